@@ -1,0 +1,57 @@
+# Helpers that keep each folder's CMake file to a line or two: every folder is one library whose
+# sources are the .cpp/.h files found in it, and every test folder is one GoogleTest executable.
+
+function(qw_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(QW_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# qw_folder_library(<name> [DEPS <targets...>] [PCH <headers...>])
+# Builds a static library from the sources of the current folder (not its subfolders).
+function(qw_folder_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PCH" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  if(NOT sources)
+    # A folder that holds no code yet is an interface library, so dependents already link it.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${sources} ${headers})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(ARG_PCH)
+    target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+  endif()
+  qw_warnings(${name})
+endfunction()
+
+# qw_folder_tests(<name> LABEL <label> DEPS <targets...> [WIDGETS])
+# One GoogleTest executable from the test sources of the current folder; each test is a CTest test.
+# WIDGETS runs the tests inside a QApplication instead of a QGuiApplication.
+function(qw_folder_tests name)
+  cmake_parse_arguments(ARG "WIDGETS" "LABEL" "DEPS" ${ARGN})
+  if(ARG_WIDGETS)
+    set(test_main qw_testmain_widgets)
+  else()
+    set(test_main qw_testmain)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${test_main})
+  qw_warnings(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
