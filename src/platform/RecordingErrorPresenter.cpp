@@ -1,0 +1,23 @@
+#include "platform/RecordingErrorPresenter.h"
+
+namespace qw {
+
+void RecordingErrorPresenter::presentError(const Error &error, const std::optional<QString> &message)
+{
+    QMutexLocker lock(&mutex_);
+    alerts_.push_back(alertPresentingError(error, message));
+}
+
+std::vector<Alert> RecordingErrorPresenter::alerts() const
+{
+    QMutexLocker lock(&mutex_);
+    return alerts_;
+}
+
+void RecordingErrorPresenter::clear()
+{
+    QMutexLocker lock(&mutex_);
+    alerts_.clear();
+}
+
+} // namespace qw
