@@ -18,7 +18,7 @@ namespace qw {
 // exactly one TextAttributes (possibly empty); neighbouring runs with equal attributes are merged, so two
 // strings with equal text and equal attributes per character compare equal.
 //
-// Ranges outside the string are a caller's mistake: they are clipped to the string (Q_ASSERT in debug builds).
+// Ranges that reach outside the string are clipped to it; indices past the end read as "no attributes".
 class AttributedString
 {
 public:

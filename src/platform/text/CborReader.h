@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QCborTag>
+#include <QtCborCommon>
 #include <QCborValue>
 #include <QList>
 

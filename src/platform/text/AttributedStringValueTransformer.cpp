@@ -1,0 +1,19 @@
+#include "platform/text/AttributedStringValueTransformer.h"
+
+#include "platform/text/SealedValue.h"
+
+namespace qw {
+
+std::optional<QByteArray> AttributedStringValueTransformer::encode(const AttributedString &value)
+{
+    return SealedValue<AttributedString>::seal(TextValueCoding::TypeName::attributedString, value);
+}
+
+std::optional<AttributedString> AttributedStringValueTransformer::decode(const QByteArray &data)
+{
+    return SealedValue<AttributedString>::open(data, TextValueCoding::TypeName::attributedString,
+                                               TextValueCoding::decodeAttributedString,
+                                               "Secure decoding of an attributed string failed. Data length: ");
+}
+
+} // namespace qw

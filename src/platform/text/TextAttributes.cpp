@@ -1,0 +1,116 @@
+#include "platform/text/TextAttributes.h"
+
+namespace qw {
+
+namespace {
+
+template<typename T>
+std::optional<T> valueOf(const TextAttributes &attributes, const QString &key)
+{
+    const TextAttributeValue *value = attributes.value(key);
+    if (!value)
+        return std::nullopt;
+    if (const T *typed = std::get_if<T>(value))
+        return *typed;
+    return std::nullopt;
+}
+
+template<typename T>
+bool holds(const TextAttributeValue &value)
+{
+    return std::holds_alternative<T>(value);
+}
+
+bool isPlainValue(const TextAttributeValue &value)
+{
+    return holds<bool>(value) || holds<qint64>(value) || holds<double>(value) || holds<QString>(value);
+}
+
+} // namespace
+
+const TextAttributeValue *TextAttributes::value(const QString &key) const
+{
+    const auto found = values_.constFind(key);
+    return found == values_.constEnd() ? nullptr : &found.value();
+}
+
+bool TextAttributes::isAllowed(const QString &key, const TextAttributeValue &value)
+{
+    namespace Key = TextAttributeKey;
+    if (key == QLatin1String(Key::font))
+        return holds<Font>(value);
+    if (key == QLatin1String(Key::foregroundColor) || key == QLatin1String(Key::backgroundColor))
+        return holds<Color>(value);
+    if (key == QLatin1String(Key::paragraphStyle))
+        return holds<ParagraphStyle>(value);
+    if (key == QLatin1String(Key::attachment))
+        return holds<TextAttachment>(value);
+    if (key == QLatin1String(Key::link))
+        return holds<QString>(value);
+    if (key == QLatin1String(Key::underline) || key == QLatin1String(Key::strikethrough))
+        return holds<qint64>(value);
+    if (key == QLatin1String(Key::scaled))
+        return holds<bool>(value);
+    return !key.isEmpty() && isPlainValue(value);
+}
+
+bool TextAttributes::set(const QString &key, TextAttributeValue value)
+{
+    if (!isAllowed(key, value))
+        return false;
+    values_.insert(key, std::move(value));
+    return true;
+}
+
+void TextAttributes::merge(const TextAttributes &other)
+{
+    for (auto [key, value] : other)
+        set(key, value);
+}
+
+std::optional<Font> TextAttributes::font() const
+{
+    return valueOf<Font>(*this, TextAttributeKey::font);
+}
+
+std::optional<Color> TextAttributes::foregroundColor() const
+{
+    return valueOf<Color>(*this, TextAttributeKey::foregroundColor);
+}
+
+std::optional<Color> TextAttributes::backgroundColor() const
+{
+    return valueOf<Color>(*this, TextAttributeKey::backgroundColor);
+}
+
+std::optional<ParagraphStyle> TextAttributes::paragraphStyle() const
+{
+    return valueOf<ParagraphStyle>(*this, TextAttributeKey::paragraphStyle);
+}
+
+std::optional<QString> TextAttributes::link() const
+{
+    return valueOf<QString>(*this, TextAttributeKey::link);
+}
+
+std::optional<TextAttachment> TextAttributes::attachment() const
+{
+    return valueOf<TextAttachment>(*this, TextAttributeKey::attachment);
+}
+
+std::optional<bool> TextAttributes::boolValue(const QString &key) const
+{
+    return valueOf<bool>(*this, key);
+}
+
+std::optional<qint64> TextAttributes::integerValue(const QString &key) const
+{
+    return valueOf<qint64>(*this, key);
+}
+
+std::optional<QString> TextAttributes::stringValue(const QString &key) const
+{
+    return valueOf<QString>(*this, key);
+}
+
+} // namespace qw
