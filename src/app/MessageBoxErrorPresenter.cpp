@@ -1,0 +1,65 @@
+#include "app/MessageBoxErrorPresenter.h"
+
+#include "platform/MainQueue.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace qw {
+
+MessageBoxErrorPresenter::MessageBoxErrorPresenter(QObject *parent)
+    : MessageBoxErrorPresenter([](QMessageBox &box) { box.exec(); }, parent)
+{
+}
+
+MessageBoxErrorPresenter::MessageBoxErrorPresenter(Runner runner, QObject *parent)
+    : QObject(parent), runner_(std::move(runner))
+{
+}
+
+MessageBoxErrorPresenter::~MessageBoxErrorPresenter() = default;
+
+void MessageBoxErrorPresenter::presentError(const Error &error, const std::optional<QString> &message)
+{
+    Alert alert = alertPresentingError(error, message);
+    postToMain(this, [this, alert = std::move(alert)] {
+        queued_.push_back(alert);
+        showQueuedAlerts();
+    });
+}
+
+void MessageBoxErrorPresenter::showQueuedAlerts()
+{
+    // A modal box spins an event loop, in which later alerts arrive; they wait for this loop here.
+    if (showing_)
+        return;
+    showing_ = true;
+    const QPointer<MessageBoxErrorPresenter> self(this);
+    const Runner runner = runner_; // the presenter may be destroyed while a box is up
+    while (self && !queued_.empty()) {
+        const Alert alert = queued_.front();
+        queued_.pop_front();
+        const std::unique_ptr<QMessageBox> box = makeMessageBox(alert);
+        runner(*box);
+    }
+    if (self)
+        showing_ = false;
+}
+
+std::unique_ptr<QMessageBox> MessageBoxErrorPresenter::makeMessageBox(const Alert &alert, QWidget *parent)
+{
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setIcon(alert.style == Alert::Style::Critical ? QMessageBox::Critical : QMessageBox::Information);
+    // Descriptions may quote file names or document text: never read them as markup.
+    box->setTextFormat(Qt::PlainText);
+    box->setText(alert.messageText);
+    box->setInformativeText(alert.informativeText);
+    // QMessageBox gives the informative text its own label, which does not follow setTextFormat.
+    if (auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
+    box->setStandardButtons(QMessageBox::Ok);
+    return box;
+}
+
+} // namespace qw
