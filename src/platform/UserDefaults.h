@@ -65,7 +65,7 @@ public:
     void sync();
 
 signals:
-    // The value that value(key) returns may have changed.
+    // The value that value(key) returns may have changed. Emitted on the thread that made the change.
     void valueChanged(const QString &key);
 
 private:
