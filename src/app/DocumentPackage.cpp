@@ -1,0 +1,366 @@
+#include "app/DocumentPackage.h"
+
+#include "app/FileOperations.h"
+#include "app/PackageErrors.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
+
+namespace qw {
+
+namespace {
+
+const QString kNotADocumentMessage =
+    QStringLiteral("The file could not be opened because it seems not to be a Quirewright document");
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString joined(const QString &folder, const QString &name)
+{
+    return folder + QLatin1Char('/') + name;
+}
+
+bool hasPackageExtension(const QString &path)
+{
+    return QFileInfo(path).suffix() == kPackageExtension;
+}
+
+QString kindDescription(files::EntryKind kind)
+{
+    switch (kind) {
+    case files::EntryKind::File:
+        return QStringLiteral("a file");
+    case files::EntryKind::Folder:
+        return QStringLiteral("a folder");
+    case files::EntryKind::SymbolicLink:
+        return QStringLiteral("a symbolic link");
+    case files::EntryKind::Missing:
+        return QStringLiteral("missing");
+    case files::EntryKind::Other:
+        break;
+    }
+    return QStringLiteral("not a regular file or folder");
+}
+
+// The reason given when an entry of a package is not of the kind the layout asks for.
+Error wrongKindReason(const QString &entryName, files::EntryKind found, const QString &expected)
+{
+    return Error{QString(), 0,
+                 QStringLiteral("The entry %1 of the document is %2 where %3 belongs.")
+                     .arg(quoted(entryName), kindDescription(found), expected),
+                 {}};
+}
+
+Error wrongKindError(const QString &entryName, files::EntryKind found, const QString &expected)
+{
+    return packageErrorWrapping(1, kNotADocumentMessage, wrongKindReason(entryName, found, expected));
+}
+
+// A resource folder of the package: kept when it is a folder, created when it is missing (only then),
+// an error when something else has its name.
+Status ensureResourceFolder(const QString &packagePath, const QString &name)
+{
+    const QString path = joined(packagePath, name);
+    const files::EntryKind kind = files::entryKind(path);
+    if (kind == files::EntryKind::Folder)
+        return {};
+    if (kind != files::EntryKind::Missing)
+        return wrongKindError(name, kind, QStringLiteral("a folder"));
+    if (Status made = files::makeFolder(path); !made) {
+        qInfo().noquote() << QStringLiteral("Error when trying to create the file structure. Reason: ")
+                                 + made.error().localizedDescription;
+        return made;
+    }
+    return {};
+}
+
+Status checkStoreFile(const QString &packagePath, bool createWhenMissing)
+{
+    const QString path = joined(packagePath, kStoreFileName);
+    const files::EntryKind kind = files::entryKind(path);
+    if (kind == files::EntryKind::File)
+        return {};
+    if (kind != files::EntryKind::Missing || !createWhenMissing)
+        return wrongKindError(kStoreFileName, kind, QStringLiteral("a file"));
+    if (Status written = files::writeFileAtomically(path, [](const QString &) { return Status(); }, false); !written)
+        return packageErrorWrapping(
+            9, QStringLiteral("Error when trying to create the file structure. The database file could not be created."),
+            written.error());
+    return {};
+}
+
+// Checks (and for "New..." creates) the package folder itself.
+Status checkPackageFolder(const QString &packagePath, bool createWhenMissing)
+{
+    const QFileInfo info(packagePath);
+    if (info.isDir())
+        return {};
+    if (info.exists() || !createWhenMissing) {
+        const Error reason{QString(), 0,
+                           info.exists() ? QStringLiteral("The entry %1 is not a folder.").arg(quoted(packagePath))
+                                         : QStringLiteral("There is no document at %1.").arg(quoted(packagePath)),
+                           {}};
+        return packageErrorWrapping(1, kNotADocumentMessage, reason);
+    }
+    if (Status made = files::makeFolderPath(packagePath); !made) {
+        qInfo().noquote() << QStringLiteral("Error when trying to create the file structure. Reason: ")
+                                 + made.error().localizedDescription;
+        return made;
+    }
+    return {};
+}
+
+Status preparePackage(const QString &path, bool createWhenMissing)
+{
+    const QString packagePath = files::normalizedPath(path);
+    if (!hasPackageExtension(packagePath))
+        return {};
+    if (Status folder = checkPackageFolder(packagePath, createWhenMissing); !folder)
+        return folder;
+    if (Status resources = ensureResourceFolder(packagePath, kResourcesFolderName); !resources)
+        return resources;
+    if (Status deleted = ensureResourceFolder(packagePath, kDeletedResourcesFolderName); !deleted)
+        return deleted;
+    return checkStoreFile(packagePath, createWhenMissing);
+}
+
+// The visible entries of a folder, broken symbolic links included, in name order.
+QStringList visibleEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A symbolic link in a package may only lead to something inside that package.
+Status checkLinkStaysInside(const QString &linkPath, const QString &folderName, const QString &canonicalPackage)
+{
+    const QString destination = QFileInfo(linkPath).canonicalFilePath();
+    if (!destination.isEmpty() && files::isInside(destination, canonicalPackage))
+        return {};
+    return Error{QString(), 0,
+                 QStringLiteral("The entry %1 in %2 is a symbolic link that leads outside the document.")
+                     .arg(quoted(files::fileName(linkPath)), quoted(folderName)),
+                 {}};
+}
+
+Status mirrorFolder(const QString &packagePath, const QString &workingCopyPath, const QString &folderName)
+{
+    const QString source = joined(packagePath, folderName);
+    const QString target = joined(workingCopyPath, folderName);
+    if (const files::EntryKind kind = files::entryKind(source); kind != files::EntryKind::Folder)
+        return wrongKindReason(folderName, kind, QStringLiteral("a folder"));
+    const QString canonicalPackage = QFileInfo(packagePath).canonicalFilePath();
+    for (const QString &name : visibleEntries(source)) {
+        const QString entry = joined(source, name);
+        if (files::entryKind(entry) == files::EntryKind::SymbolicLink) {
+            if (Status inside = checkLinkStaysInside(entry, folderName, canonicalPackage); !inside)
+                return inside;
+        }
+        if (Status linked = files::makeSymbolicLink(entry, joined(target, name)); !linked)
+            return linked;
+    }
+    return {};
+}
+
+Status moveRegularEntriesBack(const QString &workingCopyPath, const QString &packagePath, const QString &folderName)
+{
+    const QString source = joined(workingCopyPath, folderName);
+    const QString target = joined(packagePath, folderName);
+    if (const files::EntryKind kind = files::entryKind(target); kind != files::EntryKind::Folder)
+        return wrongKindReason(folderName, kind, QStringLiteral("a folder"));
+    for (const QString &name : visibleEntries(source)) {
+        const QString entry = joined(source, name);
+        const files::EntryKind kind = files::entryKind(entry);
+        // Links point at files that live in the package already; anything that is neither a file nor
+        // a folder is not the document's and stays behind.
+        if (kind != files::EntryKind::File && kind != files::EntryKind::Folder)
+            continue;
+        if (Status moved = files::moveEntry(entry, joined(target, name)); !moved)
+            return moved;
+    }
+    return {};
+}
+
+} // namespace
+
+Status copyStoreFile(const QString &storePath, const QString &snapshotPath)
+{
+    if (files::entryKind(storePath) != files::EntryKind::File)
+        return Error{QStringLiteral("FileSystem"), 0,
+                     QStringLiteral("The store file %1 is missing or is not a regular file.").arg(quoted(storePath)), {}};
+    return files::copyFileContents(storePath, snapshotPath);
+}
+
+bool isSingleComponentName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(u'\0'));
+}
+
+QString workingCopyBaseURL()
+{
+    return files::normalizedPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                                 + QStringLiteral("/WorkingCopies"));
+}
+
+Status createDocumentPackage(const QString &packagePath)
+{
+    return preparePackage(packagePath, true);
+}
+
+Status prepareDocumentPackage(const QString &packagePath)
+{
+    return preparePackage(packagePath, false);
+}
+
+Status mirrorDocumentPackage(const QString &packagePathGiven, const QString &workingCopyPathGiven)
+{
+    const QString packagePath = files::normalizedPath(packagePathGiven);
+    const QString workingCopyPath = files::normalizedPath(workingCopyPathGiven);
+    if (!hasPackageExtension(packagePath))
+        return packageError(54, QStringLiteral("Error in trying to open the document. The document has not the correct extension."));
+
+    const QString packageStore = joined(packagePath, kStoreFileName);
+    const QString workingStore = joined(workingCopyPath, kStoreFileName);
+    const QString copyFailed = QStringLiteral("Error when trying to copy the database to the mirrored document. Reason: ");
+    if (const files::EntryKind kind = files::entryKind(packageStore); kind != files::EntryKind::File)
+        return packageErrorWithReason(67, copyFailed, wrongKindReason(kStoreFileName, kind, QStringLiteral("a file")));
+    const Status copied = files::writeFileAtomically(
+        workingStore, [&](const QString &temporary) { return files::copyFileContents(packageStore, temporary); }, true);
+    if (!copied)
+        return packageErrorWithReason(67, copyFailed, copied.error());
+
+    if (Status resources = mirrorFolder(packagePath, workingCopyPath, kResourcesFolderName); !resources) {
+        qInfo().noquote() << QStringLiteral("Error when mirroring the document. Reason: ") + resources.error().localizedDescription;
+        return packageErrorWrapping(
+            56, QStringLiteral("Error in trying to open the document. The document resources folder could not be properly opened."),
+            resources.error());
+    }
+    if (Status deleted = mirrorFolder(packagePath, workingCopyPath, kDeletedResourcesFolderName); !deleted)
+        return packageErrorWrapping(
+            57,
+            QStringLiteral("Error in trying to open the document. The document deleted resources folder could not be properly opened."),
+            deleted.error());
+    return {};
+}
+
+Status writeStoreSnapshot(const QString &storePath, const QString &destination, const StoreSnapshotWriter &writer,
+                          bool replaceExisting)
+{
+    const files::EntryKind existing = files::entryKind(destination);
+    if (existing != files::EntryKind::File && existing != files::EntryKind::Missing)
+        return Error{QStringLiteral("FileSystem"), 0,
+                     QStringLiteral("The entry %1 is %2 and cannot receive the store.").arg(quoted(destination), kindDescription(existing)),
+                     {}};
+    // A store whose size cannot be read counts as holding data.
+    qint64 existingSize = 0;
+    if (existing == files::EntryKind::File) {
+        const Result<qint64> size = files::fileSize(destination);
+        existingSize = size ? *size : 1;
+    }
+
+    return files::writeFileAtomically(
+        destination,
+        [&](const QString &snapshotPath) -> Status {
+            if (Status written = writer(storePath, snapshotPath); !written)
+                return written;
+            const Result<qint64> size = files::fileSize(snapshotPath);
+            if (!size)
+                return size.error();
+            if (*size == 0 && existingSize > 0)
+                return Error{QStringLiteral("FileSystem"), 0,
+                             QStringLiteral("The snapshot of the store came out empty, so the stored contents were kept."), {}};
+            return {};
+        },
+        replaceExisting);
+}
+
+Status writeBackWorkingCopy(const QString &workingCopyPathGiven, const QString &packagePathGiven,
+                            const StoreSnapshotWriter &writer)
+{
+    const QString workingCopyPath = files::normalizedPath(workingCopyPathGiven);
+    const QString packagePath = files::normalizedPath(packagePathGiven);
+    if (!hasPackageExtension(workingCopyPath))
+        return packageError(58, QStringLiteral("Error in trying to close the document. The document has not the correct extension."));
+
+    if (Status store = writeStoreSnapshot(joined(workingCopyPath, kStoreFileName), joined(packagePath, kStoreFileName), writer);
+        !store)
+        return packageErrorWrapping(
+            59, QStringLiteral("Error in trying to close the document. The document contents file could not be properly saved."),
+            store.error());
+    if (Status resources = moveRegularEntriesBack(workingCopyPath, packagePath, kResourcesFolderName); !resources)
+        return packageErrorWrapping(
+            60, QStringLiteral("Error in trying to close the document. The document resources folder could not be properly saved."),
+            resources.error());
+    if (Status deleted = moveRegularEntriesBack(workingCopyPath, packagePath, kDeletedResourcesFolderName); !deleted)
+        return packageErrorWrapping(
+            61,
+            QStringLiteral("Error in trying to close the document. The document deleted resources folder could not be properly saved."),
+            deleted.error());
+    return {};
+}
+
+Status removeWorkingCopy(const QString &workingCopyPath, std::unique_ptr<QLockFile> &lock)
+{
+    const QStringList names =
+        QDir(workingCopyPath).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        if (name == kWorkingCopyLockFileName && lock)
+            continue;
+        if (Status removed = files::removeEntry(joined(workingCopyPath, name)); !removed)
+            return removed;
+    }
+    lock.reset();
+    return files::removeEntry(workingCopyPath);
+}
+
+QStringList removeLeftoverWorkingCopies(const QString &baseFolderGiven, const QStringList &workingCopiesInUse)
+{
+    const QString baseFolder = files::normalizedPath(baseFolderGiven);
+    QStringList inUse;
+    for (const QString &path : workingCopiesInUse)
+        inUse.append(files::normalizedPath(path));
+
+    QStringList removed;
+    for (const QString &name : visibleEntries(baseFolder)) {
+        const QString path = joined(baseFolder, name);
+        if (!hasPackageExtension(path) || inUse.contains(path) || files::entryKind(path) != files::EntryKind::Folder)
+            continue;
+        // A copy whose lock is held belongs to a document open in another running instance. Only a lock
+        // whose owner has died counts as stale, however old it is.
+        auto lock = std::make_unique<QLockFile>(joined(path, kWorkingCopyLockFileName));
+        lock->setStaleLockTime(0);
+        if (!lock->tryLock(0))
+            continue;
+        if (removeWorkingCopy(path, lock))
+            removed.append(path);
+    }
+    return removed;
+}
+
+QByteArray containerBookmark(const QString &packagePath)
+{
+    return files::normalizedPath(packagePath).toUtf8();
+}
+
+Result<QString> resolveContainerBookmark(const QByteArray &bookmark)
+{
+    const QString path = QString::fromUtf8(bookmark);
+    const auto failure = [](const QString &reason) {
+        return packageErrorWrapping(1, kNotADocumentMessage, Error{QString(), 0, reason, {}});
+    };
+    if (bookmark.isEmpty() || bookmark.contains('\0') || path.toUtf8() != bookmark)
+        return failure(QStringLiteral("The stored location of the document is not a valid path."));
+    if (!QDir::isAbsolutePath(path) || files::normalizedPath(path) != path)
+        return failure(QStringLiteral("The stored location %1 is not an absolute, clean path.").arg(quoted(path)));
+    if (!hasPackageExtension(path) || !QFileInfo(path).isDir())
+        return failure(QStringLiteral("The stored location %1 is not a document folder.").arg(quoted(path)));
+    return path;
+}
+
+} // namespace qw

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QLockFile;
+
+// A document lives on disk as a package: a folder "NAME.qwr" holding the store file "contents.qwrsq",
+// the folder "Resources" with the files its items own and the folder "DeletedResources" where the files
+// of deleted items wait for an undo. While it is open the document works on a working copy of the same
+// layout in the working-copy base folder: a copy of the store file and, for every resource entry, a
+// symbolic link to the package's entry. Every path here is absolute and clean, without a trailing slash.
+namespace qw {
+
+inline const QString kPackageExtension = QStringLiteral("qwr");
+inline const QString kStoreFileName = QStringLiteral("contents.qwrsq");
+inline const QString kResourcesFolderName = QStringLiteral("Resources");
+inline const QString kDeletedResourcesFolderName = QStringLiteral("DeletedResources");
+inline const QString kTemporaryFolderName = QStringLiteral("temporary");
+// Held by the process that has the working copy open; hidden, so it is never mirrored or written back.
+inline const QString kWorkingCopyLockFileName = QStringLiteral(".quirewright.lock");
+
+// Writes a consistent, self-contained copy of the store file at `storePath` (no separate journal or
+// write-ahead log) into the existing empty file `snapshotPath`. The object store provides one that uses
+// its online backup; `copyStoreFile` serves for a store file that no connection has open.
+using StoreSnapshotWriter = std::function<Status(const QString &storePath, const QString &snapshotPath)>;
+Status copyStoreFile(const QString &storePath, const QString &snapshotPath);
+
+// True for a name that stays in the folder it is joined to: not empty, not "." or "..", no "/" or NUL.
+bool isSingleComponentName(const QString &name);
+
+// The folder that holds the working copies: the application's data folder + "/WorkingCopies".
+// Nothing is created here.
+QString workingCopyBaseURL();
+
+// "New...": creates the package with an empty store file and the two resource folders. An existing
+// entry of the wrong kind is an error naming it; nothing is ever removed.
+Status createDocumentPackage(const QString &packagePath);
+
+// Opening: checks the package, creating only a missing "Resources" or "DeletedResources" folder. A path
+// that does not end in ".qwr" is left alone; a missing package, a missing store file or an entry of the
+// wrong kind is an error (code 1) naming it, and nothing is removed.
+Status prepareDocumentPackage(const QString &packagePath);
+
+// Copies the package's store file into the working copy and links every visible entry of the package's
+// two resource folders into the working copy's folders of the same names. A symbolic link in the
+// package that leads outside it is refused (codes 54, 56, 57, 67).
+Status mirrorDocumentPackage(const QString &packagePath, const QString &workingCopyPath);
+
+// Writes a snapshot of `storePath` as the file `destination`: taken into a hidden file beside it, flushed,
+// then renamed over it. A failed snapshot, or an empty one while `destination` holds data, never replaces
+// `destination`. With `replaceExisting` false an existing `destination` is an error.
+Status writeStoreSnapshot(const QString &storePath, const QString &destination, const StoreSnapshotWriter &writer,
+                          bool replaceExisting = true);
+
+// Writes the working copy back: the package's store file is replaced by a snapshot of the working copy's
+// store, then every regular file or folder in the working copy's resource folders (never a symbolic link)
+// is moved into the package's folder of the same name (codes 58 to 61).
+Status writeBackWorkingCopy(const QString &workingCopyPath, const QString &packagePath,
+                            const StoreSnapshotWriter &writer = copyStoreFile);
+
+// Removes a working copy with everything in it. The lock file, when `lock` holds it, goes last, as the
+// lock is released.
+Status removeWorkingCopy(const QString &workingCopyPath, std::unique_ptr<QLockFile> &lock);
+
+// Removes every working copy ("*.qwr" folder) in `baseFolder` that is not in `workingCopiesInUse` and whose
+// lock no running process holds. Symbolic links and hidden entries stay. Returns the folders removed.
+QStringList removeLeftoverWorkingCopies(const QString &baseFolder, const QStringList &workingCopiesInUse);
+
+// The store metadata "containerURLBookmark" names the package folder: its absolute clean path in UTF-8.
+QByteArray containerBookmark(const QString &packagePath);
+// The package folder that bookmark bytes name, when they are well formed and name an existing "*.qwr" folder.
+Result<QString> resolveContainerBookmark(const QByteArray &bookmark);
+
+} // namespace qw

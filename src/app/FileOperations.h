@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+// File-system steps for document packages that never follow a symbolic link when they write, move or
+// delete, never replace an existing entry unless told to, and flush what they write to the disk.
+// Every failure is an Error of the domain "FileSystem" with the system's error number as its code.
+namespace qw::files {
+
+// The kind of entry at a path, read without following a final symbolic link.
+enum class EntryKind { Missing, File, Folder, SymbolicLink, Other };
+
+EntryKind entryKind(const QString &path);
+// True when anything is at the path, a dangling symbolic link included.
+bool entryExists(const QString &path);
+
+// Absolute, with "." and ".." resolved textually and no trailing slash.
+QString normalizedPath(const QString &path);
+// True when `path` lies strictly inside `folder` (both normalised).
+bool isInside(const QString &path, const QString &folder);
+// The last component and the folder of a normalised path.
+QString fileName(const QString &path);
+QString parentFolder(const QString &path);
+
+Error fileSystemError(int errorNumber, const QString &sentenceStart);
+
+// Creates one folder; its parent must exist and the name must be free.
+Status makeFolder(const QString &path);
+// Creates a folder and any missing parents; an existing folder is fine.
+Status makeFolderPath(const QString &path);
+Status makeSymbolicLink(const QString &destination, const QString &linkPath);
+
+// Moves an entry to a free name. A symbolic link is moved as a link. Across file systems the entry is
+// copied into a hidden name beside the destination, flushed, renamed into place, and only then removed
+// from its source.
+Status moveEntry(const QString &from, const QString &to);
+// Copies a file, or a folder with everything in it, to a free name; symbolic links are copied as links
+// and never followed. The copy appears under its name only once it is complete and flushed.
+Status copyEntry(const QString &from, const QString &to);
+// Removes a file, a symbolic link (never its destination) or a folder with everything in it.
+Status removeEntry(const QString &path);
+
+// Builds a file under a hidden temporary name in the destination's folder: `produce` fills the empty file
+// at the path it is given, then the file is flushed and renamed to `destination`, replacing an existing
+// file only when `replaceExisting` is true, and the folder is flushed. On any failure the temporary file
+// is removed and `destination` is left as it was.
+using FileProducer = std::function<Status(const QString &temporaryPath)>;
+Status writeFileAtomically(const QString &destination, const FileProducer &produce, bool replaceExisting);
+
+// Writes bytes into an existing file, replacing its contents.
+Status writeBytes(const QString &path, const QByteArray &bytes);
+// Copies the bytes of one regular file into an existing file, replacing its contents.
+Status copyFileContents(const QString &from, const QString &to);
+// The size of a regular file, or an error.
+Result<qint64> fileSize(const QString &path);
+
+} // namespace qw::files
+
+namespace qw {
+
+// `length` characters drawn uniformly and independently from a-z, A-Z and 0-9 with the system's
+// random generator; 0 gives the empty string.
+QString randomAlphanumericString(int length);
+
+} // namespace qw

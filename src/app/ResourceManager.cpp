@@ -1,0 +1,398 @@
+#include "app/ResourceManager.h"
+
+#include "app/FileOperations.h"
+#include "app/PackageErrors.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QUrl>
+
+namespace qw {
+
+namespace {
+
+// A name is drawn at most this many times before the folder counts as full.
+constexpr int kNameDraws = 101;
+constexpr int kRandomNameLength = 12;
+
+QString joined(const QString &folder, const QString &name)
+{
+    return folder + QLatin1Char('/') + name;
+}
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+Error reasonError(const QString &sentence)
+{
+    return Error{QString(), 0, sentence, {}};
+}
+
+Error noFreeNameError(const QString &folder)
+{
+    return packageError(65, QStringLiteral("Could not create a new document without overwriting an old one. "
+                                           "Please, clear out the folder %1 after all documents have been closed.")
+                                .arg(QUrl::fromLocalFile(folder).toString()));
+}
+
+Result<QString> drawFreeName(const QString &folder, const QString &suffix)
+{
+    for (int draw = 0; draw < kNameDraws; ++draw) {
+        const QString candidate = joined(folder, randomAlphanumericString(kRandomNameLength) + suffix);
+        if (!files::entryExists(candidate))
+            return candidate;
+    }
+    return noFreeNameError(folder);
+}
+
+// The line that a failed step writes to the log, returned as the error as well.
+Error loggedFailure(const QString &line, const Error &reason)
+{
+    const Error error = packageErrorWrapping(7, line, reason);
+    qInfo().noquote() << error.localizedDescription;
+    return error;
+}
+
+} // namespace
+
+QString resourceNameCandidate(const QString &name, int number)
+{
+    if (number == 0)
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot + 1) : QString();
+    return base + QLatin1Char('_') + QString::number(number) + QLatin1Char('.') + extension;
+}
+
+Status copyFileIntoResources(const QString &sourcePath, const ResourcePaths &paths)
+{
+    const QString name = files::fileName(paths.packagePath);
+    if (!isSingleComponentName(name) || files::fileName(paths.workingCopyPath) != name)
+        return files::fileSystemError(EINVAL, QStringLiteral("The resource %1 has no valid name").arg(quoted(name)));
+    const QString resolved = QFileInfo(sourcePath).canonicalFilePath();
+    if (Status copied = files::copyEntry(resolved.isEmpty() ? sourcePath : resolved, paths.packagePath); !copied)
+        return copied;
+    return files::makeSymbolicLink(paths.packagePath, paths.workingCopyPath);
+}
+
+Status writeDataIntoResources(const QByteArray &data, const ResourcePaths &paths)
+{
+    const QString message = QStringLiteral("Error in writing data to a resource file. Reason: ");
+    const QString name = files::fileName(paths.packagePath);
+    if (!isSingleComponentName(name) || files::fileName(paths.workingCopyPath) != name)
+        return packageErrorWithReason(64, message, reasonError(QStringLiteral("The resource name %1 is not valid.").arg(quoted(name))));
+    const Status written = files::writeFileAtomically(
+        paths.packagePath, [&](const QString &temporary) { return files::writeBytes(temporary, data); }, false);
+    if (!written)
+        return packageErrorWithReason(64, message, written.error());
+    if (Status linked = files::makeSymbolicLink(paths.packagePath, paths.workingCopyPath); !linked)
+        return packageErrorWithReason(64, message, linked.error());
+    return {};
+}
+
+ResourceManager::ResourceManager(const QString &packagePath, const QString &workingCopyBaseFolder)
+    : baseContainerURL_(files::normalizedPath(packagePath))
+    , workingCopyBaseFolder_(files::normalizedPath(workingCopyBaseFolder))
+{
+    if (baseContainerURL_.isEmpty())
+        qFatal("A ResourceManager needs the path of its document package.");
+}
+
+ResourceManager::~ResourceManager() = default;
+
+QString ResourceManager::workingStoreURL() const
+{
+    return activeBaseContainerURL_.isEmpty() ? QString() : joined(activeBaseContainerURL_, kStoreFileName);
+}
+
+void ResourceManager::setStoreSnapshotWriter(StoreSnapshotWriter writer)
+{
+    storeSnapshotWriter_ = std::move(writer);
+}
+
+QString ResourceManager::packageFolder(const QString &name) const
+{
+    return joined(baseContainerURL_, name);
+}
+
+QString ResourceManager::workingCopyFolder(const QString &name) const
+{
+    return joined(activeBaseContainerURL_, name);
+}
+
+QString ResourceManager::temporaryFolderURL() const
+{
+    const QString folder = joined(workingCopyBaseFolder_, kTemporaryFolderName);
+    (void)files::makeFolderPath(folder);
+    return folder;
+}
+
+Result<QString> ResourceManager::newWorkingCopyURL() const
+{
+    return drawFreeName(workingCopyBaseFolder_, QLatin1Char('.') + kPackageExtension);
+}
+
+Result<QString> ResourceManager::newTemporaryFileURL(const std::optional<QString> &extension) const
+{
+    const QString suffix = extension ? QLatin1Char('.') + *extension : QString();
+    if (suffix.contains(QLatin1Char('/')) || suffix.contains(QChar(u'\0')))
+        return files::fileSystemError(EINVAL, QStringLiteral("The extension %1 is not valid").arg(quoted(*extension)));
+    return drawFreeName(temporaryFolderURL(), suffix);
+}
+
+Status ResourceManager::buildWorkingCopy(const QString &workingCopyPath, std::unique_ptr<QLockFile> &lock) const
+{
+    lock = std::make_unique<QLockFile>(joined(workingCopyPath, kWorkingCopyLockFileName));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return reasonError(QStringLiteral("The working copy %1 could not be locked.").arg(quoted(workingCopyPath)));
+    if (Status made = files::makeFolder(joined(workingCopyPath, kResourcesFolderName)); !made)
+        return made;
+    if (Status made = files::makeFolder(joined(workingCopyPath, kDeletedResourcesFolderName)); !made)
+        return made;
+    return mirrorDocumentPackage(baseContainerURL_, workingCopyPath);
+}
+
+Result<QString> ResourceManager::createWorkingCopy()
+{
+    const QString message = QStringLiteral("Error in creating a mirrored document structure. Reason: ");
+    if (!activeBaseContainerURL_.isEmpty())
+        return packageErrorWithReason(65, message, reasonError(QStringLiteral("The document has a working copy already.")));
+    const Result<QString> candidate = newWorkingCopyURL();
+    if (!candidate)
+        return packageErrorWithReason(65, message, candidate.error());
+    const QString workingCopyPath = *candidate;
+
+    if (Status base = files::makeFolderPath(workingCopyBaseFolder_); !base)
+        return packageErrorWithReason(65, message, base.error());
+    // Creating the folder claims the name: it fails when another process took it in the meantime.
+    if (Status made = files::makeFolder(workingCopyPath); !made)
+        return packageErrorWithReason(65, message, made.error());
+
+    std::unique_ptr<QLockFile> lock;
+    if (Status built = buildWorkingCopy(workingCopyPath, lock); !built) {
+        (void)removeWorkingCopy(workingCopyPath, lock);
+        return packageErrorWithReason(65, message, built.error());
+    }
+    activeBaseContainerURL_ = workingCopyPath;
+    workingCopyLock_ = std::move(lock);
+    return workingCopyPath;
+}
+
+Status ResourceManager::writeDatabaseToPackage() const
+{
+    const QString message = QStringLiteral("Error in trying to save the document. The document contents file could not be properly saved.");
+    if (activeBaseContainerURL_.isEmpty())
+        return packageErrorWrapping(59, message, reasonError(QStringLiteral("The document has no working copy.")));
+    if (Status written = writeStoreSnapshot(workingStoreURL(), packageFolder(kStoreFileName), storeSnapshotWriter_); !written)
+        return packageErrorWrapping(59, message, written.error());
+    return {};
+}
+
+Result<ResourcePaths> ResourceManager::newResourcePairIn(const QString &folderName, const QString &fileName) const
+{
+    if (!isSingleComponentName(fileName))
+        return files::fileSystemError(EINVAL, QStringLiteral("The resource name %1 is not a single file name").arg(quoted(fileName)));
+    if (activeBaseContainerURL_.isEmpty())
+        return reasonError(QStringLiteral("The document has no working copy, so no resource can be added."));
+    const QString packageFolderPath = packageFolder(folderName);
+    const QString workingFolderPath = workingCopyFolder(folderName);
+    // A name counts as taken by anything at its path, a dangling link included.
+    for (int number = 0;; ++number) {
+        const QString candidate = resourceNameCandidate(fileName, number);
+        const ResourcePaths paths{joined(packageFolderPath, candidate), joined(workingFolderPath, candidate)};
+        if (!files::entryExists(paths.packagePath) && !files::entryExists(paths.workingCopyPath))
+            return paths;
+    }
+}
+
+Result<ResourcePaths> ResourceManager::newResourceURLs(const QString &fileName) const
+{
+    return newResourcePairIn(kResourcesFolderName, fileName);
+}
+
+Result<ResourcePaths> ResourceManager::newDeletedResourceURLs(const QString &fileName) const
+{
+    return newResourcePairIn(kDeletedResourcesFolderName, fileName);
+}
+
+Result<QString> ResourceManager::deleteResource(const QString &resourcePath)
+{
+    const QString path = files::normalizedPath(resourcePath);
+    const QString line = QStringLiteral("Error when trying to delete the file: ") + files::fileName(path);
+    const QString folder = files::parentFolder(path);
+    const QString packageResources = packageFolder(kResourcesFolderName);
+
+    // The entry to move out of the package, and the working copy's link to it that follows it.
+    QString source;
+    QString workingCopyLink;
+    if (folder == packageResources) {
+        source = path;
+    } else if (!activeBaseContainerURL_.isEmpty() && folder == workingCopyFolder(kResourcesFolderName)) {
+        if (files::entryKind(path) == files::EntryKind::SymbolicLink) {
+            source = files::normalizedPath(QFileInfo(path).symLinkTarget());
+            workingCopyLink = path;
+            if (files::parentFolder(source) != packageResources)
+                return loggedFailure(line, reasonError(QStringLiteral("The link %1 does not lead into the document's resources.").arg(quoted(path))));
+        } else {
+            source = path;
+        }
+    } else {
+        return loggedFailure(line, reasonError(QStringLiteral("The file %1 is not a resource of this document.").arg(quoted(path))));
+    }
+    if (!isSingleComponentName(files::fileName(source)) || !files::entryExists(source))
+        return loggedFailure(line, reasonError(QStringLiteral("The file %1 does not exist.").arg(quoted(source))));
+
+    const Result<ResourcePaths> target = newDeletedResourceURLs(files::fileName(source));
+    if (!target)
+        return loggedFailure(line, target.error());
+    if (Status moved = files::moveEntry(source, target->packagePath); !moved)
+        return loggedFailure(line, moved.error());
+    if (!workingCopyLink.isEmpty()) {
+        if (Status removed = files::removeEntry(workingCopyLink); !removed)
+            return loggedFailure(line, removed.error());
+        if (Status linked = files::makeSymbolicLink(target->packagePath, target->workingCopyPath); !linked)
+            return loggedFailure(line, linked.error());
+    }
+    return target->packagePath;
+}
+
+bool ResourceManager::isFreeRestoreTarget(const QString &name) const
+{
+    const QString packagePath = joined(packageFolder(kResourcesFolderName), name);
+    if (files::entryExists(packagePath))
+        return false;
+    if (activeBaseContainerURL_.isEmpty())
+        return true;
+    // The working copy may still hold the link that the file had before it was deleted.
+    const QString workingPath = joined(workingCopyFolder(kResourcesFolderName), name);
+    switch (files::entryKind(workingPath)) {
+    case files::EntryKind::Missing:
+        return true;
+    case files::EntryKind::SymbolicLink:
+        return files::normalizedPath(QFileInfo(workingPath).symLinkTarget()) == packagePath;
+    default:
+        return false;
+    }
+}
+
+Result<QString> ResourceManager::restoreResource(const QString &deletedName, const std::optional<QString> &preferredName)
+{
+    const QString line = QStringLiteral("Error when trying to restore the file ") + quoted(deletedName);
+    const QString targetName = preferredName.value_or(deletedName);
+    if (!isSingleComponentName(deletedName) || !isSingleComponentName(targetName))
+        return loggedFailure(line, reasonError(QStringLiteral("The name %1 is not a single file name.")
+                                                   .arg(quoted(isSingleComponentName(deletedName) ? targetName : deletedName))));
+    const QString source = joined(packageFolder(kDeletedResourcesFolderName), deletedName);
+    const files::EntryKind kind = files::entryKind(source);
+    if (kind == files::EntryKind::Missing)
+        return loggedFailure(line, reasonError(QStringLiteral("The file %1 is not among the deleted files.").arg(quoted(deletedName))));
+    if (kind != files::EntryKind::File && kind != files::EntryKind::Folder)
+        return loggedFailure(line, reasonError(QStringLiteral("The entry %1 is not a file or folder.").arg(quoted(deletedName))));
+
+    int number = 0;
+    while (!isFreeRestoreTarget(resourceNameCandidate(targetName, number)))
+        ++number;
+    const QString name = resourceNameCandidate(targetName, number);
+    const QString destination = joined(packageFolder(kResourcesFolderName), name);
+
+    // The link goes in first, so the file never sits in the package unreachable from the working copy.
+    QString createdLink;
+    if (!activeBaseContainerURL_.isEmpty()) {
+        const QString link = joined(workingCopyFolder(kResourcesFolderName), name);
+        if (!files::entryExists(link)) {
+            if (Status linked = files::makeSymbolicLink(destination, link); !linked)
+                return loggedFailure(line, linked.error());
+            createdLink = link;
+        }
+    }
+    if (Status moved = files::moveEntry(source, destination); !moved) {
+        if (!createdLink.isEmpty())
+            (void)files::removeEntry(createdLink);
+        return loggedFailure(line, moved.error());
+    }
+    return destination;
+}
+
+std::vector<Error> ResourceManager::purgeDeletedResources()
+{
+    std::vector<Error> failures;
+    const auto removalFailed = [&](const QString &path, const Error &reason) {
+        const QString line = QStringLiteral("Error when trying to remove the file ")
+            + quoted(QUrl::fromLocalFile(path).toString()) + QLatin1Char('.');
+        failures.push_back(loggedFailure(line, reason));
+    };
+    const auto allEntries = [](const QString &folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    };
+
+    if (!activeBaseContainerURL_.isEmpty()) {
+        const QString folder = workingCopyFolder(kDeletedResourcesFolderName);
+        for (const QString &name : allEntries(folder)) {
+            if (Status removed = files::removeEntry(joined(folder, name)); !removed)
+                removalFailed(joined(folder, name), removed.error());
+        }
+    }
+
+    const QString folder = packageFolder(kDeletedResourcesFolderName);
+    if (files::entryKind(folder) != files::EntryKind::Folder)
+        return failures;
+    for (const QString &name : allEntries(folder)) {
+        const QString path = joined(folder, name);
+        // A link goes without its destination: the Trash never receives anything from outside the package.
+        if (files::entryKind(path) == files::EntryKind::SymbolicLink) {
+            if (Status removed = files::removeEntry(path); !removed)
+                removalFailed(path, removed.error());
+            continue;
+        }
+        QFile entry(path);
+        if (!entry.moveToTrash())
+            removalFailed(path, reasonError(entry.errorString().isEmpty() ? QStringLiteral("The file could not be moved to the Trash.")
+                                                                          : entry.errorString()));
+    }
+    return failures;
+}
+
+Status ResourceManager::duplicatePackage(const QString &newPackagePath) const
+{
+    if (activeBaseContainerURL_.isEmpty())
+        return {};
+    const QString message = QStringLiteral("Error in duplication of a document. The document contents could not be written. Reason:");
+    const QString target = files::normalizedPath(newPackagePath);
+    if (target == baseContainerURL_ || files::isInside(target, baseContainerURL_) || files::isInside(target, activeBaseContainerURL_))
+        return packageErrorWithReason(69, message, reasonError(QStringLiteral("A document cannot be copied into itself.")));
+
+    if (Status made = files::makeFolderPath(target); !made)
+        return packageErrorWithReason(69, message, made.error());
+    if (Status store = writeStoreSnapshot(workingStoreURL(), joined(target, kStoreFileName), storeSnapshotWriter_, false); !store)
+        return packageErrorWithReason(69, message, store.error());
+    for (const QString &folderName : {kResourcesFolderName, kDeletedResourcesFolderName}) {
+        if (Status copied = files::copyEntry(packageFolder(folderName), joined(target, folderName)); !copied)
+            return packageErrorWithReason(69, message, copied.error());
+    }
+    return {};
+}
+
+Status ResourceManager::closeWorkingCopy()
+{
+    if (activeBaseContainerURL_.isEmpty())
+        return {};
+    const QString line = QStringLiteral("Error when trying to close the document. Reason: ");
+    if (Status written = writeBackWorkingCopy(activeBaseContainerURL_, baseContainerURL_, storeSnapshotWriter_); !written) {
+        qInfo().noquote() << line + written.error().localizedDescription;
+        return written;
+    }
+    if (Status removed = removeWorkingCopy(activeBaseContainerURL_, workingCopyLock_); !removed) {
+        qInfo().noquote() << line + removed.error().localizedDescription;
+        return removed;
+    }
+    return {};
+}
+
+} // namespace qw

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "app/DocumentPackage.h"
+#include "platform/Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QLockFile;
+
+namespace qw {
+
+// The two places of one new resource entry: the regular file in the package's folder and the symbolic
+// link of the same name in the working copy's folder of the same name, which points at that file.
+struct ResourcePaths
+{
+    QString packagePath;
+    QString workingCopyPath;
+
+    friend bool operator==(const ResourcePaths &, const ResourcePaths &) = default;
+};
+
+// The name a new resource entry tries in turn: `number` 0 gives `name` itself, then base + "_" + number
+// + "." + extension, where the extension is what follows the last "." (the "." is always written, so
+// "notes" gives "notes_1.").
+QString resourceNameCandidate(const QString &name, int number);
+
+// Copies a file from outside (a symbolic link resolved first) into the package, then links it into the
+// working copy. A copy that was made stays when the link fails.
+Status copyFileIntoResources(const QString &sourcePath, const ResourcePaths &paths);
+// Writes bytes as a new file of the package, then links it into the working copy (code 64).
+Status writeDataIntoResources(const QByteArray &data, const ResourcePaths &paths);
+
+// Owns one document's package and the working copy that the document edits while it is open.
+//
+// Paths are absolute and clean. While the working copy exists this object holds a lock file in it, so
+// that the leftover clean-up of another running instance leaves it alone. The store file of the working
+// copy reaches the package only as a complete snapshot: written beside the package's store file,
+// flushed, then renamed over it.
+class ResourceManager
+{
+public:
+    // `workingCopyBaseFolder` is where working copies and the "temporary" folder live.
+    explicit ResourceManager(const QString &packagePath, const QString &workingCopyBaseFolder = workingCopyBaseURL());
+    ~ResourceManager();
+    ResourceManager(const ResourceManager &) = delete;
+    ResourceManager &operator=(const ResourceManager &) = delete;
+
+    // The package folder.
+    const QString &baseContainerURL() const { return baseContainerURL_; }
+    // The working copy folder; empty until createWorkingCopy succeeds.
+    const QString &activeBaseContainerURL() const { return activeBaseContainerURL_; }
+    const QString &workingCopyBaseFolder() const { return workingCopyBaseFolder_; }
+    // The working copy's store file, which the object store opens; empty without a working copy.
+    QString workingStoreURL() const;
+
+    // How a consistent copy of the working store is taken; a plain file copy until the store provides
+    // its online backup.
+    void setStoreSnapshotWriter(StoreSnapshotWriter writer);
+
+    // The "temporary" folder in the base folder, created when missing (a failure is ignored).
+    QString temporaryFolderURL() const;
+    // A name for a new working copy or temporary file that nothing uses yet (not created).
+    Result<QString> newWorkingCopyURL() const;
+    Result<QString> newTemporaryFileURL(const std::optional<QString> &extension = std::nullopt) const;
+
+    // Builds the working copy (code 65); a half-built one is removed again.
+    Result<QString> createWorkingCopy();
+    // Saving: writes a snapshot of the working copy's store as the package's "contents.qwrsq" (code 59).
+    Status writeDatabaseToPackage() const;
+
+    // A free pair of names for a new entry of "Resources" / "DeletedResources"; needs a working copy.
+    // The name must be a single path component.
+    Result<ResourcePaths> newResourceURLs(const QString &fileName) const;
+    Result<ResourcePaths> newDeletedResourceURLs(const QString &fileName) const;
+
+    // Moves a resource (the package's file, or the working copy's link to it) into the package's
+    // "DeletedResources"; gives the path it now has there.
+    Result<QString> deleteResource(const QString &resourcePath);
+    // Moves an entry of the package's "DeletedResources" back into "Resources" under the preferred name,
+    // or the first free one after it, and makes sure the working copy links it; gives the new path.
+    Result<QString> restoreResource(const QString &deletedName, const std::optional<QString> &preferredName = std::nullopt);
+    // Empties the working copy's "DeletedResources" and moves the package's to the Trash. Failures are
+    // logged, skipped and returned.
+    std::vector<Error> purgeDeletedResources();
+    // Writes a complete copy of the document, its store as a snapshot, as the new package (code 69).
+    Status duplicatePackage(const QString &newPackagePath) const;
+
+    // Closing: writes the working copy back into the package and removes it. When the write-back fails
+    // the working copy stays (still locked) and the error is logged and returned.
+    Status closeWorkingCopy();
+
+private:
+    QString packageFolder(const QString &name) const;
+    QString workingCopyFolder(const QString &name) const;
+    Result<ResourcePaths> newResourcePairIn(const QString &folderName, const QString &fileName) const;
+    Status buildWorkingCopy(const QString &workingCopyPath, std::unique_ptr<QLockFile> &lock) const;
+    bool isFreeRestoreTarget(const QString &name) const;
+
+    QString baseContainerURL_;
+    QString activeBaseContainerURL_;
+    QString workingCopyBaseFolder_;
+    StoreSnapshotWriter storeSnapshotWriter_ = copyStoreFile;
+    std::unique_ptr<QLockFile> workingCopyLock_;
+};
+
+} // namespace qw
