@@ -62,6 +62,7 @@ public:
     static constexpr int maxDepth = 32;
 
 private:
+    friend class KeyedArchive;
     explicit ArchiveValue(QCborValue value) : value_(std::move(value)) {}
 
     QCborValue value_;

@@ -54,6 +54,10 @@ public:
     friend bool operator==(const KeyedArchive &a, const KeyedArchive &b) { return a.map_ == b.map_; }
 
 private:
+    friend class ArchiveValue;
+    // An archive over a map whose values were already checked.
+    static KeyedArchive checked(const QCborMap &map);
+
     QCborMap map_;
 };
 

@@ -25,8 +25,8 @@ public:
                                                        std::function<void()> receiver) = 0;
     // The next and the previous object in reading order, or nullptr at the end or start. The page controller
     // holds the generated list pages that lie around the document's pages.
-    virtual Displayable *nextDisplayable(PageController &pageController) = 0;
-    virtual Displayable *previousDisplayable(PageController &pageController) = 0;
+    virtual Displayable *nextDisplayable(PageController *pageController) = 0;
+    virtual Displayable *previousDisplayable(PageController *pageController) = 0;
     virtual DisplayableID id() const = 0;
     // The 1-based position among siblings for sections, chapters and pages.
     virtual qint64 number() const = 0;

@@ -12,12 +12,12 @@ QMetaObject::Connection EmptyDisplayable::onObjectWillChange(const QObject *cont
     return connect(this, &EmptyDisplayable::objectWillChange, context, std::move(receiver));
 }
 
-Displayable *EmptyDisplayable::nextDisplayable(PageController &)
+Displayable *EmptyDisplayable::nextDisplayable(PageController *)
 {
     return nullptr;
 }
 
-Displayable *EmptyDisplayable::previousDisplayable(PageController &)
+Displayable *EmptyDisplayable::previousDisplayable(PageController *)
 {
     return nullptr;
 }

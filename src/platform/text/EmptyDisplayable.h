@@ -17,8 +17,8 @@ public:
     explicit EmptyDisplayable(QObject *parent = nullptr);
 
     QMetaObject::Connection onObjectWillChange(const QObject *context, std::function<void()> receiver) override;
-    Displayable *nextDisplayable(PageController &pageController) override;
-    Displayable *previousDisplayable(PageController &pageController) override;
+    Displayable *nextDisplayable(PageController *pageController) override;
+    Displayable *previousDisplayable(PageController *pageController) override;
     DisplayableID id() const override { return id_; }
     qint64 number() const override { return number_; }
     qint64 pageNumber() const override { return pageNumber_; }

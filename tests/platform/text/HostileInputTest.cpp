@@ -1,0 +1,187 @@
+// Decoders of stored rich-text values take untrusted bytes: each case must give nothing, never crash.
+
+#include "platform/text/AttributedStringValueTransformer.h"
+#include "platform/text/CborReader.h"
+#include "platform/text/ColorValueTransformer.h"
+#include "platform/text/FontValueTransformer.h"
+#include "platform/text/GeometryValueTransformer.h"
+#include "platform/text/ParagraphStyleValueTransformer.h"
+#include "platform/text/StringAttributesValueTransformer.h"
+#include "platform/text/TextValueCoding.h"
+
+#include <QCborArray>
+#include <QCborMap>
+
+#include <gtest/gtest.h>
+
+using namespace qw;
+
+namespace {
+
+QByteArray sealed(const char *type, const QCborValue &payload)
+{
+    return TextValueCoding::seal(QString::fromLatin1(type), payload);
+}
+
+QCborValue nested(int depth)
+{
+    QCborValue value = QCborArray{};
+    for (int i = 0; i < depth; ++i)
+        value = QCborArray{value};
+    return value;
+}
+
+QCborMap fontPayload()
+{
+    return TextValueCoding::encode(Font::systemFont(10)).toMap();
+}
+
+QCborMap textPayload()
+{
+    AttributedString text(QStringLiteral("abcd"));
+    text.addAttribute(TextAttributeKey::underline, qint64(1), {1, 2});
+    return TextValueCoding::encode(text).toMap();
+}
+
+QCborMap with(QCborMap map, const char *key, const QCborValue &value)
+{
+    map.insert(QString::fromLatin1(key), value);
+    return map;
+}
+
+bool anyDecoderReads(const QByteArray &data)
+{
+    return ColorValueTransformer::decode(data) || FontValueTransformer::decode(data)
+           || ParagraphStyleValueTransformer::decode(data) || GeometryValueTransformer::decode(data)
+           || AttributedStringValueTransformer::decode(data) || StringAttributesValueTransformer::decode(data);
+}
+
+} // namespace
+
+TEST(HostileInput, MalformedCborIsRefusedByTheReader)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"truncated map", QByteArray::fromHex("a3")},
+        {"huge array count", QByteArray::fromHex("9bffffffffffffffff00")},
+        {"huge map count", QByteArray::fromHex("bb00000000ffffffff")},
+        {"array count beyond the input", QByteArray::fromHex("9a0010000001")},
+        {"huge text length", QByteArray::fromHex("7bffffffffffffff0041")},
+        {"text length beyond the input", QByteArray::fromHex("7a00100000414141")},
+        {"huge bytes length", QByteArray::fromHex("5b7fffffffffffffff")},
+        {"invalid UTF-8", QByteArray::fromHex("62c328")},
+        {"null", QByteArray::fromHex("f6")},
+        {"undefined", QByteArray::fromHex("f7")},
+        {"simple value", QByteArray::fromHex("f0")},
+        {"NaN", QByteArray::fromHex("f97e00")},
+        {"infinity", QByteArray::fromHex("fb7ff0000000000000")},
+        {"integer beyond 64-bit signed", QByteArray::fromHex("1bffffffffffffffff")},
+        {"negative beyond 64-bit signed", QByteArray::fromHex("3bffffffffffffffff")},
+        {"trailing bytes", QByteArray::fromHex("0000")},
+        {"integer map key", QByteArray::fromHex("a10101")},
+        {"duplicate map key", QByteArray::fromHex("a2616101616102")},
+        {"unknown tag", QByteArray::fromHex("d8ff01")},
+        {"tag in tag", QByteArray::fromHex("d825d82550000000000000000000000000000000000")},
+        {"short UUID", QByteArray::fromHex("d8254100")},
+        {"bad date", QByteArray::fromHex("c0636e6f77")},
+        {"unterminated indefinite array", QByteArray::fromHex("9f0101")},
+        {"break outside a container", QByteArray::fromHex("ff")},
+        {"too deep", nested(40).toCbor()},
+    };
+    for (const auto &testCase : cases)
+        EXPECT_FALSE(readCbor(testCase.bytes)) << testCase.name;
+
+    EXPECT_TRUE(readCbor(nested(20).toCbor()));
+    EXPECT_TRUE(readCbor(QByteArray::fromHex("9f01ff")));           // indefinite array
+    EXPECT_TRUE(readCbor(QByteArray::fromHex("7f61616162ff")));     // chunked text
+    EXPECT_EQ(readCbor(QByteArray::fromHex("3b7fffffffffffffff"))->toInteger(), std::numeric_limits<qint64>::min());
+}
+
+TEST(HostileInput, ReaderLimitsCountAndSize)
+{
+    CborLimits limits;
+    limits.maxItems = 10;
+    QCborArray eleven;
+    for (int i = 0; i < 11; ++i)
+        eleven.append(i);
+    EXPECT_FALSE(readCbor(QCborValue(eleven).toCbor(), limits));
+    eleven.removeLast();
+    eleven.removeLast();
+    EXPECT_TRUE(readCbor(QCborValue(eleven).toCbor(), limits)); // the array and nine numbers
+    limits.maxBytes = 4;
+    EXPECT_FALSE(readCbor(QCborValue(QStringLiteral("longer")).toCbor(), limits));
+}
+
+TEST(HostileInput, WellFormedButWrongPayloadsGiveNothing)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"color with three components", sealed("Color", QCborArray{0.1, 0.2, 0.3})},
+        {"color above one", sealed("Color", QCborArray{0.1, 0.2, 2.0, 1.0})},
+        {"color as integers", sealed("Color", QCborArray{0, 0, 0, 1})},
+        {"font without size", sealed("Font", [] { auto m = fontPayload(); m.remove(QStringLiteral("size")); return m; }())},
+        {"font with zero size", sealed("Font", with(fontPayload(), "size", 0.0))},
+        {"font with odd weight", sealed("Font", with(fontPayload(), "weight", 450))},
+        {"font with extra key", sealed("Font", with(fontPayload(), "colour", 1))},
+        {"font with text size", sealed("Font", with(fontPayload(), "size", QStringLiteral("10")))},
+        {"style as array", sealed("ParagraphStyle", QCborArray{})},
+        {"style with bad alignment",
+         sealed("ParagraphStyle", with(TextValueCoding::encode(ParagraphStyle()).toMap(), "alignment", 5))},
+        {"style with huge indent",
+         sealed("ParagraphStyle", with(TextValueCoding::encode(ParagraphStyle()).toMap(), "headIndent", 1e300))},
+        {"geometry of two kinds",
+         sealed("GeometryValue", QCborMap{{QStringLiteral("point"), QCborArray{1.0, 2.0}},
+                                          {QStringLiteral("size"), QCborArray{1.0, 2.0}}})},
+        {"geometry point of three", sealed("GeometryValue", QCborMap{{QStringLiteral("point"), QCborArray{1.0, 2.0, 3.0}}})},
+        {"runs longer than the text", sealed("AttributedString", with(textPayload(), "runs", QCborArray{1, 0, 4, 1}))},
+        {"runs shorter than the text", sealed("AttributedString", with(textPayload(), "runs", QCborArray{1, 0}))},
+        {"run of length zero", sealed("AttributedString", with(textPayload(), "runs", QCborArray{0, 0, 4, 1}))},
+        {"run index out of range", sealed("AttributedString", with(textPayload(), "runs", QCborArray{1, 0, 3, 7}))},
+        {"odd runs array", sealed("AttributedString", with(textPayload(), "runs", QCborArray{4}))},
+        {"equal neighbouring runs", sealed("AttributedString", with(textPayload(), "runs", QCborArray{1, 0, 3, 0}))},
+        {"font key holding text",
+         sealed("AttributedString",
+                with(textPayload(), "attributes",
+                     QCborArray{QCborMap{}, QCborMap{{QStringLiteral("font"), QStringLiteral("Helvetica")}}}))},
+        {"unknown value type",
+         sealed("AttributedString",
+                with(textPayload(), "attributes",
+                     QCborArray{QCborMap{}, QCborMap{{QStringLiteral("x"), QCborArray{QStringLiteral("widget"), 1}}}}))},
+        {"placeholder without UUID",
+         sealed("TextAttributes", QCborMap{{QStringLiteral("attachment"),
+                                            QCborArray{QStringLiteral("attachment"),
+                                                       QCborMap{{QStringLiteral("kind"), 2}}}}})},
+        {"file attachment with an object id",
+         sealed("TextAttributes",
+                QCborMap{{QStringLiteral("attachment"),
+                          QCborArray{QStringLiteral("attachment"),
+                                     QCborMap{{QStringLiteral("kind"), 0},
+                                              {QStringLiteral("objectId"), QCborValue(QUuid::createUuid())}}}}})},
+        {"empty attribute key", sealed("TextAttributes", QCborMap{{QString(), true}})},
+        {"deeply nested payload", sealed("TextAttributes", QCborMap{{QStringLiteral("x"), nested(40)}})},
+    };
+    testing::internal::CaptureStdout();
+    for (const auto &testCase : cases)
+        EXPECT_FALSE(anyDecoderReads(testCase.bytes)) << testCase.name;
+    testing::internal::GetCapturedStdout();
+}
+
+TEST(HostileInput, TruncationsOfAValidValueGiveNothing)
+{
+    AttributedString text(QStringLiteral("Some ") + QChar(0xFFFC) + QStringLiteral(" text"));
+    text.addAttribute(TextAttributeKey::attachment, TextAttachment::link(QUuid::createUuid()), {5, 1});
+    text.setParagraphStyle(ParagraphStyle::defaultStyle());
+    const QByteArray data = *AttributedStringValueTransformer::encode(text);
+    testing::internal::CaptureStdout();
+    for (qsizetype length = 0; length < data.size(); ++length)
+        EXPECT_FALSE(AttributedStringValueTransformer::decode(data.left(length))) << length;
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(AttributedStringValueTransformer::decode(data), text);
+}
