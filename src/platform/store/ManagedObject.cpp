@@ -1,0 +1,267 @@
+#include "platform/store/ManagedObject.h"
+
+#include "platform/store/EntityDescription.h"
+#include "platform/store/ObjectChangeNotifier.h"
+#include "platform/store/ObjectContext.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace qw {
+
+ManagedObject::ManagedObject() = default;
+
+ManagedObject::~ManagedObject() = default;
+
+QString ManagedObject::entityName() const
+{
+    return entity_ ? entity_->name() : QString();
+}
+
+ObjectContext *ManagedObject::context() const
+{
+    return deleted_ ? nullptr : context_;
+}
+
+ObjectID ManagedObject::objectID() const
+{
+    if (!context_ || !entity_)
+        return {};
+    return ObjectID(entity_, key_, context_->storeToken());
+}
+
+QUrl ManagedObject::persistentStoreURL() const
+{
+    return isLive() ? context_->persistentStoreURL() : QUrl();
+}
+
+bool ManagedObject::isInserted() const
+{
+    return isLive() && !stored_;
+}
+
+bool ManagedObject::isUpdated() const
+{
+    return isLive() && stored_ && changedMask_ != 0;
+}
+
+bool ManagedObject::hasChanges() const
+{
+    return isInserted() || isUpdated() || (context_ && deleted_ && stored_);
+}
+
+QVariantMap ManagedObject::changedValues() const
+{
+    QVariantMap changed;
+    if (!isLive())
+        return changed;
+    for (int index = 0; index < entity_->attributeCount(); ++index) {
+        if (changedMask_ & (quint64(1) << index))
+            changed.insert(entity_->attributes()[index].name, context_->readAttribute(this, index));
+    }
+    return changed;
+}
+
+// MARK: Attributes
+
+QVariant ManagedObject::value(const QString &key) const
+{
+    return primitiveValue(key);
+}
+
+void ManagedObject::setValue(const QString &key, const QVariant &value)
+{
+    if (!isLive())
+        return;
+    const int attribute = entity_->attributeIndex(key);
+    if (attribute < 0) {
+        qWarning() << "ManagedObject::setValue: the entity" << entity_->name() << "has no attribute" << key;
+        return;
+    }
+    context_->writeAttribute(this, attribute, value, ObjectContext::WriteKind::Ordinary);
+}
+
+QVariant ManagedObject::primitiveValue(const QString &key) const
+{
+    if (!isLive())
+        return QVariant();
+    const int attribute = entity_->attributeIndex(key);
+    return attribute < 0 ? QVariant() : context_->readAttribute(this, attribute);
+}
+
+void ManagedObject::setPrimitiveValue(const QString &key, const QVariant &value)
+{
+    if (!isLive())
+        return;
+    const int attribute = entity_->attributeIndex(key);
+    if (attribute < 0) {
+        qWarning() << "ManagedObject::setPrimitiveValue: the entity" << entity_->name() << "has no attribute" << key;
+        return;
+    }
+    context_->writeAttribute(this, attribute, value, ObjectContext::WriteKind::Primitive);
+}
+
+void ManagedObject::willChangeValue(const QString &key)
+{
+    if (isLive())
+        context_->beginExplicitChange(this, key);
+}
+
+void ManagedObject::didChangeValue(const QString &key)
+{
+    if (isLive())
+        context_->endExplicitChange(this, key);
+}
+
+QVariantMap ManagedObject::valuesForKeys(const QStringList &keys) const
+{
+    QVariantMap values;
+    for (const QString &key : keys)
+        values.insert(key, value(key));
+    return values;
+}
+
+void ManagedObject::setValuesForKeys(const QVariantMap &values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        setValue(it.key(), it.value());
+}
+
+// MARK: Relationships
+
+ManagedObject *ManagedObject::relatedObject(const QString &key) const
+{
+    if (!isLive())
+        return nullptr;
+    const int relationship = entity_->relationshipIndex(key);
+    if (relationship < 0 || entity_->relationships()[relationship].isToMany())
+        return nullptr;
+    return relations_[relationship].target;
+}
+
+void ManagedObject::setRelatedObject(const QString &key, ManagedObject *object)
+{
+    if (!isLive())
+        return;
+    const int relationship = entity_->relationshipIndex(key);
+    if (relationship < 0 || entity_->relationships()[relationship].isToMany()) {
+        qWarning() << "ManagedObject::setRelatedObject: the entity" << entity_->name() << "has no to-one" << key;
+        return;
+    }
+    if (object && !context_->canRelate(this, relationship, object))
+        return;
+    context_->setToOne(this, relationship, object);
+}
+
+QList<ManagedObject *> ManagedObject::relatedObjects(const QString &key) const
+{
+    if (!isLive())
+        return {};
+    const int relationship = entity_->relationshipIndex(key);
+    if (relationship < 0 || !entity_->relationships()[relationship].isToMany())
+        return {};
+    const std::vector<ManagedObject *> &members = relations_[relationship].members;
+    return QList<ManagedObject *>(members.begin(), members.end());
+}
+
+qsizetype ManagedObject::relatedObjectCount(const QString &key) const
+{
+    if (!isLive())
+        return 0;
+    const int relationship = entity_->relationshipIndex(key);
+    if (relationship < 0 || !entity_->relationships()[relationship].isToMany())
+        return 0;
+    return static_cast<qsizetype>(relations_[relationship].members.size());
+}
+
+void ManagedObject::addRelatedObject(const QString &key, ManagedObject *object)
+{
+    if (!isLive() || !object)
+        return;
+    const int relationship = entity_->relationshipIndex(key);
+    if (relationship < 0 || !entity_->relationships()[relationship].isToMany()) {
+        qWarning() << "ManagedObject::addRelatedObject: the entity" << entity_->name() << "has no to-many" << key;
+        return;
+    }
+    if (!context_->canRelate(this, relationship, object))
+        return;
+    const int inverse = entity_->inverseIndex(relationship);
+    if (object->relations_[inverse].target != this)
+        context_->setToOne(object, inverse, this);
+}
+
+void ManagedObject::removeRelatedObject(const QString &key, ManagedObject *object)
+{
+    if (!isLive() || !object)
+        return;
+    const int relationship = entity_->relationshipIndex(key);
+    if (relationship < 0 || !entity_->relationships()[relationship].isToMany())
+        return;
+    const int inverse = entity_->inverseIndex(relationship);
+    if (object->entity_ == entity_->destination(relationship) && object->relations_[inverse].target == this)
+        context_->setToOne(object, inverse, nullptr);
+}
+
+void ManagedObject::insertRelatedObject(const QString &key, ManagedObject *object, qsizetype index)
+{
+    if (!isLive() || !object)
+        return;
+    const int relationship = entity_->relationshipIndex(key);
+    if (relationship < 0 || !entity_->relationships()[relationship].isOrdered()) {
+        qWarning() << "ManagedObject::insertRelatedObject: the entity" << entity_->name() << "has no ordered" << key;
+        return;
+    }
+    if (!context_->canRelate(this, relationship, object))
+        return;
+    const std::vector<ManagedObject *> &members = relations_[relationship].members;
+    const auto found = std::find(members.begin(), members.end(), object);
+    if (found != members.end()) {
+        const qsizetype last = static_cast<qsizetype>(members.size()) - 1;
+        context_->moveMember(this, relationship, found - members.begin(), std::clamp<qsizetype>(index, 0, last));
+        return;
+    }
+    context_->setToOne(object, entity_->inverseIndex(relationship), this,
+                       std::clamp<qsizetype>(index, 0, static_cast<qsizetype>(members.size())));
+}
+
+void ManagedObject::moveRelatedObject(const QString &key, qsizetype from, qsizetype to)
+{
+    if (!isLive())
+        return;
+    const int relationship = entity_->relationshipIndex(key);
+    if (relationship < 0 || !entity_->relationships()[relationship].isOrdered())
+        return;
+    const auto count = static_cast<qsizetype>(relations_[relationship].members.size());
+    if (from < 0 || to < 0 || from >= count || to >= count || from == to)
+        return;
+    context_->moveMember(this, relationship, from, to);
+}
+
+// MARK: Notices
+
+ObjectChangeNotifier *ManagedObject::changeNotifier()
+{
+    if (!notifier_)
+        notifier_ = std::make_unique<ObjectChangeNotifier>();
+    return notifier_.get();
+}
+
+void ManagedObject::sendObjectWillChange()
+{
+    emitWillChange();
+}
+
+void ManagedObject::emitWillChange()
+{
+    if (notifier_)
+        emit notifier_->objectWillChange();
+}
+
+void ManagedObject::emitDidChange(const QString &key)
+{
+    if (notifier_)
+        emit notifier_->valueDidChange(key);
+}
+
+} // namespace qw

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "platform/store/ObjectID.h"
+
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <memory>
+#include <vector>
+
+namespace qw {
+
+class EntityDescription;
+class ObjectChangeNotifier;
+class ObjectContext;
+
+// An object of the store: the base class of every entity class (`class Section : public ManagedObject`).
+// Objects are made and owned by their ObjectContext (ObjectContext::insert, fetch) and live as long
+// as it; entity classes add typed accessors over the generic ones, e.g.
+//     QString title() const { return value("title").toString(); }
+//
+// A deleted object stays alive, flagged deleted, so undo can bring the very same object back. Reading
+// a deleted object (or one without a context) gives empty values and writing to it does nothing.
+class ManagedObject
+{
+public:
+    ManagedObject();
+    virtual ~ManagedObject();
+    ManagedObject(const ManagedObject &) = delete;
+    ManagedObject &operator=(const ManagedObject &) = delete;
+
+    const EntityDescription *entity() const { return entity_; }
+    QString entityName() const;
+    // The owning context; none while the object is deleted.
+    ObjectContext *context() const;
+    ObjectID objectID() const;
+    // The file of the context's store, already for a new, unsaved object; empty without a store.
+    QUrl persistentStoreURL() const;
+
+    bool isInserted() const;
+    bool isUpdated() const;
+    bool isDeleted() const { return deleted_; }
+    bool hasChanges() const;
+    // The attributes changed since the last save, with their current values.
+    QVariantMap changedValues() const;
+
+    // Attributes by key. setValue converts to the attribute's type, sends the change notices, marks
+    // the object changed and registers the undo step. An invalid QVariant is an absent value.
+    QVariant value(const QString &key) const;
+    void setValue(const QString &key, const QVariant &value);
+    // The same without notices or undo registration (still saved). Between willChangeValue and
+    // didChangeValue primitive writes count as one ordinary change: notified and undoable.
+    QVariant primitiveValue(const QString &key) const;
+    void setPrimitiveValue(const QString &key, const QVariant &value);
+    void willChangeValue(const QString &key);
+    void didChangeValue(const QString &key);
+    // Absent values appear as invalid QVariants; setting one clears the attribute.
+    QVariantMap valuesForKeys(const QStringList &keys) const;
+    void setValuesForKeys(const QVariantMap &values);
+
+    // To-one relationships. Setting keeps both ends of the inverse, also when the object moves from
+    // one owner to another; the to-one end of an ordered to-many joins the end of the list.
+    ManagedObject *relatedObject(const QString &key) const;
+    template<typename T>
+    T *relatedObject(const QString &key) const
+    {
+        return dynamic_cast<T *>(relatedObject(key));
+    }
+    void setRelatedObject(const QString &key, ManagedObject *object);
+
+    // To-many relationships: unordered ones in the order their members joined, ordered ones in
+    // their order.
+    QList<ManagedObject *> relatedObjects(const QString &key) const;
+    template<typename T>
+    QList<T *> relatedObjects(const QString &key) const
+    {
+        QList<T *> typed;
+        for (ManagedObject *object : relatedObjects(key)) {
+            if (T *cast = dynamic_cast<T *>(object))
+                typed.append(cast);
+        }
+        return typed;
+    }
+    qsizetype relatedObjectCount(const QString &key) const;
+    void addRelatedObject(const QString &key, ManagedObject *object);
+    void removeRelatedObject(const QString &key, ManagedObject *object);
+    // Ordered to-many only: places `object` at `index` (clamped), moving it if it is already a member.
+    void insertRelatedObject(const QString &key, ManagedObject *object, qsizetype index);
+    // Ordered to-many only: the member at `from` ends up at `to`. Out-of-range positions do nothing.
+    void moveRelatedObject(const QString &key, qsizetype from, qsizetype to);
+
+    // The object's change signals (made on first use).
+    ObjectChangeNotifier *changeNotifier();
+    void sendObjectWillChange();
+
+protected:
+    // After the object was inserted into a context; writes here are part of the insertion.
+    virtual void awakeFromInsert() {}
+    // After the object was loaded from the store; writes here are the loaded baseline: they do not
+    // make the context dirty and are not undoable (they are saved along with the next real change).
+    virtual void awakeFromFetch() {}
+    // Before the object is deleted, for cascaded deletions too. `byUndoOrRedo` tells hooks with side
+    // effects outside the store (files) that an undo or redo is replaying the deletion. Attribute
+    // writes to the object itself here belong to the deletion: undoing it keeps them.
+    virtual void prepareForDeletion(bool byUndoOrRedo) { Q_UNUSED(byUndoOrRedo); }
+
+private:
+    friend class ObjectContext;
+
+    struct RelationSlot
+    {
+        ManagedObject *target = nullptr;        // to-one
+        std::vector<ManagedObject *> members;   // to-many
+    };
+
+    bool isLive() const { return context_ && !deleted_; }
+    void emitWillChange();
+    void emitDidChange(const QString &key);
+
+    ObjectContext *context_ = nullptr;
+    const EntityDescription *entity_ = nullptr;
+    qint64 key_ = 0;
+    std::unique_ptr<QVariant[]> values_;
+    std::unique_ptr<RelationSlot[]> relations_;
+    quint64 writeMask_ = 0;   // properties whose stored column differs from the file
+    quint64 changedMask_ = 0; // properties changed since the last save (not counting the baseline)
+    quint64 faultMask_ = 0;   // lazy attributes not read from the file yet
+    bool deleted_ = false;
+    bool stored_ = false;     // the file has a row for the object
+    std::unique_ptr<ObjectChangeNotifier> notifier_;
+};
+
+} // namespace qw

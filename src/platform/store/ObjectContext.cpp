@@ -1,0 +1,868 @@
+#include "platform/store/ObjectContext.h"
+
+#include "platform/UndoManager.h"
+#include "platform/store/AttributeValues.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/ObjectChangeNotifier.h"
+#include "platform/store/ObjectModel.h"
+#include "platform/store/StoreError.h"
+
+#include <QDebug>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <limits>
+
+namespace qw {
+
+namespace {
+
+quint64 bit(int property)
+{
+    return quint64(1) << property;
+}
+
+// Orders two values for sorting: absent first, then by value.
+int compareValues(const QVariant &a, const QVariant &b)
+{
+    if (!a.isValid() || !b.isValid())
+        return int(a.isValid()) - int(b.isValid());
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return a.toString().compare(b.toString());
+    const QPartialOrdering order = QVariant::compare(a, b);
+    if (order == QPartialOrdering::Less)
+        return -1;
+    if (order == QPartialOrdering::Greater)
+        return 1;
+    return 0;
+}
+
+} // namespace
+
+// MARK: Construction
+
+ObjectContext::ObjectContext(std::shared_ptr<const ObjectModel> model, QObject *parent)
+    : QObject(parent), model_(std::move(model)), token_(QUuid::createUuid().toString(QUuid::Id128))
+{
+    Q_ASSERT(model_ && model_->isFinalized());
+    entities_.resize(model_->entities().size());
+}
+
+Result<std::unique_ptr<ObjectContext>> ObjectContext::open(std::shared_ptr<const ObjectModel> model,
+                                                           const QString &path, PersistentStore::OpenMode mode)
+{
+    Result<std::unique_ptr<PersistentStore>> store = PersistentStore::open(path, model, mode);
+    if (!store)
+        return store.error();
+    auto context = std::make_unique<ObjectContext>(std::move(model));
+    context->store_ = std::move(*store);
+    context->token_ = context->store_->token();
+    context->nextKey_ = context->store_->nextKey();
+    if (Status loaded = context->loadObjects(); !loaded)
+        return loaded.error();
+    return context;
+}
+
+ObjectContext::~ObjectContext()
+{
+    // Undo steps refer to this context's objects; they must not outlive it.
+    if (undoManager_)
+        undoManager_->removeAllActionsWithTarget(this);
+}
+
+QUrl ObjectContext::persistentStoreURL() const
+{
+    return store_ ? store_->url() : QUrl();
+}
+
+void ObjectContext::setUndoManager(UndoManager *manager)
+{
+    if (undoManager_ == manager)
+        return;
+    if (undoManager_)
+        undoManager_->removeAllActionsWithTarget(this);
+    undoManager_ = manager;
+}
+
+UndoManager *ObjectContext::undoManager() const
+{
+    return undoManager_.data();
+}
+
+ObjectContext::UndoRegistrationPause::UndoRegistrationPause(ObjectContext *context) : context_(context)
+{
+    if (context_)
+        ++context_->registrationPauses_;
+}
+
+ObjectContext::UndoRegistrationPause::~UndoRegistrationPause()
+{
+    if (context_)
+        --context_->registrationPauses_;
+}
+
+// MARK: Loading
+
+ManagedObject *ObjectContext::attachNewObject(const EntityDescription &entity, qint64 key)
+{
+    std::unique_ptr<ManagedObject> object = entity.createObject();
+    object->context_ = this;
+    object->entity_ = &entity;
+    object->key_ = key;
+    object->values_ = std::make_unique<QVariant[]>(entity.attributeCount());
+    object->relations_ = std::make_unique<ManagedObject::RelationSlot[]>(entity.relationshipCount());
+    ManagedObject *raw = object.get();
+    entities_[entity.index()].objects.push_back(std::move(object));
+    return raw;
+}
+
+ManagedObject *ObjectContext::objectFor(const EntityDescription &entity, qint64 key) const
+{
+    const auto &objects = entities_[entity.index()].objects;
+    const auto found = std::lower_bound(objects.begin(), objects.end(), key,
+                                        [](const std::unique_ptr<ManagedObject> &object, qint64 wanted) {
+                                            return object->key_ < wanted;
+                                        });
+    return found != objects.end() && (*found)->key_ == key ? found->get() : nullptr;
+}
+
+Status ObjectContext::loadObjects()
+{
+    // Rows first, then the relationships between them (keys are resolved once every object exists),
+    // then the ordered lists, and only then awakeFromFetch, so hooks see the whole graph.
+    struct PendingLinks
+    {
+        std::vector<qint64> foreignKeys; // per object, per relationship of the entity
+        std::vector<qint64> positions;
+    };
+    std::vector<PendingLinks> links(model_->entities().size());
+    for (const auto &entity : model_->entities()) {
+        const int relationshipCount = entity->relationshipCount();
+        PendingLinks &pending = links[entity->index()];
+        quint64 lazyMask = 0;
+        for (int index = 0; index < entity->attributeCount(); ++index) {
+            const AttributeDescription &attribute = entity->attributes()[index];
+            if (attribute.isLazy() && !attribute.transient)
+                lazyMask |= bit(index);
+        }
+        Status loaded = store_->loadRows(*entity, [&](const PersistentStore::StoredRow &row) {
+            ManagedObject *object = attachNewObject(*entity, row.key());
+            object->stored_ = true;
+            object->faultMask_ = lazyMask;
+            for (int index = 0; index < entity->attributeCount(); ++index) {
+                const AttributeDescription &attribute = entity->attributes()[index];
+                if (attribute.transient)
+                    coerceAttributeValue(attribute.type, attribute.defaultValue, &object->values_[index]);
+                else if (!attribute.isLazy())
+                    object->values_[index] = row.attribute(index);
+            }
+            for (int index = 0; index < relationshipCount; ++index) {
+                pending.foreignKeys.push_back(row.foreignKey(index));
+                pending.positions.push_back(row.position(index));
+            }
+        });
+        if (!loaded)
+            return loaded;
+    }
+
+    struct Positioned
+    {
+        qint64 position;
+        ManagedObject *object;
+    };
+    QHash<QPair<ManagedObject *, int>, std::vector<Positioned>> orderedLists;
+    for (const auto &entity : model_->entities()) {
+        const int relationshipCount = entity->relationshipCount();
+        const PendingLinks &pending = links[entity->index()];
+        const auto &objects = entities_[entity->index()].objects;
+        for (std::size_t row = 0; row < objects.size(); ++row) {
+            ManagedObject *object = objects[row].get();
+            for (int index = 0; index < relationshipCount; ++index) {
+                const qint64 key = pending.foreignKeys[row * relationshipCount + index];
+                if (!entity->storesForeignKey(index) || key == 0)
+                    continue;
+                ManagedObject *target = objectFor(*entity->destination(index), key);
+                if (!target)
+                    continue; // a dangling key in the file reads as no relationship
+                const int inverse = entity->inverseIndex(index);
+                const RelationshipDescription &inverseDescription = target->entity_->relationships()[inverse];
+                if (!inverseDescription.isToMany()) {
+                    if (target->relations_[inverse].target)
+                        continue; // a second claim on a one-to-one (damaged file) is ignored
+                    target->relations_[inverse].target = object;
+                } else if (inverseDescription.isOrdered()) {
+                    orderedLists[{target, inverse}].push_back({pending.positions[row * relationshipCount + index], object});
+                } else {
+                    target->relations_[inverse].members.push_back(object);
+                }
+                object->relations_[index].target = target;
+            }
+        }
+    }
+    for (auto it = orderedLists.begin(); it != orderedLists.end(); ++it) {
+        std::vector<Positioned> &list = it.value();
+        std::stable_sort(list.begin(), list.end(), [](const Positioned &a, const Positioned &b) {
+            // Rows without a position go last; ties keep key order.
+            const auto rank = [](qint64 position) { return position < 0 ? std::numeric_limits<qint64>::max() : position; };
+            return rank(a.position) < rank(b.position);
+        });
+        std::vector<ManagedObject *> &members = it.key().first->relations_[it.key().second].members;
+        members.reserve(list.size());
+        for (const Positioned &entry : list)
+            members.push_back(entry.object);
+    }
+
+    for (const auto &entity : model_->entities()) {
+        for (int index = 0; index < entity->attributeCount(); ++index) {
+            if (!entity->attributes()[index].indexed)
+                continue;
+            QMultiHash<QUuid, ManagedObject *> &uuidIndex = entities_[entity->index()].indexes[index];
+            for (const auto &object : entities_[entity->index()].objects) {
+                if (object->values_[index].isValid())
+                    uuidIndex.insert(object->values_[index].toUuid(), object.get());
+            }
+        }
+    }
+
+    ++baselineDepth_;
+    for (const auto &entity : model_->entities()) {
+        // Index-based: a hook may insert objects, which appends to the vector.
+        auto &objects = entities_[entity->index()].objects;
+        const std::size_t loadedCount = objects.size();
+        for (std::size_t row = 0; row < loadedCount; ++row)
+            objects[row]->awakeFromFetch();
+    }
+    --baselineDepth_;
+    return {};
+}
+
+// MARK: Attributes
+
+bool ObjectContext::loadFault(const ManagedObject *object, int attribute) const
+{
+    if (!(object->faultMask_ & bit(attribute)))
+        return true;
+    auto *mutableObject = const_cast<ManagedObject *>(object);
+    if (!store_) {
+        mutableObject->faultMask_ &= ~bit(attribute);
+        return true;
+    }
+    Result<QVariant> loaded = store_->loadLazyValue(*object->entity_, attribute, object->key_);
+    if (!loaded) {
+        qWarning() << "ObjectContext:" << loaded.error().localizedDescription;
+        return false;
+    }
+    mutableObject->values_[attribute] = *loaded;
+    mutableObject->faultMask_ &= ~bit(attribute);
+    return true;
+}
+
+QVariant ObjectContext::readAttribute(const ManagedObject *object, int attribute) const
+{
+    if (!loadFault(object, attribute))
+        return QVariant();
+    return object->values_[attribute];
+}
+
+void ObjectContext::writeAttribute(ManagedObject *object, int attribute, const QVariant &value, WriteKind kind)
+{
+    const AttributeDescription &description = object->entity_->attributes()[attribute];
+    QVariant converted;
+    if (!coerceAttributeValue(description.type, value, &converted)) {
+        qWarning() << "ObjectContext: a value of type" << value.typeName() << "does not fit the attribute"
+                   << description.name << "of" << object->entity_->name();
+        return;
+    }
+    if (baselineDepth_ > 0)
+        kind = WriteKind::Baseline;
+    // The old value is needed for the undo step; otherwise an unread lazy value is simply replaced.
+    const bool registers = kind == WriteKind::Ordinary && isRegisteringUndo() && !dying_.contains(object);
+    if (registers && !loadFault(object, attribute))
+        return;
+    QVariant oldValue = (object->faultMask_ & bit(attribute)) ? QVariant() : object->values_[attribute];
+    if (!(object->faultMask_ & bit(attribute)) && sameAttributeValue(oldValue, converted))
+        return;
+
+    if (kind == WriteKind::Ordinary)
+        object->emitWillChange();
+    object->values_[attribute] = converted;
+    object->faultMask_ &= ~bit(attribute);
+    if (description.indexed)
+        updateIndex(object, attribute, oldValue, converted);
+    if (!description.transient) {
+        object->writeMask_ |= bit(attribute);
+        if (kind != WriteKind::Baseline)
+            object->changedMask_ |= bit(attribute);
+        noteChanged(object, kind);
+    }
+    if (registers) {
+        registerUndo([this, object, attribute, oldValue] {
+            writeAttribute(object, attribute, oldValue, WriteKind::Ordinary);
+        });
+    }
+    if (kind == WriteKind::Ordinary)
+        object->emitDidChange(description.name);
+}
+
+void ObjectContext::updateIndex(ManagedObject *object, int attribute, const QVariant &oldValue,
+                                const QVariant &newValue)
+{
+    QMultiHash<QUuid, ManagedObject *> &uuidIndex = entities_[object->entity_->index()].indexes[attribute];
+    if (oldValue.isValid())
+        uuidIndex.remove(oldValue.toUuid(), object);
+    if (newValue.isValid())
+        uuidIndex.insert(newValue.toUuid(), object);
+}
+
+void ObjectContext::beginExplicitChange(ManagedObject *object, const QString &key)
+{
+    const int attribute = object->entity_->attributeIndex(key);
+    if (attribute >= 0) {
+        ExplicitChange &change = explicitChanges_[{object, attribute}];
+        if (change.depth++ == 0)
+            change.oldValue = readAttribute(object, attribute);
+    }
+    if (baselineDepth_ == 0)
+        object->emitWillChange();
+}
+
+void ObjectContext::endExplicitChange(ManagedObject *object, const QString &key)
+{
+    const int attribute = object->entity_->attributeIndex(key);
+    if (attribute >= 0) {
+        const auto found = explicitChanges_.find({object, attribute});
+        if (found == explicitChanges_.end() || --found->depth > 0)
+            return;
+        const QVariant oldValue = found->oldValue;
+        explicitChanges_.erase(found);
+        const QVariant newValue = readAttribute(object, attribute);
+        if (!sameAttributeValue(oldValue, newValue) && baselineDepth_ == 0) {
+            if (isRegisteringUndo() && !dying_.contains(object)) {
+                registerUndo([this, object, attribute, oldValue] {
+                    writeAttribute(object, attribute, oldValue, WriteKind::Ordinary);
+                });
+            }
+            noteChanged(object, WriteKind::Ordinary);
+        }
+    }
+    if (baselineDepth_ == 0)
+        object->emitDidChange(key);
+}
+
+// MARK: Relationships
+
+bool ObjectContext::canRelate(const ManagedObject *object, int relationship, const ManagedObject *target) const
+{
+    if (target->context_ != this || target->deleted_) {
+        qWarning() << "ObjectContext: an object can only be related to a live object of the same context.";
+        return false;
+    }
+    if (target->entity_ != object->entity_->destination(relationship)) {
+        qWarning() << "ObjectContext: the relationship" << object->entity_->relationships()[relationship].name
+                   << "cannot hold an object of" << target->entity_->name();
+        return false;
+    }
+    return true;
+}
+
+void ObjectContext::setToOne(ManagedObject *object, int relationship, ManagedObject *target, qsizetype index)
+{
+    if (object->relations_[relationship].target == target)
+        return;
+    if (object->relations_[relationship].target)
+        unlink(object, relationship);
+    if (!target)
+        return;
+    const int inverse = object->entity_->inverseIndex(relationship);
+    const bool oneToOne = !target->entity_->relationships()[inverse].isToMany();
+    if (oneToOne && target->relations_[inverse].target)
+        unlink(target->relations_[inverse].target, relationship);
+    link(object, relationship, target, index);
+}
+
+void ObjectContext::link(ManagedObject *object, int relationship, ManagedObject *target, qsizetype index)
+{
+    const int inverse = object->entity_->inverseIndex(relationship);
+    const RelationshipDescription &inverseDescription = target->entity_->relationships()[inverse];
+    if (object->relations_[relationship].target
+        || (!inverseDescription.isToMany() && target->relations_[inverse].target))
+        return; // not free: the callers unlink first
+    const bool notify = baselineDepth_ == 0;
+    if (notify) {
+        object->emitWillChange();
+        target->emitWillChange();
+    }
+    object->relations_[relationship].target = target;
+    qsizetype position = -1;
+    if (inverseDescription.isToMany()) {
+        std::vector<ManagedObject *> &members = target->relations_[inverse].members;
+        const auto count = static_cast<qsizetype>(members.size());
+        position = inverseDescription.isOrdered() && index >= 0 && index < count ? index : count;
+        members.insert(members.begin() + position, object);
+        if (inverseDescription.isOrdered())
+            markPositionsChanged(target, inverse, position, count);
+    } else {
+        target->relations_[inverse].target = object;
+    }
+    markRelationshipChanged(object, relationship);
+    markRelationshipChanged(target, inverse);
+    registerUndo([this, object, relationship] { unlink(object, relationship); });
+    if (notify) {
+        object->emitDidChange(object->entity_->relationships()[relationship].name);
+        target->emitDidChange(inverseDescription.name);
+    }
+}
+
+void ObjectContext::unlink(ManagedObject *object, int relationship)
+{
+    ManagedObject *target = object->relations_[relationship].target;
+    if (!target)
+        return;
+    const int inverse = object->entity_->inverseIndex(relationship);
+    const RelationshipDescription &inverseDescription = target->entity_->relationships()[inverse];
+    const bool notify = baselineDepth_ == 0;
+    if (notify) {
+        object->emitWillChange();
+        target->emitWillChange();
+    }
+    object->relations_[relationship].target = nullptr;
+    qsizetype position = -1;
+    if (inverseDescription.isToMany()) {
+        std::vector<ManagedObject *> &members = target->relations_[inverse].members;
+        const auto found = std::find(members.begin(), members.end(), object);
+        if (found != members.end()) {
+            position = found - members.begin();
+            members.erase(found);
+            if (inverseDescription.isOrdered())
+                markPositionsChanged(target, inverse, position, static_cast<qsizetype>(members.size()));
+        }
+    } else if (target->relations_[inverse].target == object) {
+        target->relations_[inverse].target = nullptr;
+    }
+    markRelationshipChanged(object, relationship);
+    markRelationshipChanged(target, inverse);
+    // Undo puts the object back at its old place in an ordered list.
+    registerUndo([this, object, relationship, target, position] { link(object, relationship, target, position); });
+    if (notify) {
+        object->emitDidChange(object->entity_->relationships()[relationship].name);
+        target->emitDidChange(inverseDescription.name);
+    }
+}
+
+void ObjectContext::moveMember(ManagedObject *owner, int relationship, qsizetype from, qsizetype to)
+{
+    std::vector<ManagedObject *> &members = owner->relations_[relationship].members;
+    const auto count = static_cast<qsizetype>(members.size());
+    if (from < 0 || to < 0 || from >= count || to >= count || from == to)
+        return;
+    const bool notify = baselineDepth_ == 0;
+    if (notify)
+        owner->emitWillChange();
+    ManagedObject *moved = members[from];
+    members.erase(members.begin() + from);
+    members.insert(members.begin() + to, moved);
+    markPositionsChanged(owner, relationship, std::min(from, to), std::max(from, to) + 1);
+    markRelationshipChanged(owner, relationship);
+    registerUndo([this, owner, relationship, from, to] { moveMember(owner, relationship, to, from); });
+    if (notify)
+        owner->emitDidChange(owner->entity_->relationships()[relationship].name);
+}
+
+void ObjectContext::markRelationshipChanged(ManagedObject *object, int relationship)
+{
+    const quint64 mask = bit(object->entity_->relationshipBit(relationship));
+    if (object->entity_->storesForeignKey(relationship))
+        object->writeMask_ |= mask;
+    if (baselineDepth_ == 0)
+        object->changedMask_ |= mask;
+    noteChanged(object, baselineDepth_ > 0 ? WriteKind::Baseline : WriteKind::Ordinary);
+}
+
+void ObjectContext::markPositionsChanged(ManagedObject *owner, int relationship, qsizetype from, qsizetype to)
+{
+    // Members in [from, to) now stand at another index: their stored position must be rewritten.
+    const int inverse = owner->entity_->inverseIndex(relationship);
+    const std::vector<ManagedObject *> &members = owner->relations_[relationship].members;
+    to = std::min<qsizetype>(to, static_cast<qsizetype>(members.size()));
+    for (qsizetype index = std::max<qsizetype>(from, 0); index < to; ++index) {
+        ManagedObject *member = members[index];
+        member->writeMask_ |= bit(member->entity_->relationshipBit(inverse));
+        noteChanged(member, WriteKind::Baseline);
+    }
+}
+
+// MARK: Inserting and deleting
+
+ManagedObject *ObjectContext::insert(const QString &entityName)
+{
+    const EntityDescription *entity = model_->entity(entityName);
+    if (!entity) {
+        qWarning() << "ObjectContext::insert: the model has no entity" << entityName;
+        return nullptr;
+    }
+    ManagedObject *object = attachNewObject(*entity, nextKey_++);
+    for (int index = 0; index < entity->attributeCount(); ++index) {
+        const AttributeDescription &attribute = entity->attributes()[index];
+        coerceAttributeValue(attribute.type, attribute.defaultValue, &object->values_[index]);
+        if (attribute.indexed)
+            updateIndex(object, index, QVariant(), object->values_[index]);
+    }
+    touched_.insert(object);
+    pendingInserted_.add(object);
+    scheduleProcessPendingChanges();
+    registerUndo([this, object] { markDeleted(object, true, true); });
+    object->awakeFromInsert();
+    return object;
+}
+
+std::vector<ManagedObject *> ObjectContext::deletionSet(ManagedObject *root) const
+{
+    std::vector<ManagedObject *> order = {root};
+    QSet<ManagedObject *> seen = {root};
+    for (std::size_t next = 0; next < order.size(); ++next) {
+        ManagedObject *object = order[next];
+        const EntityDescription &entity = *object->entity_;
+        for (int index = 0; index < entity.relationshipCount(); ++index) {
+            if (entity.relationships()[index].deleteRule != DeleteRule::Cascade)
+                continue;
+            const ManagedObject::RelationSlot &slot = object->relations_[index];
+            auto visit = [&](ManagedObject *target) {
+                if (target && !target->deleted_ && !seen.contains(target)) {
+                    seen.insert(target);
+                    order.push_back(target);
+                }
+            };
+            visit(slot.target);
+            for (ManagedObject *member : slot.members)
+                visit(member);
+        }
+    }
+    return order;
+}
+
+Status ObjectContext::deleteObject(ManagedObject *object)
+{
+    if (!object || object->context_ != this || object->deleted_ || dying_.contains(object))
+        return {};
+    const std::vector<ManagedObject *> doomed = deletionSet(object);
+    const QSet<ManagedObject *> doomedSet(doomed.begin(), doomed.end());
+    for (ManagedObject *candidate : doomed) {
+        const EntityDescription &entity = *candidate->entity_;
+        for (int index = 0; index < entity.relationshipCount(); ++index) {
+            const RelationshipDescription &relationship = entity.relationships()[index];
+            if (relationship.deleteRule != DeleteRule::Deny)
+                continue;
+            const ManagedObject::RelationSlot &slot = candidate->relations_[index];
+            const bool blocked = (slot.target && !doomedSet.contains(slot.target))
+                                 || std::any_of(slot.members.begin(), slot.members.end(),
+                                                [&](ManagedObject *member) { return !doomedSet.contains(member); });
+            if (blocked)
+                return storeError(StoreErrorCode::DeleteDenied,
+                                  QStringLiteral("The %1 cannot be deleted while its \"%2\" relationship is not empty.")
+                                      .arg(entity.name(), relationship.name));
+        }
+    }
+    // Hooks first, while the whole graph is intact; then every object is flagged (so a redo flags them
+    // in the same order with the graph intact); then the relationships are taken apart.
+    for (ManagedObject *candidate : doomed)
+        dying_.insert(candidate);
+    for (ManagedObject *candidate : doomed)
+        candidate->prepareForDeletion(false);
+    for (ManagedObject *candidate : doomed)
+        markDeleted(candidate, false, false);
+    for (ManagedObject *candidate : doomed)
+        unlinkAll(candidate);
+    for (ManagedObject *candidate : doomed)
+        dying_.remove(candidate);
+    return {};
+}
+
+void ObjectContext::unlinkAll(ManagedObject *object)
+{
+    const EntityDescription &entity = *object->entity_;
+    for (int index = 0; index < entity.relationshipCount(); ++index) {
+        ManagedObject::RelationSlot &slot = object->relations_[index];
+        if (slot.target) {
+            unlink(object, index);
+            continue;
+        }
+        const int inverse = entity.inverseIndex(index);
+        // From the end, so an undo re-inserts each member at an index that exists again.
+        while (!slot.members.empty())
+            unlink(slot.members.back(), inverse);
+    }
+}
+
+void ObjectContext::markDeleted(ManagedObject *object, bool runHook, bool unlinkRemaining)
+{
+    if (object->deleted_)
+        return;
+    if (runHook) {
+        dying_.insert(object);
+        object->prepareForDeletion(true);
+        dying_.remove(object);
+    }
+    object->emitWillChange();
+    object->deleted_ = true;
+    touched_.insert(object);
+    pendingDeleted_.add(object);
+    scheduleProcessPendingChanges();
+    registerUndo([this, object] { markInserted(object); });
+    if (unlinkRemaining)
+        unlinkAll(object);
+}
+
+void ObjectContext::markInserted(ManagedObject *object)
+{
+    if (!object->deleted_)
+        return;
+    object->deleted_ = false;
+    touched_.insert(object);
+    pendingInserted_.add(object);
+    scheduleProcessPendingChanges();
+    registerUndo([this, object] { markDeleted(object, true, true); });
+    object->emitWillChange();
+}
+
+// MARK: Change tracking
+
+void ObjectContext::PendingSet::add(ManagedObject *object)
+{
+    if (!members.contains(object)) {
+        members.insert(object);
+        list.append(object);
+    }
+}
+
+void ObjectContext::PendingSet::clear()
+{
+    list.clear();
+    members.clear();
+}
+
+void ObjectContext::noteChanged(ManagedObject *object, WriteKind kind)
+{
+    touched_.insert(object);
+    if (kind != WriteKind::Baseline && object->stored_) {
+        pendingUpdated_.add(object);
+        scheduleProcessPendingChanges();
+    }
+}
+
+void ObjectContext::scheduleProcessPendingChanges()
+{
+    if (processScheduled_)
+        return;
+    processScheduled_ = true;
+    QMetaObject::invokeMethod(this, &ObjectContext::processPendingChanges, Qt::QueuedConnection);
+}
+
+void ObjectContext::processPendingChanges()
+{
+    processScheduled_ = false;
+    if (pendingInserted_.list.isEmpty() && pendingUpdated_.list.isEmpty() && pendingDeleted_.list.isEmpty())
+        return;
+    ObjectChanges changes;
+    for (ManagedObject *object : std::as_const(pendingInserted_.list)) {
+        if (!object->deleted_)
+            changes.inserted.append(object);
+    }
+    for (ManagedObject *object : std::as_const(pendingUpdated_.list)) {
+        if (!object->deleted_ && !pendingInserted_.members.contains(object))
+            changes.updated.append(object);
+    }
+    for (ManagedObject *object : std::as_const(pendingDeleted_.list)) {
+        if (object->deleted_ && !pendingInserted_.members.contains(object))
+            changes.deleted.append(object);
+    }
+    pendingInserted_.clear();
+    pendingUpdated_.clear();
+    pendingDeleted_.clear();
+    if (!changes.inserted.isEmpty() || !changes.updated.isEmpty() || !changes.deleted.isEmpty())
+        emit objectsDidChange(changes);
+}
+
+bool ObjectContext::hasChanges() const
+{
+    return std::any_of(touched_.begin(), touched_.end(), [](const ManagedObject *object) { return object->hasChanges(); });
+}
+
+bool ObjectContext::isRegisteringUndo() const
+{
+    return undoManager_ && registrationPauses_ == 0 && baselineDepth_ == 0 && undoManager_->isUndoRegistrationEnabled();
+}
+
+void ObjectContext::registerUndo(std::function<void()> action)
+{
+    if (isRegisteringUndo())
+        undoManager_->registerUndo(this, std::move(action));
+}
+
+// MARK: Saving
+
+std::vector<PersistentStore::RowChange> ObjectContext::rowChanges(Status *status)
+{
+    std::vector<ManagedObject *> objects(touched_.begin(), touched_.end());
+    std::sort(objects.begin(), objects.end(), [](const ManagedObject *a, const ManagedObject *b) {
+        return std::pair(a->entity_->index(), a->key_) < std::pair(b->entity_->index(), b->key_);
+    });
+    std::vector<PersistentStore::RowChange> changes;
+    for (ManagedObject *object : objects) {
+        const EntityDescription &entity = *object->entity_;
+        using Kind = PersistentStore::RowChange::Kind;
+        if (object->deleted_) {
+            if (!object->stored_)
+                continue;
+            // Undo may bring the object back after its row is gone: keep all of its values in memory.
+            for (int index = 0; index < entity.attributeCount(); ++index) {
+                if (!loadFault(object, index)) {
+                    *status = storeError(StoreErrorCode::SaveFailed,
+                                         QStringLiteral("The store could not be saved because a value of a deleted "
+                                                        "%1 could not be read.")
+                                             .arg(entity.name()));
+                    return {};
+                }
+            }
+            changes.push_back({Kind::Delete, &entity, object->key_, {}});
+            continue;
+        }
+        const bool inserting = !object->stored_;
+        const quint64 mask = inserting ? ~quint64(0) : object->writeMask_;
+        if (!inserting && mask == 0)
+            continue;
+        PersistentStore::RowChange change{inserting ? Kind::Insert : Kind::Update, &entity, object->key_, {}};
+        for (int index = 0; index < entity.attributeCount(); ++index) {
+            const AttributeDescription &attribute = entity.attributes()[index];
+            if (attribute.transient || !(mask & bit(index)) || (object->faultMask_ & bit(index)))
+                continue;
+            change.columns.push_back({index, storageValue(attribute.type, object->values_[index])});
+        }
+        for (int index = 0; index < entity.relationshipCount(); ++index) {
+            const int property = entity.relationshipBit(index);
+            if (!entity.storesForeignKey(index) || !(mask & bit(property)))
+                continue;
+            const ManagedObject *target = object->relations_[index].target;
+            PersistentStore::ColumnValue column{property, target ? QVariant(target->key_) : QVariant()};
+            if (target && entity.storesPosition(index)) {
+                const std::vector<ManagedObject *> &members = target->relations_[entity.inverseIndex(index)].members;
+                column.position = std::find(members.begin(), members.end(), object) - members.begin();
+            }
+            change.columns.push_back(std::move(column));
+        }
+        changes.push_back(std::move(change));
+    }
+    return changes;
+}
+
+Status ObjectContext::save()
+{
+    if (!store_)
+        return storeError(StoreErrorCode::NoStore,
+                          QStringLiteral("The objects cannot be saved because the context has no store."));
+    processPendingChanges();
+    // Baseline writes (awakeFromFetch) alone do not make a save; they go with the next real one.
+    if (!hasChanges() && !store_->hasPendingMetadata())
+        return {};
+    if (store_->isReadOnly())
+        return storeError(StoreErrorCode::ReadOnly,
+                          QStringLiteral("The store was opened read-only, so changes cannot be saved."));
+    Status prepared;
+    const std::vector<PersistentStore::RowChange> changes = rowChanges(&prepared);
+    if (!prepared)
+        return prepared;
+    if (Status written = store_->write(changes, nextKey_); !written)
+        return written;
+    for (ManagedObject *object : touched_) {
+        object->stored_ = !object->deleted_;
+        object->writeMask_ = 0;
+        object->changedMask_ = 0;
+    }
+    touched_.clear();
+    emit didSave();
+    return {};
+}
+
+// MARK: Fetching and identifiers
+
+Result<QList<ManagedObject *>> ObjectContext::fetch(const FetchRequest &request) const
+{
+    const EntityDescription *entity = model_->entity(request.entityName);
+    if (!entity)
+        return storeError(StoreErrorCode::UnknownEntity,
+                          QStringLiteral("The model has no entity named \"%1\".").arg(request.entityName));
+    for (const SortDescriptor &sort : request.sortDescriptors) {
+        if (entity->attributeIndex(sort.key) < 0)
+            return storeError(StoreErrorCode::UnknownKey, QStringLiteral("The entity \"%1\" has no attribute \"%2\" to "
+                                                                         "sort by.")
+                                                              .arg(entity->name(), sort.key));
+    }
+    const EntityObjects &all = entities_[entity->index()];
+    std::vector<ManagedObject *> candidates;
+    int equalAttribute = -1;
+    QVariant equalValue;
+    if (!request.equalKey.isEmpty()) {
+        equalAttribute = entity->attributeIndex(request.equalKey);
+        if (equalAttribute < 0)
+            return storeError(StoreErrorCode::UnknownKey, QStringLiteral("The entity \"%1\" has no attribute \"%2\".")
+                                                              .arg(entity->name(), request.equalKey));
+        if (!coerceAttributeValue(entity->attributes()[equalAttribute].type, request.equalValue, &equalValue))
+            return QList<ManagedObject *>();
+    }
+    const auto indexed = all.indexes.constFind(equalAttribute);
+    if (equalAttribute >= 0 && indexed != all.indexes.constEnd() && equalValue.isValid()) {
+        const QList<ManagedObject *> matches = indexed->values(equalValue.toUuid());
+        candidates.assign(matches.begin(), matches.end());
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const ManagedObject *a, const ManagedObject *b) { return a->key_ < b->key_; });
+    } else {
+        candidates.reserve(all.objects.size());
+        for (const auto &object : all.objects)
+            candidates.push_back(object.get());
+    }
+
+    QList<ManagedObject *> results;
+    const bool sorted = !request.sortDescriptors.empty() || request.lessThan;
+    for (ManagedObject *object : candidates) {
+        if (object->deleted_)
+            continue;
+        if (equalAttribute >= 0 && !sameAttributeValue(readAttribute(object, equalAttribute), equalValue))
+            continue;
+        if (request.predicate && !request.predicate(*object))
+            continue;
+        results.append(object);
+        if (!sorted && request.fetchLimit > 0 && results.size() >= request.fetchLimit)
+            break;
+    }
+    if (sorted) {
+        std::stable_sort(results.begin(), results.end(), [&](const ManagedObject *a, const ManagedObject *b) {
+            for (const SortDescriptor &sort : request.sortDescriptors) {
+                const int attribute = entity->attributeIndex(sort.key);
+                const int order = compareValues(readAttribute(a, attribute), readAttribute(b, attribute));
+                if (order != 0)
+                    return sort.ascending ? order < 0 : order > 0;
+            }
+            return request.lessThan ? request.lessThan(*a, *b) : false;
+        });
+        if (request.fetchLimit > 0 && results.size() > request.fetchLimit)
+            results.resize(request.fetchLimit);
+    }
+    return results;
+}
+
+ManagedObject *ObjectContext::existingObject(const ObjectID &id) const
+{
+    if (!id.isValid() || id.storeToken() != token_ || model_->entity(id.entityName()) != id.entity())
+        return nullptr;
+    ManagedObject *object = objectFor(*id.entity(), id.key());
+    return object && !object->deleted_ ? object : nullptr;
+}
+
+std::optional<ObjectID> ObjectContext::objectIDForURI(const QUrl &uri) const
+{
+    const std::optional<ObjectID> id = ObjectID::parse(uri, *model_);
+    if (!id || !existingObject(*id))
+        return std::nullopt;
+    return id;
+}
+
+} // namespace qw

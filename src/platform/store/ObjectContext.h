@@ -1,0 +1,205 @@
+#pragma once
+
+#include "platform/Result.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/store/ObjectID.h"
+#include "platform/store/PersistentStore.h"
+
+#include <QHash>
+#include <QList>
+#include <QMultiHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+namespace qw {
+
+class EntityDescription;
+class ManagedObject;
+class ObjectModel;
+class UndoManager;
+
+// What changed since the last objectsDidChange.
+struct ObjectChanges
+{
+    QList<ManagedObject *> inserted;
+    QList<ManagedObject *> updated;
+    QList<ManagedObject *> deleted;
+};
+
+// The object graph of one store in memory: the identity map (exactly one live object per stored row),
+// change tracking, delete rules, fetching, saving and undo registration. Everything runs on the
+// thread that owns the context.
+//
+// Deletions apply their delete rules at once (cascade, nullify, deny), so hooks and undo see every
+// deleted object. Objects, deleted ones included, live until the context is destroyed.
+class ObjectContext : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A context without a store (objects in memory only; save() fails).
+    explicit ObjectContext(std::shared_ptr<const ObjectModel> model, QObject *parent = nullptr);
+    // Opens the store file (creating, migrating and checking it, see PersistentStore) and loads its
+    // objects; awakeFromFetch runs for each of them once the whole graph is loaded.
+    static Result<std::unique_ptr<ObjectContext>> open(std::shared_ptr<const ObjectModel> model, const QString &path,
+                                                       PersistentStore::OpenMode mode = PersistentStore::OpenMode::ReadWrite);
+    ~ObjectContext() override;
+
+    const ObjectModel &model() const { return *model_; }
+    PersistentStore *store() const { return store_.get(); }
+    QUrl persistentStoreURL() const;
+    const QString &storeToken() const { return token_; }
+
+    // Every change made through the objects registers its inverse here (none without a manager).
+    void setUndoManager(UndoManager *manager);
+    UndoManager *undoManager() const;
+
+    // Changes made while a pause exists are tracked and saved but not undoable (view state).
+    class UndoRegistrationPause
+    {
+    public:
+        explicit UndoRegistrationPause(ObjectContext *context);
+        ~UndoRegistrationPause();
+        UndoRegistrationPause(const UndoRegistrationPause &) = delete;
+        UndoRegistrationPause &operator=(const UndoRegistrationPause &) = delete;
+
+    private:
+        QPointer<ObjectContext> context_;
+    };
+
+    // A new object of the entity's registered class, with its row key and default values; null for
+    // an unknown entity.
+    ManagedObject *insert(const QString &entityName);
+    template<typename T>
+    T *insert(const QString &entityName)
+    {
+        return dynamic_cast<T *>(insert(entityName));
+    }
+
+    // Deletes the object and, by the delete rules, cascades down and nullifies inverses. A deny rule
+    // with a non-empty relationship refuses the whole deletion with an error and changes nothing.
+    Status deleteObject(ManagedObject *object);
+
+    // Sends objectsDidChange for the changes since the last call. Also runs by itself once control
+    // returns to the event loop, and before each save.
+    void processPendingChanges();
+    bool hasChanges() const;
+
+    // Writes the inserted, updated and deleted objects in one transaction. On failure nothing is
+    // written, the context keeps its changes and the error says why.
+    Status save();
+
+    Result<QList<ManagedObject *>> fetch(const FetchRequest &request) const;
+    template<typename T>
+    Result<QList<T *>> fetch(const FetchRequest &request) const
+    {
+        Result<QList<ManagedObject *>> objects = fetch(request);
+        if (!objects)
+            return objects.error();
+        QList<T *> typed;
+        for (ManagedObject *object : *objects) {
+            if (T *cast = dynamic_cast<T *>(object))
+                typed.append(cast);
+        }
+        return typed;
+    }
+
+    // The live object with that identifier in this context, or null (deleted, missing, another store).
+    ManagedObject *existingObject(const ObjectID &id) const;
+    // The identifier a URI names, when it names a live object of this context's store.
+    std::optional<ObjectID> objectIDForURI(const QUrl &uri) const;
+
+signals:
+    void objectsDidChange(const qw::ObjectChanges &changes);
+    void didSave();
+
+private:
+    friend class ManagedObject;
+
+    enum class WriteKind {
+        Ordinary,  // notified, undoable, a change
+        Primitive, // a change, not notified, not undoable
+        Baseline,  // neither (awakeFromFetch): only written with the next save
+    };
+
+    struct EntityObjects
+    {
+        std::vector<std::unique_ptr<ManagedObject>> objects; // in key order
+        // For each indexed attribute: uuid -> objects (deleted ones included; checked on use).
+        QHash<int, QMultiHash<QUuid, ManagedObject *>> indexes;
+    };
+
+    struct PendingSet
+    {
+        QList<ManagedObject *> list;
+        QSet<ManagedObject *> members;
+        void add(ManagedObject *object);
+        void clear();
+    };
+
+    struct ExplicitChange
+    {
+        QVariant oldValue;
+        int depth = 0;
+    };
+
+    Status loadObjects();
+    ManagedObject *attachNewObject(const EntityDescription &entity, qint64 key);
+    ManagedObject *objectFor(const EntityDescription &entity, qint64 key) const;
+
+    // Attribute access used by ManagedObject.
+    QVariant readAttribute(const ManagedObject *object, int attribute) const;
+    void writeAttribute(ManagedObject *object, int attribute, const QVariant &value, WriteKind kind);
+    void beginExplicitChange(ManagedObject *object, const QString &key);
+    void endExplicitChange(ManagedObject *object, const QString &key);
+    bool loadFault(const ManagedObject *object, int attribute) const;
+    void updateIndex(ManagedObject *object, int attribute, const QVariant &oldValue, const QVariant &newValue);
+
+    // Relationship primitives; each keeps both ends, notifies and registers its inverse.
+    void setToOne(ManagedObject *object, int relationship, ManagedObject *target, qsizetype index = -1);
+    void link(ManagedObject *object, int relationship, ManagedObject *target, qsizetype index);
+    void unlink(ManagedObject *object, int relationship);
+    void moveMember(ManagedObject *owner, int relationship, qsizetype from, qsizetype to);
+    void markRelationshipChanged(ManagedObject *object, int relationship);
+    void markPositionsChanged(ManagedObject *owner, int relationship, qsizetype from, qsizetype to);
+    bool canRelate(const ManagedObject *object, int relationship, const ManagedObject *target) const;
+
+    // Deletion and insertion primitives used by deleteObject, insert, undo and redo.
+    void markDeleted(ManagedObject *object, bool runHook, bool unlinkRemaining);
+    void markInserted(ManagedObject *object);
+    void unlinkAll(ManagedObject *object);
+    std::vector<ManagedObject *> deletionSet(ManagedObject *object) const;
+
+    void registerUndo(std::function<void()> action);
+    bool isRegisteringUndo() const;
+    void noteChanged(ManagedObject *object, WriteKind kind);
+    void scheduleProcessPendingChanges();
+
+    std::vector<PersistentStore::RowChange> rowChanges(Status *status);
+
+    std::shared_ptr<const ObjectModel> model_;
+    std::unique_ptr<PersistentStore> store_;
+    QString token_;
+    qint64 nextKey_ = 1;
+    std::vector<EntityObjects> entities_;
+    std::unordered_set<ManagedObject *> touched_;
+    PendingSet pendingInserted_, pendingUpdated_, pendingDeleted_;
+    bool processScheduled_ = false;
+    QPointer<UndoManager> undoManager_;
+    int registrationPauses_ = 0;
+    int baselineDepth_ = 0;
+    QSet<const ManagedObject *> dying_;
+    QHash<QPair<ManagedObject *, int>, ExplicitChange> explicitChanges_;
+};
+
+} // namespace qw
+
+Q_DECLARE_METATYPE(qw::ObjectChanges)

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "platform/Result.h"
+#include "platform/store/SqliteDatabase.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace qw {
+
+class EntityDescription;
+class ObjectModel;
+
+// Where each property of one entity lives in the file (PersistentStore's own bookkeeping).
+struct EntityColumns
+{
+    const EntityDescription *entity = nullptr;
+    // Column in the load query of each attribute; -1 for lazy and transient attributes.
+    std::vector<int> attributeColumn;
+    // Column in the load query of each relationship's foreign key and position; -1 where none.
+    std::vector<int> foreignKeyColumn;
+    std::vector<int> positionColumn;
+    QString loadSql;
+};
+
+// One SQLite store file holding the objects of an ObjectModel.
+//
+// Layout: one table per entity named after it, with the row key "qw_pk", a column per stored
+// attribute, a foreign-key column per to-one that keeps the key and a "qw_pos_<name>" column where
+// the inverse is ordered. Binary and Transformable values live in a side table "qw_large_<Entity>"
+// so that opening reads only the small columns; they are loaded one at a time on first access.
+// "qw_metadata" holds the store metadata and "qw_internal" the next row key; the model version is
+// PRAGMA user_version.
+//
+// The file is always self-contained (journal_mode=DELETE, synchronous=FULL): copying it copies the
+// store. An older store is migrated on open by adding the missing tables and columns. Every SQL
+// statement binds its values; only the model's checked names are ever written into SQL text.
+class PersistentStore
+{
+public:
+    enum class OpenMode { ReadWrite, ReadOnly };
+
+    // A view of one loaded row, valid only inside the visitor of loadRows.
+    class StoredRow
+    {
+    public:
+        qint64 key() const;
+        // The value of a stored, non-lazy attribute (lazy and transient ones read as absent).
+        QVariant attribute(int attribute) const;
+        // The key of the destination of a to-one that stores its foreign key; 0 when empty.
+        qint64 foreignKey(int relationship) const;
+        // The stored position in the inverse's ordered list; -1 when none is stored.
+        qint64 position(int relationship) const;
+
+    private:
+        friend class PersistentStore;
+        StoredRow(const SqliteStatement &row, const EntityColumns &columns);
+        const SqliteStatement &row_;
+        const EntityColumns &columns_;
+    };
+
+    // The columns written for one row. For an insert every stored property of the entity is given;
+    // for an update only the changed ones. Attributes carry their storage value (see
+    // AttributeValues.h); relationships the destination's key (invalid for none) and, where the
+    // store keeps one, the position.
+    struct ColumnValue
+    {
+        int property;
+        QVariant value;
+        qint64 position = -1;
+    };
+    struct RowChange
+    {
+        enum class Kind { Insert, Update, Delete };
+        Kind kind;
+        const EntityDescription *entity;
+        qint64 key;
+        std::vector<ColumnValue> columns;
+    };
+
+    static Result<std::unique_ptr<PersistentStore>> open(const QString &path,
+                                                         std::shared_ptr<const ObjectModel> model,
+                                                         OpenMode mode = OpenMode::ReadWrite);
+    ~PersistentStore();
+    PersistentStore(const PersistentStore &) = delete;
+    PersistentStore &operator=(const PersistentStore &) = delete;
+
+    const QString &path() const { return path_; }
+    QUrl url() const { return QUrl::fromLocalFile(path_); }
+    // Random for each opening; part of every object URI of this opening.
+    const QString &token() const { return token_; }
+    bool isReadOnly() const { return readOnly_; }
+    const ObjectModel &model() const { return *model_; }
+
+    // Metadata entries (key to bytes). Changes are kept until the next successful write().
+    QHash<QString, QByteArray> metadata() const;
+    QByteArray metadataValue(const QString &key) const;
+    void setMetadata(const QString &key, const QByteArray &value);
+    bool hasPendingMetadata() const { return !pendingMetadata_.isEmpty(); }
+
+    // Metadata of a closed store file, for callers that must not open the whole store.
+    static Result<QHash<QString, QByteArray>> readMetadata(const QString &path);
+    static Status writeMetadata(const QString &path, const QString &key, const QByteArray &value);
+
+    // A consistent copy of the file as last saved, written to a temporary file beside `path`,
+    // flushed, then renamed over `path`.
+    Status backupTo(const QString &path) const;
+
+    // The first row key not used by any object ever stored.
+    qint64 nextKey() const { return nextKey_; }
+
+    // Calls `visit` for every row of the entity in key order.
+    Status loadRows(const EntityDescription &entity, const std::function<void(const StoredRow &)> &visit) const;
+    // Reads one lazy attribute of one row; absent when the row has none.
+    Result<QVariant> loadLazyValue(const EntityDescription &entity, int attribute, qint64 key) const;
+
+    // Writes the changes, the pending metadata and the next row key in one transaction. On failure
+    // nothing is written and the pending metadata is kept.
+    Status write(const std::vector<RowChange> &changes, qint64 nextKey);
+
+private:
+    PersistentStore(QString path, std::shared_ptr<const ObjectModel> model, bool readOnly);
+
+    Status prepareSchema();
+    Status createOrMigrate(bool creating);
+    Status checkTables() const;
+    Status checkIntegrity();
+    Status loadInternalState();
+    Status writeRow(const RowChange &change);
+    Status runCached(const QString &sql, const std::function<void(SqliteStatement &)> &bind);
+    Error sqlError(const QString &what) const;
+
+    QString path_;
+    std::shared_ptr<const ObjectModel> model_;
+    bool readOnly_;
+    QString token_;
+    SqliteDatabase db_;
+    std::vector<EntityColumns> columns_;
+    QHash<QString, QByteArray> metadata_;
+    QHash<QString, QByteArray> pendingMetadata_;
+    qint64 nextKey_ = 1;
+    mutable std::unordered_map<QString, SqliteStatement> statements_;
+};
+
+} // namespace qw
