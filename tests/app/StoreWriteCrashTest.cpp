@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <cstdio>
+
 using namespace packagetest;
 
 namespace {
@@ -36,6 +38,10 @@ TEST(StoreWriteCrash, DISABLED_ChildSavesUntilKilled)
     for (int number = 0;; ++number) {
         writeFile(manager.workingStoreURL(), version(number));
         ASSERT_TRUE(manager.writeDatabaseToPackage().ok());
+        if (number == 0) {
+            std::fputs("saved\n", stdout);
+            std::fflush(stdout);
+        }
     }
 }
 
@@ -50,8 +56,6 @@ TEST_F(StoreWriteCrashTest, AKilledSaveLeavesACompleteStore)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
     constexpr int rounds = 30;
-    QByteArray previous = version(25);
-    int changes = 0;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
         QProcess child;
@@ -61,20 +65,18 @@ TEST_F(StoreWriteCrashTest, AKilledSaveLeavesACompleteStore)
                     {QStringLiteral("--gtest_also_run_disabled_tests"),
                      QStringLiteral("--gtest_filter=StoreWriteCrash.DISABLED_ChildSavesUntilKilled")});
         ASSERT_TRUE(child.waitForStarted());
-        QThread::msleep(150 + QRandomGenerator::global()->bounded(300));
-        ASSERT_EQ(child.state(), QProcess::Running) << "The child stopped on its own: "
-                                                    << child.readAllStandardOutput().toStdString();
+        // Once the child has saved, kill it at a random moment of the saves that follow.
+        QByteArray output;
+        while (!output.contains("saved\n") && child.waitForReadyRead(30000))
+            output += child.readAllStandardOutput();
+        ASSERT_TRUE(output.contains("saved\n")) << "The child stopped before it saved: " << output.toStdString();
+        QThread::usleep(QRandomGenerator::global()->bounded(50000));
         child.kill();
         ASSERT_TRUE(child.waitForFinished());
 
-        const QByteArray store = readFile(inPackage(QStringLiteral("contents.qwrsq")));
-        EXPECT_TRUE(isCompleteVersion(store));
-        if (store != previous)
-            ++changes;
-        previous = store;
+        EXPECT_TRUE(isCompleteVersion(readFile(inPackage(QStringLiteral("contents.qwrsq")))));
         EXPECT_TRUE(qw::prepareDocumentPackage(package).ok());
     }
-    EXPECT_GT(changes, rounds / 2) << "The children hardly ever saved before they were killed.";
 
     // The killed children's working copies are leftovers now: their locks died with them.
     EXPECT_FALSE(workingCopies().isEmpty());
