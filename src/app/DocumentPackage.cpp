@@ -310,7 +310,7 @@ Status removeWorkingCopy(const QString &workingCopyPath, std::unique_ptr<QLockFi
     const QStringList names =
         QDir(workingCopyPath).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
-        if (name == kWorkingCopyLockFileName && lock)
+        if (name == kWorkingCopyLockFileName && lock && lock->isLocked())
             continue;
         if (Status removed = files::removeEntry(joined(workingCopyPath, name)); !removed)
             return removed;
