@@ -71,7 +71,7 @@ public:
     }
     void setRelatedObject(const QString &key, ManagedObject *object);
 
-    // To-many relationships: unordered ones in the order their members joined, ordered ones in
+    // To-many relationships: unordered ones in creation order of their members, ordered ones in
     // their order.
     QList<ManagedObject *> relatedObjects(const QString &key) const;
     template<typename T>

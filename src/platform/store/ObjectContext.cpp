@@ -397,7 +397,12 @@ void ObjectContext::link(ManagedObject *object, int relationship, ManagedObject 
     if (inverseDescription.isToMany()) {
         std::vector<ManagedObject *> &members = target->relations_[inverse].members;
         const auto count = static_cast<qsizetype>(members.size());
-        position = inverseDescription.isOrdered() && index >= 0 && index < count ? index : count;
+        if (inverseDescription.isOrdered())
+            position = index >= 0 && index < count ? index : count;
+        else // unordered members stay in creation order, as the store loads them
+            position = std::lower_bound(members.begin(), members.end(), object,
+                                        [](const ManagedObject *a, const ManagedObject *b) { return a->key_ < b->key_; })
+                       - members.begin();
         members.insert(members.begin() + position, object);
         if (inverseDescription.isOrdered())
             markPositionsChanged(target, inverse, position, count);

@@ -3,6 +3,7 @@
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ObjectContext.h"
 #include "platform/store/ObjectModel.h"
+#include "platform/store/StoreError.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
