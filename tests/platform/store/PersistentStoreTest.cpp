@@ -1,0 +1,256 @@
+#include "StoreTestModel.h"
+
+#include "support/TemporaryFolder.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <functional>
+
+using namespace qw;
+using namespace storetest;
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// Runs SQL on the file through a plain connection, as another program would.
+void runSql(const QString &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    char *message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+class PersistentStoreTest : public ::testing::Test
+{
+protected:
+    QString path() const { return folder.filePath("contents.qwrsq"); }
+    // A saved store with one book of three chapters.
+    void makeStore()
+    {
+        std::unique_ptr<ObjectContext> context = openContext(path());
+        ManagedObject *book = context->insert("Book");
+        for (const char *title : {"A", "B", "C"}) {
+            ManagedObject *chapter = context->insert("Chapter");
+            chapter->setValue("title", title);
+            chapter->setValue("text", QByteArray(3000, title[0]));
+            chapter->setRelatedObject("book", book);
+        }
+        ASSERT_TRUE(context->save().ok());
+    }
+
+    TemporaryFolder folder;
+};
+
+TEST_F(PersistentStoreTest, AnEmptyFileBecomesANewStore)
+{
+    writeBytes(path(), {});
+    std::unique_ptr<ObjectContext> context = openContext(path());
+    ASSERT_NE(context, nullptr);
+    EXPECT_TRUE(fetchAll(*context, "Book").isEmpty());
+    context->insert("Book");
+    EXPECT_TRUE(context->save().ok());
+}
+
+TEST_F(PersistentStoreTest, BadFilesAreRefusedAndLeftUntouched)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &)> damage;
+        StoreErrorCode expected;
+        int modelVersion = 1;
+    };
+    const Case cases[] = {
+        {"not SQLite", [](const QString &p) { writeBytes(p, QByteArray("Just some text, not a database.").repeated(20)); },
+         StoreErrorCode::NotAStore},
+        {"truncated", [](const QString &p) { writeBytes(p, fileBytes(p).left(4096 + 100)); }, StoreErrorCode::Corrupt},
+        {"damaged table page",
+         [](const QString &p) {
+             QByteArray bytes = fileBytes(p);
+             for (qsizetype page = 1; page * 4096 < bytes.size(); ++page)
+                 bytes.replace(page * 4096, 16, QByteArray(16, '\xff')); // every page header after the first
+             writeBytes(p, bytes);
+         },
+         StoreErrorCode::Corrupt},
+        {"missing table", [](const QString &p) { runSql(p, "DROP TABLE Note"); }, StoreErrorCode::MissingTable},
+        {"missing column", [](const QString &p) { runSql(p, "ALTER TABLE Book DROP COLUMN title"); },
+         StoreErrorCode::MissingTable},
+        {"newer version", [](const QString &p) { runSql(p, "PRAGMA user_version = 7"); }, StoreErrorCode::NewerVersion},
+        {"another program's database", [](const QString &p) {
+             QFile::remove(p);
+             runSql(p, "CREATE TABLE accounts (id INTEGER PRIMARY KEY, name TEXT)");
+         },
+         StoreErrorCode::NotAStore},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        makeStore();
+        c.damage(path());
+        const QByteArray before = fileBytes(path());
+        Result<std::unique_ptr<ObjectContext>> opened = ObjectContext::open(makeModel(), path());
+        ASSERT_FALSE(opened.ok());
+        EXPECT_EQ(opened.error().domain, kStoreErrorDomain);
+        EXPECT_EQ(opened.error().code, int(c.expected)) << qPrintable(opened.error().localizedDescription);
+        EXPECT_TRUE(opened.error().localizedDescription.endsWith('.'));
+        EXPECT_EQ(fileBytes(path()), before);
+    }
+}
+
+TEST_F(PersistentStoreTest, ReadOnlyOpeningRefusesEverySave)
+{
+    makeStore();
+    const QByteArray before = fileBytes(path());
+    std::unique_ptr<ObjectContext> context = openContext(path(), makeModel(), PersistentStore::OpenMode::ReadOnly);
+    ASSERT_NE(context, nullptr);
+    ASSERT_EQ(fetchAll(*context, "Chapter").size(), 3);
+    EXPECT_EQ(fetchAll(*context, "Chapter")[0]->value("text").toByteArray(), QByteArray(3000, 'A'));
+    context->insert("Book");
+    context->store()->setMetadata("key", "value");
+    const Status saved = context->save();
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().code, int(StoreErrorCode::ReadOnly));
+    EXPECT_TRUE(context->hasChanges());
+    context.reset();
+    EXPECT_EQ(fileBytes(path()), before);
+}
+
+TEST_F(PersistentStoreTest, MetadataOnAnOpenStoreAndOnAClosedFile)
+{
+    makeStore();
+    ASSERT_TRUE(PersistentStore::writeMetadata(path(), "containerURLBookmark", QByteArray("\0bookmark", 9)).ok());
+    Result<QHash<QString, QByteArray>> read = PersistentStore::readMetadata(path());
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read->value("containerURLBookmark"), QByteArray("\0bookmark", 9));
+
+    {
+        std::unique_ptr<ObjectContext> context = openContext(path());
+        EXPECT_EQ(context->store()->metadataValue("containerURLBookmark"), QByteArray("\0bookmark", 9));
+        context->store()->setMetadata("containerURLBookmark", "replaced");
+        context->store()->setMetadata("other", "kept");
+        EXPECT_EQ(PersistentStore::readMetadata(path())->value("containerURLBookmark"), QByteArray("\0bookmark", 9));
+        ASSERT_TRUE(context->save().ok()); // written with the next save, even without object changes
+    }
+    read = PersistentStore::readMetadata(path());
+    EXPECT_EQ(read->value("containerURLBookmark"), "replaced");
+    EXPECT_EQ(read->value("other"), "kept");
+
+    writeBytes(folder.filePath("plain.txt"), "hello");
+    EXPECT_FALSE(PersistentStore::readMetadata(folder.filePath("plain.txt")).ok());
+    EXPECT_FALSE(PersistentStore::writeMetadata(folder.filePath("plain.txt"), "k", "v").ok());
+    EXPECT_EQ(fileBytes(folder.filePath("plain.txt")), "hello");
+    EXPECT_FALSE(PersistentStore::readMetadata(folder.filePath("missing.qwrsq")).ok());
+}
+
+TEST_F(PersistentStoreTest, MigrationAddsAColumnWithItsDefault)
+{
+    makeStore();
+    std::unique_ptr<ObjectContext> context = openContext(path(), makeModel(2, true));
+    ASSERT_NE(context, nullptr);
+    ManagedObject *book = fetchAll(*context, "Book").value(0);
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->value("subtitle").toString(), "None yet");
+    EXPECT_EQ(book->relatedObjectCount("chapters"), 3);
+    context.reset();
+    // The old program now refuses the upgraded file instead of misreading it.
+    EXPECT_EQ(ObjectContext::open(makeModel(1), path()).error().code, int(StoreErrorCode::NewerVersion));
+}
+
+TEST_F(PersistentStoreTest, AFailingWriteMidSaveLeavesFileAndContextConsistent)
+{
+    makeStore();
+    std::unique_ptr<ObjectContext> context = openContext(path());
+    // Another program plants a trigger that makes one row's update fail in the middle of the save.
+    runSql(path(), "CREATE TRIGGER refuse BEFORE UPDATE ON Chapter WHEN NEW.title = 'boom' "
+                   "BEGIN SELECT RAISE(ABORT, 'refused by trigger'); END");
+    const QByteArray before = fileBytes(path());
+    const QList<ManagedObject *> chapters = fetchAll(*context, "Chapter");
+    chapters[0]->setValue("title", "first");
+    chapters[1]->setValue("title", "boom");
+    ManagedObject *added = context->insert("Chapter");
+    added->setValue("title", "added");
+    ASSERT_TRUE(context->deleteObject(chapters[2]).ok());
+
+    const Status failed = context->save();
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().code, int(StoreErrorCode::SaveFailed));
+    EXPECT_TRUE(failed.error().localizedDescription.contains("refused by trigger"));
+    EXPECT_EQ(fileBytes(path()), before);
+    EXPECT_TRUE(context->hasChanges());
+    EXPECT_TRUE(added->isInserted());
+    EXPECT_TRUE(chapters[0]->isUpdated());
+
+    runSql(path(), "DROP TRIGGER refuse");
+    ASSERT_TRUE(context->save().ok());
+    context = openContext(path());
+    EXPECT_EQ(titles(fetchAll(*context, "Chapter")), QStringList({"first", "boom", "added"}));
+}
+
+TEST_F(PersistentStoreTest, BackupMakesAConsistentSelfContainedCopy)
+{
+    makeStore();
+    std::unique_ptr<ObjectContext> context = openContext(path());
+    fetchAll(*context, "Chapter")[0]->setValue("title", "unsaved");
+    const QString copyPath = folder.filePath("copy.qwrsq");
+    writeBytes(copyPath, "old contents");
+    ASSERT_TRUE(context->store()->backupTo(copyPath).ok());
+    EXPECT_FALSE(QFile::exists(copyPath + "-journal"));
+    std::unique_ptr<ObjectContext> copy = openContext(copyPath);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(titles(fetchAll(*copy, "Chapter")), QStringList({"A", "B", "C"})); // the saved state
+    EXPECT_EQ(fetchAll(*copy, "Chapter")[1]->value("text").toByteArray(), QByteArray(3000, 'B'));
+    EXPECT_FALSE(context->store()->backupTo(folder.filePath("no/such/folder/copy.qwrsq")).ok());
+}
+
+TEST_F(PersistentStoreTest, TheModelRefusesUnsafeOrInconsistentDescriptions)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(ObjectModel &)> build;
+    };
+    const Case cases[] = {
+        {"quote in a name", [](ObjectModel &m) { m.addEntity("Bad\"Name"); }},
+        {"reserved prefix", [](ObjectModel &m) { m.addEntity("qw_metadata"); }},
+        {"space in an attribute", [](ObjectModel &m) { m.addEntity("E").addAttribute(AttributeDescription("a b", AttributeType::String)); }},
+        {"duplicate property", [](ObjectModel &m) {
+             m.addEntity("E").addAttribute(AttributeDescription("x", AttributeType::String)).addAttribute(AttributeDescription("X", AttributeType::Int32));
+         }},
+        {"missing inverse", [](ObjectModel &m) { m.addEntity("E").addRelationship(RelationshipDescription("r", "E", "nope")); }},
+        {"many-to-many", [](ObjectModel &m) {
+             m.addEntity("E").addRelationship(RelationshipDescription("r", "E", "s", RelationshipKind::ToMany));
+             m.entities()[0]->addRelationship(RelationshipDescription("s", "E", "r", RelationshipKind::ToMany));
+         }},
+        {"default of the wrong type", [](ObjectModel &m) {
+             m.addEntity("E").addAttribute(AttributeDescription("d", AttributeType::Date).withDefault(QStringLiteral("today")));
+         }},
+        {"index on a string", [](ObjectModel &m) { m.addEntity("E").addAttribute(AttributeDescription("s", AttributeType::String).withIndex()); }},
+    };
+    for (const Case &c : cases) {
+        ObjectModel model(1);
+        c.build(model);
+        const Status finalized = model.finalize();
+        EXPECT_FALSE(finalized.ok()) << c.name;
+        EXPECT_FALSE(model.isFinalized()) << c.name;
+    }
+}
+
+} // namespace
