@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/store/ObjectContext.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+namespace qw {
+
+class DocumentDefaults;
+class PageController;
+class Section;
+
+// What the model needs of an open document: its object context, its settings and the page controller of
+// its window. The application's document object fills these in as it connects to its store and registers
+// itself with the DocumentRegistry; model objects reach it through the store that holds them.
+class OwningDocument : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit OwningDocument(QObject *parent = nullptr);
+    ~OwningDocument() override;
+
+    ObjectContext *objectContext() const { return context_; }
+    void setObjectContext(ObjectContext *context) { context_ = context; }
+
+    DocumentDefaults *documentDefaults() const { return defaults_; }
+    void setDocumentDefaults(DocumentDefaults *defaults) { defaults_ = defaults; }
+
+    // Absent until the document's window has made its page controller.
+    PageController *pageController() const { return pageController_; }
+    void setPageController(PageController *pageController) { pageController_ = pageController; }
+
+    // Every section of the store in ascending sectionSortNumber; empty without a context or when the fetch
+    // fails. Sections are never renumbered.
+    QList<Section *> sortedSections() const;
+
+    // Asks the document window to redraw its background (the content view state's change publisher).
+    void requestContentRedraw() { emit contentViewStateWillChange(); }
+
+signals:
+    void contentViewStateWillChange();
+
+private:
+    QPointer<ObjectContext> context_;
+    DocumentDefaults *defaults_ = nullptr;
+    PageController *pageController_ = nullptr;
+};
+
+} // namespace qw

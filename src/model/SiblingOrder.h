@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/store/ManagedObject.h"
+
+#include <QList>
+#include <QString>
+
+#include <algorithm>
+#include <functional>
+
+namespace qw {
+
+// The insert, move and renumber rules over the children of one container (a section's chapters, a
+// chapter's pages, a page's top-level paragraphs, a paragraph's sub-paragraphs), each ordered by the
+// Double attribute `sortKey`. See SortNumbers.h for the arithmetic.
+class SiblingOrder
+{
+public:
+    explicit SiblingOrder(QString sortKey) : sortKey_(std::move(sortKey)) {}
+
+    double sortNumber(const ManagedObject *object) const;
+
+    // The children in ascending sort number (ties keep the relationship's order).
+    template<typename T>
+    QList<T *> sorted(QList<T *> children) const
+    {
+        std::stable_sort(children.begin(), children.end(),
+                         [this](const T *a, const T *b) { return sortNumber(a) < sortNumber(b); });
+        return children;
+    }
+
+    // Places `object` at `position` among `sorted`. An object already among them is moved from its
+    // current position instead, and `attach` is not called; otherwise the object's sort number is written
+    // first and then `attach` makes it a child of the container.
+    template<typename T>
+    void insert(const QList<T *> &sorted, T *object, qint64 position, const std::function<void()> &attach) const
+    {
+        insertObject(toObjects(sorted), object, position, attach);
+    }
+
+    template<typename T>
+    void move(const QList<T *> &sorted, qint64 from, qint64 to) const
+    {
+        moveObject(toObjects(sorted), from, to);
+    }
+
+    // Writes 1.0, 2.0, ... in sorted order, to every child whether its number changes or not.
+    template<typename T>
+    void renumber(const QList<T *> &sorted) const
+    {
+        renumberObjects(toObjects(sorted));
+    }
+
+private:
+    template<typename T>
+    static QList<ManagedObject *> toObjects(const QList<T *> &list)
+    {
+        return QList<ManagedObject *>(list.cbegin(), list.cend());
+    }
+
+    void insertObject(const QList<ManagedObject *> &sorted, ManagedObject *object, qint64 position,
+                      const std::function<void()> &attach) const;
+    void moveObject(const QList<ManagedObject *> &sorted, qint64 from, qint64 to) const;
+    void renumberObjects(const QList<ManagedObject *> &sorted) const;
+    std::vector<double> numbers(const QList<ManagedObject *> &sorted) const;
+
+    QString sortKey_;
+};
+
+} // namespace qw
