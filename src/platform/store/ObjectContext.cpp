@@ -405,7 +405,7 @@ void ObjectContext::link(ManagedObject *object, int relationship, ManagedObject 
                        - members.begin();
         members.insert(members.begin() + position, object);
         if (inverseDescription.isOrdered())
-            markPositionsChanged(target, inverse, position, count);
+            markPositionsChanged(target, inverse, position, count + 1);
     } else {
         target->relations_[inverse].target = object;
     }

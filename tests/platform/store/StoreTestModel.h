@@ -46,6 +46,7 @@ protected:
 class Chapter : public ManagedObject
 {
 public:
+    static inline bool renumbersOnFetch = true;
     QString title() const { return value("title").toString(); }
     void setTitle(const QString &title) { setValue("title", title); }
     int awakeFromFetchCount = 0;
@@ -55,6 +56,8 @@ protected:
     void awakeFromFetch() override
     {
         ++awakeFromFetchCount;
+        if (!renumbersOnFetch)
+            return;
         // Like the document's containers: renumber on load. These writes are the baseline.
         QList<ManagedObject *> children = relatedObjects("children");
         std::stable_sort(children.begin(), children.end(), [](const ManagedObject *a, const ManagedObject *b) {
