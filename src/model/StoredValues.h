@@ -16,7 +16,7 @@ std::optional<T> decode(const QVariant &bytes, const char *transformerName)
 {
     if (bytes.typeId() != QMetaType::QByteArray)
         return std::nullopt;
-    const ValueTransformer *transformer = ValueTransformerRegistry::standard().find(QLatin1String(transformerName));
+    const ValueTransformer *transformer = ValueTransformerRegistry::standard().find(QString::fromLatin1(transformerName));
     if (!transformer)
         return std::nullopt;
     const QVariant decoded = transformer->reverseTransformedValue(bytes);
@@ -29,7 +29,7 @@ std::optional<T> decode(const QVariant &bytes, const char *transformerName)
 template<typename T>
 QVariant encode(const T &value, const char *transformerName)
 {
-    const ValueTransformer *transformer = ValueTransformerRegistry::standard().find(QLatin1String(transformerName));
+    const ValueTransformer *transformer = ValueTransformerRegistry::standard().find(QString::fromLatin1(transformerName));
     if (!transformer)
         return {};
     const std::optional<QByteArray> bytes = transformer->transformedValue(QVariant::fromValue(value));
