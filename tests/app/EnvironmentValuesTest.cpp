@@ -9,13 +9,13 @@
 using qw::EnvironmentValues;
 using qw::PrintEnvironment;
 
-namespace qw {
-class QuirewrightDocument
-{
-};
-} // namespace qw
-
 namespace {
+
+// Only the address is handed down, so a made-up one stands in for a document.
+qw::QuirewrightDocument *standInDocument(int &storage)
+{
+    return reinterpret_cast<qw::QuirewrightDocument *>(&storage);
+}
 
 TEST(EnvironmentValues, AViewThatNoSetterReachesSeesTheDefaults)
 {
@@ -36,14 +36,15 @@ TEST(EnvironmentValues, AViewThatNoSetterReachesSeesTheDefaults)
 
 TEST(EnvironmentValues, EachKeyComesFromTheNearestContainerThatSetIt)
 {
-    qw::QuirewrightDocument document;
-    qw::QuirewrightDocument otherDocument;
+    int storage[2] = {};
+    qw::QuirewrightDocument *document = standInDocument(storage[0]);
+    qw::QuirewrightDocument *otherDocument = standInDocument(storage[1]);
     QWidget window;
     auto *table = new QWidget(&window);
     auto *row = new QWidget(table);
     auto *cell = new QWidget(row);
 
-    EnvironmentValues::setDocument(&window, &document);
+    EnvironmentValues::setDocument(&window, document);
     PrintEnvironment printing;
     printing.printing = true;
     printing.contentScaleFactor = 0.5;
@@ -51,10 +52,10 @@ TEST(EnvironmentValues, EachKeyComesFromTheNearestContainerThatSetIt)
     EnvironmentValues::setPrintEnvironment(&window, printing);
     EnvironmentValues::setFonts(table, QHash<QString, QFont>{{QStringLiteral("cell"), QFont(QStringLiteral("DejaVu Sans"))}});
     EnvironmentValues::setDataTableGeometry(table, QRectF(0, 0, 400, 300));
-    EnvironmentValues::setDocument(row, &otherDocument);
+    EnvironmentValues::setDocument(row, otherDocument);
 
     const EnvironmentValues atCell = EnvironmentValues::of(cell);
-    EXPECT_EQ(atCell.document, &otherDocument);
+    EXPECT_EQ(atCell.document, otherDocument);
     EXPECT_TRUE(atCell.printEnvironment.printing);
     EXPECT_EQ(atCell.printEnvironment.contentScaleFactor, 0.5);
     EXPECT_EQ(atCell.printEnvironment.designPublisher, printing.designPublisher);
@@ -65,7 +66,7 @@ TEST(EnvironmentValues, EachKeyComesFromTheNearestContainerThatSetIt)
     // Outside the table, its values are not seen; the window's still are.
     auto *sidePane = new QWidget(&window);
     const EnvironmentValues atSidePane = EnvironmentValues::of(sidePane);
-    EXPECT_EQ(atSidePane.document, &document);
+    EXPECT_EQ(atSidePane.document, document);
     EXPECT_FALSE(atSidePane.fonts.has_value());
     EXPECT_FALSE(atSidePane.dataTableGeometry.has_value());
 
@@ -77,15 +78,16 @@ TEST(EnvironmentValues, EachKeyComesFromTheNearestContainerThatSetIt)
     EXPECT_TRUE(EnvironmentValues::of(cell).dataTableGeometry.has_value());
 
     EnvironmentValues::clear(row);
-    EXPECT_EQ(EnvironmentValues::of(cell).document, &document);
+    EXPECT_EQ(EnvironmentValues::of(cell).document, document);
     EXPECT_TRUE(EnvironmentValues::of(cell).fonts.has_value());
 }
 
 TEST(EnvironmentValues, StopsAtTheEnclosingWindow)
 {
-    qw::QuirewrightDocument document;
+    int storage = 0;
+    qw::QuirewrightDocument *document = standInDocument(storage);
     QWidget documentWindow;
-    EnvironmentValues::setDocument(&documentWindow, &document);
+    EnvironmentValues::setDocument(&documentWindow, document);
     EnvironmentValues::setDefaultFont(&documentWindow, QFont(QStringLiteral("DejaVu Serif")));
 
     // A dialog parented to the document window is a window of its own.
@@ -97,8 +99,8 @@ TEST(EnvironmentValues, StopsAtTheEnclosingWindow)
     // Headless scopes follow the QObject parent chain all the way.
     QObject root;
     auto *child = new QObject(&root);
-    EnvironmentValues::setDocument(&root, &document);
-    EXPECT_EQ(EnvironmentValues::of(child).document, &document);
+    EnvironmentValues::setDocument(&root, document);
+    EXPECT_EQ(EnvironmentValues::of(child).document, document);
 }
 
 TEST(EnvironmentValues, TheDatePublisherReachesItsListeners)
