@@ -1,0 +1,194 @@
+#include "RtfFixtures.h"
+
+#include "platform/text/RtfdPackageWriter.h"
+#include "support/TemporaryFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace qw;
+using namespace rtffixtures;
+
+namespace {
+
+QStringList entriesOf(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString &path, const QByteArray &contents)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+}
+
+// Limits the size of files this process may write, so that writing a larger one fails as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+} // namespace
+
+TEST(RtfdPackageWriter, SanitizedFileNames)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("../x.png"), QStringLiteral("_x.png")},
+        {QStringLiteral("a/b.png"), QStringLiteral("a_b.png")},
+        {QStringLiteral("C:\\temp\\c.png"), QStringLiteral("C__temp_c.png")},
+        {QStringLiteral(""), QStringLiteral("Attachment")},
+        {QStringLiteral(".."), QStringLiteral("Attachment")},
+        {QStringLiteral(" .hidden. "), QStringLiteral("hidden")},
+        {QStringLiteral("line\nbreak.txt"), QStringLiteral("line_break.txt")},
+        {QStringLiteral("Grüße 😀.pdf"), QStringLiteral("Grüße 😀.pdf")},
+        {QString(200, u'a') + QStringLiteral(".png"), QString(116, u'a') + QStringLiteral(".png")},
+    };
+    for (const auto &[name, expected] : cases)
+        EXPECT_EQ(RtfdPackageWriter::sanitizedFileName(name), expected) << name.toStdString();
+    // A cut never splits a surrogate pair.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    EXPECT_EQ(RtfdPackageWriter::sanitizedFileName(QString(119, u'a') + emoji), QString(119, u'a'));
+}
+
+TEST(RtfdPackageWriter, PackageHoldsTheTextAndOneUniquelyNamedFilePerAttachment)
+{
+    TemporaryFolder folder;
+    const QString moviePath = folder.filePath(QStringLiteral("Lecture.mov"));
+    writeFile(moviePath, "movie bytes");
+
+    const QByteArray png = pngBytes(2, 2);
+    AttributedString text(QStringLiteral("Attachments:\r"));
+    const TextAttachment attachments[] = {
+        TextAttachment::imageWithContents(png, {}, QStringLiteral("../x.png")),
+        TextAttachment::fileWithContents(QStringLiteral("a/b.png"), png),
+        TextAttachment::imageWithContents(png, {}),
+        TextAttachment::fileWithContents(QString(), "no name"),
+        TextAttachment::fileWithContents(QStringLiteral("dup.txt"), "first"),
+        TextAttachment::fileWithContents(QStringLiteral("dup.txt"), "second"),
+        TextAttachment::fileWithContents(QStringLiteral("DUP.TXT"), "third"),
+        TextAttachment::fileWithContents(QStringLiteral("TXT.rtf"), "not the text"),
+        TextAttachment::fileAtPath(QString(), moviePath),
+        TextAttachment::fileAtPath(QStringLiteral("Gone.pdf"), folder.filePath(QStringLiteral("missing.pdf"))),
+        TextAttachment::link(QUuid::createUuid()),
+    };
+    for (const TextAttachment &attachment : attachments)
+        text.append(attachmentText(attachment));
+
+    const QString package = folder.filePath(QStringLiteral("Biology.rtfd"));
+    const Result<RtfdPackageWriter::Summary> written = RtfdPackageWriter(helveticaOptions()).write(text, package);
+    ASSERT_TRUE(written) << written.error().localizedDescription.toStdString();
+
+    const QStringList expectedFiles{QStringLiteral("_x.png"), QStringLiteral("a_b.png"),  QStringLiteral("Attachment.png"),
+                                    QStringLiteral("Attachment"), QStringLiteral("dup.txt"), QStringLiteral("dup 2.txt"),
+                                    QStringLiteral("DUP 3.TXT"), QStringLiteral("TXT 2.rtf"), QStringLiteral("Lecture.mov")};
+    EXPECT_EQ(written->attachmentFileNames, expectedFiles);
+    EXPECT_EQ(written->unreadableAttachments, QStringList{QStringLiteral("Gone.pdf")});
+    QStringList onDisk = expectedFiles;
+    onDisk.append(QStringLiteral("TXT.rtf"));
+    onDisk.sort();
+    EXPECT_EQ(entriesOf(package), onDisk);
+    EXPECT_EQ(contentsOf(package + QStringLiteral("/dup 2.txt")), QByteArray("second"));
+    EXPECT_EQ(contentsOf(package + QStringLiteral("/Lecture.mov")), QByteArray("movie bytes"));
+    EXPECT_EQ(contentsOf(package + QStringLiteral("/_x.png")), png);
+    // Nothing but the package is left beside it.
+    EXPECT_EQ(entriesOf(folder.path()), (QStringList{QStringLiteral("Biology.rtfd"), QStringLiteral("Lecture.mov")}));
+
+    // The pictures are embedded, the other files linked by their names in the package.
+    const QByteArray rtf = contentsOf(package + QStringLiteral("/TXT.rtf"));
+    EXPECT_EQ(rtf.count("{\\pict\\pngblip"), 3);
+    EXPECT_TRUE(rtf.contains("{\\field{\\*\\fldinst{HYPERLINK \"dup%202.txt\"}}{\\fldrslt{\\f0\\fs24 dup 2.txt}}}"))
+        << rtf.constData();
+    EXPECT_TRUE(rtf.contains("HYPERLINK \"Lecture.mov\""));
+    // An unreadable file stays linked to where it was.
+    const QByteArray goneUrl =
+        QUrl::fromLocalFile(folder.filePath(QStringLiteral("missing.pdf"))).toString(QUrl::FullyEncoded).toUtf8();
+    EXPECT_TRUE(rtf.contains("HYPERLINK \"" + goneUrl + "\"}}{\\fldrslt{\\f0\\fs24 Gone.pdf}}}"))
+        << rtf.constData();
+}
+
+TEST(RtfdPackageWriter, ReplacesAnExistingPackage)
+{
+    TemporaryFolder folder;
+    const QString package = folder.filePath(QStringLiteral("Notes.rtfd"));
+    ASSERT_TRUE(QDir().mkpath(package));
+    writeFile(package + QStringLiteral("/old.png"), "old");
+
+    ASSERT_TRUE(RtfdPackageWriter(helveticaOptions()).write(AttributedString(QStringLiteral("new")), package));
+    EXPECT_EQ(entriesOf(package), QStringList{QStringLiteral("TXT.rtf")});
+    EXPECT_TRUE(contentsOf(package + QStringLiteral("/TXT.rtf")).contains("{\\f0\\fs24 new}"));
+    EXPECT_EQ(entriesOf(folder.path()), QStringList{QStringLiteral("Notes.rtfd")});
+
+    // A plain file in the way is replaced as well.
+    const QString file = folder.filePath(QStringLiteral("File.rtfd"));
+    writeFile(file, "a file");
+    ASSERT_TRUE(RtfdPackageWriter(helveticaOptions()).write(AttributedString(QStringLiteral("x")), file));
+    EXPECT_EQ(entriesOf(file), QStringList{QStringLiteral("TXT.rtf")});
+}
+
+TEST(RtfdPackageWriter, AFailedWriteLeavesTheOldPackageAndNoLeftovers)
+{
+    TemporaryFolder folder;
+    const QString package = folder.filePath(QStringLiteral("Notes.rtfd"));
+    ASSERT_TRUE(QDir().mkpath(package));
+    writeFile(package + QStringLiteral("/TXT.rtf"), "old text");
+
+    const QByteArray large(256 * 1024, 'x');
+    const AttributedString text =
+        attachmentText(TextAttachment::fileWithContents(QStringLiteral("large.bin"), large));
+    Result<RtfdPackageWriter::Summary> written = RtfdPackageWriter::Summary{};
+    {
+        const FileSizeLimit limit(64 * 1024);
+        written = RtfdPackageWriter(helveticaOptions()).write(text, package);
+    }
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().domain, quirewrightErrorDomain);
+    EXPECT_TRUE(written.error().localizedDescription.startsWith(
+        QStringLiteral("The rich-text package “Notes.rtfd” could not be written. The file “large.bin” could not be written")))
+        << written.error().localizedDescription.toStdString();
+    EXPECT_EQ(entriesOf(package), QStringList{QStringLiteral("TXT.rtf")});
+    EXPECT_EQ(contentsOf(package + QStringLiteral("/TXT.rtf")), QByteArray("old text"));
+    EXPECT_EQ(entriesOf(folder.path()), QStringList{QStringLiteral("Notes.rtfd")});
+}
+
+TEST(RtfdPackageWriter, AMissingFolderIsAnError)
+{
+    TemporaryFolder folder;
+    const Result<RtfdPackageWriter::Summary> written = RtfdPackageWriter().write(
+        AttributedString(QStringLiteral("x")), folder.filePath(QStringLiteral("nowhere/Notes.rtfd")));
+    ASSERT_FALSE(written);
+    EXPECT_TRUE(written.error().localizedDescription.contains(QStringLiteral("does not exist")));
+}
