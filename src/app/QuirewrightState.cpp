@@ -1,0 +1,54 @@
+#include "app/QuirewrightState.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace qw {
+
+QuirewrightState::QuirewrightState(QObject *parent) : QObject(parent) {}
+
+QuirewrightState::~QuirewrightState()
+{
+    delete preferenceWindow_.data();
+}
+
+void QuirewrightState::setPreferenceViewFactory(PreferenceViewFactory factory)
+{
+    preferenceViewFactory_ = std::move(factory);
+}
+
+void QuirewrightState::openApplicationPreferences()
+{
+    if (!preferenceWindowMade_) {
+        makePreferenceWindow();
+        preferenceWindowMade_ = true;
+    }
+    if (!preferenceWindow_)
+        return;
+    preferenceWindow_->show();
+    preferenceWindow_->raise();
+    preferenceWindow_->activateWindow();
+}
+
+void QuirewrightState::makePreferenceWindow()
+{
+    auto *window = new QWidget(nullptr, Qt::Window);
+    window->setWindowTitle(QStringLiteral("Application Preferences"));
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (preferenceViewFactory_) {
+        if (QWidget *content = preferenceViewFactory_())
+            layout->addWidget(content);
+    }
+    window->resize(1000, 800);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), window->size());
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+    preferenceWindow_ = window;
+}
+
+} // namespace qw
