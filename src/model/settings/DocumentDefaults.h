@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/OwningDocument.h"
 #include "model/settings/Appearance.h"
 #include "platform/text/Color.h"
 #include "platform/text/DisplayableID.h"
@@ -16,8 +17,6 @@ namespace qw {
 
 class ApplicationDefaults;
 class DocumentProperties;
-class ObjectContext;
-class OwningDocument;
 
 // The settings of one document, kept in its one DocumentProperties row and answered with a fallback when
 // the row lacks a usable value: fonts and style from the application defaults, measures from the user
