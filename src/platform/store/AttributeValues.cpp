@@ -172,7 +172,7 @@ QVariant readAttributeColumn(const SqliteStatement &row, int column, AttributeTy
         return QVariant();
     switch (type) {
     case AttributeType::UUID: {
-        const QByteArray bytes = row.columnBlob(column);
+        const QByteArrayView bytes = row.columnBytes(column);
         return bytes.size() == 16 ? QVariant::fromValue(QUuid::fromRfc4122(bytes)) : QVariant();
     }
     case AttributeType::String:

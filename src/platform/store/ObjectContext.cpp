@@ -58,7 +58,11 @@ Result<std::unique_ptr<ObjectContext>> ObjectContext::open(std::shared_ptr<const
     context->store_ = std::move(*store);
     context->token_ = context->store_->token();
     context->nextKey_ = context->store_->nextKey();
-    if (Status loaded = context->loadObjects(); !loaded)
+    const Status loaded = context->loadObjects();
+    // A damaged file explains a failed load best, so the check's answer comes first.
+    if (Status checked = context->store_->waitForIntegrityCheck(); !checked)
+        return checked.error();
+    if (!loaded)
         return loaded.error();
     return context;
 }
@@ -212,18 +216,6 @@ Status ObjectContext::loadObjects()
             members.push_back(entry.object);
     }
 
-    for (const auto &entity : model_->entities()) {
-        for (int index = 0; index < entity->attributeCount(); ++index) {
-            if (!entity->attributes()[index].indexed)
-                continue;
-            QMultiHash<QUuid, ManagedObject *> &uuidIndex = entities_[entity->index()].indexes[index];
-            for (const auto &object : entities_[entity->index()].objects) {
-                if (object->values_[index].isValid())
-                    uuidIndex.insert(object->values_[index].toUuid(), object.get());
-            }
-        }
-    }
-
     ++baselineDepth_;
     for (const auto &entity : model_->entities()) {
         // Index-based: a hook may insert objects, which appends to the vector.
@@ -307,11 +299,29 @@ void ObjectContext::writeAttribute(ManagedObject *object, int attribute, const Q
 void ObjectContext::updateIndex(ManagedObject *object, int attribute, const QVariant &oldValue,
                                 const QVariant &newValue)
 {
-    QMultiHash<QUuid, ManagedObject *> &uuidIndex = entities_[object->entity_->index()].indexes[attribute];
+    auto &indexes = entities_[object->entity_->index()].indexes;
+    const auto built = indexes.find(attribute);
+    if (built == indexes.end())
+        return;
     if (oldValue.isValid())
-        uuidIndex.remove(oldValue.toUuid(), object);
+        built->remove(oldValue.toUuid(), object);
     if (newValue.isValid())
-        uuidIndex.insert(newValue.toUuid(), object);
+        built->insert(newValue.toUuid(), object);
+}
+
+const QMultiHash<QUuid, ManagedObject *> &ObjectContext::uuidIndex(const EntityDescription &entity, int attribute) const
+{
+    EntityObjects &all = entities_[entity.index()];
+    const auto built = all.indexes.constFind(attribute);
+    if (built != all.indexes.constEnd())
+        return *built;
+    QMultiHash<QUuid, ManagedObject *> &index = all.indexes[attribute];
+    index.reserve(static_cast<qsizetype>(all.objects.size()));
+    for (const auto &object : all.objects) {
+        if (object->values_[attribute].isValid())
+            index.insert(object->values_[attribute].toUuid(), object.get());
+    }
+    return index;
 }
 
 void ObjectContext::beginExplicitChange(ManagedObject *object, const QString &key)
@@ -813,9 +823,8 @@ Result<QList<ManagedObject *>> ObjectContext::fetch(const FetchRequest &request)
         if (!coerceAttributeValue(entity->attributes()[equalAttribute].type, request.equalValue, &equalValue))
             return QList<ManagedObject *>();
     }
-    const auto indexed = all.indexes.constFind(equalAttribute);
-    if (equalAttribute >= 0 && indexed != all.indexes.constEnd() && equalValue.isValid()) {
-        const QList<ManagedObject *> matches = indexed->values(equalValue.toUuid());
+    if (equalAttribute >= 0 && entity->attributes()[equalAttribute].indexed && equalValue.isValid()) {
+        const QList<ManagedObject *> matches = uuidIndex(*entity, equalAttribute).values(equalValue.toUuid());
         candidates.assign(matches.begin(), matches.end());
         std::sort(candidates.begin(), candidates.end(),
                   [](const ManagedObject *a, const ManagedObject *b) { return a->key_ < b->key_; });

@@ -133,7 +133,8 @@ private:
     struct EntityObjects
     {
         std::vector<std::unique_ptr<ManagedObject>> objects; // in key order
-        // For each indexed attribute: uuid -> objects (deleted ones included; checked on use).
+        // For each indexed attribute: uuid -> objects (deleted ones included; checked on use). Built
+        // by the first fetch that needs it, then kept up to date.
         QHash<int, QMultiHash<QUuid, ManagedObject *>> indexes;
     };
 
@@ -162,6 +163,7 @@ private:
     void endExplicitChange(ManagedObject *object, const QString &key);
     bool loadFault(const ManagedObject *object, int attribute) const;
     void updateIndex(ManagedObject *object, int attribute, const QVariant &oldValue, const QVariant &newValue);
+    const QMultiHash<QUuid, ManagedObject *> &uuidIndex(const EntityDescription &entity, int attribute) const;
 
     // Relationship primitives; each keeps both ends, notifies and registers its inverse.
     void setToOne(ManagedObject *object, int relationship, ManagedObject *target, qsizetype index = -1);
@@ -189,7 +191,7 @@ private:
     std::unique_ptr<PersistentStore> store_;
     QString token_;
     qint64 nextKey_ = 1;
-    std::vector<EntityObjects> entities_;
+    mutable std::vector<EntityObjects> entities_;
     std::unordered_set<ManagedObject *> touched_;
     PendingSet pendingInserted_, pendingUpdated_, pendingDeleted_;
     bool processScheduled_ = false;

@@ -177,6 +177,27 @@ Result<SqliteDatabase> openForMetadata(const QString &path, bool writable)
     return db;
 }
 
+// PRAGMA quick_check of the given tables (and their indexes) on a connection of its own, so it can
+// run beside the loading of rows.
+Status runIntegrityCheck(const QString &path, const QStringList &tables)
+{
+    SqliteDatabase db;
+    if (!db.open(path, SQLITE_OPEN_READONLY))
+        return storeError(StoreErrorCode::CannotOpen,
+                          QStringLiteral("The store file \"%1\" could not be opened: %2.").arg(path, db.errorMessage()));
+    for (const QString &table : tables) {
+        SqliteStatement check = db.prepare(QStringLiteral("PRAGMA quick_check(%1)").arg(quoteIdentifier(table)));
+        if (!check.isValid() || check.step() != SQLITE_ROW)
+            return storeError(StoreErrorCode::Corrupt,
+                              QStringLiteral("The store file \"%1\" is damaged: %2.").arg(path, db.errorMessage()));
+        const QString answer = check.columnText(0);
+        if (answer != QLatin1String("ok"))
+            return storeError(StoreErrorCode::Corrupt,
+                              QStringLiteral("The store file \"%1\" is damaged: %2.").arg(path, answer));
+    }
+    return {};
+}
+
 } // namespace
 
 // MARK: StoredRow
@@ -239,8 +260,14 @@ Result<std::unique_ptr<PersistentStore>> PersistentStore::open(const QString &pa
     if (!store->db_.open(path, flags))
         return storeError(StoreErrorCode::CannotOpen, QStringLiteral("The store file \"%1\" could not be opened: %2.")
                                                           .arg(path, store->db_.errorMessage()));
-    if (Status prepared = store->prepareSchema(); !prepared)
+    if (Status prepared = store->prepareSchema(); !prepared) {
+        // A damaged file explains a failed read best, so the check's answer comes first.
+        if (store->pendingCheck_.valid()) {
+            if (Status checked = store->pendingCheck_.get(); !checked)
+                return checked.error();
+        }
         return prepared.error();
+    }
     return store;
 }
 
@@ -271,8 +298,6 @@ Status PersistentStore::prepareSchema()
     } else {
         if (!tables.contains(kMetadataTable) || !tables.contains(kInternalTable))
             return notAStore(path_);
-        if (Status checked = checkIntegrity(); !checked)
-            return checked;
         if (version > model_->version())
             return storeError(StoreErrorCode::NewerVersion,
                               QStringLiteral("The store was written by a newer version of Quirewright (store version "
@@ -286,40 +311,47 @@ Status PersistentStore::prepareSchema()
                                                  "cannot be done because it was opened read-only.")
                                       .arg(version)
                                       .arg(model_->version()));
+            // A file is checked before it is changed.
+            if (Status checked = runIntegrityCheck(path_, checkedTables()); !checked)
+                return checked;
             if (Status migrated = createOrMigrate(false); !migrated)
                 return migrated;
+        } else {
+            pendingCheck_ = std::async(std::launch::async, runIntegrityCheck, path_, checkedTables());
         }
     }
     if (Status complete = checkTables(); !complete)
         return complete;
-    if (!readOnly_
-        && (!db_.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) || !db_.exec(QStringLiteral("PRAGMA synchronous=FULL"))))
-        return sqlError(QStringLiteral("The store could not be set up"));
     return loadInternalState();
 }
 
-Status PersistentStore::checkIntegrity()
+QStringList PersistentStore::checkedTables() const
 {
     // Every table that opening reads is checked; the large-value tables are read only on demand, so
     // checking them would read every large value eagerly. A damaged large value fails when read.
-    QStringList tables = {kMetadataTable, kInternalTable};
-    for (const auto &entity : model_->entities())
-        tables << entity->name();
     bool ok = false;
     const QSet<QString> existing = tableNames(db_, &ok);
-    for (const QString &table : std::as_const(tables)) {
-        if (!existing.contains(table))
-            continue;
-        SqliteStatement check = db_.prepare(QStringLiteral("PRAGMA quick_check(%1)").arg(quoteIdentifier(table)));
-        if (!check.isValid() || check.step() != SQLITE_ROW)
-            return storeError(StoreErrorCode::Corrupt,
-                              QStringLiteral("The store file \"%1\" is damaged: %2.").arg(path_, db_.errorMessage()));
-        const QString answer = check.columnText(0);
-        if (answer != QLatin1String("ok"))
-            return storeError(StoreErrorCode::Corrupt,
-                              QStringLiteral("The store file \"%1\" is damaged: %2.").arg(path_, answer));
+    QStringList tables;
+    for (const QString &table : {kMetadataTable, kInternalTable}) {
+        if (existing.contains(table))
+            tables << table;
     }
-    return {};
+    for (const auto &entity : model_->entities()) {
+        if (existing.contains(entity->name()))
+            tables << entity->name();
+    }
+    return tables;
+}
+
+Status PersistentStore::waitForIntegrityCheck()
+{
+    if (checkResult_)
+        return *checkResult_;
+    checkResult_ = pendingCheck_.valid() ? pendingCheck_.get() : Status();
+    if (checkResult_->ok() && !readOnly_
+        && (!db_.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) || !db_.exec(QStringLiteral("PRAGMA synchronous=FULL"))))
+        checkResult_ = sqlError(QStringLiteral("The store could not be set up"));
+    return *checkResult_;
 }
 
 Status PersistentStore::createOrMigrate(bool creating)
@@ -770,6 +802,8 @@ Status PersistentStore::write(const std::vector<RowChange> &changes, qint64 next
     if (readOnly_)
         return storeError(StoreErrorCode::ReadOnly,
                           QStringLiteral("The store was opened read-only, so changes cannot be saved."));
+    if (Status checked = waitForIntegrityCheck(); !checked)
+        return checked;
     if (!db_.exec(QStringLiteral("BEGIN IMMEDIATE")))
         return storeError(StoreErrorCode::SaveFailed,
                           QStringLiteral("The store could not be saved: %1.").arg(db_.errorMessage()));

@@ -10,6 +10,8 @@
 #include <QVariant>
 
 #include <functional>
+#include <future>
+#include <optional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -117,6 +119,11 @@ public:
     // The first row key not used by any object ever stored.
     qint64 nextKey() const { return nextKey_; }
 
+    // Opening checks the file's integrity (PRAGMA quick_check of every table it reads) on a second
+    // connection while the caller loads rows. This waits for that check; writing and reading large
+    // values wait for it too, so nothing is written to a damaged file.
+    Status waitForIntegrityCheck();
+
     // Calls `visit` for every row of the entity in key order.
     Status loadRows(const EntityDescription &entity, const std::function<void(const StoredRow &)> &visit) const;
     // Reads one lazy attribute of one row; absent when the row has none.
@@ -132,7 +139,7 @@ private:
     Status prepareSchema();
     Status createOrMigrate(bool creating);
     Status checkTables() const;
-    Status checkIntegrity();
+    QStringList checkedTables() const;
     Status loadInternalState();
     Status writeRow(const RowChange &change);
     Status runCached(const QString &sql, const std::function<void(SqliteStatement &)> &bind);
@@ -148,6 +155,8 @@ private:
     QHash<QString, QByteArray> pendingMetadata_;
     qint64 nextKey_ = 1;
     mutable std::unordered_map<QString, SqliteStatement> statements_;
+    std::future<Status> pendingCheck_;
+    std::optional<Status> checkResult_;
 };
 
 } // namespace qw

@@ -103,4 +103,10 @@ QByteArray SqliteStatement::columnBlob(int column) const
     return data ? QByteArray(data, size) : QByteArray("");
 }
 
+QByteArrayView SqliteStatement::columnBytes(int column) const
+{
+    const auto *data = static_cast<const char *>(sqlite3_column_blob(statement_, column));
+    return QByteArrayView(data, data ? sqlite3_column_bytes(statement_, column) : 0);
+}
+
 } // namespace qw

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -39,6 +40,8 @@ public:
     double columnDouble(int column) const;
     QString columnText(int column) const;
     QByteArray columnBlob(int column) const;
+    // The column's bytes without a copy; valid until the statement steps or resets.
+    QByteArrayView columnBytes(int column) const;
 
 private:
     sqlite3_stmt *statement_ = nullptr;
