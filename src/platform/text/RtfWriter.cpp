@@ -535,7 +535,7 @@ private:
     {
         std::map<int, std::map<int, TableCell>> rows;
         for (const TextRange &paragraph : paragraphs) {
-            const TextTableBlock &block = styleOf(paragraph)->textBlocks.front();
+            const TextTableBlock block = styleOf(paragraph)->textBlocks.front();
             const int row = std::max(0, block.row);
             const int column = std::clamp(block.column, 0, largestColumnCount - 1);
             auto [cell, added] = rows[row].try_emplace(column, TableCell{block, {}});
