@@ -89,8 +89,8 @@ QByteArray colorEntry(const Color &color)
     const auto component = [&color](double value) {
         return number(int(std::lround((value * color.alpha() + (1.0 - color.alpha())) * 255.0)));
     };
-    return "\\red" + component(color.red()) + "\\green" + component(color.green()) + "\\blue"
-           + component(color.blue()) + ';';
+    return "\\red" + component(color.red()) + "\\green" + component(color.green()) + "\\blue" + component(color.blue())
+           + ';';
 }
 
 // Underline styles carry the desktop's values: the line style in the low byte (1 single, 2 thick, 9
@@ -257,8 +257,8 @@ QByteArray pictureGroup(const QByteArray &data, const QRectF &bounds)
     const bool hasBounds = bounds.width() > 0.0 && bounds.height() > 0.0;
     const int goalWidth = std::max(1, twips(hasBounds ? bounds.width() : image.width()));
     const int goalHeight = std::max(1, twips(hasBounds ? bounds.height() : image.height()));
-    return "{\\pict" + blipWord + "\\picw" + number(image.width()) + "\\pich" + number(image.height())
-           + "\\picwgoal" + number(goalWidth) + "\\pichgoal" + number(goalHeight) + '\n' + hexLines(blip) + '}';
+    return "{\\pict" + blipWord + "\\picw" + number(image.width()) + "\\pich" + number(image.height()) + "\\picwgoal"
+           + number(goalWidth) + "\\pichgoal" + number(goalHeight) + '\n' + hexLines(blip) + '}';
 }
 
 QString defaultSystemFontFamily()
@@ -314,9 +314,8 @@ private:
         for (const QByteArray &entry : colors_)
             rtf += entry;
         rtf += "}\n{\\*\\generator Quirewright;}\n\\paperw" + number(pageWidthTwips) + "\\paperh"
-               + number(pageHeightTwips) + "\\margl" + number(marginTwips) + "\\margr" + number(marginTwips)
-               + "\\margt" + number(marginTwips) + "\\margb" + number(marginTwips) + "\\deftab"
-               + number(defaultTabTwips) + '\n';
+               + number(pageHeightTwips) + "\\margl" + number(marginTwips) + "\\margr" + number(marginTwips) + "\\margt"
+               + number(marginTwips) + "\\margb" + number(marginTwips) + "\\deftab" + number(defaultTabTwips) + '\n';
         return rtf;
     }
 
@@ -379,8 +378,8 @@ private:
         const QString &string = text_.string();
         if (paragraph.isEmpty() || !isParagraphSeparator(string[paragraph.end() - 1]))
             return 0;
-        const bool crLf = paragraph.length >= 2 && string[paragraph.end() - 1] == u'\n'
-                          && string[paragraph.end() - 2] == u'\r';
+        const bool crLf =
+            paragraph.length >= 2 && string[paragraph.end() - 1] == u'\n' && string[paragraph.end() - 2] == u'\r';
         return crLf ? 2 : 1;
     }
 
@@ -427,8 +426,8 @@ private:
         return pieces;
     }
 
-    void appendAttachment(std::vector<Piece> &pieces, const QByteArray &properties, const QString &link,
-                          int position, const TextAttributes &attributes) const
+    void appendAttachment(std::vector<Piece> &pieces, const QByteArray &properties, const QString &link, int position,
+                          const TextAttributes &attributes) const
     {
         const std::optional<TextAttachment> attachment = attributes.attachment();
         if (!attachment || attachment->isPlaceholder())
@@ -492,7 +491,8 @@ private:
         const std::optional<Font> font = attributes.font();
         const Font effective = font.value_or(Font::systemFont(12.0));
         const QString family = effective.isSystemFont() ? fonts_.front() : effective.family();
-        const int halfPoints = int(std::lround(std::clamp(effective.pointSize() * 2.0, 1.0, double(largestFontHalfPoints))));
+        const int halfPoints =
+            int(std::lround(std::clamp(effective.pointSize() * 2.0, 1.0, double(largestFontHalfPoints))));
         QByteArray words = "\\f" + number(fontIndex(family)) + "\\fs" + number(halfPoints);
         if (effective.weight() >= FontWeight::semibold)
             words += "\\b";
@@ -544,10 +544,11 @@ private:
         int columnCount = std::clamp(table.columnCount, 1, largestColumnCount);
         for (const auto &[row, cells] : rows) {
             for (const auto &[column, cell] : cells)
-                columnCount = std::max(columnCount, std::min(largestColumnCount, column + spanOf(cell.block.columnSpan)));
+                columnCount =
+                    std::max(columnCount, std::min(largestColumnCount, column + spanOf(cell.block.columnSpan)));
         }
-        const int tableWidth = table.contentWidth > 0.0 ? std::max(twips(table.contentWidth), columnCount)
-                                                        : textWidthTwips;
+        const int tableWidth =
+            table.contentWidth > 0.0 ? std::max(twips(table.contentWidth), columnCount) : textWidthTwips;
         const int columnWidth = std::max(1, tableWidth / columnCount);
         TextTableBlock emptyCellBlock = rows.begin()->second.begin()->second.block;
         emptyCellBlock.backgroundColor.reset();
@@ -596,8 +597,8 @@ private:
                 }
             }
             // Cells that start under this one's span give it their paragraphs, so no text is lost.
-            for (auto covered = cells.lower_bound(column); covered != cells.end() && covered->first < column + rowCell.span;
-                 ++covered) {
+            for (auto covered = cells.lower_bound(column);
+                 covered != cells.end() && covered->first < column + rowCell.span; ++covered) {
                 rowCell.paragraphs.insert(rowCell.paragraphs.end(), covered->second.paragraphs.begin(),
                                           covered->second.paragraphs.end());
             }

@@ -26,9 +26,9 @@ constexpr char16_t attachmentCharacter = 0xFFFC;
 
 Error writeError(const QString &packagePath, const QString &reason)
 {
-    return customErrorWithDomain(
-        quirewrightErrorDomain, packageWriteErrorCode,
-        QStringLiteral("The rich-text package “%1” could not be written. %2").arg(QFileInfo(packagePath).fileName(), reason));
+    return customErrorWithDomain(quirewrightErrorDomain, packageWriteErrorCode,
+                                 QStringLiteral("The rich-text package “%1” could not be written. %2")
+                                     .arg(QFileInfo(packagePath).fileName(), reason));
 }
 
 std::filesystem::path fileSystemPath(const QString &path)
@@ -75,13 +75,18 @@ QString proposedName(const TextAttachment &attachment)
     return QStringLiteral("Attachment") + imageExtension(attachment.contents());
 }
 
+Error fileWriteError(const QString &path, const QString &reason)
+{
+    return customErrorWithDomain(
+        quirewrightErrorDomain, packageWriteErrorCode,
+        QStringLiteral("The file “%1” could not be written: %2.").arg(QFileInfo(path).fileName(), reason));
+}
+
 Status writeContents(const QString &path, const QByteArray &contents)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
-        return customErrorWithDomain(quirewrightErrorDomain, packageWriteErrorCode,
-                                     QStringLiteral("The file “%1” could not be written: %2.")
-                                         .arg(QFileInfo(path).fileName(), file.errorString()));
+        return fileWriteError(path, file.errorString());
     return {};
 }
 
@@ -95,22 +100,17 @@ Result<CopyOutcome> copyFile(const QString &source, const QString &destination)
     if (!QFileInfo(source).isFile() || !input.open(QIODevice::ReadOnly))
         return CopyOutcome::sourceUnreadable;
     QSaveFile output(destination);
-    const auto failure = [&destination](const QString &reason) {
-        return customErrorWithDomain(quirewrightErrorDomain, packageWriteErrorCode,
-                                     QStringLiteral("The file “%1” could not be written: %2.")
-                                         .arg(QFileInfo(destination).fileName(), reason));
-    };
     if (!output.open(QIODevice::WriteOnly))
-        return failure(output.errorString());
+        return fileWriteError(destination, output.errorString());
     while (!input.atEnd()) {
         const QByteArray chunk = input.read(copyChunkBytes);
         if (chunk.isEmpty() && input.error() != QFileDevice::NoError)
             return CopyOutcome::sourceUnreadable;
         if (output.write(chunk) != chunk.size())
-            return failure(output.errorString());
+            return fileWriteError(destination, output.errorString());
     }
     if (!output.commit())
-        return failure(output.errorString());
+        return fileWriteError(destination, output.errorString());
     return CopyOutcome::copied;
 }
 
@@ -144,8 +144,9 @@ Status swapIntoPlace(const QString &builtPath, const QString &targetPath)
                              + QUuid::createUuid().toString(QUuid::WithoutBraces));
         std::filesystem::rename(target, *old, error);
         if (error)
-            return writeError(targetPath, QStringLiteral("The existing package could not be moved aside: %1.")
-                                              .arg(systemMessage(error)));
+            return writeError(
+                targetPath,
+                QStringLiteral("The existing package could not be moved aside: %1.").arg(systemMessage(error)));
     }
     std::filesystem::rename(fileSystemPath(builtPath), target, error);
     if (error) {
@@ -187,8 +188,7 @@ QString RtfdPackageWriter::sanitizedFileName(const QString &name)
         return QStringLiteral("Attachment");
     if (safe.size() > longestFileName) {
         const qsizetype dot = safe.lastIndexOf(u'.');
-        const QString extension =
-            dot > 0 && safe.size() - dot <= longestExtension ? safe.mid(dot) : QString();
+        const QString extension = dot > 0 && safe.size() - dot <= longestExtension ? safe.mid(dot) : QString();
         QString base = safe.left(longestFileName - extension.size());
         if (base.back().isHighSurrogate())
             base.chop(1);
@@ -198,7 +198,7 @@ QString RtfdPackageWriter::sanitizedFileName(const QString &name)
 }
 
 Result<RtfdPackageWriter::Summary> RtfdPackageWriter::write(const AttributedString &text,
-                                                           const QString &packagePath) const
+                                                            const QString &packagePath) const
 {
     if (packagePath.isEmpty())
         return writeError(packagePath, QStringLiteral("No location was given."));
@@ -209,11 +209,12 @@ Result<RtfdPackageWriter::Summary> RtfdPackageWriter::write(const AttributedStri
 
     QTemporaryDir building(parentPath + QStringLiteral("/.rtfd-XXXXXX"));
     if (!building.isValid())
-        return writeError(targetPath, QStringLiteral("A temporary folder could not be made beside it: %1.")
-                                          .arg(building.errorString()));
+        return writeError(
+            targetPath,
+            QStringLiteral("A temporary folder could not be made beside it: %1.").arg(building.errorString()));
     QFile::setPermissions(building.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                               | QFileDevice::ReadGroup | QFileDevice::ExeGroup
-                                               | QFileDevice::ReadOther | QFileDevice::ExeOther);
+                                               | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                               | QFileDevice::ExeOther);
 
     Summary summary;
     RtfWriter::Options rtfOptions = options_;

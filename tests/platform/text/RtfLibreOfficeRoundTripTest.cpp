@@ -68,8 +68,8 @@ AttributedString fixtureText()
                            {QStringLiteral("beta"), QStringLiteral("2")}},
                           240));
     text.append(AttributedString(QStringLiteral("Figure: ")));
-    text.append(attachmentText(TextAttachment::imageWithContents(pngBytes(8, 6), QRectF(0, 0, 80, 60),
-                                                                 QStringLiteral("figure.png"))));
+    text.append(attachmentText(
+        TextAttachment::imageWithContents(pngBytes(8, 6), QRectF(0, 0, 80, 60), QStringLiteral("figure.png"))));
     text.append(AttributedString(QStringLiteral("\rFile: ")));
     text.append(attachmentText(TextAttachment::fileWithContents(QStringLiteral("notes.txt"), "notes")));
     text.append(AttributedString(QStringLiteral("\rEnd\r")));
@@ -111,8 +111,12 @@ TEST(RtfLibreOfficeRoundTrip, TextTableCellsPicturesAndLinksComeOut)
         QStringLiteral("Export test"),
         QStringLiteral("Grüße, ") + QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral(" and \\{braces}"),
         QStringLiteral("Visit the site"),
-        QStringLiteral("Name"), QStringLiteral("Value"), QStringLiteral("alpha"), QStringLiteral("1"),
-        QStringLiteral("beta"), QStringLiteral("2"),
+        QStringLiteral("Name"),
+        QStringLiteral("Value"),
+        QStringLiteral("alpha"),
+        QStringLiteral("1"),
+        QStringLiteral("beta"),
+        QStringLiteral("2"),
         QStringLiteral("Figure: "),
         QStringLiteral("File: notes.txt"),
         QStringLiteral("End"),
@@ -121,8 +125,9 @@ TEST(RtfLibreOfficeRoundTrip, TextTableCellsPicturesAndLinksComeOut)
 
     const QString flat = QString::fromUtf8(
         convert(office, profile, rtfPath, QStringLiteral("fodt"), output, QStringLiteral("TXT.fodt")));
-    EXPECT_EQ(tableCellTexts(flat), (QStringList{QStringLiteral("Name"), QStringLiteral("Value"), QStringLiteral("alpha"),
-                                                 QStringLiteral("1"), QStringLiteral("beta"), QStringLiteral("2")}));
+    EXPECT_EQ(tableCellTexts(flat),
+              (QStringList{QStringLiteral("Name"), QStringLiteral("Value"), QStringLiteral("alpha"),
+                           QStringLiteral("1"), QStringLiteral("beta"), QStringLiteral("2")}));
     EXPECT_EQ(flat.count(QStringLiteral("<draw:image")), 1);
     EXPECT_TRUE(flat.contains(QStringLiteral("xlink:href=\"https://example.org/page\"")));
     // The attachment's relative link resolves to its file inside the package (LibreOffice writes it

@@ -88,12 +88,13 @@ TEST(RtfWriter, CharacterFormatting)
          "\\f0\\fs24\\cf1\\highlight2"},
     };
     for (const Case &entry : cases) {
-        EXPECT_EQ(bodyRtf(AttributedString(QStringLiteral("x"), entry.attributes)),
-                  "\\pard{" + entry.words + " x}")
+        EXPECT_EQ(bodyRtf(AttributedString(QStringLiteral("x"), entry.attributes)), "\\pard{" + entry.words + " x}")
             << entry.name;
     }
-    const QByteArray colours = RtfWriter(helveticaOptions()).write(AttributedString(QStringLiteral("x"), cases[9].attributes));
-    EXPECT_TRUE(colours.contains("{\\colortbl;\\red0\\green0\\blue255;\\red128\\green128\\blue255;}")) << colours.constData();
+    const QByteArray colours =
+        RtfWriter(helveticaOptions()).write(AttributedString(QStringLiteral("x"), cases[9].attributes));
+    EXPECT_TRUE(colours.contains("{\\colortbl;\\red0\\green0\\blue255;\\red128\\green128\\blue255;}"))
+        << colours.constData();
 }
 
 TEST(RtfWriter, ParagraphFormatting)
@@ -137,14 +138,16 @@ TEST(RtfWriter, LinksAreHyperlinkFieldsWithEncodedUrls)
     AttributedString text(QStringLiteral("see here, or "));
     // A file link as the lists make it: "file://" and the path, space and all.
     text.addAttribute(TextAttributeKey::link, QStringLiteral("file:///Users/a/My File.pdf"), {4, 4});
-    text.append(AttributedString(QStringLiteral("there\r"),
-                                 attributesWith(TextAttributeKey::link, QStringLiteral("https://example.org/a?b=c d"))));
-    EXPECT_EQ(bodyRtf(text),
-              QByteArray("\\pard{\\f0\\fs24 see }"
-                         "{\\field{\\*\\fldinst{HYPERLINK \"file:///Users/a/My%20File.pdf\"}}{\\fldrslt{\\f0\\fs24 here}}}"
-                         "{\\f0\\fs24 , or }"
-                         "{\\field{\\*\\fldinst{HYPERLINK \"https://example.org/a?b=c%20d\"}}{\\fldrslt{\\f0\\fs24 there}}}"
-                         "{\\f0\\fs24\\par}\n"));
+    text.append(
+        AttributedString(QStringLiteral("there\r"),
+                         attributesWith(TextAttributeKey::link, QStringLiteral("https://example.org/a?b=c d"))));
+    EXPECT_EQ(
+        bodyRtf(text),
+        QByteArray("\\pard{\\f0\\fs24 see }"
+                   "{\\field{\\*\\fldinst{HYPERLINK \"file:///Users/a/My%20File.pdf\"}}{\\fldrslt{\\f0\\fs24 here}}}"
+                   "{\\f0\\fs24 , or }"
+                   "{\\field{\\*\\fldinst{HYPERLINK \"https://example.org/a?b=c%20d\"}}{\\fldrslt{\\f0\\fs24 there}}}"
+                   "{\\f0\\fs24\\par}\n"));
 }
 
 TEST(RtfWriter, LinkValuesCannotBreakOutOfTheField)
@@ -156,8 +159,7 @@ TEST(RtfWriter, LinkValuesCannotBreakOutOfTheField)
     EXPECT_FALSE(encoded.contains(u'\\'));
     const QByteArray body =
         bodyRtf(AttributedString(QStringLiteral("x"), attributesWith(TextAttributeKey::link, hostile)));
-    EXPECT_EQ(body, "\\pard{\\field{\\*\\fldinst{HYPERLINK \"" + encoded.toLatin1()
-                        + "\"}}{\\fldrslt{\\f0\\fs24 x}}}");
+    EXPECT_EQ(body, "\\pard{\\field{\\*\\fldinst{HYPERLINK \"" + encoded.toLatin1() + "\"}}{\\fldrslt{\\f0\\fs24 x}}}");
     // Not a URL at all: plain text.
     EXPECT_EQ(RtfWriter::encodedLink(QStringLiteral("   ")), QString());
     EXPECT_EQ(RtfWriter::encodedLink(QStringLiteral("http://[::1")), QString());
@@ -166,7 +168,8 @@ TEST(RtfWriter, LinkValuesCannotBreakOutOfTheField)
 TEST(RtfWriter, TableWithBordersPaddingAndHeaderShading)
 {
     AttributedString text(QStringLiteral("Intro\r"));
-    text.append(tableText({{QStringLiteral("A"), QStringLiteral("B")}, {QStringLiteral("1"), QStringLiteral("2")}}, 200));
+    text.append(
+        tableText({{QStringLiteral("A"), QStringLiteral("B")}, {QStringLiteral("1"), QStringLiteral("2")}}, 200));
     text.append(AttributedString(QStringLiteral("End")));
 
     const QByteArray cell = "\\clbrdrt\\brdrs\\brdrw20\\clbrdrl\\brdrs\\brdrw20\\clbrdrb\\brdrs\\brdrw20"
@@ -175,18 +178,19 @@ TEST(RtfWriter, TableWithBordersPaddingAndHeaderShading)
     const QByteArray rtf = RtfWriter(helveticaOptions()).write(text);
     // The quaternary label colour (black at 10 %) over white.
     EXPECT_TRUE(rtf.contains("{\\colortbl;\\red230\\green230\\blue230;}")) << rtf.constData();
-    EXPECT_EQ(bodyOf(rtf),
-              "\\pard{\\f0\\fs24 Intro\\par}\n"
-              "\\trowd\\trgaph40" + cell + "\\clcbpat1" + padding + "\\cellx2000" + cell + "\\clcbpat1" + padding
-                  + "\\cellx4000\n"
-                    "\\pard\\intbl{\\f0\\fs24\\b A\\cell}\n"
-                    "\\pard\\intbl{\\f0\\fs24\\b B\\cell}\n"
-                    "\\row\n"
-                    "\\trowd\\trgaph40" + cell + padding + "\\cellx2000" + cell + padding + "\\cellx4000\n"
-                  + "\\pard\\intbl{\\f0\\fs24 1\\cell}\n"
-                    "\\pard\\intbl{\\f0\\fs24 2\\cell}\n"
-                    "\\row\n"
-                    "\\pard{\\f0\\fs24 End}");
+    EXPECT_EQ(bodyOf(rtf), "\\pard{\\f0\\fs24 Intro\\par}\n"
+                           "\\trowd\\trgaph40"
+                               + cell + "\\clcbpat1" + padding + "\\cellx2000" + cell + "\\clcbpat1" + padding
+                               + "\\cellx4000\n"
+                                 "\\pard\\intbl{\\f0\\fs24\\b A\\cell}\n"
+                                 "\\pard\\intbl{\\f0\\fs24\\b B\\cell}\n"
+                                 "\\row\n"
+                                 "\\trowd\\trgaph40"
+                               + cell + padding + "\\cellx2000" + cell + padding + "\\cellx4000\n"
+                               + "\\pard\\intbl{\\f0\\fs24 1\\cell}\n"
+                                 "\\pard\\intbl{\\f0\\fs24 2\\cell}\n"
+                                 "\\row\n"
+                                 "\\pard{\\f0\\fs24 End}");
 }
 
 TEST(RtfWriter, TableCellsMissingSpannedOrOutOfRangeLoseNoText)
@@ -237,8 +241,8 @@ TEST(RtfWriter, PicturesAreEmbeddedAsPngAtTheirBounds)
     QByteArray hex;
     for (qsizetype start = 0; start < png.size(); start += 64)
         hex += png.mid(start, 64).toHex() + '\n';
-    EXPECT_EQ(bodyRtf(text), "\\pard{\\f0\\fs24 a{\\pict\\pngblip\\picw2\\pich1\\picwgoal800\\pichgoal400\n" + hex
-                                 + "}b}");
+    EXPECT_EQ(bodyRtf(text),
+              "\\pard{\\f0\\fs24 a{\\pict\\pngblip\\picw2\\pich1\\picwgoal800\\pichgoal400\n" + hex + "}b}");
 }
 
 TEST(RtfWriter, PicturesFromFilesAndOtherFormats)
@@ -254,7 +258,8 @@ TEST(RtfWriter, PicturesFromFilesAndOtherFormats)
     EXPECT_TRUE(body.startsWith("\\pard{\\f0\\fs24{\\pict\\pngblip\\picw3\\pich2\\picwgoal60\\pichgoal40\n89504e47"))
         << body.constData();
     // A file attachment holding an image is a picture too.
-    EXPECT_TRUE(bodyRtf(attachmentText(TextAttachment::fileAtPath(QStringLiteral("p.bmp"), bmpPath))).contains("\\pict"));
+    EXPECT_TRUE(
+        bodyRtf(attachmentText(TextAttachment::fileAtPath(QStringLiteral("p.bmp"), bmpPath))).contains("\\pict"));
 }
 
 TEST(RtfWriter, OtherAttachmentsAreLinksToTheirFileAndPlaceholdersAreLeftOut)
@@ -263,15 +268,17 @@ TEST(RtfWriter, OtherAttachmentsAreLinksToTheirFileAndPlaceholdersAreLeftOut)
     AttributedString text(QStringLiteral("a"));
     text.append(attachmentText(notes));
     text.append(attachmentText(TextAttachment::paragraphItem(QUuid::createUuid())));
-    text.append(attachmentText(TextAttachment::fileAtPath(QStringLiteral("Film.mov"), QStringLiteral("/data/My Film.mov"))));
+    text.append(
+        attachmentText(TextAttachment::fileAtPath(QStringLiteral("Film.mov"), QStringLiteral("/data/My Film.mov"))));
 
     // Inside a package: linked relative to TXT.rtf, under the package's file name.
     RtfWriter::Options options = helveticaOptions();
     options.attachmentFileNames.insert(1, QStringLiteral("notes 1.txt"));
     EXPECT_EQ(bodyRtf(text, options),
-              QByteArray("\\pard{\\f0\\fs24 a}"
-                         "{\\field{\\*\\fldinst{HYPERLINK \"notes%201.txt\"}}{\\fldrslt{\\f0\\fs24 notes 1.txt}}}"
-                         "{\\field{\\*\\fldinst{HYPERLINK \"file:///data/My%20Film.mov\"}}{\\fldrslt{\\f0\\fs24 Film.mov}}}"));
+              QByteArray(
+                  "\\pard{\\f0\\fs24 a}"
+                  "{\\field{\\*\\fldinst{HYPERLINK \"notes%201.txt\"}}{\\fldrslt{\\f0\\fs24 notes 1.txt}}}"
+                  "{\\field{\\*\\fldinst{HYPERLINK \"file:///data/My%20Film.mov\"}}{\\fldrslt{\\f0\\fs24 Film.mov}}}"));
     // Plain RTF: a file without a place on disk is named only.
     EXPECT_TRUE(bodyRtf(text).startsWith("\\pard{\\f0\\fs24 anotes 1.txt}")) << bodyRtf(text).constData();
 }

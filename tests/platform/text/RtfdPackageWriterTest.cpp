@@ -112,9 +112,10 @@ TEST(RtfdPackageWriter, PackageHoldsTheTextAndOneUniquelyNamedFilePerAttachment)
     const Result<RtfdPackageWriter::Summary> written = RtfdPackageWriter(helveticaOptions()).write(text, package);
     ASSERT_TRUE(written) << written.error().localizedDescription.toStdString();
 
-    const QStringList expectedFiles{QStringLiteral("_x.png"), QStringLiteral("a_b.png"),  QStringLiteral("Attachment.png"),
-                                    QStringLiteral("Attachment"), QStringLiteral("dup.txt"), QStringLiteral("dup 2.txt"),
-                                    QStringLiteral("DUP 3.TXT"), QStringLiteral("TXT 2.rtf"), QStringLiteral("Lecture.mov")};
+    const QStringList expectedFiles{
+        QStringLiteral("_x.png"),     QStringLiteral("a_b.png"),   QStringLiteral("Attachment.png"),
+        QStringLiteral("Attachment"), QStringLiteral("dup.txt"),   QStringLiteral("dup 2.txt"),
+        QStringLiteral("DUP 3.TXT"),  QStringLiteral("TXT 2.rtf"), QStringLiteral("Lecture.mov")};
     EXPECT_EQ(written->attachmentFileNames, expectedFiles);
     EXPECT_EQ(written->unreadableAttachments, QStringList{QStringLiteral("Gone.pdf")});
     QStringList onDisk = expectedFiles;
@@ -136,8 +137,7 @@ TEST(RtfdPackageWriter, PackageHoldsTheTextAndOneUniquelyNamedFilePerAttachment)
     // An unreadable file stays linked to where it was.
     const QByteArray goneUrl =
         QUrl::fromLocalFile(folder.filePath(QStringLiteral("missing.pdf"))).toString(QUrl::FullyEncoded).toUtf8();
-    EXPECT_TRUE(rtf.contains("HYPERLINK \"" + goneUrl + "\"}}{\\fldrslt{\\f0\\fs24 Gone.pdf}}}"))
-        << rtf.constData();
+    EXPECT_TRUE(rtf.contains("HYPERLINK \"" + goneUrl + "\"}}{\\fldrslt{\\f0\\fs24 Gone.pdf}}}")) << rtf.constData();
 }
 
 TEST(RtfdPackageWriter, ReplacesAnExistingPackage)
@@ -167,8 +167,7 @@ TEST(RtfdPackageWriter, AFailedWriteLeavesTheOldPackageAndNoLeftovers)
     writeFile(package + QStringLiteral("/TXT.rtf"), "old text");
 
     const QByteArray large(256 * 1024, 'x');
-    const AttributedString text =
-        attachmentText(TextAttachment::fileWithContents(QStringLiteral("large.bin"), large));
+    const AttributedString text = attachmentText(TextAttachment::fileWithContents(QStringLiteral("large.bin"), large));
     Result<RtfdPackageWriter::Summary> written = RtfdPackageWriter::Summary{};
     {
         const FileSizeLimit limit(64 * 1024);
@@ -176,8 +175,8 @@ TEST(RtfdPackageWriter, AFailedWriteLeavesTheOldPackageAndNoLeftovers)
     }
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().domain, quirewrightErrorDomain);
-    EXPECT_TRUE(written.error().localizedDescription.startsWith(
-        QStringLiteral("The rich-text package “Notes.rtfd” could not be written. The file “large.bin” could not be written")))
+    EXPECT_TRUE(written.error().localizedDescription.startsWith(QStringLiteral(
+        "The rich-text package “Notes.rtfd” could not be written. The file “large.bin” could not be written")))
         << written.error().localizedDescription.toStdString();
     EXPECT_EQ(entriesOf(package), QStringList{QStringLiteral("TXT.rtf")});
     EXPECT_EQ(contentsOf(package + QStringLiteral("/TXT.rtf")), QByteArray("old text"));
