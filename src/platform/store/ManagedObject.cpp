@@ -7,12 +7,34 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <memory>
 
 namespace qw {
 
 ManagedObject::ManagedObject() = default;
 
-ManagedObject::~ManagedObject() = default;
+ManagedObject::~ManagedObject()
+{
+    if (!storage_)
+        return;
+    std::destroy_n(values_, entity_->attributeCount());
+    std::destroy_n(relations_, entity_->relationshipCount());
+}
+
+void ManagedObject::attach(ObjectContext *context, const EntityDescription *entity, qint64 key)
+{
+    context_ = context;
+    entity_ = entity;
+    key_ = key;
+    static_assert(sizeof(QVariant) % alignof(RelationSlot) == 0);
+    const std::size_t valueBytes = sizeof(QVariant) * static_cast<std::size_t>(entity->attributeCount());
+    const std::size_t slotBytes = sizeof(RelationSlot) * static_cast<std::size_t>(entity->relationshipCount());
+    storage_.reset(new std::byte[valueBytes + slotBytes]);
+    values_ = reinterpret_cast<QVariant *>(storage_.get());
+    std::uninitialized_value_construct_n(values_, entity->attributeCount());
+    relations_ = reinterpret_cast<RelationSlot *>(storage_.get() + valueBytes);
+    std::uninitialized_value_construct_n(relations_, entity->relationshipCount());
+}
 
 QString ManagedObject::entityName() const
 {

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -119,12 +120,15 @@ private:
     bool isLive() const { return context_ && !deleted_; }
     void emitWillChange();
     void emitDidChange(const QString &key);
+    // Gives the object its entity and its value slots (one allocation: opening makes many objects).
+    void attach(ObjectContext *context, const EntityDescription *entity, qint64 key);
 
     ObjectContext *context_ = nullptr;
     const EntityDescription *entity_ = nullptr;
     qint64 key_ = 0;
-    std::unique_ptr<QVariant[]> values_;
-    std::unique_ptr<RelationSlot[]> relations_;
+    std::unique_ptr<std::byte[]> storage_;
+    QVariant *values_ = nullptr;          // one per attribute, in storage_
+    RelationSlot *relations_ = nullptr;   // one per relationship, in storage_
     quint64 writeMask_ = 0;   // properties whose stored column differs from the file
     quint64 changedMask_ = 0; // properties changed since the last save (not counting the baseline)
     quint64 faultMask_ = 0;   // lazy attributes not read from the file yet

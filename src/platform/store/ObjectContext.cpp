@@ -110,11 +110,7 @@ ObjectContext::UndoRegistrationPause::~UndoRegistrationPause()
 ManagedObject *ObjectContext::attachNewObject(const EntityDescription &entity, qint64 key)
 {
     std::unique_ptr<ManagedObject> object = entity.createObject();
-    object->context_ = this;
-    object->entity_ = &entity;
-    object->key_ = key;
-    object->values_ = std::make_unique<QVariant[]>(entity.attributeCount());
-    object->relations_ = std::make_unique<ManagedObject::RelationSlot[]>(entity.relationshipCount());
+    object->attach(this, &entity, key);
     ManagedObject *raw = object.get();
     entities_[entity.index()].objects.push_back(std::move(object));
     return raw;
