@@ -30,7 +30,8 @@ bool SqliteDatabase::open(const QString &path, int flags)
 {
     sqlite3_close_v2(std::exchange(db_, nullptr));
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    // Each connection is used by one thread at a time, so sqlite's per-call locking is not needed.
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         openError_ = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);

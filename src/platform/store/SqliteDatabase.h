@@ -8,7 +8,7 @@ struct sqlite3;
 
 namespace qw {
 
-// Owns one sqlite3 connection (closed on destruction).
+// Owns one sqlite3 connection (closed on destruction). A connection is used by one thread at a time.
 class SqliteDatabase
 {
 public:
