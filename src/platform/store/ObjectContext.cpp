@@ -861,6 +861,7 @@ Result<QList<ManagedObject *>> ObjectContext::fetch(const FetchRequest &request)
 
 ManagedObject *ObjectContext::existingObject(const ObjectID &id) const
 {
+    // The token first: an identifier of another opening may name an entity of another model.
     if (!id.isValid() || id.storeToken() != token_ || model_->entity(id.entityName()) != id.entity())
         return nullptr;
     ManagedObject *object = objectFor(*id.entity(), id.key());
