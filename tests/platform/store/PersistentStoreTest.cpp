@@ -220,6 +220,46 @@ TEST_F(PersistentStoreTest, BackupMakesAConsistentSelfContainedCopy)
     EXPECT_FALSE(context->store()->backupTo(folder.filePath("no/such/folder/copy.qwrsq")).ok());
 }
 
+TEST_F(PersistentStoreTest, LargeValuesAreReadOnFirstAccessNotAtOpening)
+{
+    makeStore();
+    std::unique_ptr<ObjectContext> context = openContext(path());
+    // Changed behind the open store's back: an eager load would still show the old text.
+    runSql(path(), "UPDATE qw_large_Chapter SET text = X'6C617A79'");
+    EXPECT_EQ(fetchAll(*context, "Chapter")[0]->value("text").toByteArray(), "lazy");
+}
+
+TEST_F(PersistentStoreTest, HostileRowsLoadWithoutHarm)
+{
+    makeStore();
+    // Keys to missing rows, a uuid of the wrong size, text where numbers belong, a one-to-one claimed
+    // twice, duplicate and missing positions, a missing large-value row.
+    runSql(path(), "INSERT INTO Note (qw_pk, id, body) VALUES (500, X'0102', 7);"
+                   "INSERT INTO Chapter (qw_pk, uuid, title, sortNumber, book, parent, note, qw_pos_book) VALUES "
+                   "(501, NULL, 'X', 'not a number', 9999, 9999, 500, NULL),"
+                   "(502, NULL, 'Y', 1.5, 1, NULL, 500, 0),"
+                   "(503, NULL, 'Z', 2.5, 1, 503, NULL, 0);"
+                   "UPDATE qw_internal SET value = 1 WHERE key = 'nextKey';");
+    std::unique_ptr<ObjectContext> context = openContext(path());
+    ASSERT_NE(context, nullptr);
+    const QList<ManagedObject *> chapters = fetchAll(*context, "Chapter");
+    ASSERT_EQ(chapters.size(), 6);
+    ManagedObject *x = chapters[3];
+    EXPECT_EQ(x->relatedObject("book"), nullptr);
+    EXPECT_EQ(x->relatedObject("parent"), nullptr);
+    EXPECT_FALSE(x->value("text").isValid());
+    ManagedObject *note = fetchAll(*context, "Note").value(0);
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->value("id").isValid());
+    EXPECT_EQ(note->relatedObject("chapter"), x); // the first claim wins
+    EXPECT_EQ(chapters[4]->relatedObject("note"), nullptr);
+    EXPECT_EQ(chapters[0]->relatedObject("book")->relatedObjectCount("chapters"), 5);
+    // New keys never reuse a key in the file, whatever the file says the next key is.
+    ManagedObject *added = context->insert("Chapter");
+    EXPECT_GT(added->objectID().key(), 503);
+    EXPECT_TRUE(context->save().ok());
+}
+
 TEST_F(PersistentStoreTest, TheModelRefusesUnsafeOrInconsistentDescriptions)
 {
     struct Case
