@@ -2,6 +2,7 @@
 
 #include "app/DataContainer.h"
 
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qw {
@@ -25,6 +27,13 @@ QFont systemFont(int pixelSize, bool bold)
     return font;
 }
 
+// A minimum length in whole pixels; a length that is not a sensible size counts as none.
+int minimumLength(double points)
+{
+    constexpr double largest = 10000;
+    return std::isfinite(points) ? static_cast<int>(std::ceil(std::clamp(points, 0.0, largest))) : 0;
+}
+
 constexpr Qt::WindowFlags dataRequestWindowFlags =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint;
 
@@ -35,10 +44,7 @@ DataView::DataView(DataContainer *container, QWidget *parent)
 {
     container_->setParent(this);
 
-    // The content keeps at least the container's minimum size; the window grows freely.
     auto *content = new QWidget(this);
-    content->setMinimumSize(static_cast<int>(std::ceil(container_->minViewWidth)),
-                            static_cast<int>(std::ceil(container_->minViewHeight)));
     auto *windowLayout = new QVBoxLayout(this);
     windowLayout->addWidget(content);
 
@@ -70,15 +76,21 @@ DataView::DataView(DataContainer *container, QWidget *parent)
     acceptButton_->setDefault(true);
     buttonRow->addWidget(acceptButton_);
 
-    auto *contentLayout = new QVBoxLayout(content);
-    contentLayout->setContentsMargins(0, 0, 0, 0);
-    contentLayout->setSpacing(0);
-    contentLayout->addSpacing(5);
     auto *rows = new QVBoxLayout;
-    rows->addLayout(firstRow);
-    rows->addLayout(buttonRow);
-    contentLayout->addLayout(rows);
-    contentLayout->addStretch(1);
+    rows->setSpacing(0);
+    rows->addSpacing(5);
+    auto *centredRows = new QVBoxLayout;
+    centredRows->addLayout(firstRow);
+    centredRows->addLayout(buttonRow);
+    rows->addLayout(centredRows);
+
+    // The content is at least the container's minimum size, and more when its rows need it; the rows
+    // sit in the middle of its height and the window grows freely.
+    auto *contentLayout = new QGridLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->setColumnMinimumWidth(0, minimumLength(container_->minViewWidth));
+    contentLayout->setRowMinimumHeight(0, minimumLength(container_->minViewHeight));
+    contentLayout->addLayout(rows, 0, 0, Qt::AlignVCenter);
 
     connect(acceptButton_, &QPushButton::clicked, container_, [this] { container_->answer(DataContainer::Answer::Accept); });
     connect(rejectButton_, &QPushButton::clicked, container_, [this] { container_->answer(DataContainer::Answer::Reject); });

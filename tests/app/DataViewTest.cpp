@@ -122,11 +122,13 @@ TEST(DataView, AQuestionShowsOnlyItsText)
     container->showStringValue1 = false;
     container->acceptInputLabel = QStringLiteral("Copy into Document");
     container->rejectInputLabel = QStringLiteral("Link to External File");
-    const DataView view(container);
-    EXPECT_EQ(view.label()->text(), QStringLiteral("Copy the file into the document or link to it?"));
-    EXPECT_EQ(view.textField(), nullptr);
-    EXPECT_TRUE(view.findChildren<QLineEdit *>().isEmpty());
-    EXPECT_EQ(view.rejectButton()->text(), QStringLiteral("Link to External File"));
+    const std::unique_ptr<DataView> view = DataView::open(container);
+    EXPECT_EQ(view->label()->text(), QStringLiteral("Copy the file into the document or link to it?"));
+    EXPECT_EQ(view->textField(), nullptr);
+    EXPECT_TRUE(view->findChildren<QLineEdit *>().isEmpty());
+    EXPECT_EQ(view->rejectButton()->text(), QStringLiteral("Link to External File"));
+    // A question longer than the minimum width widens the window rather than being cut.
+    EXPECT_GE(view->label()->width(), view->label()->sizeHint().width());
 }
 
 TEST(DataView, TheTextFieldAndTheContainerFollowEachOther)
