@@ -74,6 +74,7 @@ Status removeWorkingCopy(const QString &workingCopyPath, std::unique_ptr<QLockFi
 QStringList removeLeftoverWorkingCopies(const QString &baseFolder, const QStringList &workingCopiesInUse);
 
 // The store metadata "containerURLBookmark" names the package folder: its absolute clean path in UTF-8.
+inline const QString kContainerBookmarkKey = QStringLiteral("containerURLBookmark");
 QByteArray containerBookmark(const QString &packagePath);
 // The package folder that bookmark bytes name, when they are well formed and name an existing "*.qwr" folder.
 Result<QString> resolveContainerBookmark(const QByteArray &bookmark);

@@ -11,15 +11,30 @@ namespace qw {
 
 namespace {
 
-QList<QPointer<OwningDocument>> &registered()
+struct Entry
 {
-    static QList<QPointer<OwningDocument>> documents;
+    QPointer<OwningDocument> document;
+    QString packagePath; // normalised when registered
+};
+
+QList<Entry> &registered()
+{
+    static QList<Entry> documents;
     return documents;
 }
 
 void dropDestroyed()
 {
-    registered().removeIf([](const QPointer<OwningDocument> &document) { return document.isNull(); });
+    registered().removeIf([](const Entry &entry) { return entry.document.isNull(); });
+}
+
+Entry *entryFor(const OwningDocument *document)
+{
+    for (Entry &entry : registered()) {
+        if (entry.document == document)
+            return &entry;
+    }
+    return nullptr;
 }
 
 QString normalizedPath(const QString &path)
@@ -29,18 +44,40 @@ QString normalizedPath(const QString &path)
 
 } // namespace
 
-void DocumentRegistry::registerDocument(OwningDocument *document)
+void DocumentRegistry::registerDocument(OwningDocument *document, const QString &packagePath)
 {
     dropDestroyed();
-    if (document && !registered().contains(document))
-        registered().append(document);
+    if (!document)
+        return;
+    if (Entry *existing = entryFor(document))
+        existing->packagePath = normalizedPath(packagePath);
+    else
+        registered().append(Entry{document, normalizedPath(packagePath)});
 }
 
 void DocumentRegistry::unregisterDocument(OwningDocument *document)
 {
-    registered().removeIf([document](const QPointer<OwningDocument> &entry) {
-        return entry.isNull() || entry.data() == document;
+    registered().removeIf([document](const Entry &entry) {
+        return entry.document.isNull() || entry.document.data() == document;
     });
+}
+
+OwningDocument *DocumentRegistry::documentForPackagePath(const QString &packagePath)
+{
+    const QString wanted = normalizedPath(packagePath);
+    if (wanted.isEmpty())
+        return nullptr;
+    for (const Entry &entry : registered()) {
+        if (entry.document && entry.packagePath == wanted)
+            return entry.document;
+    }
+    return nullptr;
+}
+
+QString DocumentRegistry::packagePath(const OwningDocument *document)
+{
+    const Entry *entry = document ? entryFor(document) : nullptr;
+    return entry && entry->document ? entry->packagePath : QString();
 }
 
 OwningDocument *DocumentRegistry::documentForStoreURL(const QUrl &storeURL)
@@ -55,12 +92,13 @@ OwningDocument *DocumentRegistry::documentForStorePath(const QString &storePath)
     const QString wanted = normalizedPath(storePath);
     if (wanted.isEmpty())
         return nullptr;
-    for (const QPointer<OwningDocument> &document : registered()) {
+    for (const Entry &entry : registered()) {
+        const OwningDocument *document = entry.document;
         if (!document || !document->objectContext())
             continue;
         const QUrl url = document->objectContext()->persistentStoreURL();
         if (url.isLocalFile() && normalizedPath(url.toLocalFile()) == wanted)
-            return document;
+            return entry.document;
     }
     return nullptr;
 }
@@ -69,8 +107,8 @@ QList<OwningDocument *> DocumentRegistry::documents()
 {
     dropDestroyed();
     QList<OwningDocument *> documents;
-    for (const QPointer<OwningDocument> &document : registered())
-        documents.append(document);
+    for (const Entry &entry : registered())
+        documents.append(entry.document);
     return documents;
 }
 

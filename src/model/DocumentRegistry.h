@@ -8,15 +8,25 @@ namespace qw {
 
 class OwningDocument;
 
-// The open documents of the process, found by the file of the store they have open. Model objects reach
-// their document through it (ModelObject::owningDocument). Everything runs on the GUI thread.
+// The open documents of the process, found by the file of the store they have open or by the package
+// folder they were opened from. Model objects reach their document through it
+// (ModelObject::owningDocument); the application finds an open package through it. Everything runs on
+// the GUI thread.
 //
-// A document stands in the registry at most once; a destroyed document drops out by itself.
+// A document stands in the registry at most once; a destroyed document drops out by itself. Paths are
+// compared absolute and clean, without a trailing slash.
 class DocumentRegistry
 {
 public:
-    static void registerDocument(OwningDocument *document);
+    // Registering a document again replaces its package path. A document without a package path is only
+    // found by its store.
+    static void registerDocument(OwningDocument *document, const QString &packagePath = QString());
     static void unregisterDocument(OwningDocument *document);
+
+    // The document registered under that package folder, or null.
+    static OwningDocument *documentForPackagePath(const QString &packagePath);
+    // The package folder a document was registered under; empty when it has none or is not registered.
+    static QString packagePath(const OwningDocument *document);
 
     // The first registered document whose object context has a store at exactly that file, or null.
     // Documents without a context or store are skipped.

@@ -1,0 +1,57 @@
+#include "app/FirstSection.h"
+
+#include "app/DocumentPackage.h"
+#include "app/PersistentDocument.h"
+#include "model/Chapter.h"
+#include "model/DocumentModel.h"
+#include "model/Page.h"
+#include "model/Section.h"
+#include "platform/MainQueue.h"
+
+#include <QDebug>
+
+namespace qw {
+
+namespace {
+
+const QString kFirstTitle = QStringLiteral("Title");
+
+} // namespace
+
+void writeContainerBookmark(PersistentDocument &document)
+{
+    const ObjectContext *context = document.objectContext();
+    PersistentStore *store = context ? context->store() : nullptr;
+    if (document.packagePath().isEmpty() || !store || store->isReadOnly())
+        return;
+    const QByteArray bookmark = containerBookmark(document.packagePath());
+    if (!bookmark.isEmpty())
+        store->setMetadata(kContainerBookmarkKey, bookmark);
+}
+
+void insertFirstSection(PersistentDocument &document)
+{
+    ObjectContext *context = document.objectContext();
+    if (!context)
+        return;
+    writeContainerBookmark(document);
+    {
+        const ObjectContext::UndoRegistrationPause notUndoable(context);
+        auto *section = context->insert<Section>(EntityName::section);
+        auto *chapter = context->insert<Chapter>(EntityName::chapter);
+        auto *page = context->insert<Page>(EntityName::page);
+        if (!section || !chapter || !page)
+            return;
+        section->setTitle(kFirstTitle);
+        chapter->setTitle(kFirstTitle);
+        section->insertChapter(chapter, 0);
+        page->setTitle(kFirstTitle);
+        chapter->insertPage(page, 0);
+    }
+    postToMain(&document, [document = &document] {
+        if (Status saved = document->save(); !saved)
+            qInfo().noquote() << QStringLiteral("The new document could not be saved. Reason: ") + saved.error().localizedDescription;
+    });
+}
+
+} // namespace qw

@@ -1,0 +1,183 @@
+#include "app/PersistentDocument.h"
+
+#include "app/FileOperations.h"
+#include "app/InterruptedStoreWrites.h"
+#include "app/PackageErrors.h"
+#include "app/ResourceManager.h"
+#include "app/UnusedResources.h"
+#include "model/DocumentModel.h"
+#include "model/OwningDocument.h"
+#include "platform/MainQueue.h"
+#include "platform/UndoManager.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QLockFile>
+#include <QThread>
+
+namespace qw {
+
+namespace {
+
+Error reasonError(const QString &sentence)
+{
+    return Error{QString(), 0, sentence, {}};
+}
+
+bool onGuiThread()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
+
+// A working copy whose store could not be opened is not written back: it holds nothing new.
+void discardWorkingCopy(std::unique_ptr<ResourceManager> manager)
+{
+    const QString workingCopy = manager->activeBaseContainerURL();
+    manager.reset(); // releases the working copy's lock
+    std::unique_ptr<QLockFile> noLock;
+    if (Status removed = removeWorkingCopy(workingCopy, noLock); !removed)
+        qInfo().noquote() << QStringLiteral("The working copy %1 could not be removed. Reason: ").arg(workingCopy)
+                                 + removed.error().localizedDescription;
+}
+
+} // namespace
+
+Error storeOpeningError(const Error &reason)
+{
+    return packageErrorWithReason(7, QStringLiteral("Error in reading from the persistent store. Reason: "), reason);
+}
+
+StoreSnapshotWriter storeBackupWriter(const ObjectContext *context)
+{
+    return [context = QPointer<const ObjectContext>(context)](const QString &storePath, const QString &snapshotPath) -> Status {
+        const PersistentStore *store = context ? context->store() : nullptr;
+        if (store && files::normalizedPath(store->path()) == files::normalizedPath(storePath))
+            return store->backupTo(snapshotPath);
+        return copyStoreFile(storePath, snapshotPath);
+    };
+}
+
+void saveContextOnMainThread(ObjectContext *context, std::function<void(const Status &)> completion)
+{
+    postToMain(nullptr, [context = QPointer<ObjectContext>(context), completion = std::move(completion)] {
+        const Status saved = context ? context->save()
+                                     : Status(reasonError(QStringLiteral("The document was closed before its changes could be saved.")));
+        if (completion)
+            completion(saved);
+    });
+}
+
+PersistentDocument::PersistentDocument(std::unique_ptr<ObjectContext> context, std::unique_ptr<ResourceManager> resourceManager,
+                                       QString packagePath)
+    : context_(std::move(context))
+    , resourceManager_(std::move(resourceManager))
+    , packagePath_(std::move(packagePath))
+{
+    if (resourceManager_)
+        resourceManager_->setStoreSnapshotWriter(storeBackupWriter(context_.get()));
+}
+
+PersistentDocument::~PersistentDocument() = default;
+
+Result<std::unique_ptr<PersistentDocument>> PersistentDocument::open(const QString &packagePath, const QString &workingCopyBaseFolder)
+{
+    return open(packagePath, workingCopyBaseFolder, DocumentModel::shared());
+}
+
+Result<std::unique_ptr<PersistentDocument>> PersistentDocument::open(const QString &packagePathGiven, const QString &workingCopyBaseFolder,
+                                                                     std::shared_ptr<const ObjectModel> model)
+{
+    const QString packagePath = files::normalizedPath(packagePathGiven);
+    if (Status prepared = prepareDocumentPackage(packagePath); !prepared)
+        return prepared.error();
+    removeInterruptedStoreWrites(packagePath);
+
+    auto manager = std::make_unique<ResourceManager>(packagePath, workingCopyBaseFolder);
+    if (Result<QString> made = manager->createWorkingCopy(); !made)
+        return made.error();
+
+    Result<std::unique_ptr<ObjectContext>> opened = ObjectContext::open(std::move(model), manager->workingStoreURL());
+    if (!opened) {
+        discardWorkingCopy(std::move(manager));
+        return storeOpeningError(opened.error());
+    }
+    return std::unique_ptr<PersistentDocument>(new PersistentDocument(std::move(*opened), std::move(manager), packagePath));
+}
+
+Result<std::unique_ptr<PersistentDocument>> PersistentDocument::openStoreFile(const QString &storePath, PersistentStore::OpenMode mode,
+                                                                              std::shared_ptr<const ObjectModel> model)
+{
+    Result<std::unique_ptr<ObjectContext>> opened =
+        ObjectContext::open(model ? std::move(model) : DocumentModel::shared(), files::normalizedPath(storePath), mode);
+    if (!opened)
+        return storeOpeningError(opened.error());
+    return std::unique_ptr<PersistentDocument>(new PersistentDocument(std::move(*opened), nullptr, QString()));
+}
+
+QString PersistentDocument::storeURL() const
+{
+    return context_ && context_->store() ? context_->store()->path() : QString();
+}
+
+OwningDocument *PersistentDocument::document() const
+{
+    return document_;
+}
+
+void PersistentDocument::setDocument(OwningDocument *document)
+{
+    document_ = document;
+}
+
+UndoManager *PersistentDocument::undoManager() const
+{
+    return context_ ? context_->undoManager() : nullptr;
+}
+
+void PersistentDocument::setUndoManager(UndoManager *manager)
+{
+    if (context_)
+        context_->setUndoManager(manager);
+}
+
+bool PersistentDocument::isDocumentEdited() const
+{
+    return context_ && context_->hasChanges();
+}
+
+Status PersistentDocument::save()
+{
+    if (!context_)
+        return reasonError(QStringLiteral("The document is closed, so it cannot be saved."));
+    if (!onGuiThread())
+        return reasonError(QStringLiteral("The document can only be saved on the main thread."));
+    if (Status saved = context_->save(); !saved)
+        return saved;
+    return resourceManager_ ? resourceManager_->writeDatabaseToPackage() : Status();
+}
+
+Status PersistentDocument::close()
+{
+    if (!context_)
+        return {};
+    const Status saved = save();
+    if (!saved)
+        qInfo().noquote() << QStringLiteral("Error when trying to save the document before closing. Reason: ")
+                                 + saved.error().localizedDescription;
+    if (saved && resourceManager_) {
+        removeUnusedResources(*resourceManager_, *context_);
+        resourceManager_->purgeDeletedResources();
+    }
+
+    // The store closes before the write-back, which then copies the closed, self-contained file.
+    context_.reset();
+    Status writtenBack;
+    if (resourceManager_)
+        writtenBack = resourceManager_->closeWorkingCopy();
+    if (writtenBack)
+        resourceManager_.reset();
+    return saved ? writtenBack : saved;
+}
+
+} // namespace qw

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "app/DocumentPackage.h"
+#include "platform/Result.h"
+#include "platform/store/ObjectContext.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace qw {
+
+class ObjectModel;
+class OwningDocument;
+class ResourceManager;
+class UndoManager;
+
+// The object store of one open document: the SQLite store of its working copy, opened (and migrated
+// when it is older) with the document's object model, and the one object context over it.
+//
+// The document object owns it and drives its life:
+//
+//     auto opened = PersistentDocument::open(packagePath);      // working copy, store, context
+//     persistentDocument->setDocument(this);
+//     persistentDocument->setUndoManager(windowUndoManager);
+//     ... edits through objectContext() ...
+//     persistentDocument->save();                              // context, then the package's store
+//     persistentDocument->close();                             // clean-up, write-back
+//
+// Everything runs on the GUI thread. Saving the package writes a consistent snapshot of the store
+// (the store's own online backup) beside the package's "contents.qwrsq" and renames it over that file.
+class PersistentDocument : public QObject
+{
+    Q_OBJECT
+
+public:
+    ~PersistentDocument() override;
+
+    // Opens a document package for editing: checks it (creating only missing resource folders), removes
+    // what an interrupted save left in it, makes the working copy and opens the working copy's store.
+    // Fails with the package's error (code 1), the working copy's (code 65) or the store's (code 7);
+    // nothing is left behind on failure.
+    static Result<std::unique_ptr<PersistentDocument>> open(const QString &packagePath,
+                                                            const QString &workingCopyBaseFolder = workingCopyBaseURL());
+    static Result<std::unique_ptr<PersistentDocument>> open(const QString &packagePath, const QString &workingCopyBaseFolder,
+                                                            std::shared_ptr<const ObjectModel> model);
+    // Opens a store file as it is, without package or working copy (a read-only copy for printing, say).
+    static Result<std::unique_ptr<PersistentDocument>> openStoreFile(
+        const QString &storePath, PersistentStore::OpenMode mode = PersistentStore::OpenMode::ReadWrite,
+        std::shared_ptr<const ObjectModel> model = nullptr);
+
+    // Null once closed.
+    ObjectContext *objectContext() const { return context_.get(); }
+    // The package and working copy; null for a bare store file and once closed.
+    ResourceManager *resourceManager() const { return resourceManager_.get(); }
+    // The package folder; empty for a bare store file.
+    const QString &packagePath() const { return packagePath_; }
+    // The store file that is open (the working copy's "contents.qwrsq"); empty once closed.
+    QString storeURL() const;
+    bool isOpen() const { return context_ != nullptr; }
+
+    // The owning document (weak: null again once it is gone).
+    OwningDocument *document() const;
+    void setDocument(OwningDocument *document);
+
+    // The owning document's undo manager (its window's), which records the context's changes; null for
+    // none. The context drops its undo steps when the manager changes or the context closes.
+    UndoManager *undoManager() const;
+    void setUndoManager(UndoManager *manager);
+
+    // True while the context has changes that are not saved.
+    bool isDocumentEdited() const;
+
+    // Saves the context (with pending store metadata), then writes the store into the package
+    // (code 59). A failed context save returns the store's error unchanged; the context keeps its
+    // changes and the package is not touched.
+    Status save();
+
+    // Closes the document: saves it; only when that succeeded, moves the resource files that no item
+    // refers to into the Trash and purges "DeletedResources" (a failed save keeps everything the
+    // package's saved state may refer to); closes the store; writes the working copy back into the
+    // package and removes it. Returns the save's error, else the write-back's; the document is closed
+    // either way.
+    Status close();
+
+private:
+    PersistentDocument(std::unique_ptr<ObjectContext> context, std::unique_ptr<ResourceManager> resourceManager,
+                       QString packagePath);
+
+    std::unique_ptr<ObjectContext> context_;
+    std::unique_ptr<ResourceManager> resourceManager_;
+    QString packagePath_;
+    QPointer<OwningDocument> document_;
+};
+
+// Saves `context` on the GUI thread once control is back in the event loop (callable from any thread)
+// and hands the outcome to `completion` on the GUI thread. A context destroyed before that is reported
+// as a failure.
+void saveContextOnMainThread(ObjectContext *context, std::function<void(const Status &)> completion = {});
+
+// The snapshot writer that a document's ResourceManager uses while `context` is open: the store's
+// online backup when `storePath` is the context's store, a plain file copy otherwise (a closed store
+// file is self-contained).
+StoreSnapshotWriter storeBackupWriter(const ObjectContext *context);
+
+// The error for a store file that cannot be opened (code 7).
+Error storeOpeningError(const Error &reason);
+
+} // namespace qw
