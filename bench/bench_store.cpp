@@ -1,5 +1,6 @@
 // Object store benchmarks. Fixture: N paragraph-like rows (uuid, title, a 1 KB binary text, a sort
-// number, a parent relation forming a ten-way tree), written once per N through the store itself.
+// number, a parent relation forming a ten-way tree), written once per N through the store itself
+// (in a child process).
 //
 // Targets: BM_StoreOpen/100000 within 3x BM_RawSqliteScan/100000; BM_SaveOneEdit/100000 within 2x
 // BM_SaveOneEdit/1000; resident memory after opening 100k rows (counter rss_mb) under 200 MB.
@@ -11,11 +12,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sqlite3.h>
 
 #include <map>
@@ -50,34 +51,43 @@ QTemporaryDir &fixtureFolder()
     return folder;
 }
 
-// The store file with `count` rows, made on first use.
+// Writes the fixture through the store itself.
+void writeFixture(const QString &path, int count)
+{
+    Result<std::unique_ptr<ObjectContext>> context = ObjectContext::open(paragraphModel(), path);
+    if (!context)
+        qFatal("%s", qPrintable(context.error().localizedDescription));
+    std::vector<ManagedObject *> rows;
+    rows.reserve(count);
+    const QByteArray text(1024, 't');
+    for (int index = 0; index < count; ++index) {
+        ManagedObject *row = (*context)->insert("Paragraph");
+        row->setValue("uuid", QUuid::createUuid());
+        row->setValue("title", QStringLiteral("Paragraph %1").arg(index));
+        row->setValue("text", text);
+        row->setValue("paragraphSortNumber", double(index % 10 + 1));
+        if (index > 0)
+            row->setRelatedObject("parent", rows[(index - 1) / 10]);
+        rows.push_back(row);
+    }
+    if (Status saved = (*context)->save(); !saved)
+        qFatal("%s", qPrintable(saved.error().localizedDescription));
+}
+
+const char *const kFixtureOption = "--write-store-fixture";
+
+// The store file with `count` rows, made on first use by a child process, so that the fixture's own
+// objects leave no trace in this process's heap or resident size.
 QString fixture(int count)
 {
     static std::map<int, QString> paths;
     if (paths.count(count))
         return paths[count];
     const QString path = fixtureFolder().filePath(QStringLiteral("paragraphs-%1.qwrsq").arg(count));
-    {
-        Result<std::unique_ptr<ObjectContext>> context = ObjectContext::open(paragraphModel(), path);
-        if (!context)
-            qFatal("%s", qPrintable(context.error().localizedDescription));
-        std::vector<ManagedObject *> rows;
-        rows.reserve(count);
-        const QByteArray text(1024, 't');
-        for (int index = 0; index < count; ++index) {
-            ManagedObject *row = (*context)->insert("Paragraph");
-            row->setValue("uuid", QUuid::createUuid());
-            row->setValue("title", QStringLiteral("Paragraph %1").arg(index));
-            row->setValue("text", text);
-            row->setValue("paragraphSortNumber", double(index % 10 + 1));
-            if (index > 0)
-                row->setRelatedObject("parent", rows[(index - 1) / 10]);
-            rows.push_back(row);
-        }
-        if (Status saved = (*context)->save(); !saved)
-            qFatal("%s", qPrintable(saved.error().localizedDescription));
-    }
-    malloc_trim(0); // the fixture's own objects must not count in the resident size below
+    const int exitCode = QProcess::execute(QCoreApplication::applicationFilePath(),
+                                           {QString::fromLatin1(kFixtureOption), path, QString::number(count)});
+    if (exitCode != 0)
+        qFatal("The benchmark fixture could not be written.");
     paths[count] = path;
     return path;
 }
@@ -105,6 +115,10 @@ std::unique_ptr<ObjectContext> openOrDie(const QString &path)
 void BM_StoreOpen(benchmark::State &state)
 {
     const QString path = fixture(int(state.range(0)));
+    // One untimed opening first: the first one in a process also pays for growing the process heap
+    // (page faults, costly on virtual machines), which is not the store's work. Each benchmark here
+    // likewise starts with the file in the page cache.
+    openOrDie(path).reset();
     double rss = 0;
     for (auto _ : state) {
         std::unique_ptr<ObjectContext> context = openOrDie(path);
@@ -121,26 +135,33 @@ void BM_StoreOpen(benchmark::State &state)
 }
 BENCHMARK(BM_StoreOpen)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+qint64 rawScan(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT qw_pk, uuid, title, paragraphSortNumber, parent FROM Paragraph", -1, &statement,
+                       nullptr);
+    qint64 rows = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        benchmark::DoNotOptimize(sqlite3_column_int64(statement, 0));
+        benchmark::DoNotOptimize(sqlite3_column_blob(statement, 1));
+        benchmark::DoNotOptimize(sqlite3_column_text(statement, 2));
+        benchmark::DoNotOptimize(sqlite3_column_double(statement, 3));
+        benchmark::DoNotOptimize(sqlite3_column_int64(statement, 4));
+        ++rows;
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return rows;
+}
+
 void BM_RawSqliteScan(benchmark::State &state)
 {
     const QString path = fixture(int(state.range(0)));
+    rawScan(path); // untimed, as for BM_StoreOpen
     for (auto _ : state) {
-        sqlite3 *db = nullptr;
-        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt *statement = nullptr;
-        sqlite3_prepare_v2(db, "SELECT qw_pk, uuid, title, paragraphSortNumber, parent FROM Paragraph", -1,
-                           &statement, nullptr);
-        qint64 rows = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            benchmark::DoNotOptimize(sqlite3_column_int64(statement, 0));
-            benchmark::DoNotOptimize(sqlite3_column_blob(statement, 1));
-            benchmark::DoNotOptimize(sqlite3_column_text(statement, 2));
-            benchmark::DoNotOptimize(sqlite3_column_double(statement, 3));
-            benchmark::DoNotOptimize(sqlite3_column_int64(statement, 4));
-            ++rows;
-        }
-        sqlite3_finalize(statement);
-        sqlite3_close(db);
+        const qint64 rows = rawScan(path);
         if (rows != state.range(0))
             state.SkipWithError("The scan did not see every row.");
     }
@@ -190,6 +211,10 @@ BENCHMARK(BM_DeleteSubtreeUndoRedo)->Arg(1000)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], kFixtureOption) == 0) {
+        writeFixture(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

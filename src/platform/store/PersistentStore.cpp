@@ -22,6 +22,8 @@ const QString kKeyColumn = QStringLiteral("qw_pk");
 const QString kMetadataTable = QStringLiteral("qw_metadata");
 const QString kInternalTable = QStringLiteral("qw_internal");
 const QString kNextKeyEntry = QStringLiteral("nextKey");
+// Stores with fewer rows ever made than this are checked before opening returns.
+constexpr qint64 kSynchronousCheckLimit = 20000;
 
 QString largeTableName(const EntityDescription &entity)
 {
@@ -262,11 +264,21 @@ Result<std::unique_ptr<PersistentStore>> PersistentStore::open(const QString &pa
                                                           .arg(path, store->db_.errorMessage()));
     if (Status prepared = store->prepareSchema(); !prepared) {
         // A damaged file explains a failed read best, so the check's answer comes first.
-        if (store->pendingCheck_.valid()) {
-            if (Status checked = store->pendingCheck_.get(); !checked)
+        if (!store->deferredCheckTables_.isEmpty()) {
+            if (Status checked = runIntegrityCheck(path, store->deferredCheckTables_); !checked)
                 return checked.error();
         }
         return prepared.error();
+    }
+    if (!store->deferredCheckTables_.isEmpty()) {
+        // A small store is checked at once; a large one beside the loading of its rows, which takes
+        // about as long (waitForIntegrityCheck collects the answer).
+        if (store->nextKey_ <= kSynchronousCheckLimit) {
+            if (Status checked = runIntegrityCheck(path, store->deferredCheckTables_); !checked)
+                return checked.error();
+        } else {
+            store->pendingCheck_ = std::async(std::launch::async, runIntegrityCheck, path, store->deferredCheckTables_);
+        }
     }
     return store;
 }
@@ -317,7 +329,7 @@ Status PersistentStore::prepareSchema()
             if (Status migrated = createOrMigrate(false); !migrated)
                 return migrated;
         } else {
-            pendingCheck_ = std::async(std::launch::async, runIntegrityCheck, path_, checkedTables());
+            deferredCheckTables_ = checkedTables(); // see open()
         }
     }
     if (Status complete = checkTables(); !complete)

@@ -155,6 +155,7 @@ private:
     QHash<QString, QByteArray> pendingMetadata_;
     qint64 nextKey_ = 1;
     mutable std::unordered_map<QString, SqliteStatement> statements_;
+    QStringList deferredCheckTables_;
     std::future<Status> pendingCheck_;
     std::optional<Status> checkResult_;
 };
