@@ -1,0 +1,194 @@
+#include "app/InterruptedStoreWrites.h"
+#include "app/PersistentDocument.h"
+#include "app/ResourceManager.h"
+#include "model/Chapter.h"
+#include "model/DocumentModel.h"
+#include "model/Section.h"
+#include "platform/store/ManagedObject.h"
+
+#include "DocumentStoreTestSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QSet>
+
+#include <cstdio>
+
+using namespace packagetest;
+
+namespace {
+
+const QString kCounterTitle = QStringLiteral("Counter ");
+
+// The state the child keeps in a document: one section titled "Counter N" with N chapters, and N figures
+// whose files hold the numbers 1 to N. Each save adds a resource file, a figure naming it and a chapter,
+// and counts up, so a save that is only partly in the package shows at once.
+struct CounterState
+{
+    qw::Section *section = nullptr;
+    int counter = 0;
+};
+
+CounterState readCounter(qw::ObjectContext &context)
+{
+    const auto sections = context.fetch<qw::Section>(qw::Section::fetchRequest());
+    if (!sections || sections->isEmpty())
+        return {};
+    qw::Section *section = sections->first();
+    return {section, section->title().mid(kCounterTitle.size()).toInt()};
+}
+
+void writeLine(const QByteArray &line)
+{
+    std::fputs((line + '\n').constData(), stdout);
+    std::fflush(stdout);
+}
+
+// Run only as the child of the test below: edits, saves, and now and then closes and reopens the
+// document, until it is killed.
+TEST(PersistentDocumentCrash, DISABLED_ChildEditsAndSavesUntilKilled)
+{
+    const QString package = qEnvironmentVariable("QW_CRASH_PACKAGE");
+    const QString base = qEnvironmentVariable("QW_CRASH_BASE");
+    ASSERT_FALSE(package.isEmpty());
+    for (;;) {
+        auto opened = qw::PersistentDocument::open(package, base);
+        ASSERT_TRUE(opened.ok()) << text(opened.error().localizedDescription);
+        qw::PersistentDocument &document = **opened;
+        qw::ObjectContext &context = *document.objectContext();
+        CounterState state = readCounter(context);
+        if (!state.section)
+            state.section = context.insert<qw::Section>(qw::EntityName::section);
+
+        for (int save = 0; save < 5; ++save) {
+            const int counter = state.counter + 1;
+            const auto paths = document.resourceManager()->newResourceURLs(QStringLiteral("number.txt"));
+            ASSERT_TRUE(paths.ok());
+            ASSERT_TRUE(qw::writeDataIntoResources(QByteArray::number(counter), *paths).ok());
+            qw::ManagedObject *figure = context.insert(qw::EntityName::figure);
+            figure->setValue(QStringLiteral("imageFileName"), qw::files::fileName(paths->packagePath));
+            context.insert<qw::Chapter>(qw::EntityName::chapter)->setSection(state.section);
+            state.section->setTitle(kCounterTitle + QString::number(counter));
+            ASSERT_TRUE(document.save().ok());
+            state.counter = counter;
+            writeLine("saved " + QByteArray::number(counter));
+        }
+        writeLine("closing");
+        ASSERT_TRUE(document.close().ok());
+        writeLine("closed");
+    }
+}
+
+struct ChildReport
+{
+    int lastSaved = 0;
+    bool killedWhileClosing = false;
+};
+
+// Runs one child until it has saved at least once, kills it at a random moment after that, and gives what
+// it reported before it died.
+ChildReport runAndKillChild(const QProcessEnvironment &environment)
+{
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=PersistentDocumentCrash.DISABLED_ChildEditsAndSavesUntilKilled")});
+    EXPECT_TRUE(child.waitForStarted());
+    QByteArray output;
+    while (!output.contains("saved ") && child.waitForReadyRead(30000))
+        output += child.readAllStandardOutput();
+    EXPECT_TRUE(output.contains("saved ")) << "The child stopped before it saved: " << output.toStdString();
+
+    QElapsedTimer timer;
+    timer.start();
+    const int delay = QRandomGenerator::global()->bounded(300);
+    while (timer.elapsed() < delay && child.state() == QProcess::Running) {
+        child.waitForReadyRead(std::max<int>(1, delay - int(timer.elapsed())));
+        output += child.readAllStandardOutput();
+    }
+    EXPECT_EQ(child.state(), QProcess::Running) << "The child ended by itself: " << output.toStdString();
+    child.kill();
+    EXPECT_TRUE(child.waitForFinished());
+    output += child.readAllStandardOutput();
+
+    ChildReport report;
+    for (const QByteArray &line : output.split('\n')) {
+        if (line.startsWith("saved "))
+            report.lastSaved = line.mid(6).toInt();
+        else if (line == "closing")
+            report.killedWhileClosing = true;
+        else if (line == "closed")
+            report.killedWhileClosing = false;
+    }
+    return report;
+}
+
+// Opens the package and checks that it holds one complete saved state; gives its counter.
+int checkedCounter(qw::PersistentDocument &document)
+{
+    qw::ObjectContext &context = *document.objectContext();
+    const CounterState state = readCounter(context);
+    EXPECT_TRUE(state.section);
+    if (!state.section)
+        return -1;
+    EXPECT_EQ(state.section->chapters().size(), state.counter);
+
+    const auto figures = context.fetch(qw::FetchRequest(qw::EntityName::figure));
+    EXPECT_TRUE(figures.ok());
+    QSet<int> numbers;
+    for (const qw::ManagedObject *figure : *figures) {
+        const QString name = figure->value(QStringLiteral("imageFileName")).toString();
+        numbers.insert(readFile(document.packagePath() + QStringLiteral("/Resources/") + name).toInt());
+    }
+    EXPECT_EQ(figures->size(), state.counter);
+    for (int number = 1; number <= state.counter; ++number)
+        EXPECT_TRUE(numbers.contains(number)) << "The file of save " << number << " is missing.";
+    return state.counter;
+}
+
+using PersistentDocumentCrashTest = DocumentStoreTest;
+
+TEST_F(PersistentDocumentCrashTest, AKilledEditorLeavesTheLastSaveOrTheOneInProgress)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QW_CRASH_PACKAGE"), package);
+    environment.insert(QStringLiteral("QW_CRASH_BASE"), base);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+    constexpr int rounds = 30;
+    int previous = 0;
+    int killsWhileClosing = 0;
+    int killsAfterUnreportedSave = 0;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        const ChildReport report = runAndKillChild(environment);
+        ASSERT_GT(report.lastSaved, 0);
+        killsWhileClosing += report.killedWhileClosing ? 1 : 0;
+
+        auto opened = qw::PersistentDocument::open(package, base);
+        ASSERT_TRUE(opened.ok()) << text(opened.error().localizedDescription);
+        const int counter = checkedCounter(**opened);
+        // Every reported save is in the package; the save the child was killed in may be too.
+        EXPECT_TRUE(counter == report.lastSaved || counter == report.lastSaved + 1)
+            << "counter " << counter << ", last reported save " << report.lastSaved;
+        EXPECT_GE(counter, previous);
+        killsAfterUnreportedSave += counter == report.lastSaved + 1 ? 1 : 0;
+        previous = counter;
+        EXPECT_EQ(QDir(package).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+                  (QStringList{QStringLiteral("DeletedResources"), QStringLiteral("Resources"), QStringLiteral("contents.qwrsq")}));
+        ASSERT_TRUE((*opened)->close().ok());
+    }
+    std::printf("%d rounds, %d saves, %d kills while closing, %d kills after a save that was not reported yet\n", rounds,
+                previous, killsWhileClosing, killsAfterUnreportedSave);
+
+    // The killed children's working copies are leftovers: their locks died with them.
+    qw::removeLeftoverWorkingCopies(base, {});
+    EXPECT_TRUE(workingCopies().isEmpty());
+}
+
+} // namespace
