@@ -17,6 +17,7 @@
 #include <QUuid>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <map>
@@ -215,6 +216,11 @@ int main(int argc, char **argv)
         writeFixture(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
         return 0;
     }
+    // Keep freed memory in the process between iterations: otherwise every opening pays again for
+    // page faults of a heap that the previous iteration handed back to the kernel (expensive on
+    // virtual machines), and the figures measure the kernel instead of the store.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
