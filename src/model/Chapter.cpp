@@ -6,6 +6,7 @@
 #include "model/PageController.h"
 #include "model/Section.h"
 #include "model/SiblingOrder.h"
+#include "model/SortNumbers.h"
 #include "platform/MainQueue.h"
 #include "platform/store/ObjectChangeNotifier.h"
 
@@ -121,6 +122,12 @@ Chapter *Chapter::previousChapterInSection() const
     return index > 0 ? chapters[index - 1] : nullptr;
 }
 
+void Chapter::newChapter()
+{
+    if (Section *owner = section())
+        createChapter(owner, this, nextChapterInSection());
+}
+
 void Chapter::deleteChapter()
 {
     ObjectContext *objectContext = context();
@@ -214,6 +221,23 @@ void Chapter::didInsert()
 void Chapter::awakeFromFetch()
 {
     renumberPages();
+}
+
+Chapter *createChapter(Section *section, Chapter *previous, Chapter *next)
+{
+    ObjectContext *context = section ? section->context() : nullptr;
+    if (!context)
+        return nullptr;
+    auto *chapter = context->insert<Chapter>(EntityName::chapter);
+    if (!chapter)
+        return nullptr;
+    chapter->setSection(section);
+    chapter->setChapterSortNumber(
+        sortnumbers::between(previous ? std::optional(previous->chapterSortNumber()) : std::nullopt,
+                             next ? std::optional(next->chapterSortNumber()) : std::nullopt));
+    chapter->setTitle(QStringLiteral("Title"));
+    createPage(chapter, nullptr, nullptr);
+    return chapter;
 }
 
 } // namespace qw

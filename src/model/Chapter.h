@@ -43,6 +43,10 @@ public:
     void movePage(qint64 from, qint64 to);
     void renumberPages();
 
+    // The "New Chapter" command: a new chapter right after this one in its section, with its first page
+    // and paragraph. Nothing without a section.
+    void newChapter();
+
     // The neighbours in the section's sorted chapters; null without a section or at either end.
     Chapter *nextChapterInSection() const;
     Chapter *previousChapterInSection() const;
@@ -70,5 +74,10 @@ private:
     mutable std::optional<DisplayableID> id_;
     mutable VolatileCache<qint64> pageNumberCache_;
 };
+
+// A new chapter titled "Title" of the section, between two optional neighbours (sort number midway,
+// previous + 1.0 after the last, 1.0 in an empty section), given a first page with a first paragraph
+// (createPage). Null when the section is in no object context. Opens no undo group and does not save.
+Chapter *createChapter(Section *section, Chapter *previous, Chapter *next);
 
 } // namespace qw

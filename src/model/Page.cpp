@@ -6,6 +6,7 @@
 #include "model/Paragraph.h"
 #include "model/Section.h"
 #include "model/SiblingOrder.h"
+#include "model/SortNumbers.h"
 #include "platform/store/ObjectChangeNotifier.h"
 
 namespace qw {
@@ -181,6 +182,22 @@ void Page::didInsert()
 void Page::awakeFromFetch()
 {
     renumberParagraphs();
+}
+
+Page *createPage(Chapter *chapter, Page *previous, Page *next)
+{
+    ObjectContext *context = chapter ? chapter->context() : nullptr;
+    if (!context)
+        return nullptr;
+    auto *page = context->insert<Page>(EntityName::page);
+    if (!page)
+        return nullptr;
+    page->setChapter(chapter);
+    page->setPageSortNumber(sortnumbers::between(previous ? std::optional(previous->pageSortNumber()) : std::nullopt,
+                                                 next ? std::optional(next->pageSortNumber()) : std::nullopt));
+    page->setTitle(QStringLiteral("Title"));
+    createParagraphOnPage(page);
+    return page;
 }
 
 } // namespace qw

@@ -63,4 +63,9 @@ private:
     mutable VolatileCache<qint64> pageNumberCache_;
 };
 
+// A new page titled "Title" of the chapter, between two optional neighbours (sort number midway,
+// previous + 1.0 after the last, 1.0 in an empty chapter), with a first top-level paragraph
+// (createParagraphOnPage). Null when the chapter is in no object context. Opens no undo group.
+Page *createPage(Chapter *chapter, Page *previous, Page *next);
+
 } // namespace qw

@@ -35,6 +35,17 @@ Displayable *PageController::firstListPage() const
     return nullptr;
 }
 
+void PageController::setDisplayedObjectID(const DisplayableID &id)
+{
+    if (id == displayedObjectID_)
+        return;
+    history_.append(displayedObjectID_);
+    if (history_.size() > historyLimit)
+        history_.remove(0, history_.size() - historyLimit);
+    displayedObjectID_ = id;
+    emit displayedObjectIDChanged();
+}
+
 Displayable *firstListPage(const PageController *pageController)
 {
     return pageController ? pageController->firstListPage() : nullptr;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "model/DynamicPageType.h"
+#include "platform/text/DisplayableID.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 
 namespace qw {
@@ -11,7 +13,8 @@ class Displayable;
 class TableOfContentObject;
 
 // The navigation state of a document window, as far as the model uses it: the window's generated pages
-// (the table of contents and the seven list pages) by kind. The pages are owned by whoever made them.
+// (the table of contents and the seven list pages) by kind, and the object the page area shows with the
+// history of those shown before. The pages are owned by whoever made them.
 class PageController : public QObject
 {
     Q_OBJECT
@@ -32,8 +35,21 @@ public:
     // figures, movies, PDF objects, file references, anchors, search results; null when none has entries.
     Displayable *firstListPage() const;
 
+    // The object the page area shows. Setting a different one puts the one shown before on the history
+    // (the oldest entries beyond `historyLimit` are dropped) and announces the change.
+    DisplayableID displayedObjectID() const { return displayedObjectID_; }
+    void setDisplayedObjectID(const DisplayableID &id);
+    // Oldest first.
+    const QList<DisplayableID> &history() const { return history_; }
+    static constexpr qsizetype historyLimit = 100;
+
+signals:
+    void displayedObjectIDChanged();
+
 private:
     QHash<DynamicPageType, Displayable *> dynamicPages_;
+    DisplayableID displayedObjectID_;
+    QList<DisplayableID> history_;
 };
 
 // The same answers for an optional page controller: null without one.

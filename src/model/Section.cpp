@@ -6,6 +6,7 @@
 #include "model/Page.h"
 #include "model/PageController.h"
 #include "model/SiblingOrder.h"
+#include "model/SortNumbers.h"
 #include "model/TableOfContentObject.h"
 #include "platform/MainQueue.h"
 #include "platform/store/ObjectChangeNotifier.h"
@@ -112,6 +113,12 @@ Section *Section::previousSection() const
     return index > 0 ? sections[index - 1] : nullptr;
 }
 
+Section *Section::insertSectionAfter()
+{
+    OwningDocument *document = owningDocument();
+    return document ? createSection(document, this, nextSection()) : nullptr;
+}
+
 void Section::deleteSection()
 {
     ObjectContext *objectContext = context();
@@ -209,6 +216,22 @@ void Section::didInsert()
 void Section::awakeFromFetch()
 {
     renumberChapters();
+}
+
+Section *createSection(OwningDocument *document, Section *previous, Section *next)
+{
+    ObjectContext *context = document ? document->objectContext() : nullptr;
+    if (!context)
+        return nullptr;
+    auto *section = context->insert<Section>(EntityName::section);
+    if (!section)
+        return nullptr;
+    section->setSectionSortNumber(
+        sortnumbers::between(previous ? std::optional(previous->sectionSortNumber()) : std::nullopt,
+                             next ? std::optional(next->sectionSortNumber()) : std::nullopt));
+    section->setTitle(QStringLiteral("Title"));
+    createChapter(section, nullptr, nullptr);
+    return section;
 }
 
 } // namespace qw

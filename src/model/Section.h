@@ -9,6 +9,7 @@
 namespace qw {
 
 class Chapter;
+class OwningDocument;
 
 // The top level of a document's outline: an ordered list of chapters, a title and a page of its own in
 // the reading order. A hidden section keeps its chapters and pages in the reading order but drops its own
@@ -42,6 +43,11 @@ public:
     void moveChapter(qint64 from, qint64 to);
     void renumberChapters();
 
+    // A new section right after this one (before the next section), with its first chapter, page and
+    // paragraph; null without an owning document. The "New Section" command's action is newSection().
+    Section *insertSectionAfter();
+    void newSection() { insertSectionAfter(); }
+
     // The neighbours among the owning document's sections; null without an owning document.
     Section *nextSection() const;
     Section *previousSection() const;
@@ -70,5 +76,10 @@ private:
     mutable std::optional<DisplayableID> id_;
     mutable VolatileCache<qint64> pageNumberCache_;
 };
+
+// A new section titled "Title" between two optional neighbours (sort number midway, previous + 1.0 after
+// the last, 1.0 in an empty document), given a first chapter down to a first paragraph (createChapter).
+// Null when the document has no object context. Opens no undo group and does not save.
+Section *createSection(OwningDocument *document, Section *previous, Section *next);
 
 } // namespace qw

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "model/ListObjectProtocol.h"
+
+#include <QList>
+
+namespace qw {
+
+class LinkTarget;
+
+// The generated list page of a document's anchors, as the anchors ask it for their numbers. The page
+// controller holds it under DynamicPageType::listOfLinkTargets.
+class LinkTargetListProtocol : public ListObjectProtocol
+{
+public:
+    // Every anchor of the document in document order.
+    virtual QList<LinkTarget *> linkTargets() = 0;
+};
+
+} // namespace qw
