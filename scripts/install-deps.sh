@@ -6,7 +6,7 @@ set -euo pipefail
 QW_PACKAGES=(
   g++ cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-pdf-dev qt6-multimedia-dev
-  libsqlite3-dev libicu-dev
+  libsqlite3-dev libicu-dev libavformat-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   clang libclang-rt-14-dev

@@ -9,6 +9,7 @@
 namespace qw {
 
 class DocumentDefaults;
+class DocumentResources;
 class PageController;
 class Section;
 
@@ -33,6 +34,10 @@ public:
     PageController *pageController() const { return pageController_; }
     void setPageController(PageController *pageController) { pageController_ = pageController; }
 
+    // The document's resource files; absent until its working copy exists. Not owned.
+    DocumentResources *resources() const { return resources_; }
+    void setResources(DocumentResources *resources) { resources_ = resources; }
+
     // Every section of the store in ascending sectionSortNumber; empty without a context or when the fetch
     // fails. Sections are never renumbered.
     QList<Section *> sortedSections() const;
@@ -47,6 +52,7 @@ private:
     QPointer<ObjectContext> context_;
     DocumentDefaults *defaults_ = nullptr;
     PageController *pageController_ = nullptr;
+    DocumentResources *resources_ = nullptr;
 };
 
 } // namespace qw

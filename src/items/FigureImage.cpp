@@ -1,0 +1,102 @@
+#include "items/FigureImage.h"
+
+#include "items/ImageFile.h"
+#include "model/DocumentResources.h"
+#include "model/Figure.h"
+#include "model/ItemResourceFile.h"
+#include "platform/UndoManager.h"
+#include "platform/store/ObjectContext.h"
+
+#include <QFileInfo>
+
+namespace qw {
+
+namespace {
+
+// Runs `change` as one undo step of the figure's context named `actionName` (a plain call without an undo
+// manager).
+template<typename Change>
+void asUndoStep(Figure *figure, const QString &actionName, Change change)
+{
+    UndoManager *undoManager = figure->context() ? figure->context()->undoManager() : nullptr;
+    if (undoManager)
+        undoManager->beginUndoGrouping();
+    change();
+    if (undoManager) {
+        undoManager->setActionName(actionName);
+        undoManager->endUndoGrouping();
+    }
+}
+
+} // namespace
+
+QString FigureImage::imageFilePath(const Figure *figure)
+{
+    return ItemResourceFile::filePath(figure);
+}
+
+QImage FigureImage::image(const Figure *figure)
+{
+    return ImageFile::read(imageFilePath(figure));
+}
+
+void FigureImage::storePixelSize(Figure *figure)
+{
+    const std::optional<QSize> measured = ImageFile::pixelSize(imageFilePath(figure));
+    const QSize size = measured.value_or(ImageFile::placeholder().size());
+    figure->setPixelSize(size.width(), size.height());
+}
+
+void FigureImage::storeImageFileName(Figure *figure, const std::optional<QString> &name)
+{
+    if (!figure->context() || (name && !ItemResourceFile::isUsableFileName(*name)))
+        return;
+    const QString current = ItemResourceFile::fileName(figure);
+    const QString wanted = name.value_or(QString());
+    if (current == wanted) {
+        figure->sendObjectWillChange();
+        return;
+    }
+    const auto replace = [&] {
+        ItemResourceFile::replace(figure, name);
+        if (ItemResourceFile::fileName(figure).isEmpty())
+            figure->setPixelSize(0, 0);
+        else
+            storePixelSize(figure);
+    };
+    if (current.isEmpty())
+        replace();
+    else
+        asUndoStep(figure, QStringLiteral("New Figure Image"), replace);
+}
+
+void FigureImage::deleteImage(Figure *figure)
+{
+    if (!figure->context() || ItemResourceFile::fileName(figure).isEmpty())
+        return;
+    asUndoStep(figure, QStringLiteral("Delete Image"), [&] { ItemResourceFile::replace(figure, std::nullopt); });
+}
+
+Status FigureImage::storeImageData(Figure *figure, const QByteArray &data, const QString &baseName)
+{
+    const auto failed = [](const QString &reason) {
+        return customErrorWithDomain(quirewrightErrorDomain, 0, QStringLiteral("The image could not be added. ") + reason);
+    };
+    const auto normalized = ImageFile::normalizedImageData(data);
+    if (!normalized)
+        return failed(QStringLiteral("The data is neither a one-page PDF document nor a readable image."));
+    DocumentResources *resources = ItemResourceFile::resources(figure);
+    if (!resources)
+        return failed(QStringLiteral("The figure belongs to no open document."));
+    const QString name = (ItemResourceFile::isUsableFileName(baseName) ? baseName : QStringLiteral("image"))
+                         + QLatin1Char('.') + normalized->second;
+    Result<DocumentResources::FilePair> pair = resources->newResourceURLs(name);
+    if (!pair)
+        return failed(pair.error().localizedDescription);
+    if (Status written = resources->writeDataIntoResources(normalized->first, *pair); !written)
+        return failed(written.error().localizedDescription);
+    storeImageFileName(figure, QFileInfo(pair->packagePath).fileName());
+    return {};
+}
+
+} // namespace qw

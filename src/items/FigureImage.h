@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+namespace qw {
+
+class Figure;
+
+// The image file of a figure: reading it, measuring it, and replacing or removing it with undo.
+class FigureImage
+{
+public:
+    // The file in the working copy's resources; empty without a usable name or an open document.
+    static QString imageFilePath(const Figure *figure);
+    // The image read from the file; null when there is none or it cannot be read.
+    static QImage image(const Figure *figure);
+
+    // Stores the pixel size of the figure's image file (its widest image), or of the placeholder when the
+    // file is missing or unreadable.
+    static void storePixelSize(Figure *figure);
+
+    // Gives the figure another image file, one already in "Resources" (none removes the image). The former
+    // file is put aside into "DeletedResources"; undo brings it back and puts the new one aside, redo swaps
+    // them again. Replacing an image names the step "New Figure Image". The pixel size follows the file.
+    // Storing the name the figure already has changes nothing but still announces a change.
+    static void storeImageFileName(Figure *figure, const std::optional<QString> &name);
+    // Removes the image and keeps the figure, as the undo step "Delete Image"; does nothing without an image.
+    static void deleteImage(Figure *figure);
+
+    // For pasted or dropped image data: keeps a one-page PDF, turns other images into PNG, writes the result
+    // into the document's resources under a free name made from `baseName` and stores it in the figure.
+    static Status storeImageData(Figure *figure, const QByteArray &data, const QString &baseName = QStringLiteral("image"));
+};
+
+} // namespace qw

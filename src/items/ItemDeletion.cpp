@@ -1,0 +1,50 @@
+#include "items/ItemDeletion.h"
+
+#include "model/ItemResourceFile.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
+#include "platform/store/ObjectContext.h"
+
+namespace qw {
+
+QString ItemDeletion::actionName(ParagraphItemKind kind)
+{
+    switch (kind) {
+    case ParagraphItemKind::table: return QStringLiteral("Delete Table");
+    case ParagraphItemKind::figure: return QStringLiteral("Delete Figure");
+    case ParagraphItemKind::movie: return QStringLiteral("Delete Movie");
+    case ParagraphItemKind::pdfObject: return QStringLiteral("Delete PDF");
+    case ParagraphItemKind::fileReference: return QStringLiteral("Delete File Reference");
+    }
+    return {};
+}
+
+Status ItemDeletion::deleteItem(ParagraphItem *item)
+{
+    ObjectContext *context = item ? item->context() : nullptr;
+    if (!context)
+        return customErrorWithDomain(quirewrightErrorDomain, 0, QStringLiteral("The item is already deleted."));
+    if (!item->resourceFileKey().isEmpty() && !item->owningDocument())
+        return customErrorWithDomain(quirewrightErrorDomain, 0,
+                                     QStringLiteral("The item cannot be deleted because its document is not open."));
+
+    const ParagraphItemKind kind = item->kind();
+    const QString notice = ParagraphItem::changeNotificationName(kind);
+    UndoManager *undoManager = context->undoManager();
+    if (undoManager)
+        undoManager->beginUndoGrouping();
+    // The file goes first: its undo is registered before the store's, so undo brings the object back
+    // before its file.
+    ItemResourceFile::exchange(item, std::nullopt, notice);
+    const Status deleted = context->deleteObject(item);
+    if (undoManager) {
+        undoManager->setActionName(actionName(kind));
+        undoManager->endUndoGrouping();
+    }
+    if (!deleted)
+        return deleted;
+    NotificationCenter::defaultCenter().post(notice, context);
+    return {};
+}
+
+} // namespace qw

@@ -1,0 +1,165 @@
+#include "items/ItemLists.h"
+
+#include "items/DocumentOrder.h"
+#include "model/Chapter.h"
+#include "model/DataTable.h"
+#include "model/Figure.h"
+#include "model/FileReference.h"
+#include "model/Movie.h"
+#include "model/PDFObject.h"
+#include "model/Page.h"
+#include "model/Paragraph.h"
+#include "platform/store/EntityDescription.h"
+#include "platform/store/ObjectContext.h"
+
+namespace qw {
+
+namespace {
+
+const char *const listsObjectName = "qw_ItemLists";
+
+// Entities whose changes can reorder items or move them between chapters.
+bool affectsOrder(const ManagedObject *object)
+{
+    static const QSet<QString> entities = {EntityName::section, EntityName::chapter, EntityName::page,
+                                           EntityName::paragraph, EntityName::note, EntityName::figure,
+                                           EntityName::dataTable, EntityName::movie, EntityName::pdfObject,
+                                           EntityName::fileReference};
+    return object && object->entity() && entities.contains(object->entity()->name());
+}
+
+Chapter *chapterOf(const ParagraphItem *item)
+{
+    Paragraph *paragraph = item->owningParagraph();
+    Paragraph *root = paragraph ? DocumentOrder::rootParagraph(paragraph) : nullptr;
+    Page *page = root ? root->page() : nullptr;
+    return page ? page->chapter() : nullptr;
+}
+
+template<typename T>
+QList<T *> typed(const QList<ParagraphItem *> &items)
+{
+    QList<T *> result;
+    result.reserve(items.size());
+    for (ParagraphItem *item : items) {
+        if (auto *cast = dynamic_cast<T *>(item))
+            result.append(cast);
+    }
+    return result;
+}
+
+template<typename T>
+QList<T *> chapterList(const Chapter *chapter, ParagraphItemKind kind)
+{
+    ObjectContext *context = chapter ? chapter->context() : nullptr;
+    return context ? typed<T>(ItemLists::of(context)->chapterItems(chapter, kind)) : QList<T *>{};
+}
+
+} // namespace
+
+ItemLists *ItemLists::of(ObjectContext *context)
+{
+    if (auto *existing = context->findChild<ItemLists *>(QLatin1String(listsObjectName), Qt::FindDirectChildrenOnly))
+        return existing;
+    return new ItemLists(context);
+}
+
+ItemLists::ItemLists(ObjectContext *context) : QObject(context), context_(context)
+{
+    setObjectName(QLatin1String(listsObjectName));
+    connect(context, &ObjectContext::objectsDidChange, this, &ItemLists::contextDidChange);
+    for (ParagraphItemKind kind : ParagraphItem::allKinds()) {
+        subscriptions_.push_back(NotificationCenter::defaultCenter().observe(
+            ParagraphItem::changeNotificationName(kind), context, [this, kind](const Notification &) { lists_.remove(kind); }));
+    }
+}
+
+void ItemLists::contextDidChange(const ObjectChanges &changes)
+{
+    for (const QList<ManagedObject *> *objects : {&changes.inserted, &changes.deleted, &changes.updated}) {
+        if (std::any_of(objects->cbegin(), objects->cend(), affectsOrder)) {
+            lists_.clear();
+            return;
+        }
+    }
+}
+
+bool ItemLists::holdsLists(ParagraphItemKind kind) const
+{
+    return lists_.contains(kind);
+}
+
+const ItemLists::KindLists *ItemLists::lists(ParagraphItemKind kind)
+{
+    context_->processPendingChanges();
+    if (auto found = lists_.constFind(kind); found != lists_.constEnd())
+        return &*found;
+    Result<QList<ParagraphItem *>> fetched =
+        context_->fetch<ParagraphItem>(FetchRequest(ParagraphItem::entityName(kind)));
+    if (!fetched)
+        return nullptr;
+    QList<ParagraphItem *> items = *fetched;
+    DocumentOrder order;
+    order.sort(items);
+    KindLists built;
+    for (ParagraphItem *item : std::as_const(items)) {
+        if (!order.key(item))
+            continue;
+        built.document.append(item->objectID());
+        if (Chapter *chapter = chapterOf(item))
+            built.chapters[chapter->objectID().key()].append(item->objectID());
+    }
+    return &*lists_.insert(kind, built);
+}
+
+QList<ParagraphItem *> ItemLists::objects(const QList<ObjectID> &ids) const
+{
+    QList<ParagraphItem *> result;
+    result.reserve(ids.size());
+    for (const ObjectID &id : ids) {
+        if (auto *item = dynamic_cast<ParagraphItem *>(context_->existingObject(id)))
+            result.append(item);
+    }
+    return result;
+}
+
+QList<ParagraphItem *> ItemLists::documentItems(ParagraphItemKind kind)
+{
+    const KindLists *kindLists = lists(kind);
+    return kindLists ? objects(kindLists->document) : QList<ParagraphItem *>{};
+}
+
+QList<ParagraphItem *> ItemLists::chapterItems(const Chapter *chapter, ParagraphItemKind kind)
+{
+    if (!chapter || chapter->context() != context_)
+        return {};
+    const KindLists *kindLists = lists(kind);
+    return kindLists ? objects(kindLists->chapters.value(chapter->objectID().key())) : QList<ParagraphItem *>{};
+}
+
+QList<DataTable *> sortedTables(const Chapter *chapter)
+{
+    return chapterList<DataTable>(chapter, ParagraphItemKind::table);
+}
+
+QList<Figure *> sortedFigures(const Chapter *chapter)
+{
+    return chapterList<Figure>(chapter, ParagraphItemKind::figure);
+}
+
+QList<Movie *> sortedMovies(const Chapter *chapter)
+{
+    return chapterList<Movie>(chapter, ParagraphItemKind::movie);
+}
+
+QList<PDFObject *> sortedPDFObjects(const Chapter *chapter)
+{
+    return chapterList<PDFObject>(chapter, ParagraphItemKind::pdfObject);
+}
+
+QList<FileReference *> sortedFileReferences(const Chapter *chapter)
+{
+    return chapterList<FileReference>(chapter, ParagraphItemKind::fileReference);
+}
+
+} // namespace qw

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "model/ParagraphItem.h"
+#include "platform/NotificationCenter.h"
+#include "platform/store/ObjectID.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+
+#include <optional>
+
+namespace qw {
+
+class Chapter;
+class DataTable;
+class Figure;
+class FileReference;
+class Movie;
+class ObjectContext;
+class PDFObject;
+struct ObjectChanges;
+
+// The paragraph items of one document in document order (DocumentOrder), by kind: all of them, and those
+// inside each chapter (an item lies in the chapter of the page that holds its paragraph's root paragraph).
+// Item numbers and the generated list pages read them.
+//
+// A list is computed on first use and kept as object identifiers until anything that can reorder it
+// changes: an item of its kind announced as added or removed ("FiguresChanged" and the other four, with
+// this context as object), or any inserted, deleted or changed section, chapter, page, paragraph, note or
+// item of the context. Reading a list first hands the context's pending changes out, so it never serves an
+// order that is already out of date.
+//
+// One instance per object context, made on first use and owned by the context. GUI thread only.
+class ItemLists : public QObject
+{
+    Q_OBJECT
+
+public:
+    static ItemLists *of(ObjectContext *context);
+
+    QList<ParagraphItem *> documentItems(ParagraphItemKind kind);
+    // Empty for a chapter of another context.
+    QList<ParagraphItem *> chapterItems(const Chapter *chapter, ParagraphItemKind kind);
+
+    // Whether lists of that kind are held (for tests of the invalidation).
+    bool holdsLists(ParagraphItemKind kind) const;
+
+private:
+    struct KindLists
+    {
+        QList<ObjectID> document;
+        QHash<qint64, QList<ObjectID>> chapters; // by the chapter's row key
+    };
+
+    explicit ItemLists(ObjectContext *context);
+    const KindLists *lists(ParagraphItemKind kind);
+    QList<ParagraphItem *> objects(const QList<ObjectID> &ids) const;
+    void contextDidChange(const ObjectChanges &changes);
+
+    ObjectContext *context_;
+    QHash<ParagraphItemKind, KindLists> lists_;
+    std::vector<NotificationCenter::Subscription> subscriptions_;
+};
+
+// The chapter's items of one kind in document order; empty without a context.
+QList<DataTable *> sortedTables(const Chapter *chapter);
+QList<Figure *> sortedFigures(const Chapter *chapter);
+QList<Movie *> sortedMovies(const Chapter *chapter);
+QList<PDFObject *> sortedPDFObjects(const Chapter *chapter);
+QList<FileReference *> sortedFileReferences(const Chapter *chapter);
+
+} // namespace qw

@@ -1,0 +1,120 @@
+#include "items/MovieFile.h"
+
+#include "items/ItemCaption.h"
+#include "model/ItemResourceFile.h"
+#include "model/Movie.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <memory>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/display.h>
+}
+
+namespace qw {
+
+namespace {
+
+constexpr double minimumFrameWidth = 50.0;
+
+struct FormatContextCloser
+{
+    void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
+};
+using FormatContext = std::unique_ptr<AVFormatContext, FormatContextCloser>;
+
+FormatContext openMedia(const QString &path)
+{
+    AVFormatContext *raw = nullptr;
+    if (avformat_open_input(&raw, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return nullptr;
+    return FormatContext(raw);
+}
+
+AVStream *firstVideoStream(AVFormatContext *context)
+{
+    for (unsigned index = 0; index < context->nb_streams; ++index) {
+        AVStream *stream = context->streams[index];
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            return stream;
+    }
+    return nullptr;
+}
+
+// The track's rotation in degrees, counter-clockwise as the display matrix gives it; 0 without one.
+double rotationDegrees(const AVStream *stream)
+{
+    size_t size = 0;
+    const uint8_t *matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (!matrix || size < 9 * sizeof(int32_t))
+        return 0.0;
+    const double degrees = av_display_rotation_get(reinterpret_cast<const int32_t *>(matrix));
+    return std::isfinite(degrees) ? degrees : 0.0;
+}
+
+} // namespace
+
+std::optional<QSizeF> MovieFile::videoDisplaySize(const QString &path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    FormatContext context = openMedia(path);
+    if (!context)
+        return std::nullopt;
+    AVStream *stream = firstVideoStream(context.get());
+    if (stream && stream->codecpar->width <= 0) {
+        // Containers without a header that names the size need a look at the stream itself.
+        if (avformat_find_stream_info(context.get(), nullptr) < 0)
+            return std::nullopt;
+        stream = firstVideoStream(context.get());
+    }
+    if (!stream)
+        return std::nullopt;
+    const double width = stream->codecpar->width;
+    const double height = stream->codecpar->height;
+    const double radians = rotationDegrees(stream) * M_PI / 180.0;
+    const double cosine = std::cos(radians);
+    const double sine = std::sin(radians);
+    // The natural size through the rotation, as absolute values (exact for quarter turns).
+    return QSizeF(std::round(std::abs(width * cosine - height * sine) * 1e6) / 1e6,
+                  std::round(std::abs(width * sine + height * cosine) * 1e6) / 1e6);
+}
+
+QString MovieFile::movieFilePath(const Movie *movie)
+{
+    return ItemResourceFile::filePath(movie);
+}
+
+void MovieFile::storeMovieFileName(Movie *movie, const std::optional<QString> &name)
+{
+    if (name && !ItemResourceFile::isUsableFileName(*name))
+        return;
+    movie->setValue(movie->resourceFileKey(), name ? QVariant(*name) : QVariant());
+    const std::optional<QSizeF> size = videoDisplaySize(movieFilePath(movie));
+    if (!size)
+        return;
+    // A size that would give no finite ratio counts as square.
+    const double ratio = size->height() < 1.0 || size->width() < 1.0 ? 1.0 : size->height() / size->width();
+    movie->setMovieAspectRatio(ratio);
+    double width = movie->frameWidth();
+    if (width <= minimumFrameWidth)
+        width = minimumFrameWidth;
+    movie->setFrameValue(QRectF(movie->origin(), QSizeF(width, std::round(ratio * width))));
+}
+
+std::optional<AttributedString> MovieFile::attributedStringForExport(const Movie *movie, const DocumentDefaults *defaults)
+{
+    const QString path = movieFilePath(movie);
+    if (path.isEmpty())
+        return std::nullopt;
+    AttributedString text = ItemCaption::attachmentLine(TextAttachment::fileAtPath(QFileInfo(path).fileName(), path));
+    text.append(ItemCaption::caption(QStringLiteral("Movie "), movie, defaults));
+    text.setParagraphStyle(ParagraphStyle::defaultStyle());
+    return text;
+}
+
+} // namespace qw

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+namespace qw {
+
+class DocumentResources;
+class ModelObject;
+class ObjectContext;
+class ParagraphItem;
+
+// The file of a figure, movie or PDF object in the document's "Resources" folder, named by one attribute
+// of the item. Names are single path components; anything else (an empty name, "..", a path) counts as no
+// file, so a hostile store cannot point an item outside the folder.
+//
+// Files change hands through exchange(), which puts the item's current file aside into
+// "DeletedResources", brings back a file from there, stores the resulting name and registers the exact
+// inverse on the context's undo manager. Undo and redo replay only the store's changes and these
+// exchanges, so an object, its relationships and its file always come back together in one step.
+class ItemResourceFile
+{
+public:
+    // A file waiting in "DeletedResources" and the name it should get back in "Resources".
+    struct AsideFile
+    {
+        QString deletedName;
+        std::optional<QString> preferredName;
+    };
+
+    static bool isUsableFileName(const QString &name);
+
+    // The resources of the open document that holds the object; null when there is none.
+    static DocumentResources *resources(const ModelObject *object);
+
+    // The stored name when usable, else empty.
+    static QString fileName(const ParagraphItem *item);
+    // Where the named file is: the working copy's "Resources" folder and the name, with links resolved
+    // (unresolved when that fails). Empty without a usable name or an open document.
+    static QString filePath(const ParagraphItem *item);
+    static QString filePath(const ParagraphItem *item, const QString &name);
+
+    // Stores a name (absent clears it) with change notices but without an undo registration of its own.
+    static void writeName(ParagraphItem *item, const std::optional<QString> &name);
+
+    // Puts the current file aside (when there is one and it can be moved), brings back `incoming` (when
+    // given and it can be restored), stores the name the item now has (none when nothing came back) and
+    // registers the inverse exchange. A non-empty `notice` is posted, with the context as object, on the
+    // main queue after each undo and redo of the exchange. Gives the file put aside.
+    static std::optional<AsideFile> exchange(ParagraphItem *item, const std::optional<AsideFile> &incoming,
+                                             const QString &notice = QString());
+
+    // Puts the current file aside (when there is one), stores `newName` (a file already in "Resources", or
+    // none) and registers the inverse, which brings the former file back and puts the new one aside.
+    static void replace(ParagraphItem *item, const std::optional<QString> &newName, const QString &notice = QString());
+
+private:
+    static void registerExchange(QPointer<ObjectContext> context, ParagraphItem *item,
+                                 const std::optional<AsideFile> &incoming, const QString &notice);
+};
+
+} // namespace qw
