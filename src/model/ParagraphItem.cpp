@@ -5,7 +5,7 @@
 #include "model/ItemResourceFile.h"
 #include "model/Note.h"
 #include "model/Paragraph.h"
-#include "platform/text/GeometryValue.h"
+#include "platform/text/GeometryValueTransformer.h"
 
 namespace qw {
 
@@ -62,18 +62,22 @@ QList<ParagraphItemKind> ParagraphItem::allKinds()
 
 std::optional<QRectF> ParagraphItem::frameValue() const
 {
-    const QVariant stored = value(frameKey);
-    if (!stored.canConvert<GeometryValue>())
+    const QByteArray stored = value(frameKey).toByteArray();
+    if (stored.isEmpty())
         return std::nullopt;
-    const GeometryValue geometry = stored.value<GeometryValue>();
-    if (!geometry.isRect())
+    // Stored bytes are untrusted: anything but a rectangle reads as no frame.
+    const std::optional<GeometryValue> geometry = GeometryValueTransformer::decode(stored);
+    if (!geometry || !geometry->isRect())
         return std::nullopt;
-    return geometry.rect();
+    return geometry->rect();
 }
 
 void ParagraphItem::setFrameValue(const std::optional<QRectF> &frame)
 {
-    setValue(frameKey, frame ? QVariant::fromValue(GeometryValue(*frame)) : QVariant());
+    std::optional<QByteArray> encoded;
+    if (frame)
+        encoded = GeometryValueTransformer::encode(GeometryValue(*frame));
+    setValue(frameKey, encoded ? QVariant(*encoded) : QVariant());
 }
 
 QPointF ParagraphItem::origin() const

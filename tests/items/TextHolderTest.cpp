@@ -1,0 +1,128 @@
+#include "ItemsFixture.h"
+
+#include "items/PdfFile.h"
+#include "items/TextHolder.h"
+#include "model/DataTable.h"
+#include "model/DataTableRow.h"
+#include "model/Figure.h"
+#include "model/FileReference.h"
+#include "model/Movie.h"
+#include "model/PDFObject.h"
+#include "model/TableHeaderCell.h"
+
+namespace qw::test {
+namespace {
+
+using TextHolderTest = ItemsFixture;
+
+TEST_F(TextHolderTest, AttachingANewFigureToAParagraphOrNote)
+{
+    Paragraph *paragraph = makePlacedParagraph();
+    NotificationCounter figuresChanged(QStringLiteral("FiguresChanged"));
+    Figure *figure = TextHolder(paragraph).attachFigure(nullptr, 7);
+    ASSERT_TRUE(figure);
+    EXPECT_EQ(figure->paragraph(), paragraph);
+    EXPECT_EQ(figure->characterIndex(), 7);
+    EXPECT_EQ(figuresChanged.objects, QList<const void *>({context.get()}));
+
+    Note *note = makeNote(paragraph);
+    Figure *inNote = TextHolder(note).attachFigure(nullptr, 2);
+    EXPECT_EQ(inNote->note(), note);
+    EXPECT_EQ(inNote->paragraph(), nullptr);
+    EXPECT_EQ(figuresChanged.count(), 2);
+}
+
+TEST_F(TextHolderTest, AttachingAnExistingItemMovesIt)
+{
+    Page *page = makePage(makeChapter(), 1.0);
+    Paragraph *first = makeParagraph(page, 1.0);
+    Paragraph *second = makeParagraph(page, 2.0);
+    DataTable *table = TextHolder(first).attachTable(nullptr, 0);
+    Note *note = makeNote(second);
+    TextHolder(note).attachTable(table, 3);
+    EXPECT_EQ(table->note(), note);
+    EXPECT_EQ(table->paragraph(), nullptr);
+    TextHolder(second).attachTable(table, 4);
+    EXPECT_EQ(table->paragraph(), second);
+    EXPECT_EQ(table->note(), nullptr);
+    EXPECT_EQ(table->characterIndex(), 4);
+    EXPECT_TRUE(TextHolder(first).paragraphItems().isEmpty());
+    EXPECT_EQ(TextHolder(second).paragraphItems(), QList<ParagraphItem *>({table}));
+}
+
+TEST_F(TextHolderTest, NewItemsHaveTheirDefaultContent)
+{
+    TextHolder holder(makePlacedParagraph());
+    DataTable *table = holder.attachTable(nullptr, 0);
+    ASSERT_EQ(table->headerCells().size(), 5);
+    ASSERT_EQ(table->rows().size(), 5);
+    for (const DataTableRow *row : table->rows()) {
+        ASSERT_EQ(row->cellCount(), 5);
+        for (qint64 column = 0; column < 5; ++column)
+            EXPECT_EQ(row->columnText(column), QString());
+    }
+    FileReference *reference = holder.attachFileReference(nullptr, 1);
+    EXPECT_EQ(reference->size(), QSizeF(25, 15));
+    EXPECT_EQ(holder.paragraphItems().size(), 2);
+}
+
+TEST_F(TextHolderTest, WithoutAContextNothingCanBeMade)
+{
+    ObjectContext loose(DocumentModel::shared());
+    auto *paragraph = loose.insert<Paragraph>(EntityName::paragraph);
+    ASSERT_TRUE(loose.deleteObject(paragraph).ok());
+    NotificationCounter figuresChanged(QStringLiteral("FiguresChanged"));
+    EXPECT_EQ(TextHolder(paragraph).attachFigure(nullptr, 0), nullptr);
+    EXPECT_EQ(figuresChanged.count(), 0);
+}
+
+TEST_F(TextHolderTest, AddingAMovieUnderATakenNameGetsAFreeName)
+{
+    TextHolder holder(makePlacedParagraph());
+    const QString source = outsideFile(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(QFile::copy(itemsTestData(QStringLiteral("landscape.mp4")), source));
+    NotificationCounter moviesChanged(QStringLiteral("MoviesChanged"));
+    Result<Movie *> first = holder.addMovieFromFile(source, 3);
+    Result<Movie *> second = holder.addMovieFromFile(source, 9);
+    ASSERT_TRUE(first.ok() && second.ok());
+    EXPECT_EQ((*first)->movieFileName(), QStringLiteral("clip.mp4"));
+    EXPECT_EQ((*second)->movieFileName(), QStringLiteral("clip_1.mp4"));
+    EXPECT_EQ((*second)->characterIndex(), 9);
+    EXPECT_EQ(resourceNames(), QStringList({QStringLiteral("clip.mp4"), QStringLiteral("clip_1.mp4")}));
+    EXPECT_NEAR((*first)->movieAspectRatio(), 36.0 / 64.0, 1e-9);
+    EXPECT_EQ(moviesChanged.count(), 2);
+    drainMainQueue();
+    EXPECT_FALSE(context->hasChanges()) << "the context is saved after adding";
+}
+
+TEST_F(TextHolderTest, AddingAPdfThatCannotBeCopiedMakesNothing)
+{
+    TextHolder holder(makePlacedParagraph());
+    NotificationCounter pdfsChanged(QStringLiteral("PDFObjectsChanged"));
+    Result<PDFObject *> added = holder.addPDFFromFile(outsideFile(QStringLiteral("missing.pdf")), 0);
+    EXPECT_FALSE(added.ok());
+    EXPECT_TRUE(added.error().localizedDescription.startsWith(QStringLiteral("PDF document file could not be copied")));
+    EXPECT_EQ(pdfsChanged.count(), 0);
+    Result<QList<PDFObject *>> objects = context->fetch<PDFObject>(PDFObject::fetchRequest());
+    EXPECT_TRUE(objects->isEmpty());
+}
+
+TEST_F(TextHolderTest, AddingAPdfOutsideAnOpenDocumentFails)
+{
+    TextHolder holder(makePlacedParagraph());
+    document->setResources(nullptr);
+    EXPECT_FALSE(holder.addPDFFromFile(writePdf(QStringLiteral("a.pdf"), 1), 0).ok());
+    EXPECT_TRUE(resourceNames().isEmpty());
+}
+
+TEST_F(TextHolderTest, AddingAPdfOpensIt)
+{
+    TextHolder holder(makePlacedParagraph());
+    Result<PDFObject *> added = holder.addPDFFromFile(writePdf(QStringLiteral("three.pdf"), 3), 5);
+    ASSERT_TRUE(added.ok());
+    EXPECT_EQ(PdfFile::pageCount(*added), 3);
+    EXPECT_EQ((*added)->pdfFileName(), QStringLiteral("three.pdf"));
+}
+
+} // namespace
+} // namespace qw::test
