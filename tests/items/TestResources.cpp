@@ -40,8 +40,8 @@ QString TestResources::freeName(const QString &name, const QString &folder) cons
 {
     for (int number = 0;; ++number) {
         const QString tried = candidate(name, number);
-        if (!QFileInfo(folder + QLatin1Char('/') + tried).exists()
-            && !QFileInfo(resourcesFolderPath() + QLatin1Char('/') + tried).isSymLink())
+        const bool linked = folder == packageResources() && QFileInfo(resourcesFolderPath() + QLatin1Char('/') + tried).isSymLink();
+        if (!QFileInfo(folder + QLatin1Char('/') + tried).exists() && !linked)
             return tried;
     }
 }
@@ -79,9 +79,10 @@ Result<QString> TestResources::deleteResource(const QString &resourcePath)
     if (!QFileInfo::exists(source))
         return failure(QStringLiteral("The file does not exist."));
     const QString target = deletedResources() + QLatin1Char('/') + freeName(name, deletedResources());
+    // The link first: once its file is gone it dangles, and a dangling link counts as missing to QFile.
+    QFile::remove(resourcesFolderPath() + QLatin1Char('/') + name);
     if (!QFile::rename(source, target))
         return failure(QStringLiteral("The file could not be moved."));
-    QFile::remove(resourcesFolderPath() + QLatin1Char('/') + name);
     return target;
 }
 
