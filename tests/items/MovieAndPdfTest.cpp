@@ -1,0 +1,80 @@
+#include "ItemsFixture.h"
+
+#include "items/MovieFile.h"
+#include "items/PdfFile.h"
+#include "items/TextHolder.h"
+#include "model/Movie.h"
+#include "model/PDFObject.h"
+
+#include <QPdfDocument>
+
+namespace qw::test {
+namespace {
+
+using MovieTest = ItemsFixture;
+using PdfTest = ItemsFixture;
+
+TEST_F(MovieTest, VideoDisplaySizeFollowsTheTrackRotation)
+{
+    EXPECT_EQ(MovieFile::videoDisplaySize(itemsTestData(QStringLiteral("landscape.mp4"))), QSizeF(64, 36));
+    EXPECT_EQ(MovieFile::videoDisplaySize(itemsTestData(QStringLiteral("quarter-turn.mp4"))), QSizeF(36, 64));
+    EXPECT_FALSE(MovieFile::videoDisplaySize(itemsTestData(QStringLiteral("sound-only.wav"))));
+    EXPECT_FALSE(MovieFile::videoDisplaySize(writeText(QStringLiteral("fake.mp4"), "not a movie")));
+    EXPECT_FALSE(MovieFile::videoDisplaySize(outsideFile(QStringLiteral("missing.mp4"))));
+}
+
+TEST_F(MovieTest, StoringAFileNameSetsRatioAndFrame)
+{
+    Movie *movie = TextHolder(makePlacedParagraph()).createMovie();
+    MovieFile::storeMovieFileName(movie, addResource(itemsTestData(QStringLiteral("landscape.mp4")), QStringLiteral("a.mp4")));
+    EXPECT_DOUBLE_EQ(movie->movieAspectRatio(), 36.0 / 64.0);
+    EXPECT_EQ(movie->frameValue(), QRectF(50, 50, 200, 113)) << "200 * 0.5625 = 112.5, halves away from zero";
+
+    movie->setFrameValue(QRectF(7, 8, 40, 10));
+    MovieFile::storeMovieFileName(movie, addResource(itemsTestData(QStringLiteral("quarter-turn.mp4")), QStringLiteral("b.mp4")));
+    EXPECT_NEAR(movie->movieAspectRatio(), 64.0 / 36.0, 1e-12);
+    EXPECT_EQ(movie->frameValue(), QRectF(7, 8, 50, 89));
+
+    MovieFile::storeMovieFileName(movie, addResource(itemsTestData(QStringLiteral("sound-only.wav")), QStringLiteral("c.wav")));
+    EXPECT_EQ(movie->movieFileName(), QStringLiteral("c.wav"));
+    EXPECT_EQ(movie->frameValue(), QRectF(7, 8, 50, 89)) << "no video track: only the name changes";
+}
+
+TEST_F(MovieTest, Export)
+{
+    Result<Movie *> movie = TextHolder(makePlacedParagraph()).addMovieFromFile(itemsTestData(QStringLiteral("landscape.mp4")), 0);
+    ASSERT_TRUE(movie.ok());
+    (*movie)->setLegend(QStringLiteral("Flow"));
+    const std::optional<AttributedString> text = MovieFile::attributedStringForExport(*movie, defaults.get());
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->attributesAt(1).attachment()->filePath().endsWith(QStringLiteral("/landscape.mp4")));
+    EXPECT_TRUE(text->string().endsWith(QStringLiteral("Movie 1: Flow")));
+}
+
+TEST_F(PdfTest, PageCountsAndTheKeptDocument)
+{
+    TextHolder holder(makePlacedParagraph());
+    PDFObject *pdf = holder.createPDFObject();
+    EXPECT_EQ(PdfFile::pdfDocument(pdf), nullptr);
+    PdfFile::storePDFFileName(pdf, addResource(writePdf(QStringLiteral("one.pdf"), 1), QStringLiteral("one.pdf")));
+    EXPECT_EQ(PdfFile::pageCount(pdf), 1);
+    QPdfDocument *opened = PdfFile::pdfDocument(pdf);
+    EXPECT_EQ(PdfFile::pdfDocument(pdf), opened) << "opened once";
+    PdfFile::storePDFFileName(pdf, addResource(writePdf(QStringLiteral("four.pdf"), 4), QStringLiteral("four.pdf")));
+    EXPECT_EQ(PdfFile::pageCount(pdf), 4);
+    PdfFile::storePDFFileName(pdf, addResource(writeText(QStringLiteral("bad.pdf"), "%PDF-1.4 nothing"), QStringLiteral("bad.pdf")));
+    EXPECT_EQ(PdfFile::pdfDocument(pdf), nullptr);
+    EXPECT_EQ(PdfFile::pageCount(pdf), 0);
+}
+
+TEST_F(PdfTest, AnObjectOutsideAnOpenDocumentHasNoFile)
+{
+    PDFObject *pdf = TextHolder(makePlacedParagraph()).createPDFObject();
+    PdfFile::storePDFFileName(pdf, addResource(writePdf(QStringLiteral("one.pdf"), 1), QStringLiteral("one.pdf")));
+    DocumentRegistry::unregisterDocument(document.get());
+    EXPECT_TRUE(PdfFile::pdfFilePath(pdf).isEmpty());
+    EXPECT_FALSE(PdfFile::attributedStringForExport(pdf, nullptr));
+}
+
+} // namespace
+} // namespace qw::test
