@@ -6,9 +6,12 @@
 #include "model/Figure.h"
 #include "model/FileReference.h"
 #include "model/Movie.h"
+#include "model/Note.h"
 #include "model/PDFObject.h"
 #include "model/Page.h"
 #include "model/Paragraph.h"
+#include "model/Section.h"
+#include "platform/store/ObjectChangeNotifier.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/ObjectContext.h"
 
@@ -78,10 +81,51 @@ void ItemLists::contextDidChange(const ObjectChanges &changes)
 {
     for (const QList<ManagedObject *> *objects : {&changes.inserted, &changes.deleted, &changes.updated}) {
         if (std::any_of(objects->cbegin(), objects->cend(), affectsOrder)) {
-            lists_.clear();
+            dropAll();
             return;
         }
     }
+}
+
+void ItemLists::dropAll()
+{
+    lists_.clear();
+    watched_.clear();
+    if (watcher_) {
+        // Not deleted here: this may run inside a signal of one of its connections.
+        watcher_->disconnect();
+        QObject::disconnect(nullptr, nullptr, watcher_, nullptr);
+        watcher_->deleteLater();
+        watcher_ = nullptr;
+    }
+}
+
+void ItemLists::watch(ManagedObject *object)
+{
+    if (!object || watched_.contains(object))
+        return;
+    watched_.insert(object);
+    if (!watcher_)
+        watcher_ = new QObject(this);
+    connect(object->changeNotifier(), &ObjectChangeNotifier::objectWillChange, watcher_, [this] { dropAll(); });
+}
+
+void ItemLists::watchPlacement(ParagraphItem *item)
+{
+    watch(item);
+    watch(item->note());
+    Paragraph *paragraph = item->owningParagraph();
+    Paragraph *root = DocumentOrder::rootParagraph(paragraph);
+    for (Paragraph *level = paragraph; level && !watched_.contains(level); level = level->parent()) {
+        watch(level);
+        if (level == root)
+            break;
+    }
+    Page *page = root ? root->page() : nullptr;
+    Chapter *chapter = page ? page->chapter() : nullptr;
+    watch(page);
+    watch(chapter);
+    watch(chapter ? chapter->section() : nullptr);
 }
 
 bool ItemLists::holdsLists(ParagraphItemKind kind) const
@@ -103,6 +147,7 @@ const ItemLists::KindLists *ItemLists::lists(ParagraphItemKind kind)
     order.sort(items);
     KindLists built;
     for (ParagraphItem *item : std::as_const(items)) {
+        watchPlacement(item);
         if (!order.key(item))
             continue;
         built.document.append(item->objectID());

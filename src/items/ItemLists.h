@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 
 #include <optional>
 
@@ -28,8 +29,10 @@ struct ObjectChanges;
 // A list is computed on first use and kept as object identifiers until anything that can reorder it
 // changes: an item of its kind announced as added or removed ("FiguresChanged" and the other four, with
 // this context as object), or any inserted, deleted or changed section, chapter, page, paragraph, note or
-// item of the context. Reading a list first hands the context's pending changes out, so it never serves an
-// order that is already out of date.
+// item of the context, or any change of an object that places a listed item (its paragraph and their
+// ancestors, its note, page, chapter and section; watched directly, as the context announces changes of
+// objects only once they are saved). Reading a list first hands the context's pending changes out, so it
+// never serves an order that is already out of date.
 //
 // One instance per object context, made on first use and owned by the context. GUI thread only.
 class ItemLists : public QObject
@@ -57,10 +60,16 @@ private:
     const KindLists *lists(ParagraphItemKind kind);
     QList<ParagraphItem *> objects(const QList<ObjectID> &ids) const;
     void contextDidChange(const ObjectChanges &changes);
+    void dropAll();
+    void watchPlacement(ParagraphItem *item);
+    void watch(ManagedObject *object);
 
     ObjectContext *context_;
     QHash<ParagraphItemKind, KindLists> lists_;
     std::vector<NotificationCenter::Subscription> subscriptions_;
+    // The receiver of the watched objects' change signals; replaced when the lists are dropped.
+    QObject *watcher_ = nullptr;
+    QSet<const ManagedObject *> watched_;
 };
 
 // The chapter's items of one kind in document order; empty without a context.
