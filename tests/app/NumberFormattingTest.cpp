@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 
 using qw::formatNumberString;
 
@@ -14,6 +15,12 @@ struct FormatCase
     int maximumFractionDigits;
     const char *expected;
 };
+
+// Names each case by what it formats, so CTest lists readable test names.
+void PrintTo(const FormatCase &formatCase, std::ostream *out)
+{
+    *out << formatCase.value << " with at most " << formatCase.maximumFractionDigits << " digits";
+}
 
 class FormatNumberString : public ::testing::TestWithParam<FormatCase>
 {
