@@ -40,6 +40,6 @@ if [ -f tests/fuzz/CMakeLists.txt ]; then
   echo "== Fuzz targets"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQW_FUZZ=ON \
     -DQW_HEADLESS_ONLY=ON -DQW_BENCH=OFF >/dev/null
-  cmake --build build-fuzz -j "$jobs"
+  cmake --build build-fuzz -j "$jobs" --target qw_fuzzers
   bash scripts/run-fuzzers.sh build-fuzz
 fi
