@@ -3,6 +3,7 @@
 #include "app/FileOperations.h"
 #include "app/InterruptedStoreWrites.h"
 #include "app/PackageErrors.h"
+#include "app/PackageResources.h"
 #include "app/ResourceManager.h"
 #include "app/UnusedResources.h"
 #include "model/DocumentModel.h"
@@ -74,16 +75,13 @@ PersistentDocument::PersistentDocument(std::unique_ptr<ObjectContext> context, s
     , resourceManager_(std::move(resourceManager))
     , packagePath_(std::move(packagePath))
 {
-    if (resourceManager_)
+    if (resourceManager_) {
         resourceManager_->setStoreSnapshotWriter(storeBackupWriter(context_.get()));
+        resources_ = std::make_unique<PackageResources>(*resourceManager_);
+    }
 }
 
 PersistentDocument::~PersistentDocument() = default;
-
-Result<std::unique_ptr<PersistentDocument>> PersistentDocument::open(const QString &packagePath, const QString &workingCopyBaseFolder)
-{
-    return open(packagePath, workingCopyBaseFolder, DocumentModel::shared());
-}
 
 Result<std::unique_ptr<PersistentDocument>> PersistentDocument::open(const QString &packagePathGiven, const QString &workingCopyBaseFolder,
                                                                      std::shared_ptr<const ObjectModel> model)
@@ -97,7 +95,8 @@ Result<std::unique_ptr<PersistentDocument>> PersistentDocument::open(const QStri
     if (Result<QString> made = manager->createWorkingCopy(); !made)
         return made.error();
 
-    Result<std::unique_ptr<ObjectContext>> opened = ObjectContext::open(std::move(model), manager->workingStoreURL());
+    Result<std::unique_ptr<ObjectContext>> opened =
+        ObjectContext::open(model ? std::move(model) : DocumentModel::shared(), manager->workingStoreURL());
     if (!opened) {
         discardWorkingCopy(std::move(manager));
         return storeOpeningError(opened.error());
@@ -118,6 +117,11 @@ Result<std::unique_ptr<PersistentDocument>> PersistentDocument::openStoreFile(co
 QString PersistentDocument::storeURL() const
 {
     return context_ && context_->store() ? context_->store()->path() : QString();
+}
+
+DocumentResources *PersistentDocument::resources() const
+{
+    return resources_.get();
 }
 
 OwningDocument *PersistentDocument::document() const
@@ -172,6 +176,7 @@ Status PersistentDocument::close()
 
     // The store closes before the write-back, which then copies the closed, self-contained file.
     context_.reset();
+    resources_.reset();
     Status writtenBack;
     if (resourceManager_)
         writtenBack = resourceManager_->closeWorkingCopy();

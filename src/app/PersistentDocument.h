@@ -13,8 +13,10 @@
 
 namespace qw {
 
+class DocumentResources;
 class ObjectModel;
 class OwningDocument;
+class PackageResources;
 class ResourceManager;
 class UndoManager;
 
@@ -32,6 +34,8 @@ class UndoManager;
 //
 // Everything runs on the GUI thread. Saving the package writes a consistent snapshot of the store
 // (the store's own online backup) beside the package's "contents.qwrsq" and renames it over that file.
+// Destroying it without close() keeps the package as last saved and leaves the working copy, unlocked,
+// to the leftover clean-up.
 class PersistentDocument : public QObject
 {
     Q_OBJECT
@@ -43,10 +47,10 @@ public:
     // what an interrupted save left in it, makes the working copy and opens the working copy's store.
     // Fails with the package's error (code 1), the working copy's (code 65) or the store's (code 7);
     // nothing is left behind on failure.
+    // `model` defaults to the document model.
     static Result<std::unique_ptr<PersistentDocument>> open(const QString &packagePath,
-                                                            const QString &workingCopyBaseFolder = workingCopyBaseURL());
-    static Result<std::unique_ptr<PersistentDocument>> open(const QString &packagePath, const QString &workingCopyBaseFolder,
-                                                            std::shared_ptr<const ObjectModel> model);
+                                                            const QString &workingCopyBaseFolder = workingCopyBaseURL(),
+                                                            std::shared_ptr<const ObjectModel> model = nullptr);
     // Opens a store file as it is, without package or working copy (a read-only copy for printing, say).
     static Result<std::unique_ptr<PersistentDocument>> openStoreFile(
         const QString &storePath, PersistentStore::OpenMode mode = PersistentStore::OpenMode::ReadWrite,
@@ -54,8 +58,12 @@ public:
 
     // Null once closed.
     ObjectContext *objectContext() const { return context_.get(); }
-    // The package and working copy; null for a bare store file and once closed.
+    // The package and working copy; null for a bare store file and once closed (kept, with the locked
+    // working copy, when the write-back at closing failed).
     ResourceManager *resourceManager() const { return resourceManager_.get(); }
+    // The resource files for the model and the items (OwningDocument::setResources); null for a bare
+    // store file. Valid until close().
+    DocumentResources *resources() const;
     // The package folder; empty for a bare store file.
     const QString &packagePath() const { return packagePath_; }
     // The store file that is open (the working copy's "contents.qwrsq"); empty once closed.
@@ -92,6 +100,7 @@ private:
 
     std::unique_ptr<ObjectContext> context_;
     std::unique_ptr<ResourceManager> resourceManager_;
+    std::unique_ptr<PackageResources> resources_;
     QString packagePath_;
     QPointer<OwningDocument> document_;
 };

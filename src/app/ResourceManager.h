@@ -58,8 +58,8 @@ public:
     // The working copy's store file, which the object store opens; empty without a working copy.
     QString workingStoreURL() const;
 
-    // How a consistent copy of the working store is taken; a plain file copy until the store provides
-    // its online backup.
+    // How a consistent copy of the working store is taken: a plain file copy by default; the
+    // PersistentDocument that opens the store installs the store's online backup (storeBackupWriter).
     void setStoreSnapshotWriter(StoreSnapshotWriter writer);
 
     // The "temporary" folder in the base folder, created when missing (a failure is ignored).

@@ -3,11 +3,11 @@
 #include "app/DocumentPackage.h"
 #include "app/FileOperations.h"
 #include "app/ResourceManager.h"
-#include "model/DocumentModel.h"
-#include "platform/store/EntityDescription.h"
-#include "platform/store/ManagedObject.h"
+#include "model/Figure.h"
+#include "model/FileReference.h"
+#include "model/Movie.h"
+#include "model/PDFObject.h"
 #include "platform/store/ObjectContext.h"
-#include "platform/store/ObjectModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,26 +30,14 @@ struct References
     int count = 0;
 };
 
-struct NamingAttribute
+// The objects of one kind, or nothing when the fetch fails.
+template<typename Item>
+std::optional<QList<Item *>> fetchAll(const ObjectContext &context)
 {
-    QString entity;
-    QString attribute;
-};
-
-// Every object of an entity, or nothing when the fetch fails or the attribute is not in the model.
-std::optional<QList<ManagedObject *>> fetchAll(const ObjectContext &context, const QString &entity, const QStringList &attributes)
-{
-    const EntityDescription *description = context.model().entity(entity);
-    if (!description)
+    Result<QList<Item *>> items = context.fetch<Item>(Item::fetchRequest());
+    if (!items)
         return std::nullopt;
-    for (const QString &attribute : attributes) {
-        if (description->attributeIndex(attribute) < 0)
-            return std::nullopt;
-    }
-    Result<QList<ManagedObject *>> objects = context.fetch(FetchRequest(entity));
-    if (!objects)
-        return std::nullopt;
-    return *objects;
+    return *items;
 }
 
 // The first component of `path` below `folder`, when `path` lies inside it.
@@ -60,65 +48,67 @@ std::optional<QString> nameBelow(const QString &path, const QString &folder)
     return path.mid(folder.size() + 1).section(QLatin1Char('/'), 0, 0);
 }
 
-// The resource a file reference's location names: the entry of the package's "Resources" it lies in,
-// directly, through the working copy's link, or after resolving links.
-std::optional<QString> resourceNameOfLocation(const QString &location, const QString &packageResources,
-                                              const QString &workingResources)
+struct Folders
+{
+    QString package;
+    QString packageResources;
+    QString workingResources;
+};
+
+// The resource a location names: the entry of the package's "Resources" it lies in, directly, through
+// the working copy's link, or after resolving links.
+std::optional<QString> resourceNameOfLocation(const QString &location, const Folders &folders)
 {
     const QString path = files::normalizedPath(location);
-    if (auto name = nameBelow(path, packageResources))
+    if (auto name = nameBelow(path, folders.packageResources))
         return name;
-    if (auto name = nameBelow(path, workingResources))
+    if (auto name = nameBelow(path, folders.workingResources))
         return name;
-    return nameBelow(QFileInfo(path).canonicalFilePath(), QFileInfo(packageResources).canonicalFilePath());
+    return nameBelow(QFileInfo(path).canonicalFilePath(), QFileInfo(folders.packageResources).canonicalFilePath());
 }
 
-bool collectNamedFiles(const ObjectContext &context, References &references)
+template<typename Item>
+bool collectNamedFiles(const ObjectContext &context, QString (Item::*fileName)() const, References &references)
 {
-    const NamingAttribute kinds[] = {
-        {EntityName::figure, QStringLiteral("imageFileName")},
-        {EntityName::movie, QStringLiteral("movieFileName")},
-        {EntityName::pdfObject, QStringLiteral("pdfFileName")},
-    };
-    for (const NamingAttribute &kind : kinds) {
-        const auto objects = fetchAll(context, kind.entity, {kind.attribute});
-        if (!objects)
+    const auto items = fetchAll<Item>(context);
+    if (!items)
+        return false;
+    for (const Item *item : *items) {
+        const QString name = (item->*fileName)();
+        if (name.isEmpty())
+            continue;
+        if (!isSingleComponentName(name))
             return false;
-        for (const ManagedObject *object : *objects) {
-            const QString name = object->value(kind.attribute).toString();
-            if (name.isEmpty())
-                continue;
-            if (!isSingleComponentName(name))
-                return false;
-            references.names.insert(name);
-            ++references.count;
-        }
+        references.names.insert(name);
+        ++references.count;
     }
     return true;
 }
 
-bool collectFileReferences(const ObjectContext &context, const QString &packageResources, const QString &workingResources,
-                           References &references)
+// A file reference keeps where its file is as an absolute path (twice: as recorded and as last known)
+// and as a path relative to the package folder; any of them inside "Resources" keeps that entry.
+bool collectFileReferences(const ObjectContext &context, const Folders &folders, References &references)
 {
-    const QString filePathKey = QStringLiteral("filePath");
-    const QStringList bookmarkKeys = {QStringLiteral("bookmarksData"), QStringLiteral("relativeBookmarksData")};
-    const auto objects = fetchAll(context, EntityName::fileReference, QStringList(bookmarkKeys) << filePathKey);
-    if (!objects)
+    const auto items = fetchAll<FileReference>(context);
+    if (!items)
         return false;
-    for (const ManagedObject *object : *objects) {
-        const QString location = object->value(filePathKey).toString();
-        if (location.isEmpty()) {
-            const bool hasBookmark = std::any_of(bookmarkKeys.cbegin(), bookmarkKeys.cend(), [&](const QString &key) {
-                return !object->value(key).toByteArray().isEmpty();
-            });
-            if (hasBookmark)
+    for (const FileReference *item : *items) {
+        QStringList locations;
+        for (const QString &absolute : {item->absoluteLocation(), item->filePath()}) {
+            if (absolute.isEmpty())
+                continue;
+            if (!QDir::isAbsolutePath(absolute))
                 return false;
-            continue;
+            locations.append(absolute);
         }
-        if (!QDir::isAbsolutePath(location))
-            return false;
-        if (auto name = resourceNameOfLocation(location, packageResources, workingResources))
-            references.names.insert(*name);
+        if (const QString relative = item->relativeLocation(); !relative.isEmpty())
+            locations.append(QDir(folders.package).filePath(relative));
+        if (locations.isEmpty())
+            continue;
+        for (const QString &location : locations) {
+            if (auto name = resourceNameOfLocation(location, folders))
+                references.names.insert(*name);
+        }
         ++references.count;
     }
     return true;
@@ -158,15 +148,19 @@ QStringList removeUnusedResources(ResourceManager &manager, const ObjectContext 
 {
     if (manager.activeBaseContainerURL().isEmpty() || context.hasChanges())
         return {};
-    const QString packageResources = manager.baseContainerURL() + QLatin1Char('/') + kResourcesFolderName;
-    const QString workingResources = manager.activeBaseContainerURL() + QLatin1Char('/') + kResourcesFolderName;
+    const Folders folders{manager.baseContainerURL(), manager.baseContainerURL() + QLatin1Char('/') + kResourcesFolderName,
+                          manager.activeBaseContainerURL() + QLatin1Char('/') + kResourcesFolderName};
+    const QString &packageResources = folders.packageResources;
+    const QString &workingResources = folders.workingResources;
 
     const std::optional<QStringList> candidates = candidateNames(packageResources);
     if (!candidates || candidates->isEmpty())
         return {};
     References references;
-    if (!collectNamedFiles(context, references)
-        || !collectFileReferences(context, packageResources, workingResources, references))
+    if (!collectNamedFiles(context, &Figure::imageFileName, references)
+        || !collectNamedFiles(context, &Movie::movieFileName, references)
+        || !collectNamedFiles(context, &PDFObject::pdfFileName, references)
+        || !collectFileReferences(context, folders, references))
         return {};
     if (references.count < kMinimumReferenceCount)
         return {};

@@ -74,6 +74,7 @@ TEST_F(PersistentDocumentTest, EditsReachThePackageOnSaveAndSurviveClosing)
     const QString workingCopy = document->resourceManager()->activeBaseContainerURL();
     ASSERT_TRUE(document->close().ok());
     EXPECT_FALSE(document->isOpen());
+    EXPECT_TRUE(document->storeURL().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(workingCopy));
 
     auto reopened = openDocument();

@@ -90,10 +90,11 @@ TEST_F(UnusedResourcesTest, ReferencesMatchByFileNameAndDuplicatesCountTwice)
 {
     addFigure(QStringLiteral("a.png"));
     addFigure(QStringLiteral("a.png"));
-    addFigure(QStringLiteral("b.png"));
-    // A file reference into the package, written through the working copy's link or the package itself.
+    // File references into the package: through the working copy's link, by the recorded absolute path,
+    // and by the path relative to the package.
     addItem(qw::EntityName::fileReference, QStringLiteral("filePath"), working(*document, QStringLiteral("Resources/c.png")));
-    addItem(qw::EntityName::fileReference, QStringLiteral("filePath"), resource(QStringLiteral("d.png")));
+    addItem(qw::EntityName::fileReference, QStringLiteral("bookmarksData"), resource(QStringLiteral("b.png")).toUtf8());
+    addItem(qw::EntityName::fileReference, QStringLiteral("relativeBookmarksData"), QByteArray("Resources/d.png"));
     EXPECT_EQ(sweep(), (QStringList{QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png"), QStringLiteral("d.png")}));
     EXPECT_EQ(trashed(), QStringList{QStringLiteral("e.png")});
 }
@@ -122,7 +123,7 @@ TEST_F(UnusedResourcesTest, AnUnreadableReferenceOrUnsavedChangesStopTheSweep)
     const std::vector<Case> cases = {
         {"a file name with a folder in it",
          [this] { addFigure(QStringLiteral("../e.png")); }, true},
-        {"a file reference with bookmark data only",
+        {"a recorded location that is not an absolute path",
          [this] {
              addItem(qw::EntityName::fileReference, QStringLiteral("bookmarksData"), QByteArray("opaque"));
          },

@@ -1,0 +1,77 @@
+#include "app/PackageResources.h"
+
+#include "app/FileOperations.h"
+#include "app/ResourceManager.h"
+
+#include <cerrno>
+
+namespace qw {
+
+namespace {
+
+ResourcePaths toResourcePaths(const DocumentResources::FilePair &pair)
+{
+    return ResourcePaths{pair.packagePath, pair.workingCopyPath};
+}
+
+} // namespace
+
+// A pair must name one entry of the same resource folder of this package and of its working copy.
+Status PackageResources::checkPair(const FilePair &pair) const
+{
+    const QString packageFolder = files::parentFolder(files::normalizedPath(pair.packagePath));
+    const QString workingFolder = files::parentFolder(files::normalizedPath(pair.workingCopyPath));
+    const QString folderName = files::fileName(packageFolder);
+    const bool inside = (folderName == kResourcesFolderName || folderName == kDeletedResourcesFolderName)
+        && !manager_.activeBaseContainerURL().isEmpty()
+        && packageFolder == manager_.baseContainerURL() + QLatin1Char('/') + folderName
+        && workingFolder == manager_.activeBaseContainerURL() + QLatin1Char('/') + folderName;
+    if (inside)
+        return {};
+    return files::fileSystemError(EINVAL, QStringLiteral("The resource place \"%1\" is not in this document").arg(pair.packagePath));
+}
+
+QString PackageResources::packageFolderPath() const
+{
+    return manager_.baseContainerURL();
+}
+
+QString PackageResources::resourcesFolderPath() const
+{
+    const QString workingCopy = manager_.activeBaseContainerURL();
+    return workingCopy.isEmpty() ? QString() : workingCopy + QLatin1Char('/') + kResourcesFolderName;
+}
+
+Result<DocumentResources::FilePair> PackageResources::newResourceURLs(const QString &fileName) const
+{
+    Result<ResourcePaths> paths = manager_.newResourceURLs(fileName);
+    if (!paths)
+        return paths.error();
+    return FilePair{paths->packagePath, paths->workingCopyPath};
+}
+
+Status PackageResources::copyFileIntoResources(const QString &sourcePath, const FilePair &pair)
+{
+    if (Status checked = checkPair(pair); !checked)
+        return checked;
+    return qw::copyFileIntoResources(sourcePath, toResourcePaths(pair));
+}
+
+Status PackageResources::writeDataIntoResources(const QByteArray &data, const FilePair &pair)
+{
+    if (Status checked = checkPair(pair); !checked)
+        return checked;
+    return qw::writeDataIntoResources(data, toResourcePaths(pair));
+}
+
+Result<QString> PackageResources::deleteResource(const QString &resourcePath)
+{
+    return manager_.deleteResource(resourcePath);
+}
+
+Result<QString> PackageResources::restoreResource(const QString &deletedName, const std::optional<QString> &preferredName)
+{
+    return manager_.restoreResource(deletedName, preferredName);
+}
+
+} // namespace qw
