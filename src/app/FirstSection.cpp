@@ -4,7 +4,6 @@
 #include "app/PersistentDocument.h"
 #include "model/Chapter.h"
 #include "model/DocumentModel.h"
-#include "model/Page.h"
 #include "model/Section.h"
 #include "platform/MainQueue.h"
 
@@ -38,15 +37,11 @@ void insertFirstSection(PersistentDocument &document)
     {
         const ObjectContext::UndoRegistrationPause notUndoable(context);
         auto *section = context->insert<Section>(EntityName::section);
-        auto *chapter = context->insert<Chapter>(EntityName::chapter);
-        auto *page = context->insert<Page>(EntityName::page);
-        if (!section || !chapter || !page)
+        if (!section)
             return;
         section->setTitle(kFirstTitle);
-        chapter->setTitle(kFirstTitle);
-        section->insertChapter(chapter, 0);
-        page->setTitle(kFirstTitle);
-        chapter->insertPage(page, 0);
+        if (Chapter *chapter = createChapter(section, nullptr, nullptr))
+            chapter->setTitle(kFirstTitle);
     }
     postToMain(&document, [document = &document] {
         if (Status saved = document->save(); !saved)

@@ -10,7 +10,7 @@ class PersistentDocument;
 void writeContainerBookmark(PersistentDocument &document);
 
 // Gives a new, empty document its first structure: a section titled "Title" with a first chapter titled
-// "Title" (sort number 1) holding a first page titled "Title" (sort number 1), and records the package
+// "Title" (createChapter: sort number 1, a first page with a first paragraph), and records the package
 // folder (writeContainerBookmark). The structure is not an undo step. The document is saved once control
 // is back in the event loop; a failed save is logged and leaves the changes for the next save. Nothing
 // happens for a closed document.

@@ -38,6 +38,7 @@ TEST_F(FirstSectionTest, AnEmptyDocumentGetsOneSectionChapterAndPageAndIsSaved)
     ASSERT_EQ(chapter->pages().size(), 1);
     EXPECT_EQ(chapter->pages().first()->title(), QStringLiteral("Title"));
     EXPECT_EQ(chapter->pages().first()->pageSortNumber(), 1.0);
+    EXPECT_EQ(chapter->pages().first()->paragraphs().size(), 1);
 
     // The save follows once control is back in the event loop, and the package names its folder.
     EXPECT_TRUE(document->isDocumentEdited());
