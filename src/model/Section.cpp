@@ -7,7 +7,7 @@
 #include "model/PageController.h"
 #include "model/SiblingOrder.h"
 #include "model/SortNumbers.h"
-#include "model/TableOfContentObject.h"
+#include "model/TableOfContentProtocol.h"
 #include "platform/MainQueue.h"
 #include "platform/store/ObjectChangeNotifier.h"
 
@@ -124,14 +124,12 @@ void Section::deleteSection()
     ObjectContext *objectContext = context();
     if (!objectContext)
         return;
-    QPointer<TableOfContentObject> tableOfContent;
-    if (PageController *pageController = owningPageController())
-        tableOfContent = pageController->tableOfContent();
+    QPointer<PageController> pageController = owningPageController();
 
     if (Status deleted = objectContext->deleteObject(this); !deleted)
         qWarning().noquote() << deleted.error().localizedDescription;
-    postToMain(objectContext, [tableOfContent] {
-        if (tableOfContent)
+    postToMain(objectContext, [pageController] {
+        if (TableOfContentProtocol *tableOfContent = pageController ? pageController->tableOfContent() : nullptr)
             tableOfContent->sendObjectWillChange();
     });
 }

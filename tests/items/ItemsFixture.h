@@ -10,7 +10,7 @@
 #include "model/PageController.h"
 #include "model/Paragraph.h"
 #include "model/Section.h"
-#include "model/TableOfContentObject.h"
+#include "toc/TableOfContentObject.h"
 #include "model/settings/DocumentDefaults.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"

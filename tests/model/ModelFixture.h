@@ -8,7 +8,7 @@
 #include "model/PageController.h"
 #include "model/Paragraph.h"
 #include "model/Section.h"
-#include "model/TableOfContentObject.h"
+#include "toc/TableOfContentObject.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ObjectContext.h"
 #include "support/TemporaryFolder.h"

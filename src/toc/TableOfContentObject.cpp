@@ -1,13 +1,14 @@
-#include "model/TableOfContentObject.h"
+#include "toc/TableOfContentObject.h"
 
+#include "model/DynamicPageType.h"
 #include "model/OwningDocument.h"
-#include "model/PageController.h"
-#include "model/Section.h"
 
 namespace qw {
 
+TableOfContentObject::TableOfContentObject(QObject *parent) : TableOfContentObject(nullptr, parent) {}
+
 TableOfContentObject::TableOfContentObject(OwningDocument *document, QObject *parent)
-    : QObject(parent), document_(document), id_(QUuid::createUuid(), DisplayableType::tableOfContentObject)
+    : QObject(parent), document_(document)
 {
 }
 
@@ -19,13 +20,12 @@ QMetaObject::Connection TableOfContentObject::onObjectWillChange(const QObject *
 
 Displayable *TableOfContentObject::nextDisplayable(PageController *pageController)
 {
-    if (!document_)
-        return nullptr;
-    const QList<Section *> sections = document_->sortedSections();
-    if (sections.isEmpty())
-        return firstListPage(pageController);
-    Section *first = sections.constFirst();
-    return first->hidden() ? first->nextDisplayable(pageController) : first;
+    return displayableAfterTableOfContent(document_, pageController);
+}
+
+DisplayableID TableOfContentObject::id() const
+{
+    return dynamicPageID(DynamicPageType::tableOfContent);
 }
 
 } // namespace qw

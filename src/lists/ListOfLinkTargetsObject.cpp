@@ -1,0 +1,165 @@
+#include "lists/ListOfLinkTargetsObject.h"
+
+#include "lists/ListPageWalk.h"
+#include "model/Chapter.h"
+#include "model/LinkTarget.h"
+#include "model/ModelNotifications.h"
+#include "model/OwningDocument.h"
+#include "model/Page.h"
+#include "model/PageController.h"
+#include "model/Paragraph.h"
+#include "model/Section.h"
+#include "platform/store/ObjectContext.h"
+
+#include <tuple>
+
+namespace qw {
+
+namespace {
+
+// Places anchors in document order. Positions of paragraphs in their page's paragraph tree (pre-order) and
+// numbers of sections are computed once per sort.
+class AnchorOrder
+{
+public:
+    using Key = std::tuple<qint64, qint64, qint64, qint64, qint64>;
+
+    explicit AnchorOrder(const OwningDocument *document)
+    {
+        const QList<Section *> sections = document->sortedSections();
+        for (qsizetype index = 0; index < sections.size(); ++index)
+            sectionNumbers_.insert(sections[index], index + 1);
+    }
+
+    // Section number, chapter number, page number, 1-based pre-order position of the paragraph on its page,
+    // character index; 0 for every part that cannot be reached.
+    Key key(const LinkTarget *anchor)
+    {
+        const Paragraph *paragraph = anchor->paragraph();
+        const Page *page = paragraph ? paragraph->rootParagraph()->page() : nullptr;
+        const Chapter *chapter = page ? page->chapter() : nullptr;
+        const Section *section = chapter ? chapter->section() : nullptr;
+        return {section ? sectionNumbers_.value(section) : 0, chapter ? chapter->number() : 0,
+                page ? page->pageNumber() : 0, page ? preorderPosition(page, paragraph) : 0, anchor->characterIndex()};
+    }
+
+private:
+    qint64 preorderPosition(const Page *page, const Paragraph *paragraph)
+    {
+        auto positions = preorder_.find(page);
+        if (positions == preorder_.end()) {
+            QHash<const Paragraph *, qint64> walked;
+            for (const Paragraph *root : page->sortedParagraphs())
+                walk(root, walked);
+            positions = preorder_.insert(page, walked);
+        }
+        return positions->value(paragraph);
+    }
+
+    static void walk(const Paragraph *paragraph, QHash<const Paragraph *, qint64> &positions)
+    {
+        // The tree refuses cycles, but a damaged store is not trusted to keep that promise.
+        if (positions.contains(paragraph))
+            return;
+        positions.insert(paragraph, positions.size() + 1);
+        for (const Paragraph *child : paragraph->sortedChildren())
+            walk(child, positions);
+    }
+
+    QHash<const Section *, qint64> sectionNumbers_;
+    QHash<const Page *, QHash<const Paragraph *, qint64>> preorder_;
+};
+
+} // namespace
+
+ListOfLinkTargetsObject::ListOfLinkTargetsObject(OwningDocument *document, QObject *parent)
+    : QObject(parent), document_(document)
+{
+    if (!document)
+        return;
+    contentsChangedHandler_ = NotificationCenter::defaultCenter().observe(
+        ModelNotification::linkTargetsChanged, document, [this](const Notification &) {
+            linkTargetIDs_.reset();
+            emit objectWillChange();
+        });
+}
+
+ListOfLinkTargetsObject::~ListOfLinkTargetsObject() = default;
+
+QList<LinkTarget *> ListOfLinkTargetsObject::linkTargets()
+{
+    ObjectContext *context = document_ ? document_->objectContext() : nullptr;
+    if (!context)
+        return {};
+    if (linkTargetIDs_)
+        return liveLinkTargets();
+    Result<QList<LinkTarget *>> fetched = context->fetch<LinkTarget>(LinkTarget::fetchRequest());
+    if (!fetched)
+        return {};
+    AnchorOrder order(document_);
+    std::vector<std::pair<AnchorOrder::Key, LinkTarget *>> keyed;
+    keyed.reserve(size_t(fetched->size()));
+    for (LinkTarget *anchor : std::as_const(*fetched))
+        keyed.emplace_back(order.key(anchor), anchor);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<LinkTarget *> sorted;
+    QList<ObjectID> ids;
+    for (const auto &[key, anchor] : keyed) {
+        sorted.append(anchor);
+        ids.append(anchor->objectID());
+    }
+    linkTargetIDs_ = ids;
+    return sorted;
+}
+
+QList<LinkTarget *> ListOfLinkTargetsObject::liveLinkTargets() const
+{
+    ObjectContext *context = document_ ? document_->objectContext() : nullptr;
+    QList<LinkTarget *> anchors;
+    if (!context || !linkTargetIDs_)
+        return anchors;
+    for (const ObjectID &id : *linkTargetIDs_) {
+        if (auto *anchor = dynamic_cast<LinkTarget *>(context->existingObject(id)))
+            anchors.append(anchor);
+    }
+    return anchors;
+}
+
+qint64 ListOfLinkTargetsObject::numberOfEntries() const
+{
+    // Counts only anchors that still exist, so a deleted anchor cannot keep the page in the reading order.
+    return const_cast<ListOfLinkTargetsObject *>(this)->linkTargets().size();
+}
+
+Page *ListOfLinkTargetsObject::lastPage() const
+{
+    return listpagewalk::lastPageOfDocument(document_);
+}
+
+QMetaObject::Connection ListOfLinkTargetsObject::onObjectWillChange(const QObject *context,
+                                                                    std::function<void()> receiver)
+{
+    return connect(this, &ListOfLinkTargetsObject::objectWillChange, context, std::move(receiver));
+}
+
+Displayable *ListOfLinkTargetsObject::nextDisplayable(PageController *pageController)
+{
+    return listpagewalk::nextListWithEntries(pageController, DynamicPageType::listOfLinkTargets);
+}
+
+Displayable *ListOfLinkTargetsObject::previousDisplayable(PageController *pageController)
+{
+    if (Displayable *list = listpagewalk::previousListWithEntries(pageController, DynamicPageType::listOfLinkTargets))
+        return list;
+    return lastPage();
+}
+
+qint64 ListOfLinkTargetsObject::pageNumber() const
+{
+    PageController *pageController = document_ ? document_->pageController() : nullptr;
+    if (!pageController)
+        return 1;
+    return listpagewalk::pageNumberAfter(const_cast<ListOfLinkTargetsObject *>(this)->previousDisplayable(pageController));
+}
+
+} // namespace qw

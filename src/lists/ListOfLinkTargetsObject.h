@@ -1,0 +1,65 @@
+#pragma once
+
+#include "model/DynamicPageType.h"
+#include "model/LinkTargetListProtocol.h"
+#include "model/OwningDocument.h"
+#include "platform/NotificationCenter.h"
+#include "platform/store/ObjectID.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+namespace qw {
+
+class Page;
+
+// The generated list page of the document's anchors, in document order: by section, chapter and page,
+// then the paragraph's place in the page's paragraph tree (a paragraph before its sub-paragraphs), then
+// the character index; anchors without a paragraph come first.
+//
+// The order is computed once and kept as object identifiers until "LinkTargetsChanged" is posted for the
+// document, which also announces a change (objectWillChange). Anchors deleted meanwhile are left out.
+class ListOfLinkTargetsObject : public QObject, public LinkTargetListProtocol
+{
+    Q_OBJECT
+    Q_INTERFACES(qw::Displayable)
+
+public:
+    explicit ListOfLinkTargetsObject(OwningDocument *document = nullptr, QObject *parent = nullptr);
+    ~ListOfLinkTargetsObject() override;
+
+    OwningDocument *document() const { return document_; }
+
+    // Empty without a document or context, or when the fetch fails (then nothing is kept).
+    QList<LinkTarget *> linkTargets() override;
+    qint64 numberOfEntries() const override;
+    // Whether the order is kept (for tests of the notification filter).
+    bool holdsOrder() const { return linkTargetIDs_.has_value(); }
+
+    // The page after which the list comes when no other list page precedes it.
+    Page *lastPage() const;
+
+    QMetaObject::Connection onObjectWillChange(const QObject *context, std::function<void()> receiver) override;
+    // The search results when they have entries.
+    Displayable *nextDisplayable(PageController *pageController) override;
+    // The nearest earlier list page with entries, else the document's last page.
+    Displayable *previousDisplayable(PageController *pageController) override;
+    DisplayableID id() const override { return dynamicPageID(DynamicPageType::listOfLinkTargets); }
+    qint64 number() const override { return 1; }
+    // Computed anew on every call: one more than the previous displayable's, 1 without one.
+    qint64 pageNumber() const override;
+
+signals:
+    void objectWillChange();
+
+private:
+    QList<LinkTarget *> liveLinkTargets() const;
+
+    QPointer<OwningDocument> document_;
+    std::optional<QList<ObjectID>> linkTargetIDs_;
+    NotificationCenter::Subscription contentsChangedHandler_;
+};
+
+} // namespace qw

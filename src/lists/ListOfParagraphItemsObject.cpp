@@ -1,0 +1,84 @@
+#include "lists/ListOfParagraphItemsObject.h"
+
+#include "items/ItemLists.h"
+#include "lists/ListPageWalk.h"
+#include "model/Chapter.h"
+#include "model/OwningDocument.h"
+#include "model/Page.h"
+#include "model/PageController.h"
+#include "model/Section.h"
+
+namespace qw {
+
+ListOfParagraphItemsObject::ListOfParagraphItemsObject(ParagraphItemKind kind, OwningDocument *document,
+                                                       QObject *parent)
+    : QObject(parent), kind_(kind), document_(document)
+{
+    ObjectContext *context = document ? document->objectContext() : nullptr;
+    if (!context)
+        return;
+    // The shared order subscribes to the same notification; made first, it has dropped its order by the
+    // time this list announces the change, so views that read the list at once see the new items.
+    ItemLists::of(context);
+    contentsChangedHandler_ = NotificationCenter::defaultCenter().observe(
+        ParagraphItem::changeNotificationName(kind), context, [this](const Notification &) { emit objectWillChange(); });
+}
+
+ListOfParagraphItemsObject::~ListOfParagraphItemsObject() = default;
+
+DynamicPageType ListOfParagraphItemsObject::dynamicPageType() const
+{
+    return DynamicPageType(int(DynamicPageType::listOfTables) + int(kind_));
+}
+
+QList<ParagraphItem *> ListOfParagraphItemsObject::items() const
+{
+    ObjectContext *context = document_ ? document_->objectContext() : nullptr;
+    return context ? ItemLists::of(context)->documentItems(kind_) : QList<ParagraphItem *>{};
+}
+
+Displayable *ListOfParagraphItemsObject::lastContentDisplayable() const
+{
+    if (!document_)
+        return nullptr;
+    const QList<Section *> sections = document_->sortedSections();
+    if (sections.isEmpty())
+        return tableOfContentPage(document_->pageController());
+    Section *last = sections.constLast();
+    Chapter *chapter = last->lastChapter();
+    if (!chapter)
+        return last;
+    if (Page *page = chapter->lastPage())
+        return page;
+    return chapter;
+}
+
+QMetaObject::Connection ListOfParagraphItemsObject::onObjectWillChange(const QObject *context,
+                                                                       std::function<void()> receiver)
+{
+    return connect(this, &ListOfParagraphItemsObject::objectWillChange, context, std::move(receiver));
+}
+
+Displayable *ListOfParagraphItemsObject::previousDisplayable(PageController *pageController)
+{
+    if (Displayable *list = listpagewalk::previousListWithEntries(pageController, dynamicPageType()))
+        return list;
+    return lastContentDisplayable();
+}
+
+Displayable *ListOfParagraphItemsObject::nextDisplayable(PageController *pageController)
+{
+    return listpagewalk::nextListWithEntries(pageController, dynamicPageType());
+}
+
+qint64 ListOfParagraphItemsObject::pageNumber() const
+{
+    PageController *pageController = document_ ? document_->pageController() : nullptr;
+    if (!pageController)
+        return 1;
+    return pageNumber_.value([this, pageController] {
+        return listpagewalk::pageNumberAfter(const_cast<ListOfParagraphItemsObject *>(this)->previousDisplayable(pageController));
+    });
+}
+
+} // namespace qw

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "model/OwningDocument.h"
+#include "model/TableOfContentProtocol.h"
+
+#include <QObject>
+#include <QPointer>
+
+namespace qw {
+
+
+// The model of the generated table-of-contents page: the first object of the reading order (nothing
+// precedes it, page number 1) with the fixed identifier that names the table of contents in every document.
+// It holds no content of its own; its page and exports read the document's outline.
+class TableOfContentObject : public QObject, public TableOfContentProtocol
+{
+    Q_OBJECT
+    Q_INTERFACES(qw::Displayable)
+
+public:
+    explicit TableOfContentObject(QObject *parent = nullptr);
+    // Made for a document, held weakly.
+    explicit TableOfContentObject(OwningDocument *document, QObject *parent = nullptr);
+
+    OwningDocument *document() const { return document_; }
+    void setDocument(OwningDocument *document) { document_ = document; }
+
+    QMetaObject::Connection onObjectWillChange(const QObject *context, std::function<void()> receiver) override;
+    // The first section, or what follows it when it is hidden; null without a document or sections.
+    Displayable *nextDisplayable(PageController *pageController) override;
+    Displayable *previousDisplayable(PageController *) override { return nullptr; }
+    DisplayableID id() const override;
+    qint64 number() const override { return 1; }
+    qint64 pageNumber() const override { return 1; }
+
+    void sendObjectWillChange() override { emit objectWillChange(); }
+
+signals:
+    void objectWillChange();
+
+private:
+    QPointer<OwningDocument> document_;
+};
+
+} // namespace qw
