@@ -1,0 +1,270 @@
+#include "ListsFixture.h"
+
+#include "lists/DocumentSearch.h"
+#include "lists/TextMatcher.h"
+
+#include <QElapsedTimer>
+
+namespace qw::test {
+namespace {
+
+using Pieces = QList<TaggedSubstring>;
+
+TaggedSubstring plain(const QString &text) { return {false, text}; }
+TaggedSubstring match(const QString &text) { return {true, text}; }
+
+struct TaggingCase
+{
+    const char *name;
+    QString searchString;
+    bool regularExpression;
+    QString context;
+    Pieces expected;
+};
+
+TEST(SearchResultTagging, TagsEveryMatchInTheDisplayContext)
+{
+    const QList<TaggingCase> cases = {
+        {"line breaks become spaces", "b", false, "ab\ncb",
+         {plain("...a"), match("b"), plain(" c"), match("b"), plain("...")}},
+        {"the added dots can match", ".", false, "x",
+         {match("."), match("."), match("."), plain("x"), match("."), match("."), match(".")}},
+        {"touching matches", "ab", false, "abab", {plain("..."), match("ab"), match("ab"), plain("...")}},
+        {"a whole title in other case", "title", false, "TITLE", {plain("..."), match("TITLE"), plain("...")}},
+        {"case and accents ignored", "cafe", false, "Café\r", {plain("..."), match("Café"), plain(" ...")}},
+        {"anchored at a start the context no longer has", "^ab", true, "abc", {plain("...abc...")}},
+        {"empty matches give no pieces", "x?", true, "axb", {plain("...a"), match("x"), plain("b...")}},
+        {"an invalid pattern tags nothing", "(", true, "a(b", {plain("...a(b...")}},
+    };
+    for (const TaggingCase &each : cases) {
+        const SearchResult result(each.searchString, each.regularExpression, {0, 1}, {}, 3, each.context,
+                                  TypeOfSearchResult::paragraph);
+        EXPECT_EQ(result.taggedContext, each.expected) << each.name;
+        EXPECT_EQ(result.searchString, each.searchString);
+        EXPECT_EQ(result.pageNumber, 3);
+    }
+}
+
+struct MatchCase
+{
+    const char *name;
+    QString searchString;
+    bool regularExpression;
+    QString text;
+    QList<TextRange> expected;
+};
+
+TEST(TextMatcherTest, FindsPlainStringsAndRegularExpressionsInUtf16)
+{
+    const QString decomposed = QStringLiteral("Cafe\u0301");
+    const QList<MatchCase> cases = {
+        {"plain ignores case and accents", "cafe", false, "Café CAFÉ " + decomposed, {{0, 4}, {5, 4}, {10, 5}}},
+        {"plain accents in the pattern too", "CAFÉ", false, "cafe", {{0, 4}}},
+        {"regex ignores case only", "caf.", true, "CAFE café", {{0, 4}, {5, 4}}},
+        {"regex keeps accents", "cafe", true, "café", {}},
+        {"positions count UTF-16 units", "needle", false, QStringLiteral("😀 needle"), {{3, 6}}},
+        {"plain special characters are literal", "a.b", false, "axb a.b", {{4, 3}}},
+        {"empty-match pattern", "x?", true, "axbx", {{1, 1}, {3, 1}}},
+        {"start anchor", "^", true, "abc", {}},
+        {"word boundary", "\\b", true, "ab cd", {}},
+        {"empty match before a surrogate pair", "y?", true, QStringLiteral("😀y"), {{2, 1}}},
+        {"invalid pattern", "([", true, "([", {}},
+        {"unbalanced parenthesis", "a)", true, "a)", {}},
+    };
+    for (const MatchCase &each : cases) {
+        TextMatcher matcher(each.searchString, each.regularExpression);
+        EXPECT_EQ(matcher.allMatches(each.text), each.expected) << each.name;
+    }
+    EXPECT_FALSE(TextMatcher(QStringLiteral("(["), true).isValid());
+    EXPECT_FALSE(TextMatcher(QString(), false).isValid());
+}
+
+TEST(TextMatcherTest, ARunawayPatternStopsWithWhatItFound)
+{
+    TextMatcher matcher(QStringLiteral("(a|aa)+$"), true);
+    const QString runaway = QString(40, QLatin1Char('a')) + QLatin1Char('b');
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(matcher.allMatches(runaway).isEmpty());
+    EXPECT_TRUE(matcher.timedOut());
+    EXPECT_LT(timer.elapsed(), 30000);
+    EXPECT_TRUE(matcher.allMatches(QStringLiteral("aa")).isEmpty()) << "nothing more is searched";
+}
+
+class DocumentSearchTest : public ListsFixture
+{
+protected:
+    QList<SearchResult> search(const QString &searchString, bool regularExpression = false)
+    {
+        return searchDocument(context.get(), searchString, regularExpression);
+    }
+
+    static QList<TypeOfSearchResult> types(const QList<SearchResult> &results)
+    {
+        QList<TypeOfSearchResult> list;
+        for (const SearchResult &each : results)
+            list.append(each.type);
+        return list;
+    }
+};
+
+TEST_F(DocumentSearchTest, HitsOnOnePageFollowTitlesParagraphsNotesInReadingOrder)
+{
+    Section *section = makeSection(1.0, QStringLiteral("Alpha section"));
+    Chapter *chapter = makeChapter(section, 1.0, QStringLiteral("no match"));
+    Page *page = makePage(chapter, 1.0, QStringLiteral("alpha page"));
+    // Made out of reading order on purpose.
+    Paragraph *second = makeParagraph(page, 2.0, QStringLiteral("ALPHA"));
+    Paragraph *first = makeParagraph(page, 1.0, QStringLiteral("alpha and alpha"), QStringLiteral("Alpha alpha alpha"));
+    makeNote(first, QStringLiteral("álpha"));
+    Paragraph *sub = makeSubParagraph(first, 1.0, QStringLiteral("alpha"));
+
+    const QList<SearchResult> results = search(QStringLiteral("alpha"));
+    ASSERT_EQ(results.size(), 8);
+    struct Expected
+    {
+        TypeOfSearchResult type;
+        DisplayableID shown;
+        TextRange range;
+    };
+    const QList<Expected> expected = {
+        {TypeOfSearchResult::title, section->id(), {0, 5}},
+        {TypeOfSearchResult::title, page->id(), {0, 5}},
+        {TypeOfSearchResult::title, first->id(), {0, 5}},
+        {TypeOfSearchResult::paragraph, first->id(), {0, 5}},
+        {TypeOfSearchResult::paragraph, first->id(), {10, 5}},
+        {TypeOfSearchResult::paragraph, sub->id(), {0, 5}},
+        {TypeOfSearchResult::paragraph, second->id(), {0, 5}},
+        {TypeOfSearchResult::note, first->id(), {0, 5}},
+    };
+    for (qsizetype index = 0; index < expected.size(); ++index) {
+        EXPECT_EQ(results[index].type, expected[index].type) << index;
+        EXPECT_EQ(results[index].displayedPageID, expected[index].shown) << index;
+        EXPECT_EQ(results[index].foundRange, expected[index].range) << index;
+    }
+    EXPECT_EQ(results[0].pageNumber, section->pageNumber());
+    EXPECT_EQ(results[1].pageNumber, page->pageNumber());
+    EXPECT_EQ(results.constLast().pageNumber, page->pageNumber());
+    EXPECT_EQ(results[2].displayContext(), QStringLiteral("...Alpha alpha alpha..."));
+}
+
+TEST_F(DocumentSearchTest, PlainAndRegularExpressionSearches)
+{
+    Page *page = makePage(makeChapter(makeSection(1.0), 1.0), 1.0);
+    makeParagraph(page, 1.0, QStringLiteral("Café, CAFE and cafe\u0301."));
+
+    struct Case
+    {
+        const char *name;
+        QString searchString;
+        bool regularExpression;
+        qsizetype hits;
+    };
+    const QList<Case> cases = {
+        {"plain: case and accents", "cafe", false, 3},
+        {"regex: case only", "cafe", true, 2},
+        {"regex: alternatives", "caf(é|e)", true, 3},
+        {"empty string", "", false, 0},
+        {"empty-match patterns end", "x?", true, 0},
+        {"start anchor", "^", true, 0},
+        {"word boundaries", "\\b", true, 0},
+        {"invalid pattern", "caf(", true, 0},
+        {"plain parenthesis is literal", "caf(", false, 0},
+    };
+    for (const Case &each : cases)
+        EXPECT_EQ(search(each.searchString, each.regularExpression).size(), each.hits) << each.name;
+}
+
+TEST_F(DocumentSearchTest, ContextTakesFiftyUserPerceivedCharactersEachSide)
+{
+    Page *page = makePage(makeChapter(makeSection(1.0), 1.0), 1.0);
+    const QString accented = QStringLiteral("e\u0301");
+    QString before;
+    for (int n = 0; n < 60; ++n)
+        before += accented;
+    const QString after = QString(60, QLatin1Char('y'));
+    makeParagraph(page, 1.0, before + QStringLiteral("needle") + after);
+    makeParagraph(page, 2.0, QStringLiteral("short needle text"));
+
+    const QList<SearchResult> results = search(QStringLiteral("needle"));
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_EQ(results[0].foundRange, (TextRange{120, 6}));
+    EXPECT_EQ(results[0].taggedContext,
+              (Pieces{plain("..." + before.right(100)), match("needle"), plain(after.left(50) + "...")}));
+    EXPECT_EQ(results[1].taggedContext, (Pieces{plain("...short "), match("needle"), plain(" text...")}));
+}
+
+TEST_F(DocumentSearchTest, EveryTextMatchButOnlyTheFirstTitleMatch)
+{
+    Section *hidden = makeSection(1.0, QStringLiteral("x x x"));
+    hidden->setHidden(true);
+    Page *page = makePage(makeChapter(hidden, 1.0), 1.0);
+    makeParagraph(page, 1.0, QStringLiteral("x x x"), QStringLiteral("x x"));
+    auto *loose = context->insert<Note>(EntityName::note);
+    loose->setText(AttributedString(QStringLiteral("x")));
+    Paragraph *orphan = context->insert<Paragraph>(EntityName::paragraph);
+    orphan->setText(AttributedString(QStringLiteral("x")));
+
+    const QList<SearchResult> results = search(QStringLiteral("x"));
+    // The orphan's page number 0 sorts first; the hidden section's title is searched; the loose note is not.
+    ASSERT_EQ(results.size(), 6);
+    EXPECT_EQ(results[0].displayedPageID, orphan->id());
+    EXPECT_EQ(results[0].pageNumber, 0);
+    EXPECT_EQ(types(results).count(TypeOfSearchResult::title), 2);
+    EXPECT_EQ(types(results).count(TypeOfSearchResult::paragraph), 4);
+}
+
+TEST_F(DocumentSearchTest, TheSearchPageStoresStringAndHitsAndAnnounces)
+{
+    Page *page = makePage(makeChapter(makeSection(1.0), 1.0), 1.0);
+    makeParagraph(page, 1.0, QStringLiteral("find me"));
+    int changes = 0;
+    QObject receiver;
+    searchResults()->onObjectWillChange(&receiver, [&changes] { ++changes; });
+
+    searchResults()->search(QStringLiteral("FIND"), false);
+    EXPECT_EQ(searchResults()->searchString(), QStringLiteral("FIND"));
+    EXPECT_EQ(searchResults()->numberOfEntries(), 1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(searchResults()->pageNumber(), page->pageNumber() + 1);
+
+    NotificationCenter::defaultCenter().post(ListOfSearchResultsObject::searchResultChangedNotification(), document.get());
+    EXPECT_EQ(changes, 2);
+    searchResults()->search(QStringLiteral("absent"), false);
+    EXPECT_EQ(searchResults()->numberOfEntries(), 0);
+    EXPECT_EQ(pageController->lastListPage(), nullptr);
+}
+
+TEST_F(DocumentSearchTest, ShowingAHitMarksWhatIsLeftOfItsRange)
+{
+    Page *page = makePage(makeChapter(makeSection(1.0), 1.0), 1.0);
+    Paragraph *paragraph = makeParagraph(page, 1.0, QStringLiteral("hello world"), QStringLiteral("world"));
+    Note *note = makeNote(paragraph, QStringLiteral("a world"));
+    const QList<SearchResult> results = search(QStringLiteral("world"));
+    ASSERT_EQ(types(results), (QList<TypeOfSearchResult>{TypeOfSearchResult::title, TypeOfSearchResult::paragraph,
+                                                         TypeOfSearchResult::note}));
+
+    showSearchResult(results[1], document.get());
+    EXPECT_EQ(paragraph->highlightedTextRange(), (TextRange{6, 5}));
+    EXPECT_EQ(pageController->displayedObjectID(), paragraph->id());
+
+    // The text has changed since the search: the mark never reaches outside the current text.
+    paragraph->setText(AttributedString(QStringLiteral("hello wo")));
+    showSearchResult(results[1], document.get());
+    EXPECT_EQ(paragraph->highlightedTextRange(), (TextRange{6, 2}));
+    paragraph->setText(AttributedString(QStringLiteral("hi")));
+    showSearchResult(results[1], document.get());
+    EXPECT_EQ(paragraph->highlightedTextRange(), std::nullopt);
+
+    showSearchResult(results[2], document.get());
+    EXPECT_EQ(note->highlightedTextRange(), (TextRange{2, 5}));
+
+    pageController->showTableOfContent();
+    paragraph->setHighlightedTextRange(std::nullopt);
+    showSearchResult(results[0], document.get());
+    EXPECT_EQ(paragraph->highlightedTextRange(), std::nullopt) << "a title hit marks nothing";
+    EXPECT_EQ(pageController->displayedObjectID(), paragraph->id());
+}
+
+} // namespace
+} // namespace qw::test
