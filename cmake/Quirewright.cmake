@@ -1,6 +1,19 @@
 # Helpers that keep each folder's CMake file to a line or two: every folder is one library whose
 # sources are the .cpp/.h files found in it, and every test folder is one GoogleTest executable.
 
+option(QW_PCH "Precompile the Qt and standard headers every folder uses" ON)
+
+# Headers nearly every source includes; precompiling them once per target saves most of the
+# time a Qt translation unit spends in the preprocessor.
+set(QW_COMMON_PCH <QByteArray> <QHash> <QObject> <QString> <QVariant> <QVector>
+    <functional> <memory> <optional> <vector>)
+
+function(qw_precompile target)
+  if(QW_PCH)
+    target_precompile_headers(${target} PRIVATE ${QW_COMMON_PCH} ${ARGN})
+  endif()
+endfunction()
+
 function(qw_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
   if(QW_WERROR)
@@ -26,9 +39,7 @@ function(qw_folder_library name)
   add_library(${name} STATIC ${sources} ${headers})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  if(ARG_PCH)
-    target_precompile_headers(${name} PRIVATE ${ARG_PCH})
-  endif()
+  qw_precompile(${name} ${ARG_PCH})
   qw_warnings(${name})
 endfunction()
 
@@ -50,6 +61,7 @@ function(qw_folder_tests name)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${test_main})
+  qw_precompile(${name} <gtest/gtest.h>)
   qw_warnings(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
