@@ -1,15 +1,24 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/MinimalFileMenu.h"
+#include "app/QuirewrightApp.h"
+#include "app/QuirewrightDocument.h"
+#include "lists/DynamicPages.h"
+#include "platform/text/Displayable.h"
 
+#include <QApplication>
+#include <QStringList>
+
+// quirewright [DOCUMENT...]: each document is a package folder "*.qwr" or its "contents.qwrsq".
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quirewright"));
     QApplication::setOrganizationName(QStringLiteral("Quirewright"));
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quirewright"));
-    window.resize(1000, 700);
-    window.show();
+    qw::QuirewrightDocument::setDynamicPagesMaker(qw::makeDynamicPages);
+    qw::QuirewrightApp app;
+    app.setWindowDecorator([&app](QMainWindow &window, qw::QuirewrightDocument *document) {
+        qw::installMinimalFileMenu(window, document, app);
+    });
+    app.launch(application.arguments().mid(1));
     return application.exec();
 }

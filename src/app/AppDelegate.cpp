@@ -1,0 +1,234 @@
+#include "app/AppDelegate.h"
+
+#include "app/DocumentPackage.h"
+#include "app/FileOperations.h"
+#include "app/MessageBoxErrorPresenter.h"
+#include "app/ProgressObject.h"
+#include "app/ProgressReporterView.h"
+#include "app/QuirewrightDocument.h"
+#include "platform/ErrorPresenter.h"
+#include "platform/MainQueue.h"
+#include "platform/UserDefaults.h"
+
+#include <QDebug>
+#include <QGuiApplication>
+
+#include <algorithm>
+
+namespace qw {
+
+namespace {
+
+AppDelegate *sharedDelegate = nullptr;
+
+// "New..." at a place that is taken; the codes up to 70 belong to the package and the document.
+constexpr int kNewDocumentExistsCode = 71;
+
+const QString kOpenFailedMessage = QStringLiteral("The document could not be opened.");
+
+QString storePathOf(const QString &packagePath)
+{
+    return packagePath + QLatin1Char('/') + kStoreFileName;
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(Settings settings, QObject *parent)
+    : QObject(parent)
+    , userDefaults_(settings.userDefaults ? *settings.userDefaults : UserDefaults::standard())
+    , workingCopyBaseFolder_(settings.workingCopyBaseFolder.isEmpty() ? workingCopyBaseURL() : settings.workingCopyBaseFolder)
+    , ownedErrorPresenter_(settings.errorPresenter ? nullptr : std::make_unique<MessageBoxErrorPresenter>())
+    , errorPresenter_(settings.errorPresenter ? settings.errorPresenter : ownedErrorPresenter_.get())
+    , defaults_(userDefaults_)
+    , documentController_(userDefaults_)
+    , autosaveInterval_(settings.autosaveIntervalMilliseconds)
+{
+    if (!sharedDelegate)
+        sharedDelegate = this;
+}
+
+AppDelegate::~AppDelegate()
+{
+    if (sharedDelegate == this)
+        sharedDelegate = nullptr;
+}
+
+AppDelegate *AppDelegate::shared()
+{
+    return sharedDelegate;
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    removeLeftoverWorkingCopies();
+    const QVariantMap registered = ApplicationDefaults::registrationValues();
+    userDefaults_.registerDefaults(registered);
+    userDefaults_.setInitialValues(registered);
+    documentController_.repairRecentDocuments();
+    if (!applicationFinishedLaunching_) {
+        applicationFinishedLaunching_ = true;
+        emit changed();
+    }
+}
+
+QStringList AppDelegate::removeLeftoverWorkingCopies()
+{
+    return qw::removeLeftoverWorkingCopies(workingCopyBaseFolder_, documentController_.workingCopiesInUse());
+}
+
+QuirewrightDocument *AppDelegate::documentForURL(const QString &packagePath) const
+{
+    return documentController_.documentForPackagePath(packagePath);
+}
+
+QuirewrightDocument *AppDelegate::documentForStoreURL(const QString &storePath) const
+{
+    return documentController_.documentForStorePath(storePath);
+}
+
+QuirewrightDocument *AppDelegate::openDocument(const QString &path)
+{
+    const Result<QString> packagePath = QuirewrightDocument::packagePathForFile(path);
+    if (!packagePath) {
+        report(packagePath.error(), kOpenFailedMessage);
+        return nullptr;
+    }
+    if (QuirewrightDocument *open = documentForURL(*packagePath)) {
+        documentController_.setFrontmostDocument(open);
+        emit documentActivated(open);
+        return open;
+    }
+
+    auto document = std::make_unique<QuirewrightDocument>(workingCopyBaseFolder_, &defaults_);
+    const Status connected = document->setDatabaseURL(storePathOf(*packagePath));
+    documentController_.repairRecentDocuments();
+    if (!connected) {
+        qInfo().noquote() << QStringLiteral("Error opening a document. ") + connected.error().localizedDescription;
+        report(connected.error(), kOpenFailedMessage);
+        return nullptr;
+    }
+    QuirewrightDocument *opened = document.release();
+    documentController_.addDocument(opened);
+    emit documentOpened(opened);
+    emit changed();
+    return opened;
+}
+
+void AppDelegate::openFiles(const QStringList &paths)
+{
+    for (const QString &path : paths)
+        openDocument(path);
+}
+
+QuirewrightDocument *AppDelegate::newDocument(const QString &packagePathGiven)
+{
+    QString packagePath = files::normalizedPath(packagePathGiven);
+    if (!packagePath.endsWith(QLatin1Char('.') + kPackageExtension))
+        packagePath += QLatin1Char('.') + kPackageExtension;
+    const QString failed = QStringLiteral("The document could not be created.");
+    if (files::entryExists(packagePath)) {
+        report(customErrorWithDomain(quirewrightErrorDomain, kNewDocumentExistsCode,
+                                     QStringLiteral("There is already an item at %1, and it is not replaced.").arg(packagePath)),
+               failed);
+        return nullptr;
+    }
+    if (Status created = createDocumentPackage(packagePath); !created) {
+        report(created.error(), failed);
+        return nullptr;
+    }
+    return openDocument(packagePath);
+}
+
+bool AppDelegate::saveDocument(QuirewrightDocument *document)
+{
+    if (!document)
+        return false;
+    const Status saved = document->save();
+    if (!saved)
+        report(saved.error(), QStringLiteral("The document could not be saved."));
+    return saved.ok();
+}
+
+bool AppDelegate::closeDocument(QuirewrightDocument *document)
+{
+    if (!document)
+        return true;
+    const Status closed = document->close();
+    if (!document->isClosed()) {
+        qInfo().noquote() << QStringLiteral("Error when trying to save the document before closing. Reason: ")
+                                 + closed.error().localizedDescription;
+        report(closed.error(), QStringLiteral("The document could not be saved, so it stays open."));
+        return false;
+    }
+    if (!closed)
+        report(closed.error(), QStringLiteral("The document was saved, but its working copy could not be written back."));
+    removeClosedDocument(document);
+    return true;
+}
+
+void AppDelegate::removeClosedDocument(QuirewrightDocument *document)
+{
+    documentController_.removeDocument(document);
+    emit changed();
+}
+
+void AppDelegate::applicationWillResignActive()
+{
+    if (autosavePending_)
+        return;
+    autosavePending_ = true;
+    const qint64 sinceLast = lastAutosave_.isValid() ? lastAutosave_.elapsed() : autosaveInterval_;
+    const int wait = int(std::clamp<qint64>(autosaveInterval_ - sinceLast, 0, autosaveInterval_));
+    postToMainAfter(wait, this, [this] { runAutosave(); });
+}
+
+void AppDelegate::runAutosave()
+{
+    autosavePending_ = false;
+    lastAutosave_.start();
+    for (QuirewrightDocument *document : documents()) {
+        if (document->isClosed() || !document->isDocumentEdited())
+            continue;
+        if (Status saved = document->save(); !saved) {
+            qInfo().noquote() << QStringLiteral("Error when trying to autosave document changes");
+            report(saved.error(), QStringLiteral("The document changes could not be saved automatically."));
+        }
+    }
+}
+
+bool AppDelegate::applicationShouldTerminate()
+{
+    bool allClosed = true;
+    for (QuirewrightDocument *document : documents())
+        allClosed = closeDocument(document) && allClosed;
+    return allClosed;
+}
+
+void AppDelegate::followApplication()
+{
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationInactive)
+            applicationWillResignActive();
+    });
+    // A quit that did not come through applicationShouldTerminate (the session ends, say) still writes
+    // every document back; nobody is left to read an alert then.
+    connect(qGuiApp, &QCoreApplication::aboutToQuit, this, [this] {
+        for (QuirewrightDocument *document : documents()) {
+            if (const Status closed = document->close(); !closed)
+                qInfo().noquote() << QStringLiteral("Error when closing a document at the end of the application. Reason: ")
+                                         + closed.error().localizedDescription;
+        }
+    });
+}
+
+void AppDelegate::setProgressWindow(std::unique_ptr<ProgressReporterView> window)
+{
+    progressWindow_ = std::move(window);
+}
+
+void AppDelegate::report(const Error &error, const QString &message) const
+{
+    errorPresenter_->presentError(error, message);
+}
+
+} // namespace qw

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "app/DocumentController.h"
+#include "app/QuirewrightDocument.h"
+#include "app/QuirewrightState.h"
+#include "model/settings/ApplicationDefaults.h"
+#include "platform/Result.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace qw {
+
+class ErrorPresenter;
+class ProgressReporterView;
+class UserDefaults;
+
+// What an AppDelegate is made with; tests give their own folders and alert recorder.
+struct AppDelegateSettings
+{
+    // The preferences; UserDefaults::standard() when null.
+    UserDefaults *userDefaults = nullptr;
+    // Where working copies live; workingCopyBaseURL() when empty.
+    QString workingCopyBaseFolder;
+    // Shows the alerts; message boxes when null.
+    ErrorPresenter *errorPresenter = nullptr;
+    int autosaveIntervalMilliseconds = 5000;
+};
+
+// The application as a whole: its launch, its open documents and its end.
+//
+// - Launching removes the working copies that earlier runs left behind and registers the default values
+//   of the twenty-four preference keys.
+// - Documents are opened from a package folder "*.qwr" or its store file "contents.qwrsq", made new by
+//   newDocument, saved, and closed; every failure the user should know of is shown as an alert.
+// - When the application stops being active, the documents with changes are saved: at most once per
+//   autosave interval, however often the activation changes.
+// - Quitting closes every document first: each is saved, cleaned up and written back into its package
+//   before the quit goes on. A document that cannot be saved stays open, and the quit stops there.
+//
+// There is one delegate per process, reachable through shared(). Everything runs on the GUI thread.
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Settings = AppDelegateSettings;
+
+    explicit AppDelegate(Settings settings = {}, QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    // The delegate of the process: the first one made and still alive; null before.
+    static AppDelegate *shared();
+
+    // The application state, handed over once by the application (not owned).
+    QuirewrightState *quirewrightState() const { return quirewrightState_; }
+    void setQuirewrightState(QuirewrightState *state) { quirewrightState_ = state; }
+
+    UserDefaults &userDefaults() const { return userDefaults_; }
+    ApplicationDefaults &defaults() { return defaults_; }
+    DocumentController &documentController() { return documentController_; }
+    const QString &workingCopyBaseFolder() const { return workingCopyBaseFolder_; }
+
+    // Launching: removes leftover working copies, registers the defaults (also as the initial values)
+    // and announces the finished launch once.
+    void applicationDidFinishLaunching();
+    bool applicationFinishedLaunching() const { return applicationFinishedLaunching_; }
+    // Removes every working copy in the base folder that no open document (and no other running
+    // instance) uses. Returns the folders removed.
+    QStringList removeLeftoverWorkingCopies();
+
+    // The open documents, frontmost first, and the lookups of one of them.
+    QList<QuirewrightDocument *> documents() const { return documentController_.orderedDocuments(); }
+    QuirewrightDocument *frontmostDocument() const { return documentController_.frontmostDocument(); }
+    QuirewrightDocument *documentForURL(const QString &packagePath) const;
+    QuirewrightDocument *documentForStoreURL(const QString &storePath) const;
+
+    // Opens the package a file names (the package folder or its store file). A package already open is
+    // brought to the front instead. A failure is shown as an alert and gives null.
+    QuirewrightDocument *openDocument(const QString &path);
+    // Opens each file in turn, as openDocument.
+    void openFiles(const QStringList &paths);
+    // "New...": creates the package (".qwr" is appended when missing) and opens it; an existing entry
+    // at that place is refused, never replaced. Gives null after an alert on failure.
+    QuirewrightDocument *newDocument(const QString &packagePath);
+
+    // Saves the document; a failure is shown and gives false.
+    bool saveDocument(QuirewrightDocument *document);
+    // Closes the document and forgets it. When it cannot be saved, an alert says so, the document stays
+    // open and the result is false. A failed write-back is shown too, but the document is closed then.
+    bool closeDocument(QuirewrightDocument *document);
+    // Forgets a closed document.
+    void removeClosedDocument(QuirewrightDocument *document);
+
+    // The application stopped being active: schedules the autosave of the documents with changes, or
+    // leaves the one already scheduled; it runs at once unless one ran less than an interval ago.
+    void applicationWillResignActive();
+    // Quitting: closes every open document, frontmost first. True when all are closed and the
+    // application may end; false when one had to stay open.
+    bool applicationShouldTerminate();
+
+    // Follows the application's activation (autosave) and closes what is still open when it quits.
+    void followApplication();
+
+    // The "Progress" window of the print pipeline, which keeps the last one it opened here.
+    ProgressReporterView *progressWindow() const { return progressWindow_.get(); }
+    void setProgressWindow(std::unique_ptr<ProgressReporterView> window);
+
+signals:
+    // Something the menus and windows show changed: a document opened or closed, launching finished.
+    void changed();
+    // A document was connected and added to the open documents; it needs a window.
+    void documentOpened(QuirewrightDocument *document);
+    // A document that is open already was asked for again; its window should come to the front.
+    void documentActivated(QuirewrightDocument *document);
+
+private:
+    void runAutosave();
+    void report(const Error &error, const QString &message) const;
+
+    UserDefaults &userDefaults_;
+    QString workingCopyBaseFolder_;
+    std::unique_ptr<ErrorPresenter> ownedErrorPresenter_;
+    ErrorPresenter *errorPresenter_;
+    ApplicationDefaults defaults_;
+    DocumentController documentController_;
+    QPointer<QuirewrightState> quirewrightState_;
+    std::unique_ptr<ProgressReporterView> progressWindow_;
+    bool applicationFinishedLaunching_ = false;
+    int autosaveInterval_;
+    bool autosavePending_ = false;
+    QElapsedTimer lastAutosave_;
+};
+
+} // namespace qw

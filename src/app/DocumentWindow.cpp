@@ -1,0 +1,71 @@
+#include "app/DocumentWindow.h"
+
+#include "app/AppDelegate.h"
+#include "app/DocumentOutlineView.h"
+#include "app/EnvironmentValues.h"
+#include "app/QuirewrightDocument.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+
+namespace qw {
+
+DocumentWindow::DocumentWindow(QuirewrightDocument *document, AppDelegate &delegate, QWidget *parent)
+    : QMainWindow(parent)
+    , document_(document)
+    , delegate_(delegate)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QFileInfo(document->packagePath()).completeBaseName() + QStringLiteral("[*]"));
+    setWindowFilePath(document->packagePath());
+    EnvironmentValues::setDocument(this, document);
+    setContent(new DocumentOutlineView(document));
+    resize(1000, 800);
+
+    document->setUndoManager(&undoManager_);
+    document->attachUndoManager();
+    if (ObjectContext *context = document->objectContext()) {
+        connect(context, &ObjectContext::objectsDidChange, this, &DocumentWindow::showEditedState);
+        connect(context, &ObjectContext::didSave, this, &DocumentWindow::showEditedState);
+    }
+    connect(document, &QuirewrightDocument::closed, this, &QWidget::close);
+    showEditedState();
+}
+
+DocumentWindow::~DocumentWindow() = default;
+
+void DocumentWindow::setContent(QWidget *content)
+{
+    setCentralWidget(content);
+}
+
+void DocumentWindow::showEditedState()
+{
+    setWindowModified(document_ && document_->isDocumentEdited());
+}
+
+void DocumentWindow::closeEvent(QCloseEvent *event)
+{
+    if (document_ && !document_->isClosed() && !delegate_.closeDocument(document_)) {
+        showEditedState();
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void DocumentWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && document_)
+        delegate_.documentController().setFrontmostDocument(document_);
+    QMainWindow::changeEvent(event);
+}
+
+void DocumentWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (document_ && content())
+        document_->setContentWidth(content()->width());
+}
+
+} // namespace qw

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/QuirewrightDocument.h"
+#include "platform/UndoManager.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+namespace qw {
+
+class AppDelegate;
+
+// The window of one open document. Its content is one replaceable widget (for now the document's
+// outline). It gives the document its undo manager, tells the delegate which document is frontmost,
+// and closes the document before it goes away: when the document cannot be saved, the window stays.
+// It closes by itself when its document is closed elsewhere (the Quit command, say).
+class DocumentWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    DocumentWindow(QuirewrightDocument *document, AppDelegate &delegate, QWidget *parent = nullptr);
+    ~DocumentWindow() override;
+
+    QuirewrightDocument *document() const { return document_; }
+    UndoManager &undoManager() { return undoManager_; }
+
+    // The window's content; replacing it deletes the one before.
+    QWidget *content() const { return centralWidget(); }
+    void setContent(QWidget *content);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void showEditedState();
+
+    QPointer<QuirewrightDocument> document_;
+    AppDelegate &delegate_;
+    UndoManager undoManager_;
+};
+
+} // namespace qw

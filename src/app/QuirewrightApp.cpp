@@ -1,0 +1,97 @@
+#include "app/QuirewrightApp.h"
+
+#include "app/DocumentWindow.h"
+#include "app/FocusedValueRegistry.h"
+
+#include <QCoreApplication>
+
+namespace qw {
+
+QuirewrightApp::QuirewrightApp(AppDelegate::Settings settings, QObject *parent)
+    : QObject(parent)
+    , delegate_(std::move(settings))
+{
+    if (!delegate_.quirewrightState())
+        delegate_.setQuirewrightState(&state_);
+    state_.setInitialized(true);
+    connect(&delegate_, &AppDelegate::documentOpened, this, &QuirewrightApp::showDocumentWindow);
+    connect(&delegate_, &AppDelegate::documentActivated, this, &QuirewrightApp::raiseDocumentWindow);
+}
+
+QuirewrightApp::~QuirewrightApp()
+{
+    for (const QPointer<DocumentWindow> &window : windows_)
+        delete window.data();
+    delete startWindow_.data();
+}
+
+void QuirewrightApp::launch(const QStringList &files)
+{
+    // Made now, so the commands see the focused values from the first window on.
+    FocusedValueRegistry::shared();
+    delegate_.followApplication();
+    delegate_.applicationDidFinishLaunching();
+    delegate_.openFiles(files);
+    if (documentWindows().isEmpty())
+        showStartWindow();
+}
+
+void QuirewrightApp::quit()
+{
+    if (delegate_.applicationShouldTerminate())
+        QCoreApplication::quit();
+}
+
+QList<DocumentWindow *> QuirewrightApp::documentWindows() const
+{
+    QList<DocumentWindow *> windows;
+    for (const QPointer<DocumentWindow> &window : windows_) {
+        if (window)
+            windows.append(window);
+    }
+    return windows;
+}
+
+DocumentWindow *QuirewrightApp::windowForDocument(const QuirewrightDocument *document) const
+{
+    for (DocumentWindow *window : documentWindows()) {
+        if (window->document() == document)
+            return window;
+    }
+    return nullptr;
+}
+
+void QuirewrightApp::showDocumentWindow(QuirewrightDocument *document)
+{
+    auto *window = new DocumentWindow(document, delegate_);
+    if (decorator_)
+        decorator_(*window, document);
+    windows_.append(window);
+    window->show();
+    // The start window gives way once a document has a window of its own.
+    if (startWindow_)
+        startWindow_->close();
+}
+
+void QuirewrightApp::raiseDocumentWindow(QuirewrightDocument *document)
+{
+    if (DocumentWindow *window = windowForDocument(document)) {
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+void QuirewrightApp::showStartWindow()
+{
+    if (startWindow_)
+        return;
+    startWindow_ = new QMainWindow;
+    startWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    startWindow_->setWindowTitle(QStringLiteral("Quirewright"));
+    startWindow_->resize(1000, 700);
+    if (decorator_)
+        decorator_(*startWindow_, nullptr);
+    startWindow_->show();
+}
+
+} // namespace qw

@@ -1,0 +1,327 @@
+#include "app/QuirewrightDocument.h"
+
+#include "app/AppDelegate.h"
+#include "app/DocumentPackage.h"
+#include "app/FileOperations.h"
+#include "app/FirstSection.h"
+#include "app/PersistentDocument.h"
+#include "app/QuirewrightState.h"
+#include "app/ResourceManager.h"
+#include "model/Chapter.h"
+#include "model/DocumentRegistry.h"
+#include "model/ListObjectProtocol.h"
+#include "model/Page.h"
+#include "model/PageController.h"
+#include "model/Paragraph.h"
+#include "model/Section.h"
+#include "model/SiblingOrder.h"
+#include "model/settings/DocumentDefaults.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QMimeDatabase>
+
+#include <algorithm>
+
+namespace qw {
+
+namespace {
+
+// Error codes of the document object.
+constexpr int kUnsupportedTypeCode = 66;
+constexpr int kConnectionFailedCode = 68;
+// The package check reports code 1, the working copy code 65.
+constexpr int kPackageCheckCode = 1;
+constexpr int kWorkingCopyCode = 65;
+
+const SiblingOrder &sectionOrder()
+{
+    static const SiblingOrder order(QStringLiteral("sectionSortNumber"));
+    return order;
+}
+
+QString typeDescription(const QString &path)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    return type.comment().isEmpty() ? type.name() : type.comment();
+}
+
+QuirewrightDocument::DynamicPagesMaker &dynamicPagesMaker()
+{
+    static QuirewrightDocument::DynamicPagesMaker maker;
+    return maker;
+}
+
+UndoObserver::StateLookup applicationState()
+{
+    return []() -> QuirewrightState * {
+        AppDelegate *delegate = AppDelegate::shared();
+        return delegate ? delegate->quirewrightState() : nullptr;
+    };
+}
+
+} // namespace
+
+Error QuirewrightDocumentInitializationError::toError() const
+{
+    return customErrorWithDomain(quirewrightErrorDomain, kConnectionFailedCode, messageText + QStringLiteral("Reason: ") + infoText);
+}
+
+QuirewrightDocument::QuirewrightDocument(const QString &workingCopyBaseFolder, ApplicationDefaults *applicationDefaults,
+                                         QObject *parent)
+    : OwningDocument(parent)
+    , workingCopyBaseFolder_(workingCopyBaseFolder)
+    , applicationDefaults_(applicationDefaults)
+    , documentDefaults_(std::make_unique<DocumentDefaults>(applicationDefaults))
+{
+    setDocumentDefaults(documentDefaults_.get());
+}
+
+QuirewrightDocument::~QuirewrightDocument()
+{
+    DocumentRegistry::unregisterDocument(this);
+}
+
+void QuirewrightDocument::setDynamicPagesMaker(DynamicPagesMaker maker)
+{
+    dynamicPagesMaker() = std::move(maker);
+}
+
+PageControllerDocument::DynamicPages QuirewrightDocument::makeDynamicPages()
+{
+    return dynamicPagesMaker() ? dynamicPagesMaker()(this) : DynamicPages{};
+}
+
+void QuirewrightDocument::saveAfterNavigation()
+{
+    if (Status saved = save(); !saved)
+        qInfo().noquote() << QStringLiteral("Error when saving the document after navigating. Reason: ")
+                                 + saved.error().localizedDescription;
+}
+
+Result<QString> QuirewrightDocument::packagePathForFile(const QString &path)
+{
+    const QString clean = files::normalizedPath(path);
+    const QFileInfo file(clean);
+    if (!clean.isEmpty() && file.suffix() == kPackageExtension)
+        return clean;
+    const QString folder = files::parentFolder(clean);
+    if (file.fileName() == kStoreFileName && QFileInfo(folder).suffix() == kPackageExtension)
+        return folder;
+    return customErrorWithDomain(quirewrightErrorDomain, kUnsupportedTypeCode,
+                                 QStringLiteral("Error in initializing a QuirewrightDocument. The type ") + typeDescription(clean)
+                                     + QStringLiteral(" can not be initialized."));
+}
+
+QString QuirewrightDocument::packagePath() const
+{
+    return databaseURL_.isEmpty() ? QString() : files::parentFolder(databaseURL_);
+}
+
+QString QuirewrightDocument::activeContainerURL() const
+{
+    const ResourceManager *manager = resourceManager();
+    return manager ? manager->activeBaseContainerURL() : QString();
+}
+
+ResourceManager *QuirewrightDocument::resourceManager() const
+{
+    return persistentDocument_ ? persistentDocument_->resourceManager() : nullptr;
+}
+
+Status QuirewrightDocument::setDatabaseURL(const QString &storePathGiven)
+{
+    const QString storePath = files::normalizedPath(storePathGiven);
+    if (storePath == databaseURL_)
+        return {};
+    if (persistentDocument_ || closed_)
+        return QuirewrightDocumentInitializationError{
+            QStringLiteral("Error in creating a document at: ") + files::parentFolder(storePath) + QStringLiteral("."),
+            QStringLiteral("The document is connected to another package already."),
+            QuirewrightDocumentInitializationError::ErrorKind::internalError}
+            .toError();
+
+    databaseURL_ = storePath;
+    if (std::optional<QuirewrightDocumentInitializationError> failure = openStore(files::parentFolder(storePath))) {
+        databaseURL_.clear();
+        return failure->toError();
+    }
+    return {};
+}
+
+// The connection, step by step; only the first step can fail.
+std::optional<QuirewrightDocumentInitializationError> QuirewrightDocument::openStore(const QString &packagePath)
+{
+    using Kind = QuirewrightDocumentInitializationError::ErrorKind;
+    const QString messageText = QStringLiteral("Error in creating a document at: ") + packagePath + QStringLiteral(".");
+
+    // The package check, the working copy (with its resource manager) and the store on it.
+    Result<std::unique_ptr<PersistentDocument>> opened = PersistentDocument::open(packagePath, workingCopyBaseFolder_);
+    if (!opened) {
+        const Error &error = opened.error();
+        if (error.code == kPackageCheckCode)
+            return QuirewrightDocumentInitializationError{
+                messageText,
+                QStringLiteral("The internal document structure could not be created. Reason: ") + error.localizedDescription,
+                Kind::containerStructurInvalid};
+        if (error.code == kWorkingCopyCode)
+            qInfo().noquote() << QStringLiteral("Error in creating the mirrored document. Reason: ") + error.localizedDescription;
+        return QuirewrightDocumentInitializationError{messageText, QStringLiteral("Reason: ") + error.localizedDescription,
+                                                      Kind::persistentDocumentInvalid};
+    }
+    persistentDocument_ = std::move(*opened);
+    ObjectContext *context = persistentDocument_->objectContext();
+    if (!context)
+        return QuirewrightDocumentInitializationError{messageText, QStringLiteral("The document store could not be created."),
+                                                      Kind::persistentDocumentInvalid};
+    setObjectContext(context);
+    setResources(persistentDocument_->resources());
+
+    pageController_ = std::make_unique<PageController>(context);
+    auto defaults = std::make_unique<DocumentDefaults>(applicationDefaults_);
+    defaults->setObjectContext(context);
+    defaults->loadDocumentProperties();
+    defaults->setDocument(this);
+    documentDefaults_ = std::move(defaults);
+    setDocumentDefaults(documentDefaults_.get());
+    connectNavigation();
+    setPageController(pageController_.get());
+
+    persistentDocument_->setDocument(this);
+    persistentDocument_->setUndoManager(undoManager_);
+    registerAsOpenDocument();
+    showFirstPage();
+    renumberSections();
+    initialized_ = true;
+    emit changed();
+    return std::nullopt;
+}
+
+// The generated pages and the object the window opens on: the table of contents, or the object the
+// store names as shown when the document was last saved.
+void QuirewrightDocument::connectNavigation()
+{
+    pageController_->setDocument(this);
+    pageController_->createDynamicPages();
+    if (std::optional<DisplayableID> initial = documentDefaults_->initialDisplayableID())
+        pageController_->setDisplayedObjectID(*initial);
+}
+
+void QuirewrightDocument::registerAsOpenDocument()
+{
+    DocumentRegistry::registerDocument(this, packagePath());
+    if (QuirewrightState *state = applicationState()())
+        state->notifyChanged();
+}
+
+void QuirewrightDocument::showFirstPage()
+{
+    ObjectContext *context = objectContext();
+    if (!context)
+        return;
+    const auto fetchPages = [context] {
+        Result<QList<Page *>> pages = context->fetch<Page>(Page::fetchRequest());
+        return pages ? *pages : QList<Page *>{};
+    };
+    QList<Page *> pages = fetchPages();
+    if (pages.isEmpty()) {
+        insertFirstSection(*persistentDocument_);
+        pages = fetchPages();
+    }
+    if (!pages.isEmpty())
+        pageController_->setPageID(pages.constFirst()->id());
+}
+
+void QuirewrightDocument::attachUndoManager()
+{
+    if (persistentDocument_)
+        persistentDocument_->setUndoManager(undoManager_);
+    if (undoManager_)
+        undoObserver_ = UndoObserver(undoManager_, applicationState());
+}
+
+bool QuirewrightDocument::isDocumentEdited() const
+{
+    return lastSaveFailed_ || (persistentDocument_ && persistentDocument_->isDocumentEdited());
+}
+
+Status QuirewrightDocument::save()
+{
+    emit aboutToSave();
+    if (!persistentDocument_ || !persistentDocument_->isOpen())
+        return {};
+    const Status saved = persistentDocument_->save();
+    lastSaveFailed_ = !saved.ok();
+    return saved;
+}
+
+Status QuirewrightDocument::close()
+{
+    if (closed_)
+        return {};
+    if (preferenceWindow_)
+        preferenceWindow_->close();
+    // Nothing is cleared away or written back unless the package holds every change first.
+    if (Status saved = save(); !saved)
+        return saved;
+
+    if (userInteractionWindow_)
+        userInteractionWindow_->close();
+    const Status closedStatus = persistentDocument_ ? persistentDocument_->close() : Status();
+    closed_ = true;
+    DocumentRegistry::unregisterDocument(this);
+    setResources(nullptr);
+    setObjectContext(nullptr);
+    emit closed();
+    return closedStatus;
+}
+
+void QuirewrightDocument::insertSection(Section *section, qint64 index)
+{
+    if (section)
+        sectionOrder().insert(sortedSections(), section, std::max<qint64>(index, 0), [] {});
+}
+
+void QuirewrightDocument::moveSection(qint64 from, qint64 to)
+{
+    sectionOrder().move(sortedSections(), from, to);
+}
+
+void QuirewrightDocument::renumberSections()
+{
+    // Only numbers that differ are written, so opening a document does not mark it edited.
+    const QList<Section *> sections = sortedSections();
+    for (qsizetype index = 0; index < sections.size(); ++index) {
+        const double number = double(index + 1);
+        if (sections[index]->sectionSortNumber() != number)
+            sections[index]->setSectionSortNumber(number);
+    }
+}
+
+qint64 QuirewrightDocument::lastPageNumber() const
+{
+    if (const ListObjectProtocol *lastList = pageController_ ? pageController_->lastListPage() : nullptr)
+        return lastList->pageNumber();
+    const QList<Section *> sections = sortedSections();
+    if (sections.isEmpty())
+        return 1;
+    const Section *lastSection = sections.constLast();
+    if (const Chapter *lastChapter = lastSection->lastChapter()) {
+        if (const Page *lastPage = lastChapter->lastPage())
+            return lastPage->pageNumber();
+        return lastChapter->pageNumber();
+    }
+    return lastSection->pageNumber();
+}
+
+double QuirewrightDocument::paragraphTextWidth(const Paragraph &paragraph) const
+{
+    if (!contentWidth_)
+        return 0;
+    const double border = documentDefaults_->pageBorderWidth();
+    const double indent = documentDefaults_->paragraphIndent();
+    const double width = *contentWidth_ - 2 * border - indent * double(paragraph.nestingLevel() + 1);
+    return std::max(width, 0.0);
+}
+
+} // namespace qw
