@@ -1,0 +1,74 @@
+#include "items/PastedResourceFile.h"
+
+#include "model/DocumentRegistry.h"
+#include "model/DocumentResources.h"
+#include "model/ItemResourceFile.h"
+#include "model/OwningDocument.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace qw {
+
+namespace {
+
+// The canonical path of a "Resources" folder; empty when it is missing or a link.
+QString canonicalResourcesFolder(const QString &path)
+{
+    const QFileInfo folder(path);
+    if (path.isEmpty() || folder.isSymLink() || !folder.isDir())
+        return {};
+    return folder.canonicalFilePath();
+}
+
+bool isResourcesFolderOfOpenDocument(const QString &canonicalFolder)
+{
+    for (const OwningDocument *document : DocumentRegistry::documents()) {
+        const DocumentResources *resources = document->resources();
+        if (!resources)
+            continue;
+        const QString package = canonicalResourcesFolder(QDir(resources->packageFolderPath()).filePath(QStringLiteral("Resources")));
+        const QString workingCopy = canonicalResourcesFolder(resources->resourcesFolderPath());
+        if ((!package.isEmpty() && package == canonicalFolder) || (!workingCopy.isEmpty() && workingCopy == canonicalFolder))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<QString> PastedResourceFile::openDocumentResource(const QString &archivedPath)
+{
+    const QFileInfo archived(archivedPath);
+    if (archivedPath.isEmpty() || !archived.isAbsolute())
+        return std::nullopt;
+    const QString canonical = archived.canonicalFilePath();
+    if (canonical.isEmpty())
+        return std::nullopt;
+    const QFileInfo file(canonical);
+    if (!file.isFile() || !ItemResourceFile::isUsableFileName(file.fileName()))
+        return std::nullopt;
+    if (!isResourcesFolderOfOpenDocument(file.absolutePath()))
+        return std::nullopt;
+    return canonical;
+}
+
+Result<QString> PastedResourceFile::copyIntoDocument(const QString &archivedPath, OwningDocument &document, int code,
+                                                     const QString &fileNoun)
+{
+    const QString refused = QStringLiteral("The %1 could not be copied.").arg(fileNoun);
+    const std::optional<QString> source = openDocumentResource(archivedPath);
+    DocumentResources *resources = document.resources();
+    const QString name = QFileInfo(archivedPath).fileName();
+    if (!source || !resources || !ItemResourceFile::isUsableFileName(name))
+        return customErrorWithDomain(quirewrightErrorDomain, code, refused);
+    Result<DocumentResources::FilePair> pair = resources->newResourceURLs(name);
+    if (!pair)
+        return customErrorWithDomain(quirewrightErrorDomain, code, refused);
+    if (Status copied = resources->copyFileIntoResources(*source, *pair); !copied)
+        return customErrorWithDomain(quirewrightErrorDomain, code,
+                                     refused + QStringLiteral(" Reason: ") + copied.error().localizedDescription);
+    return QFileInfo(pair->packagePath).fileName();
+}
+
+} // namespace qw

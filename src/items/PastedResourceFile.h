@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace qw {
+
+class OwningDocument;
+
+// The resource file that a pasted or dropped item archive names by path ("pdfFilePath", "imageFilePath",
+// "movieFilePath"). The path comes from outside (any program can fill the clipboard or start a drag), so the
+// file is copied only when it really is a resource of a document open in this process: a regular file
+// directly inside the "Resources" folder of such a document's package or working copy, judged by its
+// canonical path (links resolved) and with neither "Resources" folder being a link itself. A crafted archive
+// cannot pull any other file into a document.
+class PastedResourceFile
+{
+public:
+    // The canonical path of the file when it is such a resource; nothing otherwise.
+    static std::optional<QString> openDocumentResource(const QString &archivedPath);
+
+    // Copies the resource into `document`'s resources under a fresh free name and gives that name. Fails
+    // with `code` and "The <fileNoun> could not be copied." when the path is not a resource of an open
+    // document or the document has no place for the file, and with "... Reason: <description>" when the
+    // copy itself fails.
+    static Result<QString> copyIntoDocument(const QString &archivedPath, OwningDocument &document, int code,
+                                            const QString &fileNoun);
+};
+
+} // namespace qw
