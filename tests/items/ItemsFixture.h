@@ -54,7 +54,8 @@ private:
 };
 
 // An open test document: a store in a working copy folder beside its package folder (with resource folders),
-// registered with its resources, settings and page controller; an undo manager that groups only explicitly.
+// registered with its resources, settings and a page controller without generated pages; an undo manager
+// that groups only explicitly.
 class ItemsFixture : public ::testing::Test
 {
 protected:
@@ -76,8 +77,6 @@ protected:
         document->setObjectContext(context.get());
         document->setDocumentDefaults(defaults.get());
         document->setResources(resources.get());
-        tableOfContent = std::make_unique<TableOfContentObject>(document.get());
-        pageController.setDynamicPage(DynamicPageType::tableOfContent, tableOfContent.get());
         document->setPageController(&pageController);
         defaults->setDocument(document.get());
         DocumentRegistry::registerDocument(document.get());
@@ -195,7 +194,6 @@ protected:
     std::unique_ptr<ObjectContext> context;
     std::unique_ptr<DocumentDefaults> defaults;
     std::unique_ptr<OwningDocument> document;
-    std::unique_ptr<TableOfContentObject> tableOfContent;
 };
 
 } // namespace qw::test
