@@ -95,6 +95,7 @@ QuirewrightDocument *AppDelegate::openDocument(const QString &path)
     }
     if (QuirewrightDocument *open = documentForURL(*packagePath)) {
         documentController_.setFrontmostDocument(open);
+        documentController_.noteRecentDocument(*packagePath);
         emit documentActivated(open);
         return open;
     }

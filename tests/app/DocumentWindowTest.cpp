@@ -1,0 +1,123 @@
+#include "LifecycleTestSupport.h"
+
+#include "app/DocumentOutlineView.h"
+#include "app/DocumentWindow.h"
+#include "app/QuirewrightApp.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileInfo>
+
+using namespace qw;
+using lifecycletest::text;
+
+namespace {
+
+class DocumentWindowTest : public lifecycletest::LifecycleTest
+{
+protected:
+    // Runs the work posted so far, window deletions included.
+    static void settle()
+    {
+        test::drainMainQueue();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static QStringList outlineLines(const DocumentWindow &window)
+    {
+        auto *outline = qobject_cast<DocumentOutlineView *>(window.content());
+        if (!outline)
+            return {QStringLiteral("<no outline>")};
+        QStringList lines;
+        for (QTreeWidgetItemIterator item(outline); *item; ++item)
+            lines.append(QString((*item)->parent() ? (*item)->parent()->parent() ? 2 : 1 : 0, QLatin1Char(' ')) + (*item)->text(0));
+        return lines;
+    }
+
+    QuirewrightApp app{settings()};
+};
+
+TEST_F(DocumentWindowTest, AFileFromTheCommandLineShowsItsOutline)
+{
+    const QString package = makeDocument(app.delegate(), QStringLiteral("Notes"));
+    app.launch({package + QStringLiteral("/contents.qwrsq")});
+    settle();
+
+    ASSERT_EQ(app.documentWindows().size(), 1);
+    DocumentWindow *window = app.documentWindows().constFirst();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Notes[*]"));
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(window->size(), QSize(1000, 800));
+    EXPECT_EQ(app.startWindow(), nullptr);
+    ASSERT_EQ(outlineLines(*window).size(), 3);
+    EXPECT_EQ(outlineLines(*window)[0], QStringLiteral("Section 1: Title"));
+    EXPECT_EQ(outlineLines(*window)[1], QStringLiteral(" Chapter 1: Title"));
+    EXPECT_TRUE(outlineLines(*window)[2].startsWith(QStringLiteral("  Page "))) << text(outlineLines(*window)[2]);
+
+    // The outline and the edited mark follow the model.
+    QuirewrightDocument *document = window->document();
+    firstSection(*document)->setTitle(QStringLiteral("Renamed"));
+    settle();
+    EXPECT_EQ(outlineLines(*window)[0], QStringLiteral("Section 1: Renamed"));
+    EXPECT_TRUE(window->isWindowModified());
+
+    // Closing the window closes the document and writes it back.
+    EXPECT_TRUE(window->close());
+    settle();
+    EXPECT_TRUE(app.documentWindows().isEmpty());
+    EXPECT_TRUE(app.delegate().documents().isEmpty());
+    EXPECT_EQ(workingCopies(), QStringList());
+    EXPECT_EQ(storedSectionTitles(package), QStringList{QStringLiteral("Renamed")});
+}
+
+TEST_F(DocumentWindowTest, WithoutADocumentTheStartWindowShows)
+{
+    const QString text = place(QStringLiteral("notes.txt"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    app.launch({text});
+    settle();
+    EXPECT_TRUE(app.documentWindows().isEmpty());
+    ASSERT_NE(app.startWindow(), nullptr);
+    EXPECT_EQ(app.startWindow()->windowTitle(), QStringLiteral("Quirewright"));
+    EXPECT_TRUE(app.startWindow()->isVisible());
+    ASSERT_EQ(alerts.alerts().size(), 1u);
+    EXPECT_EQ(alerts.alerts()[0].messageText, QStringLiteral("The document could not be opened."));
+
+    // A document opened later takes the start window's place.
+    ASSERT_NE(app.delegate().newDocument(place(QStringLiteral("Fresh"))), nullptr);
+    settle();
+    EXPECT_EQ(app.documentWindows().size(), 1);
+    EXPECT_EQ(app.startWindow(), nullptr);
+    EXPECT_TRUE(app.delegate().applicationShouldTerminate());
+    settle();
+    EXPECT_TRUE(app.documentWindows().isEmpty()) << "Closed documents take their windows with them.";
+}
+
+TEST_F(DocumentWindowTest, AWindowWhoseDocumentCannotBeSavedStaysOpen)
+{
+    const QString package = makeDocument(app.delegate(), QStringLiteral("Blocked"));
+    app.launch({package});
+    settle();
+    ASSERT_EQ(app.documentWindows().size(), 1);
+    DocumentWindow *window = app.documentWindows().constFirst();
+    firstSection(*window->document())->setTitle(QStringLiteral("Not lost"));
+    blockStoreWrites(package);
+
+    EXPECT_FALSE(window->close());
+    settle();
+    ASSERT_EQ(app.documentWindows().size(), 1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_EQ(alerts.alerts().size(), 1u);
+
+    unblockStoreWrites(package);
+    EXPECT_TRUE(window->close());
+    settle();
+    EXPECT_EQ(storedSectionTitles(package), QStringList{QStringLiteral("Not lost")});
+}
+
+} // namespace
