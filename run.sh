@@ -2,6 +2,8 @@
 # Installs what is missing, builds Quirewright and starts it with the given arguments.
 set -euo pipefail
 cd "$(dirname "$0")"
+# Let ccache share results between clones of the repository on one machine (paths are made relative).
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQW_BENCH=OFF >/dev/null

@@ -5,6 +5,8 @@
 #   ./test.sh --quick   skips the sanitizer and fuzz legs.
 set -euo pipefail
 cd "$(dirname "$0")"
+# Let ccache share results between clones of the repository on one machine (paths are made relative).
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 
 quick=false
 for argument in "$@"; do
