@@ -174,22 +174,24 @@ Result<ParagraphItem *> ItemArchive::objectWithItemProviderData(ParagraphItemKin
     if (!attributes)
         return itemError(kindTraits.wrongShape, unreadableMessage);
 
+    // The file first: a refused or failed copy leaves the document without any new object.
+    const QString path = kindTraits.pathKey.isEmpty() ? QString() : root.identityValues.value(kindTraits.pathKey);
+    std::optional<QString> copiedName;
+    if (!path.isEmpty()) {
+        Result<QString> copied = PastedResourceFile::copyIntoDocument(path, *document, kindTraits.fileNotCopied, kindTraits.fileNoun);
+        if (!copied)
+            return copied.error();
+        copiedName = *copied;
+    }
+
     auto *item = dynamic_cast<ParagraphItem *>(context->insert(entityName));
     if (!item)
         return itemError(kindTraits.noStore,
                          QStringLiteral("The document store to create the %1 could not be found.").arg(kindTraits.noun));
     ItemArchiveFormat::applyAttributes(*attributes, *item);
-
-    const QString path = kindTraits.pathKey.isEmpty() ? QString() : root.identityValues.value(kindTraits.pathKey);
-    if (path.isEmpty())
+    if (!copiedName)
         return item;
-    Result<QString> copied = PastedResourceFile::copyIntoDocument(path, *document, kindTraits.fileNotCopied, kindTraits.fileNoun);
-    if (!copied) {
-        // No orphan: the item without its file goes again.
-        (void)context->deleteObject(item);
-        return copied.error();
-    }
-    storeFileName(item, *copied);
+    storeFileName(item, *copiedName);
     // The copied file and the item reach the store together; a failed save is left to the next one.
     postToMain(context, [context] { (void)context->save(); });
     return item;
