@@ -55,12 +55,18 @@ TEST_F(DocumentWindowTest, AFileFromTheCommandLineShowsItsOutline)
     EXPECT_EQ(outlineLines(*window)[1], QStringLiteral(" Chapter 1: Title"));
     EXPECT_TRUE(outlineLines(*window)[2].startsWith(QStringLiteral("  Page "))) << text(outlineLines(*window)[2]);
 
-    // The outline and the edited mark follow the model.
+    // The outline and the edited mark follow the model; the window's undo manager records the edit and
+    // the application state hears of the closed undo group.
     QuirewrightDocument *document = window->document();
+    EXPECT_EQ(document->objectContext()->undoManager(), &window->undoManager());
+    int stateNotices = 0;
+    QObject::connect(&app.state(), &QuirewrightState::changed, [&stateNotices] { ++stateNotices; });
     firstSection(*document)->setTitle(QStringLiteral("Renamed"));
     settle();
     EXPECT_EQ(outlineLines(*window)[0], QStringLiteral("Section 1: Renamed"));
     EXPECT_TRUE(window->isWindowModified());
+    EXPECT_TRUE(window->undoManager().canUndo());
+    EXPECT_GE(stateNotices, 1);
 
     // Closing the window closes the document and writes it back.
     EXPECT_TRUE(window->close());
