@@ -1,5 +1,6 @@
 #include "lists/DocumentSearch.h"
 
+#include "lists/StoredPlainText.h"
 #include "lists/TextMatcher.h"
 #include "model/Chapter.h"
 #include "model/Note.h"
@@ -160,8 +161,8 @@ private:
                 return;
             const qint64 pageNumber = pageNumberOf(paragraph);
             const qint64 rank = rankOf(paragraph);
-            if (const std::optional<AttributedString> text = paragraph->text())
-                searchText(text->string(), paragraph->id(), pageNumber, rank, TypeOfSearchResult::paragraph);
+            if (const std::optional<QString> text = storedPlainText(*paragraph))
+                searchText(*text, paragraph->id(), pageNumber, rank, TypeOfSearchResult::paragraph);
             searchTitle(paragraph->title(), paragraph->id(), pageNumber, rank);
         }
     }
@@ -174,9 +175,8 @@ private:
             const Paragraph *paragraph = note->paragraph();
             if (!paragraph)
                 continue;
-            if (const std::optional<AttributedString> text = note->text())
-                searchText(text->string(), paragraph->id(), pageNumberOf(paragraph), rankOf(paragraph),
-                           TypeOfSearchResult::note);
+            if (const std::optional<QString> text = storedPlainText(*note))
+                searchText(*text, paragraph->id(), pageNumberOf(paragraph), rankOf(paragraph), TypeOfSearchResult::note);
         }
     }
 

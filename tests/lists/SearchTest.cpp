@@ -60,6 +60,10 @@ TEST(TextMatcherTest, FindsPlainStringsAndRegularExpressionsInUtf16)
     const QList<MatchCase> cases = {
         {"plain ignores case and accents", "cafe", false, "Café CAFÉ " + decomposed, {{0, 4}, {5, 4}, {10, 5}}},
         {"plain accents in the pattern too", "CAFÉ", false, "cafe", {{0, 4}}},
+        {"plain: expansions", "strasse", false, "Straße", {{0, 6}}},
+        {"plain: full-width letters", "cafe", false, "ＣＡＦＥ", {{0, 4}}},
+        {"plain: supplementary letters", "cafe", false, QStringLiteral("𝐜𝐚𝐟𝐞"), {{0, 8}}},
+        {"plain: a contraction in the text", "l", false, QStringLiteral("al·a"), {{1, 1}}},
         {"regex ignores case only", "caf.", true, "CAFE café", {{0, 4}, {5, 4}}},
         {"regex keeps accents", "cafe", true, "café", {}},
         {"positions count UTF-16 units", "needle", false, QStringLiteral("😀 needle"), {{3, 6}}},
