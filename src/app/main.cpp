@@ -1,6 +1,7 @@
 #include "app/MinimalFileMenu.h"
 #include "app/QuirewrightApp.h"
 #include "app/QuirewrightDocument.h"
+#include "app/TerminationSignals.h"
 #include "lists/DynamicPages.h"
 #include "platform/text/Displayable.h"
 
@@ -19,6 +20,8 @@ int main(int argc, char *argv[])
     app.setWindowDecorator([&app](QMainWindow &window, qw::QuirewrightDocument *document) {
         qw::installMinimalFileMenu(window, document, app);
     });
+    // Ending the session or Ctrl+C quits like the Quit command: documents are written back first.
+    qw::TerminationSignals termination([&app] { app.quit(); });
     app.launch(application.arguments().mid(1));
     return application.exec();
 }
