@@ -5,10 +5,7 @@
 #   ./test.sh --quick   skips the sanitizer and fuzz legs.
 set -euo pipefail
 cd "$(dirname "$0")"
-# Let ccache share results between clones of the repository on one machine (paths are made relative).
-export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
-# Precompiled headers are cacheable only with these relaxations.
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+source scripts/build-env.sh
 
 quick=false
 for argument in "$@"; do
