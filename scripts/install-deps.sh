@@ -9,6 +9,7 @@ QW_PACKAGES=(
   libsqlite3-dev libicu-dev libavformat-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
+  libreoffice-writer-nogui  # the rich-text export tests read their files back with it
   clang libclang-rt-14-dev
 )
 
