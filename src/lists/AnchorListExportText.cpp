@@ -1,0 +1,55 @@
+#include "lists/AnchorListExportText.h"
+
+#include "lists/ItemListExportText.h"
+#include "lists/ListOfLinkTargetsObject.h"
+#include "model/LinkTarget.h"
+#include "model/Page.h"
+#include "model/Paragraph.h"
+#include "model/settings/DocumentDefaults.h"
+
+namespace qw {
+
+namespace {
+
+TextAttributes attributes(const Font &font, const ParagraphStyle &style)
+{
+    TextAttributes result;
+    result.set(QString::fromLatin1(TextAttributeKey::font), font);
+    result.set(QString::fromLatin1(TextAttributeKey::paragraphStyle), style);
+    return result;
+}
+
+qint64 pageNumberOf(const LinkTarget *anchor)
+{
+    const Paragraph *paragraph = anchor->paragraph();
+    const Paragraph *root = paragraph ? paragraph->rootParagraph() : nullptr;
+    const Page *page = root ? root->page() : nullptr;
+    return page ? page->pageNumber() : 0;
+}
+
+} // namespace
+
+AttributedString AnchorListExportText::attributedList(ListOfLinkTargetsObject &list, const ParagraphStyle &paragraphStyle)
+{
+    OwningDocument *document = list.document();
+    if (!document)
+        return {};
+    const DocumentDefaults fallbackDefaults;
+    const DocumentDefaults &defaults = document->documentDefaults() ? *document->documentDefaults() : fallbackDefaults;
+    const ParagraphStyle style = ItemListExportText::entryStyle(paragraphStyle);
+    const TextAttributes entry = attributes(ItemListExportText::entryFont(defaults), style);
+    const TextAttributes excerpt = attributes(defaults.legendTextFont(), style);
+
+    AttributedString text(QStringLiteral("List of Anchors\r"), attributes(defaults.tocTitleFont(), paragraphStyle));
+    for (const LinkTarget *anchor : list.linkTargets()) {
+        text.append(AttributedString(
+            ItemListExportText::location(anchor->paragraph(), anchor->number()) + QStringLiteral(" - ") + anchor->name(),
+            entry));
+        text.append(AttributedString(anchor->textExcerpt(), excerpt));
+        text.append(AttributedString(QStringLiteral("  ...  \t") + QString::number(pageNumberOf(anchor)) + u'\r', entry));
+    }
+    text.append(AttributedString(QStringLiteral("\r")));
+    return text;
+}
+
+} // namespace qw
