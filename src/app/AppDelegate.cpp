@@ -3,6 +3,7 @@
 #include "app/DocumentPackage.h"
 #include "app/FileOperations.h"
 #include "app/MessageBoxErrorPresenter.h"
+#include "app/PackageErrors.h"
 #include "app/ProgressObject.h"
 #include "app/ProgressReporterView.h"
 #include "app/QuirewrightDocument.h"
@@ -29,6 +30,42 @@ const QString kOpenFailedMessage = QStringLiteral("The document could not be ope
 QString storePathOf(const QString &packagePath)
 {
     return packagePath + QLatin1Char('/') + kStoreFileName;
+}
+
+bool failedAsOpenElsewhere(const QuirewrightDocument &document)
+{
+    const auto &failure = document.connectionFailure();
+    return failure && failure->kind == QuirewrightDocumentInitializationError::ErrorKind::packageInUse;
+}
+
+Error openElsewhereError()
+{
+    return customErrorWithDomain(quirewrightErrorDomain, kPackageInUseCode,
+                                 QStringLiteral("A document can be edited in one window at a time. Switch to the window that "
+                                                "shows it, or close it there and open it here again."));
+}
+
+Error recoveredWorkingCopyError(const QString &workingCopy)
+{
+    return customErrorWithDomain(quirewrightErrorDomain, kWorkingCopyRecoveredCode,
+                                 QStringLiteral("Its working copy \"%1\" was left behind when the document was last open, so "
+                                                "it may hold changes that never reached the document. The document shows them "
+                                                "now, and they are written into it when it is saved or closed.")
+                                     .arg(workingCopy));
+}
+
+// Why a working copy that the clean-up kept needs the user: its package is not where its marker says.
+Error keptWorkingCopyError(const KeptWorkingCopy &kept)
+{
+    const QString description = kept.packagePath.isEmpty()
+        ? QStringLiteral("The working copy \"%1\" holds changes of a document that it does not name. It stays where it "
+                         "is; remove it once it is no longer needed.")
+              .arg(kept.workingCopyPath)
+        : QStringLiteral("The working copy \"%1\" holds changes that never reached the document \"%2\", which is no "
+                         "longer there. Put the document back at that place and open it to take the changes up; the "
+                         "working copy stays until then.")
+              .arg(kept.workingCopyPath, kept.packagePath);
+    return customErrorWithDomain(quirewrightErrorDomain, kWorkingCopyKeptCode, description);
 }
 
 } // namespace
@@ -73,7 +110,15 @@ void AppDelegate::applicationDidFinishLaunching()
 
 QStringList AppDelegate::removeLeftoverWorkingCopies()
 {
-    return qw::removeLeftoverWorkingCopies(workingCopyBaseFolder_, documentController_.workingCopiesInUse());
+    const LeftoverWorkingCopies leftovers =
+        qw::removeLeftoverWorkingCopies(workingCopyBaseFolder_, documentController_.workingCopiesInUse());
+    // A kept copy whose package is there is taken up when that package is opened; the others only the
+    // user can help.
+    for (const KeptWorkingCopy &kept : leftovers.kept) {
+        if (kept.packagePath.isEmpty() || files::entryKind(kept.packagePath) != files::EntryKind::Folder)
+            report(keptWorkingCopyError(kept), QStringLiteral("A working copy with changes was kept."));
+    }
+    return leftovers.removed;
 }
 
 QuirewrightDocument *AppDelegate::documentForURL(const QString &packagePath) const
@@ -105,9 +150,16 @@ QuirewrightDocument *AppDelegate::openDocument(const QString &path)
     documentController_.repairRecentDocuments();
     if (!connected) {
         qInfo().noquote() << QStringLiteral("Error opening a document. ") + connected.error().localizedDescription;
-        report(connected.error(), kOpenFailedMessage);
+        if (failedAsOpenElsewhere(*document))
+            report(openElsewhereError(),
+                   QStringLiteral("\"%1\" is already open in another Quirewright window.").arg(files::fileName(*packagePath)));
+        else
+            report(connected.error(), kOpenFailedMessage);
         return nullptr;
     }
+    if (document->usesRecoveredWorkingCopy())
+        report(recoveredWorkingCopyError(document->activeContainerURL()),
+               QStringLiteral("\"%1\" was not closed properly, and its last changes were recovered.").arg(files::fileName(*packagePath)));
     QuirewrightDocument *opened = document.release();
     documentController_.addDocument(opened);
     emit documentOpened(opened);

@@ -71,7 +71,8 @@ public:
     void applicationDidFinishLaunching();
     bool applicationFinishedLaunching() const { return applicationFinishedLaunching_; }
     // Removes every working copy in the base folder that no open document (and no other running
-    // instance) uses. Returns the folders removed.
+    // instance) uses. A marked copy, which may hold changes its package never received, is kept; when
+    // its package is not there, an alert says where the copy is. Returns the folders removed.
     QStringList removeLeftoverWorkingCopies();
 
     // The open documents, frontmost first, and the lookups of one of them.
@@ -81,7 +82,9 @@ public:
     QuirewrightDocument *documentForStoreURL(const QString &storePath) const;
 
     // Opens the package a file names (the package folder or its store file). A package already open is
-    // brought to the front instead. A failure is shown as an alert and gives null.
+    // brought to the front instead; one open in another running instance is refused with an alert that
+    // says so. A working copy that an earlier run left behind for the package is used, and an alert
+    // tells the user. A failure is shown as an alert and gives null.
     QuirewrightDocument *openDocument(const QString &path);
     // Opens each file in turn, as openDocument.
     void openFiles(const QStringList &paths);

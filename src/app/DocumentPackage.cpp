@@ -2,6 +2,7 @@
 
 #include "app/FileOperations.h"
 #include "app/PackageErrors.h"
+#include "app/WorkingCopyMarker.h"
 
 #include <QDebug>
 #include <QDir>
@@ -148,7 +149,11 @@ Status checkLinkStaysInside(const QString &linkPath, const QString &folderName, 
                  {}};
 }
 
-Status mirrorFolder(const QString &packagePath, const QString &workingCopyPath, const QString &folderName)
+// What the mirror does with a name the working copy's folder holds already.
+enum class ExistingNames { Refuse, Keep };
+
+Status mirrorFolder(const QString &packagePath, const QString &workingCopyPath, const QString &folderName,
+                    ExistingNames existing = ExistingNames::Refuse)
 {
     const QString source = joined(packagePath, folderName);
     const QString target = joined(workingCopyPath, folderName);
@@ -161,8 +166,28 @@ Status mirrorFolder(const QString &packagePath, const QString &workingCopyPath, 
             if (Status inside = checkLinkStaysInside(entry, folderName, canonicalPackage); !inside)
                 return inside;
         }
-        if (Status linked = files::makeSymbolicLink(entry, joined(target, name)); !linked)
+        const QString link = joined(target, name);
+        if (existing == ExistingNames::Keep && files::entryExists(link))
+            continue;
+        if (Status linked = files::makeSymbolicLink(entry, link); !linked)
             return linked;
+    }
+    return {};
+}
+
+// Removes the symbolic links of a working copy's resource folder; its files and folders stay.
+Status removeLinks(const QString &workingCopyPath, const QString &folderName)
+{
+    const QString folder = joined(workingCopyPath, folderName);
+    if (const files::EntryKind kind = files::entryKind(folder); kind != files::EntryKind::Folder)
+        return wrongKindReason(folderName, kind, QStringLiteral("a folder"));
+    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        const QString entry = joined(folder, name);
+        if (files::entryKind(entry) != files::EntryKind::SymbolicLink)
+            continue;
+        if (Status removed = files::removeEntry(entry); !removed)
+            return removed;
     }
     return {};
 }
@@ -280,15 +305,30 @@ Status writeStoreSnapshot(const QString &storePath, const QString &destination, 
         replaceExisting);
 }
 
+Status relinkWorkingCopy(const QString &packagePathGiven, const QString &workingCopyPathGiven)
+{
+    const QString packagePath = files::normalizedPath(packagePathGiven);
+    const QString workingCopyPath = files::normalizedPath(workingCopyPathGiven);
+    for (const QString &folderName : {kResourcesFolderName, kDeletedResourcesFolderName}) {
+        if (Status removed = removeLinks(workingCopyPath, folderName); !removed)
+            return removed;
+        if (Status linked = mirrorFolder(packagePath, workingCopyPath, folderName, ExistingNames::Keep); !linked)
+            return linked;
+    }
+    return {};
+}
+
 Status writeBackWorkingCopy(const QString &workingCopyPathGiven, const QString &packagePathGiven,
-                            const StoreSnapshotWriter &writer)
+                            const StoreSnapshotWriter &writer, StoreWriteBack storeWriteBack)
 {
     const QString workingCopyPath = files::normalizedPath(workingCopyPathGiven);
     const QString packagePath = files::normalizedPath(packagePathGiven);
     if (!hasPackageExtension(workingCopyPath))
         return packageError(58, QStringLiteral("Error in trying to close the document. The document has not the correct extension."));
 
-    if (Status store = writeStoreSnapshot(joined(workingCopyPath, kStoreFileName), joined(packagePath, kStoreFileName), writer);
+    if (Status store = storeWriteBack == StoreWriteBack::AlreadyInPackage
+            ? Status()
+            : writeStoreSnapshot(joined(workingCopyPath, kStoreFileName), joined(packagePath, kStoreFileName), writer);
         !store)
         return packageErrorWrapping(
             59, QStringLiteral("Error in trying to close the document. The document contents file could not be properly saved."),
@@ -307,6 +347,8 @@ Status writeBackWorkingCopy(const QString &workingCopyPathGiven, const QString &
 
 Status removeWorkingCopy(const QString &workingCopyPath, std::unique_ptr<QLockFile> &lock)
 {
+    if (Status unmarked = removeWorkingCopyMarker(workingCopyPath); !unmarked)
+        return unmarked;
     const QStringList names =
         QDir(workingCopyPath).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
@@ -319,14 +361,14 @@ Status removeWorkingCopy(const QString &workingCopyPath, std::unique_ptr<QLockFi
     return files::removeEntry(workingCopyPath);
 }
 
-QStringList removeLeftoverWorkingCopies(const QString &baseFolderGiven, const QStringList &workingCopiesInUse)
+LeftoverWorkingCopies removeLeftoverWorkingCopies(const QString &baseFolderGiven, const QStringList &workingCopiesInUse)
 {
     const QString baseFolder = files::normalizedPath(baseFolderGiven);
     QStringList inUse;
     for (const QString &path : workingCopiesInUse)
         inUse.append(files::normalizedPath(path));
 
-    QStringList removed;
+    LeftoverWorkingCopies leftovers;
     for (const QString &name : visibleEntries(baseFolder)) {
         const QString path = joined(baseFolder, name);
         if (!hasPackageExtension(path) || inUse.contains(path) || files::entryKind(path) != files::EntryKind::Folder)
@@ -337,10 +379,16 @@ QStringList removeLeftoverWorkingCopies(const QString &baseFolderGiven, const QS
         lock->setStaleLockTime(0);
         if (!lock->tryLock(0))
             continue;
+        // A marked copy may hold the only record of changes: it waits for its document to be opened.
+        if (hasWorkingCopyMarker(path)) {
+            const Result<QString> package = readWorkingCopyMarker(path);
+            leftovers.kept.append({path, package ? *package : QString()});
+            continue;
+        }
         if (removeWorkingCopy(path, lock))
-            removed.append(path);
+            leftovers.removed.append(path);
     }
-    return removed;
+    return leftovers;
 }
 
 QByteArray containerBookmark(const QString &packagePath)

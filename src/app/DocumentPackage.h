@@ -3,6 +3,7 @@
 #include "platform/Result.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -59,19 +60,48 @@ Status mirrorDocumentPackage(const QString &packagePath, const QString &workingC
 Status writeStoreSnapshot(const QString &storePath, const QString &destination, const StoreSnapshotWriter &writer,
                           bool replaceExisting = true);
 
+// Brings the links of a working copy that is opened again up to date with its package: the working
+// copy's symbolic links in its two resource folders are removed, then every visible entry of the package's
+// folders gets a link of its name unless the working copy holds a file of that name (a file that never
+// reached the package). Links that lead outside the package are refused as in the mirror.
+Status relinkWorkingCopy(const QString &packagePath, const QString &workingCopyPath);
+
+// Whether the write-back replaces the package's store file: not when a save has just written it from the
+// same, unchanged working store.
+enum class StoreWriteBack { Write, AlreadyInPackage };
+
 // Writes the working copy back: the package's store file is replaced by a snapshot of the working copy's
 // store, then every regular file or folder in the working copy's resource folders (never a symbolic link)
 // is moved into the package's folder of the same name (codes 58 to 61).
 Status writeBackWorkingCopy(const QString &workingCopyPath, const QString &packagePath,
-                            const StoreSnapshotWriter &writer = copyStoreFile);
+                            const StoreSnapshotWriter &writer = copyStoreFile,
+                            StoreWriteBack storeWriteBack = StoreWriteBack::Write);
 
-// Removes a working copy with everything in it. The lock file, when `lock` holds it, goes last, as the
-// lock is released.
+// Removes a working copy with everything in it. Its marker goes first, so that a removal cut short
+// leaves a copy the clean-up may take; the lock file, when `lock` holds it, goes last, as the lock is
+// released.
 Status removeWorkingCopy(const QString &workingCopyPath, std::unique_ptr<QLockFile> &lock);
 
-// Removes every working copy ("*.qwr" folder) in `baseFolder` that is not in `workingCopiesInUse` and whose
-// lock no running process holds. Symbolic links and hidden entries stay. Returns the folders removed.
-QStringList removeLeftoverWorkingCopies(const QString &baseFolder, const QStringList &workingCopiesInUse);
+// A working copy that the leftover clean-up kept because it is marked: it may hold changes that never
+// reached its package. `packagePath` is what its marker names; empty when the marker cannot be read.
+struct KeptWorkingCopy
+{
+    QString workingCopyPath;
+    QString packagePath;
+
+    friend bool operator==(const KeptWorkingCopy &, const KeptWorkingCopy &) = default;
+};
+
+struct LeftoverWorkingCopies
+{
+    QStringList removed;
+    QList<KeptWorkingCopy> kept;
+};
+
+// Removes every working copy ("*.qwr" folder) in `baseFolder` that is not in `workingCopiesInUse`, whose
+// lock no running process holds and that carries no marker. Marked copies are kept and listed. Symbolic
+// links and hidden entries stay.
+LeftoverWorkingCopies removeLeftoverWorkingCopies(const QString &baseFolder, const QStringList &workingCopiesInUse);
 
 // The store metadata "containerURLBookmark" names the package folder: its absolute clean path in UTF-8.
 inline const QString kContainerBookmarkKey = QStringLiteral("containerURLBookmark");

@@ -42,6 +42,18 @@ void discardWorkingCopy(std::unique_ptr<ResourceManager> manager)
                                  + removed.error().localizedDescription;
 }
 
+// A working copy left behind by a former run whose store cannot be opened may still hold the only record
+// of some changes: it stays, and the user learns where it is and how to get past it.
+Error keptWorkingCopyError(const Error &error, const QString &workingCopy)
+{
+    Error kept = error;
+    kept.localizedDescription +=
+        QStringLiteral(" The store is the one of the working copy \"%1\" that an earlier run left behind; it is kept. "
+                       "Move it out of the folder \"%2\" to open the document as it was last saved.")
+            .arg(workingCopy, files::parentFolder(workingCopy));
+    return kept;
+}
+
 } // namespace
 
 Error storeOpeningError(const Error &reason)
@@ -79,6 +91,8 @@ PersistentDocument::PersistentDocument(std::unique_ptr<ObjectContext> context, s
         resourceManager_->setStoreSnapshotWriter(storeBackupWriter(context_.get()));
         resources_ = std::make_unique<PackageResources>(*resourceManager_);
     }
+    // Any save of the context, also one that does not go through save(), leaves the package behind.
+    connect(context_.get(), &ObjectContext::didSave, this, [this] { packageStoreCurrent_ = false; });
 }
 
 PersistentDocument::~PersistentDocument() = default;
@@ -89,15 +103,21 @@ Result<std::unique_ptr<PersistentDocument>> PersistentDocument::open(const QStri
     const QString packagePath = files::normalizedPath(packagePathGiven);
     if (Status prepared = prepareDocumentPackage(packagePath); !prepared)
         return prepared.error();
-    removeInterruptedStoreWrites(packagePath);
 
     auto manager = std::make_unique<ResourceManager>(packagePath, workingCopyBaseFolder);
-    if (Result<QString> made = manager->createWorkingCopy(); !made)
+    // The package is claimed first: what looks like an interrupted save may be another instance's save
+    // in progress.
+    if (Status locked = manager->lockPackage(); !locked)
+        return locked.error();
+    removeInterruptedStoreWrites(packagePath);
+    if (Result<QString> made = manager->openWorkingCopy(); !made)
         return made.error();
 
     Result<std::unique_ptr<ObjectContext>> opened =
         ObjectContext::open(model ? std::move(model) : DocumentModel::shared(), manager->workingStoreURL());
     if (!opened) {
+        if (manager->isRecoveredWorkingCopy())
+            return keptWorkingCopyError(storeOpeningError(opened.error()), manager->activeBaseContainerURL());
         discardWorkingCopy(std::move(manager));
         return storeOpeningError(opened.error());
     }
@@ -158,14 +178,25 @@ Status PersistentDocument::save()
         return reasonError(QStringLiteral("The document can only be saved on the main thread."));
     if (Status saved = context_->save(); !saved)
         return saved;
-    return resourceManager_ ? resourceManager_->writeDatabaseToPackage() : Status();
+    if (!resourceManager_)
+        return {};
+    const Status written = resourceManager_->writeDatabaseToPackage();
+    packageStoreCurrent_ = written.ok();
+    return written;
+}
+
+bool PersistentDocument::packageHoldsAllChanges() const
+{
+    const PersistentStore *store = context_ ? context_->store() : nullptr;
+    return packageStoreCurrent_ && store && !context_->hasChanges() && !store->hasPendingMetadata();
 }
 
 Status PersistentDocument::close()
 {
     if (!context_)
         return {};
-    const Status saved = save();
+    // The document's own close has just saved: the package's store is written once per close.
+    const Status saved = packageHoldsAllChanges() ? Status() : save();
     if (!saved)
         qInfo().noquote() << QStringLiteral("Error when trying to save the document before closing. Reason: ")
                                  + saved.error().localizedDescription;
@@ -174,12 +205,14 @@ Status PersistentDocument::close()
         resourceManager_->purgeDeletedResources();
     }
 
-    // The store closes before the write-back, which then copies the closed, self-contained file.
+    // The store closes before the write-back, which then copies the closed, self-contained file unless
+    // the package holds it already.
+    const StoreWriteBack storeWriteBack = packageHoldsAllChanges() ? StoreWriteBack::AlreadyInPackage : StoreWriteBack::Write;
     context_.reset();
     resources_.reset();
     Status writtenBack;
     if (resourceManager_)
-        writtenBack = resourceManager_->closeWorkingCopy();
+        writtenBack = resourceManager_->closeWorkingCopy(storeWriteBack);
     if (writtenBack)
         resourceManager_.reset();
     return saved ? writtenBack : saved;

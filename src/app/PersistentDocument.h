@@ -34,8 +34,8 @@ class UndoManager;
 //
 // Everything runs on the GUI thread. Saving the package writes a consistent snapshot of the store
 // (the store's own online backup) beside the package's "contents.qwrsq" and renames it over that file.
-// Destroying it without close() keeps the package as last saved and leaves the working copy, unlocked,
-// to the leftover clean-up.
+// Destroying it without close() keeps the package as last saved and leaves the working copy, unlocked
+// and marked, for the next opening of the package to take up.
 class PersistentDocument : public QObject
 {
     Q_OBJECT
@@ -43,10 +43,12 @@ class PersistentDocument : public QObject
 public:
     ~PersistentDocument() override;
 
-    // Opens a document package for editing: checks it (creating only missing resource folders), removes
-    // what an interrupted save left in it, makes the working copy and opens the working copy's store.
-    // Fails with the package's error (code 1), the working copy's (code 65) or the store's (code 7);
-    // nothing is left behind on failure.
+    // Opens a document package for editing: checks it (creating only missing resource folders), claims
+    // it for this process, removes what an interrupted save left in it, takes up the working copy a
+    // former run left behind for it or makes a new one (ResourceManager::openWorkingCopy), and opens the
+    // working copy's store. Fails with the package's error (code 1), code 72 when another running
+    // instance has the package open, the working copy's (code 65) or the store's (code 7). A new working
+    // copy is removed again on failure; one left behind by a former run is kept.
     // `model` defaults to the document model.
     static Result<std::unique_ptr<PersistentDocument>> open(const QString &packagePath,
                                                             const QString &workingCopyBaseFolder = workingCopyBaseURL(),
@@ -81,17 +83,22 @@ public:
 
     // True while the context has changes that are not saved.
     bool isDocumentEdited() const;
+    // True when the package's store holds everything: the last save wrote it, and nothing was changed
+    // or saved into the working copy since.
+    bool packageHoldsAllChanges() const;
 
     // Saves the context (with pending store metadata), then writes the store into the package
     // (code 59). A failed context save returns the store's error unchanged; the context keeps its
     // changes and the package is not touched.
     Status save();
 
-    // Closes the document: saves it; only when that succeeded, moves the resource files that no item
+    // Closes the document: saves it (unless the package holds all changes already, so that a save just
+    // before closing is not done twice); only when that succeeded, moves the resource files that no item
     // refers to into the Trash and purges "DeletedResources" (a failed save keeps everything the
     // package's saved state may refer to); closes the store; writes the working copy back into the
-    // package and removes it. Returns the save's error, else the write-back's; the document is closed
-    // either way.
+    // package (its store only when the package does not hold it yet) and removes it. Returns the save's
+    // error, else the write-back's; the document is closed either way. After a failed write-back the
+    // working copy stays, marked, and the next opening of the package takes it up.
     Status close();
 
 private:
@@ -103,6 +110,7 @@ private:
     std::unique_ptr<PackageResources> resources_;
     QString packagePath_;
     QPointer<OwningDocument> document_;
+    bool packageStoreCurrent_ = false;
 };
 
 // Saves `context` on the GUI thread once control is back in the event loop (callable from any thread)

@@ -4,6 +4,7 @@
 #include "app/DocumentPackage.h"
 #include "app/FileOperations.h"
 #include "app/FirstSection.h"
+#include "app/PackageErrors.h"
 #include "app/PersistentDocument.h"
 #include "app/QuirewrightState.h"
 #include "app/ResourceManager.h"
@@ -124,6 +125,12 @@ QString QuirewrightDocument::activeContainerURL() const
     return manager ? manager->activeBaseContainerURL() : QString();
 }
 
+bool QuirewrightDocument::usesRecoveredWorkingCopy() const
+{
+    const ResourceManager *manager = resourceManager();
+    return manager && manager->isRecoveredWorkingCopy();
+}
+
 ResourceManager *QuirewrightDocument::resourceManager() const
 {
     return persistentDocument_ ? persistentDocument_->resourceManager() : nullptr;
@@ -142,9 +149,10 @@ Status QuirewrightDocument::setDatabaseURL(const QString &storePathGiven)
             .toError();
 
     databaseURL_ = storePath;
-    if (std::optional<QuirewrightDocumentInitializationError> failure = openStore(files::parentFolder(storePath))) {
+    connectionFailure_ = openStore(files::parentFolder(storePath));
+    if (connectionFailure_) {
         databaseURL_.clear();
-        return failure->toError();
+        return connectionFailure_->toError();
     }
     return {};
 }
@@ -167,7 +175,8 @@ std::optional<QuirewrightDocumentInitializationError> QuirewrightDocument::openS
         if (error.code == kWorkingCopyCode)
             qInfo().noquote() << QStringLiteral("Error in creating the mirrored document. Reason: ") + error.localizedDescription;
         return QuirewrightDocumentInitializationError{messageText, QStringLiteral("Reason: ") + error.localizedDescription,
-                                                      Kind::persistentDocumentInvalid};
+                                                      error.code == kPackageInUseCode ? Kind::packageInUse
+                                                                                      : Kind::persistentDocumentInvalid};
     }
     persistentDocument_ = std::move(*opened);
     ObjectContext *context = persistentDocument_->objectContext();
@@ -267,6 +276,7 @@ Status QuirewrightDocument::close()
 
     if (userInteractionWindow_)
         userInteractionWindow_->close();
+    // The package holds every change now, so the persistent document's close does not save again.
     const Status closedStatus = persistentDocument_ ? persistentDocument_->close() : Status();
     closed_ = true;
     DocumentRegistry::unregisterDocument(this);

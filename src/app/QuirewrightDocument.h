@@ -29,7 +29,8 @@ class Section;
 // and the reason. The document turns it into the error it reports (code 68).
 struct QuirewrightDocumentInitializationError
 {
-    enum class ErrorKind { containerStructurInvalid, persistentDocumentInvalid, internalError };
+    // packageInUse: another running instance has the package open.
+    enum class ErrorKind { containerStructurInvalid, persistentDocumentInvalid, internalError, packageInUse };
 
     QString messageText;
     QString infoText;
@@ -80,6 +81,12 @@ public:
     // again does nothing. A failure (code 68) leaves the document unconnected; a document connected to
     // one package is never connected to another.
     Status setDatabaseURL(const QString &storePath);
+    // Why the last setDatabaseURL failed; none after a success.
+    const std::optional<QuirewrightDocumentInitializationError> &connectionFailure() const { return connectionFailure_; }
+    // True when the document was connected to a working copy that an earlier run left behind (after a
+    // failed write-back or a crash): it may hold changes the package does not have yet, which the next
+    // save or close writes into the package.
+    bool usesRecoveredWorkingCopy() const;
     // The package's store file; empty until connected.
     const QString &databaseURL() const { return databaseURL_; }
     // The package folder; empty until connected.
@@ -112,7 +119,8 @@ public:
     // deleted resource files, closes the store and writes the working copy back into the package. A
     // failed save is returned and the document stays open (nothing is cleared away, the working copy
     // stays). A failed write-back is returned too; the document is closed then and its working copy
-    // kept. Emits closed() once the document is closed.
+    // kept, for the next opening of the package to take up. The package's store is written once.
+    // Emits closed() once the document is closed.
     Status close();
 
     // The document's sections, placed by their sort numbers; none of these saves or makes an undo step.
@@ -163,6 +171,7 @@ private:
     QString workingCopyBaseFolder_;
     ApplicationDefaults *applicationDefaults_;
     QString databaseURL_;
+    std::optional<QuirewrightDocumentInitializationError> connectionFailure_;
     std::unique_ptr<PersistentDocument> persistentDocument_;
     std::unique_ptr<PageController> pageController_;
     std::unique_ptr<DocumentDefaults> documentDefaults_;

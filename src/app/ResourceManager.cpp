@@ -2,7 +2,9 @@
 
 #include "app/FileOperations.h"
 #include "app/PackageErrors.h"
+#include "app/WorkingCopyMarker.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -58,7 +60,19 @@ Error loggedFailure(const QString &line, const Error &reason)
     return error;
 }
 
+const QString kPackageLocksFolderName = QStringLiteral("locks");
+
+const QString kWorkingCopyMessage = QStringLiteral("Error in creating a mirrored document structure. Reason: ");
+
 } // namespace
+
+QString packageLockPath(const QString &workingCopyBaseFolder, const QString &packagePath)
+{
+    const QString canonical = QFileInfo(packagePath).canonicalFilePath();
+    const QByteArray key = (canonical.isEmpty() ? files::normalizedPath(packagePath) : canonical).toUtf8();
+    const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex();
+    return joined(joined(files::normalizedPath(workingCopyBaseFolder), kPackageLocksFolderName), QString::fromLatin1(hash) + QStringLiteral(".lock"));
+}
 
 QString resourceNameCandidate(const QString &name, int number)
 {
@@ -146,6 +160,29 @@ Result<QString> ResourceManager::newTemporaryFileURL(const std::optional<QString
     return drawFreeName(temporaryFolderURL(), suffix);
 }
 
+Status ResourceManager::lockPackage()
+{
+    if (packageLock_)
+        return {};
+    const QString path = packageLockPath(workingCopyBaseFolder_, baseContainerURL_);
+    if (Status folder = files::makeFolderPath(files::parentFolder(path)); !folder)
+        return packageErrorWithReason(65, kWorkingCopyMessage, folder.error());
+    auto lock = std::make_unique<QLockFile>(path);
+    // Only a lock whose owner has died is stale: a document may stay open for days.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        if (lock->error() == QLockFile::LockFailedError)
+            return packageError(kPackageInUseCode,
+                                QStringLiteral("The document %1 is open in another Quirewright window. A document can be "
+                                               "edited in one window at a time.")
+                                    .arg(quoted(baseContainerURL_)));
+        return packageErrorWithReason(65, kWorkingCopyMessage,
+                                      reasonError(QStringLiteral("The lock file %1 could not be created.").arg(quoted(path))));
+    }
+    packageLock_ = std::move(lock);
+    return {};
+}
+
 Status ResourceManager::buildWorkingCopy(const QString &workingCopyPath, std::unique_ptr<QLockFile> &lock) const
 {
     lock = std::make_unique<QLockFile>(joined(workingCopyPath, kWorkingCopyLockFileName));
@@ -156,14 +193,61 @@ Status ResourceManager::buildWorkingCopy(const QString &workingCopyPath, std::un
         return made;
     if (Status made = files::makeFolder(joined(workingCopyPath, kDeletedResourcesFolderName)); !made)
         return made;
-    return mirrorDocumentPackage(baseContainerURL_, workingCopyPath);
+    if (Status mirrored = mirrorDocumentPackage(baseContainerURL_, workingCopyPath); !mirrored)
+        return mirrored;
+    // Only a complete copy is marked: a half-built one holds nothing the package lacks.
+    return writeWorkingCopyMarker(workingCopyPath, baseContainerURL_);
+}
+
+// Takes up a marked copy that a former run left behind; false when it is in use or not a complete copy.
+Result<bool> ResourceManager::adoptWorkingCopy(const QString &workingCopyPath)
+{
+    auto lock = std::make_unique<QLockFile>(joined(workingCopyPath, kWorkingCopyLockFileName));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return false;
+    const bool complete = files::entryKind(joined(workingCopyPath, kStoreFileName)) == files::EntryKind::File
+        && files::entryKind(joined(workingCopyPath, kResourcesFolderName)) == files::EntryKind::Folder
+        && files::entryKind(joined(workingCopyPath, kDeletedResourcesFolderName)) == files::EntryKind::Folder;
+    if (!complete) {
+        qInfo().noquote() << QStringLiteral("The working copy %1 left behind for %2 is not complete and stays where it is.")
+                                 .arg(quoted(workingCopyPath), quoted(baseContainerURL_));
+        return false;
+    }
+    // The package's resource folders may have changed since the copy was made.
+    if (Status relinked = relinkWorkingCopy(baseContainerURL_, workingCopyPath); !relinked)
+        return packageErrorWithReason(65, kWorkingCopyMessage, relinked.error());
+    activeBaseContainerURL_ = workingCopyPath;
+    workingCopyLock_ = std::move(lock);
+    recovered_ = true;
+    qInfo().noquote() << QStringLiteral("The working copy %1 that a former run left behind is used for %2.")
+                             .arg(quoted(workingCopyPath), quoted(baseContainerURL_));
+    return true;
+}
+
+Result<QString> ResourceManager::openWorkingCopy()
+{
+    if (!activeBaseContainerURL_.isEmpty())
+        return packageErrorWithReason(65, kWorkingCopyMessage, reasonError(QStringLiteral("The document has a working copy already.")));
+    if (Status locked = lockPackage(); !locked)
+        return locked.error();
+    for (const QString &leftover : markedWorkingCopiesOf(workingCopyBaseFolder_, baseContainerURL_)) {
+        const Result<bool> adopted = adoptWorkingCopy(leftover);
+        if (!adopted)
+            return adopted.error();
+        if (*adopted)
+            return activeBaseContainerURL_;
+    }
+    return createWorkingCopy();
 }
 
 Result<QString> ResourceManager::createWorkingCopy()
 {
-    const QString message = QStringLiteral("Error in creating a mirrored document structure. Reason: ");
+    const QString &message = kWorkingCopyMessage;
     if (!activeBaseContainerURL_.isEmpty())
         return packageErrorWithReason(65, message, reasonError(QStringLiteral("The document has a working copy already.")));
+    if (Status locked = lockPackage(); !locked)
+        return locked.error();
     const Result<QString> candidate = newWorkingCopyURL();
     if (!candidate)
         return packageErrorWithReason(65, message, candidate.error());
@@ -379,19 +463,33 @@ Status ResourceManager::duplicatePackage(const QString &newPackagePath) const
     return {};
 }
 
-Status ResourceManager::closeWorkingCopy()
+Status ResourceManager::closeWorkingCopy(StoreWriteBack storeWriteBack)
 {
     if (activeBaseContainerURL_.isEmpty())
         return {};
     const QString line = QStringLiteral("Error when trying to close the document. Reason: ");
-    if (Status written = writeBackWorkingCopy(activeBaseContainerURL_, baseContainerURL_, storeSnapshotWriter_); !written) {
-        qInfo().noquote() << line + written.error().localizedDescription;
-        return written;
+    // Nothing uses the working copy after this, whatever the outcome: another opening of the package, in
+    // this process or another, may take it up.
+    const auto releaseLocks = [this] {
+        workingCopyLock_.reset();
+        packageLock_.reset();
+    };
+    if (Status written = writeBackWorkingCopy(activeBaseContainerURL_, baseContainerURL_, storeSnapshotWriter_, storeWriteBack);
+        !written) {
+        Error kept = written.error();
+        kept.localizedDescription += QStringLiteral(" The working copy %1 is kept and taken up when the document is opened again.")
+                                         .arg(quoted(activeBaseContainerURL_));
+        qInfo().noquote() << line + kept.localizedDescription;
+        releaseLocks();
+        return kept;
     }
-    if (Status removed = removeWorkingCopy(activeBaseContainerURL_, workingCopyLock_); !removed) {
+    const Status removed = removeWorkingCopy(activeBaseContainerURL_, workingCopyLock_);
+    releaseLocks();
+    if (!removed) {
         qInfo().noquote() << line + removed.error().localizedDescription;
         return removed;
     }
+    activeBaseContainerURL_.clear();
     return {};
 }
 

@@ -35,12 +35,20 @@ Status copyFileIntoResources(const QString &sourcePath, const ResourcePaths &pat
 // Writes bytes as a new file of the package, then links it into the working copy (code 64).
 Status writeDataIntoResources(const QByteArray &data, const ResourcePaths &paths);
 
+// The lock file that claims a package for the one running instance that edits it: in the folder "locks"
+// of the working-copy base folder, named by a hash of the package's canonical path, so that every path
+// to the same package folder finds the same lock.
+QString packageLockPath(const QString &workingCopyBaseFolder, const QString &packagePath);
+
 // Owns one document's package and the working copy that the document edits while it is open.
 //
-// Paths are absolute and clean. While the working copy exists this object holds a lock file in it, so
-// that the leftover clean-up of another running instance leaves it alone. The store file of the working
-// copy reaches the package only as a complete snapshot: written beside the package's store file,
-// flushed, then renamed over it.
+// Paths are absolute and clean. While the working copy exists this object holds two locks: one that
+// claims the package, so that no other running instance opens it as well, and one in the working copy,
+// so that the leftover clean-up of another running instance leaves the copy alone. A complete working
+// copy is marked (WorkingCopyMarker.h) until it has been written back, so a copy that a failed
+// write-back or a killed process left behind is taken up again when its package is opened next. The
+// store file of the working copy reaches the package only as a complete snapshot: written beside the
+// package's store file, flushed, then renamed over it.
 class ResourceManager
 {
 public:
@@ -68,7 +76,21 @@ public:
     Result<QString> newWorkingCopyURL() const;
     Result<QString> newTemporaryFileURL(const std::optional<QString> &extension = std::nullopt) const;
 
-    // Builds the working copy (code 65); a half-built one is removed again.
+    // Claims the package for this process until the working copy is closed or this object goes away.
+    // Fails with code 72 while another running instance has it; a lock whose owner has died is taken
+    // over. Claiming it again does nothing.
+    Status lockPackage();
+    bool holdsPackageLock() const { return packageLock_ != nullptr; }
+
+    // Opening a document: claims the package, then takes up the newest marked working copy that a
+    // former run left for this package and no running process holds (its links made anew from the
+    // package), or builds a new one. Codes 72 and 65.
+    Result<QString> openWorkingCopy();
+    // True when the working copy was left behind by a former run and may hold changes that the package
+    // does not have.
+    bool isRecoveredWorkingCopy() const { return recovered_; }
+    // Claims the package and builds a new working copy (codes 72 and 65); a half-built one is removed
+    // again.
     Result<QString> createWorkingCopy();
     // Saving: writes a snapshot of the working copy's store as the package's "contents.qwrsq" (code 59).
     Status writeDatabaseToPackage() const;
@@ -90,15 +112,17 @@ public:
     // Writes a complete copy of the document, its store as a snapshot, as the new package (code 69).
     Status duplicatePackage(const QString &newPackagePath) const;
 
-    // Closing: writes the working copy back into the package and removes it. When the write-back fails
-    // the working copy stays (still locked) and the error is logged and returned.
-    Status closeWorkingCopy();
+    // Closing: writes the working copy back into the package and removes it, then gives up both locks.
+    // When the write-back fails the error is logged and returned, and the working copy stays, marked
+    // and unlocked, for the next opening of the package to take up.
+    Status closeWorkingCopy(StoreWriteBack storeWriteBack = StoreWriteBack::Write);
 
 private:
     QString packageFolder(const QString &name) const;
     QString workingCopyFolder(const QString &name) const;
     Result<ResourcePaths> newResourcePairIn(const QString &folderName, const QString &fileName) const;
     Status buildWorkingCopy(const QString &workingCopyPath, std::unique_ptr<QLockFile> &lock) const;
+    Result<bool> adoptWorkingCopy(const QString &workingCopyPath);
     bool isFreeRestoreTarget(const QString &name) const;
 
     QString baseContainerURL_;
@@ -106,6 +130,8 @@ private:
     QString workingCopyBaseFolder_;
     StoreSnapshotWriter storeSnapshotWriter_ = copyStoreFile;
     std::unique_ptr<QLockFile> workingCopyLock_;
+    std::unique_ptr<QLockFile> packageLock_;
+    bool recovered_ = false;
 };
 
 } // namespace qw

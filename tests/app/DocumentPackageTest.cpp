@@ -236,7 +236,7 @@ TEST_F(DocumentPackage, LeftoverRemovalSkipsLockedInUseAndForeignEntries)
     writeFile(staleLocked + QLatin1Char('/') + qw::kWorkingCopyLockFileName,
               "2147483646\nquirewright\n" + QSysInfo::machineHostName().toUtf8() + "\n");
 
-    const QStringList removed = qw::removeLeftoverWorkingCopies(base + QLatin1Char('/'), {inUse + QStringLiteral("/.")});
+    const QStringList removed = qw::removeLeftoverWorkingCopies(base + QLatin1Char('/'), {inUse + QStringLiteral("/.")}).removed;
     EXPECT_EQ(removed, (QStringList{leftover, staleLocked}));
     EXPECT_FALSE(QFileInfo::exists(leftover));
     EXPECT_FALSE(QFileInfo::exists(staleLocked));

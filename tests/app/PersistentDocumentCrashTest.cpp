@@ -128,8 +128,8 @@ ChildReport runAndKillChild(const QProcessEnvironment &environment)
     return report;
 }
 
-// Opens the package and checks that it holds one complete saved state; gives its counter.
-int checkedCounter(qw::PersistentDocument &document)
+// Checks that an opened store holds one complete saved state, its files in the package; gives its counter.
+int checkedCounter(qw::PersistentDocument &document, const QString &package)
 {
     qw::ObjectContext &context = *document.objectContext();
     const CounterState state = readCounter(context);
@@ -143,7 +143,7 @@ int checkedCounter(qw::PersistentDocument &document)
     QSet<int> numbers;
     for (const qw::ManagedObject *figure : *figures) {
         const QString name = figure->value(QStringLiteral("imageFileName")).toString();
-        numbers.insert(readFile(document.packagePath() + QStringLiteral("/Resources/") + name).toInt());
+        numbers.insert(readFile(package + QStringLiteral("/Resources/") + name).toInt());
     }
     EXPECT_EQ(figures->size(), state.counter);
     for (int number = 1; number <= state.counter; ++number)
@@ -170,10 +170,20 @@ TEST_F(PersistentDocumentCrashTest, AKilledEditorLeavesTheLastSaveOrTheOneInProg
         ASSERT_GT(report.lastSaved, 0);
         killsWhileClosing += report.killedWhileClosing ? 1 : 0;
 
+        // Every reported save is in the package; the save the child was killed in may be too.
+        {
+            auto stored = qw::PersistentDocument::openStoreFile(inPackage(QStringLiteral("contents.qwrsq")),
+                                                                qw::PersistentStore::OpenMode::ReadOnly);
+            ASSERT_TRUE(stored.ok()) << text(stored.error().localizedDescription);
+            const int storedCounter = checkedCounter(**stored, package);
+            EXPECT_TRUE(storedCounter == report.lastSaved || storedCounter == report.lastSaved + 1)
+                << "stored counter " << storedCounter << ", last reported save " << report.lastSaved;
+        }
+
+        // Opening takes up the working copy the child left behind, which may be one save ahead.
         auto opened = qw::PersistentDocument::open(package, base);
         ASSERT_TRUE(opened.ok()) << text(opened.error().localizedDescription);
-        const int counter = checkedCounter(**opened);
-        // Every reported save is in the package; the save the child was killed in may be too.
+        const int counter = checkedCounter(**opened, package);
         EXPECT_TRUE(counter == report.lastSaved || counter == report.lastSaved + 1)
             << "counter " << counter << ", last reported save " << report.lastSaved;
         EXPECT_GE(counter, previous);
@@ -186,7 +196,8 @@ TEST_F(PersistentDocumentCrashTest, AKilledEditorLeavesTheLastSaveOrTheOneInProg
     std::printf("%d rounds, %d saves, %d kills while closing, %d kills after a save that was not reported yet\n", rounds,
                 previous, killsWhileClosing, killsAfterUnreportedSave);
 
-    // The killed children's working copies are leftovers: their locks died with them.
+    // Each killed child's working copy was taken up by the opening after it and written back then; only
+    // copies whose removal was cut short are left, unmarked, for the clean-up.
     qw::removeLeftoverWorkingCopies(base, {});
     EXPECT_TRUE(workingCopies().isEmpty());
 }

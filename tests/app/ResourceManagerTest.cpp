@@ -73,7 +73,7 @@ TEST_F(ResourceManagerTest, AWorkingCopyHoldsTheStoreAndOneLinkPerVisibleEntry)
     QLockFile other(working(manager, qw::kWorkingCopyLockFileName));
     other.setStaleLockTime(0);
     EXPECT_FALSE(other.tryLock(0));
-    EXPECT_TRUE(qw::removeLeftoverWorkingCopies(base, {}).isEmpty());
+    EXPECT_TRUE(qw::removeLeftoverWorkingCopies(base, {}).removed.isEmpty());
     EXPECT_TRUE(QFileInfo(*made).isDir());
 
     EXPECT_EQ(manager.createWorkingCopy().error().code, 65);
@@ -123,11 +123,15 @@ TEST_F(ResourceManagerTest, SavingNeverReplacesTheStoreWithAFailedOrEmptySnapsho
     EXPECT_FALSE(manager->writeDatabaseToPackage().ok());
     EXPECT_EQ(readFile(store), QByteArray("STORE-1"));
 
-    // Closing with a failing snapshot keeps the working copy, locked, for a later attempt.
+    // Closing with a failing snapshot keeps the working copy, marked, for the next opening to take up.
     const QString workingCopy = manager->activeBaseContainerURL();
-    EXPECT_EQ(manager->closeWorkingCopy().error().code, 59);
+    const qw::Status closed = manager->closeWorkingCopy();
+    EXPECT_EQ(closed.error().code, 59);
+    EXPECT_TRUE(closed.error().localizedDescription.contains(workingCopy)) << text(closed.error().localizedDescription);
     EXPECT_TRUE(QFileInfo(workingCopy).isDir());
-    EXPECT_TRUE(qw::removeLeftoverWorkingCopies(base, {}).isEmpty());
+    const qw::LeftoverWorkingCopies leftovers = qw::removeLeftoverWorkingCopies(base, {});
+    EXPECT_TRUE(leftovers.removed.isEmpty());
+    EXPECT_EQ(leftovers.kept, (QList<qw::KeptWorkingCopy>{{workingCopy, package}}));
     EXPECT_EQ(readFile(store), QByteArray("STORE-1"));
     EXPECT_TRUE(leftoverTemporaries(package).isEmpty());
 

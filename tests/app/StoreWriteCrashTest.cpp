@@ -78,10 +78,12 @@ TEST_F(StoreWriteCrashTest, AKilledSaveLeavesACompleteStore)
         EXPECT_TRUE(qw::prepareDocumentPackage(package).ok());
     }
 
-    // The killed children's working copies are leftovers now: their locks died with them.
-    EXPECT_FALSE(workingCopies().isEmpty());
-    qw::removeLeftoverWorkingCopies(base, {});
-    EXPECT_TRUE(workingCopies().isEmpty());
+    // The killed children's locks died with them, but their working copies were never written back:
+    // the clean-up keeps them for the package's next opening.
+    const QStringList killedCopies = workingCopies();
+    EXPECT_EQ(killedCopies.size(), rounds);
+    EXPECT_TRUE(qw::removeLeftoverWorkingCopies(base, {}).removed.isEmpty());
+    EXPECT_EQ(workingCopies(), killedCopies);
     qw::ResourceManager manager(package, base);
     ASSERT_TRUE(manager.createWorkingCopy().ok());
     EXPECT_TRUE(isCompleteVersion(readFile(manager.workingStoreURL())));
