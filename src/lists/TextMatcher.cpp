@@ -11,8 +11,7 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
-#include <array>
-#include <functional>
+#include <bit>
 #include <vector>
 
 namespace qw {
@@ -34,17 +33,21 @@ qsizetype nextCodePoint(QStringView text, qsizetype index)
 }
 
 // A quick test that rules out texts, and stretches of texts, in which a collation search cannot find the
-// pattern, so that the slow search only runs where a match may begin. At primary strength a match needs the pattern's
-// primary weights, in order and next to each other, among the text's primary weights (ignorables such as
-// combining marks left out). Each BMP character's primary weights are looked up once and kept; a text with
-// a character whose weights depend on its neighbours (contractions, prefixes), with supplementary characters
-// or with unusually long expansions is always searched.
+// pattern, so that the slow search only runs where a match may begin. At primary strength a match needs the
+// pattern's primary weights, in order and next to each other, among the text's primary weights (ignorables
+// such as combining marks left out). Each BMP character's primary weights are looked up once and kept.
+//
+// One pass over the text reads a byte per character: most characters cannot begin a match, and only those
+// whose weights hold the pattern's first weight are checked against the rest of the pattern. A text with a
+// character whose weights depend on its neighbours (contractions, prefixes), with supplementary characters or
+// with unusually long expansions is searched everywhere.
 class PrimaryWeightFilter
 {
 public:
     PrimaryWeightFilter(icu::RuleBasedCollator &collator, const icu::UnicodeString &pattern)
-        : collator_(collator), counts_(0x10000, unknown), weights_(size_t(0x10000) * maxWeights)
+        : collator_(collator), kinds_(0x10000, Kind::unknown), counts_(0x10000, 0), weights_(size_t(0x10000) * maxWeights)
     {
+        markDependent(0xD800, 0xDFFF);
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::CollationElementIterator> elements(collator.createCollationElementIterator(pattern));
         icu::UnicodeSet contractions;
@@ -66,74 +69,109 @@ public:
                 markDependent(string.charAt(unit), string.charAt(unit));
         }
         usable_ = U_SUCCESS(status) && !patternWeights_.empty();
-        if (usable_)
-            searcher_.emplace(patternWeights_.begin(), patternWeights_.end());
     }
 
-    // Reads the text's weights; false when the text cannot hold a match.
+    // Finds the places where a match may begin; false when the text cannot hold a match.
     bool prepare(QStringView text)
     {
-        exact_ = false;
-        if (!usable_)
+        candidates_.clear();
+        everywhere_ = !usable_;
+        if (everywhere_)
             return true;
-        if (textWeights_.size() < size_t(text.size()) * maxWeights) {
-            textWeights_.resize(size_t(text.size()) * maxWeights);
-            unitOfWeight_.resize(textWeights_.size());
-        }
-        weightCount_ = 0;
-        for (qsizetype position = 0; position < text.size(); ++position) {
-            const char16_t unit = text[position].unicode();
-            if (QChar::isSurrogate(unit))
-                return true;
-            uint8_t &count = counts_[unit];
-            if (count == unknown)
-                count = lookUp(unit);
-            if (count == dependent)
-                return true;
-            const int32_t *weights = &weights_[size_t(unit) * maxWeights];
-            for (uint8_t index = 0; index < count; ++index) {
-                textWeights_[weightCount_] = weights[index];
-                unitOfWeight_[weightCount_++] = int32_t(position);
+        const char16_t *units = text.utf16();
+        const qsizetype length = text.size();
+        qsizetype position = 0;
+        // Most characters cannot begin a match: a block of them is passed over with a single test, and
+        // only the others are examined one by one.
+        for (; position + blockLength <= length; position += blockLength) {
+            for (uint32_t others = notPassive(units + position); others != 0; others &= others - 1) {
+                if (!examine(units, length, position + std::countr_zero(others)))
+                    return true;
             }
         }
-        exact_ = true;
-        return nextCandidate(0).has_value();
+        for (; position < length; ++position) {
+            if (!examine(units, length, position))
+                return true;
+        }
+        return !candidates_.empty();
     }
 
-    // The first position at or after `from` where a match may start: where the pattern's weights stand in
-    // the prepared text; `from` itself when the text could not be read weight by weight.
+    // The first position at or after `from` where a match may start; `from` itself when the whole text has
+    // to be searched.
     std::optional<qsizetype> nextCandidate(qsizetype from) const
     {
-        if (!exact_)
+        if (everywhere_)
             return from;
-        const auto unitsEnd = unitOfWeight_.begin() + qsizetype(weightCount_);
-        const size_t first = size_t(std::lower_bound(unitOfWeight_.begin(), unitsEnd, int32_t(from)) - unitOfWeight_.begin());
-        const int32_t *begin = textWeights_.data();
-        const int32_t *end = begin + weightCount_;
-        const int32_t *found = std::search(begin + first, end, *searcher_);
-        if (found == end)
-            return std::nullopt;
-        return unitOfWeight_[size_t(found - begin)];
+        const auto found = std::lower_bound(candidates_.begin(), candidates_.end(), from);
+        return found == candidates_.end() ? std::nullopt : std::optional(*found);
     }
 
 private:
-    static constexpr uint8_t unknown = 0xFF;
-    static constexpr uint8_t dependent = 0xFE;
+    enum class Kind : uint8_t {
+        unknown,   // not looked up yet
+        passive,   // cannot begin a match: its weights lack the pattern's first weight (or it has none)
+        opening,   // one of its weights is the pattern's first weight
+        dependent, // its weights depend on its neighbours, or are too many to keep
+    };
     static constexpr int maxWeights = 4;
 
     void markDependent(UChar32 first, UChar32 last)
     {
         for (UChar32 codePoint = first; codePoint <= std::min<UChar32>(last, 0xFFFF); ++codePoint)
-            counts_[size_t(codePoint)] = dependent;
+            kinds_[size_t(codePoint)] = Kind::dependent;
     }
 
-    uint8_t lookUp(char16_t unit)
+    static constexpr qsizetype blockLength = 32;
+
+    // One bit for each character of a block that is not known to be passive.
+    uint32_t notPassive(const char16_t *units) const
+    {
+        const Kind *kinds = kinds_.data();
+        uint32_t bits = 0;
+        for (qsizetype index = 0; index < blockLength; ++index)
+            bits |= uint32_t(kinds[units[index]] != Kind::passive) << index;
+        return bits;
+    }
+
+    // Notes the position when a match may start there; false when the text must be searched everywhere.
+    bool examine(const char16_t *units, qsizetype length, qsizetype position)
+    {
+        Kind kind = kinds_[units[position]];
+        if (kind == Kind::unknown)
+            kind = classify(units[position]);
+        if (kind == Kind::dependent) {
+            everywhere_ = true;
+            return false;
+        }
+        if (kind == Kind::opening && patternMayStartAt(units, length, position))
+            candidates_.push_back(position);
+        return true;
+    }
+
+    const int32_t *weightsOf(char16_t unit) const { return &weights_[size_t(unit) * maxWeights]; }
+
+    Kind classify(char16_t unit)
+    {
+        Kind &kind = kinds_[unit];
+        if (!lookUp(unit)) {
+            kind = Kind::dependent;
+            return kind;
+        }
+        const int32_t *weights = weightsOf(unit);
+        kind = std::find(weights, weights + counts_[unit], patternWeights_.front()) != weights + counts_[unit]
+                   ? Kind::opening
+                   : Kind::passive;
+        return kind;
+    }
+
+    // Reads the primary weights of one character into the tables; false when they cannot be kept.
+    bool lookUp(char16_t unit)
     {
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::CollationElementIterator> elements(
             collator_.createCollationElementIterator(icu::UnicodeString(unit)));
         if (!elements)
-            return dependent;
+            return false;
         uint8_t count = 0;
         for (int32_t element = elements->next(status); element != icu::CollationElementIterator::NULLORDER && U_SUCCESS(status);
              element = elements->next(status)) {
@@ -141,21 +179,50 @@ private:
             if (!primary)
                 continue;
             if (count == maxWeights)
-                return dependent;
+                return false;
             weights_[size_t(unit) * maxWeights + count++] = primary;
         }
-        return U_SUCCESS(status) ? count : dependent;
+        counts_[unit] = count;
+        return U_SUCCESS(status);
+    }
+
+    // Whether the pattern's weights follow on from one of the weights of the character at `start`. A
+    // character not looked up yet is looked up; one that depends on its neighbours may always match.
+    bool patternMayStartAt(const char16_t *units, qsizetype length, qsizetype start)
+    {
+        const int32_t *weights = weightsOf(units[start]);
+        for (uint8_t first = 0; first < counts_[units[start]]; ++first) {
+            if (weights[first] == patternWeights_.front() && restFollows(units, length, start, first + 1))
+                return true;
+        }
+        return false;
+    }
+
+    bool restFollows(const char16_t *units, qsizetype length, qsizetype position, uint8_t index)
+    {
+        for (size_t matched = 1; matched < patternWeights_.size(); ++index) {
+            while (index >= counts_[units[position]]) {
+                if (++position == length)
+                    return false;
+                if (kinds_[units[position]] == Kind::unknown)
+                    classify(units[position]);
+                if (kinds_[units[position]] == Kind::dependent)
+                    return true;
+                index = 0;
+            }
+            if (weightsOf(units[position])[index] != patternWeights_[matched++])
+                return false;
+        }
+        return true;
     }
 
     icu::RuleBasedCollator &collator_;
+    std::vector<Kind> kinds_;
     std::vector<uint8_t> counts_;
     std::vector<int32_t> weights_;
     std::vector<int32_t> patternWeights_;
-    std::vector<int32_t> textWeights_;
-    std::vector<int32_t> unitOfWeight_;
-    size_t weightCount_ = 0;
-    bool exact_ = false;
-    std::optional<std::boyer_moore_horspool_searcher<std::vector<int32_t>::const_iterator>> searcher_;
+    std::vector<qsizetype> candidates_;
+    bool everywhere_ = false;
     bool usable_ = false;
 };
 
