@@ -65,6 +65,8 @@ public:
     ApplicationDefaults &defaults() { return defaults_; }
     DocumentController &documentController() { return documentController_; }
     const QString &workingCopyBaseFolder() const { return workingCopyBaseFolder_; }
+    // Where the alerts of the application go; the menu commands report through it too.
+    ErrorPresenter &errorPresenter() const { return *errorPresenter_; }
 
     // Launching: removes leftover working copies, registers the defaults (also as the initial values)
     // and announces the finished launch once.

@@ -114,6 +114,13 @@ void DocumentController::noteRecentDocument(const QString &packagePath)
     storeRecentDocuments(paths);
 }
 
+void DocumentController::forgetRecentDocument(const QString &packagePath)
+{
+    QStringList paths = repairedRecentDocumentPaths(recentDocumentPaths());
+    if (paths.removeAll(files::normalizedPath(packagePath)) > 0)
+        storeRecentDocuments(paths);
+}
+
 void DocumentController::clearRecentDocuments()
 {
     storeRecentDocuments({});

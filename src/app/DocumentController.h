@@ -49,6 +49,8 @@ public:
 
     QStringList recentDocumentPaths() const;
     void noteRecentDocument(const QString &packagePath);
+    // Drops the entry of a package that is no longer where it was (moved, say).
+    void forgetRecentDocument(const QString &packagePath);
     void clearRecentDocuments();
     // Rewrites the stored list when one of its entries names a store file; otherwise leaves it alone.
     void repairRecentDocuments();

@@ -52,6 +52,7 @@ void DocumentWindow::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    emit windowClosed();
 }
 
 void DocumentWindow::changeEvent(QEvent *event)

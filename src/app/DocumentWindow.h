@@ -29,14 +29,20 @@ public:
     QWidget *content() const { return centralWidget(); }
     void setContent(QWidget *content);
 
+    // Marks the window as edited exactly while the document has changes its package lacks; follows
+    // the document's edits and saves by itself.
+    void showEditedState();
+
+signals:
+    // The window accepted its close; it goes away once control is back in the event loop.
+    void windowClosed();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void showEditedState();
-
     QPointer<QuirewrightDocument> document_;
     AppDelegate &delegate_;
     UndoManager undoManager_;

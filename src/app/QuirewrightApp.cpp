@@ -2,8 +2,9 @@
 
 #include "app/DocumentWindow.h"
 #include "app/FocusedValueRegistry.h"
+#include "platform/MainQueue.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 namespace qw {
 
@@ -20,6 +21,8 @@ QuirewrightApp::QuirewrightApp(AppDelegate::Settings settings, QObject *parent)
 
 QuirewrightApp::~QuirewrightApp()
 {
+    // Windows that go with the application are not closed by the user: nothing is to follow them.
+    quitting_ = true;
     for (const QPointer<DocumentWindow> &window : windows_)
         delete window.data();
     delete startWindow_.data();
@@ -29,6 +32,9 @@ void QuirewrightApp::launch(const QStringList &files)
 {
     // Made now, so the commands see the focused values from the first window on.
     FocusedValueRegistry::shared();
+    // The start window takes the place of the last document window, so the application decides itself
+    // when it ends.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     delegate_.followApplication();
     delegate_.applicationDidFinishLaunching();
     delegate_.openFiles(files);
@@ -38,15 +44,18 @@ void QuirewrightApp::launch(const QStringList &files)
 
 void QuirewrightApp::quit()
 {
+    quitting_ = true;
     if (delegate_.applicationShouldTerminate())
         QCoreApplication::quit();
+    else
+        quitting_ = false;
 }
 
 QList<DocumentWindow *> QuirewrightApp::documentWindows() const
 {
     QList<DocumentWindow *> windows;
     for (const QPointer<DocumentWindow> &window : windows_) {
-        if (window)
+        if (window && !window->isHidden())
             windows.append(window);
     }
     return windows;
@@ -66,7 +75,9 @@ void QuirewrightApp::showDocumentWindow(QuirewrightDocument *document)
     auto *window = new DocumentWindow(document, delegate_);
     if (decorator_)
         decorator_(*window, document);
+    windows_.removeAll(nullptr);
     windows_.append(window);
+    connect(window, &DocumentWindow::windowClosed, this, &QuirewrightApp::documentWindowClosed);
     window->show();
     // The start window gives way once a document has a window of its own.
     if (startWindow_)
@@ -88,10 +99,27 @@ void QuirewrightApp::showStartWindow()
     startWindow_ = new QMainWindow;
     startWindow_->setAttribute(Qt::WA_DeleteOnClose);
     startWindow_->setWindowTitle(QStringLiteral("Quirewright"));
-    startWindow_->resize(1000, 700);
+    startWindow_->resize(520, 400);
     if (decorator_)
         decorator_(*startWindow_, nullptr);
+    connect(startWindow_, &QObject::destroyed, this, &QuirewrightApp::startWindowClosed);
     startWindow_->show();
+}
+
+void QuirewrightApp::documentWindowClosed()
+{
+    // Checked once the current command is done: "Move To..." closes the window and then opens the
+    // document again at its new place.
+    postToMain(this, [this] {
+        if (!quitting_ && documentWindows().isEmpty())
+            showStartWindow();
+    });
+}
+
+void QuirewrightApp::startWindowClosed()
+{
+    if (!quitting_ && documentWindows().isEmpty())
+        quit();
 }
 
 } // namespace qw

@@ -16,14 +16,20 @@ class DocumentWindow;
 class QuirewrightDocument;
 
 // The application object: it owns the delegate and the application state, and shows one DocumentWindow
-// per open document. While no document is open it shows the start window, an empty window titled
-// "Quirewright"; closing the last window ends the application as usual.
+// per open document.
+//
+// While no document window is open it shows the start window, a small window titled "Quirewright" whose
+// menus and content the window decorator supplies: at launch when no document opens, and again whenever
+// the last document window closes without the application quitting. Closing the start window while no
+// document is open quits the application; the application does not end merely because its last window
+// closed.
 class QuirewrightApp : public QObject
 {
     Q_OBJECT
 
 public:
-    // Adds the menus to a window; `document` is the window's document, null for the start window.
+    // Adds the menus (and, for the start window, the content) to a window; `document` is the window's
+    // document, null for the start window.
     using WindowDecorator = std::function<void(QMainWindow &window, QuirewrightDocument *document)>;
 
     explicit QuirewrightApp(AppDelegate::Settings settings = {}, QObject *parent = nullptr);
@@ -39,9 +45,12 @@ public:
     // the start window when no document is open then.
     void launch(const QStringList &files);
 
-    // Closes every document and, when all could be closed, ends the application.
+    // Closes every document and, when all could be closed, ends the application. When one stays open,
+    // the application goes on as before.
     void quit();
+    bool isQuitting() const { return quitting_; }
 
+    // The windows of the open documents; a window that was closed is left out even before it is deleted.
     QList<DocumentWindow *> documentWindows() const;
     DocumentWindow *windowForDocument(const QuirewrightDocument *document) const;
     // Null while a document window is open.
@@ -51,12 +60,15 @@ private:
     void showDocumentWindow(QuirewrightDocument *document);
     void raiseDocumentWindow(QuirewrightDocument *document);
     void showStartWindow();
+    void documentWindowClosed();
+    void startWindowClosed();
 
     QuirewrightState state_;
     AppDelegate delegate_;
     WindowDecorator decorator_;
     QList<QPointer<DocumentWindow>> windows_;
     QPointer<QMainWindow> startWindow_;
+    bool quitting_ = false;
 };
 
 } // namespace qw

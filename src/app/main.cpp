@@ -1,7 +1,7 @@
-#include "app/MinimalFileMenu.h"
 #include "app/QuirewrightApp.h"
 #include "app/QuirewrightDocument.h"
 #include "app/TerminationSignals.h"
+#include "commands/MenuCommands.h"
 #include "lists/DynamicPages.h"
 #include "platform/text/Displayable.h"
 
@@ -17,9 +17,8 @@ int main(int argc, char *argv[])
 
     qw::QuirewrightDocument::setDynamicPagesMaker(qw::makeDynamicPages);
     qw::QuirewrightApp app;
-    app.setWindowDecorator([&app](QMainWindow &window, qw::QuirewrightDocument *document) {
-        qw::installMinimalFileMenu(window, document, app);
-    });
+    qw::MenuCommands commands(app);
+    commands.install();
     // Ending the session or Ctrl+C quits like the Quit command: documents are written back first.
     qw::TerminationSignals termination([&app] { app.quit(); });
     app.launch(application.arguments().mid(1));

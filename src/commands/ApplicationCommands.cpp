@@ -1,0 +1,79 @@
+#include "commands/ApplicationCommands.h"
+
+#include "app/QuirewrightApp.h"
+#include "app/QuirewrightDocument.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRegistry.h"
+#include "commands/FocusTracker.h"
+#include "commands/UserInteraction.h"
+#include "platform/UndoManager.h"
+
+#include <QKeySequence>
+
+namespace qw {
+
+namespace {
+
+// "Undo" alone, or followed by the name of the step.
+QString stepTitle(const QString &verb, const QString &actionName)
+{
+    return actionName.isEmpty() ? verb : verb + QLatin1Char(' ') + actionName;
+}
+
+} // namespace
+
+ApplicationCommands::ApplicationCommands(CommandEnvironment environment, const CommandHandlers &handlers, QObject *parent)
+    : QObject(parent)
+    , environment_(environment)
+    , handlers_(handlers)
+{
+}
+
+ApplicationCommands::~ApplicationCommands() = default;
+
+void ApplicationCommands::registerIn(CommandRegistry &registry)
+{
+    registry.add(commandIds::undo, QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                 [this] {
+                     const UndoManager *manager = undoManager();
+                     if (!manager)
+                         return CommandState{false, QStringLiteral("Undo")};
+                     return CommandState{manager->canUndo(), stepTitle(QStringLiteral("Undo"), manager->undoActionName())};
+                 },
+                 [this] { undo(); });
+    registry.add(commandIds::redo, QStringLiteral("Redo"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Z),
+                 [this] {
+                     const UndoManager *manager = undoManager();
+                     if (!manager)
+                         return CommandState{false, QStringLiteral("Redo")};
+                     return CommandState{manager->canRedo(), stepTitle(QStringLiteral("Redo"), manager->redoActionName())};
+                 },
+                 [this] { redo(); });
+    registry.add(commandIds::applicationPreferences, QStringLiteral("Application Preferences..."), {},
+                 CommandRegistry::enabledWhen([this] { return bool(handlers_.openApplicationPreferences); }),
+                 [this] { handlers_.openApplicationPreferences(); });
+    registry.add(commandIds::introduction, QStringLiteral("Quirewright - Introduction"), {}, CommandRegistry::alwaysEnabled(),
+                 [this] { environment_.interaction.openExternalUrl(helpSite); });
+    registry.add(commandIds::quit, QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), CommandRegistry::alwaysEnabled(),
+                 [this] { environment_.app.quit(); });
+}
+
+UndoManager *ApplicationCommands::undoManager() const
+{
+    QuirewrightDocument *document = environment_.tracker.frontmostDocument();
+    return document ? document->undoManager() : nullptr;
+}
+
+void ApplicationCommands::undo()
+{
+    if (UndoManager *manager = undoManager())
+        manager->undo();
+}
+
+void ApplicationCommands::redo()
+{
+    if (UndoManager *manager = undoManager())
+        manager->redo();
+}
+
+} // namespace qw

@@ -1,0 +1,104 @@
+#include "commands/CommandRegistry.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMenu>
+
+namespace qw {
+
+CommandRegistry::CommandRegistry(QObject *parent)
+    : QObject(parent)
+{
+    // Qt offers a key press to the focus widget as a ShortcutOverride before it matches the shortcuts;
+    // every such event passes the application's event filters first.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->installEventFilter(this);
+}
+
+CommandRegistry::~CommandRegistry() = default;
+
+CommandRegistry::Rule CommandRegistry::alwaysEnabled()
+{
+    return [] { return CommandState{}; };
+}
+
+CommandRegistry::Rule CommandRegistry::enabledWhen(std::function<bool()> condition)
+{
+    return [condition = std::move(condition)] { return CommandState{condition(), std::nullopt}; };
+}
+
+QAction *CommandRegistry::add(const QString &id, const QString &title, const QKeySequence &shortcut, Rule rule,
+                              Action action)
+{
+    if (commands_.contains(id)) {
+        qWarning("The command %s is registered twice.", qPrintable(id));
+        return nullptr;
+    }
+    auto *qaction = new QAction(title, this);
+    qaction->setObjectName(id);
+    qaction->setShortcut(shortcut);
+    connect(qaction, &QAction::triggered, this, [this, id, action = std::move(action)] {
+        // The enabled state may be older than what the rule says now (the item was chosen from a menu
+        // that stayed open while a document closed, say).
+        const Command command = commands_.value(id);
+        apply(command);
+        if (command.action->isEnabled())
+            action();
+    });
+    commands_.insert(id, Command{qaction, title, std::move(rule)});
+    order_.append(id);
+    apply(commands_.value(id));
+    return qaction;
+}
+
+QAction *CommandRegistry::action(const QString &id) const
+{
+    return commands_.value(id).action;
+}
+
+QStringList CommandRegistry::ids() const
+{
+    return order_;
+}
+
+void CommandRegistry::refresh()
+{
+    for (const QString &id : std::as_const(order_))
+        apply(commands_.value(id));
+    emit refreshed();
+}
+
+bool CommandRegistry::trigger(const QString &id)
+{
+    const auto found = commands_.constFind(id);
+    if (found == commands_.constEnd())
+        return false;
+    apply(*found);
+    if (!found->action->isEnabled())
+        return false;
+    found->action->trigger();
+    return true;
+}
+
+void CommandRegistry::watchMenu(QMenu *menu)
+{
+    connect(menu, &QMenu::aboutToShow, this, &CommandRegistry::refresh);
+}
+
+bool CommandRegistry::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride)
+        refresh();
+    return QObject::eventFilter(watched, event);
+}
+
+void CommandRegistry::apply(const Command &command)
+{
+    if (!command.action)
+        return;
+    const CommandState state = command.rule ? command.rule() : CommandState{};
+    command.action->setEnabled(state.enabled);
+    command.action->setText(state.title.value_or(command.title));
+}
+
+} // namespace qw

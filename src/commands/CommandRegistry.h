@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QAction>
+#include <QHash>
+#include <QKeySequence>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QMenu;
+
+namespace qw {
+
+// What a command's rule says about its menu item at one moment.
+struct CommandState
+{
+    bool enabled = true;
+    // A title of the moment ("Undo Typing", say); none keeps the item's registered title.
+    std::optional<QString> title;
+};
+
+// The application's menu commands as shared QActions, one per command, which every window's menus
+// show.
+//
+// A command is registered with an id, a title, a shortcut, a rule and an action. The rule is asked
+// afresh whenever the items must be current: when a watched menu is about to show, when a watched
+// signal says something a rule reads has changed, and before a key press is matched against the
+// shortcuts (so a shortcut never acts on a stale enabled state). Rules read the current state each time
+// and cache nothing. A disabled item stays in its menu, dimmed.
+//
+//     registry.add(commandIds::save, "Save...", QKeySequence(Qt::CTRL | Qt::Key_S),
+//                  [&] { return CommandState{tracker.frontmostDocument() != nullptr}; },
+//                  [&] { saveFrontmostDocument(); });
+//     registry.refreshOn(&tracker, &FocusTracker::changed);
+//     registry.watchMenu(fileMenu);
+//
+// Everything runs on the GUI thread.
+class CommandRegistry : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Rule = std::function<CommandState()>;
+    using Action = std::function<void()>;
+
+    explicit CommandRegistry(QObject *parent = nullptr);
+    ~CommandRegistry() override;
+
+    // A rule that is always enabled, and one enabled while `condition` holds.
+    static Rule alwaysEnabled();
+    static Rule enabledWhen(std::function<bool()> condition);
+
+    // Registers a command; an id already taken is a programming error and replaces nothing (null).
+    // The action runs when the item is chosen or its shortcut pressed, only while the rule allows it.
+    QAction *add(const QString &id, const QString &title, const QKeySequence &shortcut, Rule rule, Action action);
+    // The command's action, or null for an unknown id.
+    QAction *action(const QString &id) const;
+    QStringList ids() const;
+
+    // Asks every rule and applies the answers to the actions.
+    void refresh();
+    // Refreshes, then runs the command when it is enabled. Returns whether it ran.
+    bool trigger(const QString &id);
+
+    // Refreshes every time `menu` is about to show.
+    void watchMenu(QMenu *menu);
+    // Refreshes every time `sender` emits `signal`.
+    template<typename Sender, typename Signal>
+    void refreshOn(const Sender *sender, Signal signal)
+    {
+        connect(sender, signal, this, &CommandRegistry::refresh);
+    }
+
+signals:
+    // After every refresh.
+    void refreshed();
+
+protected:
+    // Refreshes before the shortcuts see a key press.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Command
+    {
+        QAction *action = nullptr;
+        QString title;
+        Rule rule;
+    };
+
+    void apply(const Command &command);
+
+    QHash<QString, Command> commands_;
+    QStringList order_;
+};
+
+} // namespace qw

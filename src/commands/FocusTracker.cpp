@@ -1,0 +1,72 @@
+#include "commands/FocusTracker.h"
+
+#include "app/DocumentWindow.h"
+#include "app/FocusedValueRegistry.h"
+#include "app/QuirewrightApp.h"
+#include "app/QuirewrightDocument.h"
+#include "platform/store/ManagedObject.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace qw {
+
+FocusTracker::FocusTracker(QuirewrightApp &app, FocusedValueRegistry &registry, QObject *parent)
+    : QObject(parent)
+    , app_(app)
+    , registry_(registry)
+{
+    AppDelegate &delegate = app.delegate();
+    connect(&registry, &FocusedValueRegistry::focusedValuesChanged, this, &FocusTracker::changed);
+    connect(&delegate, &AppDelegate::changed, this, &FocusTracker::changed);
+    connect(&delegate.documentController(), &DocumentController::documentsChanged, this, &FocusTracker::changed);
+    // The focus moving inside a document window that is not active changes the values without the
+    // registry noticing, as the registry follows the application's focus object.
+    if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        connect(application, &QApplication::focusChanged, this, &FocusTracker::changed);
+}
+
+FocusTracker::~FocusTracker() = default;
+
+QuirewrightDocument *FocusTracker::frontmostDocument() const
+{
+    AppDelegate &delegate = app_.delegate();
+    if (!delegate.applicationFinishedLaunching())
+        return nullptr;
+    QuirewrightDocument *document = delegate.frontmostDocument();
+    // Only a document that is open under its package counts; one half closed does not.
+    if (!document || document->isClosed() || document->packagePath().isEmpty())
+        return nullptr;
+    return delegate.documentForURL(document->packagePath());
+}
+
+DocumentWindow *FocusTracker::documentWindow() const
+{
+    QuirewrightDocument *document = frontmostDocument();
+    return document ? app_.windowForDocument(document) : nullptr;
+}
+
+QWidget *FocusTracker::firstResponder() const
+{
+    DocumentWindow *window = documentWindow();
+    return window ? window->focusWidget() : nullptr;
+}
+
+FocusedValues FocusTracker::focusedValues() const
+{
+    DocumentWindow *window = documentWindow();
+    if (!window)
+        return {};
+    QWidget *focus = window->focusWidget();
+    return registry_.valuesAt(focus ? focus : window);
+}
+
+QuirewrightDocument *FocusTracker::documentOf(const ManagedObject *object) const
+{
+    if (!object)
+        return nullptr;
+    const QUrl store = object->persistentStoreURL();
+    return store.isLocalFile() ? app_.delegate().documentForStoreURL(store.toLocalFile()) : nullptr;
+}
+
+} // namespace qw

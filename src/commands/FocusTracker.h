@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/FocusedValues.h"
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+namespace qw {
+
+class DocumentWindow;
+class FocusedValueRegistry;
+class ManagedObject;
+class QuirewrightApp;
+class QuirewrightDocument;
+
+// Finds what a menu command acts on. Nothing is cached: every answer is read afresh from the
+// application when it is asked for.
+//
+// - frontmostDocument(): the open document of the most recently activated document window; none until
+//   the application has finished launching.
+// - documentWindow(): that document's window, the document-window test of the commands.
+// - focusedValues(): the focused values in force at the widget that holds (or, while another window is
+//   active, last held) the keyboard focus in the frontmost document window, collected from it up its
+//   parents to the window. Values published in another window (a panel, a dialog) are never seen.
+// - firstResponder(): that widget itself; the paragraph text views are found from it.
+// - documentOf(): the open document whose object store holds a model object.
+//
+// changed() tells the menus that one of these answers may have changed: the focus moved, a view
+// published other values, a document opened or closed, or another document window came to the front.
+class FocusTracker : public QObject
+{
+    Q_OBJECT
+
+public:
+    FocusTracker(QuirewrightApp &app, FocusedValueRegistry &registry, QObject *parent = nullptr);
+    ~FocusTracker() override;
+
+    QuirewrightDocument *frontmostDocument() const;
+    DocumentWindow *documentWindow() const;
+    QWidget *firstResponder() const;
+    FocusedValues focusedValues() const;
+    QuirewrightDocument *documentOf(const ManagedObject *object) const;
+
+signals:
+    void changed();
+
+private:
+    QuirewrightApp &app_;
+    FocusedValueRegistry &registry_;
+};
+
+} // namespace qw

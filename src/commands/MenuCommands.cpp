@@ -1,0 +1,114 @@
+#include "commands/MenuCommands.h"
+
+#include "app/AppDelegate.h"
+#include "app/FocusedValueRegistry.h"
+#include "app/QuirewrightApp.h"
+#include "commands/ApplicationCommands.h"
+#include "commands/CommandIds.h"
+#include "commands/DialogUserInteraction.h"
+#include "commands/NewItemCommands.h"
+#include "commands/RecentDocumentsMenu.h"
+#include "commands/SaveCommands.h"
+#include "commands/StartView.h"
+
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace qw {
+
+namespace {
+
+UserInteraction &chosenInteraction(UserInteraction *given, std::unique_ptr<UserInteraction> &owned)
+{
+    if (given)
+        return *given;
+    owned = std::make_unique<DialogUserInteraction>();
+    return *owned;
+}
+
+} // namespace
+
+MenuCommands::MenuCommands(QuirewrightApp &app, UserInteraction *interaction, QObject *parent)
+    : QObject(parent)
+    , app_(app)
+    , tracker_(app, FocusedValueRegistry::shared())
+{
+    const CommandEnvironment environment{app, tracker_, chosenInteraction(interaction, ownedInteraction_),
+                                         app.delegate().errorPresenter()};
+    newItemCommands_ = std::make_unique<NewItemCommands>(environment);
+    saveCommands_ = std::make_unique<SaveCommands>(environment, handlers_);
+    applicationCommands_ = std::make_unique<ApplicationCommands>(environment, handlers_);
+    newItemCommands_->registerIn(registry_);
+    saveCommands_->registerIn(registry_);
+    applicationCommands_->registerIn(registry_);
+
+    registry_.refreshOn(&tracker_, &FocusTracker::changed);
+    registry_.refreshOn(&app.state(), &QuirewrightState::changed);
+    registry_.refresh();
+}
+
+MenuCommands::~MenuCommands() = default;
+
+void MenuCommands::install()
+{
+    app_.setWindowDecorator([this](QMainWindow &window, QuirewrightDocument *document) { decorate(window, document); });
+}
+
+void MenuCommands::decorate(QMainWindow &window, QuirewrightDocument *document)
+{
+    buildMenuBar(*window.menuBar());
+    if (!document)
+        window.setCentralWidget(new StartView(registry_, *newItemCommands_));
+}
+
+void MenuCommands::buildMenuBar(QMenuBar &menuBar)
+{
+    const auto add = [this](QMenu *menu, const QString &id) { menu->addAction(registry_.action(id)); };
+
+    QMenu *file = menuBar.addMenu(QStringLiteral("&File"));
+    registry_.watchMenu(file);
+    add(file, commandIds::newDocument);
+    add(file, commandIds::openDocument);
+    file->addMenu(new RecentDocumentsMenu(*newItemCommands_, registry_.action(commandIds::clearRecentDocuments), file));
+    file->addSeparator();
+    add(file, commandIds::closeDocument);
+    add(file, commandIds::saveDocument);
+    add(file, commandIds::duplicateDocument);
+    add(file, commandIds::moveDocument);
+    file->addSeparator();
+    QMenu *exportMenu = file->addMenu(QStringLiteral("Export"));
+    registry_.watchMenu(exportMenu);
+    add(exportMenu, commandIds::exportAsPDF);
+    add(exportMenu, commandIds::exportAsRichText);
+    file->addSeparator();
+    add(file, commandIds::printPageToPDF);
+    add(file, commandIds::printDocumentToPDF);
+    file->addSeparator();
+    add(file, commandIds::quit);
+
+    QMenu *edit = menuBar.addMenu(QStringLiteral("&Edit"));
+    registry_.watchMenu(edit);
+    add(edit, commandIds::undo);
+    add(edit, commandIds::redo);
+    edit->addSeparator();
+    add(edit, commandIds::applicationPreferences);
+
+    QMenu *help = menuBar.addMenu(QStringLiteral("&Help"));
+    registry_.watchMenu(help);
+    add(help, commandIds::introduction);
+}
+
+void MenuCommands::setExportDocumentAsRichText(std::function<void(QuirewrightDocument &, QWidget *)> handler)
+{
+    handlers_.exportDocumentAsRichText = std::move(handler);
+    registry_.refresh();
+}
+
+void MenuCommands::setApplicationPreferencesOpener(std::function<void()> handler)
+{
+    handlers_.openApplicationPreferences = std::move(handler);
+    registry_.refresh();
+}
+
+} // namespace qw

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "commands/CommandEnvironment.h"
+#include "commands/CommandRegistry.h"
+#include "commands/FocusTracker.h"
+
+#include <QObject>
+
+#include <memory>
+
+class QMainWindow;
+class QMenuBar;
+
+namespace qw {
+
+class ApplicationCommands;
+class NewItemCommands;
+class QuirewrightApp;
+class QuirewrightDocument;
+class SaveCommands;
+class UserInteraction;
+
+// The menu commands of the application: one registry of shared actions, the focus tracker they target
+// through, and the menus every window shows.
+//
+//     qw::QuirewrightApp app;
+//     qw::MenuCommands commands(app);              // asks the user through dialogs
+//     commands.setExportDocumentAsRichText(...);   // optional handlers
+//     commands.install();                          // every window made from now on gets the menus
+//     app.launch(files);
+//
+// Each window gets its own menu bar over the shared actions: "File", "Edit" and "Help". The start
+// window also gets the start view (New, Open and the recent documents). The commands are refreshed
+// when a menu is about to show, when the focus or the focused values change, when a document opens,
+// closes or comes to the front, when the application state announces a change (undo steps, say), and
+// before every key press is matched against the shortcuts.
+//
+// It must be destroyed before the application object; the windows then lose their menu items.
+class MenuCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `interaction` answers the panels and questions (dialogs when null; not owned otherwise).
+    explicit MenuCommands(QuirewrightApp &app, UserInteraction *interaction = nullptr, QObject *parent = nullptr);
+    ~MenuCommands() override;
+
+    // Makes the application decorate its windows with these menus.
+    void install();
+    // Gives `window` the menus; `document` is null for the start window, which also gets its content.
+    void decorate(QMainWindow &window, QuirewrightDocument *document);
+
+    CommandRegistry &registry() { return registry_; }
+    FocusTracker &tracker() { return tracker_; }
+    NewItemCommands &newItemCommands() { return *newItemCommands_; }
+    SaveCommands &saveCommands() { return *saveCommands_; }
+
+    void setExportDocumentAsRichText(std::function<void(QuirewrightDocument &, QWidget *)> handler);
+    void setApplicationPreferencesOpener(std::function<void()> handler);
+
+private:
+    void buildMenuBar(QMenuBar &menuBar);
+
+    QuirewrightApp &app_;
+    std::unique_ptr<UserInteraction> ownedInteraction_;
+    CommandHandlers handlers_;
+    CommandRegistry registry_;
+    FocusTracker tracker_;
+    std::unique_ptr<NewItemCommands> newItemCommands_;
+    std::unique_ptr<SaveCommands> saveCommands_;
+    std::unique_ptr<ApplicationCommands> applicationCommands_;
+};
+
+} // namespace qw

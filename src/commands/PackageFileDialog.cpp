@@ -1,0 +1,69 @@
+#include "commands/PackageFileDialog.h"
+
+#include "app/DocumentPackage.h"
+
+#include <QFileInfo>
+
+namespace qw {
+
+namespace {
+
+QString withPackageSuffix(const QString &path)
+{
+    const QString suffix = QLatin1Char('.') + kPackageExtension;
+    return path.isEmpty() || path.endsWith(suffix) ? path : path + suffix;
+}
+
+} // namespace
+
+PackageFileDialog::PackageFileDialog(const PackagePanelRequest &request, QWidget *parent)
+    : QFileDialog(parent, request.title, request.directory)
+    , mode_(request.mode)
+{
+    setOption(QFileDialog::DontUseNativeDialog);
+    setOption(QFileDialog::DontConfirmOverwrite);
+    setLabelText(QFileDialog::FileName, request.nameFieldLabel);
+    if (!request.prompt.isEmpty())
+        setLabelText(QFileDialog::Accept, request.prompt);
+    if (mode_ == PackagePanelRequest::Mode::Open) {
+        setAcceptMode(QFileDialog::AcceptOpen);
+        setFileMode(QFileDialog::ExistingFile);
+        setNameFilter(QStringLiteral("Quirewright documents (*.%1 %2)").arg(kPackageExtension, kStoreFileName));
+    } else {
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        setNameFilter(QStringLiteral("Quirewright documents (*.%1)").arg(kPackageExtension));
+        setDefaultSuffix(kPackageExtension);
+        if (!request.proposedName.isEmpty())
+            selectFile(request.proposedName);
+    }
+}
+
+PackageFileDialog::~PackageFileDialog() = default;
+
+QString PackageFileDialog::chosenPath() const
+{
+    const QStringList files = selectedFiles();
+    if (files.isEmpty())
+        return {};
+    return mode_ == PackagePanelRequest::Mode::Save ? withPackageSuffix(files.constFirst()) : files.constFirst();
+}
+
+bool PackageFileDialog::choosesPackage(PackagePanelRequest::Mode mode, const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return info.suffix() == kPackageExtension;
+    return mode == PackagePanelRequest::Mode::Open && info.fileName() == kStoreFileName && info.isFile();
+}
+
+void PackageFileDialog::accept()
+{
+    if (choosesPackage(mode_, chosenPath())) {
+        QDialog::accept();
+        return;
+    }
+    QFileDialog::accept();
+}
+
+} // namespace qw

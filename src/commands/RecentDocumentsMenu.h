@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QMenu>
+#include <QPointer>
+
+namespace qw {
+
+class NewItemCommands;
+
+// The "Open Recent" submenu: one item per recent document (its icon and its package's name, the full
+// path as tool tip), a separator and "Clear Menu". It is rebuilt each time it is about to show.
+class RecentDocumentsMenu : public QMenu
+{
+    Q_OBJECT
+
+public:
+    RecentDocumentsMenu(NewItemCommands &commands, QAction *clearMenu, QWidget *parent = nullptr);
+    ~RecentDocumentsMenu() override;
+
+    void rebuild();
+    // The items of the recent documents, in menu order.
+    QList<QAction *> documentActions() const;
+
+private:
+    QPointer<NewItemCommands> commands_;
+    QPointer<QAction> clearMenu_;
+};
+
+} // namespace qw

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "commands/CommandEnvironment.h"
+
+#include <QObject>
+
+namespace qw {
+
+class CommandRegistry;
+class QuirewrightDocument;
+
+// The File menu items that act on the frontmost document as a whole: "Close" (Ctrl+W), "Save..."
+// (Ctrl+S), "Duplicate" (Shift+Ctrl+S), "Move To..." (Alt+Shift+Ctrl+S), the "Export" submenu with
+// "As PDF..." and "As Rich Text...", "Print Page to PDF..." (Ctrl+P) and "Print Document to PDF..."
+// (Shift+Ctrl+P). Each is disabled while there is no frontmost document; "As Rich Text..." also needs
+// its installed handler, and the PDF items stay disabled until PDF output exists.
+//
+// - Save reports a failure (code 7); the document shows as edited until a save succeeds.
+// - Duplicate saves, asks for a place, copies the package there and opens the copy here; a failed
+//   copy is removed again and reported.
+// - Move To saves, asks for a place, closes the document, moves its package and opens it from there;
+//   when the move fails the document opens again from where it was (code 70). A document that cannot
+//   be closed (its save failed) is not moved.
+// The places they write are checked as PackageDestination says, before anything is closed or copied.
+class SaveCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    SaveCommands(CommandEnvironment environment, const CommandHandlers &handlers, QObject *parent = nullptr);
+    ~SaveCommands() override;
+
+    void registerIn(CommandRegistry &registry);
+
+    void closeDocument();
+    void saveDocument();
+    void duplicateDocument();
+    void moveDocument();
+    void exportAsRichText();
+
+private:
+    bool hasDocument() const;
+
+    CommandEnvironment environment_;
+    const CommandHandlers &handlers_;
+};
+
+} // namespace qw
