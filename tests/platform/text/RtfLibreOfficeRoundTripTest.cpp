@@ -1,57 +1,18 @@
 #include "RtfFixtures.h"
 
 #include "platform/text/RtfdPackageWriter.h"
+#include "support/OfficeConversion.h"
 #include "support/TemporaryFolder.h"
-
-#include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
 using namespace qw;
 using namespace rtffixtures;
+using namespace officeconversion;
 
 // Reads an exported package back with a real word processor. Runs only where LibreOffice is installed.
 
 namespace {
-
-constexpr int conversionTimeoutMs = 180'000;
-
-QString officeExecutable()
-{
-    for (const char *name : {"libreoffice", "soffice"}) {
-        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (!path.isEmpty())
-            return path;
-    }
-    return {};
-}
-
-// Converts the file with LibreOffice into outputFolder; the converted file's contents, or nothing.
-QByteArray convert(const QString &office, const QString &profileFolder, const QString &file, const QString &filter,
-                   const QString &outputFolder, const QString &outputName)
-{
-    QProcess process;
-    process.start(office, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profileFolder).toString(),
-                           QStringLiteral("--headless"), QStringLiteral("--convert-to"), filter,
-                           QStringLiteral("--outdir"), outputFolder, file});
-    if (!process.waitForFinished(conversionTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << "LibreOffice did not finish the conversion to " << filter.toStdString();
-        return {};
-    }
-    QFile output(outputFolder + u'/' + outputName);
-    if (!output.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "LibreOffice wrote no " << outputName.toStdString() << ": "
-                      << process.readAllStandardError().toStdString();
-        return {};
-    }
-    return output.readAll();
-}
 
 AttributedString fixtureText()
 {
@@ -76,24 +37,13 @@ AttributedString fixtureText()
     return text;
 }
 
-QStringList tableCellTexts(const QString &flatDocument)
-{
-    static const QRegularExpression cellPattern(QStringLiteral("<table:table-cell[^>]*>(.*?)</table:table-cell>"),
-                                                QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression tagPattern(QStringLiteral("<[^>]*>"));
-    QStringList cells;
-    for (const QRegularExpressionMatch &match : cellPattern.globalMatch(flatDocument))
-        cells.append(match.captured(1).remove(tagPattern).trimmed());
-    return cells;
-}
-
 } // namespace
 
 TEST(RtfLibreOfficeRoundTrip, TextTableCellsPicturesAndLinksComeOut)
 {
     const QString office = officeExecutable();
     if (office.isEmpty())
-        GTEST_SKIP() << "LibreOffice is not installed (neither libreoffice nor soffice is on PATH).";
+        GTEST_SKIP() << missingOfficeMessage().toStdString();
 
     TemporaryFolder folder;
     const QString package = folder.filePath(QStringLiteral("Fixture.rtfd"));
@@ -103,10 +53,8 @@ TEST(RtfLibreOfficeRoundTrip, TextTableCellsPicturesAndLinksComeOut)
     const QString profile = folder.filePath(QStringLiteral("profile"));
     const QString output = folder.filePath(QStringLiteral("out"));
 
-    QString plain = QString::fromUtf8(convert(office, profile, rtfPath, QStringLiteral("txt:Text (encoded):UTF8"),
-                                              output, QStringLiteral("TXT.txt")));
-    plain.remove(QChar(0xFEFF));
-    const QStringList lines = plain.split(QRegularExpression(QStringLiteral("\r?\n")));
+    const QStringList lines = plainTextLines(convert(office, profile, rtfPath, QStringLiteral("txt:Text (encoded):UTF8"),
+                                                     output, QStringLiteral("TXT.txt")));
     const QStringList expectedLines{
         QStringLiteral("Export test"),
         QStringLiteral("Grüße, ") + QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral(" and \\{braces}"),
@@ -121,7 +69,7 @@ TEST(RtfLibreOfficeRoundTrip, TextTableCellsPicturesAndLinksComeOut)
         QStringLiteral("File: notes.txt"),
         QStringLiteral("End"),
     };
-    EXPECT_EQ(lines.mid(0, expectedLines.size()), expectedLines) << plain.toStdString();
+    EXPECT_EQ(lines.mid(0, expectedLines.size()), expectedLines) << lines.join(u'\n').toStdString();
 
     const QString flat = QString::fromUtf8(
         convert(office, profile, rtfPath, QStringLiteral("fodt"), output, QStringLiteral("TXT.fodt")));
