@@ -1,8 +1,16 @@
 #include "LifecycleTestSupport.h"
 
+#include "app/PackageErrors.h"
+#include "app/ResourceManager.h"
+#include "app/WorkingCopyMarker.h"
 #include "platform/MainQueue.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <cstdio>
 
 using namespace qw;
 using lifecycletest::text;
@@ -12,6 +20,22 @@ namespace {
 class AppDelegateTest : public lifecycletest::LifecycleTest
 {
 protected:
+    // Opens the package outside the delegate, saves an edit into the working copy only and goes away
+    // without closing, as a process that is killed would. Gives the working copy left behind.
+    QString editAndDieWithoutClosing(const QString &package, const QString &title)
+    {
+        auto document = std::make_unique<QuirewrightDocument>(base);
+        EXPECT_TRUE(document->setDatabaseURL(package + QStringLiteral("/contents.qwrsq")).ok());
+        firstSection(*document)->setTitle(title);
+        EXPECT_TRUE(document->objectContext()->save().ok());
+        return document->activeContainerURL();
+    }
+
+    static int countAlerts(const std::vector<Alert> &alerts, const QString &messageText)
+    {
+        return int(std::count_if(alerts.begin(), alerts.end(), [&](const Alert &alert) { return alert.messageText == messageText; }));
+    }
+
     AppDelegate delegate{settings()};
 };
 
@@ -58,6 +82,147 @@ TEST_F(AppDelegateTest, LaunchingRemovesLeftoverWorkingCopiesOnly)
                                 base + QStringLiteral("/UPPER1234567.QWR")})
         EXPECT_TRUE(QFileInfo::exists(kept)) << text(kept);
     EXPECT_TRUE(delegate.closeDocument(open));
+}
+
+TEST_F(AppDelegateTest, TheChangesOfAKilledDocumentAreRecoveredWhenItsPackageIsOpened)
+{
+    const QString package = makeDocument(delegate, QStringLiteral("Killed"));
+    const QString leftBehind = editAndDieWithoutClosing(package, QStringLiteral("Only in the working copy"));
+    ASSERT_TRUE(QFileInfo(leftBehind).isDir());
+    EXPECT_EQ(storedSectionTitles(package), QStringList{QStringLiteral("Title")});
+
+    // While the package is away the copy is kept, and the user learns where it is.
+    const QString away = place(QStringLiteral("Away.qwr"));
+    ASSERT_TRUE(QDir().rename(package, away));
+    delegate.applicationDidFinishLaunching();
+    EXPECT_TRUE(QFileInfo(leftBehind).isDir());
+    ASSERT_EQ(alerts.alerts().size(), 1u);
+    EXPECT_EQ(alerts.alerts()[0].messageText, QStringLiteral("A working copy with changes was kept."));
+    EXPECT_TRUE(alerts.alerts()[0].informativeText.contains(leftBehind));
+    EXPECT_TRUE(alerts.alerts()[0].informativeText.contains(package));
+
+    // Back in its place, the package is opened on the copy, with the change, and the user is told.
+    ASSERT_TRUE(QDir().rename(away, package));
+    delegate.applicationDidFinishLaunching();
+    EXPECT_EQ(alerts.alerts().size(), 1u);
+    QuirewrightDocument *document = delegate.openDocument(package);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->activeContainerURL(), leftBehind);
+    EXPECT_TRUE(document->usesRecoveredWorkingCopy());
+    EXPECT_EQ(firstSection(*document)->title(), QStringLiteral("Only in the working copy"));
+    ASSERT_EQ(alerts.alerts().size(), 2u);
+    EXPECT_EQ(alerts.alerts()[1].messageText, QStringLiteral("\"Killed.qwr\" was not closed properly, and its last changes were recovered."));
+    EXPECT_TRUE(alerts.alerts()[1].informativeText.contains(leftBehind));
+
+    ASSERT_TRUE(delegate.closeDocument(document));
+    EXPECT_EQ(storedSectionTitles(package), QStringList{QStringLiteral("Only in the working copy")});
+    EXPECT_EQ(workingCopies(), QStringList());
+    test::drainMainQueue();
+    ASSERT_NE(delegate.openDocument(package), nullptr);
+    EXPECT_EQ(alerts.alerts().size(), 2u);
+    EXPECT_TRUE(delegate.applicationShouldTerminate());
+}
+
+TEST_F(AppDelegateTest, AFailedWriteBackIsTakenUpAtTheNextOpening)
+{
+    const QString package = makeDocument(delegate, QStringLiteral("Unwritten"));
+    QuirewrightDocument *document = delegate.openDocument(package);
+    ASSERT_NE(document, nullptr);
+    const QString workingCopy = document->activeContainerURL();
+    firstSection(*document)->setTitle(QStringLiteral("Edited"));
+    // A file that only the working copy has, and a package whose "Resources" cannot take it.
+    {
+        QFile note(workingCopy + QStringLiteral("/Resources/note.txt"));
+        ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+        note.write("note");
+    }
+    const QString resources = package + QStringLiteral("/Resources");
+    ASSERT_TRUE(QDir().rename(resources, resources + QStringLiteral(".away")));
+    {
+        QFile blocker(resources);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+
+    EXPECT_TRUE(delegate.closeDocument(document));
+    ASSERT_EQ(alerts.alerts().size(), 1u);
+    EXPECT_EQ(alerts.alerts()[0].messageText, QStringLiteral("The document was saved, but its working copy could not be written back."));
+    EXPECT_TRUE(alerts.alerts()[0].informativeText.contains(workingCopy));
+    EXPECT_TRUE(QFileInfo(workingCopy + QStringLiteral("/Resources/note.txt")).isFile());
+    delegate.applicationDidFinishLaunching();
+    EXPECT_TRUE(QFileInfo(workingCopy).isDir());
+
+    // Opened again, even before the closed document object is gone, the package takes the copy up.
+    ASSERT_TRUE(QFile::remove(resources));
+    ASSERT_TRUE(QDir().rename(resources + QStringLiteral(".away"), resources));
+    QuirewrightDocument *reopened = delegate.openDocument(package);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->activeContainerURL(), workingCopy);
+    ASSERT_TRUE(delegate.closeDocument(reopened));
+    EXPECT_EQ(fileBytes(resources + QStringLiteral("/note.txt")), QByteArray("note"));
+    EXPECT_EQ(storedSectionTitles(package), QStringList{QStringLiteral("Edited")});
+    EXPECT_EQ(workingCopies(), QStringList());
+}
+
+// Run only as the child of the test below: opens the package, saves an edit into its working copy and
+// holds the document open until it is killed or its input ends.
+TEST(OpenElsewhere, DISABLED_ChildHoldsTheDocumentOpen)
+{
+    const QString package = qEnvironmentVariable("QW_OPEN_PACKAGE");
+    const QString base = qEnvironmentVariable("QW_OPEN_BASE");
+    ASSERT_FALSE(package.isEmpty());
+    auto opened = PersistentDocument::open(package, base);
+    ASSERT_TRUE(opened.ok()) << text(opened.error().localizedDescription);
+    OwningDocument document;
+    document.setObjectContext((*opened)->objectContext());
+    document.sortedSections().constFirst()->setTitle(QStringLiteral("Edited elsewhere"));
+    ASSERT_TRUE((*opened)->objectContext()->save().ok());
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    while (std::getchar() != EOF) {
+    }
+}
+
+TEST_F(AppDelegateTest, APackageOpenInAnotherProcessIsRefusedUntilThatProcessDies)
+{
+    const QString package = makeDocument(delegate, QStringLiteral("Shared"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QW_OPEN_PACKAGE"), package);
+    environment.insert(QStringLiteral("QW_OPEN_BASE"), base);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_also_run_disabled_tests"),
+                                                          QStringLiteral("--gtest_filter=OpenElsewhere.DISABLED_ChildHoldsTheDocumentOpen")});
+    ASSERT_TRUE(child.waitForStarted());
+    QByteArray output;
+    while (!output.contains("ready\n") && child.waitForReadyRead(30000))
+        output += child.readAllStandardOutput();
+    ASSERT_TRUE(output.contains("ready\n")) << output.toStdString();
+
+    int opened = 0;
+    QObject::connect(&delegate, &AppDelegate::documentOpened, [&opened] { ++opened; });
+    EXPECT_EQ(delegate.openDocument(package), nullptr);
+    ASSERT_EQ(alerts.alerts().size(), 1u);
+    EXPECT_EQ(alerts.alerts()[0].messageText, QStringLiteral("\"Shared.qwr\" is already open in another Quirewright window."));
+    EXPECT_TRUE(delegate.documents().isEmpty());
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(workingCopies().size(), 1) << "Only the other process's working copy.";
+    // Its working copy is not another launch's leftover either.
+    delegate.applicationDidFinishLaunching();
+    EXPECT_EQ(workingCopies().size(), 1);
+
+    // Killed, it leaves a stale lock and its working copy: the next opening takes over both.
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished());
+    QuirewrightDocument *document = delegate.openDocument(package);
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->usesRecoveredWorkingCopy());
+    EXPECT_EQ(firstSection(*document)->title(), QStringLiteral("Edited elsewhere"));
+    EXPECT_EQ(opened, 1);
+    ASSERT_TRUE(delegate.closeDocument(document));
+    EXPECT_EQ(storedSectionTitles(package), QStringList{QStringLiteral("Edited elsewhere")});
+    EXPECT_EQ(workingCopies(), QStringList());
 }
 
 TEST_F(AppDelegateTest, QuittingWritesEveryEditedDocumentBack)

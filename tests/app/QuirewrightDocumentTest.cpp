@@ -1,5 +1,6 @@
 #include "LifecycleTestSupport.h"
 
+#include "app/ResourceManager.h"
 #include "model/DocumentRegistry.h"
 #include "model/PageController.h"
 #include "model/Paragraph.h"
@@ -185,6 +186,34 @@ TEST_F(QuirewrightDocumentTest, AFailedSaveKeepsTheDocumentOpenEditedAndItsWorki
     ASSERT_TRUE(delegate.closeDocument(document));
     EXPECT_EQ(storedSectionTitles(package), QStringList{QStringLiteral("Kept")});
     EXPECT_FALSE(QFileInfo::exists(workingCopy));
+}
+
+TEST_F(QuirewrightDocumentTest, ClosingSavesAndWritesTheStoreOnce)
+{
+    const QString package = makeDocument(delegate, QStringLiteral("Once"));
+    for (const bool edited : {true, false}) {
+        SCOPED_TRACE(edited ? "edited" : "unchanged");
+        QuirewrightDocument *document = delegate.openDocument(package);
+        ASSERT_NE(document, nullptr);
+        ObjectContext *context = document->objectContext();
+        int storeWrites = 0;
+        int contextSaves = 0;
+        document->resourceManager()->setStoreSnapshotWriter(
+            [&storeWrites, writer = storeBackupWriter(context)](const QString &store, const QString &snapshot) {
+                ++storeWrites;
+                return writer(store, snapshot);
+            });
+        QObject::connect(context, &ObjectContext::didSave, [&contextSaves] { ++contextSaves; });
+        if (edited)
+            firstSection(*document)->setTitle(QStringLiteral("Closed once"));
+
+        ASSERT_TRUE(delegate.closeDocument(document));
+        EXPECT_EQ(storeWrites, 1);
+        EXPECT_EQ(contextSaves, edited ? 1 : 0);
+        EXPECT_EQ(storedSectionTitles(package), QStringList{QStringLiteral("Closed once")});
+        EXPECT_EQ(workingCopies(), QStringList());
+        test::drainMainQueue();
+    }
 }
 
 class SectionOrderTest : public QuirewrightDocumentTest
