@@ -5,7 +5,21 @@
 
 #include <QElapsedTimer>
 
-namespace qw::test {
+#include <unicode/coll.h>
+#include <unicode/stsearch.h>
+#include <unicode/tblcoll.h>
+
+#include <memory>
+
+namespace qw {
+
+// Failures then show ranges as numbers rather than bytes.
+static void PrintTo(const TextRange &range, std::ostream *out)
+{
+    *out << '{' << range.location << ", " << range.length << '}';
+}
+
+namespace test {
 namespace {
 
 using Pieces = QList<TaggedSubstring>;
@@ -93,6 +107,65 @@ TEST(TextMatcherTest, ARunawayPatternStopsWithWhatItFound)
     EXPECT_TRUE(matcher.timedOut());
     EXPECT_LT(timer.elapsed(), 30000);
     EXPECT_TRUE(matcher.allMatches(QStringLiteral("aa")).isEmpty()) << "nothing more is searched";
+}
+
+// Every match of a plain ICU collation search at primary strength over the whole text, the way the plain
+// search is defined; the matcher's shortcuts must never change it.
+QList<TextRange> collationSearchMatches(const QString &pattern, const QString &text)
+{
+    QList<TextRange> found;
+    if (text.isEmpty())
+        return found;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+    auto *ruleBased = dynamic_cast<icu::RuleBasedCollator *>(collator.get());
+    if (U_FAILURE(status) || !ruleBased)
+        return {{-1, -1}};
+    ruleBased->setStrength(icu::Collator::PRIMARY);
+    const icu::UnicodeString patternString(false, reinterpret_cast<const UChar *>(pattern.utf16()), int32_t(pattern.size()));
+    const icu::UnicodeString textString(false, reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
+    icu::StringSearch search(patternString, textString, ruleBased, nullptr, status);
+    for (int32_t at = search.first(status); U_SUCCESS(status) && at != USEARCH_DONE; at = search.next(status))
+        found.append({at, search.getMatchedLength()});
+    return U_SUCCESS(status) ? found : QList<TextRange>{{-1, -1}};
+}
+
+TEST(TextMatcherTest, PlainMatchesEqualThoseOfAWholeTextCollationSearch)
+{
+    const QStringList patterns = {
+        "cafe", "CAFÉ", "e", "fi", "ffi", "ae", "oe", "ss", "s", "SS", "i", "I", "ı", "İ", "l", "la", "dz", "n", "ʼn",
+        "a", "ab", "и", "й", "ij", "12", "1/2", "e\u0301", "x", "xx", "😀", "𝐜𝐚𝐟𝐞", "한", "ᄒ", "ー", "a-b", "ab ",
+    };
+    const QString block = QStringLiteral("0123456789abcdefghijklmnopqrstuv"); // 32 units
+    const QStringList texts = {
+        "",
+        "cafe",
+        "Café CAFÉ cafe\u0301 CAFE\u0301\u0323 ca\u0301fe c\u00ADafe",
+        "ﬁne ﬃ oﬃce ﬀ Æsop æ œuvre Œ",
+        "Straße STRASSE strasse ẞ ß ss",
+        "İstanbul ıi Iı İİ i\u0307 I\u0307",
+        "al·la l·l L·L ŀl Ŀl",
+        "Дж ДЗ ǆ Ǳ ǅ dz",
+        "ŉ n ʼn",
+        "ИЙ й и\u0306 и\u0323\u0306",
+        "ĳ Ĳ ij",
+        "½ 1⁄2 1/2 ¹²",
+        "😀cafe😀 𝐜𝐚𝐟𝐞 x😀x",
+        "한국 한 한",
+        "カー かあ ｶｰ",
+        "ＣＡＦＥ ｃａｆｅ",
+        "\u0301\u0301\u0301 e\u0301\u0301 \u200Dcafe\u200C",
+        "a-b a\u2010b a b ab\u00A0 ab\t",
+        "\uFFFCcafe\uFFFC \uFEFFcafe",
+        block.left(31) + "cafe" + block + "Café" + block.left(28) + "CAFE\u0301" + block,
+        QString(40, QLatin1Char('x')) + "e" + QString(30, QLatin1Char('e')) + "ss" + block + "ß",
+        QStringLiteral("\xD83D") + "cafe" + QStringLiteral("\xDE00") + " lone surrogates",
+    };
+    for (const QString &pattern : patterns) {
+        TextMatcher matcher(pattern, false);
+        for (const QString &text : texts)
+            EXPECT_EQ(matcher.allMatches(text), collationSearchMatches(pattern, text)) << pattern.toStdString() << " in " << text.toStdString();
+    }
 }
 
 class DocumentSearchTest : public ListsFixture
@@ -271,4 +344,5 @@ TEST_F(DocumentSearchTest, ShowingAHitMarksWhatIsLeftOfItsRange)
 }
 
 } // namespace
-} // namespace qw::test
+} // namespace test
+} // namespace qw
