@@ -6,6 +6,7 @@
 #include "app/PackageResources.h"
 #include "app/ResourceManager.h"
 #include "app/UnusedResources.h"
+#include "app/WorkingCopyMarker.h"
 #include "model/DocumentModel.h"
 #include "model/OwningDocument.h"
 #include "platform/MainQueue.h"
@@ -35,7 +36,9 @@ bool onGuiThread()
 void discardWorkingCopy(std::unique_ptr<ResourceManager> manager)
 {
     const QString workingCopy = manager->activeBaseContainerURL();
-    manager.reset(); // releases the working copy's lock
+    // Unmarked while still locked, so that no other opening takes it up in the meantime.
+    (void)removeWorkingCopyMarker(workingCopy);
+    manager.reset(); // releases the locks
     std::unique_ptr<QLockFile> noLock;
     if (Status removed = removeWorkingCopy(workingCopy, noLock); !removed)
         qInfo().noquote() << QStringLiteral("The working copy %1 could not be removed. Reason: ").arg(workingCopy)

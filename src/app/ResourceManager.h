@@ -60,7 +60,8 @@ public:
 
     // The package folder.
     const QString &baseContainerURL() const { return baseContainerURL_; }
-    // The working copy folder; empty until createWorkingCopy succeeds.
+    // The working copy folder; empty until openWorkingCopy or createWorkingCopy succeeds, and again once
+    // closeWorkingCopy has written it back and removed it (it stays named after a failed write-back).
     const QString &activeBaseContainerURL() const { return activeBaseContainerURL_; }
     const QString &workingCopyBaseFolder() const { return workingCopyBaseFolder_; }
     // The working copy's store file, which the object store opens; empty without a working copy.
