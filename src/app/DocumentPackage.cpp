@@ -326,13 +326,13 @@ Status writeBackWorkingCopy(const QString &workingCopyPathGiven, const QString &
     if (!hasPackageExtension(workingCopyPath))
         return packageError(58, QStringLiteral("Error in trying to close the document. The document has not the correct extension."));
 
-    if (Status store = storeWriteBack == StoreWriteBack::AlreadyInPackage
-            ? Status()
-            : writeStoreSnapshot(joined(workingCopyPath, kStoreFileName), joined(packagePath, kStoreFileName), writer);
-        !store)
-        return packageErrorWrapping(
-            59, QStringLiteral("Error in trying to close the document. The document contents file could not be properly saved."),
-            store.error());
+    if (storeWriteBack == StoreWriteBack::Write) {
+        const Status store = writeStoreSnapshot(joined(workingCopyPath, kStoreFileName), joined(packagePath, kStoreFileName), writer);
+        if (!store)
+            return packageErrorWrapping(
+                59, QStringLiteral("Error in trying to close the document. The document contents file could not be properly saved."),
+                store.error());
+    }
     if (Status resources = moveRegularEntriesBack(workingCopyPath, packagePath, kResourcesFolderName); !resources)
         return packageErrorWrapping(
             60, QStringLiteral("Error in trying to close the document. The document resources folder could not be properly saved."),

@@ -243,26 +243,25 @@ Result<QString> ResourceManager::openWorkingCopy()
 
 Result<QString> ResourceManager::createWorkingCopy()
 {
-    const QString &message = kWorkingCopyMessage;
     if (!activeBaseContainerURL_.isEmpty())
-        return packageErrorWithReason(65, message, reasonError(QStringLiteral("The document has a working copy already.")));
+        return packageErrorWithReason(65, kWorkingCopyMessage, reasonError(QStringLiteral("The document has a working copy already.")));
     if (Status locked = lockPackage(); !locked)
         return locked.error();
     const Result<QString> candidate = newWorkingCopyURL();
     if (!candidate)
-        return packageErrorWithReason(65, message, candidate.error());
+        return packageErrorWithReason(65, kWorkingCopyMessage, candidate.error());
     const QString workingCopyPath = *candidate;
 
     if (Status base = files::makeFolderPath(workingCopyBaseFolder_); !base)
-        return packageErrorWithReason(65, message, base.error());
+        return packageErrorWithReason(65, kWorkingCopyMessage, base.error());
     // Creating the folder claims the name: it fails when another process took it in the meantime.
     if (Status made = files::makeFolder(workingCopyPath); !made)
-        return packageErrorWithReason(65, message, made.error());
+        return packageErrorWithReason(65, kWorkingCopyMessage, made.error());
 
     std::unique_ptr<QLockFile> lock;
     if (Status built = buildWorkingCopy(workingCopyPath, lock); !built) {
         (void)removeWorkingCopy(workingCopyPath, lock);
-        return packageErrorWithReason(65, message, built.error());
+        return packageErrorWithReason(65, kWorkingCopyMessage, built.error());
     }
     activeBaseContainerURL_ = workingCopyPath;
     workingCopyLock_ = std::move(lock);
