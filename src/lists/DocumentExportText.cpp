@@ -83,4 +83,10 @@ Result<RtfdPackageWriter::Summary> DocumentExportText::writeRichText(OwningDocum
     return RtfdPackageWriter().write(attributedString(document, options), packagePath);
 }
 
+Status DocumentExportText::writePackage(OwningDocument &document, bool scaleFigures, const QString &packagePath)
+{
+    const Result<RtfdPackageWriter::Summary> written = writeRichText(document, Options{scaleFigures}, packagePath);
+    return written ? Status() : Status(written.error());
+}
+
 } // namespace qw

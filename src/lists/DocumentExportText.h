@@ -37,6 +37,8 @@ public:
     // is there only once the new package is complete (see RtfdPackageWriter).
     static Result<RtfdPackageWriter::Summary> writeRichText(OwningDocument &document, const Options &options,
                                                             const QString &packagePath);
+    // The same as the "Export Document..." command installs it (DocumentRichTextExport::setDefaultWriter).
+    static Status writePackage(OwningDocument &document, bool scaleFigures, const QString &packagePath);
 };
 
 } // namespace qw

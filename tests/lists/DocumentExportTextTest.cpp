@@ -137,8 +137,21 @@ TEST_F(DocumentExportTextTest, AnExistingPackageIsReplacedWhole)
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.close();
 
-    exportedRtf();
+    ASSERT_TRUE(DocumentExportText::writePackage(*document, false, package));
     EXPECT_EQ(packageEntries(), (QStringList{QStringLiteral("TXT.rtf"), QStringLiteral("cell.png"), QStringLiteral("icon.png")}));
+}
+
+TEST_F(DocumentExportTextTest, AWriteThatCannotBeDoneSaysWhy)
+{
+    const QString blocker = folder.filePath(QStringLiteral("not a folder"));
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    const Status written = DocumentExportText::writePackage(*document, false, blocker + QStringLiteral("/Course.rtfd"));
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().domain, quirewrightErrorDomain);
+    EXPECT_TRUE(written.error().localizedDescription.endsWith(u'.')) << written.error().localizedDescription.toStdString();
 }
 
 TEST_F(DocumentExportTextTest, LibreOfficeReadsTheTextTableCellsAndPictures)
