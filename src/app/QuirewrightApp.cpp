@@ -35,6 +35,8 @@ void QuirewrightApp::launch(const QStringList &files)
     // The start window takes the place of the last document window, so the application decides itself
     // when it ends.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    // An end that does not come through quit() (the session ends) closes the documents too.
+    connect(qGuiApp, &QCoreApplication::aboutToQuit, this, [this] { quitting_ = true; });
     delegate_.followApplication();
     delegate_.applicationDidFinishLaunching();
     delegate_.openFiles(files);
