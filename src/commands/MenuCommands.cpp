@@ -94,9 +94,17 @@ void MenuCommands::buildMenuBar(QMenuBar &menuBar)
     edit->addSeparator();
     add(edit, commandIds::applicationPreferences);
 
+    for (const MenuBuilder &builder : menuBuilders_)
+        builder(menuBar, registry_);
+
     QMenu *help = menuBar.addMenu(QStringLiteral("&Help"));
     registry_.watchMenu(help);
     add(help, commandIds::introduction);
+}
+
+void MenuCommands::addMenuBuilder(MenuBuilder builder)
+{
+    menuBuilders_.push_back(std::move(builder));
 }
 
 void MenuCommands::setExportDocumentAsRichText(std::function<void(QuirewrightDocument &, QWidget *)> handler)

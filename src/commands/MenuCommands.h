@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <memory>
+#include <vector>
 
 class QMainWindow;
 class QMenuBar;
@@ -29,7 +30,8 @@ class UserInteraction;
 //     commands.install();                          // every window made from now on gets the menus
 //     app.launch(files);
 //
-// Each window gets its own menu bar over the shared actions: "File", "Edit" and "Help". The start
+// Each window gets its own menu bar over the shared actions: "File", "Edit", the menus of the
+// installed menu builders, and "Help". The start
 // window also gets the start view (New, Open and the recent documents). The commands are refreshed
 // when a menu is about to show, when the focus or the focused values change, when a document opens,
 // closes or comes to the front, when the application state announces a change (undo steps, say), and
@@ -55,6 +57,13 @@ public:
     NewItemCommands &newItemCommands() { return *newItemCommands_; }
     SaveCommands &saveCommands() { return *saveCommands_; }
 
+    // Adds menus of other parts of the program ("Document", "View", ...) to every window made from now
+    // on, between "Edit" and "Help", in the order the builders were added. Their commands are
+    // registered once, through registry(); the builder runs per window and adds menus that show
+    // registry.action(id), each watched with registry.watchMenu.
+    using MenuBuilder = std::function<void(QMenuBar &menuBar, CommandRegistry &registry)>;
+    void addMenuBuilder(MenuBuilder builder);
+
     void setExportDocumentAsRichText(std::function<void(QuirewrightDocument &, QWidget *)> handler);
     void setApplicationPreferencesOpener(std::function<void()> handler);
 
@@ -69,6 +78,7 @@ private:
     std::unique_ptr<NewItemCommands> newItemCommands_;
     std::unique_ptr<SaveCommands> saveCommands_;
     std::unique_ptr<ApplicationCommands> applicationCommands_;
+    std::vector<MenuBuilder> menuBuilders_;
 };
 
 } // namespace qw

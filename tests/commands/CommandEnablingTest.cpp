@@ -250,4 +250,29 @@ TEST_F(CommandEnablingTest, MenusRefreshWhenTheyAreAboutToShow)
     EXPECT_TRUE(action(commandIds::closeDocument)->isEnabled());
 }
 
+TEST_F(CommandEnablingTest, OtherMenusGoBetweenEditAndHelp)
+{
+    int built = 0;
+    commands.registry().add(QStringLiteral("document.newSection"), QStringLiteral("New Section"), {},
+                            CommandRegistry::enabledWhen([this] { return commands.tracker().frontmostDocument() != nullptr; }),
+                            [] {});
+    commands.addMenuBuilder([&built](QMenuBar &menuBar, CommandRegistry &registry) {
+        QMenu *menu = menuBar.addMenu(QStringLiteral("Document"));
+        registry.watchMenu(menu);
+        menu->addAction(registry.action(QStringLiteral("document.newSection")));
+        ++built;
+    });
+    launch();
+    user.answerPanel(place(QStringLiteral("Menus")));
+    ASSERT_TRUE(trigger(commandIds::newDocument));
+
+    QStringList menuTitles;
+    for (QAction *menuAction : app.windowForDocument(frontmost())->menuBar()->actions())
+        menuTitles.append(menuAction->text());
+    EXPECT_EQ(menuTitles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("Document"),
+                                       QStringLiteral("&Help")}));
+    EXPECT_EQ(built, 2) << "The start window and the document window have a menu bar each.";
+    EXPECT_TRUE(isEnabled(QStringLiteral("document.newSection")));
+}
+
 } // namespace
