@@ -46,8 +46,8 @@ PackageDestination refused(const QString &path, const QString &reason)
 QString withPackageExtension(const QString &path)
 {
     const QString suffix = QLatin1Char('.') + kPackageExtension;
-    QString clean = files::normalizedPath(path);
-    return clean.endsWith(suffix) ? clean : clean + suffix;
+    const QString clean = files::normalizedPath(path);
+    return clean.isEmpty() || clean.endsWith(suffix) ? clean : clean + suffix;
 }
 
 QString canonicalPlace(const QString &path)

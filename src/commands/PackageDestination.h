@@ -33,7 +33,7 @@ struct PackageDestination
                                       const QString &ownPackagePath, const QString &workingCopyBaseFolder);
 };
 
-// The path with ".qwr" appended when it does not end in it already.
+// The path, absolute and clean, with ".qwr" appended when it does not end in it already; empty for empty.
 QString withPackageExtension(const QString &path);
 
 // The path with every symbolic link of its existing part resolved; the missing rest is kept as written.

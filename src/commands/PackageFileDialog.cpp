@@ -1,20 +1,11 @@
 #include "commands/PackageFileDialog.h"
 
 #include "app/DocumentPackage.h"
+#include "commands/PackageDestination.h"
 
 #include <QFileInfo>
 
 namespace qw {
-
-namespace {
-
-QString withPackageSuffix(const QString &path)
-{
-    const QString suffix = QLatin1Char('.') + kPackageExtension;
-    return path.isEmpty() || path.endsWith(suffix) ? path : path + suffix;
-}
-
-} // namespace
 
 PackageFileDialog::PackageFileDialog(const PackagePanelRequest &request, QWidget *parent)
     : QFileDialog(parent, request.title, request.directory)
@@ -46,7 +37,7 @@ QString PackageFileDialog::chosenPath() const
     const QStringList files = selectedFiles();
     if (files.isEmpty())
         return {};
-    return mode_ == PackagePanelRequest::Mode::Save ? withPackageSuffix(files.constFirst()) : files.constFirst();
+    return mode_ == PackagePanelRequest::Mode::Save ? withPackageExtension(files.constFirst()) : files.constFirst();
 }
 
 bool PackageFileDialog::choosesPackage(PackagePanelRequest::Mode mode, const QString &path)
