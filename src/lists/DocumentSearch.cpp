@@ -17,6 +17,7 @@
 #include <unicode/utext.h>
 
 #include <algorithm>
+#include <concepts>
 #include <limits>
 
 namespace qw {
@@ -25,14 +26,14 @@ namespace {
 
 // The plain characters of a paragraph's or note's text, read straight from the stored value where it can
 // be, which spares decoding the attribute runs; nothing when there is no readable text.
-std::optional<QString> plainTextOf(const ParagraphProtocol &holder)
+template<typename Holder>
+    requires std::derived_from<Holder, ModelObject> && std::derived_from<Holder, ParagraphProtocol>
+std::optional<QString> plainTextOf(const Holder &holder)
 {
-    if (const auto *object = dynamic_cast<const ModelObject *>(&holder)) {
-        const QVariant stored = object->value(QStringLiteral("text"));
-        if (stored.typeId() == QMetaType::QByteArray) {
-            if (std::optional<QString> text = storedPlainText(stored.toByteArray()))
-                return text;
-        }
+    const QVariant stored = holder.value(QStringLiteral("text"));
+    if (stored.typeId() == QMetaType::QByteArray) {
+        if (std::optional<QString> text = storedPlainText(stored.toByteArray()))
+            return text;
     }
     const std::optional<AttributedString> text = holder.text();
     return text ? std::optional(text->string()) : std::nullopt;
