@@ -3,6 +3,7 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborStreamReader>
+#include <QStringDecoder>
 #include <QDateTime>
 #include <QSet>
 #include <QUuid>
@@ -122,12 +123,36 @@ private:
         }
     }
 
+    // Decodes the text's UTF-8 ourselves: QCborStreamReader::readString() drops a leading U+FEFF, which
+    // would make a paragraph that starts with one a unit shorter than its attribute runs.
     std::optional<QCborValue> readText()
     {
-        QString text;
-        if (!readChunks([this] { return reader_.readString(); }, text))
+        QByteArray utf8;
+        if (!readRawChunks(utf8))
+            return std::nullopt;
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        const QString text = decoder.decode(utf8);
+        if (decoder.hasError())
             return std::nullopt;
         return QCborValue(text);
+    }
+
+    bool readRawChunks(QByteArray &bytes)
+    {
+        while (true) {
+            const qsizetype chunkSize = reader_.currentStringChunkSize();
+            if (chunkSize < 0 || chunkSize > remaining())
+                return false;
+            const qsizetype start = bytes.size();
+            bytes.resize(start + chunkSize);
+            const auto chunk = reader_.readStringChunk(bytes.data() + start, chunkSize);
+            if (chunk.status == QCborStreamReader::Error || !healthy())
+                return false;
+            bytes.resize(start + (chunk.status == QCborStreamReader::Ok ? chunk.data : 0));
+            if (chunk.status == QCborStreamReader::EndOfString)
+                return true;
+        }
     }
 
     std::optional<QCborValue> readBytes()

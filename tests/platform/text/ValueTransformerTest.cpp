@@ -88,6 +88,11 @@ TEST(ValueTransformers, EveryValueComesBackEqual)
     expectRoundTrip(ValueTransformerName::geometryValue, GeometryValue(QSizeF(200, 150)));
     expectRoundTrip(ValueTransformerName::attributedString, textWithAttachments());
     expectRoundTrip(ValueTransformerName::attributedString, AttributedString());
+    // A byte-order mark at the start of a text is a character like any other and must survive.
+    AttributedString startingWithByteOrderMark(QChar(0xFEFF) + QStringLiteral("text"));
+    startingWithByteOrderMark.addAttribute(TextAttributeKey::font, Font::systemFont(10),
+                                           startingWithByteOrderMark.wholeRange());
+    expectRoundTrip(ValueTransformerName::attributedString, startingWithByteOrderMark);
     TextAttributes attributes;
     attributes.set(TextAttributeKey::paragraphStyle, style);
     attributes.set(TextAttributeKey::font, Font::systemFont(10));
