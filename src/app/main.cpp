@@ -1,7 +1,9 @@
+#include "app/DocumentRichTextExport.h"
 #include "app/QuirewrightApp.h"
 #include "app/QuirewrightDocument.h"
 #include "app/TerminationSignals.h"
 #include "commands/MenuCommands.h"
+#include "lists/DocumentExportText.h"
 #include "lists/DynamicPages.h"
 #include "platform/text/Displayable.h"
 
@@ -18,6 +20,11 @@ int main(int argc, char *argv[])
     qw::QuirewrightDocument::setDynamicPagesMaker(qw::makeDynamicPages);
     qw::QuirewrightApp app;
     qw::MenuCommands commands(app);
+    qw::DocumentRichTextExport::setDefaultWriter(
+        [](qw::QuirewrightDocument &document, bool scaleFigures, const QString &packagePath) {
+            return qw::DocumentExportText::writePackage(document, scaleFigures, packagePath);
+        });
+    commands.setExportDocumentAsRichText(qw::exportDocumentAsRichText);
     commands.install();
     // Ending the session or Ctrl+C quits like the Quit command: documents are written back first.
     qw::TerminationSignals termination([&app] { app.quit(); });
