@@ -71,7 +71,7 @@ TEST_P(ItemDeletionByKind, DeleteUndoRedoIsOneStepWithTheFile)
     const QString fileName = ItemResourceFile::fileName(item);
     const QStringList filesBefore = resourceNames();
     const QUuid id = item->id();
-    NotificationCounter notices{QString::fromLatin1(kind.notice)};
+    NotificationRecorder notices{QString::fromLatin1(kind.notice)};
 
     ASSERT_TRUE(ItemDeletion::deleteItem(item).ok());
     EXPECT_TRUE(item->isDeleted());

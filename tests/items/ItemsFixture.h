@@ -1,21 +1,14 @@
 #pragma once
 
 #include "TestResources.h"
-#include "model/Chapter.h"
-#include "model/DocumentModel.h"
 #include "model/DocumentRegistry.h"
-#include "model/Note.h"
 #include "model/OwningDocument.h"
-#include "model/Page.h"
 #include "model/PageController.h"
-#include "model/Paragraph.h"
-#include "model/Section.h"
-#include "toc/TableOfContentObject.h"
 #include "model/settings/DocumentDefaults.h"
-#include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
-#include "platform/store/ObjectContext.h"
 #include "support/MainQueueDrain.h"
+#include "support/NotificationRecorder.h"
+#include "support/OutlineBuilder.h"
 #include "support/TemporaryFolder.h"
 
 #include <QDir>
@@ -35,24 +28,6 @@ inline QString itemsTestData(const QString &name)
     return QStringLiteral(QW_ITEMS_TEST_DATA "/") + name;
 }
 
-// Counts the posts of one notification name, and remembers their objects.
-class NotificationCounter
-{
-public:
-    explicit NotificationCounter(const QString &name)
-        : subscription_(NotificationCenter::defaultCenter().observe(name, nullptr, [this](const Notification &notification) {
-              objects.append(notification.object);
-          }))
-    {
-    }
-    qsizetype count() const { return objects.size(); }
-
-    QList<const void *> objects;
-
-private:
-    NotificationCenter::Subscription subscription_;
-};
-
 // An open test document: a store in a working copy folder beside its package folder (with resource folders),
 // registered with its resources, settings and a page controller without generated pages; an undo manager
 // that groups only explicitly.
@@ -65,10 +40,8 @@ protected:
         undoManager.setGroupsByEvent(false);
         resources = std::make_unique<TestResources>(folder.filePath(QStringLiteral("Doc.qwr")),
                                                     folder.filePath(QStringLiteral("working.qwr")));
-        Result<std::unique_ptr<ObjectContext>> opened =
-            ObjectContext::open(DocumentModel::shared(), folder.filePath(QStringLiteral("working.qwr/contents.qwrsq")));
-        ASSERT_TRUE(opened.ok()) << opened.error().localizedDescription.toStdString();
-        context = std::move(opened.value());
+        context = openTestStore(folder.filePath(QStringLiteral("working.qwr/contents.qwrsq")));
+        ASSERT_TRUE(context);
         context->setUndoManager(&undoManager);
         defaults = std::make_unique<DocumentDefaults>();
         defaults->setObjectContext(context.get());
@@ -90,44 +63,16 @@ protected:
 
     Chapter *makeChapter(double sectionNumber = 1.0, double chapterNumber = 1.0)
     {
-        auto *section = context->insert<Section>(EntityName::section);
-        section->setSectionSortNumber(sectionNumber);
-        auto *chapter = context->insert<Chapter>(EntityName::chapter);
-        chapter->setChapterSortNumber(chapterNumber);
-        chapter->setSection(section);
-        return chapter;
+        return insertChapter(*context, insertSection(*context, sectionNumber), chapterNumber);
     }
 
-    Page *makePage(Chapter *chapter, double sortNumber)
-    {
-        auto *page = context->insert<Page>(EntityName::page);
-        page->setPageSortNumber(sortNumber);
-        page->setChapter(chapter);
-        return page;
-    }
-
-    Paragraph *makeParagraph(Page *page, double sortNumber)
-    {
-        auto *paragraph = context->insert<Paragraph>(EntityName::paragraph);
-        paragraph->setParagraphSortNumber(sortNumber);
-        paragraph->setPage(page);
-        return paragraph;
-    }
-
+    Page *makePage(Chapter *chapter, double sortNumber) { return insertPage(*context, chapter, sortNumber); }
+    Paragraph *makeParagraph(Page *page, double sortNumber) { return insertParagraph(*context, page, sortNumber); }
     Paragraph *makeSubParagraph(Paragraph *parent, double sortNumber)
     {
-        auto *paragraph = context->insert<Paragraph>(EntityName::paragraph);
-        paragraph->setParagraphSortNumber(sortNumber);
-        paragraph->setParent(parent);
-        return paragraph;
+        return insertSubParagraph(*context, parent, sortNumber);
     }
-
-    Note *makeNote(Paragraph *paragraph)
-    {
-        auto *note = context->insert<Note>(EntityName::note);
-        note->setParagraph(paragraph);
-        return note;
-    }
+    Note *makeNote(Paragraph *paragraph) { return insertNote(*context, paragraph); }
 
     // A paragraph on a page of a chapter of a section.
     Paragraph *makePlacedParagraph()

@@ -18,12 +18,12 @@ using TextHolderTest = ItemsFixture;
 TEST_F(TextHolderTest, AttachingANewFigureToAParagraphOrNote)
 {
     Paragraph *paragraph = makePlacedParagraph();
-    NotificationCounter figuresChanged(QStringLiteral("FiguresChanged"));
+    NotificationRecorder figuresChanged(QStringLiteral("FiguresChanged"));
     Figure *figure = TextHolder(paragraph).attachFigure(nullptr, 7);
     ASSERT_TRUE(figure);
     EXPECT_EQ(figure->paragraph(), paragraph);
     EXPECT_EQ(figure->characterIndex(), 7);
-    EXPECT_EQ(figuresChanged.objects, QList<const void *>({context.get()}));
+    EXPECT_EQ(figuresChanged.objects, std::vector<const void *>{context.get()});
 
     Note *note = makeNote(paragraph);
     Figure *inNote = TextHolder(note).attachFigure(nullptr, 2);
@@ -71,7 +71,7 @@ TEST_F(TextHolderTest, WithoutAContextNothingCanBeMade)
     ObjectContext loose(DocumentModel::shared());
     auto *paragraph = loose.insert<Paragraph>(EntityName::paragraph);
     ASSERT_TRUE(loose.deleteObject(paragraph).ok());
-    NotificationCounter figuresChanged(QStringLiteral("FiguresChanged"));
+    NotificationRecorder figuresChanged(QStringLiteral("FiguresChanged"));
     EXPECT_EQ(TextHolder(paragraph).attachFigure(nullptr, 0), nullptr);
     EXPECT_EQ(figuresChanged.count(), 0);
 }
@@ -81,7 +81,7 @@ TEST_F(TextHolderTest, AddingAMovieUnderATakenNameGetsAFreeName)
     TextHolder holder(makePlacedParagraph());
     const QString source = outsideFile(QStringLiteral("clip.mp4"));
     ASSERT_TRUE(QFile::copy(itemsTestData(QStringLiteral("landscape.mp4")), source));
-    NotificationCounter moviesChanged(QStringLiteral("MoviesChanged"));
+    NotificationRecorder moviesChanged(QStringLiteral("MoviesChanged"));
     Result<Movie *> first = holder.addMovieFromFile(source, 3);
     Result<Movie *> second = holder.addMovieFromFile(source, 9);
     ASSERT_TRUE(first.ok() && second.ok());
@@ -98,7 +98,7 @@ TEST_F(TextHolderTest, AddingAMovieUnderATakenNameGetsAFreeName)
 TEST_F(TextHolderTest, AddingAPdfThatCannotBeCopiedMakesNothing)
 {
     TextHolder holder(makePlacedParagraph());
-    NotificationCounter pdfsChanged(QStringLiteral("PDFObjectsChanged"));
+    NotificationRecorder pdfsChanged(QStringLiteral("PDFObjectsChanged"));
     Result<PDFObject *> added = holder.addPDFFromFile(outsideFile(QStringLiteral("missing.pdf")), 0);
     EXPECT_FALSE(added.ok());
     EXPECT_TRUE(added.error().localizedDescription.startsWith(QStringLiteral("PDF document file could not be copied")));

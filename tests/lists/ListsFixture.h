@@ -5,18 +5,12 @@
 #include "lists/ListOfLinkTargetsObject.h"
 #include "lists/ListOfSearchResultsObject.h"
 #include "lists/ListOfTablesObject.h"
-#include "model/Chapter.h"
-#include "model/DocumentModel.h"
 #include "model/DocumentRegistry.h"
 #include "model/LinkTarget.h"
-#include "model/Note.h"
 #include "model/OwningDocument.h"
-#include "model/Page.h"
 #include "model/PageController.h"
-#include "model/Paragraph.h"
-#include "model/Section.h"
-#include "platform/store/ObjectContext.h"
 #include "support/MainQueueDrain.h"
+#include "support/OutlineBuilder.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -41,10 +35,8 @@ protected:
     void SetUp() override
     {
         DocumentRegistry::reset();
-        Result<std::unique_ptr<ObjectContext>> opened =
-            ObjectContext::open(DocumentModel::shared(), folder.filePath(QStringLiteral("contents.qwrsq")));
-        ASSERT_TRUE(opened.ok()) << opened.error().localizedDescription.toStdString();
-        context = std::move(opened.value());
+        context = openTestStore(folder.filePath(QStringLiteral("contents.qwrsq")));
+        ASSERT_TRUE(context);
         document = std::make_unique<ListedDocument>();
         document->setObjectContext(context.get());
         pageController = std::make_unique<PageController>(context.get());
@@ -77,26 +69,21 @@ protected:
 
     Section *makeSection(double sortNumber, const QString &title = QString())
     {
-        auto *section = context->insert<Section>(EntityName::section);
-        section->setSectionSortNumber(sortNumber);
+        Section *section = insertSection(*context, sortNumber);
         section->setTitle(title);
         return section;
     }
 
     Chapter *makeChapter(Section *section, double sortNumber, const QString &title = QString())
     {
-        auto *chapter = context->insert<Chapter>(EntityName::chapter);
-        chapter->setChapterSortNumber(sortNumber);
-        chapter->setSection(section);
+        Chapter *chapter = insertChapter(*context, section, sortNumber);
         chapter->setTitle(title);
         return chapter;
     }
 
     Page *makePage(Chapter *chapter, double sortNumber, const QString &title = QString())
     {
-        auto *page = context->insert<Page>(EntityName::page);
-        page->setPageSortNumber(sortNumber);
-        page->setChapter(chapter);
+        Page *page = insertPage(*context, chapter, sortNumber);
         page->setTitle(title);
         return page;
     }
@@ -104,26 +91,21 @@ protected:
     Paragraph *makeParagraph(Page *page, double sortNumber, const QString &text = QString(),
                              const QString &title = QString())
     {
-        auto *paragraph = context->insert<Paragraph>(EntityName::paragraph);
-        paragraph->setParagraphSortNumber(sortNumber);
-        paragraph->setPage(page);
+        Paragraph *paragraph = insertParagraph(*context, page, sortNumber);
         setTexts(paragraph, text, title);
         return paragraph;
     }
 
     Paragraph *makeSubParagraph(Paragraph *parent, double sortNumber, const QString &text = QString())
     {
-        auto *paragraph = context->insert<Paragraph>(EntityName::paragraph);
-        paragraph->setParagraphSortNumber(sortNumber);
-        paragraph->setParent(parent);
+        Paragraph *paragraph = insertSubParagraph(*context, parent, sortNumber);
         setTexts(paragraph, text, QString());
         return paragraph;
     }
 
     Note *makeNote(Paragraph *paragraph, const QString &text)
     {
-        auto *note = context->insert<Note>(EntityName::note);
-        note->setParagraph(paragraph);
+        Note *note = insertNote(*context, paragraph);
         note->setText(AttributedString(text));
         return note;
     }

@@ -4,13 +4,12 @@
 
 #include "model/settings/ApplicationDefaults.h"
 #include "model/settings/DocumentDefaults.h"
-#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "support/NotificationRecorder.h"
 
 #include <QStringList>
 
 #include <memory>
-#include <vector>
 
 namespace qw::test {
 
@@ -119,22 +118,6 @@ private:
         }
         return parts.join(QLatin1Char(' '));
     }
-};
-
-// Records the objects of every post of one notification name on the default centre.
-class NotificationRecorder
-{
-public:
-    explicit NotificationRecorder(const QString &name)
-        : subscription_(NotificationCenter::defaultCenter().observe(
-              name, nullptr, [this](const Notification &notification) { objects.push_back(notification.object); }))
-    {
-    }
-
-    std::vector<const void *> objects;
-
-private:
-    NotificationCenter::Subscription subscription_;
 };
 
 } // namespace qw::test

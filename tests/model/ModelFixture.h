@@ -1,16 +1,11 @@
 #pragma once
 
-#include "model/Chapter.h"
-#include "model/DocumentModel.h"
 #include "model/DocumentRegistry.h"
 #include "model/OwningDocument.h"
-#include "model/Page.h"
 #include "model/PageController.h"
-#include "model/Paragraph.h"
-#include "model/Section.h"
 #include "toc/TableOfContentObject.h"
 #include "platform/UndoManager.h"
-#include "platform/store/ObjectContext.h"
+#include "support/OutlineBuilder.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -42,9 +37,8 @@ protected:
     {
         document.reset();
         context.reset();
-        Result<std::unique_ptr<ObjectContext>> opened = ObjectContext::open(DocumentModel::shared(), storePath());
-        ASSERT_TRUE(opened.ok()) << opened.error().localizedDescription.toStdString();
-        context = std::move(opened.value());
+        context = openTestStore(storePath());
+        ASSERT_TRUE(context);
         context->setUndoManager(&undoManager);
         document = std::make_unique<OwningDocument>();
         document->setObjectContext(context.get());
@@ -63,35 +57,14 @@ protected:
 
     Section *makeSection(double sortNumber, const QString &title = QStringLiteral("Title"))
     {
-        auto *section = context->insert<Section>(EntityName::section);
-        section->setSectionSortNumber(sortNumber);
+        Section *section = insertSection(*context, sortNumber);
         section->setTitle(title);
         return section;
     }
 
-    Chapter *makeChapter(Section *section, double sortNumber)
-    {
-        auto *chapter = context->insert<Chapter>(EntityName::chapter);
-        chapter->setChapterSortNumber(sortNumber);
-        chapter->setSection(section);
-        return chapter;
-    }
-
-    Page *makePage(Chapter *chapter, double sortNumber)
-    {
-        auto *page = context->insert<Page>(EntityName::page);
-        page->setPageSortNumber(sortNumber);
-        page->setChapter(chapter);
-        return page;
-    }
-
-    Paragraph *makeParagraph(Page *page, double sortNumber)
-    {
-        auto *paragraph = context->insert<Paragraph>(EntityName::paragraph);
-        paragraph->setParagraphSortNumber(sortNumber);
-        paragraph->setPage(page);
-        return paragraph;
-    }
+    Chapter *makeChapter(Section *section, double sortNumber) { return insertChapter(*context, section, sortNumber); }
+    Page *makePage(Chapter *chapter, double sortNumber) { return insertPage(*context, chapter, sortNumber); }
+    Paragraph *makeParagraph(Page *page, double sortNumber) { return insertParagraph(*context, page, sortNumber); }
 
     TemporaryFolder folder;
     UndoManager undoManager;

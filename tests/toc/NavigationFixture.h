@@ -1,15 +1,10 @@
 #pragma once
 
-#include "model/Chapter.h"
-#include "model/DocumentModel.h"
 #include "model/DocumentRegistry.h"
 #include "model/OwningDocument.h"
-#include "model/Page.h"
 #include "model/PageController.h"
-#include "model/Paragraph.h"
-#include "model/Section.h"
-#include "platform/store/ObjectContext.h"
 #include "support/MainQueueDrain.h"
+#include "support/OutlineBuilder.h"
 #include "support/TemporaryFolder.h"
 #include "toc/TableOfContentObject.h"
 
@@ -48,10 +43,8 @@ protected:
     void SetUp() override
     {
         DocumentRegistry::reset();
-        Result<std::unique_ptr<ObjectContext>> opened =
-            ObjectContext::open(DocumentModel::shared(), folder.filePath(QStringLiteral("contents.qwrsq")));
-        ASSERT_TRUE(opened.ok()) << opened.error().localizedDescription.toStdString();
-        context = std::move(opened.value());
+        context = openTestStore(folder.filePath(QStringLiteral("contents.qwrsq")));
+        ASSERT_TRUE(context);
         document = std::make_unique<NavigatedDocument>();
         document->setObjectContext(context.get());
         pageController = std::make_unique<PageController>(context.get());
@@ -69,36 +62,20 @@ protected:
 
     Section *makeSection(double sortNumber, bool hidden = false)
     {
-        auto *section = context->insert<Section>(EntityName::section);
-        section->setSectionSortNumber(sortNumber);
+        Section *section = insertSection(*context, sortNumber);
         section->setHidden(hidden);
         return section;
     }
 
     Chapter *makeChapter(Section *section, double sortNumber, bool hidden = false)
     {
-        auto *chapter = context->insert<Chapter>(EntityName::chapter);
-        chapter->setChapterSortNumber(sortNumber);
-        chapter->setSection(section);
+        Chapter *chapter = insertChapter(*context, section, sortNumber);
         chapter->setHidden(hidden);
         return chapter;
     }
 
-    Page *makePage(Chapter *chapter, double sortNumber)
-    {
-        auto *page = context->insert<Page>(EntityName::page);
-        page->setPageSortNumber(sortNumber);
-        page->setChapter(chapter);
-        return page;
-    }
-
-    Paragraph *makeParagraph(Page *page, double sortNumber)
-    {
-        auto *paragraph = context->insert<Paragraph>(EntityName::paragraph);
-        paragraph->setParagraphSortNumber(sortNumber);
-        paragraph->setPage(page);
-        return paragraph;
-    }
+    Page *makePage(Chapter *chapter, double sortNumber) { return insertPage(*context, chapter, sortNumber); }
+    Paragraph *makeParagraph(Page *page, double sortNumber) { return insertParagraph(*context, page, sortNumber); }
 
     Displayable *tableOfContent() const { return pageController->dynamicPage(DynamicPageType::tableOfContent); }
 
