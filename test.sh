@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
-# Then builds the headless libraries again with AddressSanitizer and UndefinedBehaviorSanitizer
-# and runs their tests, and runs each fuzz target for a few seconds.
+# Then builds everything again with AddressSanitizer and UndefinedBehaviorSanitizer and runs every
+# test once more, and runs each fuzz target for a few seconds.
 #   ./test.sh --quick   skips the sanitizer and fuzz legs.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -30,12 +30,12 @@ if $quick; then
   exit 0
 fi
 
-echo "== Sanitizer build (headless libraries)"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQW_SANITIZE=ON -DQW_HEADLESS_ONLY=ON -DQW_BENCH=OFF >/dev/null
+echo "== Sanitizer build"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQW_SANITIZE=ON -DQW_HEADLESS_ONLY=OFF -DQW_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 echo "== Sanitizer tests"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" -L headless
+  ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 if [ -f tests/fuzz/CMakeLists.txt ]; then
   echo "== Fuzz targets"
