@@ -11,14 +11,6 @@ namespace qw {
 
 namespace {
 
-TextAttributes attributes(const Font &font, const ParagraphStyle &style)
-{
-    TextAttributes result;
-    result.set(QString::fromLatin1(TextAttributeKey::font), font);
-    result.set(QString::fromLatin1(TextAttributeKey::paragraphStyle), style);
-    return result;
-}
-
 qint64 pageNumberOf(const LinkTarget *anchor)
 {
     const Paragraph *paragraph = anchor->paragraph();
@@ -37,10 +29,11 @@ AttributedString AnchorListExportText::attributedList(ListOfLinkTargetsObject &l
     const DocumentDefaults fallbackDefaults;
     const DocumentDefaults &defaults = document->documentDefaults() ? *document->documentDefaults() : fallbackDefaults;
     const ParagraphStyle style = ItemListExportText::entryStyle(paragraphStyle);
-    const TextAttributes entry = attributes(ItemListExportText::entryFont(defaults), style);
-    const TextAttributes excerpt = attributes(defaults.legendTextFont(), style);
+    const TextAttributes entry = TextAttributes::withFontAndStyle(ItemListExportText::entryFont(defaults), style);
+    const TextAttributes excerpt = TextAttributes::withFontAndStyle(defaults.legendTextFont(), style);
 
-    AttributedString text(QStringLiteral("List of Anchors\r"), attributes(defaults.tocTitleFont(), paragraphStyle));
+    AttributedString text(QStringLiteral("List of Anchors\r"),
+                          TextAttributes::withFontAndStyle(defaults.tocTitleFont(), paragraphStyle));
     for (const LinkTarget *anchor : list.linkTargets()) {
         text.append(AttributedString(
             ItemListExportText::location(anchor->paragraph(), anchor->number()) + QStringLiteral(" - ") + anchor->name(),

@@ -35,14 +35,6 @@ QString title(ParagraphItemKind kind)
     return {};
 }
 
-TextAttributes attributes(const Font &font, const ParagraphStyle &style)
-{
-    TextAttributes result;
-    result.set(QString::fromLatin1(TextAttributeKey::font), font);
-    result.set(QString::fromLatin1(TextAttributeKey::paragraphStyle), style);
-    return result;
-}
-
 QString trailer(const ParagraphItem *item)
 {
     return QStringLiteral("  ...  \t") + QString::number(ItemNumbers::pageNumber(item)) + carriageReturn;
@@ -104,10 +96,11 @@ AttributedString ItemListExportText::attributedList(const ListOfParagraphItemsOb
     const DocumentDefaults fallbackDefaults;
     const DocumentDefaults &defaults = document->documentDefaults() ? *document->documentDefaults() : fallbackDefaults;
     const ParagraphStyle style = entryStyle(paragraphStyle);
-    const TextAttributes entry = attributes(entryFont(defaults), style);
-    const TextAttributes legend = attributes(defaults.legendTextFont(), style);
+    const TextAttributes entry = TextAttributes::withFontAndStyle(entryFont(defaults), style);
+    const TextAttributes legend = TextAttributes::withFontAndStyle(defaults.legendTextFont(), style);
 
-    AttributedString text(title(list.kind()) + carriageReturn, attributes(defaults.tocTitleFont(), paragraphStyle));
+    AttributedString text(title(list.kind()) + carriageReturn,
+                          TextAttributes::withFontAndStyle(defaults.tocTitleFont(), paragraphStyle));
     for (ParagraphItem *item : list.items()) {
         if (auto *reference = dynamic_cast<FileReference *>(item))
             appendFileReferenceLine(reference, entry, legend, text);

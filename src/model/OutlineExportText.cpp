@@ -26,10 +26,7 @@ QList<TabStop> contentsTabStops()
 
 AttributedString styledText(const QString &text, const Font &font, const ParagraphStyle &style)
 {
-    TextAttributes attributes;
-    attributes.set(QString::fromLatin1(TextAttributeKey::font), font);
-    attributes.set(QString::fromLatin1(TextAttributeKey::paragraphStyle), style);
-    return AttributedString(text, attributes);
+    return AttributedString(text, TextAttributes::withFontAndStyle(font, style));
 }
 
 QString numbered(const QString &label, qint64 number, const QString &title)

@@ -26,14 +26,6 @@ QList<ParagraphItem *> itemsOf(const ManagedObject *holder)
     return items;
 }
 
-TextAttributes titleAttributes(const Font &font, const ParagraphStyle &style)
-{
-    TextAttributes attributes;
-    attributes.set(QString::fromLatin1(TextAttributeKey::font), font);
-    attributes.set(QString::fromLatin1(TextAttributeKey::paragraphStyle), style);
-    return attributes;
-}
-
 } // namespace
 
 ParagraphExportText::ParagraphExportText(bool exportFlag, const ParagraphStyle &paragraphStyle,
@@ -89,7 +81,8 @@ void ParagraphExportText::appendOne(const Paragraph *paragraph, qint64 level, co
                                     AttributedString &target) const
 {
     const ParagraphStyle titleStyle = indentedStyle(baseStyle_, double(level) * indent_);
-    target.append(AttributedString(paragraph->title() + carriageReturn, titleAttributes(titleFont, titleStyle)));
+    target.append(AttributedString(paragraph->title() + carriageReturn,
+                                   TextAttributes::withFontAndStyle(titleFont, titleStyle)));
 
     const std::optional<AttributedString> text = paragraph->text();
     if (!text)

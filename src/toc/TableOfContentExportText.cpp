@@ -29,15 +29,6 @@ const std::array<std::pair<DynamicPageType, const char *>, 6> listLines = {{
     {DynamicPageType::listOfLinkTargets, "List of Anchors"},
 }};
 
-// The two attributes of every line: a font and a paragraph style.
-TextAttributes lineAttributes(const Font &font, const ParagraphStyle &style)
-{
-    TextAttributes attributes;
-    attributes.set(QString::fromLatin1(TextAttributeKey::font), font);
-    attributes.set(QString::fromLatin1(TextAttributeKey::paragraphStyle), style);
-    return attributes;
-}
-
 ParagraphStyle withContentsTabStop(ParagraphStyle style)
 {
     style.tabStops = {TabStop{TextAlignment::left, TableOfContentExportText::tabStopLocation}};
@@ -69,12 +60,13 @@ struct LineKinds
     {
         const double indent = defaults.paragraphIndent();
         const Font pageFont = defaults.pageTitleFont().lighter();
-        title = lineAttributes(defaults.tocTitleFont(), base);
-        section = lineAttributes(defaults.sectionTitleFont().lighter(), levelStyle(base, indent));
-        chapter = lineAttributes(defaults.chapterTitleFont().lighter(), levelStyle(base, 2 * indent));
-        page = lineAttributes(pageFont, levelStyle(base, 3 * indent));
-        paragraph = lineAttributes(defaults.paragraphTitleFont().withSize(10.0).lighter(), levelStyle(base, 4 * indent));
-        listPage = lineAttributes(pageFont, withContentsTabStop(base));
+        title = TextAttributes::withFontAndStyle(defaults.tocTitleFont(), base);
+        section = TextAttributes::withFontAndStyle(defaults.sectionTitleFont().lighter(), levelStyle(base, indent));
+        chapter = TextAttributes::withFontAndStyle(defaults.chapterTitleFont().lighter(), levelStyle(base, 2 * indent));
+        page = TextAttributes::withFontAndStyle(pageFont, levelStyle(base, 3 * indent));
+        paragraph = TextAttributes::withFontAndStyle(defaults.paragraphTitleFont().withSize(10.0).lighter(),
+                                                     levelStyle(base, 4 * indent));
+        listPage = TextAttributes::withFontAndStyle(pageFont, withContentsTabStop(base));
     }
 
     TextAttributes title, section, chapter, page, paragraph, listPage;

@@ -1,10 +1,7 @@
 #pragma once
 
 #include "ListsFixture.h"
-
-#include "model/settings/ApplicationDefaults.h"
-#include "model/settings/DocumentDefaults.h"
-#include "platform/UserDefaults.h"
+#include "support/TestSettings.h"
 
 #include <vector>
 
@@ -17,16 +14,8 @@ class ExportFixture : public ListsFixture
 protected:
     void SetUp() override
     {
-        userDefaults = std::make_unique<UserDefaults>(folder.filePath(QStringLiteral("preferences.ini")));
-        userDefaults->registerDefaults(ApplicationDefaults::registrationValues());
-        applicationDefaults = std::make_unique<ApplicationDefaults>(*userDefaults);
-        ApplicationDefaults::setShared(applicationDefaults.get());
         ListsFixture::SetUp();
-        settings = std::make_unique<DocumentDefaults>(applicationDefaults.get());
-        settings->setObjectContext(context.get());
-        settings->loadDocumentProperties();
-        settings->setDocument(document.get());
-        document->setDocumentDefaults(settings.get());
+        settings = attachDocumentSettings(*document, applicationDefaults.get());
         settings->setTocTitleFont(tocTitleFont);
         settings->setParagraphTitleFont(Font(QStringLiteral("DejaVu Sans"), 11));
         settings->setLegendTextFont(legendFont);
@@ -39,7 +28,6 @@ protected:
         ListsFixture::TearDown();
         document->setDocumentDefaults(nullptr);
         settings.reset();
-        ApplicationDefaults::setShared(nullptr);
     }
 
     // One run of a text: its characters and the attributes the export sets.
@@ -80,8 +68,7 @@ protected:
     const Font tocTitleFont = Font::systemFont(15, FontWeight::semibold);
     const Font legendFont = Font::systemFont(9);
 
-    std::unique_ptr<UserDefaults> userDefaults;
-    std::unique_ptr<ApplicationDefaults> applicationDefaults;
+    TestApplicationDefaults applicationDefaults{folder.filePath(QStringLiteral("preferences.ini"))};
     std::unique_ptr<DocumentDefaults> settings;
     ParagraphStyle baseStyle = ParagraphStyle::defaultStyle();
 };

@@ -2,10 +2,8 @@
 
 #include "ModelFixture.h"
 
-#include "model/settings/ApplicationDefaults.h"
-#include "model/settings/DocumentDefaults.h"
-#include "platform/UserDefaults.h"
 #include "support/NotificationRecorder.h"
+#include "support/TestSettings.h"
 
 #include <QStringList>
 
@@ -19,29 +17,10 @@ namespace qw::test {
 class DocumentFixture : public ModelFixture
 {
 protected:
-    void SetUp() override
-    {
-        userDefaults = std::make_unique<UserDefaults>(folder.filePath(QStringLiteral("preferences.ini")));
-        userDefaults->registerDefaults(ApplicationDefaults::registrationValues());
-        applicationDefaults = std::make_unique<ApplicationDefaults>(*userDefaults);
-        ApplicationDefaults::setShared(applicationDefaults.get());
-        ModelFixture::SetUp();
-    }
-
-    void TearDown() override
-    {
-        ModelFixture::TearDown();
-        ApplicationDefaults::setShared(nullptr);
-    }
-
     // Gives the document its settings row (seeded from the application defaults).
     DocumentDefaults &useDocumentSettings()
     {
-        settings = std::make_unique<DocumentDefaults>(applicationDefaults.get());
-        settings->setObjectContext(context.get());
-        settings->loadDocumentProperties();
-        settings->setDocument(document.get());
-        document->setDocumentDefaults(settings.get());
+        settings = attachDocumentSettings(*document, applicationDefaults.get());
         return *settings;
     }
 
@@ -68,8 +47,7 @@ protected:
         return found && found->size() == 1 ? found->constFirst() : nullptr;
     }
 
-    std::unique_ptr<UserDefaults> userDefaults;
-    std::unique_ptr<ApplicationDefaults> applicationDefaults;
+    TestApplicationDefaults applicationDefaults{folder.filePath(QStringLiteral("preferences.ini"))};
     std::unique_ptr<DocumentDefaults> settings;
 
 private:

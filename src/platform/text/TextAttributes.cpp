@@ -2,6 +2,14 @@
 
 namespace qw {
 
+TextAttributes TextAttributes::withFontAndStyle(const Font &font, const ParagraphStyle &style)
+{
+    TextAttributes attributes;
+    attributes.set(QString::fromLatin1(TextAttributeKey::font), font);
+    attributes.set(QString::fromLatin1(TextAttributeKey::paragraphStyle), style);
+    return attributes;
+}
+
 namespace {
 
 template<typename T>

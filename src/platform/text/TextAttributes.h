@@ -40,6 +40,9 @@ class TextAttributes
 public:
     TextAttributes() = default;
 
+    // The two attributes every run of exported text carries: a font and a paragraph style.
+    static TextAttributes withFontAndStyle(const Font &font, const ParagraphStyle &style);
+
     bool isEmpty() const { return values_.isEmpty(); }
     qsizetype size() const { return values_.size(); }
     QStringList keys() const { return values_.keys(); }
