@@ -125,13 +125,23 @@ void DocumentRichTextExport::run(QuirewrightDocument &document, QWidget *parent)
     const bool scaleFigures = options.boolValue1();
     const QString path = packagePath(chosen.constFirst());
 
-    const Status written = writer_ ? writer_(document, scaleFigures, path)
-                                   : Status(customErrorWithDomain(quirewrightErrorDomain, 0,
-                                                                  QObject::tr("Rich-text export is not available.")));
-    if (written)
-        return;
-    const Alert alert{Alert::Style::Critical, failureMessage,
-                      QStringLiteral("Reason: ") + written.error().localizedDescription};
+    const Result<QStringList> written =
+        writer_ ? writer_(document, scaleFigures, path)
+                : Result<QStringList>(customErrorWithDomain(quirewrightErrorDomain, 0,
+                                                            QObject::tr("Rich-text export is not available.")));
+    if (!written) {
+        showAlert({Alert::Style::Critical, failureMessage, QStringLiteral("Reason: ") + written.error().localizedDescription},
+                  parent);
+    } else if (!written->isEmpty()) {
+        // The export is still useful without them, but the user should know what is missing.
+        showAlert({Alert::Style::Informational, incompleteMessage,
+                   QStringLiteral("These files could not be read: ") + written->join(QStringLiteral(", ")) + u'.'},
+                  parent);
+    }
+}
+
+void DocumentRichTextExport::showAlert(const Alert &alert, QWidget *parent) const
+{
     const std::unique_ptr<QMessageBox> box = MessageBoxErrorPresenter::makeMessageBox(alert, parent);
     interaction_.runAlert(*box);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/Alert.h"
 #include "platform/Result.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -28,8 +30,10 @@ class QuirewrightDocument;
 class DocumentRichTextExport
 {
 public:
-    // Writes the document's export to `packagePath`; `scaleFigures` is the dialog's figure option.
-    using Writer = std::function<Status(QuirewrightDocument &document, bool scaleFigures, const QString &packagePath)>;
+    // Writes the document's export to `packagePath`; `scaleFigures` is the dialog's figure option. Gives the
+    // names of the attached files that could not be read and were left out of the package.
+    using Writer = std::function<Result<QStringList>(QuirewrightDocument &document, bool scaleFigures,
+                                                     const QString &packagePath)>;
 
     // The modal steps, replaceable so tests never block. Each default runs the dialog or box with exec().
     struct Interaction
@@ -43,6 +47,8 @@ public:
     };
 
     static inline const QString failureMessage = QStringLiteral("The document could not be exported.");
+    static inline const QString incompleteMessage =
+        QStringLiteral("The document was exported without some of its attached files.");
     static inline const QString packageExtension = QStringLiteral("rtfd");
 
     explicit DocumentRichTextExport(Writer writer, Interaction interaction = {});
@@ -59,6 +65,8 @@ public:
     static void setDefaultWriter(Writer writer);
 
 private:
+    void showAlert(const Alert &alert, QWidget *parent) const;
+
     Writer writer_;
     Interaction interaction_;
 };

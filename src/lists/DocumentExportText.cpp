@@ -83,10 +83,13 @@ Result<RtfdPackageWriter::Summary> DocumentExportText::writeRichText(OwningDocum
     return RtfdPackageWriter().write(attributedString(document, options), packagePath);
 }
 
-Status DocumentExportText::writePackage(OwningDocument &document, bool scaleFigures, const QString &packagePath)
+Result<QStringList> DocumentExportText::writePackage(OwningDocument &document, bool scaleFigures,
+                                                     const QString &packagePath)
 {
     const Result<RtfdPackageWriter::Summary> written = writeRichText(document, Options{scaleFigures}, packagePath);
-    return written ? Status() : Status(written.error());
+    if (!written)
+        return written.error();
+    return written->unreadableAttachments;
 }
 
 } // namespace qw

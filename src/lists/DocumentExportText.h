@@ -37,8 +37,9 @@ public:
     // is there only once the new package is complete (see RtfdPackageWriter).
     static Result<RtfdPackageWriter::Summary> writeRichText(OwningDocument &document, const Options &options,
                                                             const QString &packagePath);
-    // The same as the "Export Document..." command installs it (DocumentRichTextExport::setDefaultWriter).
-    static Status writePackage(OwningDocument &document, bool scaleFigures, const QString &packagePath);
+    // The same as the "Export Document..." command installs it (DocumentRichTextExport::setDefaultWriter):
+    // gives the names of the attached files that could not be read and were left out.
+    static Result<QStringList> writePackage(OwningDocument &document, bool scaleFigures, const QString &packagePath);
 };
 
 } // namespace qw

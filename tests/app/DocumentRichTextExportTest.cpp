@@ -74,7 +74,7 @@ protected:
     AppDelegate delegate{settings()};
     QuirewrightDocument *document = nullptr;
     std::vector<Write> writes;
-    Status writeResult;
+    Result<QStringList> writeResult = QStringList();
     std::optional<Alert> alert;
 };
 
@@ -126,6 +126,18 @@ TEST_F(DocumentRichTextExportTest, AFailedWriteShowsACriticalAlertWithTheReason)
     ASSERT_TRUE(alert);
     EXPECT_EQ(*alert, (Alert{Alert::Style::Critical, QStringLiteral("The document could not be exported."),
                              QStringLiteral("Reason: The disk is full.")}));
+}
+
+TEST_F(DocumentRichTextExportTest, AttachedFilesLeftOutAreNamedInAnAlert)
+{
+    writeResult = QStringList{QStringLiteral("lost.png"), QStringLiteral("gone.pdf")};
+    runExport(choose(QStringLiteral("Course.rtfd")));
+
+    ASSERT_EQ(writes.size(), 1u);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(*alert, (Alert{Alert::Style::Informational,
+                             QStringLiteral("The document was exported without some of its attached files."),
+                             QStringLiteral("These files could not be read: lost.png, gone.pdf.")}));
 }
 
 TEST_F(DocumentRichTextExportTest, AnExistingPackageIsReplacedOnlyWhenTheUserAgrees)

@@ -141,6 +141,16 @@ TEST_F(DocumentExportTextTest, AnExistingPackageIsReplacedWhole)
     EXPECT_EQ(packageEntries(), (QStringList{QStringLiteral("TXT.rtf"), QStringLiteral("cell.png"), QStringLiteral("icon.png")}));
 }
 
+TEST_F(DocumentExportTextTest, AFigureWhoseFileIsGoneIsLeftOutAndNamed)
+{
+    ASSERT_TRUE(QFile::remove(resources->resourcesFolderPath() + QStringLiteral("/cell.png")));
+
+    const Result<QStringList> written = DocumentExportText::writePackage(*document, false, package);
+    ASSERT_TRUE(written) << written.error().localizedDescription.toStdString();
+    EXPECT_EQ(*written, QStringList{QStringLiteral("cell.png")});
+    EXPECT_EQ(packageEntries(), (QStringList{QStringLiteral("TXT.rtf"), QStringLiteral("icon.png")}));
+}
+
 TEST_F(DocumentExportTextTest, AWriteThatCannotBeDoneSaysWhy)
 {
     const QString blocker = folder.filePath(QStringLiteral("not a folder"));
@@ -148,7 +158,7 @@ TEST_F(DocumentExportTextTest, AWriteThatCannotBeDoneSaysWhy)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
 
-    const Status written = DocumentExportText::writePackage(*document, false, blocker + QStringLiteral("/Course.rtfd"));
+    const Result<QStringList> written = DocumentExportText::writePackage(*document, false, blocker + QStringLiteral("/Course.rtfd"));
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().domain, quirewrightErrorDomain);
     EXPECT_TRUE(written.error().localizedDescription.endsWith(u'.')) << written.error().localizedDescription.toStdString();
