@@ -1,6 +1,7 @@
 #include "app/DocumentPackage.h"
 
 #include "app/FileOperations.h"
+#include "app/LockFiles.h"
 #include "app/PackageErrors.h"
 #include "app/WorkingCopyMarker.h"
 
@@ -373,11 +374,9 @@ LeftoverWorkingCopies removeLeftoverWorkingCopies(const QString &baseFolderGiven
         const QString path = joined(baseFolder, name);
         if (!hasPackageExtension(path) || inUse.contains(path) || files::entryKind(path) != files::EntryKind::Folder)
             continue;
-        // A copy whose lock is held belongs to a document open in another running instance. Only a lock
-        // whose owner has died counts as stale, however old it is.
-        auto lock = std::make_unique<QLockFile>(joined(path, kWorkingCopyLockFileName));
-        lock->setStaleLockTime(0);
-        if (!lock->tryLock(0))
+        // A copy whose lock is held belongs to a document open in another running instance.
+        std::unique_ptr<QLockFile> lock = takeLockFile(joined(path, kWorkingCopyLockFileName));
+        if (!lock)
             continue;
         // A marked copy may hold the only record of changes: it waits for its document to be opened.
         if (hasWorkingCopyMarker(path)) {

@@ -1,6 +1,7 @@
 #include "app/ResourceManager.h"
 
 #include "app/FileOperations.h"
+#include "app/LockFiles.h"
 #include "app/PackageErrors.h"
 #include "app/WorkingCopyMarker.h"
 
@@ -167,11 +168,10 @@ Status ResourceManager::lockPackage()
     const QString path = packageLockPath(workingCopyBaseFolder_, baseContainerURL_);
     if (Status folder = files::makeFolderPath(files::parentFolder(path)); !folder)
         return packageErrorWithReason(65, kWorkingCopyMessage, folder.error());
-    auto lock = std::make_unique<QLockFile>(path);
-    // Only a lock whose owner has died is stale: a document may stay open for days.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
-        if (lock->error() == QLockFile::LockFailedError)
+    QLockFile::LockError lockError = QLockFile::NoError;
+    std::unique_ptr<QLockFile> lock = takeLockFile(path, &lockError);
+    if (!lock) {
+        if (lockError == QLockFile::LockFailedError)
             return packageError(kPackageInUseCode,
                                 QStringLiteral("The document %1 is open in another Quirewright window. A document can be "
                                                "edited in one window at a time.")
@@ -185,9 +185,8 @@ Status ResourceManager::lockPackage()
 
 Status ResourceManager::buildWorkingCopy(const QString &workingCopyPath, std::unique_ptr<QLockFile> &lock) const
 {
-    lock = std::make_unique<QLockFile>(joined(workingCopyPath, kWorkingCopyLockFileName));
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
+    lock = takeLockFile(joined(workingCopyPath, kWorkingCopyLockFileName));
+    if (!lock)
         return reasonError(QStringLiteral("The working copy %1 could not be locked.").arg(quoted(workingCopyPath)));
     if (Status made = files::makeFolder(joined(workingCopyPath, kResourcesFolderName)); !made)
         return made;
@@ -202,9 +201,8 @@ Status ResourceManager::buildWorkingCopy(const QString &workingCopyPath, std::un
 // Takes up a marked copy that a former run left behind; false when it is in use or not a complete copy.
 Result<bool> ResourceManager::adoptWorkingCopy(const QString &workingCopyPath)
 {
-    auto lock = std::make_unique<QLockFile>(joined(workingCopyPath, kWorkingCopyLockFileName));
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
+    std::unique_ptr<QLockFile> lock = takeLockFile(joined(workingCopyPath, kWorkingCopyLockFileName));
+    if (!lock)
         return false;
     const bool complete = files::entryKind(joined(workingCopyPath, kStoreFileName)) == files::EntryKind::File
         && files::entryKind(joined(workingCopyPath, kResourcesFolderName)) == files::EntryKind::Folder

@@ -201,6 +201,13 @@ TEST_F(WorkingCopyRecoveryTest, APackageIsClaimedByOneOpeningAtATime)
     writeFile(lockPath, "2147483646\nquirewright\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     auto afterCrash = openManager(package);
     EXPECT_TRUE(afterCrash->holdsPackageLock());
+    ASSERT_TRUE(afterCrash->closeWorkingCopy().ok());
+    afterCrash.reset();
+
+    // So is the lock file of a process that died before it wrote itself into it.
+    writeFile(lockPath, "");
+    auto afterEarlyCrash = openManager(package);
+    EXPECT_TRUE(afterEarlyCrash->holdsPackageLock());
 }
 
 using RecoveredStoreTest = DocumentStoreTest;
