@@ -175,9 +175,7 @@ void AppDelegate::openFiles(const QStringList &paths)
 
 QuirewrightDocument *AppDelegate::newDocument(const QString &packagePathGiven)
 {
-    QString packagePath = files::normalizedPath(packagePathGiven);
-    if (!packagePath.endsWith(QLatin1Char('.') + kPackageExtension))
-        packagePath += QLatin1Char('.') + kPackageExtension;
+    const QString packagePath = withPackageExtension(packagePathGiven);
     const QString failed = QStringLiteral("The document could not be created.");
     if (files::entryExists(packagePath)) {
         report(customErrorWithDomain(quirewrightErrorDomain, kNewDocumentExistsCode,

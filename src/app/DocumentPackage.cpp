@@ -28,11 +28,6 @@ QString joined(const QString &folder, const QString &name)
     return folder + QLatin1Char('/') + name;
 }
 
-bool hasPackageExtension(const QString &path)
-{
-    return QFileInfo(path).suffix() == kPackageExtension;
-}
-
 QString kindDescription(files::EntryKind kind)
 {
     switch (kind) {
@@ -388,6 +383,18 @@ LeftoverWorkingCopies removeLeftoverWorkingCopies(const QString &baseFolderGiven
             leftovers.removed.append(path);
     }
     return leftovers;
+}
+
+bool hasPackageExtension(const QString &path)
+{
+    return QFileInfo(path).suffix() == kPackageExtension;
+}
+
+QString withPackageExtension(const QString &path)
+{
+    const QString suffix = QLatin1Char('.') + kPackageExtension;
+    const QString clean = files::normalizedPath(path);
+    return clean.isEmpty() || clean.endsWith(suffix) ? clean : clean + suffix;
 }
 
 QByteArray containerBookmark(const QString &packagePath)

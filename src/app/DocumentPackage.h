@@ -27,6 +27,11 @@ inline const QString kTemporaryFolderName = QStringLiteral("temporary");
 // Held by the process that has the working copy open; hidden, so it is never mirrored or written back.
 inline const QString kWorkingCopyLockFileName = QStringLiteral(".quirewright.lock");
 
+// Whether the path names a document package by its extension (".qwr"); says nothing of what is there.
+bool hasPackageExtension(const QString &path);
+// The path, absolute and clean, with ".qwr" appended when it does not end in it already; empty for empty.
+QString withPackageExtension(const QString &path);
+
 // Writes a consistent, self-contained copy of the store file at `storePath` (no separate journal or
 // write-ahead log) into the existing empty file `snapshotPath`. The object store provides one that uses
 // its online backup; `copyStoreFile` serves for a store file that no connection has open.

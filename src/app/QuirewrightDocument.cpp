@@ -104,10 +104,10 @@ Result<QString> QuirewrightDocument::packagePathForFile(const QString &path)
 {
     const QString clean = files::normalizedPath(path);
     const QFileInfo file(clean);
-    if (!clean.isEmpty() && file.suffix() == kPackageExtension)
+    if (!clean.isEmpty() && hasPackageExtension(clean))
         return clean;
     const QString folder = files::parentFolder(clean);
-    if (file.fileName() == kStoreFileName && QFileInfo(folder).suffix() == kPackageExtension)
+    if (file.fileName() == kStoreFileName && hasPackageExtension(folder))
         return folder;
     return customErrorWithDomain(quirewrightErrorDomain, kUnsupportedTypeCode,
                                  QStringLiteral("Error in initializing a QuirewrightDocument. The type ") + typeDescription(clean)

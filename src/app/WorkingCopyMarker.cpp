@@ -86,7 +86,7 @@ Result<QString> readWorkingCopyMarker(const QString &workingCopyPath)
     const QString packagePath = QString::fromUtf8(contents);
     const bool wellFormed = !contents.isEmpty() && !contents.contains('\0') && packagePath.toUtf8() == contents
         && QDir::isAbsolutePath(packagePath) && files::normalizedPath(packagePath) == packagePath
-        && QFileInfo(packagePath).suffix() == kPackageExtension;
+        && hasPackageExtension(packagePath);
     if (!wellFormed)
         return markerError(workingCopyPath, QStringLiteral("the note does not name a document."));
     return packagePath;
@@ -101,7 +101,7 @@ QStringList markedWorkingCopiesOf(const QString &baseFolderGiven, const QString 
                                                          QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
         const QString path = baseFolder + QLatin1Char('/') + name;
-        if (QFileInfo(path).suffix() != kPackageExtension || files::entryKind(path) != files::EntryKind::Folder)
+        if (!hasPackageExtension(path) || files::entryKind(path) != files::EntryKind::Folder)
             continue;
         const Result<QString> marked = readWorkingCopyMarker(path);
         if (marked && samePackage(*marked, packagePath))

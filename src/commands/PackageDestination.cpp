@@ -10,11 +10,6 @@ namespace qw {
 
 namespace {
 
-bool hasPackageExtension(const QString &path)
-{
-    return QFileInfo(path).suffix() == kPackageExtension;
-}
-
 bool isInsideAPackage(const QString &canonicalPath)
 {
     for (QString folder = files::parentFolder(canonicalPath); !folder.isEmpty() && folder != QStringLiteral("/");
@@ -42,13 +37,6 @@ PackageDestination refused(const QString &path, const QString &reason)
 }
 
 } // namespace
-
-QString withPackageExtension(const QString &path)
-{
-    const QString suffix = QLatin1Char('.') + kPackageExtension;
-    const QString clean = files::normalizedPath(path);
-    return clean.isEmpty() || clean.endsWith(suffix) ? clean : clean + suffix;
-}
 
 QString canonicalPlace(const QString &path)
 {

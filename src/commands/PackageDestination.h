@@ -33,9 +33,6 @@ struct PackageDestination
                                       const QString &ownPackagePath, const QString &workingCopyBaseFolder);
 };
 
-// The path, absolute and clean, with ".qwr" appended when it does not end in it already; empty for empty.
-QString withPackageExtension(const QString &path);
-
 // The path with every symbolic link of its existing part resolved; the missing rest is kept as written.
 QString canonicalPlace(const QString &path);
 
