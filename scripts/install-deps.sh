@@ -9,6 +9,7 @@ QW_PACKAGES=(
   libsqlite3-dev libicu-dev libavformat-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
+  xvfb xdotool x11-apps  # the real-window test runs the program in an X server
   libreoffice-writer-nogui  # the rich-text export tests read their files back with it
   clang libclang-rt-14-dev
 )
