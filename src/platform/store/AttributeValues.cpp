@@ -1,5 +1,6 @@
 #include "platform/store/AttributeValues.h"
 
+#include "platform/WellFormedText.h"
 #include "platform/store/SqliteStatement.h"
 
 #include <QDateTime>
@@ -91,7 +92,7 @@ bool coerceAttributeValue(AttributeType type, const QVariant &value, QVariant *c
     case AttributeType::String:
         if (!value.canConvert<QString>())
             return false;
-        *converted = value.toString();
+        *converted = withLoneSurrogatesReplaced(value.toString());
         return true;
     case AttributeType::Int16:
     case AttributeType::Int32:

@@ -12,7 +12,8 @@ class SqliteStatement;
 
 // Converts a value handed to setValue into the attribute's canonical form (see AttributeType). An
 // invalid or null QVariant means "absent". Integers are clamped to their type's range and Int16,
-// Int32 and Int64 truncate fractions toward zero. Returns false (and leaves `converted` alone) when the
+// Int32 and Int64 truncate fractions toward zero; strings get lone surrogates replaced, as the file holds
+// UTF-8 (withLoneSurrogatesReplaced). Returns false (and leaves `converted` alone) when the
 // value cannot become that type.
 bool coerceAttributeValue(AttributeType type, const QVariant &value, QVariant *converted);
 

@@ -1,5 +1,6 @@
 #include "platform/text/TextValueCoding.h"
 
+#include "platform/WellFormedText.h"
 #include "platform/text/CborReader.h"
 
 #include <QCborArray>
@@ -179,7 +180,7 @@ QCborValue encodeAttributeValue(const TextAttributeValue &value)
         QCborValue operator()(bool v) const { return v; }
         QCborValue operator()(qint64 v) const { return v; }
         QCborValue operator()(double v) const { return std::isfinite(v) ? v : 0.0; }
-        QCborValue operator()(const QString &v) const { return v; }
+        QCborValue operator()(const QString &v) const { return withLoneSurrogatesReplaced(v); }
         QCborValue operator()(const Font &v) const { return typed(fontValue, encode(v)); }
         QCborValue operator()(const Color &v) const { return typed(colorValue, encode(v)); }
         QCborValue operator()(const ParagraphStyle &v) const { return typed(paragraphStyleValue, encode(v)); }
@@ -467,6 +468,7 @@ std::optional<TextAttributes> decodeTextAttributes(const QCborValue &payload)
 
 // ---- AttributedString: {"string": text, "attributes": [attributes…] (each distinct set once),
 //      "runs": [length, index into attributes, length, index, …]}, neighbouring runs with different indices.
+//      Strings are written as UTF-8, lone surrogates as U+FFFD, so the runs keep their lengths.
 
 QCborValue encode(const AttributedString &text)
 {
@@ -484,7 +486,7 @@ QCborValue encode(const AttributedString &text)
     QCborArray encodedTable;
     for (const TextAttributes &attributes : table)
         encodedTable.append(encode(attributes));
-    return QCborMap{{QStringLiteral("string"), text.string()},
+    return QCborMap{{QStringLiteral("string"), withLoneSurrogatesReplaced(text.string())},
                     {QStringLiteral("attributes"), encodedTable},
                     {QStringLiteral("runs"), runs}};
 }
