@@ -47,6 +47,22 @@ void FigureImage::storePixelSize(Figure *figure)
     figure->setPixelSize(size.width(), size.height());
 }
 
+void FigureImage::measureUnmeasuredFigures(ObjectContext &context)
+{
+    // An absent width (a row written by hand, say) reads as 0 too.
+    const auto withoutPixelSize = [](const ManagedObject &figure) {
+        return figure.value(QStringLiteral("pixelWidth")).toLongLong() == 0;
+    };
+    const Result<QList<Figure *>> unmeasured = context.fetch<Figure>(Figure::fetchRequest().where(withoutPixelSize));
+    if (!unmeasured)
+        return;
+    const ObjectContext::BaselineScope asLoaded(&context);
+    for (Figure *figure : *unmeasured) {
+        if (!ItemResourceFile::fileName(figure).isEmpty())
+            storePixelSize(figure);
+    }
+}
+
 void FigureImage::storeImageFileName(Figure *figure, const std::optional<QString> &name)
 {
     if (!figure->context() || (name && !ItemResourceFile::isUsableFileName(*name)))

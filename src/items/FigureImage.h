@@ -11,6 +11,7 @@
 namespace qw {
 
 class Figure;
+class ObjectContext;
 
 // The image file of a figure: reading it, measuring it, and replacing or removing it with undo.
 class FigureImage
@@ -24,6 +25,11 @@ public:
     // Stores the pixel size of the figure's image file (its widest image), or of the placeholder when the
     // file is missing or unreadable.
     static void storePixelSize(Figure *figure);
+    // Measures the figures that were stored without a pixel size (width 0) but name an image file, as
+    // storePixelSize does; a figure without a file name keeps 0. The sizes complete the document as loaded:
+    // they neither mark it edited nor make an undo step, and go into the file with its next save. Run once
+    // a document is open and registered, when the files of its figures can be found.
+    static void measureUnmeasuredFigures(ObjectContext &context);
 
     // Gives the figure another image file, one already in "Resources" (none removes the image). The former
     // file is put aside into "DeletedResources"; undo brings it back and puts the new one aside, redo swaps

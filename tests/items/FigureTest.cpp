@@ -48,6 +48,35 @@ TEST_F(FigureTest, PixelSizeOfBitmapPdfAndMissingFiles)
     EXPECT_EQ(QSize(figure->pixelWidth(), figure->pixelHeight()), ImageFile::placeholder().size());
 }
 
+// Documents from before pixel sizes were kept: their figures are measured once they are open.
+TEST_F(FigureTest, FiguresStoredWithoutPixelSizeAreMeasuredWithoutAnEdit)
+{
+    const auto storedFigure = [&](const QString &fileName, QSize pixelSize) {
+        Figure *figure = makeFigure();
+        figure->setValue(QStringLiteral("imageFileName"), fileName.isNull() ? QVariant() : QVariant(fileName));
+        figure->setPixelSize(pixelSize.width(), pixelSize.height());
+        return figure;
+    };
+    const QString imageName = addResource(writeImage(QStringLiteral("a.png"), 40, 30), QStringLiteral("a.png"));
+    Figure *withImage = storedFigure(imageName, QSize(0, 0));
+    Figure *withMissingFile = storedFigure(QStringLiteral("gone.png"), QSize(0, 0));
+    Figure *withoutFile = storedFigure(QString(), QSize(0, 0));
+    Figure *withEmptyName = storedFigure(QStringLiteral(""), QSize(0, 0));
+    Figure *measured = storedFigure(imageName, {7, 5});
+    ASSERT_TRUE(context->save().ok());
+    undoManager.removeAllActions();
+
+    FigureImage::measureUnmeasuredFigures(*context);
+
+    EXPECT_EQ(QSize(withImage->pixelWidth(), withImage->pixelHeight()), QSize(40, 30));
+    EXPECT_EQ(QSize(withMissingFile->pixelWidth(), withMissingFile->pixelHeight()), ImageFile::placeholder().size());
+    EXPECT_EQ(QSize(withoutFile->pixelWidth(), withoutFile->pixelHeight()), QSize(0, 0));
+    EXPECT_EQ(QSize(withEmptyName->pixelWidth(), withEmptyName->pixelHeight()), QSize(0, 0));
+    EXPECT_EQ(QSize(measured->pixelWidth(), measured->pixelHeight()), QSize(7, 5));
+    EXPECT_FALSE(context->hasChanges());
+    EXPECT_FALSE(undoManager.canUndo());
+}
+
 TEST_F(FigureTest, ReplacingTheImageIsUndoneAndRedoneWithBothFiles)
 {
     Figure *figure = makeFigure();

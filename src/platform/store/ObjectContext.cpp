@@ -105,6 +105,18 @@ ObjectContext::UndoRegistrationPause::~UndoRegistrationPause()
         --context_->registrationPauses_;
 }
 
+ObjectContext::BaselineScope::BaselineScope(ObjectContext *context) : context_(context)
+{
+    if (context_)
+        ++context_->baselineDepth_;
+}
+
+ObjectContext::BaselineScope::~BaselineScope()
+{
+    if (context_)
+        --context_->baselineDepth_;
+}
+
 // MARK: Loading
 
 ManagedObject *ObjectContext::attachNewObject(const EntityDescription &entity, qint64 key)

@@ -75,6 +75,22 @@ public:
         QPointer<ObjectContext> context_;
     };
 
+    // Writes made while a scope exists complete the state as loaded, like those of awakeFromFetch: they
+    // are no changes (hasChanges stays as it was), register no undo, send no notices, and reach the file
+    // with the next save of a real change. For values derived from what was loaded, which an older file
+    // may lack and which need more than the objects themselves (files beside the store, say).
+    class BaselineScope
+    {
+    public:
+        explicit BaselineScope(ObjectContext *context);
+        ~BaselineScope();
+        BaselineScope(const BaselineScope &) = delete;
+        BaselineScope &operator=(const BaselineScope &) = delete;
+
+    private:
+        QPointer<ObjectContext> context_;
+    };
+
     // A new object of the entity's registered class, with its row key and default values; null for
     // an unknown entity.
     ManagedObject *insert(const QString &entityName);

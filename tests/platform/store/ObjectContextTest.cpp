@@ -1,5 +1,6 @@
 #include "StoreTestModel.h"
 
+#include "platform/UndoManager.h"
 #include "platform/store/ObjectChangeNotifier.h"
 #include "support/TemporaryFolder.h"
 
@@ -300,6 +301,38 @@ TEST_F(ObjectContextTest, AwakeFromFetchWritesAreTheBaseline)
     Result<QList<ManagedObject *>> ordered = context->fetch(
         FetchRequest("Chapter").where([](const ManagedObject &o) { return o.relatedObject("parent"); }).sortBy("sortNumber"));
     EXPECT_EQ(titles(*ordered), QStringList({"0.5", "0.25", "0.75"}));
+}
+
+TEST_F(ObjectContextTest, BaselineScopeWritesAreNoChangesAndReachTheFileWithTheNextSave)
+{
+    chapter("Measured later");
+    Book *book = context->insert<Book>("Book");
+    book->setTitle("Book");
+    ASSERT_TRUE(context->save().ok());
+    reopen();
+    UndoManager undoManager;
+    context->setUndoManager(&undoManager);
+    ManagedObject *loaded = find("Chapter", "Measured later");
+    ASSERT_NE(loaded, nullptr);
+    int notices = 0;
+    QObject::connect(loaded->changeNotifier(), &ObjectChangeNotifier::objectWillChange, [&] { ++notices; });
+    {
+        ObjectContext::BaselineScope baseline(context.get());
+        loaded->setValue("sortNumber", 7.0);
+    }
+    EXPECT_EQ(loaded->value("sortNumber").toDouble(), 7.0);
+    EXPECT_FALSE(context->hasChanges());
+    EXPECT_FALSE(undoManager.canUndo());
+    EXPECT_EQ(notices, 0);
+
+    // Outside the scope writes are ordinary again; the save takes the baseline value along.
+    find("Book", "Book")->setValue("title", "Renamed");
+    EXPECT_TRUE(context->hasChanges());
+    EXPECT_TRUE(undoManager.canUndo());
+    ASSERT_TRUE(context->save().ok());
+    context->setUndoManager(nullptr);
+    reopen();
+    EXPECT_EQ(find("Chapter", "Measured later")->value("sortNumber").toDouble(), 7.0);
 }
 
 TEST_F(ObjectContextTest, ChangeNoticesPerObjectAndPerKey)
