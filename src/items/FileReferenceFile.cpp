@@ -137,21 +137,29 @@ std::optional<Alert> FileReferenceFile::openFile(FileReference *reference, const
 
 AttributedString FileReferenceFile::attributedStringForExport(FileReference *reference, const DocumentDefaults *defaults)
 {
+    // One line: the icon, the file's name linked to the file, " : " and the legend.
     const QImage icon = fileIcon(reference);
-    AttributedString text = ItemCaption::attachmentLine(TextAttachment::imageWithContents(
-        ImageFile::pngData(icon), QRectF(0.0, 0.0, icon.width(), icon.height()), QStringLiteral("icon.png")));
-    const QString name = fileName(reference);
-    const std::optional<QString> path = resolvedPath(reference);
-    const QString location = path ? *path : reference->filePath();
+    TextAttributes iconAttributes;
+    iconAttributes.set(QString::fromLatin1(TextAttributeKey::attachment),
+                       TextAttachment::imageWithContents(ImageFile::pngData(icon),
+                                                         QRectF(0.0, 0.0, icon.width(), icon.height()),
+                                                         QStringLiteral("icon.png")));
+    AttributedString text(QString(QChar(0xFFFC)), iconAttributes);
+
     const Font font = ItemCaption::legendFont(defaults);
-    TextAttributes nameAttributes;
-    nameAttributes.set(QString::fromLatin1(TextAttributeKey::font), font);
-    if (!location.isEmpty())
-        nameAttributes.set(QString::fromLatin1(TextAttributeKey::link), QUrl::fromLocalFile(location).toString());
-    text.append(AttributedString(name + QStringLiteral("\r"), nameAttributes));
-    TextAttributes legendAttributes;
-    legendAttributes.set(QString::fromLatin1(TextAttributeKey::font), font);
-    text.append(AttributedString(reference->legend(), legendAttributes));
+    TextAttributes plainAttributes;
+    plainAttributes.set(QString::fromLatin1(TextAttributeKey::font), font);
+    const QString name = fileName(reference);
+    if (!name.isEmpty()) {
+        const std::optional<QString> path = resolvedPath(reference);
+        const QString location = path ? *path : reference->filePath();
+        TextAttributes nameAttributes = plainAttributes;
+        if (!location.isEmpty())
+            nameAttributes.set(QString::fromLatin1(TextAttributeKey::link), QUrl::fromLocalFile(location).toString());
+        text.append(AttributedString(name, nameAttributes));
+        text.append(AttributedString(QStringLiteral(" : "), plainAttributes));
+    }
+    text.append(AttributedString(reference->legend(), plainAttributes));
     text.setParagraphStyle(ParagraphStyle::defaultStyle());
     return text;
 }

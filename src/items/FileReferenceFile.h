@@ -51,8 +51,8 @@ public:
     // ("The file could not be opened."), else nothing.
     static std::optional<Alert> openFile(FileReference *reference, const Confirmation &confirm, const Opener &opener = {});
 
-    // The icon as an attachment, the file name linked to its "file://" URL, then the legend in the legend
-    // font.
+    // One line in the legend font: the icon as an attachment, the file name linked to its "file://" URL
+    // and " : " (both only when there is a name), then the legend.
     static AttributedString attributedStringForExport(FileReference *reference, const DocumentDefaults *defaults);
 };
 

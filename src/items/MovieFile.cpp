@@ -111,7 +111,11 @@ std::optional<AttributedString> MovieFile::attributedStringForExport(const Movie
     const QString path = movieFilePath(movie);
     if (path.isEmpty())
         return std::nullopt;
-    AttributedString text = ItemCaption::attachmentLine(TextAttachment::fileAtPath(QFileInfo(path).fileName(), path));
+    // As wide as the movie's frame, as high as its picture at that width.
+    const double width = movie->frameWidth();
+    const QRectF bounds(0.0, 0.0, width, movie->movieAspectRatio() * width);
+    AttributedString text =
+        ItemCaption::attachmentLine(TextAttachment::fileAtPath(QFileInfo(path).fileName(), path, bounds));
     text.append(ItemCaption::caption(QStringLiteral("Movie "), movie, defaults));
     text.setParagraphStyle(ParagraphStyle::defaultStyle());
     return text;

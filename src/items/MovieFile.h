@@ -30,8 +30,8 @@ public:
     // 50) and the height that ratio gives, rounded to a whole number.
     static void storeMovieFileName(Movie *movie, const std::optional<QString> &name);
 
-    // The movie file as an attachment, then the caption "Movie <number>: <legend>"; nothing without a file
-    // name or an open document.
+    // The movie file as an attachment as wide as the frame and the aspect ratio times that high, then the
+    // caption "Movie <number>: <legend>"; nothing without a file name or an open document.
     static std::optional<AttributedString> attributedStringForExport(const Movie *movie, const DocumentDefaults *defaults);
 };
 

@@ -51,7 +51,10 @@ std::optional<AttributedString> PdfFile::attributedStringForExport(const PDFObje
     const QString path = pdfFilePath(pdfObject);
     if (path.isEmpty())
         return std::nullopt;
-    AttributedString text = ItemCaption::attachmentLine(TextAttachment::fileAtPath(QFileInfo(path).fileName(), path));
+    // The size of the object's frame, or the default size without one.
+    const QRectF bounds(QPointF(0.0, 0.0), pdfObject->size());
+    AttributedString text =
+        ItemCaption::attachmentLine(TextAttachment::fileAtPath(QFileInfo(path).fileName(), path, bounds));
     text.append(ItemCaption::caption(QStringLiteral("PDF "), pdfObject, defaults));
     text.setParagraphStyle(ParagraphStyle::defaultStyle());
     return text;

@@ -30,8 +30,8 @@ public:
     // Stores the name (a file already in "Resources", or none) and opens its document afresh.
     static void storePDFFileName(PDFObject *pdfObject, const std::optional<QString> &name);
 
-    // The PDF file as an attachment, then the caption "PDF <number>: <legend>"; nothing without a file
-    // name or an open document.
+    // The PDF file as an attachment the size of the object's frame (200 by 150 without one), then the
+    // caption "PDF <number>: <legend>"; nothing without a file name or an open document.
     static std::optional<AttributedString> attributedStringForExport(const PDFObject *pdfObject,
                                                                      const DocumentDefaults *defaults);
 };

@@ -2,12 +2,14 @@
 
 namespace qw {
 
-TextAttachment TextAttachment::fileAtPath(const QString &preferredFileName, const QString &filePath)
+TextAttachment TextAttachment::fileAtPath(const QString &preferredFileName, const QString &filePath,
+                                          const QRectF &bounds)
 {
     TextAttachment attachment;
     attachment.kind_ = TextAttachmentKind::file;
     attachment.preferredFileName_ = preferredFileName;
     attachment.filePath_ = filePath;
+    attachment.bounds_ = bounds;
     return attachment;
 }
 

@@ -24,7 +24,10 @@ class TextAttachment
 public:
     TextAttachment() = default;
 
-    static TextAttachment fileAtPath(const QString &preferredFileName, const QString &filePath);
+    // `bounds`: the size the file takes in the line (a PDF document or a movie shown at its size in the
+    // document); empty lets the reader decide.
+    static TextAttachment fileAtPath(const QString &preferredFileName, const QString &filePath,
+                                     const QRectF &bounds = {});
     static TextAttachment fileWithContents(const QString &preferredFileName, const QByteArray &contents);
     static TextAttachment imageAtPath(const QString &filePath, const QRectF &bounds);
     static TextAttachment imageWithContents(const QByteArray &contents, const QRectF &bounds,
@@ -40,7 +43,8 @@ public:
     const QString &preferredFileName() const { return preferredFileName_; }
     const QString &filePath() const { return filePath_; }
     const QByteArray &contents() const { return contents_; }
-    // Images: where the image stands relative to the baseline, in points; empty lets the image decide.
+    // Images and files: where the attachment stands relative to the baseline, in points; empty lets the
+    // image or the reader decide.
     const QRectF &bounds() const { return bounds_; }
     // Placeholders: the UUID of the item, anchor or link.
     const QUuid &objectId() const { return objectId_; }
