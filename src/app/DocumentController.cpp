@@ -13,6 +13,15 @@ namespace {
 
 const QString kStoreFileExtension = QStringLiteral("qwrsq");
 
+// Two paths name the same package when they are equal or lead to the same folder, through symbolic
+// links included.
+bool isSamePackage(const QString &openPackage, const QString &wanted, const QString &wantedCanonical)
+{
+    if (openPackage == wanted)
+        return true;
+    return !wantedCanonical.isEmpty() && QFileInfo(openPackage).canonicalFilePath() == wantedCanonical;
+}
+
 } // namespace
 
 DocumentController::DocumentController(UserDefaults &userDefaults, QObject *parent)
@@ -70,8 +79,11 @@ void DocumentController::setFrontmostDocument(QuirewrightDocument *document)
 QuirewrightDocument *DocumentController::documentForPackagePath(const QString &packagePath) const
 {
     const QString wanted = files::normalizedPath(packagePath);
+    if (wanted.isEmpty())
+        return nullptr;
+    const QString wantedCanonical = QFileInfo(wanted).canonicalFilePath();
     for (QuirewrightDocument *document : orderedDocuments()) {
-        if (!wanted.isEmpty() && document->packagePath() == wanted)
+        if (isSamePackage(document->packagePath(), wanted, wantedCanonical))
             return document;
     }
     return nullptr;

@@ -40,8 +40,8 @@ public:
     void setFrontmostDocument(QuirewrightDocument *document);
     bool isEmpty() const { return documents_.isEmpty(); }
 
-    // The open document of that package folder, or of that store file (the working copy's, never the
-    // package's); null when none.
+    // The open document of that package folder (reached by any path, through symbolic links too), or of
+    // that store file (the working copy's, never the package's); null when none.
     QuirewrightDocument *documentForPackagePath(const QString &packagePath) const;
     QuirewrightDocument *documentForStorePath(const QString &storePath) const;
     // The working copies the open documents use.

@@ -330,6 +330,33 @@ TEST_F(AppDelegateTest, OpeningAPackageTwiceOrThroughItsStoreGivesTheOpenDocumen
     EXPECT_TRUE(delegate.applicationShouldTerminate());
 }
 
+TEST_F(AppDelegateTest, OpeningTheOpenPackageThroughALinkGivesTheOpenDocument)
+{
+    const QString package = makeDocument(delegate, QStringLiteral("Linked"));
+    QuirewrightDocument *document = delegate.openDocument(package);
+    ASSERT_NE(document, nullptr);
+    QuirewrightDocument *other = delegate.openDocument(makeDocument(delegate, QStringLiteral("Other")));
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(QFile::link(package, place(QStringLiteral("Alias.qwr"))));
+    ASSERT_TRUE(QFile::link(root.path(), place(QStringLiteral("RootAlias"))));
+
+    int activated = 0;
+    QObject::connect(&delegate, &AppDelegate::documentActivated, [&activated] { ++activated; });
+    const QStringList aliases{place(QStringLiteral("Alias.qwr")), place(QStringLiteral("Alias.qwr/contents.qwrsq")),
+                              place(QStringLiteral("RootAlias/Linked.qwr"))};
+    for (const QString &alias : aliases) {
+        SCOPED_TRACE(text(alias));
+        delegate.documentController().setFrontmostDocument(other);
+        EXPECT_EQ(delegate.openDocument(alias), document);
+        EXPECT_EQ(delegate.frontmostDocument(), document);
+    }
+    EXPECT_EQ(activated, int(aliases.size()));
+    EXPECT_EQ(delegate.documents().size(), 2);
+    EXPECT_TRUE(alerts.alerts().empty()) << text(alerts.alerts().empty() ? QString() : alerts.alerts()[0].messageText);
+    EXPECT_EQ(workingCopies().size(), 2);
+    EXPECT_TRUE(delegate.applicationShouldTerminate());
+}
+
 TEST_F(AppDelegateTest, NewNeverReplacesWhatIsThere)
 {
     const QString package = makeDocument(delegate, QStringLiteral("Existing"));
