@@ -5,6 +5,7 @@
 #include <unicode/regex.h>
 #include <unicode/stsearch.h>
 #include <unicode/tblcoll.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/uniset.h>
 #include <unicode/usetiter.h>
@@ -41,6 +42,9 @@ qsizetype nextCodePoint(QStringView text, qsizetype index)
 // whose weights hold the pattern's first weight are checked against the rest of the pattern. A text with a
 // character whose weights depend on its neighbours (contractions, prefixes), with supplementary characters or
 // with unusually long expansions is searched everywhere.
+//
+// Where a candidate and its two neighbours are all "simple" characters the filter also knows the match
+// without the collation search: see isCertainMatchAt.
 class PrimaryWeightFilter
 {
 public:
@@ -69,6 +73,7 @@ public:
                 markDependent(string.charAt(unit), string.charAt(unit));
         }
         usable_ = U_SUCCESS(status) && !patternWeights_.empty();
+        patternIsSimple_ = usable_ && isSimpleSequence(pattern);
     }
 
     // Finds the places where a match may begin; false when the text cannot hold a match.
@@ -96,6 +101,25 @@ public:
         return !candidates_.empty();
     }
 
+    // Whether the collation search would answer exactly the pattern's length of characters at `start` of
+    // the text last prepared. It would when the pattern and the characters matched are simple and the
+    // characters on either side are simple or the text's ends: a simple character has a single collation
+    // element with a primary weight, no neighbour changes it, and it is a grapheme cluster of its own that
+    // never joins its neighbours (Grapheme_Cluster_Break "Other", not pictographic). The match then lies on
+    // cluster boundaries with nothing ignorable or combining next to it, which is all the search checks.
+    bool isCertainMatchAt(QStringView text, qsizetype start)
+    {
+        const qsizetype end = start + qsizetype(patternWeights_.size());
+        if (everywhere_ || !patternIsSimple_ || end > text.size())
+            return false;
+        const char16_t *units = text.utf16();
+        for (qsizetype index = start; index < end; ++index) {
+            if (!isSimple(units[index]) || weightsOf(units[index])[0] != patternWeights_[size_t(index - start)])
+                return false;
+        }
+        return (start == 0 || isSimple(units[start - 1])) && (end == text.size() || isSimple(units[end]));
+    }
+
     // The first position at or after `from` where a match may start; `from` itself when the whole text has
     // to be searched.
     std::optional<qsizetype> nextCandidate(qsizetype from) const
@@ -114,6 +138,22 @@ private:
         dependent, // its weights depend on its neighbours, or are too many to keep
     };
     static constexpr int maxWeights = 4;
+
+    bool isSimple(char16_t unit)
+    {
+        if (kinds_[unit] == Kind::unknown)
+            classify(unit);
+        return simple_[unit];
+    }
+
+    bool isSimpleSequence(const icu::UnicodeString &string)
+    {
+        for (int32_t index = 0; index < string.length(); ++index) {
+            if (!isSimple(string.charAt(index)))
+                return false;
+        }
+        return true;
+    }
 
     void markDependent(UChar32 first, UChar32 last)
     {
@@ -164,7 +204,8 @@ private:
         return kind;
     }
 
-    // Reads the primary weights of one character into the tables; false when they cannot be kept.
+    // Reads the primary weights of one character into the tables, and whether it is simple; false when the
+    // weights cannot be kept.
     bool lookUp(char16_t unit)
     {
         UErrorCode status = U_ZERO_ERROR;
@@ -173,8 +214,13 @@ private:
         if (!elements)
             return false;
         uint8_t count = 0;
+        int elementCount = 0;
+        bool continued = false;
         for (int32_t element = elements->next(status); element != icu::CollationElementIterator::NULLORDER && U_SUCCESS(status);
              element = elements->next(status)) {
+            ++elementCount;
+            // The iterator splits a wide collation element in two and marks the second half this way.
+            continued = continued || (element & 0xC0) == 0xC0;
             const int32_t primary = icu::CollationElementIterator::primaryOrder(element);
             if (!primary)
                 continue;
@@ -183,7 +229,16 @@ private:
             weights_[size_t(unit) * maxWeights + count++] = primary;
         }
         counts_[unit] = count;
+        simple_[unit] = elementCount == 1 && count == 1 && !continued && standsAlone(unit);
         return U_SUCCESS(status);
+    }
+
+    // A character that is a grapheme cluster of its own whatever stands next to it (apart from combining
+    // marks that follow, which are not simple and so never stand next to a certain match).
+    static bool standsAlone(char16_t unit)
+    {
+        return u_getIntPropertyValue(unit, UCHAR_GRAPHEME_CLUSTER_BREAK) == U_GCB_OTHER
+               && !u_hasBinaryProperty(unit, UCHAR_EXTENDED_PICTOGRAPHIC);
     }
 
     // Whether the pattern's weights follow on from one of the weights of the character at `start`. A
@@ -218,12 +273,14 @@ private:
 
     icu::RuleBasedCollator &collator_;
     std::vector<Kind> kinds_;
+    std::vector<bool> simple_ = std::vector<bool>(0x10000, false);
     std::vector<uint8_t> counts_;
     std::vector<int32_t> weights_;
     std::vector<int32_t> patternWeights_;
     std::vector<qsizetype> candidates_;
     bool everywhere_ = false;
     bool usable_ = false;
+    bool patternIsSimple_ = false;
 };
 
 } // namespace
@@ -269,6 +326,7 @@ public:
     void setText(QStringView text) override
     {
         UErrorCode status = U_ZERO_ERROR;
+        textView_ = text;
         text_ = aliasOf(text);
         search_->setText(text_, status);
         usable_ = U_SUCCESS(status);
@@ -282,6 +340,8 @@ public:
         const std::optional<qsizetype> candidate = filter_->nextCandidate(from);
         if (!candidate)
             return std::nullopt;
+        if (filter_->isCertainMatchAt(textView_, *candidate))
+            return TextRange{int(*candidate), int(pattern_.length())};
         UErrorCode status = U_ZERO_ERROR;
         const int32_t position = search_->following(int32_t(*candidate), status);
         if (U_FAILURE(status) || position == USEARCH_DONE)
@@ -291,6 +351,7 @@ public:
 
 private:
     icu::UnicodeString pattern_;
+    QStringView textView_;
     icu::UnicodeString text_;
     std::unique_ptr<icu::RuleBasedCollator> collator_;
     std::unique_ptr<icu::StringSearch> search_;

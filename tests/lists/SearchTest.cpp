@@ -133,7 +133,7 @@ QList<TextRange> collationSearchMatches(const QString &pattern, const QString &t
 TEST(TextMatcherTest, PlainMatchesEqualThoseOfAWholeTextCollationSearch)
 {
     const QStringList patterns = {
-        "cafe", "CAFÉ", "e", "fi", "ffi", "ae", "oe", "ss", "s", "SS", "i", "I", "ı", "İ", "l", "la", "dz", "n", "ʼn",
+        "cafe", "CAFÉ", "the", "e", "fi", "ffi", "ae", "oe", "ss", "s", "SS", "i", "I", "ı", "İ", "l", "la", "dz", "n", "ʼn",
         "a", "ab", "и", "й", "ij", "12", "1/2", "e\u0301", "x", "xx", "😀", "𝐜𝐚𝐟𝐞", "한", "ᄒ", "ー", "a-b", "ab ",
     };
     const QString block = QStringLiteral("0123456789abcdefghijklmnopqrstuv"); // 32 units
@@ -160,6 +160,9 @@ TEST(TextMatcherTest, PlainMatchesEqualThoseOfAWholeTextCollationSearch)
         block.left(31) + "cafe" + block + "Café" + block.left(28) + "CAFE\u0301" + block,
         QString(40, QLatin1Char('x')) + "e" + QString(30, QLatin1Char('e')) + "ss" + block + "ß",
         QStringLiteral("\xD83D") + "cafe" + QStringLiteral("\xDE00") + " lone surrogates",
+        // Matches next to characters that join, expand, vanish or combine.
+        "the THE xthey the\u0301 thé the\u00AD \u00ADthe the\u200D ©the the😀 ᄀthe the\u0E33 the\r\nthe\n The.",
+        "the\u0308the thethe tHe\u0332 \u0600the \u0D4Ethe the\u0903 ｔｈｅ ŧhe the\u034F ᄒᄒ ᄒ\u1161",
     };
     for (const QString &pattern : patterns) {
         TextMatcher matcher(pattern, false);
