@@ -8,6 +8,7 @@
 #include "app/PersistentDocument.h"
 #include "app/QuirewrightState.h"
 #include "app/ResourceManager.h"
+#include "items/FigureImage.h"
 #include "model/Chapter.h"
 #include "model/DocumentRegistry.h"
 #include "model/ListObjectProtocol.h"
@@ -199,6 +200,8 @@ std::optional<QuirewrightDocumentInitializationError> QuirewrightDocument::openS
     persistentDocument_->setDocument(this);
     persistentDocument_->setUndoManager(undoManager_);
     registerAsOpenDocument();
+    // Figures stored before pixel sizes were kept; their files are reachable now that it is registered.
+    FigureImage::measureUnmeasuredFigures(*context);
     showFirstPage();
     renumberSections();
     initialized_ = true;

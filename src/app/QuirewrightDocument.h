@@ -49,9 +49,9 @@ struct QuirewrightDocumentInitializationError
 // A document is made empty and then connected to the store file "contents.qwrsq" of a package with
 // setDatabaseURL. Connecting runs, in this order: the package check and the working copy, the object
 // store on the working copy, the page controller, the document settings, the generated pages, the
-// initially displayed object, the undo manager, the registration with the open documents, the first
-// page (a new, empty store first gets its first section, chapter and page) and the renumbering of the
-// sections. Everything runs on the GUI thread.
+// initially displayed object, the undo manager, the registration with the open documents, the pixel
+// sizes of figures stored without one (not an edit), the first page (a new, empty store first gets its
+// first section, chapter and page) and the renumbering of the sections. Everything runs on the GUI thread.
 //
 // save() writes the context into the working copy and a snapshot of it into the package. close()
 // saves and, only when that worked, clears away unused and deleted resource files, closes the store,
