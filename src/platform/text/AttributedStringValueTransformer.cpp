@@ -6,14 +6,15 @@ namespace qw {
 
 std::optional<QByteArray> AttributedStringValueTransformer::encode(const AttributedString &value)
 {
-    return SealedValue<AttributedString>::seal(TextValueCoding::TypeName::attributedString, value);
+    return SealedValue<AttributedString>::seal(TextValueCoding::TypeName::attributedString, value,
+                                               TextValueCoding::compactTextFormat);
 }
 
 std::optional<AttributedString> AttributedStringValueTransformer::decode(const QByteArray &data)
 {
-    return SealedValue<AttributedString>::open(data, TextValueCoding::TypeName::attributedString,
-                                               TextValueCoding::decodeAttributedString,
-                                               "Secure decoding of an attributed string failed. Data length: ");
+    return SealedValue<AttributedString>::openAnyFormat(data, TextValueCoding::TypeName::attributedString,
+                                                        TextValueCoding::decodeAttributedString,
+                                                        "Secure decoding of an attributed string failed. Data length: ");
 }
 
 } // namespace qw

@@ -161,7 +161,11 @@ std::optional<QString> storedPlainText(const QByteArray &stored)
     CborCursor cursor(stored);
     if (cursor.head(MajorType::map) != 3)
         return std::nullopt;
-    if (!cursor.textEquals("format") || cursor.head(MajorType::unsignedInteger) != uint64_t(TextValueCoding::formatVersion))
+    if (!cursor.textEquals("format"))
+        return std::nullopt;
+    // Both text formats begin their payload with the string.
+    const std::optional<uint64_t> format = cursor.head(MajorType::unsignedInteger);
+    if (format != uint64_t(TextValueCoding::compactTextFormat) && format != uint64_t(TextValueCoding::formatVersion))
         return std::nullopt;
     if (!cursor.textEquals("type") || !cursor.textEquals(TextValueCoding::TypeName::attributedString))
         return std::nullopt;

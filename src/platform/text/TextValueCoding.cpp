@@ -6,8 +6,11 @@
 #include <QCborArray>
 #include <QCborMap>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <map>
+#include <vector>
 
 namespace qw::TextValueCoding {
 
@@ -238,12 +241,14 @@ double ParagraphStyle::*const paragraphStyleNumberFields[] = {
 
 // ---- The envelope
 
-QByteArray seal(const QString &typeName, const QCborValue &payload)
+QByteArray seal(const QString &typeName, const QCborValue &payload, int format)
 {
-    const QCborMap envelope{{QStringLiteral("format"), formatVersion},
+    const QCborMap envelope{{QStringLiteral("format"), format},
                             {QStringLiteral("type"), typeName},
                             {QStringLiteral("value"), payload}};
-    return QCborValue(envelope).toCbor();
+    // Half- and single-precision numbers only where they hold the value exactly (Qt checks each).
+    return QCborValue(envelope).toCbor(format == compactTextFormat ? QCborValue::UseFloat16
+                                                                   : QCborValue::NoTransformation);
 }
 
 std::optional<Envelope> open(const QByteArray &data)
@@ -306,19 +311,64 @@ std::optional<Font> decodeFont(const QCborValue &payload)
 //      "textBlocks": [block…]}; a block is {"table", "row", "rowSpan", "column", "columnSpan", "borderWidth",
 //      "padding", optional "backgroundColor"} and a table {"id": UUID, "columns", "layout": 0 or 1, "contentWidth"}.
 
+namespace {
+
+QCborArray encodeTabStops(const QList<TabStop> &stops)
+{
+    QCborArray encoded;
+    for (const TabStop &stop : stops)
+        encoded.append(QCborArray{int(stop.alignment), stop.location});
+    return encoded;
+}
+
+std::optional<QList<TabStop>> decodeTabStops(const QCborValue &value)
+{
+    if (!value.isArray() || value.toArray().size() > maxTabStops)
+        return std::nullopt;
+    QList<TabStop> stops;
+    for (const QCborValue &stop : value.toArray()) {
+        if (!stop.isArray() || stop.toArray().size() != 2)
+            return std::nullopt;
+        const auto alignment = integer(stop.toArray().at(0), 0, 4);
+        const auto location = number(stop.toArray().at(1));
+        if (!alignment || !location)
+            return std::nullopt;
+        stops.append({TextAlignment(*alignment), *location});
+    }
+    return stops;
+}
+
+QCborArray encodeBlocks(const QList<TextTableBlock> &blocks)
+{
+    QCborArray encoded;
+    for (const TextTableBlock &block : blocks)
+        encoded.append(encodeBlock(block));
+    return encoded;
+}
+
+std::optional<QList<TextTableBlock>> decodeBlocks(const QCborValue &value)
+{
+    if (!value.isArray() || value.toArray().size() > maxTextBlocks)
+        return std::nullopt;
+    QList<TextTableBlock> blocks;
+    for (const QCborValue &entry : value.toArray()) {
+        const auto block = decodeBlock(entry);
+        if (!block)
+            return std::nullopt;
+        blocks.append(*block);
+    }
+    return blocks;
+}
+
+} // namespace
+
 QCborValue encode(const ParagraphStyle &style)
 {
     QCborMap map{{QStringLiteral("alignment"), int(style.alignment)}};
     for (size_t i = 0; i < std::size(paragraphStyleNumberKeys); ++i)
         map.insert(QString::fromLatin1(paragraphStyleNumberKeys[i]), style.*paragraphStyleNumberFields[i]);
-    QCborArray tabStops;
-    for (const TabStop &stop : style.tabStops)
-        tabStops.append(QCborArray{int(stop.alignment), stop.location});
-    map.insert(QStringLiteral("tabStops"), tabStops);
-    QCborArray blocks;
-    for (const TextTableBlock &block : style.textBlocks)
-        blocks.append(encodeBlock(block));
-    map.insert(QStringLiteral("textBlocks"), blocks);
+    map.insert(QStringLiteral("tabStops"), encodeTabStops(style.tabStops));
+    map.insert(QStringLiteral("textBlocks"), encodeBlocks(style.textBlocks));
     return map;
 }
 
@@ -341,26 +391,12 @@ std::optional<ParagraphStyle> decodeParagraphStyle(const QCborValue &payload)
             return std::nullopt;
         style.*paragraphStyleNumberFields[i] = *value;
     }
-    const QCborValue tabStops = map->value(QStringLiteral("tabStops"));
-    const QCborValue blocks = map->value(QStringLiteral("textBlocks"));
-    if (!tabStops.isArray() || tabStops.toArray().size() > maxTabStops || !blocks.isArray()
-        || blocks.toArray().size() > maxTextBlocks)
+    const auto tabStops = decodeTabStops(map->value(QStringLiteral("tabStops")));
+    const auto blocks = decodeBlocks(map->value(QStringLiteral("textBlocks")));
+    if (!tabStops || !blocks)
         return std::nullopt;
-    for (const QCborValue &stop : tabStops.toArray()) {
-        if (!stop.isArray() || stop.toArray().size() != 2)
-            return std::nullopt;
-        const auto stopAlignment = integer(stop.toArray().at(0), 0, 4);
-        const auto location = number(stop.toArray().at(1));
-        if (!stopAlignment || !location)
-            return std::nullopt;
-        style.tabStops.append({TextAlignment(*stopAlignment), *location});
-    }
-    for (const QCborValue &value : blocks.toArray()) {
-        const auto block = decodeBlock(value);
-        if (!block)
-            return std::nullopt;
-        style.textBlocks.append(*block);
-    }
+    style.tabStops = *tabStops;
+    style.textBlocks = *blocks;
     return style;
 }
 
@@ -466,65 +502,403 @@ std::optional<TextAttributes> decodeTextAttributes(const QCborValue &payload)
     return attributes;
 }
 
-// ---- AttributedString: {"string": text, "attributes": [attributes…] (each distinct set once),
-//      "runs": [length, index into attributes, length, index, …]}, neighbouring runs with different indices.
+// ---- AttributedString. The compact text format:
+//      {"string": text,
+//       "attributes": [attributes…], each distinct set once, paragraph styles left out,
+//       "runs": [length, index into "attributes", length, index, …],
+//       "styles": [paragraph style…], each distinct style once,
+//       "styleRuns": [length, index into "styles" or -1 for none, …]}
+//      with "styles" and "styleRuns" only when some character has a paragraph style. Each list of runs covers
+//      the whole string, every run at least one character, neighbouring runs with different indices.
+//      Within a set of attributes a font is [family, size, weight, italic], italic left out when upright and
+//      the weight too when also regular; a colour is [red, green, blue], with alpha as a fourth when below
+//      1; an attachment its payload; any other key holds a plain value. A paragraph style is a map of only
+//      the fields in which it differs from ParagraphStyle::defaultStyle(), by the names of the first form:
+//      no "tabStops" stands for the default's twelve, an empty list for none.
+//
+//      The first format: {"string": text, "attributes": [attributes…] (each distinct set once, in the form
+//      of TextAttributes), "runs": [length, index into attributes, length, index, …]}, neighbouring runs with
+//      different indices.
+//
 //      Strings are written as UTF-8, lone surrogates as U+FFFD, so the runs keep their lengths.
 
-QCborValue encode(const AttributedString &text)
+namespace {
+
+constexpr qint64 noStyle = -1;
+constexpr qsizetype fontFields = 4;
+constexpr qsizetype opaqueColorFields = 3;
+
+// A length as the decoders take it back: not finite as 0, beyond the bounds at the bound. Without this one
+// odd length would leave the whole text unreadable.
+double storableLength(double length)
 {
-    QList<TextAttributes> table;
-    QCborArray runs;
-    for (const auto &[range, attributes] : text.runs()) {
-        qsizetype index = table.indexOf(attributes);
-        if (index < 0) {
-            index = table.size();
-            table.append(attributes);
-        }
-        runs.append(range.length);
-        runs.append(index);
-    }
-    QCborArray encodedTable;
-    for (const TextAttributes &attributes : table)
-        encodedTable.append(encode(attributes));
-    return QCborMap{{QStringLiteral("string"), withLoneSurrogatesReplaced(text.string())},
-                    {QStringLiteral("attributes"), encodedTable},
-                    {QStringLiteral("runs"), runs}};
+    return std::isfinite(length) ? std::clamp(length, -maxLength, maxLength) : 0.0;
 }
 
-std::optional<AttributedString> decodeAttributedString(const QCborValue &payload)
+QCborValue encodeCompact(const Font &font)
+{
+    QCborArray encoded{font.family(), storableLength(font.pointSize())};
+    if (font.weight() != FontWeight::regular || font.isItalic())
+        encoded.append(int(font.weight()));
+    if (font.isItalic())
+        encoded.append(true);
+    return encoded;
+}
+
+std::optional<Font> decodeCompactFont(const QCborValue &value)
+{
+    if (!value.isArray() || value.toArray().size() < 2 || value.toArray().size() > fontFields)
+        return std::nullopt;
+    const QCborArray fields = value.toArray();
+    const auto family = text(fields.at(0));
+    const auto size = number(fields.at(1), 0.0);
+    const auto weightValue = fields.size() > 2 ? integer(fields.at(2), 100, 900) : qint64(FontWeight::regular);
+    const auto weight = weightValue ? Font::weightFromRawValue(int(*weightValue)) : std::nullopt;
+    const auto italic = fields.size() > 3 ? boolean(fields.at(3)) : false;
+    if (!family || !size || *size <= 0.0 || !weight || !italic)
+        return std::nullopt;
+    return Font(*family, *size, *weight, *italic);
+}
+
+QCborValue encodeCompact(const Color &color)
+{
+    QCborArray encoded{color.red(), color.green(), color.blue()};
+    if (color.alpha() != 1.0)
+        encoded.append(color.alpha());
+    return encoded;
+}
+
+std::optional<Color> decodeCompactColor(const QCborValue &value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    const qsizetype count = value.toArray().size();
+    const auto components = count == opaqueColorFields ? numbers(value, count) : numbers(value, opaqueColorFields + 1);
+    if (!components)
+        return std::nullopt;
+    for (double component : *components) {
+        if (component < 0.0 || component > 1.0)
+            return std::nullopt;
+    }
+    return Color(components->at(0), components->at(1), components->at(2), components->value(3, 1.0));
+}
+
+QCborValue encodeCompact(const ParagraphStyle &style)
+{
+    const ParagraphStyle defaults = ParagraphStyle::defaultStyle();
+    QCborMap encoded;
+    if (style.alignment != defaults.alignment)
+        encoded.insert(QStringLiteral("alignment"), int(style.alignment));
+    for (size_t i = 0; i < std::size(paragraphStyleNumberKeys); ++i) {
+        const double length = storableLength(style.*paragraphStyleNumberFields[i]);
+        if (length != defaults.*paragraphStyleNumberFields[i])
+            encoded.insert(QString::fromLatin1(paragraphStyleNumberKeys[i]), length);
+    }
+    if (style.tabStops != defaults.tabStops) {
+        QList<TabStop> stops = style.tabStops;
+        for (TabStop &stop : stops)
+            stop.location = storableLength(stop.location);
+        encoded.insert(QStringLiteral("tabStops"), encodeTabStops(stops));
+    }
+    if (!style.textBlocks.isEmpty())
+        encoded.insert(QStringLiteral("textBlocks"), encodeBlocks(style.textBlocks));
+    return encoded;
+}
+
+std::optional<ParagraphStyle> decodeCompactParagraphStyle(const QCborValue &value)
+{
+    const auto map = mapWithKeys(value, {},
+                                 {"alignment", "lineSpacing", "lineHeightMultiple", "minimumLineHeight",
+                                  "maximumLineHeight", "paragraphSpacing", "paragraphSpacingBefore",
+                                  "firstLineHeadIndent", "headIndent", "tailIndent", "defaultTabInterval", "tabStops",
+                                  "textBlocks"});
+    if (!map)
+        return std::nullopt;
+    ParagraphStyle style = ParagraphStyle::defaultStyle();
+    if (const QCborValue alignment = map->value(QStringLiteral("alignment")); !alignment.isUndefined()) {
+        const auto decoded = integer(alignment, 0, 4);
+        if (!decoded)
+            return std::nullopt;
+        style.alignment = TextAlignment(*decoded);
+    }
+    for (size_t i = 0; i < std::size(paragraphStyleNumberKeys); ++i) {
+        const QCborValue length = map->value(QString::fromLatin1(paragraphStyleNumberKeys[i]));
+        if (length.isUndefined())
+            continue;
+        const auto decoded = number(length);
+        if (!decoded)
+            return std::nullopt;
+        style.*paragraphStyleNumberFields[i] = *decoded;
+    }
+    if (const QCborValue stops = map->value(QStringLiteral("tabStops")); !stops.isUndefined()) {
+        const auto decoded = decodeTabStops(stops);
+        if (!decoded)
+            return std::nullopt;
+        style.tabStops = *decoded;
+    }
+    if (const QCborValue blocks = map->value(QStringLiteral("textBlocks")); !blocks.isUndefined()) {
+        const auto decoded = decodeBlocks(blocks);
+        if (!decoded)
+            return std::nullopt;
+        style.textBlocks = *decoded;
+    }
+    return style;
+}
+
+QCborValue encodeCompactAttributeValue(const TextAttributeValue &value)
+{
+    if (const auto *font = std::get_if<Font>(&value))
+        return encodeCompact(*font);
+    if (const auto *color = std::get_if<Color>(&value))
+        return encodeCompact(*color);
+    if (const auto *attachment = std::get_if<TextAttachment>(&value))
+        return encode(*attachment);
+    return encodeAttributeValue(value); // the plain values; paragraph styles never come here
+}
+
+std::optional<TextAttributeValue> decodeCompactAttributeValue(const QString &key, const QCborValue &value)
+{
+    namespace Key = TextAttributeKey;
+    if (key == QLatin1String(Key::font))
+        return asAttributeValue(decodeCompactFont(value));
+    if (key == QLatin1String(Key::foregroundColor) || key == QLatin1String(Key::backgroundColor))
+        return asAttributeValue(decodeCompactColor(value));
+    if (key == QLatin1String(Key::attachment))
+        return asAttributeValue(decodeTextAttachment(value));
+    if (key == QLatin1String(Key::paragraphStyle) || value.isArray() || value.isMap())
+        return std::nullopt; // paragraph styles stand apart; other keys hold plain values only
+    return decodeAttributeValue(value);
+}
+
+QCborValue encodeCompactSet(const TextAttributes &attributes)
+{
+    QCborMap encoded;
+    for (const auto &[key, value] : attributes)
+        encoded.insert(key, encodeCompactAttributeValue(value));
+    return encoded;
+}
+
+std::optional<TextAttributes> decodeCompactSet(const QCborValue &value)
+{
+    if (!value.isMap())
+        return std::nullopt;
+    TextAttributes attributes;
+    const QCborMap map = value.toMap();
+    for (auto entry = map.constBegin(); entry != map.constEnd(); ++entry) {
+        if (!entry.key().isString())
+            return std::nullopt;
+        const QString key = entry.key().toString();
+        const std::optional<TextAttributeValue> decoded = decodeCompactAttributeValue(key, entry.value());
+        if (!decoded || !attributes.set(key, *decoded))
+            return std::nullopt;
+    }
+    return attributes;
+}
+
+// One run of a stored text: how many characters it covers, and its entry in one of the text's tables.
+struct IndexedRun
+{
+    qint64 length = 0;
+    qint64 index = 0;
+};
+
+// The index of the value in the table, where it is added when it is new.
+template<typename T>
+qint64 indexIn(QList<T> &table, const T &value)
+{
+    qsizetype index = table.indexOf(value);
+    if (index < 0) {
+        index = table.size();
+        table.append(value);
+    }
+    return index;
+}
+
+// Adds a run, joined to the one before when both have the same index.
+void appendRun(std::vector<IndexedRun> &runs, qint64 length, qint64 index)
+{
+    if (!runs.empty() && runs.back().index == index)
+        runs.back().length += length;
+    else
+        runs.push_back({length, index});
+}
+
+QCborArray encodeRuns(const std::vector<IndexedRun> &runs)
+{
+    QCborArray encoded;
+    for (const IndexedRun &run : runs) {
+        encoded.append(run.length);
+        encoded.append(run.index);
+    }
+    return encoded;
+}
+
+// [length, index, …]: runs that cover exactly `textLength` characters, each at least one, with indices from
+// `lowestIndex` to below `tableSize` and different from their neighbour's.
+std::optional<std::vector<IndexedRun>> decodeRuns(const QCborValue &value, qsizetype textLength, qint64 lowestIndex,
+                                                  qsizetype tableSize)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    const QCborArray encoded = value.toArray();
+    if (encoded.size() % 2 != 0 || encoded.size() / 2 > textLength)
+        return std::nullopt;
+    std::vector<IndexedRun> runs;
+    runs.reserve(size_t(encoded.size() / 2));
+    qint64 covered = 0;
+    for (qsizetype i = 0; i < encoded.size(); i += 2) {
+        const auto length = integer(encoded.at(i), 1, textLength - covered);
+        const auto index = integer(encoded.at(i + 1), lowestIndex, tableSize - 1);
+        if (!length || !index || (!runs.empty() && runs.back().index == *index))
+            return std::nullopt;
+        covered += *length;
+        runs.push_back({*length, *index});
+    }
+    if (covered != textLength)
+        return std::nullopt;
+    return runs;
+}
+
+// The entries of a table that its runs refer to: no more than there are runs, as each serves one at least.
+template<typename T, typename Decode>
+std::optional<QList<T>> decodeRunTable(const QCborValue &value, size_t runCount, Decode decode)
+{
+    if (!value.isArray() || size_t(value.toArray().size()) > runCount)
+        return std::nullopt;
+    QList<T> table;
+    for (const QCborValue &entry : value.toArray()) {
+        std::optional<T> decoded = decode(entry);
+        if (!decoded)
+            return std::nullopt;
+        table.append(std::move(*decoded));
+    }
+    return table;
+}
+
+// The runs of attribute sets and those of paragraph styles laid over each other, as the runs of whole sets.
+std::vector<std::pair<int, TextAttributes>> combinedRuns(const std::vector<IndexedRun> &runs,
+                                                         const QList<TextAttributes> &sets,
+                                                         const std::vector<IndexedRun> &styleRuns,
+                                                         const QList<ParagraphStyle> &styles)
+{
+    std::vector<std::pair<int, TextAttributes>> combined;
+    std::map<std::pair<qint64, qint64>, TextAttributes> combinations; // shared by every piece they serve
+    size_t run = 0;
+    size_t styleRun = 0;
+    qint64 runLeft = runs.empty() ? 0 : runs.front().length;
+    qint64 styleRunLeft = styleRuns.empty() ? 0 : styleRuns.front().length;
+    while (run < runs.size() && styleRun < styleRuns.size()) {
+        const qint64 length = std::min(runLeft, styleRunLeft);
+        const std::pair<qint64, qint64> key{runs[run].index, styleRuns[styleRun].index};
+        auto found = combinations.find(key);
+        if (found == combinations.end()) {
+            TextAttributes attributes = sets.at(key.first);
+            if (key.second != noStyle)
+                attributes.set(QString::fromLatin1(TextAttributeKey::paragraphStyle), styles.at(key.second));
+            found = combinations.emplace(key, std::move(attributes)).first;
+        }
+        combined.emplace_back(int(length), found->second);
+        runLeft -= length;
+        styleRunLeft -= length;
+        if (runLeft == 0 && ++run < runs.size())
+            runLeft = runs[run].length;
+        if (styleRunLeft == 0 && ++styleRun < styleRuns.size())
+            styleRunLeft = styleRuns[styleRun].length;
+    }
+    return combined;
+}
+
+std::optional<AttributedString> decodeCompactText(const QCborValue &payload)
+{
+    const auto map = mapWithKeys(payload, {"string", "attributes", "runs"}, {"styles", "styleRuns"});
+    if (!map || map->contains(QStringLiteral("styles")) != map->contains(QStringLiteral("styleRuns")))
+        return std::nullopt;
+    const auto string = text(map->value(QStringLiteral("string")));
+    if (!string)
+        return std::nullopt;
+    const QCborValue setsValue = map->value(QStringLiteral("attributes"));
+    const qsizetype setCount = setsValue.isArray() ? setsValue.toArray().size() : 0;
+    const auto runs = decodeRuns(map->value(QStringLiteral("runs")), string->size(), 0, setCount);
+    const auto sets = runs ? decodeRunTable<TextAttributes>(setsValue, runs->size(), decodeCompactSet) : std::nullopt;
+    if (!sets)
+        return std::nullopt;
+    if (!map->contains(QStringLiteral("styles"))) {
+        std::vector<std::pair<int, TextAttributes>> pieces;
+        pieces.reserve(runs->size());
+        for (const IndexedRun &run : *runs)
+            pieces.emplace_back(int(run.length), sets->at(run.index));
+        return AttributedString::fromRuns(*string, pieces);
+    }
+    const QCborValue stylesValue = map->value(QStringLiteral("styles"));
+    const qsizetype styleCount = stylesValue.isArray() ? stylesValue.toArray().size() : 0;
+    const auto styleRuns = decodeRuns(map->value(QStringLiteral("styleRuns")), string->size(), noStyle, styleCount);
+    const auto styles = styleRuns ? decodeRunTable<ParagraphStyle>(stylesValue, styleRuns->size(),
+                                                                decodeCompactParagraphStyle)
+                                  : std::nullopt;
+    if (!styles)
+        return std::nullopt;
+    return AttributedString::fromRuns(*string, combinedRuns(*runs, *sets, *styleRuns, *styles));
+}
+
+std::optional<AttributedString> decodeFirstTextFormat(const QCborValue &payload)
 {
     const auto map = mapWithKeys(payload, {"string", "attributes", "runs"});
     if (!map)
         return std::nullopt;
     const auto string = text(map->value(QStringLiteral("string")));
-    const QCborValue tableValue = map->value(QStringLiteral("attributes"));
-    const QCborValue runsValue = map->value(QStringLiteral("runs"));
-    if (!string || !tableValue.isArray() || !runsValue.isArray())
+    if (!string)
         return std::nullopt;
-    const QCborArray runs = runsValue.toArray();
-    const qsizetype runCount = runs.size() / 2;
-    // Every run covers at least one character and every set of attributes serves at least one run.
-    if (runs.size() % 2 != 0 || runCount > string->size() || tableValue.toArray().size() > runCount)
+    const QCborValue setsValue = map->value(QStringLiteral("attributes"));
+    const qsizetype setCount = setsValue.isArray() ? setsValue.toArray().size() : 0;
+    const auto runs = decodeRuns(map->value(QStringLiteral("runs")), string->size(), 0, setCount);
+    const auto sets = runs ? decodeRunTable<TextAttributes>(setsValue, runs->size(), decodeTextAttributes) : std::nullopt;
+    if (!sets)
         return std::nullopt;
-    QList<TextAttributes> table;
-    for (const QCborValue &entry : tableValue.toArray()) {
-        const auto attributes = decodeTextAttributes(entry);
-        if (!attributes)
-            return std::nullopt;
-        table.append(*attributes);
-    }
     std::vector<std::pair<int, TextAttributes>> pieces;
-    pieces.reserve(size_t(runCount));
-    qint64 previousIndex = -1;
-    for (qsizetype i = 0; i < runCount; ++i) {
-        const auto length = integer(runs.at(2 * i), 1, string->size());
-        const auto index = integer(runs.at(2 * i + 1), 0, table.size() - 1);
-        if (!length || !index || *index == previousIndex)
-            return std::nullopt;
-        previousIndex = *index;
-        pieces.emplace_back(int(*length), table.at(*index));
-    }
+    pieces.reserve(runs->size());
+    for (const IndexedRun &run : *runs)
+        pieces.emplace_back(int(run.length), sets->at(run.index));
     return AttributedString::fromRuns(*string, pieces);
+}
+
+} // namespace
+
+QCborValue encode(const AttributedString &text)
+{
+    QList<TextAttributes> sets;
+    QList<ParagraphStyle> styles;
+    std::vector<IndexedRun> runs;
+    std::vector<IndexedRun> styleRuns;
+    const QString styleKey = QString::fromLatin1(TextAttributeKey::paragraphStyle);
+    for (auto [range, attributes] : text.runs()) {
+        const std::optional<ParagraphStyle> style = attributes.paragraphStyle();
+        attributes.remove(styleKey);
+        appendRun(runs, range.length, indexIn(sets, attributes));
+        appendRun(styleRuns, range.length, style ? indexIn(styles, *style) : noStyle);
+    }
+    QCborArray encodedSets;
+    for (const TextAttributes &attributes : std::as_const(sets))
+        encodedSets.append(encodeCompactSet(attributes));
+    QCborMap encoded{{QStringLiteral("string"), withLoneSurrogatesReplaced(text.string())},
+                     {QStringLiteral("attributes"), encodedSets},
+                     {QStringLiteral("runs"), encodeRuns(runs)}};
+    if (styles.isEmpty())
+        return encoded;
+    QCborArray encodedStyles;
+    for (const ParagraphStyle &style : std::as_const(styles))
+        encodedStyles.append(encodeCompact(style));
+    encoded.insert(QStringLiteral("styles"), encodedStyles);
+    encoded.insert(QStringLiteral("styleRuns"), encodeRuns(styleRuns));
+    return encoded;
+}
+
+std::optional<AttributedString> decodeAttributedString(const QCborValue &payload, qint64 format)
+{
+    if (format == compactTextFormat)
+        return decodeCompactText(payload);
+    if (format == formatVersion)
+        return decodeFirstTextFormat(payload);
+    return std::nullopt;
 }
 
 // ---- GeometryValue: {"point": [x, y]} or {"size": [width, height]} or {"rect": [x, y, width, height]}.

@@ -17,12 +17,17 @@
 namespace qw {
 
 // The stored form of the rich-text values: CBOR. A stored value is a map with exactly three entries,
-//   {"format": 1, "type": "<type name>", "value": <payload>}
+//   {"format": <format>, "type": "<type name>", "value": <payload>}
 // and the payloads are documented beside each encoder in TextValueCoding.cpp. Decoders are strict: every
 // key known, every type checked, counts and sizes bounded; anything else gives nothing.
 namespace TextValueCoding {
 
+// The format of every stored value but attributed strings.
 inline constexpr int formatVersion = 1;
+// Attributed strings are written in the compact format: each distinct set of attributes once, paragraph
+// styles apart from them, values equal to their defaults left out, numbers in the smallest floating-point
+// width that holds them exactly. Their first format (formatVersion) is still read.
+inline constexpr int compactTextFormat = 2;
 
 namespace TypeName {
 inline constexpr auto color = "Color";
@@ -47,7 +52,7 @@ struct Envelope
     QCborValue value;
 };
 
-QByteArray seal(const QString &typeName, const QCborValue &payload);
+QByteArray seal(const QString &typeName, const QCborValue &payload, int format = formatVersion);
 // The envelope of bytes that are a stored value of any type and format; nothing for other bytes.
 std::optional<Envelope> open(const QByteArray &data);
 
@@ -56,6 +61,7 @@ QCborValue encode(const Font &font);
 QCborValue encode(const ParagraphStyle &style);
 QCborValue encode(const TextAttachment &attachment);
 QCborValue encode(const TextAttributes &attributes);
+// The payload of the compact text format.
 QCborValue encode(const AttributedString &text);
 QCborValue encode(const GeometryValue &value);
 
@@ -64,7 +70,8 @@ std::optional<Font> decodeFont(const QCborValue &payload);
 std::optional<ParagraphStyle> decodeParagraphStyle(const QCborValue &payload);
 std::optional<TextAttachment> decodeTextAttachment(const QCborValue &payload);
 std::optional<TextAttributes> decodeTextAttributes(const QCborValue &payload);
-std::optional<AttributedString> decodeAttributedString(const QCborValue &payload);
+// Reads the payload of either text format; nothing for any other format.
+std::optional<AttributedString> decodeAttributedString(const QCborValue &payload, qint64 format);
 std::optional<GeometryValue> decodeGeometryValue(const QCborValue &payload);
 
 } // namespace TextValueCoding

@@ -18,9 +18,9 @@ using namespace qw;
 
 namespace {
 
-QByteArray sealed(const char *type, const QCborValue &payload)
+QByteArray sealed(const char *type, const QCborValue &payload, int format = TextValueCoding::formatVersion)
 {
-    return TextValueCoding::seal(QString::fromLatin1(type), payload);
+    return TextValueCoding::seal(QString::fromLatin1(type), payload, format);
 }
 
 QCborValue nested(int depth)
@@ -36,10 +36,20 @@ QCborMap fontPayload()
     return TextValueCoding::encode(Font::systemFont(10)).toMap();
 }
 
+// "abcd" with "bc" underlined, without paragraph styles: a payload that both text formats read.
 QCborMap textPayload()
 {
     AttributedString text(QStringLiteral("abcd"));
     text.addAttribute(TextAttributeKey::underline, qint64(1), {1, 2});
+    return TextValueCoding::encode(text).toMap();
+}
+
+// The same with a default paragraph style over "ab" and none over "cd", in the compact format.
+QCborMap styledTextPayload()
+{
+    AttributedString text(QStringLiteral("abcd"));
+    text.addAttribute(TextAttributeKey::underline, qint64(1), {1, 2});
+    text.addAttribute(TextAttributeKey::paragraphStyle, ParagraphStyle::defaultStyle(), {0, 2});
     return TextValueCoding::encode(text).toMap();
 }
 
@@ -140,20 +150,6 @@ TEST(HostileInput, WellFormedButWrongPayloadsGiveNothing)
          sealed("GeometryValue", QCborMap{{QStringLiteral("point"), QCborArray{1.0, 2.0}},
                                           {QStringLiteral("size"), QCborArray{1.0, 2.0}}})},
         {"geometry point of three", sealed("GeometryValue", QCborMap{{QStringLiteral("point"), QCborArray{1.0, 2.0, 3.0}}})},
-        {"runs longer than the text", sealed("AttributedString", with(textPayload(), "runs", QCborArray{1, 0, 4, 1}))},
-        {"runs shorter than the text", sealed("AttributedString", with(textPayload(), "runs", QCborArray{1, 0}))},
-        {"run of length zero", sealed("AttributedString", with(textPayload(), "runs", QCborArray{0, 0, 4, 1}))},
-        {"run index out of range", sealed("AttributedString", with(textPayload(), "runs", QCborArray{1, 0, 3, 7}))},
-        {"odd runs array", sealed("AttributedString", with(textPayload(), "runs", QCborArray{4}))},
-        {"equal neighbouring runs", sealed("AttributedString", with(textPayload(), "runs", QCborArray{1, 0, 3, 0}))},
-        {"font key holding text",
-         sealed("AttributedString",
-                with(textPayload(), "attributes",
-                     QCborArray{QCborMap{}, QCborMap{{QStringLiteral("font"), QStringLiteral("Helvetica")}}}))},
-        {"unknown value type",
-         sealed("AttributedString",
-                with(textPayload(), "attributes",
-                     QCborArray{QCborMap{}, QCborMap{{QStringLiteral("x"), QCborArray{QStringLiteral("widget"), 1}}}}))},
         {"placeholder without UUID",
          sealed("TextAttributes", QCborMap{{QStringLiteral("attachment"),
                                             QCborArray{QStringLiteral("attachment"),
@@ -171,6 +167,97 @@ TEST(HostileInput, WellFormedButWrongPayloadsGiveNothing)
     for (const auto &testCase : cases)
         EXPECT_FALSE(anyDecoderReads(testCase.bytes)) << testCase.name;
     testing::internal::GetCapturedStdout();
+}
+
+TEST(HostileInput, TextPayloadsThatBreakTheRulesGiveNothingInEitherFormat)
+{
+    const struct
+    {
+        const char *name;
+        QCborMap payload;
+    } cases[] = {
+        {"runs longer than the text", with(textPayload(), "runs", QCborArray{1, 0, 4, 1})},
+        {"runs shorter than the text", with(textPayload(), "runs", QCborArray{1, 0})},
+        {"run of length zero", with(textPayload(), "runs", QCborArray{0, 0, 4, 1})},
+        {"run index out of range", with(textPayload(), "runs", QCborArray{1, 0, 3, 7})},
+        {"negative run index", with(textPayload(), "runs", QCborArray{1, 0, 3, -1})},
+        {"odd runs array", with(textPayload(), "runs", QCborArray{4})},
+        {"equal neighbouring runs", with(textPayload(), "runs", QCborArray{1, 0, 3, 0})},
+        {"more sets than runs", with(textPayload(), "attributes", QCborArray{QCborMap{}, QCborMap{}, QCborMap{}, QCborMap{}})},
+        {"font key holding text",
+         with(textPayload(), "attributes",
+              QCborArray{QCborMap{}, QCborMap{{QStringLiteral("font"), QStringLiteral("Helvetica")}}})},
+        {"unknown value type",
+         with(textPayload(), "attributes",
+              QCborArray{QCborMap{}, QCborMap{{QStringLiteral("x"), QCborArray{QStringLiteral("widget"), 1}}}})},
+        {"link key holding a number",
+         with(textPayload(), "attributes", QCborArray{QCborMap{}, QCborMap{{QStringLiteral("link"), 1}}})},
+        {"string that is not text", with(textPayload(), "string", 4)},
+    };
+    testing::internal::CaptureStdout();
+    for (const auto &testCase : cases) {
+        for (int format : {TextValueCoding::formatVersion, TextValueCoding::compactTextFormat})
+            EXPECT_FALSE(AttributedStringValueTransformer::decode(sealed("AttributedString", testCase.payload, format)))
+                << testCase.name << ", format " << format;
+    }
+    EXPECT_FALSE(AttributedStringValueTransformer::decode(
+        sealed("AttributedString", textPayload(), TextValueCoding::compactTextFormat + 1)))
+        << "a later format";
+    testing::internal::GetCapturedStdout();
+    for (int format : {TextValueCoding::formatVersion, TextValueCoding::compactTextFormat})
+        EXPECT_TRUE(AttributedStringValueTransformer::decode(sealed("AttributedString", textPayload(), format)))
+            << "the unbroken payload, format " << format;
+}
+
+TEST(HostileInput, CompactTextPayloadsThatBreakTheRulesGiveNothing)
+{
+    const QCborArray oneStyle{QCborMap{}};
+    const auto set = [](const char *key, const QCborValue &value) {
+        return QCborArray{QCborMap{}, QCborMap{{QString::fromLatin1(key), value}}};
+    };
+    const auto withStyles = [&](const QCborArray &styles, const QCborArray &styleRuns) {
+        return with(with(textPayload(), "styles", styles), "styleRuns", styleRuns);
+    };
+    const struct
+    {
+        const char *name;
+        QCborMap payload;
+    } cases[] = {
+        {"style runs without styles", with(textPayload(), "styleRuns", QCborArray{4, 0})},
+        {"styles without style runs", with(textPayload(), "styles", oneStyle)},
+        {"style index out of range", withStyles(oneStyle, {2, 0, 2, 1})},
+        {"style index below none", withStyles(oneStyle, {2, 0, 2, -2})},
+        {"style runs short of the text", withStyles(oneStyle, {3, 0})},
+        {"equal neighbouring style runs", withStyles(oneStyle, {2, 0, 2, 0})},
+        {"more styles than style runs", withStyles({QCborMap{}, QCborMap{}}, {4, 0})},
+        {"style with an unknown field", withStyles({QCborMap{{QStringLiteral("colour"), 1}}}, {4, 0})},
+        {"style with a bad alignment", withStyles({QCborMap{{QStringLiteral("alignment"), 5}}}, {4, 0})},
+        {"style with a huge indent", withStyles({QCborMap{{QStringLiteral("headIndent"), 1e300}}}, {4, 0})},
+        {"style with tab stops as text", withStyles({QCborMap{{QStringLiteral("tabStops"), QStringLiteral("none")}}}, {4, 0})},
+        {"style as an array", withStyles({QCborArray{}}, {4, 0})},
+        {"paragraph style inside a set", with(textPayload(), "attributes", set("paragraphStyle", 0))},
+        {"font of one field", with(textPayload(), "attributes", set("font", QCborArray{QString()}))},
+        {"font of five fields",
+         with(textPayload(), "attributes", set("font", QCborArray{QString(), 10.0, 400, false, 1}))},
+        {"font of size zero", with(textPayload(), "attributes", set("font", QCborArray{QString(), 0.0}))},
+        {"font of an odd weight", with(textPayload(), "attributes", set("font", QCborArray{QString(), 10.0, 450}))},
+        {"font slant as a number", with(textPayload(), "attributes", set("font", QCborArray{QString(), 10.0, 400, 1}))},
+        {"colour of two components", with(textPayload(), "attributes", set("foregroundColor", QCborArray{0.5, 0.5}))},
+        {"colour above one", with(textPayload(), "attributes", set("backgroundColor", QCborArray{0.5, 0.5, 1.5}))},
+        {"attachment of the first format",
+         with(textPayload(), "attributes",
+              set("attachment", QCborArray{QStringLiteral("attachment"), QCborMap{{QStringLiteral("kind"), 0}}}))},
+    };
+    testing::internal::CaptureStdout();
+    for (const auto &testCase : cases)
+        EXPECT_FALSE(AttributedStringValueTransformer::decode(
+            sealed("AttributedString", testCase.payload, TextValueCoding::compactTextFormat)))
+            << testCase.name;
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(AttributedStringValueTransformer::decode(
+        sealed("AttributedString", styledTextPayload(), TextValueCoding::compactTextFormat)));
+    EXPECT_TRUE(AttributedStringValueTransformer::decode(
+        sealed("AttributedString", withStyles(oneStyle, {2, 0, 2, -1}), TextValueCoding::compactTextFormat)));
 }
 
 TEST(HostileInput, TruncationsOfAValidValueGiveNothing)

@@ -34,7 +34,7 @@ AttributedString styled(const QString &string)
 }
 
 // An envelope written field by field, with the payload's string given as raw bytes.
-QByteArray envelopeWithRawString(const QByteArray &utf8, qint64 format = TextValueCoding::formatVersion)
+QByteArray envelopeWithRawString(const QByteArray &utf8, qint64 format = TextValueCoding::compactTextFormat)
 {
     QByteArray bytes;
     QCborStreamWriter writer(&bytes);
@@ -89,7 +89,7 @@ TEST(StoredPlainTextTest, EveryOtherFormGivesNothing)
     stringLast.insert(QStringLiteral("attributes"), payload.value(QStringLiteral("attributes")));
     stringLast.insert(QStringLiteral("runs"), payload.value(QStringLiteral("runs")));
     stringLast.insert(QStringLiteral("string"), QStringLiteral("abc"));
-    QCborMap extraEntry{{QStringLiteral("format"), TextValueCoding::formatVersion},
+    QCborMap extraEntry{{QStringLiteral("format"), TextValueCoding::compactTextFormat},
                         {QStringLiteral("type"), QLatin1StringView(TextValueCoding::TypeName::attributedString)},
                         {QStringLiteral("value"), payload},
                         {QStringLiteral("more"), 1}};
@@ -109,10 +109,11 @@ TEST(StoredPlainTextTest, EveryOtherFormGivesNothing)
         {"empty", {}},
         {"not CBOR", "plain text"},
         {"another type", ColorValueTransformer::encode(Color(1, 0, 0, 1)).value_or(QByteArray())},
-        {"a later format", envelopeWithRawString("abc", TextValueCoding::formatVersion + 1)},
+        {"a later format", envelopeWithRawString("abc", TextValueCoding::compactTextFormat + 1)},
         {"invalid UTF-8", envelopeWithRawString("ab\xC3(")},
         {"UTF-8 of a lone surrogate", envelopeWithRawString("\xED\xA0\x80")},
-        {"the string not first", TextValueCoding::seal(QLatin1StringView(TextValueCoding::TypeName::attributedString), stringLast)},
+        {"the string not first", TextValueCoding::seal(QLatin1StringView(TextValueCoding::TypeName::attributedString),
+                                                       stringLast, TextValueCoding::compactTextFormat)},
         {"an extra envelope entry", QCborValue(extraEntry).toCbor()},
         {"a trailing byte", good + char(0)},
         {"nesting beyond the bound", deeplyNested},

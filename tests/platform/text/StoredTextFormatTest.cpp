@@ -1,0 +1,157 @@
+// The stored form of rich text: texts written by earlier versions still read as they were written, and the
+// compact form gives back every text equal while storing each paragraph style once.
+
+#include "StoredTextSamples.h"
+
+#include "platform/text/AttributedStringValueTransformer.h"
+#include "platform/text/StoredPlainText.h"
+#include "platform/text/TextValueCoding.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace qw;
+using namespace storedtextsamples;
+
+namespace {
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(QW_TEXT_FIXTURES "/") + QString::fromLatin1(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+QByteArray stored(const AttributedString &text)
+{
+    return AttributedStringValueTransformer::encode(text).value_or(QByteArray());
+}
+
+QCborMap payloadOf(const QByteArray &bytes)
+{
+    const std::optional<TextValueCoding::Envelope> envelope = TextValueCoding::open(bytes);
+    EXPECT_TRUE(envelope);
+    return envelope ? envelope->value.toMap() : QCborMap();
+}
+
+// Text with a style over its first paragraph only, and a second paragraph without any.
+AttributedString partlyStyled()
+{
+    AttributedString text(QStringLiteral("styled\nplain"));
+    text.addAttribute(TextAttributeKey::paragraphStyle, bodyStyle(), {0, 7});
+    text.addAttribute(TextAttributeKey::underline, qint64(1), {3, 6});
+    return text;
+}
+
+// Two paragraphs with the same font in different styles, and a style that keeps no tab stops at all.
+AttributedString twoStyles()
+{
+    ParagraphStyle noTabs;
+    noTabs.alignment = TextAlignment::justified;
+    AttributedString text(QStringLiteral("first\nsecond"), TextAttributes::withFontAndStyle(Font::systemFont(10), noTabs));
+    text.addAttribute(TextAttributeKey::paragraphStyle, headingStyle(), {6, 6});
+    return text;
+}
+
+} // namespace
+
+TEST(StoredTextFormat, TextsOfTheFirstFormatReadAsTheyWereWritten)
+{
+    const struct
+    {
+        const char *file;
+        AttributedString text;
+    } cases[] = {
+        {"empty-text.format1.cbor", AttributedString()},
+        {"plain-text.format1.cbor", AttributedString(QStringLiteral("plain text"))},
+        {"typical-paragraph.format1.cbor", typicalParagraph()},
+        {"rich-text.format1.cbor", richText()},
+    };
+    for (const auto &each : cases) {
+        const QByteArray bytes = fixture(each.file);
+        ASSERT_EQ(TextValueCoding::open(bytes)->format, TextValueCoding::formatVersion) << each.file;
+        EXPECT_EQ(AttributedStringValueTransformer::decode(bytes), each.text) << each.file;
+        EXPECT_EQ(storedPlainText(bytes), each.text.string()) << each.file;
+        // Written again, it takes the compact form and still reads the same.
+        const QByteArray rewritten = stored(each.text);
+        EXPECT_EQ(TextValueCoding::open(rewritten)->format, TextValueCoding::compactTextFormat) << each.file;
+        EXPECT_EQ(AttributedStringValueTransformer::decode(rewritten), each.text) << each.file;
+        EXPECT_EQ(storedPlainText(rewritten), each.text.string()) << each.file;
+    }
+}
+
+TEST(StoredTextFormat, CompactFormGivesEveryTextBackEqual)
+{
+    AttributedString heavy(QStringLiteral("big"), TextAttributes::withFontAndStyle(
+                                                      Font(QStringLiteral("DejaVu Sans"), 96, FontWeight::black, true),
+                                                      cellStyle()));
+    heavy.addAttribute(TextAttributeKey::foregroundColor, Color(0.1, 0.2, 0.3, 0.4), {1, 1});
+    const struct
+    {
+        const char *name;
+        AttributedString text;
+    } cases[] = {
+        {"empty", AttributedString()},
+        {"no attributes", AttributedString(QStringLiteral("plain"))},
+        {"typical paragraph", typicalParagraph()},
+        {"rich text", richText()},
+        {"style over part of the text", partlyStyled()},
+        {"two styles, one without tab stops", twoStyles()},
+        {"heavy italic font, translucent colour, table cell", heavy},
+    };
+    for (const auto &each : cases) {
+        const QByteArray bytes = stored(each.text);
+        EXPECT_EQ(AttributedStringValueTransformer::decode(bytes), each.text) << each.name;
+        EXPECT_EQ(storedPlainText(bytes), each.text.string()) << each.name;
+    }
+}
+
+TEST(StoredTextFormat, ParagraphStyleIsStoredOnceAndDefaultsAreLeftOut)
+{
+    const QCborMap payload = payloadOf(stored(typicalParagraph()));
+    EXPECT_EQ(payload.value(QStringLiteral("styles")).toArray(),
+              (QCborArray{QCborMap{{QStringLiteral("lineHeightMultiple"), 1.3}}}));
+    EXPECT_EQ(payload.value(QStringLiteral("styleRuns")).toArray(), (QCborArray{typicalParagraph().length(), 0}));
+    // Plain, bold and italic: the system font at 10 points with only what differs from regular and upright.
+    EXPECT_EQ(payload.value(QStringLiteral("attributes")).toArray(),
+              (QCborArray{QCborMap{{QStringLiteral("font"), QCborArray{QString(), 10.0}}},
+                          QCborMap{{QStringLiteral("font"), QCborArray{QString(), 10.0, 700}}},
+                          QCborMap{{QStringLiteral("font"), QCborArray{QString(), 10.0, 400, true}}}}));
+    // One style over ten paragraphs of the text is still stored once.
+    AttributedString tenParagraphs;
+    for (int paragraph = 0; paragraph < 10; ++paragraph)
+        tenParagraphs.append(typicalParagraph());
+    EXPECT_EQ(payloadOf(stored(tenParagraphs)).value(QStringLiteral("styles")).toArray().size(), 1);
+    EXPECT_FALSE(payloadOf(stored(AttributedString(QStringLiteral("plain")))).contains(QStringLiteral("styles")));
+}
+
+// A length no decoder takes back must not leave the whole text unreadable.
+TEST(StoredTextFormat, LengthsBeyondWhatIsReadAreStoredAtTheirBound)
+{
+    ParagraphStyle odd = bodyStyle();
+    odd.headIndent = std::numeric_limits<double>::quiet_NaN();
+    odd.tailIndent = 1e300;
+    odd.tabStops.append({TextAlignment::left, -std::numeric_limits<double>::infinity()});
+    const AttributedString text(QStringLiteral("odd"), TextAttributes::withFontAndStyle(Font::systemFont(1e9), odd));
+
+    const std::optional<AttributedString> back = AttributedStringValueTransformer::decode(stored(text));
+    ASSERT_TRUE(back);
+    const ParagraphStyle style = *back->attributesAt(0).paragraphStyle();
+    EXPECT_EQ(style.headIndent, 0.0);
+    EXPECT_EQ(style.tailIndent, TextValueCoding::maxLength);
+    EXPECT_EQ(style.tabStops.last().location, 0.0);
+    EXPECT_EQ(back->attributesAt(0).font()->pointSize(), TextValueCoding::maxLength);
+}
+
+TEST(StoredTextFormat, NumbersTakeTheSmallestExactWidth)
+{
+    const QByteArray bytes = stored(typicalParagraph());
+    // 10 points is a half-precision number (0xF9 0x49 0x00); 1.3 needs all of a double.
+    EXPECT_TRUE(bytes.contains(QByteArray::fromHex("f94900")));
+    EXPECT_TRUE(bytes.contains(QByteArray::fromHex("fb3ff4cccccccccccd")));
+}
