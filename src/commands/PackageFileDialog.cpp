@@ -28,12 +28,17 @@ PackageFileDialog::PackageFileDialog(const PackagePanelRequest &request, QWidget
         if (!request.proposedName.isEmpty())
             selectFile(request.proposedName);
     }
+    // The dialog enters a folder it is asked to open before anyone can intervene; entering a package
+    // is taken as choosing it.
+    connect(this, &QFileDialog::directoryEntered, this, &PackageFileDialog::chooseEnteredPackage);
 }
 
 PackageFileDialog::~PackageFileDialog() = default;
 
 QString PackageFileDialog::chosenPath() const
 {
+    if (!enteredPackage_.isEmpty())
+        return enteredPackage_;
     const QStringList files = selectedFiles();
     if (files.isEmpty())
         return {};
@@ -46,6 +51,16 @@ bool PackageFileDialog::choosesPackage(PackagePanelRequest::Mode mode, const QSt
     if (info.isDir())
         return info.suffix() == kPackageExtension;
     return mode == PackagePanelRequest::Mode::Open && info.fileName() == kStoreFileName && info.isFile();
+}
+
+void PackageFileDialog::chooseEnteredPackage(const QString &folder)
+{
+    if (!choosesPackage(mode_, folder))
+        return;
+    enteredPackage_ = QFileInfo(folder).absoluteFilePath();
+    // Back out, so the panel remembers the folder around the package as the last one visited.
+    setDirectory(QFileInfo(enteredPackage_).absolutePath());
+    QDialog::accept();
 }
 
 void PackageFileDialog::accept()

@@ -7,8 +7,9 @@
 namespace qw {
 
 // The open and save panel of document packages. A package is a folder, which a file dialog would
-// enter rather than choose: here accepting a folder "*.qwr" chooses it. Everything else behaves as
-// the plain (non-native) file dialog, so the titles and labels of the request show as given.
+// enter rather than choose: here accepting a folder "*.qwr" chooses it, and so does entering one (a
+// double-click or Return on it in the list). Everything else behaves as the plain (non-native) file
+// dialog, so the titles and labels of the request show as given.
 //
 // The save panel does not ask whether to replace an existing entry; the command that asked for the
 // place decides what may be replaced and asks itself.
@@ -30,7 +31,11 @@ public:
     void accept() override;
 
 private:
+    void chooseEnteredPackage(const QString &folder);
+
     PackagePanelRequest::Mode mode_;
+    // The package chosen by entering it, which the selection no longer names.
+    QString enteredPackage_;
 };
 
 } // namespace qw
