@@ -178,7 +178,7 @@ TEST_F(DocumentExportTextTest, LibreOfficeReadsTheTextTableCellsAndPictures)
         office, profile, rtfPath, QStringLiteral("txt:Text (encoded):UTF8"), output, QStringLiteral("TXT.txt")));
     for (const QString &expected : {QStringLiteral("Table of Contents "), QStringLiteral("Section 1 - Biology"),
                                     QStringLiteral("Überblick"), escapedLine, QStringLiteral("Figure 1: A cell"),
-                                    QStringLiteral("Table 1: Values"), QStringLiteral("field notes.txt"),
+                                    QStringLiteral("Table 1: Values"), QStringLiteral("See field notes.txt : Reading"),
                                     QStringLiteral("List of Anchors")})
         EXPECT_TRUE(lines.contains(expected)) << expected.toStdString() << " not in:\n" << lines.join(u'\n').toStdString();
 
