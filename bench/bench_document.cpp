@@ -549,6 +549,9 @@ void BM_SearchCommonWord(benchmark::State &state)
     constexpr int firstScreen = 40;
     for (auto _ : state) {
         list->search(kCommonWord, false);
+        // The search streams its later hits through the main queue; the round ends with the last of them.
+        while (list->isSearching())
+            drainEvents();
         const QList<SearchResult> &results = list->searchResults();
         qsizetype shown = 0;
         for (qsizetype index = 0; index < results.size() && index < firstScreen; ++index)

@@ -2,22 +2,71 @@
 
 #include "lists/SearchResult.h"
 
+#include <QDeadlineTimer>
 #include <QList>
+#include <QPointer>
 #include <QString>
+
+#include <map>
+#include <memory>
 
 namespace qw {
 
+class ManagedObject;
 class ObjectContext;
+class SearchRun;
+class TextMatcher;
 
-// The search of a whole document: every match in the texts of paragraphs and side notes (each with up to
-// 50 user-perceived characters of context on either side), and the first match in each title of a
-// paragraph, page, chapter and section (with the whole title as context). Hidden sections and chapters are
-// searched like the others. A plain search string ignores case and diacritics; a regular expression (ICU
-// syntax) ignores case. See TextMatcher for invalid and runaway patterns.
+// The search of a whole document: every match in the texts of paragraphs and side notes, and the first
+// match in each title of a paragraph, page, chapter and section. Hidden sections and chapters are searched
+// like the others. A plain search string ignores case and diacritics; a regular expression (ICU syntax)
+// ignores case. See TextMatcher for invalid and runaway patterns. Changes nothing and posts nothing.
 //
-// The hits are sorted by page number, then titles before paragraph texts before notes, then in reading
-// order (sections, chapters, pages, and each page's paragraphs in pre-order; objects outside the outline
-// after those), then by position in the text. Changes nothing and posts nothing.
+// The hits come in their final order: by page number (paragraphs and notes take the page of their outermost
+// paragraph, 0 when it lies on no page); on one page titles first, then paragraph texts, then notes; among
+// titles, those of paragraphs before those of pages, then chapters, then sections; paragraphs and notes in
+// reading order (paragraphs outside the outline after the others), and hits in one text by position.
+//
+// The search goes a page number at a time, so a caller can show the first hits while the rest of the
+// document is still being searched. Between two calls the document may change: each text is searched as it
+// is when its page number comes up, and objects deleted by then are passed over.
+class DocumentSearch
+{
+public:
+    DocumentSearch(ObjectContext *context, const QString &searchString, bool isRegularExpression);
+    ~DocumentSearch();
+    DocumentSearch(const DocumentSearch &) = delete;
+    DocumentSearch &operator=(const DocumentSearch &) = delete;
+
+    // True once every page number has been searched, the context has gone, or a runaway regular
+    // expression has stopped the search.
+    bool isFinished() const;
+
+    // Searches on until at least `minimumHits` more hits are found, the deadline has passed or the search
+    // is finished, and answers the new hits, which follow those answered before. Each call searches at
+    // least one page number, the whole of it.
+    QList<SearchResult> searchMore(qsizetype minimumHits, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+
+private:
+    struct Outline;
+    struct PageNumberGroup;
+
+    void prepare();
+    void searchGroup(qint64 pageNumber, const PageNumberGroup &group, QList<SearchResult> &hits);
+    // Every match in the text of a paragraph or note.
+    void searchText(const ManagedObject &holder, const DisplayableID &shown, qint64 pageNumber,
+                    TypeOfSearchResult type, QList<SearchResult> &hits);
+    // The first match in a title.
+    void searchTitle(const QString &title, const DisplayableID &shown, qint64 pageNumber, QList<SearchResult> &hits);
+
+    QPointer<ObjectContext> context_;
+    std::shared_ptr<SearchRun> run_;
+    std::unique_ptr<TextMatcher> matcher_;
+    std::unique_ptr<Outline> outline_;
+    bool finished_ = false;
+};
+
+// Every hit at once.
 QList<SearchResult> searchDocument(ObjectContext *context, const QString &searchString, bool isRegularExpression);
 
 } // namespace qw

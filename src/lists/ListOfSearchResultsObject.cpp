@@ -5,6 +5,9 @@
 #include "model/OwningDocument.h"
 #include "model/Page.h"
 #include "model/PageController.h"
+#include "platform/MainQueue.h"
+
+#include <limits>
 
 namespace qw {
 
@@ -21,6 +24,7 @@ ListOfSearchResultsObject::~ListOfSearchResultsObject() = default;
 
 void ListOfSearchResultsObject::setSearchResults(const QList<SearchResult> &results)
 {
+    stopSearch();
     searchResults_ = results;
     emit objectWillChange();
 }
@@ -28,7 +32,42 @@ void ListOfSearchResultsObject::setSearchResults(const QList<SearchResult> &resu
 void ListOfSearchResultsObject::search(const QString &searchString, bool isRegularExpression)
 {
     setSearchString(searchString);
-    setSearchResults(searchDocument(document_ ? document_->objectContext() : nullptr, searchString, isRegularExpression));
+    stopSearch();
+    const quint64 generation = searchGeneration_;
+    runningSearch_ = std::make_unique<DocumentSearch>(document_ ? document_->objectContext() : nullptr, searchString,
+                                                      isRegularExpression);
+    searchResults_ = runningSearch_->searchMore(firstScreenHits, QDeadlineTimer(firstSliceMilliseconds));
+    emit objectWillChange();
+    // A receiver of the announcement may have started another search or stored other hits.
+    if (generation == searchGeneration_)
+        continueSearch();
+}
+
+void ListOfSearchResultsObject::continueSearch()
+{
+    if (runningSearch_->isFinished()) {
+        runningSearch_.reset();
+        return;
+    }
+    postToMain(this, [this, generation = searchGeneration_] {
+        if (generation != searchGeneration_ || !runningSearch_)
+            return;
+        const QList<SearchResult> more =
+            runningSearch_->searchMore(std::numeric_limits<qsizetype>::max(), QDeadlineTimer(sliceMilliseconds));
+        if (!more.isEmpty()) {
+            searchResults_.append(more);
+            emit objectWillChange();
+        }
+        // A receiver of the announcement may have started another search or stored other hits.
+        if (generation == searchGeneration_ && runningSearch_)
+            continueSearch();
+    });
+}
+
+void ListOfSearchResultsObject::stopSearch()
+{
+    runningSearch_.reset();
+    ++searchGeneration_;
 }
 
 Page *ListOfSearchResultsObject::lastPage() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lists/DocumentSearch.h"
 #include "lists/SearchResult.h"
 #include "model/DynamicPageType.h"
 #include "model/ListObjectProtocol.h"
@@ -8,6 +9,8 @@
 
 #include <QObject>
 #include <QPointer>
+
+#include <memory>
 
 namespace qw {
 
@@ -33,11 +36,23 @@ public:
     // Storing the string announces nothing.
     const QString &searchString() const { return searchString_; }
     void setSearchString(const QString &searchString) { searchString_ = searchString; }
-    // Storing new hits announces a change (objectWillChange) after they are in place.
+    // Storing new hits announces a change (objectWillChange) after they are in place. It ends a search that
+    // is still running.
     const QList<SearchResult> &searchResults() const { return searchResults_; }
     void setSearchResults(const QList<SearchResult> &results);
-    // Stores the string, searches the document's context and stores the hits.
+
+    // Stores the string and searches the document's context. The first hits, a screenful or what is found
+    // within a short time, are stored before this returns; the rest of the document is searched in slices
+    // on the main queue, each slice's hits appended and announced, so the page can be shown meanwhile.
     void search(const QString &searchString, bool isRegularExpression);
+    // Whether the last search is still going through the document.
+    bool isSearching() const { return runningSearch_ != nullptr; }
+
+    // The hits stored before a search returns, unless the time below runs out first.
+    static constexpr qsizetype firstScreenHits = 200;
+    static constexpr int firstSliceMilliseconds = 100;
+    // How long one later slice of a search may keep the main thread.
+    static constexpr int sliceMilliseconds = 25;
 
     qint64 numberOfEntries() const override { return searchResults_.size(); }
 
@@ -57,9 +72,15 @@ signals:
     void objectWillChange();
 
 private:
+    void continueSearch();
+    void stopSearch();
+
     QPointer<OwningDocument> document_;
     QString searchString_;
     QList<SearchResult> searchResults_;
+    std::unique_ptr<DocumentSearch> runningSearch_;
+    // Tells a posted slice whether the search it belongs to is still the running one.
+    quint64 searchGeneration_ = 0;
     NotificationCenter::Subscription contentsChangedHandler_;
 };
 

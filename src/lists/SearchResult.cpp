@@ -1,6 +1,6 @@
 #include "lists/SearchResult.h"
 
-#include "lists/TextMatcher.h"
+#include "lists/SearchRun.h"
 #include "model/Note.h"
 #include "model/OwningDocument.h"
 #include "model/PageController.h"
@@ -9,31 +9,6 @@
 namespace qw {
 
 namespace {
-
-QString displayContextOf(QString context)
-{
-    context.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    context.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return QStringLiteral("...") + context + QStringLiteral("...");
-}
-
-QList<TaggedSubstring> tag(TextMatcher &matcher, const QString &displayContext)
-{
-    const QList<TextRange> matches = matcher.allMatches(displayContext);
-    if (matches.isEmpty())
-        return {{false, displayContext}};
-    QList<TaggedSubstring> pieces;
-    int position = 0;
-    for (const TextRange &match : matches) {
-        if (position < match.location)
-            pieces.append({false, displayContext.mid(position, match.location - position)});
-        pieces.append({true, displayContext.mid(match.location, match.length)});
-        position = match.end();
-    }
-    if (position < displayContext.size())
-        pieces.append({false, displayContext.mid(position)});
-    return pieces;
-}
 
 void markRange(ParagraphProtocol *holder, TextRange foundRange)
 {
@@ -49,27 +24,62 @@ void markRange(ParagraphProtocol *holder, TextRange foundRange)
 SearchResult::SearchResult(const QString &searchString, bool isRegularExpression, TextRange foundRange,
                            const DisplayableID &displayedPageID, qint64 pageNumber, const QString &context,
                            TypeOfSearchResult type)
-    : id(QUuid::createUuid()), searchString(searchString), isRegularExpression(isRegularExpression),
-      foundRange(foundRange), displayedPageID(displayedPageID), pageNumber(pageNumber), type(type)
+    : run_(std::make_shared<SearchRun>(searchString, isRegularExpression)), foundRange_(foundRange)
 {
-    TextMatcher matcher(searchString, isRegularExpression);
-    taggedContext = tag(matcher, displayContextOf(context));
+    source_ = run_->addSource({.displayedPageID = displayedPageID,
+                               .pageNumber = pageNumber,
+                               .type = type,
+                               .plainText = context,
+                               .storedText = std::nullopt,
+                               .wholeTextIsContext = true});
 }
 
-SearchResult::SearchResult(TextMatcher &matcher, TextRange foundRange, const DisplayableID &displayedPageID,
-                           qint64 pageNumber, const QString &context, TypeOfSearchResult type)
-    : id(QUuid::createUuid()), searchString(matcher.searchString()), isRegularExpression(matcher.isRegularExpression()),
-      foundRange(foundRange), displayedPageID(displayedPageID), pageNumber(pageNumber), type(type),
-      taggedContext(tag(matcher, displayContextOf(context)))
+SearchResult::SearchResult(std::shared_ptr<SearchRun> run, quint32 source, TextRange foundRange)
+    : run_(std::move(run)), source_(source), foundRange_(foundRange)
 {
+}
+
+QUuid SearchResult::id() const
+{
+    return run_->hitID(source_, foundRange_);
+}
+
+const QString &SearchResult::searchString() const
+{
+    return run_->searchString();
+}
+
+bool SearchResult::isRegularExpression() const
+{
+    return run_->isRegularExpression();
+}
+
+const DisplayableID &SearchResult::displayedPageID() const
+{
+    return run_->source(source_).displayedPageID;
+}
+
+qint64 SearchResult::pageNumber() const
+{
+    return run_->source(source_).pageNumber;
+}
+
+TypeOfSearchResult SearchResult::type() const
+{
+    return run_->source(source_).type;
+}
+
+QList<TaggedSubstring> SearchResult::taggedContext() const
+{
+    return run_->tag(displayContext());
 }
 
 QString SearchResult::displayContext() const
 {
-    QString joined;
-    for (const TaggedSubstring &piece : taggedContext)
-        joined += piece.substring;
-    return joined;
+    QString context = run_->contextOf(source_, foundRange_);
+    context.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    context.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return QStringLiteral("...") + context + QStringLiteral("...");
 }
 
 void showSearchResult(const SearchResult &result, OwningDocument *document)
@@ -77,13 +87,13 @@ void showSearchResult(const SearchResult &result, OwningDocument *document)
     PageController *pageController = document ? document->pageController() : nullptr;
     if (!pageController)
         return;
-    if (auto *paragraph = dynamic_cast<Paragraph *>(pageController->dynamicPage(result.displayedPageID))) {
-        if (result.type == TypeOfSearchResult::paragraph)
-            markRange(paragraph, result.foundRange);
-        else if (result.type == TypeOfSearchResult::note && paragraph->note())
-            markRange(paragraph->note(), result.foundRange);
+    if (auto *paragraph = dynamic_cast<Paragraph *>(pageController->dynamicPage(result.displayedPageID()))) {
+        if (result.type() == TypeOfSearchResult::paragraph)
+            markRange(paragraph, result.foundRange());
+        else if (result.type() == TypeOfSearchResult::note && paragraph->note())
+            markRange(paragraph->note(), result.foundRange());
     }
-    pageController->setDisplayedObjectID(result.displayedPageID);
+    pageController->setDisplayedObjectID(result.displayedPageID());
 }
 
 } // namespace qw

@@ -7,10 +7,12 @@
 #include <QString>
 #include <QUuid>
 
+#include <memory>
+
 namespace qw {
 
 class OwningDocument;
-class TextMatcher;
+class SearchRun;
 
 // Where a search hit lies. Hits on one page are listed titles first, then paragraph texts, then notes.
 enum class TypeOfSearchResult {
@@ -28,34 +30,45 @@ struct TaggedSubstring
     friend bool operator==(const TaggedSubstring &, const TaggedSubstring &) = default;
 };
 
-// One hit of a document search, fixed at the time of the search.
-struct SearchResult
+// One hit of a document search, fixed at the time of the search. A hit is a small record: the text it
+// lies in (shared with the other hits of its search, see SearchRun) and its range there. What it shows is
+// worked out when asked for, so a search with a great many hits only pays for those that are shown.
+class SearchResult
 {
+public:
     // Characters (grapheme clusters) of context taken on each side of a match in a text.
     static constexpr int contextLength = 50;
 
-    // A hit with a fresh id and its tagged context: line breaks of `context` become spaces, "..." is put at
-    // both ends, and every match of the search string in that display context is tagged.
+    // A hit of its own whose context is given whole.
     SearchResult(const QString &searchString, bool isRegularExpression, TextRange foundRange,
                  const DisplayableID &displayedPageID, qint64 pageNumber, const QString &context,
                  TypeOfSearchResult type);
-    // The same, tagging with a matcher of the same search string and kind (which a search reuses).
-    SearchResult(TextMatcher &matcher, TextRange foundRange, const DisplayableID &displayedPageID, qint64 pageNumber,
-                 const QString &context, TypeOfSearchResult type);
+    // A hit in a text of a search run.
+    SearchResult(std::shared_ptr<SearchRun> run, quint32 source, TextRange foundRange);
 
+    // New for every hit; identifies the hit's line in a list.
+    QUuid id() const;
+    const QString &searchString() const;
+    bool isRegularExpression() const;
+    // UTF-16 positions in the whole paragraph text, note text or title that was searched.
+    TextRange foundRange() const { return foundRange_; }
+    // The paragraph (for a paragraph's text, title or note), page, chapter or section to show for the hit.
+    const DisplayableID &displayedPageID() const;
+    qint64 pageNumber() const;
+    TypeOfSearchResult type() const;
+
+    // The display context, split into the matches of the search string and the text between them: the
+    // context with its line breaks as spaces and "..." at both ends, where every match is tagged (not only
+    // the hit's own). The context is the whole title for a title hit, else the hit with up to
+    // contextLength characters on either side.
+    QList<TaggedSubstring> taggedContext() const;
     // The display context itself: the pieces of taggedContext joined.
     QString displayContext() const;
 
-    QUuid id;
-    QString searchString;
-    bool isRegularExpression = false;
-    // UTF-16 positions in the whole paragraph text, note text or title that was searched.
-    TextRange foundRange;
-    // The paragraph (for a paragraph's text, title or note), page, chapter or section to show for the hit.
-    DisplayableID displayedPageID;
-    qint64 pageNumber = 0;
-    TypeOfSearchResult type = TypeOfSearchResult::paragraph;
-    QList<TaggedSubstring> taggedContext;
+private:
+    std::shared_ptr<SearchRun> run_;
+    quint32 source_ = 0;
+    TextRange foundRange_;
 };
 
 // The action of a hit's link: marks the match in the current text of its paragraph or note (clipped to

@@ -53,9 +53,9 @@ TEST(SearchResultTagging, TagsEveryMatchInTheDisplayContext)
     for (const TaggingCase &each : cases) {
         const SearchResult result(each.searchString, each.regularExpression, {0, 1}, {}, 3, each.context,
                                   TypeOfSearchResult::paragraph);
-        EXPECT_EQ(result.taggedContext, each.expected) << each.name;
-        EXPECT_EQ(result.searchString, each.searchString);
-        EXPECT_EQ(result.pageNumber, 3);
+        EXPECT_EQ(result.taggedContext(), each.expected) << each.name;
+        EXPECT_EQ(result.searchString(), each.searchString);
+        EXPECT_EQ(result.pageNumber(), 3);
     }
 }
 
@@ -183,48 +183,53 @@ protected:
     {
         QList<TypeOfSearchResult> list;
         for (const SearchResult &each : results)
-            list.append(each.type);
+            list.append(each.type());
         return list;
     }
 };
 
-TEST_F(DocumentSearchTest, HitsOnOnePageFollowTitlesParagraphsNotesInReadingOrder)
+// On one page number: titles, then paragraph texts, then notes; titles of paragraphs before those of pages,
+// chapters and sections, whatever their reading order; paragraphs and notes in reading order.
+TEST_F(DocumentSearchTest, HitsOnOnePageNumberListTitlesOfParagraphsFirstThenTextsThenNotes)
 {
     Section *section = makeSection(1.0, QStringLiteral("Alpha section"));
-    Chapter *chapter = makeChapter(section, 1.0, QStringLiteral("no match"));
+    // A hidden chapter takes the page number of its section.
+    Chapter *chapter = makeChapter(section, 1.0, QStringLiteral("alpha chapter"));
+    chapter->setHidden(true);
     Page *page = makePage(chapter, 1.0, QStringLiteral("alpha page"));
     // Made out of reading order on purpose.
     Paragraph *second = makeParagraph(page, 2.0, QStringLiteral("ALPHA"));
     Paragraph *first = makeParagraph(page, 1.0, QStringLiteral("alpha and alpha"), QStringLiteral("Alpha alpha alpha"));
     makeNote(first, QStringLiteral("álpha"));
     Paragraph *sub = makeSubParagraph(first, 1.0, QStringLiteral("alpha"));
+    ASSERT_EQ(chapter->pageNumber(), section->pageNumber());
 
     const QList<SearchResult> results = search(QStringLiteral("alpha"));
-    ASSERT_EQ(results.size(), 8);
     struct Expected
     {
         TypeOfSearchResult type;
         DisplayableID shown;
         TextRange range;
+        qint64 pageNumber;
     };
     const QList<Expected> expected = {
-        {TypeOfSearchResult::title, section->id(), {0, 5}},
-        {TypeOfSearchResult::title, page->id(), {0, 5}},
-        {TypeOfSearchResult::title, first->id(), {0, 5}},
-        {TypeOfSearchResult::paragraph, first->id(), {0, 5}},
-        {TypeOfSearchResult::paragraph, first->id(), {10, 5}},
-        {TypeOfSearchResult::paragraph, sub->id(), {0, 5}},
-        {TypeOfSearchResult::paragraph, second->id(), {0, 5}},
-        {TypeOfSearchResult::note, first->id(), {0, 5}},
+        {TypeOfSearchResult::title, chapter->id(), {0, 5}, section->pageNumber()},
+        {TypeOfSearchResult::title, section->id(), {0, 5}, section->pageNumber()},
+        {TypeOfSearchResult::title, first->id(), {0, 5}, page->pageNumber()},
+        {TypeOfSearchResult::title, page->id(), {0, 5}, page->pageNumber()},
+        {TypeOfSearchResult::paragraph, first->id(), {0, 5}, page->pageNumber()},
+        {TypeOfSearchResult::paragraph, first->id(), {10, 5}, page->pageNumber()},
+        {TypeOfSearchResult::paragraph, sub->id(), {0, 5}, page->pageNumber()},
+        {TypeOfSearchResult::paragraph, second->id(), {0, 5}, page->pageNumber()},
+        {TypeOfSearchResult::note, first->id(), {0, 5}, page->pageNumber()},
     };
+    ASSERT_EQ(results.size(), expected.size());
     for (qsizetype index = 0; index < expected.size(); ++index) {
-        EXPECT_EQ(results[index].type, expected[index].type) << index;
-        EXPECT_EQ(results[index].displayedPageID, expected[index].shown) << index;
-        EXPECT_EQ(results[index].foundRange, expected[index].range) << index;
+        EXPECT_EQ(results[index].type(), expected[index].type) << index;
+        EXPECT_EQ(results[index].displayedPageID(), expected[index].shown) << index;
+        EXPECT_EQ(results[index].foundRange(), expected[index].range) << index;
+        EXPECT_EQ(results[index].pageNumber(), expected[index].pageNumber) << index;
     }
-    EXPECT_EQ(results[0].pageNumber, section->pageNumber());
-    EXPECT_EQ(results[1].pageNumber, page->pageNumber());
-    EXPECT_EQ(results.constLast().pageNumber, page->pageNumber());
     EXPECT_EQ(results[2].displayContext(), QStringLiteral("...Alpha alpha alpha..."));
 }
 
@@ -268,10 +273,10 @@ TEST_F(DocumentSearchTest, ContextTakesFiftyUserPerceivedCharactersEachSide)
 
     const QList<SearchResult> results = search(QStringLiteral("needle"));
     ASSERT_EQ(results.size(), 2);
-    EXPECT_EQ(results[0].foundRange, (TextRange{120, 6}));
-    EXPECT_EQ(results[0].taggedContext,
+    EXPECT_EQ(results[0].foundRange(), (TextRange{120, 6}));
+    EXPECT_EQ(results[0].taggedContext(),
               (Pieces{plain("..." + before.right(100)), match("needle"), plain(after.left(50) + "...")}));
-    EXPECT_EQ(results[1].taggedContext, (Pieces{plain("...short "), match("needle"), plain(" text...")}));
+    EXPECT_EQ(results[1].taggedContext(), (Pieces{plain("...short "), match("needle"), plain(" text...")}));
 }
 
 TEST_F(DocumentSearchTest, EveryTextMatchButOnlyTheFirstTitleMatch)
@@ -288,8 +293,8 @@ TEST_F(DocumentSearchTest, EveryTextMatchButOnlyTheFirstTitleMatch)
     const QList<SearchResult> results = search(QStringLiteral("x"));
     // The orphan's page number 0 sorts first; the hidden section's title is searched; the loose note is not.
     ASSERT_EQ(results.size(), 6);
-    EXPECT_EQ(results[0].displayedPageID, orphan->id());
-    EXPECT_EQ(results[0].pageNumber, 0);
+    EXPECT_EQ(results[0].displayedPageID(), orphan->id());
+    EXPECT_EQ(results[0].pageNumber(), 0);
     EXPECT_EQ(types(results).count(TypeOfSearchResult::title), 2);
     EXPECT_EQ(types(results).count(TypeOfSearchResult::paragraph), 4);
 }

@@ -1,0 +1,96 @@
+#include "lists/SearchRun.h"
+
+#include "lists/ContextBounds.h"
+#include "lists/TextMatcher.h"
+#include "model/StoredValues.h"
+#include "platform/text/AttributedString.h"
+#include "platform/text/StoredPlainText.h"
+#include "platform/text/ValueTransformer.h"
+
+#include <cstring>
+
+namespace qw {
+
+SearchRun::SearchRun(const QString &searchString, bool isRegularExpression)
+    : searchString_(searchString), isRegularExpression_(isRegularExpression), idBase_(QUuid::createUuid())
+{
+}
+
+SearchRun::~SearchRun() = default;
+
+std::optional<QString> SearchRun::plainTextOf(const QByteArray &storedText)
+{
+    // The plain characters straight from the stored value spare decoding the attribute runs; a value that
+    // reader does not take is decoded in full.
+    if (std::optional<QString> text = storedPlainText(storedText))
+        return text;
+    const std::optional<AttributedString> text =
+        storedvalues::decode<AttributedString>(QVariant(storedText), ValueTransformerName::attributedString);
+    return text ? std::optional(text->string()) : std::nullopt;
+}
+
+quint32 SearchRun::addSource(Source source)
+{
+    sources_.push_back(std::move(source));
+    return quint32(sources_.size() - 1);
+}
+
+QUuid SearchRun::hitID(quint32 source, TextRange foundRange) const
+{
+    // Hits in one text never start at the same place, so the text's number and the hit's start, mixed
+    // into the run's random identifier where it holds no version bits, tell every hit apart.
+    QUuid id = idBase_;
+    id.data1 ^= source;
+    const quint32 location = quint32(foundRange.location);
+    quint32 tail;
+    std::memcpy(&tail, id.data4 + 4, sizeof tail);
+    tail ^= location;
+    std::memcpy(id.data4 + 4, &tail, sizeof tail);
+    return id;
+}
+
+const QString &SearchRun::plainTextOfSource(quint32 index)
+{
+    const Source &text = sources_[index];
+    if (!text.storedText)
+        return text.plainText;
+    if (decodedSource_ != index) {
+        decodedText_ = plainTextOf(*text.storedText).value_or(QString());
+        decodedSource_ = index;
+        if (!bounds_)
+            bounds_ = std::make_unique<ContextBounds>();
+        bounds_->setText(decodedText_);
+    }
+    return decodedText_;
+}
+
+QString SearchRun::contextOf(quint32 source, TextRange foundRange)
+{
+    const QString &text = plainTextOfSource(source);
+    if (sources_[source].wholeTextIsContext)
+        return text;
+    const TextRange context = bounds_->around(foundRange, SearchResult::contextLength);
+    return text.mid(context.location, context.length);
+}
+
+QList<TaggedSubstring> SearchRun::tag(const QString &displayContext)
+{
+    if (!taggingMatcher_)
+        taggingMatcher_ = std::make_unique<TextMatcher>(searchString_, isRegularExpression_);
+    const QList<TextRange> matches = taggingMatcher_->allMatches(displayContext);
+    if (matches.isEmpty())
+        return {{false, displayContext}};
+    QList<TaggedSubstring> pieces;
+    int position = 0;
+    for (const TextRange &match : matches) {
+        if (position < match.location)
+            pieces.append({false, displayContext.mid(position, match.location - position)});
+        pieces.append({true, displayContext.mid(match.location, match.length)});
+        position = match.end();
+    }
+    if (position < displayContext.size())
+        pieces.append({false, displayContext.mid(position)});
+    return pieces;
+}
+
+} // namespace qw

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "lists/SearchResult.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace qw {
+
+class ContextBounds;
+class TextMatcher;
+
+// What the hits of one search share: the search string and its kind, and the texts in which hits were
+// found, each with what a hit in it shows and where it is listed. A hit itself only names its text and
+// its range; its context is cut and tagged from the text when the hit is shown.
+//
+// The texts are kept as they were at the time of the search: a title as its string, a paragraph's or
+// note's text as its stored bytes, which the object shares with the run until it changes, so a search
+// copies no text. Texts are only ever added, so hits made earlier stay valid while a search goes on.
+//
+// Used on the main thread only: showing a hit reuses the run's matcher and its last decoded text.
+class SearchRun
+{
+public:
+    // A text in which the search found something.
+    struct Source
+    {
+        DisplayableID displayedPageID;
+        qint64 pageNumber = 0;
+        TypeOfSearchResult type = TypeOfSearchResult::paragraph;
+        // The plain text itself (a title, or a context given whole), or, when storedText is set, the
+        // stored bytes of an attributed text.
+        QString plainText;
+        std::optional<QByteArray> storedText;
+        // The whole text is the context of its hits (titles), instead of the characters around each hit.
+        bool wholeTextIsContext = false;
+    };
+
+    SearchRun(const QString &searchString, bool isRegularExpression);
+    ~SearchRun();
+    SearchRun(const SearchRun &) = delete;
+    SearchRun &operator=(const SearchRun &) = delete;
+
+    // The plain characters of a stored attributed text, as the search reads them; nothing when the bytes
+    // hold no readable text.
+    static std::optional<QString> plainTextOf(const QByteArray &storedText);
+
+    const QString &searchString() const { return searchString_; }
+    bool isRegularExpression() const { return isRegularExpression_; }
+
+    quint32 addSource(Source source);
+    const Source &source(quint32 index) const { return sources_[index]; }
+
+    // A fresh identifier for each hit of the run, told apart by its text and position.
+    QUuid hitID(quint32 source, TextRange foundRange) const;
+
+    // The text around a hit: the whole text for titles, else up to SearchResult::contextLength characters on
+    // either side of the hit.
+    QString contextOf(quint32 source, TextRange foundRange);
+    // Every match of the search string in a display context, as tagged pieces.
+    QList<TaggedSubstring> tag(const QString &displayContext);
+
+private:
+    const QString &plainTextOfSource(quint32 index);
+
+    QString searchString_;
+    bool isRegularExpression_;
+    QUuid idBase_;
+    std::vector<Source> sources_;
+    std::unique_ptr<TextMatcher> taggingMatcher_;
+    std::unique_ptr<ContextBounds> bounds_;
+    // Hits are shown in runs from the same text: the last decoded text is kept.
+    std::optional<quint32> decodedSource_;
+    QString decodedText_;
+};
+
+} // namespace qw
