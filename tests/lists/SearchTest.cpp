@@ -4,12 +4,14 @@
 #include "lists/TextMatcher.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 
 #include <unicode/coll.h>
 #include <unicode/stsearch.h>
 #include <unicode/tblcoll.h>
 
 #include <memory>
+#include <tuple>
 
 namespace qw {
 
@@ -186,6 +188,28 @@ protected:
             list.append(each.type());
         return list;
     }
+
+    // What tells hits apart apart from their identifiers, which are new for every search.
+    using HitFacts = std::tuple<TypeOfSearchResult, QUuid, int, int, qint64>;
+    static QList<HitFacts> facts(const QList<SearchResult> &results)
+    {
+        QList<HitFacts> list;
+        for (const SearchResult &each : results)
+            list.append({each.type(), each.displayedPageID().id(), each.foundRange().location,
+                         each.foundRange().length, each.pageNumber()});
+        return list;
+    }
+
+    // Pages of one chapter, each with a paragraph holding `hitsPerPage` times "x".
+    QList<Paragraph *> makePagesOfHits(int pageCount, qsizetype hitsPerPage)
+    {
+        Chapter *chapter = makeChapter(makeSection(1.0), 1.0);
+        const QString text = QStringLiteral("x ").repeated(hitsPerPage);
+        QList<Paragraph *> paragraphs;
+        for (int index = 0; index < pageCount; ++index)
+            paragraphs.append(makeParagraph(makePage(chapter, index + 1.0), 1.0, text));
+        return paragraphs;
+    }
 };
 
 // On one page number: titles, then paragraph texts, then notes; titles of paragraphs before those of pages,
@@ -299,6 +323,70 @@ TEST_F(DocumentSearchTest, EveryTextMatchButOnlyTheFirstTitleMatch)
     EXPECT_EQ(types(results).count(TypeOfSearchResult::paragraph), 4);
 }
 
+TEST_F(DocumentSearchTest, AStreamedSearchGivesTheWholeSearchsHitsAPageNumberAtATime)
+{
+    Chapter *chapter = makeChapter(makeSection(1.0, QStringLiteral("x")), 1.0, QStringLiteral("x"));
+    for (int index = 0; index < 3; ++index) {
+        Paragraph *paragraph = makeParagraph(makePage(chapter, index + 1.0, QStringLiteral("x")), 1.0,
+                                             QStringLiteral("x x"), QStringLiteral("x"));
+        makeNote(paragraph, QStringLiteral("x"));
+    }
+    context->insert<Paragraph>(EntityName::paragraph)->setText(AttributedString(QStringLiteral("x")));
+
+    DocumentSearch streamed(context.get(), QStringLiteral("x"), false);
+    QList<SearchResult> joined;
+    while (!streamed.isFinished()) {
+        const QList<SearchResult> more = streamed.searchMore(1);
+        QSet<qint64> pageNumbers;
+        for (const SearchResult &each : more)
+            pageNumbers.insert(each.pageNumber());
+        EXPECT_LE(pageNumbers.size(), 1);
+        joined.append(more);
+    }
+    const QList<SearchResult> whole = search(QStringLiteral("x"));
+    EXPECT_EQ(whole.size(), 1 + 2 + 3 * 5);
+    EXPECT_EQ(facts(joined), facts(whole));
+    QSet<QUuid> ids;
+    for (const SearchResult &each : whole + joined)
+        ids.insert(each.id());
+    EXPECT_EQ(ids.size(), whole.size() + joined.size()) << "every hit has an identifier of its own";
+}
+
+TEST_F(DocumentSearchTest, TheSearchPageStoresTheFirstScreenAtOnceAndTheRestFromTheMainQueue)
+{
+    constexpr qsizetype hitsPerPage = ListOfSearchResultsObject::firstScreenHits / 2;
+    const QList<Paragraph *> paragraphs = makePagesOfHits(6, hitsPerPage);
+    int changes = 0;
+    QObject receiver;
+    searchResults()->onObjectWillChange(&receiver, [&changes] { ++changes; });
+
+    searchResults()->search(QStringLiteral("x"), false);
+    EXPECT_TRUE(searchResults()->isSearching());
+    EXPECT_GT(searchResults()->numberOfEntries(), 0);
+    EXPECT_LT(searchResults()->numberOfEntries(), 6 * hitsPerPage);
+    EXPECT_EQ(changes, 1);
+    // A paragraph deleted while the search runs is passed over.
+    ASSERT_TRUE(context->deleteObject(paragraphs.constLast()));
+
+    drainMainQueue();
+    EXPECT_FALSE(searchResults()->isSearching());
+    EXPECT_GT(changes, 1);
+    EXPECT_EQ(facts(searchResults()->searchResults()), facts(search(QStringLiteral("x"))));
+    EXPECT_EQ(searchResults()->numberOfEntries(), 5 * hitsPerPage);
+
+    // A new search, or hits stored from elsewhere, stop the search that is still running.
+    searchResults()->search(QStringLiteral("x"), false);
+    ASSERT_TRUE(searchResults()->isSearching());
+    searchResults()->search(QStringLiteral("absent"), false);
+    drainMainQueue();
+    EXPECT_EQ(searchResults()->numberOfEntries(), 0);
+    searchResults()->search(QStringLiteral("x"), false);
+    searchResults()->setSearchResults({});
+    EXPECT_FALSE(searchResults()->isSearching());
+    drainMainQueue();
+    EXPECT_EQ(searchResults()->numberOfEntries(), 0);
+}
+
 TEST_F(DocumentSearchTest, TheSearchPageStoresStringAndHitsAndAnnounces)
 {
     Page *page = makePage(makeChapter(makeSection(1.0), 1.0), 1.0);
@@ -333,10 +421,12 @@ TEST_F(DocumentSearchTest, ShowingAHitMarksWhatIsLeftOfItsRange)
     EXPECT_EQ(paragraph->highlightedTextRange(), (TextRange{6, 5}));
     EXPECT_EQ(pageController->displayedObjectID(), paragraph->id());
 
-    // The text has changed since the search: the mark never reaches outside the current text.
+    // The text has changed since the search: the mark never reaches outside the current text, and the hit
+    // still shows the text as it was searched.
     paragraph->setText(AttributedString(QStringLiteral("hello wo")));
     showSearchResult(results[1], document.get());
     EXPECT_EQ(paragraph->highlightedTextRange(), (TextRange{6, 2}));
+    EXPECT_EQ(results[1].taggedContext(), (Pieces{plain("...hello "), match("world"), plain("...")}));
     paragraph->setText(AttributedString(QStringLiteral("hi")));
     showSearchResult(results[1], document.get());
     EXPECT_EQ(paragraph->highlightedTextRange(), std::nullopt);
