@@ -28,24 +28,29 @@ constexpr std::array<std::pair<DynamicPageType, ParagraphItemKind>, 5> itemLists
     {DynamicPageType::listOfFileReferences, ParagraphItemKind::fileReference},
 }};
 
-void appendTableOfContent(const PageController &pageController, const ParagraphStyle &style,
-                          const DocumentDefaults &defaults, AttributedString &text)
+Status writeTableOfContent(const PageController &pageController, const ParagraphStyle &style,
+                           const DocumentDefaults &defaults, const RtfdPackageWriter::TextSink &sink)
 {
     const auto *tableOfContent = dynamic_cast<const TableOfContentObject *>(pageController.dynamicPage(DynamicPageType::tableOfContent));
-    if (tableOfContent)
-        text.append(TableOfContentExportText::attributedList(*tableOfContent, style, defaults));
+    if (!tableOfContent)
+        return {};
+    return sink(TableOfContentExportText::attributedList(*tableOfContent, style, defaults));
 }
 
-void appendLists(const PageController &pageController, const ParagraphStyle &style, AttributedString &text)
+Status writeLists(const PageController &pageController, const ParagraphStyle &style,
+                  const RtfdPackageWriter::TextSink &sink)
 {
     for (const auto &[type, kind] : itemLists) {
         const auto *list = dynamic_cast<const ListOfParagraphItemsObject *>(pageController.dynamicPage(type));
-        if (list && list->kind() == kind && !list->items().isEmpty())
-            text.append(ItemListExportText::attributedList(*list, style));
+        if (!list || list->kind() != kind || list->items().isEmpty())
+            continue;
+        if (const Status written = sink(ItemListExportText::attributedList(*list, style)); !written)
+            return written;
     }
     auto *anchors = dynamic_cast<ListOfLinkTargetsObject *>(pageController.dynamicPage(DynamicPageType::listOfLinkTargets));
-    if (anchors && !anchors->linkTargets().isEmpty())
-        text.append(AnchorListExportText::attributedList(*anchors, style));
+    if (!anchors || anchors->linkTargets().isEmpty())
+        return {};
+    return sink(AnchorListExportText::attributedList(*anchors, style));
 }
 
 } // namespace
@@ -59,6 +64,19 @@ ParagraphStyle DocumentExportText::sharedParagraphStyle()
 
 AttributedString DocumentExportText::attributedString(OwningDocument &document, const Options &options)
 {
+    AttributedString text;
+    const auto append = [&text](const AttributedString &piece) {
+        text.append(piece);
+        return Status();
+    };
+    // Appending never fails, so neither can the writing.
+    (void)writePieces(document, options, append);
+    return text;
+}
+
+Status DocumentExportText::writePieces(OwningDocument &document, const Options &options,
+                                       const RtfdPackageWriter::TextSink &sink)
+{
     const ParagraphStyle style = sharedParagraphStyle();
     const DocumentDefaults fallbackDefaults;
     const DocumentDefaults &defaults = document.documentDefaults() ? *document.documentDefaults() : fallbackDefaults;
@@ -66,21 +84,27 @@ AttributedString DocumentExportText::attributedString(OwningDocument &document, 
 
     TextAttributes firstLine;
     firstLine.set(QString::fromLatin1(TextAttributeKey::paragraphStyle), style);
-    AttributedString text(QStringLiteral("\r"), firstLine);
-    if (pageController)
-        appendTableOfContent(*pageController, style, defaults, text);
+    if (const Status written = sink(AttributedString(QStringLiteral("\r"), firstLine)); !written)
+        return written;
+    if (pageController) {
+        if (const Status written = writeTableOfContent(*pageController, style, defaults, sink); !written)
+            return written;
+    }
     const OutlineExportText outline(options.scaleFigures, style, defaults, ItemExportRendering::renderer());
-    for (const Section *section : document.sortedSections())
-        text.append(outline.section(section));
+    for (const Section *section : document.sortedSections()) {
+        if (const Status written = outline.writeSection(section, sink); !written)
+            return written;
+    }
     if (pageController)
-        appendLists(*pageController, style, text);
-    return text;
+        return writeLists(*pageController, style, sink);
+    return {};
 }
 
 Result<RtfdPackageWriter::Summary> DocumentExportText::writeRichText(OwningDocument &document, const Options &options,
                                                                       const QString &packagePath)
 {
-    return RtfdPackageWriter().write(attributedString(document, options), packagePath);
+    const auto pieces = [&](const RtfdPackageWriter::TextSink &sink) { return writePieces(document, options, sink); };
+    return RtfdPackageWriter().writePieces(pieces, packagePath);
 }
 
 Result<QStringList> DocumentExportText::writePackage(OwningDocument &document, bool scaleFigures,

@@ -33,8 +33,13 @@ public:
 
     static AttributedString attributedString(OwningDocument &document, const Options &options);
 
-    // Writes the document's text as an RTFD package at `packagePath` (normally "NAME.rtfd"), replacing what
-    // is there only once the new package is complete (see RtfdPackageWriter).
+    // The same text in pieces, in order, so that it need never be in memory whole: the first line, the
+    // table of contents, each section in pieces of a page (OutlineExportText::writeSection), each list.
+    // Stops at the first piece the sink refuses and gives its failure.
+    static Status writePieces(OwningDocument &document, const Options &options, const RtfdPackageWriter::TextSink &sink);
+
+    // Writes the document's text as an RTFD package at `packagePath` (normally "NAME.rtfd"), piece by
+    // piece, replacing what is there only once the new package is complete (see RtfdPackageWriter).
     static Result<RtfdPackageWriter::Summary> writeRichText(OwningDocument &document, const Options &options,
                                                             const QString &packagePath);
     // The same as the "Export Document..." command installs it (DocumentRichTextExport::setDefaultWriter):

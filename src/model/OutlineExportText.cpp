@@ -39,6 +39,19 @@ QString withPageNumber(const QString &title, qint64 pageNumber)
     return title + leader + QString::number(pageNumber);
 }
 
+// The pieces that `write` gives, joined into one text.
+AttributedString joined(const std::function<Status(const OutlineExportText::PieceSink &)> &write)
+{
+    AttributedString text;
+    const auto append = [&text](const AttributedString &piece) {
+        text.append(piece);
+        return Status();
+    };
+    // Appending never fails, so neither can the writing.
+    (void)write(append);
+    return text;
+}
+
 } // namespace
 
 OutlineExportText::OutlineExportText(bool exportFlag, const ParagraphStyle &paragraphStyle,
@@ -56,6 +69,16 @@ AttributedString OutlineExportText::contentsLine(const QString &text, const Font
 }
 
 AttributedString OutlineExportText::section(const Section *section) const
+{
+    return joined([&](const PieceSink &sink) { return writeSection(section, sink); });
+}
+
+AttributedString OutlineExportText::chapter(const Chapter *chapter) const
+{
+    return joined([&](const PieceSink &sink) { return writeChapter(chapter, sink); });
+}
+
+Status OutlineExportText::writeSection(const Section *section, const PieceSink &sink) const
 {
     const DocumentDefaults &defaults = paragraphs_.documentDefaults();
     const Font chapterFont = defaults.sectionTitleFont().lighter();
@@ -75,12 +98,16 @@ AttributedString OutlineExportText::section(const Section *section) const
                 text.append(contentsLine(paragraph->title(), paragraphFont, 3));
         }
     }
-    for (const Chapter *chapter : chapters)
-        text.append(this->chapter(chapter));
-    return text;
+    if (const Status written = sink(text); !written)
+        return written;
+    for (const Chapter *chapter : chapters) {
+        if (const Status written = writeChapter(chapter, sink); !written)
+            return written;
+    }
+    return {};
 }
 
-AttributedString OutlineExportText::chapter(const Chapter *chapter) const
+Status OutlineExportText::writeChapter(const Chapter *chapter, const PieceSink &sink) const
 {
     const DocumentDefaults &defaults = paragraphs_.documentDefaults();
     const Font pageFont = defaults.pageTitleFont().lighter();
@@ -97,9 +124,13 @@ AttributedString OutlineExportText::chapter(const Chapter *chapter) const
             appendSubParagraphLines(paragraph, 3, subParagraphFont, text);
         }
     }
-    for (const Page *page : pages)
-        text.append(this->page(page));
-    return text;
+    if (const Status written = sink(text); !written)
+        return written;
+    for (const Page *page : pages) {
+        if (const Status written = sink(this->page(page)); !written)
+            return written;
+    }
+    return {};
 }
 
 void OutlineExportText::appendSubParagraphLines(const Paragraph *paragraph, qint64 level, const Font &font,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ParagraphExportText.h"
+#include "platform/Result.h"
 
 namespace qw {
 
@@ -28,9 +29,17 @@ public:
     OutlineExportText(bool exportFlag, const ParagraphStyle &paragraphStyle, const DocumentDefaults &defaults,
                       ItemExportRenderer renderItem);
 
+    // Where the pieces of an export text go, in order; a failure stops the export.
+    using PieceSink = std::function<Status(const AttributedString &piece)>;
+
     AttributedString section(const Section *section) const;
     AttributedString chapter(const Chapter *chapter) const;
     AttributedString page(const Page *page) const;
+
+    // section() and chapter() in pieces, so a long export need not be in memory whole: the heading with
+    // its contents list, then each chapter (the same way) or each page. Stops at the first failing piece.
+    Status writeSection(const Section *section, const PieceSink &sink) const;
+    Status writeChapter(const Chapter *chapter, const PieceSink &sink) const;
 
     const ParagraphExportText &paragraphs() const { return paragraphs_; }
 

@@ -130,6 +130,34 @@ TEST_F(DocumentExportTextTest, TheTextRunsFromTheContentsThroughTheSectionsToThe
     EXPECT_EQ(DocumentExportText::sharedParagraphStyle().lineHeightMultiple, 1.2);
 }
 
+TEST_F(DocumentExportTextTest, ThePackageWrittenPageByPageEqualsTheOneOfTheWholeText)
+{
+    // A second section with two chapters, a note and a sub-paragraph, so pieces end in every place.
+    Section *physics = makeSection(2.0, QStringLiteral("Physics"));
+    for (const double chapterNumber : {1.0, 2.0}) {
+        Page *page = makePage(makeChapter(physics, chapterNumber, QStringLiteral("Forces")), 1.0, QStringLiteral("Gravity"));
+        Paragraph *paragraph = makeParagraph(page, 1.0, QStringLiteral("Mass\rattracts\r"), QStringLiteral("Law"));
+        makeNote(paragraph, QStringLiteral("Newton"));
+        makeSubParagraph(paragraph, 1.0, QStringLiteral("Orbits"));
+    }
+    int pieces = 0;
+    ASSERT_TRUE(DocumentExportText::writePieces(*document, {}, [&pieces](const AttributedString &) {
+        ++pieces;
+        return Status();
+    }));
+    EXPECT_GT(pieces, 8);
+
+    const QByteArray streamed = exportedRtf();
+    const QStringList streamedEntries = packageEntries();
+    const Result<RtfdPackageWriter::Summary> whole =
+        RtfdPackageWriter().write(DocumentExportText::attributedString(*document, {}), package);
+    ASSERT_TRUE(whole);
+    QFile rtf(package + QStringLiteral("/TXT.rtf"));
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(streamed, rtf.readAll());
+    EXPECT_EQ(streamedEntries, packageEntries());
+}
+
 TEST_F(DocumentExportTextTest, AnExistingPackageIsReplacedWhole)
 {
     ASSERT_TRUE(QDir().mkpath(package));

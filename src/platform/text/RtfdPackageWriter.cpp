@@ -1,5 +1,7 @@
 #include "platform/text/RtfdPackageWriter.h"
 
+#include "platform/text/RtfStreamWriter.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QUuid>
 
 #include <filesystem>
@@ -165,6 +168,66 @@ Status swapIntoPlace(const QString &builtPath, const QString &targetPath)
     return {};
 }
 
+// Puts the file attachments of `piece` into `folder` under names not yet `taken`, and notes them (or those
+// whose file could not be read) in `summary`. Gives the names by position in the piece.
+Result<QHash<int, QString>> addAttachmentFiles(const AttributedString &piece, const QString &folder,
+                                               QSet<QString> &taken, RtfdPackageWriter::Summary &summary)
+{
+    QHash<int, QString> names;
+    for (const auto &[position, attachment] : fileAttachments(piece)) {
+        const QString name = uniqueName(RtfdPackageWriter::sanitizedFileName(proposedName(attachment)), taken);
+        const QString destination = folder + u'/' + name;
+        if (!attachment.contents().isEmpty()) {
+            if (const Status written = writeContents(destination, attachment.contents()); !written)
+                return written.error();
+        } else {
+            const Result<CopyOutcome> copied = copyFile(attachment.filePath(), destination);
+            if (!copied)
+                return copied.error();
+            if (*copied == CopyOutcome::sourceUnreadable) {
+                summary.unreadableAttachments.append(proposedName(attachment));
+                taken.remove(name.toCaseFolded());
+                continue;
+            }
+        }
+        summary.attachmentFileNames.append(name);
+        names.insert(position, name);
+    }
+    return names;
+}
+
+// Writes the package's files into `folder`: each piece's attachments and RTF as the piece comes, then the
+// whole RTF as TXT.rtf. Until its header, which lists the fonts and colours the body used, can go in front
+// of it, the body waits in a hidden file of the folder, removed when done.
+Result<RtfdPackageWriter::Summary> fillPackage(const RtfdPackageWriter::TextSource &source, const QString &folder,
+                                               const RtfWriter::Options &options)
+{
+    QTemporaryFile body(folder + QStringLiteral("/.body-XXXXXX"));
+    if (!body.open())
+        return fileWriteError(body.fileTemplate(), body.errorString());
+    RtfStreamWriter rtf(body, options);
+    RtfdPackageWriter::Summary summary;
+    QSet<QString> taken{RtfdPackageWriter::textFileName.toCaseFolded()};
+    const Status given = source([&](const AttributedString &piece) -> Status {
+        const Result<QHash<int, QString>> names = addAttachmentFiles(piece, folder, taken, summary);
+        if (!names)
+            return names.error();
+        return rtf.append(piece, *names);
+    });
+    if (!given)
+        return given.error();
+
+    const QString textPath = folder + u'/' + RtfdPackageWriter::textFileName;
+    QSaveFile text(textPath);
+    if (!text.open(QIODevice::WriteOnly))
+        return fileWriteError(textPath, text.errorString());
+    if (const Status written = rtf.finish(text); !written)
+        return written.error();
+    if (!text.commit())
+        return fileWriteError(textPath, text.errorString());
+    return summary;
+}
+
 } // namespace
 
 RtfdPackageWriter::RtfdPackageWriter(RtfWriter::Options options) : options_(std::move(options)) {}
@@ -200,6 +263,12 @@ QString RtfdPackageWriter::sanitizedFileName(const QString &name)
 Result<RtfdPackageWriter::Summary> RtfdPackageWriter::write(const AttributedString &text,
                                                             const QString &packagePath) const
 {
+    return writePieces([&text](const TextSink &sink) { return sink(text); }, packagePath);
+}
+
+Result<RtfdPackageWriter::Summary> RtfdPackageWriter::writePieces(const TextSource &source,
+                                                                  const QString &packagePath) const
+{
     if (packagePath.isEmpty())
         return writeError(packagePath, QStringLiteral("No location was given."));
     const QString targetPath = QDir::cleanPath(QFileInfo(packagePath).absoluteFilePath());
@@ -216,38 +285,13 @@ Result<RtfdPackageWriter::Summary> RtfdPackageWriter::write(const AttributedStri
                                                | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
                                                | QFileDevice::ExeOther);
 
-    Summary summary;
-    RtfWriter::Options rtfOptions = options_;
-    rtfOptions.attachmentFileNames.clear();
-    QSet<QString> taken{textFileName.toCaseFolded()};
-    for (const auto &[position, attachment] : fileAttachments(text)) {
-        const QString name = uniqueName(sanitizedFileName(proposedName(attachment)), taken);
-        const QString destination = building.filePath(name);
-        if (!attachment.contents().isEmpty()) {
-            if (const Status written = writeContents(destination, attachment.contents()); !written)
-                return writeError(targetPath, written.error().localizedDescription);
-        } else {
-            const Result<CopyOutcome> copied = copyFile(attachment.filePath(), destination);
-            if (!copied)
-                return writeError(targetPath, copied.error().localizedDescription);
-            if (*copied == CopyOutcome::sourceUnreadable) {
-                summary.unreadableAttachments.append(proposedName(attachment));
-                taken.remove(name.toCaseFolded());
-                continue;
-            }
-        }
-        summary.attachmentFileNames.append(name);
-        rtfOptions.attachmentFileNames.insert(position, name);
-    }
-
-    const QByteArray rtf = RtfWriter(rtfOptions).write(text);
-    if (const Status written = writeContents(building.filePath(textFileName), rtf); !written)
-        return writeError(targetPath, written.error().localizedDescription);
-
+    const Result<Summary> filled = fillPackage(source, building.path(), options_);
+    if (!filled)
+        return writeError(targetPath, filled.error().localizedDescription);
     if (const Status swapped = swapIntoPlace(building.path(), targetPath); !swapped)
         return swapped.error();
     building.setAutoRemove(false);
-    return summary;
+    return filled;
 }
 
 } // namespace qw

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace qw {
 
 // Writes rich text as an RTFD package: a folder (normally named "NAME.rtfd") holding the text as "TXT.rtf"
@@ -36,7 +38,14 @@ public:
     // Options for the RTF; their attachment file names are replaced by the package's own.
     explicit RtfdPackageWriter(RtfWriter::Options options);
 
+    // Gives a text piece by piece to the sink, in order, and ends with the first failure the sink reports.
+    using TextSink = std::function<Status(const AttributedString &piece)>;
+    using TextSource = std::function<Status(const TextSink &sink)>;
+
     Result<Summary> write(const AttributedString &text, const QString &packagePath) const;
+    // The package of the text that `source` gives piece by piece: one piece at a time is in memory, each
+    // written out (RtfStreamWriter) with its attachments before the next is asked for.
+    Result<Summary> writePieces(const TextSource &source, const QString &packagePath) const;
 
     // A name that is safe as one file name inside the package: no path separators, control characters
     // or leading dots, not empty, at most 120 characters with its extension kept.

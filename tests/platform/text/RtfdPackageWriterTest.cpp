@@ -183,6 +183,53 @@ TEST(RtfdPackageWriter, AFailedWriteLeavesTheOldPackageAndNoLeftovers)
     EXPECT_EQ(entriesOf(folder.path()), QStringList{QStringLiteral("Notes.rtfd")});
 }
 
+TEST(RtfdPackageWriter, APieceThatFailsEndsTheWriteAndLeavesTheOldPackage)
+{
+    TemporaryFolder folder;
+    const QString package = folder.filePath(QStringLiteral("Notes.rtfd"));
+    ASSERT_TRUE(QDir().mkpath(package));
+    writeFile(package + QStringLiteral("/TXT.rtf"), "old text");
+    const AttributedString line(QString(30 * 1024, u'x') + u'\r');
+    const Error stop = customErrorWithDomain(quirewrightErrorDomain, 7, QStringLiteral("The source gave up."));
+
+    const struct
+    {
+        const char *name;
+        RtfdPackageWriter::TextSource source;
+        QString reason;
+    } cases[] = {
+        {"the source fails after a piece",
+         [&](const RtfdPackageWriter::TextSink &sink) -> Status {
+             if (const Status written = sink(line); !written)
+                 return written;
+             return stop;
+         },
+         QStringLiteral("The source gave up.")},
+        {"the body outgrows the disk",
+         [&](const RtfdPackageWriter::TextSink &sink) -> Status {
+             for (int piece = 0; piece < 8; ++piece) {
+                 if (const Status written = sink(line); !written)
+                     return written;
+             }
+             return {};
+         },
+         QStringLiteral("The rich text could not be written: ")},
+    };
+    for (const auto &[name, source, reason] : cases) {
+        Result<RtfdPackageWriter::Summary> written = RtfdPackageWriter::Summary{};
+        {
+            const FileSizeLimit limit(64 * 1024);
+            written = RtfdPackageWriter(helveticaOptions()).writePieces(source, package);
+        }
+        ASSERT_FALSE(written) << name;
+        EXPECT_TRUE(written.error().localizedDescription.startsWith(
+            QStringLiteral("The rich-text package “Notes.rtfd” could not be written. ") + reason))
+            << name << ": " << written.error().localizedDescription.toStdString();
+        EXPECT_EQ(contentsOf(package + QStringLiteral("/TXT.rtf")), QByteArray("old text")) << name;
+        EXPECT_EQ(entriesOf(folder.path()), QStringList{QStringLiteral("Notes.rtfd")}) << name;
+    }
+}
+
 TEST(RtfdPackageWriter, AMissingFolderIsAnError)
 {
     TemporaryFolder folder;
