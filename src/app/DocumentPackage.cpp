@@ -2,6 +2,7 @@
 
 #include "app/FileOperations.h"
 #include "app/LockFiles.h"
+#include "app/PackageAccess.h"
 #include "app/PackageErrors.h"
 #include "app/WorkingCopyMarker.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 const QString kNotADocumentMessage =
     QStringLiteral("The file could not be opened because it seems not to be a Quirewright document");
+const QString kUnreadableMessage = QStringLiteral("The document could not be opened because it cannot be read.");
 
 QString quoted(const QString &text)
 {
@@ -59,16 +61,21 @@ Error wrongKindError(const QString &entryName, files::EntryKind found, const QSt
     return packageErrorWrapping(1, kNotADocumentMessage, wrongKindReason(entryName, found, expected));
 }
 
-// A resource folder of the package: kept when it is a folder, created when it is missing (only then),
-// an error when something else has its name.
-Status ensureResourceFolder(const QString &packagePath, const QString &name)
+// A resource folder of the package may be a folder or missing (it is made then); anything else that has
+// its name is an error.
+Status checkResourceFolder(const QString &packagePath, const QString &name)
+{
+    const files::EntryKind kind = files::entryKind(joined(packagePath, name));
+    if (kind != files::EntryKind::Folder && kind != files::EntryKind::Missing)
+        return wrongKindError(name, kind, QStringLiteral("a folder"));
+    return {};
+}
+
+Status makeMissingResourceFolder(const QString &packagePath, const QString &name)
 {
     const QString path = joined(packagePath, name);
-    const files::EntryKind kind = files::entryKind(path);
-    if (kind == files::EntryKind::Folder)
+    if (files::entryKind(path) != files::EntryKind::Missing)
         return {};
-    if (kind != files::EntryKind::Missing)
-        return wrongKindError(name, kind, QStringLiteral("a folder"));
     if (Status made = files::makeFolder(path); !made) {
         qInfo().noquote() << QStringLiteral("Error when trying to create the file structure. Reason: ")
                                  + made.error().localizedDescription;
@@ -77,14 +84,20 @@ Status ensureResourceFolder(const QString &packagePath, const QString &name)
     return {};
 }
 
+// The store file must be a file; for "New..." it may be missing as well, and is made then.
 Status checkStoreFile(const QString &packagePath, bool createWhenMissing)
 {
-    const QString path = joined(packagePath, kStoreFileName);
-    const files::EntryKind kind = files::entryKind(path);
-    if (kind == files::EntryKind::File)
+    const files::EntryKind kind = files::entryKind(joined(packagePath, kStoreFileName));
+    if (kind == files::EntryKind::File || (kind == files::EntryKind::Missing && createWhenMissing))
         return {};
-    if (kind != files::EntryKind::Missing || !createWhenMissing)
-        return wrongKindError(kStoreFileName, kind, QStringLiteral("a file"));
+    return wrongKindError(kStoreFileName, kind, QStringLiteral("a file"));
+}
+
+Status makeMissingStoreFile(const QString &packagePath)
+{
+    const QString path = joined(packagePath, kStoreFileName);
+    if (files::entryKind(path) != files::EntryKind::Missing)
+        return {};
     if (Status written = files::writeFileAtomically(path, [](const QString &) { return Status(); }, false); !written)
         return packageErrorWrapping(
             9, QStringLiteral("Error when trying to create the file structure. The database file could not be created."),
@@ -113,18 +126,44 @@ Status checkPackageFolder(const QString &packagePath, bool createWhenMissing)
     return {};
 }
 
+// The entries of the package must be ones this process can read, and the folders ones it can list and
+// enter as well. A symbolic link is left to the layout check, which refuses it.
+Status checkEntriesReadable(const QString &packagePath)
+{
+    for (const QString &name : {kStoreFileName, kResourcesFolderName, kDeletedResourcesFolderName}) {
+        const QString path = joined(packagePath, name);
+        if (files::entryKind(path) == files::EntryKind::SymbolicLink)
+            continue;
+        if (Status readable = checkReadable(path); !readable)
+            return packageErrorWrapping(1, kUnreadableMessage, readable.error());
+    }
+    return {};
+}
+
 Status preparePackage(const QString &path, bool createWhenMissing)
 {
     const QString packagePath = files::normalizedPath(path);
     if (!hasPackageExtension(packagePath))
         return {};
+    // Everything is checked before anything is made, so that a package that is refused is left as it was.
+    if (Status readable = checkReadable(packagePath); !readable)
+        return packageErrorWrapping(1, kUnreadableMessage, readable.error());
     if (Status folder = checkPackageFolder(packagePath, createWhenMissing); !folder)
         return folder;
-    if (Status resources = ensureResourceFolder(packagePath, kResourcesFolderName); !resources)
-        return resources;
-    if (Status deleted = ensureResourceFolder(packagePath, kDeletedResourcesFolderName); !deleted)
-        return deleted;
-    return checkStoreFile(packagePath, createWhenMissing);
+    if (Status readable = checkEntriesReadable(packagePath); !readable)
+        return readable;
+    for (const QString &name : {kResourcesFolderName, kDeletedResourcesFolderName}) {
+        if (Status folder = checkResourceFolder(packagePath, name); !folder)
+            return folder;
+    }
+    if (Status store = checkStoreFile(packagePath, createWhenMissing); !store)
+        return store;
+
+    for (const QString &name : {kResourcesFolderName, kDeletedResourcesFolderName}) {
+        if (Status made = makeMissingResourceFolder(packagePath, name); !made)
+            return made;
+    }
+    return makeMissingStoreFile(packagePath);
 }
 
 // The visible entries of a folder, broken symbolic links included, in name order.

@@ -50,8 +50,9 @@ QString workingCopyBaseURL();
 Status createDocumentPackage(const QString &packagePath);
 
 // Opening: checks the package, creating only a missing "Resources" or "DeletedResources" folder. A path
-// that does not end in ".qwr" is left alone; a missing package, a missing store file or an entry of the
-// wrong kind is an error (code 1) naming it, and nothing is removed.
+// that does not end in ".qwr" is left alone; a missing package, a missing store file, an entry of the
+// wrong kind or one this process may not read is an error (code 1) naming it, and then nothing is
+// created or removed.
 Status prepareDocumentPackage(const QString &packagePath);
 
 // Copies the package's store file into the working copy and links every visible entry of the package's

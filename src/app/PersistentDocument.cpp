@@ -2,6 +2,7 @@
 
 #include "app/FileOperations.h"
 #include "app/InterruptedStoreWrites.h"
+#include "app/PackageAccess.h"
 #include "app/PackageErrors.h"
 #include "app/PackageResources.h"
 #include "app/ResourceManager.h"
@@ -89,6 +90,7 @@ PersistentDocument::PersistentDocument(std::unique_ptr<ObjectContext> context, s
     : context_(std::move(context))
     , resourceManager_(std::move(resourceManager))
     , packagePath_(std::move(packagePath))
+    , readOnly_(context_->store() && context_->store()->isReadOnly())
 {
     if (resourceManager_) {
         resourceManager_->setStoreSnapshotWriter(storeBackupWriter(context_.get()));
@@ -107,7 +109,10 @@ Result<std::unique_ptr<PersistentDocument>> PersistentDocument::open(const QStri
     if (Status prepared = prepareDocumentPackage(packagePath); !prepared)
         return prepared.error();
 
-    auto manager = std::make_unique<ResourceManager>(packagePath, workingCopyBaseFolder);
+    // A package that cannot be written is shown read-only instead of failing at every save and close.
+    const PackageAccess access = packageAccess(packagePath);
+    const auto storeMode = access == PackageAccess::ReadOnly ? PersistentStore::OpenMode::ReadOnly : PersistentStore::OpenMode::ReadWrite;
+    auto manager = std::make_unique<ResourceManager>(packagePath, workingCopyBaseFolder, access);
     // The package is claimed first: what looks like an interrupted save may be another instance's save
     // in progress.
     if (Status locked = manager->lockPackage(); !locked)
@@ -117,7 +122,7 @@ Result<std::unique_ptr<PersistentDocument>> PersistentDocument::open(const QStri
         return made.error();
 
     Result<std::unique_ptr<ObjectContext>> opened =
-        ObjectContext::open(model ? std::move(model) : DocumentModel::shared(), manager->workingStoreURL());
+        ObjectContext::open(model ? std::move(model) : DocumentModel::shared(), manager->workingStoreURL(), storeMode);
     if (!opened) {
         if (manager->isRecoveredWorkingCopy())
             return keptWorkingCopyError(storeOpeningError(opened.error()), manager->activeBaseContainerURL());
@@ -179,6 +184,9 @@ Status PersistentDocument::save()
         return reasonError(QStringLiteral("The document is closed, so it cannot be saved."));
     if (!onGuiThread())
         return reasonError(QStringLiteral("The document can only be saved on the main thread."));
+    // Refusing is no failure: nothing a read-only document shows may change.
+    if (isReadOnly())
+        return {};
     if (Status saved = context_->save(); !saved)
         return saved;
     if (!resourceManager_)
@@ -203,7 +211,7 @@ Status PersistentDocument::close()
     if (!saved)
         qInfo().noquote() << QStringLiteral("Error when trying to save the document before closing. Reason: ")
                                  + saved.error().localizedDescription;
-    if (saved && resourceManager_) {
+    if (saved && resourceManager_ && !isReadOnly()) {
         removeUnusedResources(*resourceManager_, *context_);
         resourceManager_->purgeDeletedResources();
     }

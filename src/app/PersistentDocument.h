@@ -71,6 +71,9 @@ public:
     // The store file that is open (the working copy's "contents.qwrsq"); empty once closed.
     QString storeURL() const;
     bool isOpen() const { return context_ != nullptr; }
+    // True when the store was opened read-only: for a package that cannot be written, whose working copy
+    // is never saved, cleaned or written back. save() then does nothing and reports no failure.
+    bool isReadOnly() const { return readOnly_; }
 
     // The owning document (weak: null again once it is gone).
     OwningDocument *document() const;
@@ -111,6 +114,7 @@ private:
     QString packagePath_;
     QPointer<OwningDocument> document_;
     bool packageStoreCurrent_ = false;
+    bool readOnly_ = false;
 };
 
 // Saves `context` on the GUI thread once control is back in the event loop (callable from any thread)

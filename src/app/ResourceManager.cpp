@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSysInfo>
 #include <QUrl>
 
 namespace qw {
@@ -111,9 +112,10 @@ Status writeDataIntoResources(const QByteArray &data, const ResourcePaths &paths
     return {};
 }
 
-ResourceManager::ResourceManager(const QString &packagePath, const QString &workingCopyBaseFolder)
+ResourceManager::ResourceManager(const QString &packagePath, const QString &workingCopyBaseFolder, PackageAccess access)
     : baseContainerURL_(files::normalizedPath(packagePath))
     , workingCopyBaseFolder_(files::normalizedPath(workingCopyBaseFolder))
+    , access_(access)
 {
     if (baseContainerURL_.isEmpty())
         qFatal("A ResourceManager needs the path of its document package.");
@@ -168,19 +170,48 @@ Status ResourceManager::lockPackage()
     const QString path = packageLockPath(workingCopyBaseFolder_, baseContainerURL_);
     if (Status folder = files::makeFolderPath(files::parentFolder(path)); !folder)
         return packageErrorWithReason(65, kWorkingCopyMessage, folder.error());
-    QLockFile::LockError lockError = QLockFile::NoError;
-    std::unique_ptr<QLockFile> lock = takeLockFile(path, &lockError);
-    if (!lock) {
+    const auto take = [this](const QString &lockPath, std::unique_ptr<QLockFile> &lock) -> Status {
+        QLockFile::LockError lockError = QLockFile::NoError;
+        lock = takeLockFile(lockPath, &lockError);
+        if (lock)
+            return {};
         if (lockError == QLockFile::LockFailedError)
-            return packageError(kPackageInUseCode,
-                                QStringLiteral("The document %1 is open in another Quirewright window. A document can be "
-                                               "edited in one window at a time.")
-                                    .arg(quoted(baseContainerURL_)));
+            return packageInUseError(lockPath);
         return packageErrorWithReason(65, kWorkingCopyMessage,
-                                      reasonError(QStringLiteral("The lock file %1 could not be created.").arg(quoted(path))));
+                                      reasonError(QStringLiteral("The lock file %1 could not be created.").arg(quoted(lockPath))));
+    };
+    std::unique_ptr<QLockFile> lock;
+    if (Status taken = take(path, lock); !taken)
+        return taken;
+    // An instance with another base folder (another user's, another computer's) sees only the lock in the
+    // package. A package that cannot be written is only read, so it needs none.
+    std::unique_ptr<QLockFile> folderLock;
+    if (access_ == PackageAccess::ReadWrite) {
+        if (Status taken = take(joined(baseContainerURL_, kPackageInUseLockFileName), folderLock); !taken)
+            return taken;
     }
     packageLock_ = std::move(lock);
+    packageFolderLock_ = std::move(folderLock);
     return {};
+}
+
+Error ResourceManager::packageInUseError(const QString &lockPath) const
+{
+    const QString inOneWindow = QStringLiteral("A document can be edited in one window at a time.");
+    qint64 ownerId = 0;
+    QString ownerHost;
+    QString ownerName;
+    // Only a lock of this computer is ever found stale: whether a process elsewhere still runs cannot be
+    // told from here, so the user learns where the lock comes from and how to release it.
+    if (QLockFile(lockPath).getLockInfo(&ownerId, &ownerHost, &ownerName) && !ownerHost.isEmpty()
+        && ownerHost != QSysInfo::machineHostName())
+        return packageError(kPackageInUseCode,
+                            QStringLiteral("The document %1 is open in another Quirewright window on the computer %2. %3 "
+                                           "If Quirewright no longer runs there, open the document on that computer once, "
+                                           "or remove the file %4.")
+                                .arg(quoted(baseContainerURL_), quoted(ownerHost), inOneWindow, quoted(lockPath)));
+    return packageError(kPackageInUseCode, QStringLiteral("The document %1 is open in another Quirewright window. %2")
+                                               .arg(quoted(baseContainerURL_), inOneWindow));
 }
 
 Status ResourceManager::buildWorkingCopy(const QString &workingCopyPath, std::unique_ptr<QLockFile> &lock) const
@@ -194,7 +225,10 @@ Status ResourceManager::buildWorkingCopy(const QString &workingCopyPath, std::un
         return made;
     if (Status mirrored = mirrorDocumentPackage(baseContainerURL_, workingCopyPath); !mirrored)
         return mirrored;
-    // Only a complete copy is marked: a half-built one holds nothing the package lacks.
+    // Only a complete copy is marked: a half-built one holds nothing the package lacks, and neither does
+    // the copy of a read-only package, which is never saved.
+    if (access_ == PackageAccess::ReadOnly)
+        return {};
     return writeWorkingCopyMarker(workingCopyPath, baseContainerURL_);
 }
 
@@ -229,6 +263,9 @@ Result<QString> ResourceManager::openWorkingCopy()
         return packageErrorWithReason(65, kWorkingCopyMessage, reasonError(QStringLiteral("The document has a working copy already.")));
     if (Status locked = lockPackage(); !locked)
         return locked.error();
+    // A copy left behind may hold changes; they are kept for an opening that can save them.
+    if (access_ == PackageAccess::ReadOnly)
+        return createWorkingCopy();
     for (const QString &leftover : markedWorkingCopiesOf(workingCopyBaseFolder_, baseContainerURL_)) {
         const Result<bool> adopted = adoptWorkingCopy(leftover);
         if (!adopted)
@@ -271,6 +308,8 @@ Status ResourceManager::writeDatabaseToPackage() const
     const QString message = QStringLiteral("Error in trying to save the document. The document contents file could not be properly saved.");
     if (activeBaseContainerURL_.isEmpty())
         return packageErrorWrapping(59, message, reasonError(QStringLiteral("The document has no working copy.")));
+    if (access_ == PackageAccess::ReadOnly)
+        return packageErrorWrapping(59, message, reasonError(QStringLiteral("The document was opened read-only.")));
     if (Status written = writeStoreSnapshot(workingStoreURL(), packageFolder(kStoreFileName), storeSnapshotWriter_); !written)
         return packageErrorWrapping(59, message, written.error());
     return {};
@@ -469,9 +508,13 @@ Status ResourceManager::closeWorkingCopy(StoreWriteBack storeWriteBack)
     // this process or another, may take it up.
     const auto releaseLocks = [this] {
         workingCopyLock_.reset();
+        packageFolderLock_.reset();
         packageLock_.reset();
     };
-    if (Status written = writeBackWorkingCopy(activeBaseContainerURL_, baseContainerURL_, storeSnapshotWriter_, storeWriteBack);
+    // The copy of a read-only package holds nothing to write back.
+    if (Status written = access_ == PackageAccess::ReadOnly
+            ? Status()
+            : writeBackWorkingCopy(activeBaseContainerURL_, baseContainerURL_, storeSnapshotWriter_, storeWriteBack);
         !written) {
         Error kept = written.error();
         kept.localizedDescription += QStringLiteral(" The working copy %1 is kept and taken up when the document is opened again.")

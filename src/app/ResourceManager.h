@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DocumentPackage.h"
+#include "app/PackageAccess.h"
 #include "platform/Result.h"
 
 #include <QByteArray>
@@ -40,20 +41,31 @@ Status writeDataIntoResources(const QByteArray &data, const ResourcePaths &paths
 // to the same package folder finds the same lock.
 QString packageLockPath(const QString &workingCopyBaseFolder, const QString &packagePath);
 
+// The lock file in the package folder itself, which claims the package against instances with another
+// working-copy base folder as well: another user's, or one on another computer that shares the volume.
+// Hidden and outside the resource folders, so it is never mirrored, written back, taken for a resource
+// or copied with the document.
+inline const QString kPackageInUseLockFileName = QStringLiteral(".quirewright-in-use.lock");
+
 // Owns one document's package and the working copy that the document edits while it is open.
 //
-// Paths are absolute and clean. While the working copy exists this object holds two locks: one that
-// claims the package, so that no other running instance opens it as well, and one in the working copy,
-// so that the leftover clean-up of another running instance leaves the copy alone. A complete working
+// Paths are absolute and clean. While the working copy exists this object holds its locks: the package
+// lock in the base folder and the one in the package itself (packageLockPath, kPackageInUseLockFileName),
+// so that no other running instance opens the package as well, and one in the working copy, so that the
+// leftover clean-up of another running instance leaves the copy alone. A complete working
 // copy is marked (WorkingCopyMarker.h) until it has been written back, so a copy that a failed
 // write-back or a killed process left behind is taken up again when its package is opened next. The
 // store file of the working copy reaches the package only as a complete snapshot: written beside the
 // package's store file, flushed, then renamed over it.
+//
+// A package opened with PackageAccess::ReadOnly is never written: it gets no lock of its own, its working
+// copy is always a new, unmarked one, and closing removes that copy without writing anything back.
 class ResourceManager
 {
 public:
     // `workingCopyBaseFolder` is where working copies and the "temporary" folder live.
-    explicit ResourceManager(const QString &packagePath, const QString &workingCopyBaseFolder = workingCopyBaseURL());
+    explicit ResourceManager(const QString &packagePath, const QString &workingCopyBaseFolder = workingCopyBaseURL(),
+                             PackageAccess access = PackageAccess::ReadWrite);
     ~ResourceManager();
     ResourceManager(const ResourceManager &) = delete;
     ResourceManager &operator=(const ResourceManager &) = delete;
@@ -64,6 +76,7 @@ public:
     // closeWorkingCopy has written it back and removed it (it stays named after a failed write-back).
     const QString &activeBaseContainerURL() const { return activeBaseContainerURL_; }
     const QString &workingCopyBaseFolder() const { return workingCopyBaseFolder_; }
+    bool isReadOnly() const { return access_ == PackageAccess::ReadOnly; }
     // The working copy's store file, which the object store opens; empty without a working copy.
     QString workingStoreURL() const;
 
@@ -78,14 +91,14 @@ public:
     Result<QString> newTemporaryFileURL(const std::optional<QString> &extension = std::nullopt) const;
 
     // Claims the package for this process until the working copy is closed or this object goes away.
-    // Fails with code 72 while another running instance has it; a lock whose owner has died is taken
-    // over. Claiming it again does nothing.
+    // Fails with code 72 while another running instance has it, whatever its base folder or computer; a
+    // lock whose owner has died on this computer is taken over. Claiming it again does nothing.
     Status lockPackage();
     bool holdsPackageLock() const { return packageLock_ != nullptr; }
 
     // Opening a document: claims the package, then takes up the newest marked working copy that a
     // former run left for this package and no running process holds (its links made anew from the
-    // package), or builds a new one. Codes 72 and 65.
+    // package), or builds a new one; a read-only package always gets a new one. Codes 72 and 65.
     Result<QString> openWorkingCopy();
     // True when the working copy was left behind by a former run and may hold changes that the package
     // does not have.
@@ -93,7 +106,8 @@ public:
     // Claims the package and builds a new working copy (codes 72 and 65); a half-built one is removed
     // again.
     Result<QString> createWorkingCopy();
-    // Saving: writes a snapshot of the working copy's store as the package's "contents.qwrsq" (code 59).
+    // Saving: writes a snapshot of the working copy's store as the package's "contents.qwrsq" (code 59;
+    // always for a read-only package).
     Status writeDatabaseToPackage() const;
 
     // A free pair of names for a new entry of "Resources" / "DeletedResources"; needs a working copy.
@@ -115,7 +129,8 @@ public:
 
     // Closing: writes the working copy back into the package and removes it, then gives up both locks.
     // When the write-back fails the error is logged and returned, and the working copy stays, marked
-    // and unlocked, for the next opening of the package to take up.
+    // and unlocked, for the next opening of the package to take up. The copy of a read-only package is
+    // removed without any write-back.
     Status closeWorkingCopy(StoreWriteBack storeWriteBack = StoreWriteBack::Write);
 
 private:
@@ -125,6 +140,7 @@ private:
     Status buildWorkingCopy(const QString &workingCopyPath, std::unique_ptr<QLockFile> &lock) const;
     Result<bool> adoptWorkingCopy(const QString &workingCopyPath);
     bool isFreeRestoreTarget(const QString &name) const;
+    Error packageInUseError(const QString &lockPath) const;
 
     QString baseContainerURL_;
     QString activeBaseContainerURL_;
@@ -132,6 +148,8 @@ private:
     StoreSnapshotWriter storeSnapshotWriter_ = copyStoreFile;
     std::unique_ptr<QLockFile> workingCopyLock_;
     std::unique_ptr<QLockFile> packageLock_;
+    std::unique_ptr<QLockFile> packageFolderLock_;
+    PackageAccess access_;
     bool recovered_ = false;
 };
 

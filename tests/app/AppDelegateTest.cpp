@@ -1,4 +1,6 @@
 #include "LifecycleTestSupport.h"
+#include "PackageTestSupport.h"
+#include "PermissionTestSupport.h"
 
 #include "app/PackageErrors.h"
 #include "app/ResourceManager.h"
@@ -29,6 +31,30 @@ protected:
         firstSection(*document)->setTitle(title);
         EXPECT_TRUE(document->objectContext()->save().ok());
         return document->activeContainerURL();
+    }
+
+    // Starts this test program again as another running instance that opens the package with the
+    // working-copy base folder given, saves an edit into its working copy and holds the package until it
+    // is killed. Null when it did not get that far.
+    static std::unique_ptr<QProcess> startInstanceHoldingOpen(const QString &package, const QString &workingCopyBase)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QW_OPEN_PACKAGE"), package);
+        environment.insert(QStringLiteral("QW_OPEN_BASE"), workingCopyBase);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        auto child = std::make_unique<QProcess>();
+        child->setProcessEnvironment(environment);
+        child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_also_run_disabled_tests"),
+                      QStringLiteral("--gtest_filter=OpenElsewhere.DISABLED_ChildHoldsTheDocumentOpen")});
+        if (!child->waitForStarted())
+            return nullptr;
+        QByteArray output;
+        while (!output.contains("ready\n") && child->waitForReadyRead(30000))
+            output += child->readAllStandardOutput();
+        EXPECT_TRUE(output.contains("ready\n")) << output.toStdString();
+        return output.contains("ready\n") ? std::move(child) : nullptr;
     }
 
     static int countAlerts(const std::vector<Alert> &alerts, const QString &messageText)
@@ -185,20 +211,8 @@ TEST(OpenElsewhere, DISABLED_ChildHoldsTheDocumentOpen)
 TEST_F(AppDelegateTest, APackageOpenInAnotherProcessIsRefusedUntilThatProcessDies)
 {
     const QString package = makeDocument(delegate, QStringLiteral("Shared"));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QW_OPEN_PACKAGE"), package);
-    environment.insert(QStringLiteral("QW_OPEN_BASE"), base);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_also_run_disabled_tests"),
-                                                          QStringLiteral("--gtest_filter=OpenElsewhere.DISABLED_ChildHoldsTheDocumentOpen")});
-    ASSERT_TRUE(child.waitForStarted());
-    QByteArray output;
-    while (!output.contains("ready\n") && child.waitForReadyRead(30000))
-        output += child.readAllStandardOutput();
-    ASSERT_TRUE(output.contains("ready\n")) << output.toStdString();
+    const std::unique_ptr<QProcess> child = startInstanceHoldingOpen(package, base);
+    ASSERT_NE(child, nullptr);
 
     int opened = 0;
     QObject::connect(&delegate, &AppDelegate::documentOpened, [&opened] { ++opened; });
@@ -213,8 +227,8 @@ TEST_F(AppDelegateTest, APackageOpenInAnotherProcessIsRefusedUntilThatProcessDie
     EXPECT_EQ(workingCopies().size(), 1);
 
     // Killed, it leaves a stale lock and its working copy: the next opening takes over both.
-    child.kill();
-    ASSERT_TRUE(child.waitForFinished());
+    child->kill();
+    ASSERT_TRUE(child->waitForFinished());
     QuirewrightDocument *document = delegate.openDocument(package);
     ASSERT_NE(document, nullptr);
     EXPECT_TRUE(document->usesRecoveredWorkingCopy());
@@ -223,6 +237,33 @@ TEST_F(AppDelegateTest, APackageOpenInAnotherProcessIsRefusedUntilThatProcessDie
     ASSERT_TRUE(delegate.closeDocument(document));
     EXPECT_EQ(storedSectionTitles(package), QStringList{QStringLiteral("Edited elsewhere")});
     EXPECT_EQ(workingCopies(), QStringList());
+}
+
+// Another user, or another computer on a shared volume: the other instance keeps its working copies
+// elsewhere, and only the package tells that it is open.
+TEST_F(AppDelegateTest, APackageOpenInAnInstanceWithAnotherDataFolderIsRefusedUntilThatInstanceDies)
+{
+    const QString package = makeDocument(delegate, QStringLiteral("Shared"));
+    const QString otherBase = place(QStringLiteral("OtherUser/WorkingCopies"));
+    const std::unique_ptr<QProcess> child = startInstanceHoldingOpen(package, otherBase);
+    ASSERT_NE(child, nullptr);
+
+    EXPECT_EQ(delegate.openDocument(package), nullptr);
+    ASSERT_EQ(alerts.alerts().size(), 1u);
+    EXPECT_EQ(alerts.alerts()[0].messageText, QStringLiteral("\"Shared.qwr\" is already open in another Quirewright window."));
+    EXPECT_TRUE(delegate.documents().isEmpty());
+    EXPECT_EQ(workingCopies(), QStringList());
+
+    // Its lock in the package is stale once it is killed; its working copy stays where it was.
+    child->kill();
+    ASSERT_TRUE(child->waitForFinished());
+    QuirewrightDocument *document = delegate.openDocument(package);
+    ASSERT_NE(document, nullptr);
+    EXPECT_FALSE(document->usesRecoveredWorkingCopy());
+    firstSection(*document)->setTitle(QStringLiteral("Edited here"));
+    ASSERT_TRUE(delegate.closeDocument(document));
+    EXPECT_EQ(storedSectionTitles(package), QStringList{QStringLiteral("Edited here")});
+    EXPECT_FALSE(QFileInfo::exists(package + QLatin1Char('/') + kPackageInUseLockFileName));
 }
 
 TEST_F(AppDelegateTest, QuittingWritesEveryEditedDocumentBack)
@@ -355,6 +396,45 @@ TEST_F(AppDelegateTest, OpeningTheOpenPackageThroughALinkGivesTheOpenDocument)
     EXPECT_TRUE(alerts.alerts().empty()) << text(alerts.alerts().empty() ? QString() : alerts.alerts()[0].messageText);
     EXPECT_EQ(workingCopies().size(), 2);
     EXPECT_TRUE(delegate.applicationShouldTerminate());
+}
+
+TEST_F(AppDelegateTest, APackageThatCannotBeReadIsRefusedAsUnreadable)
+{
+    const QString package = makeDocument(delegate, QStringLiteral("Private"));
+    const QString enclosed = makeDocument(delegate, QStringLiteral("Closed/Enclosed"));
+    permissiontest::openToOrdinaryUser(root.path());
+    struct Case
+    {
+        QString locked;
+        mode_t mode;
+        QString opened;
+    };
+    const std::vector<Case> cases{
+        {package, 0, package},
+        {package, 0311, package},
+        {package + QStringLiteral("/contents.qwrsq"), 0, package},
+        {package + QStringLiteral("/Resources"), 0, package},
+        {package + QStringLiteral("/DeletedResources"), 0311, package + QStringLiteral("/contents.qwrsq")},
+        {place(QStringLiteral("Closed")), 0700, enclosed},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(text(testCase.locked));
+        alerts.clear();
+        const QString openedPackage = *QuirewrightDocument::packagePathForFile(testCase.opened);
+        const auto before = packagetest::treeState(openedPackage);
+        {
+            permissiontest::PermissionsChanged locked(testCase.locked, testCase.mode);
+            permissiontest::OrdinaryUser user;
+            ASSERT_TRUE(user.active()) << "The test runs as root and could not act as an ordinary user.";
+            EXPECT_EQ(delegate.openDocument(testCase.opened), nullptr);
+        }
+        ASSERT_EQ(alerts.alerts().size(), 1u);
+        const QString shown = alerts.alerts()[0].informativeText;
+        EXPECT_TRUE(shown.contains(QStringLiteral("cannot be read: Permission denied."))) << text(shown);
+        EXPECT_FALSE(shown.contains(QStringLiteral("regular file"))) << text(shown);
+        EXPECT_EQ(packagetest::treeState(openedPackage), before);
+    }
+    EXPECT_TRUE(delegate.documents().isEmpty());
 }
 
 TEST_F(AppDelegateTest, NewNeverReplacesWhatIsThere)

@@ -101,6 +101,33 @@ TEST_F(DocumentPackage, OpeningRefusesWhatIsNotADocumentAndRemovesNothing)
     }
 }
 
+TEST_F(DocumentPackage, ARefusedOpeningCreatesNothing)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &)> fill;
+    };
+    const std::vector<Case> cases{
+        {"Bare.qwr", [](const QString &) {}},
+        {"StoreIsAFolder.qwr", [](const QString &path) { QDir().mkdir(path + QStringLiteral("/contents.qwrsq")); }},
+        {"DeletedIsAFile.qwr",
+         [](const QString &path) {
+             writeFile(path + QStringLiteral("/contents.qwrsq"), "STORE");
+             writeFile(path + QStringLiteral("/DeletedResources"), "x");
+         }},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const QString folder = root.filePath(QLatin1String(testCase.name));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        testCase.fill(folder);
+        const auto before = treeState(folder);
+        EXPECT_EQ(qw::prepareDocumentPackage(folder).error().code, 1);
+        EXPECT_EQ(treeState(folder), before);
+    }
+}
+
 TEST_F(DocumentPackage, APackageThatIsAFileOrMissingIsNotADocument)
 {
     const QString file = root.filePath(QStringLiteral("File.qwr"));

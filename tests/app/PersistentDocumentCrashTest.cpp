@@ -190,7 +190,8 @@ TEST_F(PersistentDocumentCrashTest, AKilledEditorLeavesTheLastSaveOrTheOneInProg
         killsAfterUnreportedSave += counter == report.lastSaved + 1 ? 1 : 0;
         previous = counter;
         EXPECT_EQ(QDir(package).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
-                  (QStringList{QStringLiteral("DeletedResources"), QStringLiteral("Resources"), QStringLiteral("contents.qwrsq")}));
+                  (QStringList{qw::kPackageInUseLockFileName, QStringLiteral("DeletedResources"), QStringLiteral("Resources"),
+                               QStringLiteral("contents.qwrsq")}));
         ASSERT_TRUE((*opened)->close().ok());
     }
     std::printf("%d rounds, %d saves, %d kills while closing, %d kills after a save that was not reported yet\n", rounds,

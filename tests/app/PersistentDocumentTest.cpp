@@ -80,8 +80,9 @@ TEST_F(PersistentDocumentTest, EditsReachThePackageOnSaveAndSurviveClosing)
     auto reopened = openDocument();
     ASSERT_TRUE(reopened);
     EXPECT_EQ(sectionTitles(*reopened), (QStringList{QStringLiteral("One"), QStringLiteral("Two")}));
-    // The package's store is always one self-contained file.
-    EXPECT_EQ(QDir(package).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("contents.qwrsq")});
+    // The package's store is always one self-contained file; beside it only the lock of the open document.
+    EXPECT_EQ(QDir(package).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{qw::kPackageInUseLockFileName, QStringLiteral("contents.qwrsq")}));
 }
 
 TEST_F(PersistentDocumentTest, AStoreThatCannotBeReadGivesTheCodeSevenErrorAndLeavesNothingBehind)
