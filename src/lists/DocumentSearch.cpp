@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 namespace qw {
 
@@ -35,103 +36,6 @@ void sortByRank(QList<T *> &objects, const QHash<const ManagedObject *, qint64> 
         return ranks.value(a, outsideTheOutline) < ranks.value(b, outsideTheOutline);
     });
 }
-
-} // namespace
-
-// Everything listed under one page number.
-struct DocumentSearch::PageNumberGroup
-{
-    QList<Paragraph *> paragraphs; // of the pages below, and, under 0, those on no page
-    QList<Page *> pages;
-    QList<Chapter *> chapters;
-    QList<Section *> sections;
-};
-
-// The groups still to be searched, by ascending page number.
-struct DocumentSearch::Outline
-{
-    std::map<qint64, PageNumberGroup> groups;
-};
-
-DocumentSearch::DocumentSearch(ObjectContext *context, const QString &searchString, bool isRegularExpression)
-    : context_(context), run_(std::make_shared<SearchRun>(searchString, isRegularExpression)),
-      matcher_(std::make_unique<TextMatcher>(searchString, isRegularExpression))
-{
-    finished_ = !context || searchString.isEmpty() || !matcher_->isValid();
-}
-
-DocumentSearch::~DocumentSearch() = default;
-
-bool DocumentSearch::isFinished() const
-{
-    return finished_;
-}
-
-QList<SearchResult> DocumentSearch::searchMore(qsizetype minimumHits, QDeadlineTimer deadline)
-{
-    QList<SearchResult> hits;
-    if (!finished_ && !outline_)
-        prepare();
-    while (!finished_) {
-        if (!context_ || outline_->groups.empty()) {
-            finished_ = true;
-            break;
-        }
-        const auto next = outline_->groups.begin();
-        searchGroup(next->first, next->second, hits);
-        outline_->groups.erase(next);
-        finished_ = finished_ || matcher_->timedOut();
-        if (hits.size() >= minimumHits || deadline.hasExpired())
-            break;
-    }
-    return hits;
-}
-
-// Groups the document's paragraphs, pages, chapters and sections by page number. Reads no text.
-void DocumentSearch::prepare()
-{
-    outline_ = std::make_unique<Outline>();
-    ObjectContext &context = *context_;
-    auto &groups = outline_->groups;
-
-    QHash<const ManagedObject *, qint64> readingRanks;
-    for (Section *section : fetchAll<Section>(context, Section::fetchRequest().sortBy(QStringLiteral("sectionSortNumber")))) {
-        readingRanks.insert(section, readingRanks.size());
-        for (Chapter *chapter : section->sortedChapters()) {
-            readingRanks.insert(chapter, readingRanks.size());
-            for (Page *page : chapter->sortedPages())
-                readingRanks.insert(page, readingRanks.size());
-        }
-    }
-
-    QHash<const Page *, qint64> pageNumbers;
-    for (Page *page : fetchAll<Page>(context, Page::fetchRequest())) {
-        const qint64 number = page->pageNumber();
-        pageNumbers.insert(page, number);
-        groups[number].pages.append(page);
-    }
-    for (Chapter *chapter : fetchAll<Chapter>(context, Chapter::fetchRequest()))
-        groups[chapter->pageNumber()].chapters.append(chapter);
-    for (Section *section : fetchAll<Section>(context, Section::fetchRequest()))
-        groups[section->pageNumber()].sections.append(section);
-    for (auto &[number, group] : groups) {
-        sortByRank(group.pages, readingRanks);
-        sortByRank(group.chapters, readingRanks);
-        sortByRank(group.sections, readingRanks);
-    }
-
-    for (Paragraph *paragraph : fetchAll<Paragraph>(context, Paragraph::fetchRequest())) {
-        const Page *page = paragraph->rootParagraph()->page();
-        qint64 number = 0;
-        if (page) {
-            const auto known = pageNumbers.constFind(page);
-            number = known != pageNumbers.constEnd() ? *known : page->pageNumber();
-        }
-        groups[number].paragraphs.append(paragraph);
-    }
-}
-
-namespace {
 
 // The paragraphs in reading order: each page's paragraph tree in pre-order, page after page; paragraphs
 // outside these trees after them, as they came.
@@ -158,6 +62,101 @@ QList<Paragraph *> inReadingOrder(QList<Paragraph *> paragraphs, const QList<Pag
 }
 
 } // namespace
+
+// Everything listed under one page number.
+struct DocumentSearch::PageNumberGroup
+{
+    QList<Paragraph *> paragraphs; // of the pages below, and, under 0, those on no page
+    QList<Page *> pages;
+    QList<Chapter *> chapters;
+    QList<Section *> sections;
+};
+
+// The groups still to be searched, by ascending page number.
+struct DocumentSearch::PendingGroups
+{
+    std::map<qint64, PageNumberGroup> byPageNumber;
+};
+
+DocumentSearch::DocumentSearch(ObjectContext *context, const QString &searchString, bool isRegularExpression)
+    : context_(context), run_(std::make_shared<SearchRun>(searchString, isRegularExpression)),
+      matcher_(std::make_unique<TextMatcher>(searchString, isRegularExpression))
+{
+    finished_ = !context || searchString.isEmpty() || !matcher_->isValid();
+}
+
+DocumentSearch::~DocumentSearch() = default;
+
+bool DocumentSearch::isFinished() const
+{
+    return finished_;
+}
+
+QList<SearchResult> DocumentSearch::searchMore(qsizetype minimumHits, QDeadlineTimer deadline)
+{
+    QList<SearchResult> hits;
+    while (!finished_) {
+        if (context_ && !pending_)
+            prepare();
+        if (!context_ || pending_->byPageNumber.empty()) {
+            finished_ = true;
+            break;
+        }
+        const auto next = pending_->byPageNumber.begin();
+        searchGroup(next->first, next->second, hits);
+        pending_->byPageNumber.erase(next);
+        finished_ = matcher_->timedOut();
+        if (hits.size() >= minimumHits || deadline.hasExpired())
+            break;
+    }
+    return hits;
+}
+
+// Groups the document's paragraphs, pages, chapters and sections by page number. Reads no text.
+void DocumentSearch::prepare()
+{
+    pending_ = std::make_unique<PendingGroups>();
+    ObjectContext &context = *context_;
+    auto &groups = pending_->byPageNumber;
+
+    QHash<const ManagedObject *, qint64> readingRanks;
+    const QList<Section *> sections = fetchAll<Section>(context, Section::fetchRequest().sortBy(QStringLiteral("sectionSortNumber")));
+    for (Section *section : sections) {
+        readingRanks.insert(section, readingRanks.size());
+        for (Chapter *chapter : section->sortedChapters()) {
+            readingRanks.insert(chapter, readingRanks.size());
+            for (Page *page : chapter->sortedPages())
+                readingRanks.insert(page, readingRanks.size());
+        }
+    }
+
+    QHash<const Page *, qint64> pageNumbers;
+    for (Page *page : fetchAll<Page>(context, Page::fetchRequest())) {
+        const qint64 number = page->pageNumber();
+        pageNumbers.insert(page, number);
+        groups[number].pages.append(page);
+    }
+    for (Chapter *chapter : fetchAll<Chapter>(context, Chapter::fetchRequest()))
+        groups[chapter->pageNumber()].chapters.append(chapter);
+    for (Section *section : sections)
+        groups[section->pageNumber()].sections.append(section);
+    for (auto &[number, group] : groups) {
+        sortByRank(group.pages, readingRanks);
+        sortByRank(group.chapters, readingRanks);
+        sortByRank(group.sections, readingRanks);
+    }
+
+    for (Paragraph *paragraph : fetchAll<Paragraph>(context, Paragraph::fetchRequest())) {
+        const Page *page = paragraph->rootParagraph()->page();
+        qint64 number = 0;
+        if (page) {
+            const auto known = pageNumbers.constFind(page);
+            number = known != pageNumbers.constEnd() ? *known : page->pageNumber();
+        }
+        groups[number].paragraphs.append(paragraph);
+    }
+}
+
 
 void DocumentSearch::searchGroup(qint64 pageNumber, const PageNumberGroup &group, QList<SearchResult> &hits)
 {

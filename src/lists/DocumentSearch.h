@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <map>
 #include <memory>
 
 namespace qw {
@@ -28,8 +27,9 @@ class TextMatcher;
 // reading order (paragraphs outside the outline after the others), and hits in one text by position.
 //
 // The search goes a page number at a time, so a caller can show the first hits while the rest of the
-// document is still being searched. Between two calls the document may change: each text is searched as it
-// is when its page number comes up, and objects deleted by then are passed over.
+// document is still being searched. The objects to search and their page numbers are taken when the first
+// hits are asked for; should the document change before the last, each text is searched as it is when its
+// page number comes up, objects deleted by then are passed over and objects made since are not searched.
 class DocumentSearch
 {
 public:
@@ -48,8 +48,8 @@ public:
     QList<SearchResult> searchMore(qsizetype minimumHits, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 private:
-    struct Outline;
     struct PageNumberGroup;
+    struct PendingGroups;
 
     void prepare();
     void searchGroup(qint64 pageNumber, const PageNumberGroup &group, QList<SearchResult> &hits);
@@ -62,7 +62,7 @@ private:
     QPointer<ObjectContext> context_;
     std::shared_ptr<SearchRun> run_;
     std::unique_ptr<TextMatcher> matcher_;
-    std::unique_ptr<Outline> outline_;
+    std::unique_ptr<PendingGroups> pending_;
     bool finished_ = false;
 };
 
