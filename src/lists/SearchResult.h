@@ -32,7 +32,8 @@ struct TaggedSubstring
 
 // One hit of a document search, fixed at the time of the search. A hit is a small record: the text it
 // lies in (shared with the other hits of its search, see SearchRun) and its range there. What it shows is
-// worked out when asked for, so a search with a great many hits only pays for those that are shown.
+// worked out when asked for, so a search with a great many hits only pays for those that are shown. Like
+// its search, a hit is used on the main thread only.
 class SearchResult
 {
 public:

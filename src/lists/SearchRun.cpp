@@ -57,9 +57,7 @@ const QString &SearchRun::plainTextOfSource(quint32 index)
     if (decodedSource_ != index) {
         decodedText_ = plainTextOf(*text.storedText).value_or(QString());
         decodedSource_ = index;
-        if (!bounds_)
-            bounds_ = std::make_unique<ContextBounds>();
-        bounds_->setText(decodedText_);
+        boundsSource_.reset();
     }
     return decodedText_;
 }
@@ -69,6 +67,13 @@ QString SearchRun::contextOf(quint32 source, TextRange foundRange)
     const QString &text = plainTextOfSource(source);
     if (sources_[source].wholeTextIsContext)
         return text;
+    if (!bounds_)
+        bounds_ = std::make_unique<ContextBounds>();
+    // The bounds read the text in place: they are given it again whenever another text is decoded.
+    if (boundsSource_ != source) {
+        bounds_->setText(text);
+        boundsSource_ = source;
+    }
     const TextRange context = bounds_->around(foundRange, SearchResult::contextLength);
     return text.mid(context.location, context.length);
 }

@@ -74,6 +74,7 @@ private:
     std::vector<Source> sources_;
     std::unique_ptr<TextMatcher> taggingMatcher_;
     std::unique_ptr<ContextBounds> bounds_;
+    std::optional<quint32> boundsSource_;
     // Hits are shown in runs from the same text: the last decoded text is kept.
     std::optional<quint32> decodedSource_;
     QString decodedText_;
