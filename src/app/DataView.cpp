@@ -19,7 +19,7 @@ namespace qw {
 
 namespace {
 
-QFont systemFont(int pixelSize, bool bold)
+QFont dataViewFont(int pixelSize, bool bold)
 {
     QFont font = QGuiApplication::font();
     font.setPixelSize(pixelSize);
@@ -52,13 +52,13 @@ DataView::DataView(DataContainer *container, QWidget *parent)
     firstRow->setSpacing(0);
     label_ = new QLabel(container_->firstRowText(), content);
     label_->setTextFormat(Qt::PlainText);
-    label_->setFont(systemFont(13, true));
+    label_->setFont(dataViewFont(13, true));
     label_->setContentsMargins(8, 8, 8, 8);
     firstRow->addWidget(label_);
     if (container_->showStringValue1) {
         textField_ = new QLineEdit(container_->stringValue1(), content);
         textField_->setPlaceholderText(container_->stringValue1Default);
-        textField_->setFont(systemFont(13, false));
+        textField_->setFont(dataViewFont(13, false));
         firstRow->addWidget(textField_, 1);
         connect(textField_, &QLineEdit::textChanged, container_, &DataContainer::setStringValue1);
         connect(container_, &DataContainer::stringValue1Changed, textField_, [this](const QString &value) {

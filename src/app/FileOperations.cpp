@@ -38,7 +38,7 @@ QByteArray encoded(const QString &path)
     return QFile::encodeName(path);
 }
 
-QString quoted(const QString &text)
+QString quotedPath(const QString &text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
@@ -59,12 +59,12 @@ Status flush(const QString &path, bool isFolder)
     const int descriptor = retryOnInterrupt(
         [&] { return ::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC | (isFolder ? O_DIRECTORY : 0)); });
     if (descriptor < 0)
-        return fileSystemError(errno, QStringLiteral("The entry %1 could not be opened to flush it").arg(quoted(path)));
+        return fileSystemError(errno, QStringLiteral("The entry %1 could not be opened to flush it").arg(quotedPath(path)));
     const int result = ::fsync(descriptor);
     const int savedErrno = errno;
     ::close(descriptor);
     if (result != 0)
-        return fileSystemError(savedErrno, QStringLiteral("The entry %1 could not be flushed to the disk").arg(quoted(path)));
+        return fileSystemError(savedErrno, QStringLiteral("The entry %1 could not be flushed to the disk").arg(quotedPath(path)));
     return {};
 }
 
@@ -95,7 +95,7 @@ Status createEmptyFile(const QString &path, mode_t mode)
         return ::open(encoded(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     });
     if (descriptor < 0)
-        return fileSystemError(errno, QStringLiteral("The file %1 could not be created").arg(quoted(path)));
+        return fileSystemError(errno, QStringLiteral("The file %1 could not be created").arg(quotedPath(path)));
     ::close(descriptor);
     return {};
 }
@@ -106,16 +106,16 @@ Status copyTree(const QString &from, const QString &to)
 {
     struct stat status {};
     if (::lstat(encoded(from).constData(), &status) != 0)
-        return fileSystemError(errno, QStringLiteral("The entry %1 could not be read").arg(quoted(from)));
+        return fileSystemError(errno, QStringLiteral("The entry %1 could not be read").arg(quotedPath(from)));
 
     if (S_ISLNK(status.st_mode)) {
         QByteArray target(status.st_size + 1, '\0');
         const ssize_t length = ::readlink(encoded(from).constData(), target.data(), target.size());
         if (length < 0)
-            return fileSystemError(errno, QStringLiteral("The symbolic link %1 could not be read").arg(quoted(from)));
+            return fileSystemError(errno, QStringLiteral("The symbolic link %1 could not be read").arg(quotedPath(from)));
         target.truncate(length);
         if (::symlink(target.constData(), encoded(to).constData()) != 0)
-            return fileSystemError(errno, QStringLiteral("The symbolic link %1 could not be created").arg(quoted(to)));
+            return fileSystemError(errno, QStringLiteral("The symbolic link %1 could not be created").arg(quotedPath(to)));
         return {};
     }
     if (S_ISREG(status.st_mode)) {
@@ -136,7 +136,7 @@ Status copyTree(const QString &from, const QString &to)
         }
         return flush(to, true);
     }
-    return fileSystemError(EINVAL, QStringLiteral("The entry %1 is neither a file nor a folder and cannot be copied").arg(quoted(from)));
+    return fileSystemError(EINVAL, QStringLiteral("The entry %1 is neither a file nor a folder and cannot be copied").arg(quotedPath(from)));
 }
 
 } // namespace
@@ -198,7 +198,7 @@ Error fileSystemError(int errorNumber, const QString &sentenceStart)
 Status makeFolder(const QString &path)
 {
     if (::mkdir(encoded(path).constData(), 0755) != 0)
-        return fileSystemError(errno, QStringLiteral("The folder %1 could not be created").arg(quoted(path)));
+        return fileSystemError(errno, QStringLiteral("The folder %1 could not be created").arg(quotedPath(path)));
     return {};
 }
 
@@ -212,14 +212,14 @@ Status makeFolderPath(const QString &path)
             return made;
     }
     if (::mkdir(encoded(path).constData(), 0755) != 0 && !(errno == EEXIST && QFileInfo(path).isDir()))
-        return fileSystemError(errno, QStringLiteral("The folder %1 could not be created").arg(quoted(path)));
+        return fileSystemError(errno, QStringLiteral("The folder %1 could not be created").arg(quotedPath(path)));
     return {};
 }
 
 Status makeSymbolicLink(const QString &destination, const QString &linkPath)
 {
     if (::symlink(encoded(destination).constData(), encoded(linkPath).constData()) != 0)
-        return fileSystemError(errno, QStringLiteral("The symbolic link %1 could not be created").arg(quoted(linkPath)));
+        return fileSystemError(errno, QStringLiteral("The symbolic link %1 could not be created").arg(quotedPath(linkPath)));
     return {};
 }
 
@@ -228,7 +228,7 @@ Status moveEntry(const QString &from, const QString &to)
     if (renameWithoutReplacing(from, to) == 0)
         return flush(parentFolder(to), true);
     if (errno != EXDEV)
-        return fileSystemError(errno, QStringLiteral("The entry %1 could not be moved to %2").arg(quoted(from), quoted(to)));
+        return fileSystemError(errno, QStringLiteral("The entry %1 could not be moved to %2").arg(quotedPath(from), quotedPath(to)));
     if (Status copied = copyEntry(from, to); !copied)
         return copied;
     return removeEntry(from);
@@ -237,7 +237,7 @@ Status moveEntry(const QString &from, const QString &to)
 Status copyEntry(const QString &from, const QString &to)
 {
     if (entryExists(to))
-        return fileSystemError(EEXIST, QStringLiteral("The entry %1 could not be copied to %2").arg(quoted(from), quoted(to)));
+        return fileSystemError(EEXIST, QStringLiteral("The entry %1 could not be copied to %2").arg(quotedPath(from), quotedPath(to)));
     const QString temporary = temporarySibling(to);
     if (Status copied = copyTree(from, temporary); !copied) {
         if (entryExists(temporary))
@@ -245,7 +245,7 @@ Status copyEntry(const QString &from, const QString &to)
         return copied;
     }
     if (renameWithoutReplacing(temporary, to) != 0) {
-        const Error error = fileSystemError(errno, QStringLiteral("The entry %1 could not be copied to %2").arg(quoted(from), quoted(to)));
+        const Error error = fileSystemError(errno, QStringLiteral("The entry %1 could not be copied to %2").arg(quotedPath(from), quotedPath(to)));
         (void)removeEntry(temporary);
         return error;
     }
@@ -263,11 +263,11 @@ Status removeEntry(const QString &path)
                 return removed;
         }
         if (::rmdir(encoded(path).constData()) != 0)
-            return fileSystemError(errno, QStringLiteral("The folder %1 could not be removed").arg(quoted(path)));
+            return fileSystemError(errno, QStringLiteral("The folder %1 could not be removed").arg(quotedPath(path)));
         return {};
     }
     if (::unlink(encoded(path).constData()) != 0)
-        return fileSystemError(errno, QStringLiteral("The entry %1 could not be removed").arg(quoted(path)));
+        return fileSystemError(errno, QStringLiteral("The entry %1 could not be removed").arg(quotedPath(path)));
     return {};
 }
 
@@ -285,7 +285,7 @@ Status writeFileAtomically(const QString &destination, const FileProducer &produ
             ? ::rename(encoded(temporary).constData(), encoded(destination).constData())
             : renameWithoutReplacing(temporary, destination);
         if (renamed != 0)
-            outcome = fileSystemError(errno, QStringLiteral("The file %1 could not be put in place").arg(quoted(destination)));
+            outcome = fileSystemError(errno, QStringLiteral("The file %1 could not be put in place").arg(quotedPath(destination)));
     }
     if (!outcome) {
         ::unlink(encoded(temporary).constData());
@@ -299,14 +299,14 @@ Status writeBytes(const QString &path, const QByteArray &bytes)
     const int descriptor = retryOnInterrupt(
         [&] { return ::open(encoded(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW); });
     if (descriptor < 0)
-        return fileSystemError(errno, QStringLiteral("The file %1 could not be opened for writing").arg(quoted(path)));
+        return fileSystemError(errno, QStringLiteral("The file %1 could not be opened for writing").arg(quotedPath(path)));
     qsizetype written = 0;
     while (written < bytes.size()) {
         const ssize_t chunk = retryOnInterrupt([&] { return ::write(descriptor, bytes.constData() + written, bytes.size() - written); });
         if (chunk < 0) {
             const int savedErrno = errno;
             ::close(descriptor);
-            return fileSystemError(savedErrno, QStringLiteral("The file %1 could not be written").arg(quoted(path)));
+            return fileSystemError(savedErrno, QStringLiteral("The file %1 could not be written").arg(quotedPath(path)));
         }
         written += chunk;
     }
@@ -318,13 +318,13 @@ Status copyFileContents(const QString &from, const QString &to)
 {
     const int source = retryOnInterrupt([&] { return ::open(encoded(from).constData(), O_RDONLY | O_CLOEXEC); });
     if (source < 0)
-        return fileSystemError(errno, QStringLiteral("The file %1 could not be opened for reading").arg(quoted(from)));
+        return fileSystemError(errno, QStringLiteral("The file %1 could not be opened for reading").arg(quotedPath(from)));
     const int target = retryOnInterrupt(
         [&] { return ::open(encoded(to).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW); });
     if (target < 0) {
         const int savedErrno = errno;
         ::close(source);
-        return fileSystemError(savedErrno, QStringLiteral("The file %1 could not be opened for writing").arg(quoted(to)));
+        return fileSystemError(savedErrno, QStringLiteral("The file %1 could not be opened for writing").arg(quotedPath(to)));
     }
 
     Status outcome;
@@ -332,7 +332,7 @@ Status copyFileContents(const QString &from, const QString &to)
     for (;;) {
         const ssize_t got = retryOnInterrupt([&] { return ::read(source, buffer.data(), buffer.size()); });
         if (got < 0) {
-            outcome = fileSystemError(errno, QStringLiteral("The file %1 could not be read").arg(quoted(from)));
+            outcome = fileSystemError(errno, QStringLiteral("The file %1 could not be read").arg(quotedPath(from)));
             break;
         }
         if (got == 0)
@@ -348,7 +348,7 @@ Status copyFileContents(const QString &from, const QString &to)
             written += chunk;
         }
         if (written < got) {
-            outcome = fileSystemError(writeErrno, QStringLiteral("The file %1 could not be written").arg(quoted(to)));
+            outcome = fileSystemError(writeErrno, QStringLiteral("The file %1 could not be written").arg(quotedPath(to)));
             break;
         }
     }
@@ -361,9 +361,9 @@ Result<qint64> fileSize(const QString &path)
 {
     struct stat status {};
     if (::lstat(encoded(path).constData(), &status) != 0)
-        return fileSystemError(errno, QStringLiteral("The file %1 could not be read").arg(quoted(path)));
+        return fileSystemError(errno, QStringLiteral("The file %1 could not be read").arg(quotedPath(path)));
     if (!S_ISREG(status.st_mode))
-        return fileSystemError(EINVAL, QStringLiteral("The entry %1 is not a regular file").arg(quoted(path)));
+        return fileSystemError(EINVAL, QStringLiteral("The entry %1 is not a regular file").arg(quotedPath(path)));
     return static_cast<qint64>(status.st_size);
 }
 

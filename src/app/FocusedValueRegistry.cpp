@@ -7,7 +7,7 @@ namespace qw {
 
 namespace {
 
-bool isWindow(const QObject *object)
+bool isTopLevelWindow(const QObject *object)
 {
     const auto *widget = qobject_cast<const QWidget *>(object);
     return widget ? widget->isWindow() : object->isWindowType();
@@ -96,7 +96,7 @@ FocusedValues FocusedValueRegistry::valuesAt(const QObject *object) const
         const auto found = published_.constFind(view);
         if (found != published_.constEnd())
             values.fillFrom(*found);
-        if (isWindow(view))
+        if (isTopLevelWindow(view))
             break;
     }
     return values;

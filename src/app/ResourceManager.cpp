@@ -22,17 +22,17 @@ namespace {
 constexpr int kNameDraws = 101;
 constexpr int kRandomNameLength = 12;
 
-QString joined(const QString &folder, const QString &name)
+QString childPath(const QString &folder, const QString &name)
 {
     return folder + QLatin1Char('/') + name;
 }
 
-QString quoted(const QString &text)
+QString inQuotes(const QString &text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-Error reasonError(const QString &sentence)
+Error plainReason(const QString &sentence)
 {
     return Error{QString(), 0, sentence, {}};
 }
@@ -47,7 +47,7 @@ Error noFreeNameError(const QString &folder)
 Result<QString> drawFreeName(const QString &folder, const QString &suffix)
 {
     for (int draw = 0; draw < kNameDraws; ++draw) {
-        const QString candidate = joined(folder, randomAlphanumericString(kRandomNameLength) + suffix);
+        const QString candidate = childPath(folder, randomAlphanumericString(kRandomNameLength) + suffix);
         if (!files::entryExists(candidate))
             return candidate;
     }
@@ -73,7 +73,7 @@ QString packageLockPath(const QString &workingCopyBaseFolder, const QString &pac
     const QString canonical = QFileInfo(packagePath).canonicalFilePath();
     const QByteArray key = (canonical.isEmpty() ? files::normalizedPath(packagePath) : canonical).toUtf8();
     const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex();
-    return joined(joined(files::normalizedPath(workingCopyBaseFolder), kPackageLocksFolderName), QString::fromLatin1(hash) + QStringLiteral(".lock"));
+    return childPath(childPath(files::normalizedPath(workingCopyBaseFolder), kPackageLocksFolderName), QString::fromLatin1(hash) + QStringLiteral(".lock"));
 }
 
 QString resourceNameCandidate(const QString &name, int number)
@@ -90,7 +90,7 @@ Status copyFileIntoResources(const QString &sourcePath, const ResourcePaths &pat
 {
     const QString name = files::fileName(paths.packagePath);
     if (!isSingleComponentName(name) || files::fileName(paths.workingCopyPath) != name)
-        return files::fileSystemError(EINVAL, QStringLiteral("The resource %1 has no valid name").arg(quoted(name)));
+        return files::fileSystemError(EINVAL, QStringLiteral("The resource %1 has no valid name").arg(inQuotes(name)));
     const QString resolved = QFileInfo(sourcePath).canonicalFilePath();
     if (Status copied = files::copyEntry(resolved.isEmpty() ? sourcePath : resolved, paths.packagePath); !copied)
         return copied;
@@ -102,7 +102,7 @@ Status writeDataIntoResources(const QByteArray &data, const ResourcePaths &paths
     const QString message = QStringLiteral("Error in writing data to a resource file. Reason: ");
     const QString name = files::fileName(paths.packagePath);
     if (!isSingleComponentName(name) || files::fileName(paths.workingCopyPath) != name)
-        return packageErrorWithReason(64, message, reasonError(QStringLiteral("The resource name %1 is not valid.").arg(quoted(name))));
+        return packageErrorWithReason(64, message, plainReason(QStringLiteral("The resource name %1 is not valid.").arg(inQuotes(name))));
     const Status written = files::writeFileAtomically(
         paths.packagePath, [&](const QString &temporary) { return files::writeBytes(temporary, data); }, false);
     if (!written)
@@ -125,7 +125,7 @@ ResourceManager::~ResourceManager() = default;
 
 QString ResourceManager::workingStoreURL() const
 {
-    return activeBaseContainerURL_.isEmpty() ? QString() : joined(activeBaseContainerURL_, kStoreFileName);
+    return activeBaseContainerURL_.isEmpty() ? QString() : childPath(activeBaseContainerURL_, kStoreFileName);
 }
 
 void ResourceManager::setStoreSnapshotWriter(StoreSnapshotWriter writer)
@@ -135,17 +135,17 @@ void ResourceManager::setStoreSnapshotWriter(StoreSnapshotWriter writer)
 
 QString ResourceManager::packageFolder(const QString &name) const
 {
-    return joined(baseContainerURL_, name);
+    return childPath(baseContainerURL_, name);
 }
 
 QString ResourceManager::workingCopyFolder(const QString &name) const
 {
-    return joined(activeBaseContainerURL_, name);
+    return childPath(activeBaseContainerURL_, name);
 }
 
 QString ResourceManager::temporaryFolderURL() const
 {
-    const QString folder = joined(workingCopyBaseFolder_, kTemporaryFolderName);
+    const QString folder = childPath(workingCopyBaseFolder_, kTemporaryFolderName);
     (void)files::makeFolderPath(folder);
     return folder;
 }
@@ -159,7 +159,7 @@ Result<QString> ResourceManager::newTemporaryFileURL(const std::optional<QString
 {
     const QString suffix = extension ? QLatin1Char('.') + *extension : QString();
     if (suffix.contains(QLatin1Char('/')) || suffix.contains(QChar(u'\0')))
-        return files::fileSystemError(EINVAL, QStringLiteral("The extension %1 is not valid").arg(quoted(*extension)));
+        return files::fileSystemError(EINVAL, QStringLiteral("The extension %1 is not valid").arg(inQuotes(*extension)));
     return drawFreeName(temporaryFolderURL(), suffix);
 }
 
@@ -178,7 +178,7 @@ Status ResourceManager::lockPackage()
         if (lockError == QLockFile::LockFailedError)
             return packageInUseError(lockPath);
         return packageErrorWithReason(65, kWorkingCopyMessage,
-                                      reasonError(QStringLiteral("The lock file %1 could not be created.").arg(quoted(lockPath))));
+                                      plainReason(QStringLiteral("The lock file %1 could not be created.").arg(inQuotes(lockPath))));
     };
     std::unique_ptr<QLockFile> lock;
     if (Status taken = take(path, lock); !taken)
@@ -187,7 +187,7 @@ Status ResourceManager::lockPackage()
     // package. A package that cannot be written is only read, so it needs none.
     std::unique_ptr<QLockFile> folderLock;
     if (access_ == PackageAccess::ReadWrite) {
-        if (Status taken = take(joined(baseContainerURL_, kPackageInUseLockFileName), folderLock); !taken)
+        if (Status taken = take(childPath(baseContainerURL_, kPackageInUseLockFileName), folderLock); !taken)
             return taken;
     }
     packageLock_ = std::move(lock);
@@ -209,19 +209,19 @@ Error ResourceManager::packageInUseError(const QString &lockPath) const
                             QStringLiteral("The document %1 is open in another Quirewright window on the computer %2. %3 "
                                            "If Quirewright no longer runs there, open the document on that computer once, "
                                            "or remove the file %4.")
-                                .arg(quoted(baseContainerURL_), quoted(ownerHost), inOneWindow, quoted(lockPath)));
+                                .arg(inQuotes(baseContainerURL_), inQuotes(ownerHost), inOneWindow, inQuotes(lockPath)));
     return packageError(kPackageInUseCode, QStringLiteral("The document %1 is open in another Quirewright window. %2")
-                                               .arg(quoted(baseContainerURL_), inOneWindow));
+                                               .arg(inQuotes(baseContainerURL_), inOneWindow));
 }
 
 Status ResourceManager::buildWorkingCopy(const QString &workingCopyPath, std::unique_ptr<QLockFile> &lock) const
 {
-    lock = takeLockFile(joined(workingCopyPath, kWorkingCopyLockFileName));
+    lock = takeLockFile(childPath(workingCopyPath, kWorkingCopyLockFileName));
     if (!lock)
-        return reasonError(QStringLiteral("The working copy %1 could not be locked.").arg(quoted(workingCopyPath)));
-    if (Status made = files::makeFolder(joined(workingCopyPath, kResourcesFolderName)); !made)
+        return plainReason(QStringLiteral("The working copy %1 could not be locked.").arg(inQuotes(workingCopyPath)));
+    if (Status made = files::makeFolder(childPath(workingCopyPath, kResourcesFolderName)); !made)
         return made;
-    if (Status made = files::makeFolder(joined(workingCopyPath, kDeletedResourcesFolderName)); !made)
+    if (Status made = files::makeFolder(childPath(workingCopyPath, kDeletedResourcesFolderName)); !made)
         return made;
     if (Status mirrored = mirrorDocumentPackage(baseContainerURL_, workingCopyPath); !mirrored)
         return mirrored;
@@ -235,15 +235,15 @@ Status ResourceManager::buildWorkingCopy(const QString &workingCopyPath, std::un
 // Takes up a marked copy that a former run left behind; false when it is in use or not a complete copy.
 Result<bool> ResourceManager::adoptWorkingCopy(const QString &workingCopyPath)
 {
-    std::unique_ptr<QLockFile> lock = takeLockFile(joined(workingCopyPath, kWorkingCopyLockFileName));
+    std::unique_ptr<QLockFile> lock = takeLockFile(childPath(workingCopyPath, kWorkingCopyLockFileName));
     if (!lock)
         return false;
-    const bool complete = files::entryKind(joined(workingCopyPath, kStoreFileName)) == files::EntryKind::File
-        && files::entryKind(joined(workingCopyPath, kResourcesFolderName)) == files::EntryKind::Folder
-        && files::entryKind(joined(workingCopyPath, kDeletedResourcesFolderName)) == files::EntryKind::Folder;
+    const bool complete = files::entryKind(childPath(workingCopyPath, kStoreFileName)) == files::EntryKind::File
+        && files::entryKind(childPath(workingCopyPath, kResourcesFolderName)) == files::EntryKind::Folder
+        && files::entryKind(childPath(workingCopyPath, kDeletedResourcesFolderName)) == files::EntryKind::Folder;
     if (!complete) {
         qInfo().noquote() << QStringLiteral("The working copy %1 left behind for %2 is not complete and stays where it is.")
-                                 .arg(quoted(workingCopyPath), quoted(baseContainerURL_));
+                                 .arg(inQuotes(workingCopyPath), inQuotes(baseContainerURL_));
         return false;
     }
     // The package's resource folders may have changed since the copy was made.
@@ -253,14 +253,14 @@ Result<bool> ResourceManager::adoptWorkingCopy(const QString &workingCopyPath)
     workingCopyLock_ = std::move(lock);
     recovered_ = true;
     qInfo().noquote() << QStringLiteral("The working copy %1 that a former run left behind is used for %2.")
-                             .arg(quoted(workingCopyPath), quoted(baseContainerURL_));
+                             .arg(inQuotes(workingCopyPath), inQuotes(baseContainerURL_));
     return true;
 }
 
 Result<QString> ResourceManager::openWorkingCopy()
 {
     if (!activeBaseContainerURL_.isEmpty())
-        return packageErrorWithReason(65, kWorkingCopyMessage, reasonError(QStringLiteral("The document has a working copy already.")));
+        return packageErrorWithReason(65, kWorkingCopyMessage, plainReason(QStringLiteral("The document has a working copy already.")));
     if (Status locked = lockPackage(); !locked)
         return locked.error();
     // A copy left behind may hold changes; they are kept for an opening that can save them.
@@ -279,7 +279,7 @@ Result<QString> ResourceManager::openWorkingCopy()
 Result<QString> ResourceManager::createWorkingCopy()
 {
     if (!activeBaseContainerURL_.isEmpty())
-        return packageErrorWithReason(65, kWorkingCopyMessage, reasonError(QStringLiteral("The document has a working copy already.")));
+        return packageErrorWithReason(65, kWorkingCopyMessage, plainReason(QStringLiteral("The document has a working copy already.")));
     if (Status locked = lockPackage(); !locked)
         return locked.error();
     const Result<QString> candidate = newWorkingCopyURL();
@@ -307,9 +307,9 @@ Status ResourceManager::writeDatabaseToPackage() const
 {
     const QString message = QStringLiteral("Error in trying to save the document. The document contents file could not be properly saved.");
     if (activeBaseContainerURL_.isEmpty())
-        return packageErrorWrapping(59, message, reasonError(QStringLiteral("The document has no working copy.")));
+        return packageErrorWrapping(59, message, plainReason(QStringLiteral("The document has no working copy.")));
     if (access_ == PackageAccess::ReadOnly)
-        return packageErrorWrapping(59, message, reasonError(QStringLiteral("The document was opened read-only.")));
+        return packageErrorWrapping(59, message, plainReason(QStringLiteral("The document was opened read-only.")));
     if (Status written = writeStoreSnapshot(workingStoreURL(), packageFolder(kStoreFileName), storeSnapshotWriter_); !written)
         return packageErrorWrapping(59, message, written.error());
     return {};
@@ -318,15 +318,15 @@ Status ResourceManager::writeDatabaseToPackage() const
 Result<ResourcePaths> ResourceManager::newResourcePairIn(const QString &folderName, const QString &fileName) const
 {
     if (!isSingleComponentName(fileName))
-        return files::fileSystemError(EINVAL, QStringLiteral("The resource name %1 is not a single file name").arg(quoted(fileName)));
+        return files::fileSystemError(EINVAL, QStringLiteral("The resource name %1 is not a single file name").arg(inQuotes(fileName)));
     if (activeBaseContainerURL_.isEmpty())
-        return reasonError(QStringLiteral("The document has no working copy, so no resource can be added."));
+        return plainReason(QStringLiteral("The document has no working copy, so no resource can be added."));
     const QString packageFolderPath = packageFolder(folderName);
     const QString workingFolderPath = workingCopyFolder(folderName);
     // A name counts as taken by anything at its path, a dangling link included.
     for (int number = 0;; ++number) {
         const QString candidate = resourceNameCandidate(fileName, number);
-        const ResourcePaths paths{joined(packageFolderPath, candidate), joined(workingFolderPath, candidate)};
+        const ResourcePaths paths{childPath(packageFolderPath, candidate), childPath(workingFolderPath, candidate)};
         if (!files::entryExists(paths.packagePath) && !files::entryExists(paths.workingCopyPath))
             return paths;
     }
@@ -359,15 +359,15 @@ Result<QString> ResourceManager::deleteResource(const QString &resourcePath)
             source = files::normalizedPath(QFileInfo(path).symLinkTarget());
             workingCopyLink = path;
             if (files::parentFolder(source) != packageResources)
-                return loggedFailure(line, reasonError(QStringLiteral("The link %1 does not lead into the document's resources.").arg(quoted(path))));
+                return loggedFailure(line, plainReason(QStringLiteral("The link %1 does not lead into the document's resources.").arg(inQuotes(path))));
         } else {
             source = path;
         }
     } else {
-        return loggedFailure(line, reasonError(QStringLiteral("The file %1 is not a resource of this document.").arg(quoted(path))));
+        return loggedFailure(line, plainReason(QStringLiteral("The file %1 is not a resource of this document.").arg(inQuotes(path))));
     }
     if (!isSingleComponentName(files::fileName(source)) || !files::entryExists(source))
-        return loggedFailure(line, reasonError(QStringLiteral("The file %1 does not exist.").arg(quoted(source))));
+        return loggedFailure(line, plainReason(QStringLiteral("The file %1 does not exist.").arg(inQuotes(source))));
 
     const Result<ResourcePaths> target = newDeletedResourceURLs(files::fileName(source));
     if (!target)
@@ -385,13 +385,13 @@ Result<QString> ResourceManager::deleteResource(const QString &resourcePath)
 
 bool ResourceManager::isFreeRestoreTarget(const QString &name) const
 {
-    const QString packagePath = joined(packageFolder(kResourcesFolderName), name);
+    const QString packagePath = childPath(packageFolder(kResourcesFolderName), name);
     if (files::entryExists(packagePath))
         return false;
     if (activeBaseContainerURL_.isEmpty())
         return true;
     // The working copy may still hold the link that the file had before it was deleted.
-    const QString workingPath = joined(workingCopyFolder(kResourcesFolderName), name);
+    const QString workingPath = childPath(workingCopyFolder(kResourcesFolderName), name);
     switch (files::entryKind(workingPath)) {
     case files::EntryKind::Missing:
         return true;
@@ -404,28 +404,28 @@ bool ResourceManager::isFreeRestoreTarget(const QString &name) const
 
 Result<QString> ResourceManager::restoreResource(const QString &deletedName, const std::optional<QString> &preferredName)
 {
-    const QString line = QStringLiteral("Error when trying to restore the file ") + quoted(deletedName);
+    const QString line = QStringLiteral("Error when trying to restore the file ") + inQuotes(deletedName);
     const QString targetName = preferredName.value_or(deletedName);
     if (!isSingleComponentName(deletedName) || !isSingleComponentName(targetName))
-        return loggedFailure(line, reasonError(QStringLiteral("The name %1 is not a single file name.")
-                                                   .arg(quoted(isSingleComponentName(deletedName) ? targetName : deletedName))));
-    const QString source = joined(packageFolder(kDeletedResourcesFolderName), deletedName);
+        return loggedFailure(line, plainReason(QStringLiteral("The name %1 is not a single file name.")
+                                                   .arg(inQuotes(isSingleComponentName(deletedName) ? targetName : deletedName))));
+    const QString source = childPath(packageFolder(kDeletedResourcesFolderName), deletedName);
     const files::EntryKind kind = files::entryKind(source);
     if (kind == files::EntryKind::Missing)
-        return loggedFailure(line, reasonError(QStringLiteral("The file %1 is not among the deleted files.").arg(quoted(deletedName))));
+        return loggedFailure(line, plainReason(QStringLiteral("The file %1 is not among the deleted files.").arg(inQuotes(deletedName))));
     if (kind != files::EntryKind::File && kind != files::EntryKind::Folder)
-        return loggedFailure(line, reasonError(QStringLiteral("The entry %1 is not a file or folder.").arg(quoted(deletedName))));
+        return loggedFailure(line, plainReason(QStringLiteral("The entry %1 is not a file or folder.").arg(inQuotes(deletedName))));
 
     int number = 0;
     while (!isFreeRestoreTarget(resourceNameCandidate(targetName, number)))
         ++number;
     const QString name = resourceNameCandidate(targetName, number);
-    const QString destination = joined(packageFolder(kResourcesFolderName), name);
+    const QString destination = childPath(packageFolder(kResourcesFolderName), name);
 
     // The link goes in first, so the file never sits in the package unreachable from the working copy.
     QString createdLink;
     if (!activeBaseContainerURL_.isEmpty()) {
-        const QString link = joined(workingCopyFolder(kResourcesFolderName), name);
+        const QString link = childPath(workingCopyFolder(kResourcesFolderName), name);
         if (!files::entryExists(link)) {
             if (Status linked = files::makeSymbolicLink(destination, link); !linked)
                 return loggedFailure(line, linked.error());
@@ -445,7 +445,7 @@ std::vector<Error> ResourceManager::purgeDeletedResources()
     std::vector<Error> failures;
     const auto removalFailed = [&](const QString &path, const Error &reason) {
         const QString line = QStringLiteral("Error when trying to remove the file ")
-            + quoted(QUrl::fromLocalFile(path).toString()) + QLatin1Char('.');
+            + inQuotes(QUrl::fromLocalFile(path).toString()) + QLatin1Char('.');
         failures.push_back(loggedFailure(line, reason));
     };
     const auto allEntries = [](const QString &folder) {
@@ -455,8 +455,8 @@ std::vector<Error> ResourceManager::purgeDeletedResources()
     if (!activeBaseContainerURL_.isEmpty()) {
         const QString folder = workingCopyFolder(kDeletedResourcesFolderName);
         for (const QString &name : allEntries(folder)) {
-            if (Status removed = files::removeEntry(joined(folder, name)); !removed)
-                removalFailed(joined(folder, name), removed.error());
+            if (Status removed = files::removeEntry(childPath(folder, name)); !removed)
+                removalFailed(childPath(folder, name), removed.error());
         }
     }
 
@@ -464,7 +464,7 @@ std::vector<Error> ResourceManager::purgeDeletedResources()
     if (files::entryKind(folder) != files::EntryKind::Folder)
         return failures;
     for (const QString &name : allEntries(folder)) {
-        const QString path = joined(folder, name);
+        const QString path = childPath(folder, name);
         // A link goes without its destination: the Trash never receives anything from outside the package.
         if (files::entryKind(path) == files::EntryKind::SymbolicLink) {
             if (Status removed = files::removeEntry(path); !removed)
@@ -473,7 +473,7 @@ std::vector<Error> ResourceManager::purgeDeletedResources()
         }
         QFile entry(path);
         if (!entry.moveToTrash())
-            removalFailed(path, reasonError(entry.errorString().isEmpty() ? QStringLiteral("The file could not be moved to the Trash.")
+            removalFailed(path, plainReason(entry.errorString().isEmpty() ? QStringLiteral("The file could not be moved to the Trash.")
                                                                           : entry.errorString()));
     }
     return failures;
@@ -486,14 +486,14 @@ Status ResourceManager::duplicatePackage(const QString &newPackagePath) const
     const QString message = QStringLiteral("Error in duplication of a document. The document contents could not be written. Reason:");
     const QString target = files::normalizedPath(newPackagePath);
     if (target == baseContainerURL_ || files::isInside(target, baseContainerURL_) || files::isInside(target, activeBaseContainerURL_))
-        return packageErrorWithReason(69, message, reasonError(QStringLiteral("A document cannot be copied into itself.")));
+        return packageErrorWithReason(69, message, plainReason(QStringLiteral("A document cannot be copied into itself.")));
 
     if (Status made = files::makeFolderPath(target); !made)
         return packageErrorWithReason(69, message, made.error());
-    if (Status store = writeStoreSnapshot(workingStoreURL(), joined(target, kStoreFileName), storeSnapshotWriter_, false); !store)
+    if (Status store = writeStoreSnapshot(workingStoreURL(), childPath(target, kStoreFileName), storeSnapshotWriter_, false); !store)
         return packageErrorWithReason(69, message, store.error());
     for (const QString &folderName : {kResourcesFolderName, kDeletedResourcesFolderName}) {
-        if (Status copied = files::copyEntry(packageFolder(folderName), joined(target, folderName)); !copied)
+        if (Status copied = files::copyEntry(packageFolder(folderName), childPath(target, folderName)); !copied)
             return packageErrorWithReason(69, message, copied.error());
     }
     return {};
@@ -518,7 +518,7 @@ Status ResourceManager::closeWorkingCopy(StoreWriteBack storeWriteBack)
         !written) {
         Error kept = written.error();
         kept.localizedDescription += QStringLiteral(" The working copy %1 is kept and taken up when the document is opened again.")
-                                         .arg(quoted(activeBaseContainerURL_));
+                                         .arg(inQuotes(activeBaseContainerURL_));
         qInfo().noquote() << line + kept.localizedDescription;
         releaseLocks();
         return kept;

@@ -15,7 +15,7 @@ namespace qw {
 
 namespace {
 
-const QString carriageReturn = QStringLiteral("\r");
+const QString paragraphTerminator = QStringLiteral("\r");
 
 // Every item the text of a paragraph or note embeds.
 QList<ParagraphItem *> itemsOf(const ManagedObject *holder)
@@ -81,7 +81,7 @@ void ParagraphExportText::appendOne(const Paragraph *paragraph, qint64 level, co
                                     AttributedString &target) const
 {
     const ParagraphStyle titleStyle = indentedStyle(baseStyle_, double(level) * indent_);
-    target.append(AttributedString(paragraph->title() + carriageReturn,
+    target.append(AttributedString(paragraph->title() + paragraphTerminator,
                                    TextAttributes::withFontAndStyle(titleFont, titleStyle)));
 
     const std::optional<AttributedString> text = paragraph->text();

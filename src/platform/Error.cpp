@@ -5,7 +5,7 @@ namespace qw {
 namespace {
 
 // The error texts separate their lines with a carriage return.
-constexpr QChar lineSeparator = u'\r';
+constexpr QChar reasonLineSeparator = u'\r';
 constexpr size_t maximumListedReasons = 6;
 
 QString reasonsText(const std::vector<Error> &errors)
@@ -13,10 +13,10 @@ QString reasonsText(const std::vector<Error> &errors)
     if (errors.size() == 1)
         return QStringLiteral("Reason: ") + errors.front().localizedDescription;
 
-    QString text = QStringLiteral("Reasons:") + lineSeparator;
+    QString text = QStringLiteral("Reasons:") + reasonLineSeparator;
     for (size_t index = 0; index < errors.size(); ++index) {
         text += QString::number(index + 1) + QStringLiteral(" : ") + errors[index].localizedDescription
-                + lineSeparator;
+                + reasonLineSeparator;
         if (index + 1 == maximumListedReasons) {
             text += QStringLiteral("...");
             break;
@@ -41,7 +41,7 @@ Error customErrorWithDomain(const Error &cause, const QString &domain, int code,
     else if (reason.isEmpty())
         text = errorMessage;
     else
-        text = errorMessage + lineSeparator + QStringLiteral("Reason: ") + reason;
+        text = errorMessage + reasonLineSeparator + QStringLiteral("Reason: ") + reason;
     return Error{domain, code, text, {}};
 }
 
@@ -51,7 +51,7 @@ std::optional<Error> customErrorFromErrors(const std::vector<Error> &errors, int
     if (errors.empty())
         return std::nullopt;
     const QString reasons = reasonsText(errors);
-    const QString text = errorMessage.isEmpty() ? reasons : errorMessage + lineSeparator + reasons;
+    const QString text = errorMessage.isEmpty() ? reasons : errorMessage + reasonLineSeparator + reasons;
     return Error{errors.front().domain, code, text, {}};
 }
 

@@ -9,6 +9,7 @@
 #include "model/Section.h"
 #include "platform/RecordingErrorPresenter.h"
 #include "platform/UserDefaults.h"
+#include "PackageTestSupport.h"
 #include "support/MainQueueDrain.h"
 #include "support/TemporaryFolder.h"
 
@@ -25,10 +26,8 @@
 
 namespace lifecycletest {
 
-inline std::string text(const QString &value)
-{
-    return value.toStdString();
-}
+// The same helper as the package tests', so test files that use both namespaces see one function.
+using packagetest::text;
 
 // Points the user's data and configuration folders into `root` while it lives.
 class UserFoldersRedirect

@@ -11,7 +11,7 @@ using namespace qw::test;
 
 namespace {
 
-std::vector<double> chapterNumbers(const Section *section)
+std::vector<double> sortNumbersOfChapters(const Section *section)
 {
     std::vector<double> numbers;
     for (const Chapter *chapter : section->sortedChapters())
@@ -138,7 +138,7 @@ TEST_F(Outline, insertAndMoveChaptersFollowTheSortNumberRules)
     EXPECT_EQ(titles(section->sortedChapters()), (QStringList{"C", "B", "A", "N"}));
 
     section->renumberChapters();
-    EXPECT_EQ(chapterNumbers(section), (std::vector<double>{1.0, 2.0, 3.0, 4.0}));
+    EXPECT_EQ(sortNumbersOfChapters(section), (std::vector<double>{1.0, 2.0, 3.0, 4.0}));
 
     // A chapter from another section joins this one at the end.
     Section *other = makeSection(2.0);
@@ -203,7 +203,7 @@ TEST_F(Outline, openingASavedDocumentRenumbersAndLeavesItCleanWithoutUndo)
     EXPECT_FALSE(undoManager.canUndo());
     Section *loaded = findObject<Section>(*context, sectionID);
     ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(chapterNumbers(loaded), (std::vector<double>{1.0, 2.0, 3.0}));
+    EXPECT_EQ(sortNumbersOfChapters(loaded), (std::vector<double>{1.0, 2.0, 3.0}));
     EXPECT_EQ(titles(loaded->sortedChapters()), (QStringList{"first", "second", "third"}));
     std::vector<double> pageNumbers;
     for (const Page *each : loaded->lastChapter()->sortedPages())
@@ -221,7 +221,7 @@ TEST_F(Outline, openingASavedDocumentRenumbersAndLeavesItCleanWithoutUndo)
     // The renumbered baseline reaches the file with the next real change.
     loaded->setTitle(QStringLiteral("Edited"));
     saveAndReopen();
-    EXPECT_EQ(chapterNumbers(findObject<Section>(*context, sectionID)), (std::vector<double>{1.0, 2.0, 3.0}));
+    EXPECT_EQ(sortNumbersOfChapters(findObject<Section>(*context, sectionID)), (std::vector<double>{1.0, 2.0, 3.0}));
 }
 
 TEST_F(Outline, numbersCountHiddenLevelsAndNeighboursStayInTheirContainer)

@@ -12,10 +12,10 @@ using namespace qw::test;
 namespace {
 
 // A list page that only reports its entries and page number.
-class CountedList : public ListObjectProtocol
+class NumberedList : public ListObjectProtocol
 {
 public:
-    CountedList(DynamicPageType type, qint64 entries, qint64 pageNumber)
+    NumberedList(DynamicPageType type, qint64 entries, qint64 pageNumber)
         : type_(type), entries_(entries), pageNumber_(pageNumber)
     {
     }
@@ -93,12 +93,12 @@ protected:
 TEST_F(TableOfContentExportTextTest, ListsEveryLevelDownToTopLevelParagraphsThenTheListPagesWithEntries)
 {
     document->extraPages = [](PageControllerDocument::DynamicPages &pages) {
-        pages.emplace_back(DynamicPageType::listOfTables, std::make_unique<CountedList>(DynamicPageType::listOfTables, 2, 9));
-        pages.emplace_back(DynamicPageType::listOfFigures, std::make_unique<CountedList>(DynamicPageType::listOfFigures, 0, 10));
+        pages.emplace_back(DynamicPageType::listOfTables, std::make_unique<NumberedList>(DynamicPageType::listOfTables, 2, 9));
+        pages.emplace_back(DynamicPageType::listOfFigures, std::make_unique<NumberedList>(DynamicPageType::listOfFigures, 0, 10));
         // Held under the wrong kind: not the list of movies.
-        pages.emplace_back(DynamicPageType::listOfMovies, std::make_unique<CountedList>(DynamicPageType::listOfPdfs, 3, 11));
+        pages.emplace_back(DynamicPageType::listOfMovies, std::make_unique<NumberedList>(DynamicPageType::listOfPdfs, 3, 11));
         pages.emplace_back(DynamicPageType::listOfLinkTargets,
-                           std::make_unique<CountedList>(DynamicPageType::listOfLinkTargets, 1, 12));
+                           std::make_unique<NumberedList>(DynamicPageType::listOfLinkTargets, 1, 12));
     };
     pageController->createDynamicPages();
     Section *part = makeSection(1.0);
@@ -159,7 +159,7 @@ TEST_F(TableOfContentExportTextTest, ListsEveryLevelDownToTopLevelParagraphsThen
 TEST_F(TableOfContentExportTextTest, WithoutSectionsOrEntriesOnlyTheTitleAndSeparatorsRemain)
 {
     document->extraPages = [](PageControllerDocument::DynamicPages &pages) {
-        pages.emplace_back(DynamicPageType::listOfTables, std::make_unique<CountedList>(DynamicPageType::listOfTables, 0, 2));
+        pages.emplace_back(DynamicPageType::listOfTables, std::make_unique<NumberedList>(DynamicPageType::listOfTables, 0, 2));
     };
     pageController->createDynamicPages();
     EXPECT_EQ(exportText().string(), QStringLiteral("Table of Contents \r\r\r\r"));

@@ -32,7 +32,7 @@ const std::array<const char *, 6> qtHeldKeys{
     TextAttributeKey::link,      TextAttributeKey::underline,       TextAttributeKey::strikethrough,
 };
 
-bool isParagraphSeparator(QChar character)
+bool isBlockSeparator(QChar character)
 {
     return character == u'\n' || character == u'\r' || character == QChar(0x2029) || character == QChar(0x0085);
 }
@@ -236,7 +236,7 @@ void AttributedString::writeTo(QTextDocument &document) const
     while (true) {
         const TextRange paragraph = paragraphRange(position);
         int contentEnd = paragraph.end();
-        while (contentEnd > paragraph.location && isParagraphSeparator(text_[contentEnd - 1]))
+        while (contentEnd > paragraph.location && isBlockSeparator(text_[contentEnd - 1]))
             --contentEnd;
         const std::optional<ParagraphStyle> style = attributesAt(paragraph.location).paragraphStyle();
         QTextBlockFormat format = blockFormat(style);
@@ -280,7 +280,7 @@ AttributedString AttributedString::fromTextDocument(const QTextDocument &documen
                     ? format.property(separatorAttributesProperty).value<TextAttributes>()
                     : attributesOf(block.charFormat(), runAttributesProperty);
             const bool validSeparator = separator == QLatin1String("\r\n")
-                                        || (separator.size() == 1 && isParagraphSeparator(separator[0]));
+                                        || (separator.size() == 1 && isBlockSeparator(separator[0]));
             paragraph.append(AttributedString(validSeparator ? separator : QStringLiteral("\n"),
                                               separatorAttributes));
         }

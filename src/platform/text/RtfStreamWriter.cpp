@@ -40,7 +40,7 @@ constexpr int rtfWriteErrorCode = 1;
 constexpr qint64 largestEmbeddedImageBytes = 32 * 1024 * 1024;
 constexpr qsizetype pictureBytesPerLine = 64;
 
-constexpr char16_t attachmentCharacter = 0xFFFC;
+constexpr char16_t rtfAttachmentCharacter = 0xFFFC;
 constexpr char16_t lineSeparator = 0x2028;
 
 int twips(double points)
@@ -55,7 +55,7 @@ QByteArray number(int value)
     return QByteArray::number(value);
 }
 
-bool isParagraphSeparator(QChar character)
+bool endsRtfParagraph(QChar character)
 {
     return character == u'\n' || character == u'\r' || character == QChar(0x2029) || character == QChar(0x0085);
 }
@@ -478,7 +478,7 @@ private:
     int separatorLength(TextRange paragraph) const
     {
         const QString &string = text_.string();
-        if (paragraph.isEmpty() || !isParagraphSeparator(string[paragraph.end() - 1]))
+        if (paragraph.isEmpty() || !endsRtfParagraph(string[paragraph.end() - 1]))
             return 0;
         const bool crLf =
             paragraph.length >= 2 && string[paragraph.end() - 1] == u'\n' && string[paragraph.end() - 2] == u'\r';
@@ -516,7 +516,7 @@ private:
             const QString link = RtfWriter::encodedLink(attributes.link().value_or(QString()));
             int start = piece.location;
             for (int index = piece.location; index <= piece.end(); ++index) {
-                if (index < piece.end() && string[index] != QChar(attachmentCharacter))
+                if (index < piece.end() && string[index] != QChar(rtfAttachmentCharacter))
                     continue;
                 if (index > start)
                     pieces.push_back({properties, escapedText(QStringView(string).mid(start, index - start)), link});

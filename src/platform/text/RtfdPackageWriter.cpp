@@ -25,7 +25,7 @@ constexpr int packageWriteErrorCode = 1;
 constexpr qsizetype longestFileName = 120;
 constexpr qsizetype longestExtension = 16;
 constexpr qint64 copyChunkBytes = 1024 * 1024;
-constexpr char16_t attachmentCharacter = 0xFFFC;
+constexpr char16_t packageAttachmentCharacter = 0xFFFC;
 
 Error writeError(const QString &packagePath, const QString &reason)
 {
@@ -128,7 +128,7 @@ std::vector<std::pair<int, TextAttachment>> fileAttachments(const AttributedStri
         if (attachment->contents().isEmpty() && attachment->filePath().isEmpty())
             continue;
         for (int index = run.range.location; index < run.range.end(); ++index) {
-            if (text.string()[index] == QChar(attachmentCharacter))
+            if (text.string()[index] == QChar(packageAttachmentCharacter))
                 attachments.emplace_back(index, *attachment);
         }
     }
