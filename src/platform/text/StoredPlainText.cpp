@@ -142,8 +142,20 @@ std::optional<QString> decodeUtf8(QByteArrayView bytes)
     return text;
 }
 
-// {"string": text, ...}: the text, the other entries stepped over.
-std::optional<QString> readPayload(CborCursor &cursor)
+// The compact format's [text, ...]: the text, the other fields stepped over.
+std::optional<QString> readCompactPayload(CborCursor &cursor)
+{
+    const std::optional<uint64_t> fields = cursor.head(MajorType::array);
+    if (!fields || *fields == 0)
+        return std::nullopt;
+    const std::optional<QByteArrayView> string = cursor.text();
+    if (!string || !cursor.skipItems(*fields - 1, 1))
+        return std::nullopt;
+    return decodeUtf8(*string);
+}
+
+// The first format's {"string": text, ...}: the text, the other entries stepped over.
+std::optional<QString> readFirstFormatPayload(CborCursor &cursor)
 {
     const std::optional<uint64_t> entries = cursor.head(MajorType::map);
     if (!entries || *entries == 0 || !cursor.textEquals("string"))
@@ -163,15 +175,15 @@ std::optional<QString> storedPlainText(const QByteArray &stored)
         return std::nullopt;
     if (!cursor.textEquals("format"))
         return std::nullopt;
-    // Both text formats begin their payload with the string.
     const std::optional<uint64_t> format = cursor.head(MajorType::unsignedInteger);
-    if (format != uint64_t(TextValueCoding::compactTextFormat) && format != uint64_t(TextValueCoding::formatVersion))
+    const bool compact = format == uint64_t(TextValueCoding::compactTextFormat);
+    if (!compact && format != uint64_t(TextValueCoding::formatVersion))
         return std::nullopt;
     if (!cursor.textEquals("type") || !cursor.textEquals(TextValueCoding::TypeName::attributedString))
         return std::nullopt;
     if (!cursor.textEquals("value"))
         return std::nullopt;
-    std::optional<QString> text = readPayload(cursor);
+    std::optional<QString> text = compact ? readCompactPayload(cursor) : readFirstFormatPayload(cursor);
     return text && cursor.atEnd() ? text : std::nullopt;
 }
 

@@ -502,14 +502,14 @@ std::optional<TextAttributes> decodeTextAttributes(const QCborValue &payload)
     return attributes;
 }
 
-// ---- AttributedString. The compact text format:
-//      {"string": text,
-//       "attributes": [attributes…], each distinct set once, paragraph styles left out,
-//       "runs": [length, index into "attributes", length, index, …],
-//       "styles": [paragraph style…], each distinct style once,
-//       "styleRuns": [length, index into "styles" or -1 for none, …]}
-//      with "styles" and "styleRuns" only when some character has a paragraph style. Each list of runs covers
-//      the whole string, every run at least one character, neighbouring runs with different indices.
+// ---- AttributedString. The compact text format, an array of three or five fields:
+//      [string,
+//       [attributes…]: each distinct set once, paragraph styles left out,
+//       runs: [length, index into the sets, length, index, …],
+//       [paragraph style…]: each distinct style once,
+//       style runs: [length, index into the styles or -1 for none, …]]
+//      with the last two only when some character has a paragraph style. Each list of runs covers the whole
+//      string, every run at least one character, neighbouring runs with different indices.
 //      Within a set of attributes a font is [family, size, weight, italic], italic left out when upright and
 //      the weight too when also regular; a colour is [red, green, blue], with alpha as a fourth when below
 //      1; an attachment its payload; any other key holds a plain value. A paragraph style is a map of only
@@ -525,6 +525,8 @@ std::optional<TextAttributes> decodeTextAttributes(const QCborValue &payload)
 namespace {
 
 constexpr qint64 noStyle = -1;
+constexpr qsizetype unstyledTextFields = 3;
+constexpr qsizetype styledTextFields = 5;
 constexpr qsizetype fontFields = 4;
 constexpr qsizetype opaqueColorFields = 3;
 
@@ -810,28 +812,29 @@ std::vector<std::pair<int, TextAttributes>> combinedRuns(const std::vector<Index
 
 std::optional<AttributedString> decodeCompactText(const QCborValue &payload)
 {
-    const auto map = mapWithKeys(payload, {"string", "attributes", "runs"}, {"styles", "styleRuns"});
-    if (!map || map->contains(QStringLiteral("styles")) != map->contains(QStringLiteral("styleRuns")))
+    const qsizetype fieldCount = payload.isArray() ? payload.toArray().size() : 0;
+    if (fieldCount != unstyledTextFields && fieldCount != styledTextFields)
         return std::nullopt;
-    const auto string = text(map->value(QStringLiteral("string")));
+    const QCborArray fields = payload.toArray();
+    const auto string = text(fields.at(0));
     if (!string)
         return std::nullopt;
-    const QCborValue setsValue = map->value(QStringLiteral("attributes"));
+    const QCborValue setsValue = fields.at(1);
     const qsizetype setCount = setsValue.isArray() ? setsValue.toArray().size() : 0;
-    const auto runs = decodeRuns(map->value(QStringLiteral("runs")), string->size(), 0, setCount);
+    const auto runs = decodeRuns(fields.at(2), string->size(), 0, setCount);
     const auto sets = runs ? decodeRunTable<TextAttributes>(setsValue, runs->size(), decodeCompactSet) : std::nullopt;
     if (!sets)
         return std::nullopt;
-    if (!map->contains(QStringLiteral("styles"))) {
+    if (fieldCount == unstyledTextFields) {
         std::vector<std::pair<int, TextAttributes>> pieces;
         pieces.reserve(runs->size());
         for (const IndexedRun &run : *runs)
             pieces.emplace_back(int(run.length), sets->at(run.index));
         return AttributedString::fromRuns(*string, pieces);
     }
-    const QCborValue stylesValue = map->value(QStringLiteral("styles"));
+    const QCborValue stylesValue = fields.at(3);
     const qsizetype styleCount = stylesValue.isArray() ? stylesValue.toArray().size() : 0;
-    const auto styleRuns = decodeRuns(map->value(QStringLiteral("styleRuns")), string->size(), noStyle, styleCount);
+    const auto styleRuns = decodeRuns(fields.at(4), string->size(), noStyle, styleCount);
     const auto styles = styleRuns ? decodeRunTable<ParagraphStyle>(stylesValue, styleRuns->size(),
                                                                 decodeCompactParagraphStyle)
                                   : std::nullopt;
@@ -879,16 +882,14 @@ QCborValue encode(const AttributedString &text)
     QCborArray encodedSets;
     for (const TextAttributes &attributes : std::as_const(sets))
         encodedSets.append(encodeCompactSet(attributes));
-    QCborMap encoded{{QStringLiteral("string"), withLoneSurrogatesReplaced(text.string())},
-                     {QStringLiteral("attributes"), encodedSets},
-                     {QStringLiteral("runs"), encodeRuns(runs)}};
+    QCborArray encoded{withLoneSurrogatesReplaced(text.string()), encodedSets, encodeRuns(runs)};
     if (styles.isEmpty())
         return encoded;
     QCborArray encodedStyles;
     for (const ParagraphStyle &style : std::as_const(styles))
         encodedStyles.append(encodeCompact(style));
-    encoded.insert(QStringLiteral("styles"), encodedStyles);
-    encoded.insert(QStringLiteral("styleRuns"), encodeRuns(styleRuns));
+    encoded.append(encodedStyles);
+    encoded.append(encodeRuns(styleRuns));
     return encoded;
 }
 

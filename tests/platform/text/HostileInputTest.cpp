@@ -36,21 +36,54 @@ QCborMap fontPayload()
     return TextValueCoding::encode(Font::systemFont(10)).toMap();
 }
 
-// "abcd" with "bc" underlined, without paragraph styles: a payload that both text formats read.
-QCborMap textPayload()
+// The parts of a stored text, "abcd" with "bc" underlined, to break one at a time and seal in either format.
+struct TextParts
 {
-    AttributedString text(QStringLiteral("abcd"));
-    text.addAttribute(TextAttributeKey::underline, qint64(1), {1, 2});
-    return TextValueCoding::encode(text).toMap();
+    QCborValue string = QStringLiteral("abcd");
+    QCborValue sets = QCborArray{QCborMap{}, QCborMap{{QStringLiteral("underline"), 1}}};
+    QCborValue runs = QCborArray{1, 0, 2, 1, 1, 0};
+    // Compact format only; both or neither.
+    std::optional<QCborValue> styles;
+    std::optional<QCborValue> styleRuns;
+
+    QCborValue payload(int format) const
+    {
+        if (format == TextValueCoding::formatVersion)
+            return QCborMap{{QStringLiteral("string"), string}, {QStringLiteral("attributes"), sets}, {QStringLiteral("runs"), runs}};
+        QCborArray fields{string, sets, runs};
+        if (styles)
+            fields.append(*styles);
+        if (styleRuns)
+            fields.append(*styleRuns);
+        return fields;
+    }
+};
+
+TextParts withSets(const QCborArray &sets)
+{
+    TextParts parts;
+    parts.sets = sets;
+    return parts;
 }
 
-// The same with a default paragraph style over "ab" and none over "cd", in the compact format.
-QCborMap styledTextPayload()
+TextParts withRuns(const QCborArray &runs)
 {
-    AttributedString text(QStringLiteral("abcd"));
-    text.addAttribute(TextAttributeKey::underline, qint64(1), {1, 2});
-    text.addAttribute(TextAttributeKey::paragraphStyle, ParagraphStyle::defaultStyle(), {0, 2});
-    return TextValueCoding::encode(text).toMap();
+    TextParts parts;
+    parts.runs = runs;
+    return parts;
+}
+
+TextParts withStyles(const QCborArray &styles, const QCborArray &styleRuns)
+{
+    TextParts parts;
+    parts.styles = styles;
+    parts.styleRuns = styleRuns;
+    return parts;
+}
+
+std::optional<AttributedString> decodedText(const TextParts &parts, int format)
+{
+    return AttributedStringValueTransformer::decode(sealed("AttributedString", parts.payload(format), format));
 }
 
 QCborMap with(QCborMap map, const char *key, const QCborValue &value)
@@ -171,42 +204,42 @@ TEST(HostileInput, WellFormedButWrongPayloadsGiveNothing)
 
 TEST(HostileInput, TextPayloadsThatBreakTheRulesGiveNothingInEitherFormat)
 {
+    TextParts notText;
+    notText.string = 4;
+    TextParts mapRuns;
+    mapRuns.runs = QCborMap{};
     const struct
     {
         const char *name;
-        QCborMap payload;
+        TextParts parts;
     } cases[] = {
-        {"runs longer than the text", with(textPayload(), "runs", QCborArray{1, 0, 4, 1})},
-        {"runs shorter than the text", with(textPayload(), "runs", QCborArray{1, 0})},
-        {"run of length zero", with(textPayload(), "runs", QCborArray{0, 0, 4, 1})},
-        {"run index out of range", with(textPayload(), "runs", QCborArray{1, 0, 3, 7})},
-        {"negative run index", with(textPayload(), "runs", QCborArray{1, 0, 3, -1})},
-        {"odd runs array", with(textPayload(), "runs", QCborArray{4})},
-        {"equal neighbouring runs", with(textPayload(), "runs", QCborArray{1, 0, 3, 0})},
-        {"more sets than runs", with(textPayload(), "attributes", QCborArray{QCborMap{}, QCborMap{}, QCborMap{}, QCborMap{}})},
-        {"font key holding text",
-         with(textPayload(), "attributes",
-              QCborArray{QCborMap{}, QCborMap{{QStringLiteral("font"), QStringLiteral("Helvetica")}}})},
+        {"runs longer than the text", withRuns({1, 0, 4, 1})},
+        {"runs shorter than the text", withRuns({1, 0})},
+        {"run of length zero", withRuns({0, 0, 4, 1})},
+        {"run index out of range", withRuns({1, 0, 3, 7})},
+        {"negative run index", withRuns({1, 0, 3, -1})},
+        {"odd runs array", withRuns({4})},
+        {"equal neighbouring runs", withRuns({1, 0, 3, 0})},
+        {"runs as a map", mapRuns},
+        {"more sets than runs", withSets({QCborMap{}, QCborMap{}, QCborMap{}, QCborMap{}})},
+        {"font key holding text", withSets({QCborMap{}, QCborMap{{QStringLiteral("font"), QStringLiteral("Helvetica")}}})},
         {"unknown value type",
-         with(textPayload(), "attributes",
-              QCborArray{QCborMap{}, QCborMap{{QStringLiteral("x"), QCborArray{QStringLiteral("widget"), 1}}}})},
-        {"link key holding a number",
-         with(textPayload(), "attributes", QCborArray{QCborMap{}, QCborMap{{QStringLiteral("link"), 1}}})},
-        {"string that is not text", with(textPayload(), "string", 4)},
+         withSets({QCborMap{}, QCborMap{{QStringLiteral("x"), QCborArray{QStringLiteral("widget"), 1}}}})},
+        {"link key holding a number", withSets({QCborMap{}, QCborMap{{QStringLiteral("link"), 1}}})},
+        {"string that is not text", notText},
     };
     testing::internal::CaptureStdout();
     for (const auto &testCase : cases) {
         for (int format : {TextValueCoding::formatVersion, TextValueCoding::compactTextFormat})
-            EXPECT_FALSE(AttributedStringValueTransformer::decode(sealed("AttributedString", testCase.payload, format)))
-                << testCase.name << ", format " << format;
+            EXPECT_FALSE(decodedText(testCase.parts, format)) << testCase.name << ", format " << format;
     }
+    EXPECT_FALSE(decodedText(TextParts(), TextValueCoding::compactTextFormat + 1)) << "a later format";
     EXPECT_FALSE(AttributedStringValueTransformer::decode(
-        sealed("AttributedString", textPayload(), TextValueCoding::compactTextFormat + 1)))
-        << "a later format";
+        sealed("AttributedString", TextParts().payload(TextValueCoding::formatVersion), TextValueCoding::compactTextFormat)))
+        << "a first-format payload in the compact format";
     testing::internal::GetCapturedStdout();
     for (int format : {TextValueCoding::formatVersion, TextValueCoding::compactTextFormat})
-        EXPECT_TRUE(AttributedStringValueTransformer::decode(sealed("AttributedString", textPayload(), format)))
-            << "the unbroken payload, format " << format;
+        EXPECT_TRUE(decodedText(TextParts(), format)) << "the unbroken payload, format " << format;
 }
 
 TEST(HostileInput, CompactTextPayloadsThatBreakTheRulesGiveNothing)
@@ -215,16 +248,14 @@ TEST(HostileInput, CompactTextPayloadsThatBreakTheRulesGiveNothing)
     const auto set = [](const char *key, const QCborValue &value) {
         return QCborArray{QCborMap{}, QCborMap{{QString::fromLatin1(key), value}}};
     };
-    const auto withStyles = [&](const QCborArray &styles, const QCborArray &styleRuns) {
-        return with(with(textPayload(), "styles", styles), "styleRuns", styleRuns);
-    };
+    TextParts stylesOnly;
+    stylesOnly.styles = oneStyle;
     const struct
     {
         const char *name;
-        QCborMap payload;
+        TextParts parts;
     } cases[] = {
-        {"style runs without styles", with(textPayload(), "styleRuns", QCborArray{4, 0})},
-        {"styles without style runs", with(textPayload(), "styles", oneStyle)},
+        {"styles without style runs", stylesOnly},
         {"style index out of range", withStyles(oneStyle, {2, 0, 2, 1})},
         {"style index below none", withStyles(oneStyle, {2, 0, 2, -2})},
         {"style runs short of the text", withStyles(oneStyle, {3, 0})},
@@ -235,29 +266,28 @@ TEST(HostileInput, CompactTextPayloadsThatBreakTheRulesGiveNothing)
         {"style with a huge indent", withStyles({QCborMap{{QStringLiteral("headIndent"), 1e300}}}, {4, 0})},
         {"style with tab stops as text", withStyles({QCborMap{{QStringLiteral("tabStops"), QStringLiteral("none")}}}, {4, 0})},
         {"style as an array", withStyles({QCborArray{}}, {4, 0})},
-        {"paragraph style inside a set", with(textPayload(), "attributes", set("paragraphStyle", 0))},
-        {"font of one field", with(textPayload(), "attributes", set("font", QCborArray{QString()}))},
-        {"font of five fields",
-         with(textPayload(), "attributes", set("font", QCborArray{QString(), 10.0, 400, false, 1}))},
-        {"font of size zero", with(textPayload(), "attributes", set("font", QCborArray{QString(), 0.0}))},
-        {"font of an odd weight", with(textPayload(), "attributes", set("font", QCborArray{QString(), 10.0, 450}))},
-        {"font slant as a number", with(textPayload(), "attributes", set("font", QCborArray{QString(), 10.0, 400, 1}))},
-        {"colour of two components", with(textPayload(), "attributes", set("foregroundColor", QCborArray{0.5, 0.5}))},
-        {"colour above one", with(textPayload(), "attributes", set("backgroundColor", QCborArray{0.5, 0.5, 1.5}))},
+        {"paragraph style inside a set", withSets(set("paragraphStyle", 0))},
+        {"font of one field", withSets(set("font", QCborArray{QString()}))},
+        {"font of five fields", withSets(set("font", QCborArray{QString(), 10.0, 400, false, 1}))},
+        {"font of size zero", withSets(set("font", QCborArray{QString(), 0.0}))},
+        {"font of an odd weight", withSets(set("font", QCborArray{QString(), 10.0, 450}))},
+        {"font slant as a number", withSets(set("font", QCborArray{QString(), 10.0, 400, 1}))},
+        {"colour of two components", withSets(set("foregroundColor", QCborArray{0.5, 0.5}))},
+        {"colour above one", withSets(set("backgroundColor", QCborArray{0.5, 0.5, 1.5}))},
         {"attachment of the first format",
-         with(textPayload(), "attributes",
-              set("attachment", QCborArray{QStringLiteral("attachment"), QCborMap{{QStringLiteral("kind"), 0}}}))},
+         withSets(set("attachment", QCborArray{QStringLiteral("attachment"), QCborMap{{QStringLiteral("kind"), 0}}}))},
     };
     testing::internal::CaptureStdout();
     for (const auto &testCase : cases)
-        EXPECT_FALSE(AttributedStringValueTransformer::decode(
-            sealed("AttributedString", testCase.payload, TextValueCoding::compactTextFormat)))
-            << testCase.name;
+        EXPECT_FALSE(decodedText(testCase.parts, TextValueCoding::compactTextFormat)) << testCase.name;
+    QCborArray sixFieldPayload = withStyles(oneStyle, {4, 0}).payload(TextValueCoding::compactTextFormat).toArray();
+    sixFieldPayload.append(QCborArray{});
+    EXPECT_FALSE(AttributedStringValueTransformer::decode(
+        sealed("AttributedString", sixFieldPayload, TextValueCoding::compactTextFormat)))
+        << "six fields";
     testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(AttributedStringValueTransformer::decode(
-        sealed("AttributedString", styledTextPayload(), TextValueCoding::compactTextFormat)));
-    EXPECT_TRUE(AttributedStringValueTransformer::decode(
-        sealed("AttributedString", withStyles(oneStyle, {2, 0, 2, -1}), TextValueCoding::compactTextFormat)));
+    EXPECT_TRUE(decodedText(withStyles(oneStyle, {2, 0, 2, -1}), TextValueCoding::compactTextFormat))
+        << "a style over part of the text";
 }
 
 TEST(HostileInput, TruncationsOfAValidValueGiveNothing)

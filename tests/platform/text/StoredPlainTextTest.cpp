@@ -33,9 +33,11 @@ AttributedString styled(const QString &string)
     return text;
 }
 
-// An envelope written field by field, with the payload's string given as raw bytes.
+// An envelope written field by field, with the payload's string given as raw bytes; the payload is the
+// compact form's array, or the first format's map.
 QByteArray envelopeWithRawString(const QByteArray &utf8, qint64 format = TextValueCoding::compactTextFormat)
 {
+    const bool firstFormat = format == TextValueCoding::formatVersion;
     QByteArray bytes;
     QCborStreamWriter writer(&bytes);
     writer.startMap(3);
@@ -44,18 +46,26 @@ QByteArray envelopeWithRawString(const QByteArray &utf8, qint64 format = TextVal
     writer.append(QLatin1StringView("type"));
     writer.append(QLatin1StringView(TextValueCoding::TypeName::attributedString));
     writer.append(QLatin1StringView("value"));
-    writer.startMap(3);
-    writer.append(QLatin1StringView("string"));
+    firstFormat ? writer.startMap(3) : writer.startArray(3);
+    if (firstFormat)
+        writer.append(QLatin1StringView("string"));
     writer.appendTextString(utf8.constData(), utf8.size());
-    writer.append(QLatin1StringView("attributes"));
+    if (firstFormat)
+        writer.append(QLatin1StringView("attributes"));
     writer.startArray(0);
     writer.endArray();
-    writer.append(QLatin1StringView("runs"));
-    writer.startArray(0);
+    if (firstFormat)
+        writer.append(QLatin1StringView("runs"));
+    writer.startArray(0); // the runs, last
     writer.endArray();
-    writer.endMap();
+    firstFormat ? writer.endMap() : writer.endArray();
     writer.endMap();
     return bytes;
+}
+
+QByteArray sealedText(const QCborValue &payload, int format)
+{
+    return TextValueCoding::seal(QLatin1StringView(TextValueCoding::TypeName::attributedString), payload, format);
 }
 
 TEST(StoredPlainTextTest, ReadsTheSameStringAsAFullDecode)
@@ -84,15 +94,14 @@ TEST(StoredPlainTextTest, ReadsTheSameStringAsAFullDecode)
 TEST(StoredPlainTextTest, EveryOtherFormGivesNothing)
 {
     const QByteArray good = stored(styled(QStringLiteral("some text")));
-    QCborMap payload = TextValueCoding::encode(styled(QStringLiteral("abc"))).toMap();
-    QCborMap stringLast;
-    stringLast.insert(QStringLiteral("attributes"), payload.value(QStringLiteral("attributes")));
-    stringLast.insert(QStringLiteral("runs"), payload.value(QStringLiteral("runs")));
-    stringLast.insert(QStringLiteral("string"), QStringLiteral("abc"));
-    QCborMap extraEntry{{QStringLiteral("format"), TextValueCoding::compactTextFormat},
-                        {QStringLiteral("type"), QLatin1StringView(TextValueCoding::TypeName::attributedString)},
-                        {QStringLiteral("value"), payload},
-                        {QStringLiteral("more"), 1}};
+    const QCborArray payload = TextValueCoding::encode(styled(QStringLiteral("abc"))).toArray();
+    const QCborMap stringLast{{QStringLiteral("attributes"), QCborArray{}},
+                              {QStringLiteral("runs"), QCborArray{}},
+                              {QStringLiteral("string"), QStringLiteral("abc")}};
+    const QCborMap extraEntry{{QStringLiteral("format"), TextValueCoding::compactTextFormat},
+                              {QStringLiteral("type"), QLatin1StringView(TextValueCoding::TypeName::attributedString)},
+                              {QStringLiteral("value"), payload},
+                              {QStringLiteral("more"), 1}};
     QByteArray deep = QCborValue(QCborArray{}).toCbor();
     for (int level = 0; level < 40; ++level)
         deep.prepend(char(0x81)); // an array of one item around the previous
@@ -112,8 +121,11 @@ TEST(StoredPlainTextTest, EveryOtherFormGivesNothing)
         {"a later format", envelopeWithRawString("abc", TextValueCoding::compactTextFormat + 1)},
         {"invalid UTF-8", envelopeWithRawString("ab\xC3(")},
         {"UTF-8 of a lone surrogate", envelopeWithRawString("\xED\xA0\x80")},
-        {"the string not first", TextValueCoding::seal(QLatin1StringView(TextValueCoding::TypeName::attributedString),
-                                                       stringLast, TextValueCoding::compactTextFormat)},
+        {"the string not first", sealedText(QCborArray{QCborArray{}, QStringLiteral("abc"), QCborArray{}},
+                                            TextValueCoding::compactTextFormat)},
+        {"the string not first, first format", sealedText(stringLast, TextValueCoding::formatVersion)},
+        {"a first-format payload in the compact format", sealedText(stringLast, TextValueCoding::compactTextFormat)},
+        {"a compact payload in the first format", sealedText(payload, TextValueCoding::formatVersion)},
         {"an extra envelope entry", QCborValue(extraEntry).toCbor()},
         {"a trailing byte", good + char(0)},
         {"nesting beyond the bound", deeplyNested},
@@ -123,6 +135,7 @@ TEST(StoredPlainTextTest, EveryOtherFormGivesNothing)
     for (const Case &each : cases)
         EXPECT_EQ(storedPlainText(each.bytes), std::nullopt) << each.name;
     EXPECT_TRUE(storedPlainText(envelopeWithRawString("abc"))) << "the hand-made envelope itself reads";
+    EXPECT_TRUE(storedPlainText(envelopeWithRawString("abc", TextValueCoding::formatVersion))) << "first format";
 
     for (qsizetype length = 0; length < good.size(); ++length)
         EXPECT_EQ(storedPlainText(good.left(length)), std::nullopt) << "cut after " << length << " bytes";

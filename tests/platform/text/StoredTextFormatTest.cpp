@@ -32,11 +32,12 @@ QByteArray stored(const AttributedString &text)
     return AttributedStringValueTransformer::encode(text).value_or(QByteArray());
 }
 
-QCborMap payloadOf(const QByteArray &bytes)
+// The fields of a compact stored text: string, attribute sets, runs, and paragraph styles with their runs.
+QCborArray payloadOf(const QByteArray &bytes)
 {
     const std::optional<TextValueCoding::Envelope> envelope = TextValueCoding::open(bytes);
     EXPECT_TRUE(envelope);
-    return envelope ? envelope->value.toMap() : QCborMap();
+    return envelope ? envelope->value.toArray() : QCborArray();
 }
 
 // Text with a style over its first paragraph only, and a second paragraph without any.
@@ -113,12 +114,12 @@ TEST(StoredTextFormat, CompactFormGivesEveryTextBackEqual)
 
 TEST(StoredTextFormat, ParagraphStyleIsStoredOnceAndDefaultsAreLeftOut)
 {
-    const QCborMap payload = payloadOf(stored(typicalParagraph()));
-    EXPECT_EQ(payload.value(QStringLiteral("styles")).toArray(),
-              (QCborArray{QCborMap{{QStringLiteral("lineHeightMultiple"), 1.3}}}));
-    EXPECT_EQ(payload.value(QStringLiteral("styleRuns")).toArray(), (QCborArray{typicalParagraph().length(), 0}));
+    const QCborArray payload = payloadOf(stored(typicalParagraph()));
+    ASSERT_EQ(payload.size(), 5);
+    EXPECT_EQ(payload.at(3).toArray(), (QCborArray{QCborMap{{QStringLiteral("lineHeightMultiple"), 1.3}}}));
+    EXPECT_EQ(payload.at(4).toArray(), (QCborArray{typicalParagraph().length(), 0}));
     // Plain, bold and italic: the system font at 10 points with only what differs from regular and upright.
-    EXPECT_EQ(payload.value(QStringLiteral("attributes")).toArray(),
+    EXPECT_EQ(payload.at(1).toArray(),
               (QCborArray{QCborMap{{QStringLiteral("font"), QCborArray{QString(), 10.0}}},
                           QCborMap{{QStringLiteral("font"), QCborArray{QString(), 10.0, 700}}},
                           QCborMap{{QStringLiteral("font"), QCborArray{QString(), 10.0, 400, true}}}}));
@@ -126,8 +127,8 @@ TEST(StoredTextFormat, ParagraphStyleIsStoredOnceAndDefaultsAreLeftOut)
     AttributedString tenParagraphs;
     for (int paragraph = 0; paragraph < 10; ++paragraph)
         tenParagraphs.append(typicalParagraph());
-    EXPECT_EQ(payloadOf(stored(tenParagraphs)).value(QStringLiteral("styles")).toArray().size(), 1);
-    EXPECT_FALSE(payloadOf(stored(AttributedString(QStringLiteral("plain")))).contains(QStringLiteral("styles")));
+    EXPECT_EQ(payloadOf(stored(tenParagraphs)).at(3).toArray().size(), 1);
+    EXPECT_EQ(payloadOf(stored(AttributedString(QStringLiteral("plain")))).size(), 3) << "no styles, no style fields";
 }
 
 // A length no decoder takes back must not leave the whole text unreadable.
