@@ -530,6 +530,13 @@ constexpr qsizetype styledTextFields = 5;
 constexpr qsizetype fontFields = 4;
 constexpr qsizetype opaqueColorFields = 3;
 
+// The style that compact paragraph styles are stored against, made once.
+const ParagraphStyle &storedStyleDefaults()
+{
+    static const ParagraphStyle defaults = ParagraphStyle::defaultStyle();
+    return defaults;
+}
+
 // A length as the decoders take it back: not finite as 0, beyond the bounds at the bound. Without this one
 // odd length would leave the whole text unreadable.
 double storableLength(double length)
@@ -587,7 +594,7 @@ std::optional<Color> decodeCompactColor(const QCborValue &value)
 
 QCborValue encodeCompact(const ParagraphStyle &style)
 {
-    const ParagraphStyle defaults = ParagraphStyle::defaultStyle();
+    const ParagraphStyle &defaults = storedStyleDefaults();
     QCborMap encoded;
     if (style.alignment != defaults.alignment)
         encoded.insert(QStringLiteral("alignment"), int(style.alignment));
@@ -616,7 +623,7 @@ std::optional<ParagraphStyle> decodeCompactParagraphStyle(const QCborValue &valu
                                   "textBlocks"});
     if (!map)
         return std::nullopt;
-    ParagraphStyle style = ParagraphStyle::defaultStyle();
+    ParagraphStyle style = storedStyleDefaults();
     if (const QCborValue alignment = map->value(QStringLiteral("alignment")); !alignment.isUndefined()) {
         const auto decoded = integer(alignment, 0, 4);
         if (!decoded)
