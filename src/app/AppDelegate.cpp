@@ -54,6 +54,15 @@ Error recoveredWorkingCopyError(const QString &workingCopy)
                                      .arg(workingCopy));
 }
 
+Error readOnlyError(const QString &packagePath)
+{
+    return customErrorWithDomain(quirewrightErrorDomain, kPackageReadOnlyCode,
+                                 QStringLiteral("The document is opened read-only because its package \"%1\" cannot be "
+                                                "written. Nothing can be changed or saved in it; choose File > Duplicate "
+                                                "to make a copy that can be edited.")
+                                     .arg(packagePath));
+}
+
 // Why a working copy that the clean-up kept needs the user: its package is not where its marker says.
 Error keptWorkingCopyError(const KeptWorkingCopy &kept)
 {
@@ -160,6 +169,8 @@ QuirewrightDocument *AppDelegate::openDocument(const QString &path)
     if (document->usesRecoveredWorkingCopy())
         report(recoveredWorkingCopyError(document->activeContainerURL()),
                QStringLiteral("\"%1\" was not closed properly, and its last changes were recovered.").arg(files::fileName(*packagePath)));
+    if (document->isReadOnly())
+        report(readOnlyError(*packagePath), QStringLiteral("\"%1\" is opened read-only.").arg(files::fileName(*packagePath)));
     QuirewrightDocument *opened = document.release();
     documentController_.addDocument(opened);
     emit documentOpened(opened);

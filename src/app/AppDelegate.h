@@ -86,7 +86,8 @@ public:
     // Opens the package a file names (the package folder or its store file). A package already open is
     // brought to the front instead; one open in another running instance is refused with an alert that
     // says so. A working copy that an earlier run left behind for the package is used, and an alert
-    // tells the user. A failure is shown as an alert and gives null.
+    // tells the user. A package that cannot be written opens read-only, with an alert that says so. A
+    // failure is shown as an alert and gives null.
     QuirewrightDocument *openDocument(const QString &path);
     // Opens each file in turn, as openDocument.
     void openFiles(const QStringList &paths);

@@ -16,7 +16,8 @@ DocumentWindow::DocumentWindow(QuirewrightDocument *document, AppDelegate &deleg
     , delegate_(delegate)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QFileInfo(document->packagePath()).completeBaseName() + QStringLiteral("[*]"));
+    const QString name = QFileInfo(document->packagePath()).completeBaseName();
+    setWindowTitle(document->isReadOnly() ? name + QStringLiteral(" (Read-Only)[*]") : name + QStringLiteral("[*]"));
     setWindowFilePath(document->packagePath());
     EnvironmentValues::setDocument(this, document);
     setContent(new DocumentOutlineView(document));

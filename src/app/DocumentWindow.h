@@ -11,9 +11,10 @@ namespace qw {
 class AppDelegate;
 
 // The window of one open document. Its content is one replaceable widget (for now the document's
-// outline). It gives the document its undo manager, tells the delegate which document is frontmost,
-// and closes the document before it goes away: when the document cannot be saved, the window stays.
-// It closes by itself when its document is closed elsewhere (the Quit command, say).
+// outline); its title is the package's name, with " (Read-Only)" after it for a read-only document. It
+// gives the document its undo manager, tells the delegate which document is frontmost, and closes the
+// document before it goes away: when the document cannot be saved, the window stays. It closes by
+// itself when its document is closed elsewhere (the Quit command, say).
 class DocumentWindow : public QMainWindow
 {
     Q_OBJECT

@@ -13,6 +13,8 @@ constexpr int kPackageInUseCode = 72;
 constexpr int kWorkingCopyRecoveredCode = 73;
 // A working copy with changes that never reached its package was kept, as that package is not there.
 constexpr int kWorkingCopyKeptCode = 74;
+// The package cannot be written, so the document was opened read-only.
+constexpr int kPackageReadOnlyCode = 75;
 
 // The errors that the document package, its working copy and its resource files report.
 inline Error packageError(int code, const QString &message)

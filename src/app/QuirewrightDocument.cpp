@@ -198,7 +198,7 @@ std::optional<QuirewrightDocumentInitializationError> QuirewrightDocument::openS
     setPageController(pageController_.get());
 
     persistentDocument_->setDocument(this);
-    persistentDocument_->setUndoManager(undoManager_);
+    persistentDocument_->setUndoManager(storeUndoManager());
     registerAsOpenDocument();
     // Figures stored before pixel sizes were kept; their files are reachable now that it is registered.
     FigureImage::measureUnmeasuredFigures(*context);
@@ -247,18 +247,33 @@ void QuirewrightDocument::showFirstPage()
 void QuirewrightDocument::attachUndoManager()
 {
     if (persistentDocument_)
-        persistentDocument_->setUndoManager(undoManager_);
+        persistentDocument_->setUndoManager(storeUndoManager());
     if (undoManager_)
         undoObserver_ = UndoObserver(undoManager_, applicationState());
 }
 
 bool QuirewrightDocument::isDocumentEdited() const
 {
+    if (isReadOnly())
+        return false;
     return lastSaveFailed_ || (persistentDocument_ && persistentDocument_->isDocumentEdited());
+}
+
+bool QuirewrightDocument::isReadOnly() const
+{
+    return persistentDocument_ && persistentDocument_->isReadOnly();
+}
+
+UndoManager *QuirewrightDocument::storeUndoManager() const
+{
+    // Nothing of a read-only document is kept, so there is nothing to undo either.
+    return isReadOnly() ? nullptr : undoManager_.data();
 }
 
 Status QuirewrightDocument::save()
 {
+    if (isReadOnly())
+        return {};
     emit aboutToSave();
     if (!persistentDocument_ || !persistentDocument_->isOpen())
         return {};

@@ -108,12 +108,16 @@ public:
     void attachUndoManager();
 
     // True while changes have not reached the package: the context has unsaved changes, or the last
-    // save failed.
+    // save failed. Never for a read-only document.
     bool isDocumentEdited() const;
+    // True when the package cannot be written, so the document was opened read-only: it records no undo
+    // steps, counts as never edited and is never saved (save() does nothing and reports no failure);
+    // views and commands leave editing off. Closing it writes nothing.
+    bool isReadOnly() const;
 
     // Writes the view state (aboutToSave), saves the context into the working copy and writes the store
-    // into the package. Without an object store it does nothing else. On failure the document stays
-    // edited and the package keeps its last saved store.
+    // into the package. Without an object store, or read-only, it does nothing else. On failure the
+    // document stays edited and the package keeps its last saved store.
     Status save();
     // Closes the document's preferences window, saves, and when the save worked, clears away unused and
     // deleted resource files, closes the store and writes the working copy back into the package. A
@@ -167,6 +171,8 @@ private:
     void connectNavigation();
     void showFirstPage();
     void registerAsOpenDocument();
+    // The undo manager the object store records into: the window's, none for a read-only document.
+    UndoManager *storeUndoManager() const;
 
     QString workingCopyBaseFolder_;
     ApplicationDefaults *applicationDefaults_;

@@ -62,15 +62,16 @@ SaveCommands::~SaveCommands() = default;
 void SaveCommands::registerIn(CommandRegistry &registry)
 {
     const auto withDocument = CommandRegistry::enabledWhen([this] { return hasDocument(); });
+    const auto withWritableDocument = CommandRegistry::enabledWhen([this] { return hasWritableDocument(); });
     const auto notYetAvailable = CommandRegistry::enabledWhen([] { return false; });
     registry.add(commandIds::closeDocument, QStringLiteral("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), withDocument,
                  [this] { closeDocument(); });
-    registry.add(commandIds::saveDocument, QStringLiteral("Save..."), QKeySequence(Qt::CTRL | Qt::Key_S), withDocument,
+    registry.add(commandIds::saveDocument, QStringLiteral("Save..."), QKeySequence(Qt::CTRL | Qt::Key_S), withWritableDocument,
                  [this] { saveDocument(); });
     registry.add(commandIds::duplicateDocument, QStringLiteral("Duplicate"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S),
                  withDocument, [this] { duplicateDocument(); });
     registry.add(commandIds::moveDocument, QStringLiteral("Move To..."),
-                 QKeySequence(Qt::ALT | Qt::SHIFT | Qt::CTRL | Qt::Key_S), withDocument, [this] { moveDocument(); });
+                 QKeySequence(Qt::ALT | Qt::SHIFT | Qt::CTRL | Qt::Key_S), withWritableDocument, [this] { moveDocument(); });
     registry.add(commandIds::exportAsPDF, QStringLiteral("As PDF..."), {}, notYetAvailable, [] {});
     registry.add(commandIds::exportAsRichText, QStringLiteral("As Rich Text..."), {},
                  CommandRegistry::enabledWhen([this] { return hasDocument() && handlers_.exportDocumentAsRichText; }),
@@ -84,6 +85,12 @@ void SaveCommands::registerIn(CommandRegistry &registry)
 bool SaveCommands::hasDocument() const
 {
     return environment_.tracker.frontmostDocument() != nullptr;
+}
+
+bool SaveCommands::hasWritableDocument() const
+{
+    const QuirewrightDocument *document = environment_.tracker.frontmostDocument();
+    return document && !document->isReadOnly();
 }
 
 void SaveCommands::closeDocument()
@@ -146,7 +153,7 @@ void SaveCommands::duplicateDocument()
 void SaveCommands::moveDocument()
 {
     QPointer<QuirewrightDocument> document = environment_.tracker.frontmostDocument();
-    if (!document || document->databaseURL().isEmpty())
+    if (!document || document->databaseURL().isEmpty() || document->isReadOnly())
         return;
     const QString package = document->packagePath();
     saveBeforeCopying(*document);

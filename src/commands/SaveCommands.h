@@ -12,12 +12,13 @@ class QuirewrightDocument;
 // The File menu items that act on the frontmost document as a whole: "Close" (Ctrl+W), "Save..."
 // (Ctrl+S), "Duplicate" (Shift+Ctrl+S), "Move To..." (Alt+Shift+Ctrl+S), the "Export" submenu with
 // "As PDF..." and "As Rich Text...", "Print Page to PDF..." (Ctrl+P) and "Print Document to PDF..."
-// (Shift+Ctrl+P). Each is disabled while there is no frontmost document; "As Rich Text..." also needs
-// its installed handler, and the PDF items stay disabled until PDF output exists.
+// (Shift+Ctrl+P). Each is disabled while there is no frontmost document, Save and Move To also while it
+// is read-only; "As Rich Text..." also needs its installed handler, and the PDF items stay disabled
+// until PDF output exists.
 //
 // - Save reports a failure (code 7); the document shows as edited until a save succeeds.
 // - Duplicate saves, asks for a place, copies the package there and opens the copy here; a failed
-//   copy is removed again and reported.
+//   copy is removed again and reported. The copy of a read-only document can be edited.
 // - Move To saves, asks for a place, closes the document, moves its package and opens it from there;
 //   when the move fails the document opens again from where it was (code 70). A document that cannot
 //   be closed (its save failed) is not moved.
@@ -40,6 +41,7 @@ public:
 
 private:
     bool hasDocument() const;
+    bool hasWritableDocument() const;
 
     CommandEnvironment environment_;
     const CommandHandlers &handlers_;

@@ -6,6 +6,7 @@
 #include "app/ResourceManager.h"
 #include "app/WorkingCopyMarker.h"
 #include "platform/MainQueue.h"
+#include "platform/UndoManager.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -435,6 +436,46 @@ TEST_F(AppDelegateTest, APackageThatCannotBeReadIsRefusedAsUnreadable)
         EXPECT_EQ(packagetest::treeState(openedPackage), before);
     }
     EXPECT_TRUE(delegate.documents().isEmpty());
+}
+
+// A package on a read-only medium, or another user's: it is shown, and closing and quitting work without
+// writing anything.
+TEST_F(AppDelegateTest, APackageThatCannotBeWrittenOpensReadOnlyAndClosesAndQuitsWithoutWriting)
+{
+    const QString package = makeDocument(delegate, QStringLiteral("Notes"));
+    for (const QString &folder : {root.path(), base, base + QStringLiteral("/locks")})
+        permissiontest::openToOrdinaryUser(folder);
+    const auto before = packagetest::treeState(package);
+    permissiontest::PermissionsChanged readOnly(package, 0555);
+    permissiontest::OrdinaryUser user;
+    ASSERT_TRUE(user.active()) << "The test runs as root and could not act as an ordinary user.";
+
+    QuirewrightDocument *document = delegate.openDocument(package);
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->isReadOnly());
+    ASSERT_EQ(alerts.alerts().size(), 1u);
+    EXPECT_EQ(alerts.alerts()[0].messageText, QStringLiteral("\"Notes.qwr\" is opened read-only."));
+    EXPECT_TRUE(alerts.alerts()[0].informativeText.contains(QStringLiteral("cannot be written")))
+        << text(alerts.alerts()[0].informativeText);
+
+    UndoManager undoManager;
+    document->setUndoManager(&undoManager);
+    document->attachUndoManager();
+    firstSection(*document)->setTitle(QStringLiteral("Changed"));
+    test::drainMainQueue();
+    EXPECT_FALSE(undoManager.canUndo());
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_TRUE(delegate.saveDocument(document));
+    EXPECT_TRUE(delegate.closeDocument(document));
+    EXPECT_TRUE(delegate.documents().isEmpty());
+
+    ASSERT_NE(delegate.openDocument(package), nullptr);
+    firstSection(*delegate.frontmostDocument())->setTitle(QStringLiteral("Changed"));
+    EXPECT_TRUE(delegate.applicationShouldTerminate());
+    EXPECT_TRUE(delegate.documents().isEmpty());
+    EXPECT_EQ(alerts.alerts().size(), 2u) << "Only the two read-only notices.";
+    EXPECT_EQ(workingCopies(), QStringList());
+    EXPECT_EQ(packagetest::treeState(package), before);
 }
 
 TEST_F(AppDelegateTest, NewNeverReplacesWhatIsThere)
