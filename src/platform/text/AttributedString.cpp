@@ -215,7 +215,21 @@ void AttributedString::insert(int index, const AttributedString &other)
 
 void AttributedString::append(const AttributedString &other)
 {
-    replace(TextRange{length(), 0}, other);
+    if (this == &other) {
+        append(AttributedString(other));
+        return;
+    }
+    if (other.isEmpty())
+        return;
+    // Both strings' own neighbouring runs already differ, so only the two runs at the join can merge; long
+    // texts built by appending stay linear this way.
+    text_ += other.text_;
+    auto next = other.runs_.cbegin();
+    if (!runs_.empty() && runs_.back().attributes == next->attributes) {
+        runs_.back().length += next->length;
+        ++next;
+    }
+    runs_.insert(runs_.end(), next, other.runs_.cend());
 }
 
 AttributedString AttributedString::substring(TextRange range) const

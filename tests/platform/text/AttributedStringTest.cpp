@@ -95,6 +95,10 @@ TEST(AttributedString, EditingKeepsAttributesAndMergesEqualRuns)
     AttributedString joined = text.substring({0, 4});
     joined.append(text.substring({4, 8}));
     EXPECT_EQ(joined, text);
+    AttributedString twice = middle;
+    twice.append(twice);
+    twice.append(AttributedString());
+    EXPECT_EQ(twice, AttributedString(QStringLiteral("2 t2 t"), withFont(10)));
 }
 
 TEST(AttributedString, RangesOutsideTheStringAreClipped)
