@@ -426,7 +426,9 @@ DisplayableID Paragraph::id() const
 
 void Paragraph::awakeFromFetch()
 {
-    renumberChildren();
+    // Most paragraphs have no sub-paragraphs; counting is much cheaper than sorting none.
+    if (relatedObjectCount(QStringLiteral("children")) > 0)
+        renumberChildren();
 }
 
 void Paragraph::prepareForDeletion(bool byUndoOrRedo)

@@ -41,8 +41,11 @@ void SiblingOrder::moveObject(const QList<ManagedObject *> &sorted, qint64 from,
 void SiblingOrder::renumberObjects(const QList<ManagedObject *> &sorted) const
 {
     const std::vector<double> renumbered = sortnumbers::renumbered(static_cast<std::size_t>(sorted.size()));
-    for (qsizetype i = 0; i < sorted.size(); ++i)
-        sorted[i]->setValue(sortKey_, renumbered[static_cast<std::size_t>(i)]);
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+        const double number = renumbered[static_cast<std::size_t>(i)];
+        if (sortNumber(sorted[i]) != number)
+            sorted[i]->setValue(sortKey_, number);
+    }
 }
 
 } // namespace qw

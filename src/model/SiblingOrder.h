@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace qw {
 
@@ -24,8 +26,15 @@ public:
     template<typename T>
     QList<T *> sorted(QList<T *> children) const
     {
-        std::stable_sort(children.begin(), children.end(),
-                         [this](const T *a, const T *b) { return sortNumber(a) < sortNumber(b); });
+        // Each number is read once: a read looks the attribute up by its name, and opening a document
+        // sorts every container's children.
+        std::vector<std::pair<double, T *>> keyed;
+        keyed.reserve(static_cast<std::size_t>(children.size()));
+        for (T *child : children)
+            keyed.emplace_back(sortNumber(child), child);
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (qsizetype index = 0; index < children.size(); ++index)
+            children[index] = keyed[static_cast<std::size_t>(index)].second;
         return children;
     }
 
@@ -44,7 +53,7 @@ public:
         moveObject(toObjects(sorted), from, to);
     }
 
-    // Writes 1.0, 2.0, ... in sorted order, to every child whether its number changes or not.
+    // Gives the children 1.0, 2.0, ... in sorted order; numbers that are right already are left alone.
     template<typename T>
     void renumber(const QList<T *> &sorted) const
     {
