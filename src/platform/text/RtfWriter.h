@@ -18,6 +18,8 @@ namespace qw {
 // formats converted to PNG); other attachments become links to their file. Model placeholders (paragraph
 // items, anchors, links to anchors) carry nothing a reader could show and are left out.
 //
+// RtfStreamWriter writes the same document from a text given in pieces, for texts too long to hold whole.
+//
 // Limits: the page is A4 with margins of one inch; tables take the fixed widths their layout gives (an
 // automatic table shares the text width equally among its columns); a table nested in a table cell is
 // written as paragraphs of the outer cell.
