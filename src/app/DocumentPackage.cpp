@@ -5,6 +5,8 @@
 #include "app/PackageAccess.h"
 #include "app/PackageErrors.h"
 #include "app/WorkingCopyMarker.h"
+#include "platform/store/StoreError.h"
+#include "platform/store/StoreFileLock.h"
 
 #include <QDebug>
 #include <QDir>
@@ -246,6 +248,29 @@ Status moveRegularEntriesBack(const QString &workingCopyPath, const QString &pac
     return {};
 }
 
+bool hasJournalOrLog(const QString &storePath)
+{
+    return files::entryExists(storePath + QStringLiteral("-journal")) || files::entryExists(storePath + QStringLiteral("-wal"));
+}
+
+bool isNotAStore(const Status &status)
+{
+    return !status && status.error().domain == kStoreErrorDomain
+        && status.error().code == static_cast<int>(StoreErrorCode::NotAStore);
+}
+
+// A store file about to be replaced is locked for writing first and stays locked until the new file is in
+// place: a change that another program left unfinished in it is rolled back, so that its journal is never
+// rolled back onto the new file later, and a program that is changing it is waited for. A file that is not
+// a store has nothing of SQLite's to settle unless a journal or log lies beside it.
+Result<std::unique_ptr<StoreFileLock>> lockStoreForReplacing(const QString &storePath)
+{
+    Result<std::unique_ptr<StoreFileLock>> lock = StoreFileLock::take(storePath, StoreFileLock::Purpose::Writing);
+    if (lock || !isNotAStore(lock.error()) || hasJournalOrLog(storePath))
+        return lock;
+    return std::unique_ptr<StoreFileLock>();
+}
+
 } // namespace
 
 Status copyStoreFile(const QString &storePath, const QString &snapshotPath)
@@ -253,7 +278,10 @@ Status copyStoreFile(const QString &storePath, const QString &snapshotPath)
     if (files::entryKind(storePath) != files::EntryKind::File)
         return Error{QStringLiteral("FileSystem"), 0,
                      QStringLiteral("The store file %1 is missing or is not a regular file.").arg(quoted(storePath)), {}};
-    return files::copyFileContents(storePath, snapshotPath);
+    Result<std::unique_ptr<StoreFileLock>> lock = StoreFileLock::take(storePath, StoreFileLock::Purpose::Copying);
+    if (!lock)
+        return lock.error();
+    return (*lock)->copyTo(snapshotPath);
 }
 
 bool isSingleComponentName(const QString &name)
@@ -291,7 +319,16 @@ Status mirrorDocumentPackage(const QString &packagePathGiven, const QString &wor
     if (const files::EntryKind kind = files::entryKind(packageStore); kind != files::EntryKind::File)
         return packageErrorWithReason(67, copyFailed, wrongKindReason(kStoreFileName, kind, QStringLiteral("a file")));
     const Status copied = files::writeFileAtomically(
-        workingStore, [&](const QString &temporary) { return files::copyFileContents(packageStore, temporary); }, true);
+        workingStore,
+        [&](const QString &temporary) {
+            const Status stored = copyStoreFile(packageStore, temporary);
+            // A file that SQLite does not take for a database has nothing of SQLite's to settle: it is
+            // copied as it is, and opening the copy says what is wrong with it.
+            if (isNotAStore(stored) && !hasJournalOrLog(packageStore))
+                return files::copyFileContents(packageStore, temporary);
+            return stored;
+        },
+        true);
     if (!copied)
         return packageErrorWithReason(67, copyFailed, copied.error());
 
@@ -319,7 +356,12 @@ Status writeStoreSnapshot(const QString &storePath, const QString &destination, 
                      {}};
     // A store whose size cannot be read counts as holding data.
     qint64 existingSize = 0;
+    std::unique_ptr<StoreFileLock> replacedStoreLock;
     if (existing == files::EntryKind::File) {
+        Result<std::unique_ptr<StoreFileLock>> lock = lockStoreForReplacing(destination);
+        if (!lock)
+            return lock.error();
+        replacedStoreLock = std::move(*lock);
         const Result<qint64> size = files::fileSize(destination);
         existingSize = size ? *size : 1;
     }

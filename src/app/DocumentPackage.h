@@ -34,7 +34,9 @@ QString withPackageExtension(const QString &path);
 
 // Writes a consistent, self-contained copy of the store file at `storePath` (no separate journal or
 // write-ahead log) into the existing empty file `snapshotPath`. The object store provides one that uses
-// its online backup; `copyStoreFile` serves for a store file that no connection has open.
+// its online backup; `copyStoreFile` serves for a store file that this process has not open: it copies
+// the file under a SQLite lock after rolling back a change left unfinished in it (see StoreFileLock), and
+// fails with an error that says why when that cannot be done safely.
 using StoreSnapshotWriter = std::function<Status(const QString &storePath, const QString &snapshotPath)>;
 Status copyStoreFile(const QString &storePath, const QString &snapshotPath);
 
@@ -55,14 +57,16 @@ Status createDocumentPackage(const QString &packagePath);
 // created or removed.
 Status prepareDocumentPackage(const QString &packagePath);
 
-// Copies the package's store file into the working copy and links every visible entry of the package's
-// two resource folders into the working copy's folders of the same names. A symbolic link in the
-// package that leads outside it is refused (codes 54, 56, 57, 67).
+// Copies the package's store file into the working copy (copyStoreFile) and links every visible entry of
+// the package's two resource folders into the working copy's folders of the same names. A symbolic link in
+// the package that leads outside it is refused (codes 54, 56, 57, 67).
 Status mirrorDocumentPackage(const QString &packagePath, const QString &workingCopyPath);
 
 // Writes a snapshot of `storePath` as the file `destination`: taken into a hidden file beside it, flushed,
-// then renamed over it. A failed snapshot, or an empty one while `destination` holds data, never replaces
-// `destination`. With `replaceExisting` false an existing `destination` is an error.
+// then renamed over it while SQLite's write lock on `destination` is held (a change left unfinished in it is
+// rolled back first; a program that keeps changing it makes this fail). A failed snapshot, or an empty one
+// while `destination` holds data, never replaces `destination`. With `replaceExisting` false an existing
+// `destination` is an error.
 Status writeStoreSnapshot(const QString &storePath, const QString &destination, const StoreSnapshotWriter &writer,
                           bool replaceExisting = true);
 

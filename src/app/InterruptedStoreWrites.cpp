@@ -2,6 +2,7 @@
 
 #include "app/DocumentPackage.h"
 #include "app/FileOperations.h"
+#include "platform/store/StoreFileLock.h"
 
 #include <QDebug>
 #include <QDir>
@@ -12,9 +13,9 @@ namespace qw {
 bool isInterruptedStoreWriteName(const QString &name)
 {
     // The random part of the atomic write's name is 8 letters or digits; the store's backup adds
-    // ".tmp-" and a UUID without braces or dashes, and SQLite its rollback journal.
-    static const QRegularExpression pattern(QStringLiteral("^\\.%1\\.[A-Za-z0-9]{8}\\.tmp(\\.tmp-[0-9a-f]{32}(-journal)?)?$")
-                                                .arg(QRegularExpression::escape(kStoreFileName)));
+    // ".tmp-" and a UUID without braces or dashes, and SQLite its journal or log.
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\.%1\\.[A-Za-z0-9]{8}\\.tmp(\\.tmp-[0-9a-f]{32})?(-journal|-wal|-shm)?$").arg(QRegularExpression::escape(kStoreFileName)));
     return pattern.match(name).hasMatch();
 }
 
@@ -40,6 +41,17 @@ QStringList removeInterruptedStoreWrites(const QString &packagePath)
         removed.append(name);
     }
     return removed;
+}
+
+Status rollBackInterruptedStoreChange(const QString &packagePath)
+{
+    const QString store = files::normalizedPath(packagePath) + QLatin1Char('/') + kStoreFileName;
+    const bool interrupted = files::entryExists(store + QStringLiteral("-journal")) || files::entryExists(store + QStringLiteral("-wal"));
+    // A store file that is missing or of the wrong kind is the package check's to report.
+    if (!interrupted || files::entryKind(store) != files::EntryKind::File)
+        return {};
+    const Result<std::unique_ptr<StoreFileLock>> lock = StoreFileLock::take(store, StoreFileLock::Purpose::Copying);
+    return lock ? Status() : Status(lock.error());
 }
 
 } // namespace qw

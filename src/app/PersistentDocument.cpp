@@ -95,6 +95,11 @@ PersistentDocument::PersistentDocument(std::unique_ptr<ObjectContext> context, s
     if (resourceManager_) {
         resourceManager_->setStoreSnapshotWriter(storeBackupWriter(context_.get()));
         resources_ = std::make_unique<PackageResources>(*resourceManager_);
+        // A new working copy has just been copied from the package: both stores are the same, unless
+        // opening set up or upgraded the working one.
+        const bool sameAsPackage = !resourceManager_->isRecoveredWorkingCopy() && !context_->store()->changedWhenOpened();
+        packageStoreCurrent_ = sameAsPackage;
+        packageMatchesRecording_ = sameAsPackage && context_->store()->restartChangeRecording().ok();
     }
     // Any save of the context, also one that does not go through save(), leaves the package behind.
     connect(context_.get(), &ObjectContext::didSave, this, [this] { packageStoreCurrent_ = false; });
@@ -118,6 +123,9 @@ Result<std::unique_ptr<PersistentDocument>> PersistentDocument::open(const QStri
     if (Status locked = manager->lockPackage(); !locked)
         return locked.error();
     removeInterruptedStoreWrites(packagePath);
+    // A save killed while it changed the package's store is undone before anything reads the store.
+    if (Status rolledBack = rollBackInterruptedStoreChange(packagePath); !rolledBack)
+        return storeOpeningError(rolledBack.error());
     if (Result<QString> made = manager->openWorkingCopy(); !made)
         return made.error();
 
@@ -191,9 +199,27 @@ Status PersistentDocument::save()
         return saved;
     if (!resourceManager_)
         return {};
-    const Status written = resourceManager_->writeDatabaseToPackage();
+    const Status written = writeStoreToPackage();
     packageStoreCurrent_ = written.ok();
     return written;
+}
+
+Status PersistentDocument::writeStoreToPackage()
+{
+    PersistentStore &store = *context_->store();
+    if (packageMatchesRecording_) {
+        const Status updated = store.writeRecordedChanges(packagePath_ + QLatin1Char('/') + kStoreFileName);
+        if (updated)
+            return {};
+        qInfo().noquote() << QStringLiteral("The changes alone could not be written to the document's package, so the whole "
+                                            "store is. Reason: ")
+                                 + updated.error().localizedDescription;
+        packageMatchesRecording_ = false;
+    }
+    if (Status written = resourceManager_->writeDatabaseToPackage(); !written)
+        return written;
+    packageMatchesRecording_ = store.restartChangeRecording().ok();
+    return {};
 }
 
 bool PersistentDocument::packageHoldsAllChanges() const

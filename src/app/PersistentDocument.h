@@ -32,8 +32,13 @@ class UndoManager;
 //     persistentDocument->save();                              // context, then the package's store
 //     persistentDocument->close();                             // clean-up, write-back
 //
-// Everything runs on the GUI thread. Saving the package writes a consistent snapshot of the store
-// (the store's own online backup) beside the package's "contents.qwrsq" and renames it over that file.
+// Everything runs on the GUI thread. Saving the package writes only the rows that changed since the
+// package's store was last written, in one SQLite transaction of that store (PersistentStore::
+// writeRecordedChanges). When the package's store is not known to be the one those changes start from (the
+// working copy was left behind by a former run, opening upgraded the working store, an earlier write of
+// the package failed), or when writing the changes fails, it writes a consistent snapshot of the whole
+// store (the store's own online backup) beside the package's "contents.qwrsq" and renames it over that
+// file. Either way a save killed at any moment leaves the package as last saved or as just saved.
 // Destroying it without close() keeps the package as last saved and leaves the working copy, unlocked
 // and marked, for the next opening of the package to take up.
 class PersistentDocument : public QObject
@@ -44,11 +49,13 @@ public:
     ~PersistentDocument() override;
 
     // Opens a document package for editing: checks it (creating only missing resource folders), claims
-    // it for this process, removes what an interrupted save left in it, takes up the working copy a
-    // former run left behind for it or makes a new one (ResourceManager::openWorkingCopy), and opens the
-    // working copy's store. Fails with the package's error (code 1), code 72 when another running
-    // instance has the package open, the working copy's (code 65) or the store's (code 7). A new working
-    // copy is removed again on failure; one left behind by a former run is kept.
+    // it for this process, removes or rolls back what an interrupted save left in it, takes up the working
+    // copy a former run left behind for it or makes a new one (ResourceManager::openWorkingCopy), and opens
+    // the working copy's store. Fails with the package's error (code 1), code 72 when another running
+    // instance has the package open, the working copy's (code 65) or the store's (code 7; also for a
+    // package store with a change to roll back that cannot be, or that another program is changing). A new
+    // working copy is removed again on failure; one left behind by a former run is kept.
+    // A package this process cannot write (packageAccess) is opened read-only, see isReadOnly.
     // `model` defaults to the document model.
     static Result<std::unique_ptr<PersistentDocument>> open(const QString &packagePath,
                                                             const QString &workingCopyBaseFolder = workingCopyBaseURL(),
@@ -86,8 +93,8 @@ public:
 
     // True while the context has changes that are not saved.
     bool isDocumentEdited() const;
-    // True when the package's store holds everything: the last save wrote it, and nothing was changed
-    // or saved into the working copy since.
+    // True when the package's store holds everything: the last save wrote it (or the working copy was
+    // just copied from it), and nothing was changed or saved into the working copy since.
     bool packageHoldsAllChanges() const;
 
     // Saves the context (with pending store metadata), then writes the store into the package
@@ -107,6 +114,7 @@ public:
 private:
     PersistentDocument(std::unique_ptr<ObjectContext> context, std::unique_ptr<ResourceManager> resourceManager,
                        QString packagePath);
+    Status writeStoreToPackage();
 
     std::unique_ptr<ObjectContext> context_;
     std::unique_ptr<ResourceManager> resourceManager_;
@@ -115,6 +123,8 @@ private:
     QPointer<OwningDocument> document_;
     bool packageStoreCurrent_ = false;
     bool readOnly_ = false;
+    // The package's store is the working store as it was when the store's change recording started.
+    bool packageMatchesRecording_ = false;
 };
 
 // Saves `context` on the GUI thread once control is back in the event loop (callable from any thread)

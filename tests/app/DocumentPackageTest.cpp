@@ -46,7 +46,7 @@ TEST_F(DocumentPackage, OpeningCreatesOnlyMissingResourceFolders)
     ASSERT_TRUE(qw::prepareDocumentPackage(package).ok());
     EXPECT_TRUE(QFileInfo(inPackage(QStringLiteral("Resources"))).isDir());
     EXPECT_TRUE(QFileInfo(inPackage(QStringLiteral("DeletedResources"))).isDir());
-    EXPECT_EQ(readFile(inPackage(QStringLiteral("contents.qwrsq"))), QByteArray("STORE-1"));
+    EXPECT_EQ(storeLabel(inPackage(QStringLiteral("contents.qwrsq"))), QByteArray("STORE-1"));
 }
 
 TEST_F(DocumentPackage, OpeningRefusesWhatIsNotADocumentAndRemovesNothing)
@@ -162,7 +162,7 @@ TEST_F(DocumentPackage, WriteBackMovesRegularEntriesAndLeavesLinks)
 {
     const QString working = root.filePath(QStringLiteral("Working.qwr"));
     ASSERT_TRUE(qw::createDocumentPackage(working).ok());
-    writeFile(working + QStringLiteral("/contents.qwrsq"), "STORE-2");
+    writeStore(working + QStringLiteral("/contents.qwrsq"), "STORE-2");
     writeFile(working + QStringLiteral("/Resources/direct.png"), "direct");
     writeFile(working + QStringLiteral("/Resources/.hidden"), "hidden");
     writeFile(inPackage(QStringLiteral("Resources/kept.png")), "kept");
@@ -171,7 +171,7 @@ TEST_F(DocumentPackage, WriteBackMovesRegularEntriesAndLeavesLinks)
     writeFile(working + QStringLiteral("/DeletedResources/old.png"), "old");
 
     ASSERT_TRUE(qw::writeBackWorkingCopy(working, package).ok());
-    EXPECT_EQ(readFile(inPackage(QStringLiteral("contents.qwrsq"))), QByteArray("STORE-2"));
+    EXPECT_EQ(storeLabel(inPackage(QStringLiteral("contents.qwrsq"))), QByteArray("STORE-2"));
     EXPECT_EQ(readFile(inPackage(QStringLiteral("Resources/direct.png"))), QByteArray("direct"));
     EXPECT_EQ(readFile(inPackage(QStringLiteral("DeletedResources/old.png"))), QByteArray("old"));
     EXPECT_EQ(qw::files::entryKind(inPackage(QStringLiteral("Resources/kept.png"))), qw::files::EntryKind::File);
@@ -186,7 +186,7 @@ TEST_F(DocumentPackage, WriteBackNeverReplacesAnEntryOfThePackage)
 {
     const QString working = root.filePath(QStringLiteral("Working.qwr"));
     ASSERT_TRUE(qw::createDocumentPackage(working).ok());
-    writeFile(working + QStringLiteral("/contents.qwrsq"), "STORE-2");
+    writeStore(working + QStringLiteral("/contents.qwrsq"), "STORE-2");
     writeFile(working + QStringLiteral("/Resources/same.png"), "from working copy");
     writeFile(inPackage(QStringLiteral("Resources/same.png")), "in package");
 
@@ -209,7 +209,7 @@ TEST_F(DocumentPackage, AFailedOrEmptySnapshotNeverReplacesTheStore)
     const QString store = inPackage(QStringLiteral("contents.qwrsq"));
     const QString working = root.filePath(QStringLiteral("Working.qwr"));
     ASSERT_TRUE(qw::createDocumentPackage(working).ok());
-    writeFile(working + QStringLiteral("/contents.qwrsq"), "STORE-2");
+    writeStore(working + QStringLiteral("/contents.qwrsq"), "STORE-2");
 
     const auto failingWriter = [](const QString &, const QString &snapshot) -> qw::Status {
         writeFile(snapshot, "half");
@@ -221,16 +221,16 @@ TEST_F(DocumentPackage, AFailedOrEmptySnapshotNeverReplacesTheStore)
     EXPECT_EQ(text(failed.error().localizedDescription),
               "Error in trying to close the document. The document contents file could not be properly saved.\r"
               "Reason: The backup stopped.");
-    EXPECT_EQ(readFile(store), QByteArray("STORE-1"));
+    EXPECT_EQ(storeLabel(store), QByteArray("STORE-1"));
 
     const auto emptyWriter = [](const QString &, const QString &) { return qw::Status(); };
     EXPECT_EQ(qw::writeBackWorkingCopy(working, package, emptyWriter).error().code, 59);
-    EXPECT_EQ(readFile(store), QByteArray("STORE-1"));
+    EXPECT_EQ(storeLabel(store), QByteArray("STORE-1"));
 
     // A missing working store is a failed snapshot too.
     QFile::remove(working + QStringLiteral("/contents.qwrsq"));
     EXPECT_EQ(qw::writeBackWorkingCopy(working, package).error().code, 59);
-    EXPECT_EQ(readFile(store), QByteArray("STORE-1"));
+    EXPECT_EQ(storeLabel(store), QByteArray("STORE-1"));
     EXPECT_TRUE(leftoverTemporaries(package).isEmpty());
 
     // An empty snapshot may replace an empty store (a package just made by "New...").
@@ -319,14 +319,14 @@ TEST_F(DocumentPackage, MovesAcrossFileSystemsCopyFlushAndRename)
     ASSERT_TRUE(otherDevice.isValid());
     const QString working = otherDevice.filePath(QStringLiteral("Working.qwr"));
     ASSERT_TRUE(qw::createDocumentPackage(working).ok());
-    writeFile(working + QStringLiteral("/contents.qwrsq"), "STORE-3");
+    writeStore(working + QStringLiteral("/contents.qwrsq"), "STORE-3");
     writeFile(working + QStringLiteral("/Resources/moved.png"), "moved");
     ASSERT_TRUE(QDir().mkpath(working + QStringLiteral("/Resources/bundle/inner")));
     writeFile(working + QStringLiteral("/Resources/bundle/inner/a.txt"), "a");
     makeLink(QStringLiteral("inner/a.txt"), working + QStringLiteral("/Resources/bundle/relative"));
 
     ASSERT_TRUE(qw::writeBackWorkingCopy(working, package).ok());
-    EXPECT_EQ(readFile(inPackage(QStringLiteral("contents.qwrsq"))), QByteArray("STORE-3"));
+    EXPECT_EQ(storeLabel(inPackage(QStringLiteral("contents.qwrsq"))), QByteArray("STORE-3"));
     EXPECT_EQ(readFile(inPackage(QStringLiteral("Resources/moved.png"))), QByteArray("moved"));
     EXPECT_EQ(readFile(inPackage(QStringLiteral("Resources/bundle/inner/a.txt"))), QByteArray("a"));
     EXPECT_EQ(QFileInfo(inPackage(QStringLiteral("Resources/bundle/relative"))).symLinkTarget(),

@@ -2,6 +2,7 @@
 
 #include "app/DocumentPackage.h"
 #include "app/FileOperations.h"
+#include "platform/store/SqliteDatabase.h"
 #include "support/TemporaryFolder.h"
 
 #include <QByteArray>
@@ -13,6 +14,7 @@
 #include <QString>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 
@@ -36,6 +38,29 @@ inline QByteArray readFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray("<unreadable>");
     return file.readAll();
+}
+
+// A store file that holds one label, so a test can tell which version of a store is where. The package
+// code copies stores through SQLite, so they must be real ones. Replaces what is at `path`.
+inline void writeStore(const QString &path, const QByteArray &label)
+{
+    QFile::remove(path);
+    qw::SqliteDatabase db;
+    ASSERT_TRUE(db.open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) << text(db.errorMessage());
+    ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE label (value BLOB)"))) << text(db.errorMessage());
+    qw::SqliteStatement insert = db.prepare(QStringLiteral("INSERT INTO label (value) VALUES (?)"));
+    insert.bind(1, label);
+    ASSERT_EQ(insert.step(), SQLITE_DONE) << text(db.errorMessage());
+}
+
+// The label of a store that writeStore made.
+inline QByteArray storeLabel(const QString &path)
+{
+    qw::SqliteDatabase db;
+    if (!db.open(path, SQLITE_OPEN_READONLY))
+        return QByteArray("<unreadable>");
+    qw::SqliteStatement query = db.prepare(QStringLiteral("SELECT value FROM label"));
+    return query.isValid() && query.step() == SQLITE_ROW ? query.columnBlob(0) : QByteArray("<unreadable>");
 }
 
 inline void makeLink(const QString &destination, const QString &link)
@@ -69,7 +94,7 @@ inline QMap<QString, QByteArray> treeState(const QString &folder)
     return state;
 }
 
-// A temporary root with a document package "Doc.qwr" (store bytes "STORE-1"), a working-copy base
+// A temporary root with a document package "Doc.qwr" (a store labelled "STORE-1"), a working-copy base
 // folder, and a folder "outside" whose files a hostile package must never touch. The user's Trash is
 // redirected into the root.
 class PackageTest : public ::testing::Test
@@ -85,7 +110,7 @@ protected:
         base = root.filePath(QStringLiteral("WorkingCopies"));
         outside = root.filePath(QStringLiteral("outside"));
         ASSERT_TRUE(qw::createDocumentPackage(package).ok());
-        writeFile(package + QStringLiteral("/contents.qwrsq"), "STORE-1");
+        writeStore(package + QStringLiteral("/contents.qwrsq"), "STORE-1");
 
         ASSERT_TRUE(QDir().mkpath(outside + QStringLiteral("/folder")));
         writeFile(outside + QStringLiteral("/secret.txt"), "secret");

@@ -15,6 +15,9 @@
 #include <QRandomGenerator>
 #include <QSet>
 
+#include <sqlite3.h>
+
+#include <csignal>
 #include <cstdio>
 
 using namespace packagetest;
@@ -47,6 +50,53 @@ void writeLine(const QByteArray &line)
     std::fflush(stdout);
 }
 
+// A save killed in the middle of writing the package's store: an SQLite file system that kills the
+// process right after a chosen write into one store file (its pages, not its journal).
+struct KillingFileSystem
+{
+    static inline sqlite3_vfs *system = nullptr;
+    static inline sqlite3_vfs killing = {};
+    static inline const sqlite3_io_methods *fileMethods = nullptr;
+    static inline sqlite3_io_methods killingFileMethods = {};
+    static inline QByteArray killedStore;
+    static inline int writesLeft = 0;
+
+    static void install(const QString &storePath, int killAfterWrite)
+    {
+        killedStore = QFileInfo(storePath).canonicalFilePath().toUtf8();
+        writesLeft = killAfterWrite;
+        system = sqlite3_vfs_find(nullptr);
+        killing = *system;
+        killing.zName = "quirewright-killing";
+        killing.pNext = nullptr;
+        killing.xOpen = open;
+        sqlite3_vfs_register(&killing, 1);
+    }
+
+    static int open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
+    {
+        const int rc = system->xOpen(system, name, file, flags, outFlags);
+        if (rc != SQLITE_OK || !(flags & SQLITE_OPEN_MAIN_DB) || !name || killedStore != name || !file->pMethods)
+            return rc;
+        if (!fileMethods) {
+            fileMethods = file->pMethods;
+            killingFileMethods = *fileMethods;
+            killingFileMethods.xWrite = write;
+        }
+        if (file->pMethods == fileMethods)
+            file->pMethods = &killingFileMethods;
+        return rc;
+    }
+
+    static int write(sqlite3_file *file, const void *data, int amount, sqlite3_int64 offset)
+    {
+        const int rc = fileMethods->xWrite(file, data, amount, offset);
+        if (--writesLeft == 0)
+            std::raise(SIGKILL);
+        return rc;
+    }
+};
+
 // Run only as the child of the test below: edits, saves, and now and then closes and reopens the
 // document, until it is killed.
 TEST(PersistentDocumentCrash, DISABLED_ChildEditsAndSavesUntilKilled)
@@ -54,6 +104,8 @@ TEST(PersistentDocumentCrash, DISABLED_ChildEditsAndSavesUntilKilled)
     const QString package = qEnvironmentVariable("QW_CRASH_PACKAGE");
     const QString base = qEnvironmentVariable("QW_CRASH_BASE");
     ASSERT_FALSE(package.isEmpty());
+    if (const int write = qEnvironmentVariableIntValue("QW_CRASH_AFTER_PACKAGE_WRITE"); write > 0)
+        KillingFileSystem::install(package + QStringLiteral("/contents.qwrsq"), write);
     for (;;) {
         auto opened = qw::PersistentDocument::open(package, base);
         ASSERT_TRUE(opened.ok()) << text(opened.error().localizedDescription);
@@ -88,17 +140,36 @@ struct ChildReport
     bool killedWhileClosing = false;
 };
 
-// Runs one child until it has saved at least once, kills it at a random moment after that, and gives what
-// it reported before it died.
-ChildReport runAndKillChild(const QProcessEnvironment &environment)
+void startChild(QProcess &child, const QProcessEnvironment &environment)
 {
-    QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_also_run_disabled_tests"),
                  QStringLiteral("--gtest_filter=PersistentDocumentCrash.DISABLED_ChildEditsAndSavesUntilKilled")});
     EXPECT_TRUE(child.waitForStarted());
+}
+
+ChildReport readReport(const QByteArray &output)
+{
+    ChildReport report;
+    for (const QByteArray &line : output.split('\n')) {
+        if (line.startsWith("saved "))
+            report.lastSaved = line.mid(6).toInt();
+        else if (line == "closing")
+            report.killedWhileClosing = true;
+        else if (line == "closed")
+            report.killedWhileClosing = false;
+    }
+    return report;
+}
+
+// Runs one child until it has saved at least once, kills it at a random moment after that, and gives what
+// it reported before it died.
+ChildReport runAndKillChild(const QProcessEnvironment &environment)
+{
+    QProcess child;
+    startChild(child, environment);
     QByteArray output;
     while (!output.contains("saved ") && child.waitForReadyRead(30000))
         output += child.readAllStandardOutput();
@@ -115,17 +186,26 @@ ChildReport runAndKillChild(const QProcessEnvironment &environment)
     child.kill();
     EXPECT_TRUE(child.waitForFinished());
     output += child.readAllStandardOutput();
+    return readReport(output);
+}
 
-    ChildReport report;
-    for (const QByteArray &line : output.split('\n')) {
-        if (line.startsWith("saved "))
-            report.lastSaved = line.mid(6).toInt();
-        else if (line == "closing")
-            report.killedWhileClosing = true;
-        else if (line == "closed")
-            report.killedWhileClosing = false;
-    }
-    return report;
+// Runs one child that kills itself right after its `write`-th write into the package's store, and gives
+// what it reported before it died.
+ChildReport runChildKilledInPackageWrite(QProcessEnvironment environment, int write)
+{
+    environment.insert(QStringLiteral("QW_CRASH_AFTER_PACKAGE_WRITE"), QString::number(write));
+    QProcess child;
+    startChild(child, environment);
+    EXPECT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    return readReport(child.readAllStandardOutput());
+}
+
+// A rollback journal is hot, a record of a change to undo, when its header is filled in.
+bool hasHotJournal(const QString &storePath)
+{
+    const QByteArray journal = readFile(storePath + QStringLiteral("-journal"));
+    return !journal.isEmpty() && journal != "<unreadable>" && journal.front() != 0;
 }
 
 // Checks that an opened store holds one complete saved state, its files in the package; gives its counter.
@@ -153,41 +233,52 @@ int checkedCounter(qw::PersistentDocument &document, const QString &package)
 
 using PersistentDocumentCrashTest = DocumentStoreTest;
 
-TEST_F(PersistentDocumentCrashTest, AKilledEditorLeavesTheLastSaveOrTheOneInProgress)
+TEST_F(PersistentDocumentCrashTest, AKilledEditorLeavesTheLastSaveOrTheOneInProgressAlsoWhenKilledWritingThePackage)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QW_CRASH_PACKAGE"), package);
     environment.insert(QStringLiteral("QW_CRASH_BASE"), base);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
+    const QString store = inPackage(QStringLiteral("contents.qwrsq"));
     constexpr int rounds = 30;
     int previous = 0;
     int killsWhileClosing = 0;
     int killsAfterUnreportedSave = 0;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
-        const ChildReport report = runAndKillChild(environment);
-        ASSERT_GT(report.lastSaved, 0);
+        // Every other child kills itself in the middle of writing the package's store.
+        const bool killedInPackageWrite = round % 2 == 1;
+        const ChildReport report = killedInPackageWrite
+                                       ? runChildKilledInPackageWrite(environment, QRandomGenerator::global()->bounded(1, 40))
+                                       : runAndKillChild(environment);
+        // A child killed in its first save reported none.
+        const int lastSaved = report.lastSaved > 0 ? report.lastSaved : previous;
+        ASSERT_GT(lastSaved, 0);
         killsWhileClosing += report.killedWhileClosing ? 1 : 0;
+        if (killedInPackageWrite) {
+            EXPECT_TRUE(hasHotJournal(store));
+        }
 
-        // Every reported save is in the package; the save the child was killed in may be too.
+        // Every reported save is in the package once SQLite has rolled back the one the child was killed
+        // in, if it was killed in a write of the package's store; otherwise that save may be there too.
+        ASSERT_TRUE(qw::rollBackInterruptedStoreChange(package).ok());
+        EXPECT_FALSE(QFileInfo::exists(store + QStringLiteral("-journal")));
         {
-            auto stored = qw::PersistentDocument::openStoreFile(inPackage(QStringLiteral("contents.qwrsq")),
-                                                                qw::PersistentStore::OpenMode::ReadOnly);
+            auto stored = qw::PersistentDocument::openStoreFile(store, qw::PersistentStore::OpenMode::ReadOnly);
             ASSERT_TRUE(stored.ok()) << text(stored.error().localizedDescription);
             const int storedCounter = checkedCounter(**stored, package);
-            EXPECT_TRUE(storedCounter == report.lastSaved || storedCounter == report.lastSaved + 1)
-                << "stored counter " << storedCounter << ", last reported save " << report.lastSaved;
+            EXPECT_TRUE(storedCounter == lastSaved || (!killedInPackageWrite && storedCounter == lastSaved + 1))
+                << "stored counter " << storedCounter << ", last reported save " << lastSaved;
         }
 
         // Opening takes up the working copy the child left behind, which may be one save ahead.
         auto opened = qw::PersistentDocument::open(package, base);
         ASSERT_TRUE(opened.ok()) << text(opened.error().localizedDescription);
         const int counter = checkedCounter(**opened, package);
-        EXPECT_TRUE(counter == report.lastSaved || counter == report.lastSaved + 1)
-            << "counter " << counter << ", last reported save " << report.lastSaved;
+        EXPECT_TRUE(counter == lastSaved || counter == lastSaved + 1) << "counter " << counter << ", last reported save " << lastSaved;
         EXPECT_GE(counter, previous);
-        killsAfterUnreportedSave += counter == report.lastSaved + 1 ? 1 : 0;
+        killsAfterUnreportedSave += counter == lastSaved + 1 ? 1 : 0;
         previous = counter;
         EXPECT_EQ(QDir(package).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
                   (QStringList{qw::kPackageInUseLockFileName, QStringLiteral("DeletedResources"), QStringLiteral("Resources"),

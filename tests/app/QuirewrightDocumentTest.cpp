@@ -8,6 +8,10 @@
 
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
+#include <tuple>
+
 using namespace qw;
 using lifecycletest::text;
 
@@ -188,28 +192,37 @@ TEST_F(QuirewrightDocumentTest, AFailedSaveKeepsTheDocumentOpenEditedAndItsWorki
     EXPECT_FALSE(QFileInfo::exists(workingCopy));
 }
 
-TEST_F(QuirewrightDocumentTest, ClosingSavesAndWritesTheStoreOnce)
+TEST_F(QuirewrightDocumentTest, ClosingWritesOnlyTheChangesAndAnUnchangedDocumentNotAtAll)
 {
     const QString package = makeDocument(delegate, QStringLiteral("Once"));
+    const QString store = package + QStringLiteral("/contents.qwrsq");
+    // Which file is at the path and when it was last written.
+    const auto storeState = [&store] {
+        struct stat info = {};
+        EXPECT_EQ(::stat(QFile::encodeName(store).constData(), &info), 0);
+        return std::tuple(info.st_ino, info.st_mtim.tv_sec, info.st_mtim.tv_nsec, fileBytes(store));
+    };
     for (const bool edited : {true, false}) {
         SCOPED_TRACE(edited ? "edited" : "unchanged");
         QuirewrightDocument *document = delegate.openDocument(package);
         ASSERT_NE(document, nullptr);
         ObjectContext *context = document->objectContext();
-        int storeWrites = 0;
+        int wholeStoreWrites = 0;
         int contextSaves = 0;
         document->resourceManager()->setStoreSnapshotWriter(
-            [&storeWrites, writer = storeBackupWriter(context)](const QString &store, const QString &snapshot) {
-                ++storeWrites;
-                return writer(store, snapshot);
+            [&wholeStoreWrites, writer = storeBackupWriter(context)](const QString &source, const QString &snapshot) {
+                ++wholeStoreWrites;
+                return writer(source, snapshot);
             });
         QObject::connect(context, &ObjectContext::didSave, [&contextSaves] { ++contextSaves; });
         if (edited)
             firstSection(*document)->setTitle(QStringLiteral("Closed once"));
+        const auto before = storeState();
 
         ASSERT_TRUE(delegate.closeDocument(document));
-        EXPECT_EQ(storeWrites, 1);
+        EXPECT_EQ(wholeStoreWrites, 0);
         EXPECT_EQ(contextSaves, edited ? 1 : 0);
+        EXPECT_EQ(storeState() == before, !edited);
         EXPECT_EQ(storedSectionTitles(package), QStringList{QStringLiteral("Closed once")});
         EXPECT_EQ(workingCopies(), QStringList());
         test::drainMainQueue();

@@ -61,7 +61,7 @@ TEST_F(ResourceManagerTest, AWorkingCopyHoldsTheStoreAndOneLinkPerVisibleEntry)
                     .hasMatch())
         << text(*made);
 
-    EXPECT_EQ(readFile(manager.workingStoreURL()), QByteArray("STORE-1"));
+    EXPECT_EQ(storeLabel(manager.workingStoreURL()), QByteArray("STORE-1"));
     for (const QString &name : {QStringLiteral("Resources/photo.jpg"), QStringLiteral("Resources/bundle"),
                                 QStringLiteral("Resources/alias.jpg"), QStringLiteral("DeletedResources/old.png")}) {
         EXPECT_TRUE(isLink(working(manager, name))) << text(name);
@@ -87,20 +87,20 @@ TEST_F(ResourceManagerTest, EditSaveCloseAndReopenKeepsEverything)
     EXPECT_EQ(readFile(working(*manager, QStringLiteral("Resources/photo.jpg"))), QByteArray("jpeg"));
     EXPECT_EQ(qw::files::entryKind(inPackage(QStringLiteral("Resources/photo.jpg"))), qw::files::EntryKind::File);
 
-    writeFile(manager->workingStoreURL(), "STORE-2");
+    writeStore(manager->workingStoreURL(), "STORE-2");
     ASSERT_TRUE(manager->writeDatabaseToPackage().ok());
-    EXPECT_EQ(readFile(inPackage(QStringLiteral("contents.qwrsq"))), QByteArray("STORE-2"));
+    EXPECT_EQ(storeLabel(inPackage(QStringLiteral("contents.qwrsq"))), QByteArray("STORE-2"));
     EXPECT_TRUE(leftoverTemporaries(package).isEmpty());
 
-    writeFile(manager->workingStoreURL(), "STORE-3");
+    writeStore(manager->workingStoreURL(), "STORE-3");
     const QString workingCopy = manager->activeBaseContainerURL();
     ASSERT_TRUE(manager->closeWorkingCopy().ok());
     EXPECT_FALSE(QFileInfo::exists(workingCopy));
-    EXPECT_EQ(readFile(inPackage(QStringLiteral("contents.qwrsq"))), QByteArray("STORE-3"));
+    EXPECT_EQ(storeLabel(inPackage(QStringLiteral("contents.qwrsq"))), QByteArray("STORE-3"));
     manager.reset();
 
     auto reopened = open();
-    EXPECT_EQ(readFile(reopened->workingStoreURL()), QByteArray("STORE-3"));
+    EXPECT_EQ(storeLabel(reopened->workingStoreURL()), QByteArray("STORE-3"));
     EXPECT_EQ(readFile(working(*reopened, QStringLiteral("Resources/photo.jpg"))), QByteArray("jpeg"));
     EXPECT_TRUE(qw::prepareDocumentPackage(package).ok());
 }
@@ -117,11 +117,11 @@ TEST_F(ResourceManagerTest, SavingNeverReplacesTheStoreWithAFailedOrEmptySnapsho
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error().code, 59);
     EXPECT_TRUE(failed.error().localizedDescription.endsWith(QStringLiteral("\rReason: The store is busy.")));
-    EXPECT_EQ(readFile(store), QByteArray("STORE-1"));
+    EXPECT_EQ(storeLabel(store), QByteArray("STORE-1"));
 
     manager->setStoreSnapshotWriter([](const QString &, const QString &) { return qw::Status(); });
     EXPECT_FALSE(manager->writeDatabaseToPackage().ok());
-    EXPECT_EQ(readFile(store), QByteArray("STORE-1"));
+    EXPECT_EQ(storeLabel(store), QByteArray("STORE-1"));
 
     // Closing with a failing snapshot keeps the working copy, marked, for the next opening to take up.
     const QString workingCopy = manager->activeBaseContainerURL();
@@ -132,12 +132,12 @@ TEST_F(ResourceManagerTest, SavingNeverReplacesTheStoreWithAFailedOrEmptySnapsho
     const qw::LeftoverWorkingCopies leftovers = qw::removeLeftoverWorkingCopies(base, {});
     EXPECT_TRUE(leftovers.removed.isEmpty());
     EXPECT_EQ(leftovers.kept, (QList<qw::KeptWorkingCopy>{{workingCopy, package}}));
-    EXPECT_EQ(readFile(store), QByteArray("STORE-1"));
+    EXPECT_EQ(storeLabel(store), QByteArray("STORE-1"));
     EXPECT_TRUE(leftoverTemporaries(package).isEmpty());
 
     ResourceManager unopened(package, base);
     EXPECT_EQ(unopened.writeDatabaseToPackage().error().code, 59);
-    EXPECT_EQ(readFile(store), QByteArray("STORE-1"));
+    EXPECT_EQ(storeLabel(store), QByteArray("STORE-1"));
 }
 
 TEST(ResourceNames, FollowTheFreeNameRule)
@@ -277,7 +277,7 @@ TEST_F(ResourceManagerTest, NothingOutsideTheDocumentIsMovedOrDeleted)
         EXPECT_EQ(deleted.error().code, 7);
         EXPECT_TRUE(deleted.error().localizedDescription.startsWith(QStringLiteral("Error when trying to delete the file: ")));
     }
-    EXPECT_EQ(readFile(inPackage(QStringLiteral("contents.qwrsq"))), QByteArray("STORE-1"));
+    EXPECT_EQ(storeLabel(inPackage(QStringLiteral("contents.qwrsq"))), QByteArray("STORE-1"));
 
     // A link in the package is moved and removed as a link, never through it.
     makeLink(secret, inPackage(QStringLiteral("Resources/evil.txt")));
@@ -353,11 +353,11 @@ TEST_F(ResourceManagerTest, DuplicatingWritesACompletePackage)
     auto manager = open();
     add(*manager, QStringLiteral("photo.jpg"), "jpeg");
     writeFile(inPackage(QStringLiteral("DeletedResources/old.png")), "old");
-    writeFile(manager->workingStoreURL(), "STORE-UNSAVED");
+    writeStore(manager->workingStoreURL(), "STORE-UNSAVED");
 
     const QString copy = root.filePath(QStringLiteral("Copy.qwr"));
     ASSERT_TRUE(manager->duplicatePackage(copy).ok());
-    EXPECT_EQ(readFile(copy + QStringLiteral("/contents.qwrsq")), QByteArray("STORE-UNSAVED"));
+    EXPECT_EQ(storeLabel(copy + QStringLiteral("/contents.qwrsq")), QByteArray("STORE-UNSAVED"));
     EXPECT_EQ(qw::files::entryKind(copy + QStringLiteral("/Resources/photo.jpg")), qw::files::EntryKind::File);
     EXPECT_EQ(readFile(copy + QStringLiteral("/Resources/photo.jpg")), QByteArray("jpeg"));
     EXPECT_EQ(readFile(copy + QStringLiteral("/DeletedResources/old.png")), QByteArray("old"));
@@ -368,7 +368,7 @@ TEST_F(ResourceManagerTest, DuplicatingWritesACompletePackage)
     EXPECT_EQ(again.error().code, 69);
     EXPECT_TRUE(again.error().localizedDescription.startsWith(
         QStringLiteral("Error in duplication of a document. The document contents could not be written. Reason:")));
-    EXPECT_EQ(readFile(copy + QStringLiteral("/contents.qwrsq")), QByteArray("STORE-UNSAVED"));
+    EXPECT_EQ(storeLabel(copy + QStringLiteral("/contents.qwrsq")), QByteArray("STORE-UNSAVED"));
 
     EXPECT_EQ(manager->duplicatePackage(inPackage(QStringLiteral("Resources/Inner.qwr"))).error().code, 69);
     ResourceManager unopened(package, base);

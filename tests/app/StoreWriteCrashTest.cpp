@@ -16,7 +16,7 @@ namespace {
 
 constexpr qsizetype kVersionSize = 1 << 20;
 
-// Every saved version fills the store with one repeated letter, so a torn file shows at once.
+// Every saved version labels the store with one repeated letter, so a torn store shows at once.
 QByteArray version(int number)
 {
     return QByteArray(kVersionSize, char('a' + number % 26));
@@ -36,7 +36,7 @@ TEST(StoreWriteCrash, DISABLED_ChildSavesUntilKilled)
     qw::ResourceManager manager(package, base);
     ASSERT_TRUE(manager.createWorkingCopy().ok());
     for (int number = 0;; ++number) {
-        writeFile(manager.workingStoreURL(), version(number));
+        writeStore(manager.workingStoreURL(), version(number));
         ASSERT_TRUE(manager.writeDatabaseToPackage().ok());
         if (number == 0) {
             std::fputs("saved\n", stdout);
@@ -49,7 +49,7 @@ using StoreWriteCrashTest = PackageTest;
 
 TEST_F(StoreWriteCrashTest, AKilledSaveLeavesACompleteStore)
 {
-    writeFile(inPackage(QStringLiteral("contents.qwrsq")), version(25));
+    writeStore(inPackage(QStringLiteral("contents.qwrsq")), version(25));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QW_CRASH_PACKAGE"), package);
     environment.insert(QStringLiteral("QW_CRASH_BASE"), base);
@@ -74,7 +74,7 @@ TEST_F(StoreWriteCrashTest, AKilledSaveLeavesACompleteStore)
         child.kill();
         ASSERT_TRUE(child.waitForFinished());
 
-        EXPECT_TRUE(isCompleteVersion(readFile(inPackage(QStringLiteral("contents.qwrsq")))));
+        EXPECT_TRUE(isCompleteVersion(storeLabel(inPackage(QStringLiteral("contents.qwrsq")))));
         EXPECT_TRUE(qw::prepareDocumentPackage(package).ok());
     }
 
@@ -86,7 +86,7 @@ TEST_F(StoreWriteCrashTest, AKilledSaveLeavesACompleteStore)
     EXPECT_EQ(workingCopies(), killedCopies);
     qw::ResourceManager manager(package, base);
     ASSERT_TRUE(manager.createWorkingCopy().ok());
-    EXPECT_TRUE(isCompleteVersion(readFile(manager.workingStoreURL())));
+    EXPECT_TRUE(isCompleteVersion(storeLabel(manager.workingStoreURL())));
 }
 
 } // namespace

@@ -36,7 +36,7 @@ protected:
         const QString copy = base + QLatin1Char('/') + name;
         EXPECT_TRUE(QDir().mkpath(copy + QStringLiteral("/Resources")));
         EXPECT_TRUE(QDir().mkpath(copy + QStringLiteral("/DeletedResources")));
-        writeFile(copy + QStringLiteral("/contents.qwrsq"), store);
+        writeStore(copy + QStringLiteral("/contents.qwrsq"), store);
         writeFile(copy + QLatin1Char('/') + qw::kWorkingCopyMarkerFileName, marker);
         return copy;
     }
@@ -57,13 +57,13 @@ TEST_F(WorkingCopyRecoveryTest, AFailedWriteBackLeavesAMarkedCopyThatTheNextOpen
     EXPECT_EQ(*qw::readWorkingCopyMarker(copy), package);
 
     // Changes that only the working copy has: a newer store and a file that never reached the package.
-    writeFile(manager->workingStoreURL(), "STORE-2");
+    writeStore(manager->workingStoreURL(), "STORE-2");
     writeFile(copy + QStringLiteral("/Resources/note.txt"), "note");
     manager->setStoreSnapshotWriter([](const QString &, const QString &) {
         return qw::Status(qw::Error{QStringLiteral("Store"), 1, QStringLiteral("The disk is full."), {}});
     });
     ASSERT_FALSE(manager->closeWorkingCopy().ok());
-    EXPECT_EQ(readFile(inPackage(QStringLiteral("contents.qwrsq"))), QByteArray("STORE-1"));
+    EXPECT_EQ(storeLabel(inPackage(QStringLiteral("contents.qwrsq"))), QByteArray("STORE-1"));
     // Nothing holds the copy or the package any more, although the object still lives.
     QLockFile copyLock(copy + QLatin1Char('/') + qw::kWorkingCopyLockFileName);
     copyLock.setStaleLockTime(0);
@@ -81,13 +81,13 @@ TEST_F(WorkingCopyRecoveryTest, AFailedWriteBackLeavesAMarkedCopyThatTheNextOpen
     auto reopened = openManager(package);
     EXPECT_EQ(reopened->activeBaseContainerURL(), copy);
     EXPECT_TRUE(reopened->isRecoveredWorkingCopy());
-    EXPECT_EQ(readFile(reopened->workingStoreURL()), QByteArray("STORE-2"));
+    EXPECT_EQ(storeLabel(reopened->workingStoreURL()), QByteArray("STORE-2"));
     EXPECT_EQ(qw::files::entryKind(copy + QStringLiteral("/Resources/note.txt")), qw::files::EntryKind::File);
     EXPECT_EQ(QFileInfo(copy + QStringLiteral("/Resources/added.jpg")).symLinkTarget(), inPackage(QStringLiteral("Resources/added.jpg")));
     EXPECT_EQ(workingCopies().size(), 1);
 
     ASSERT_TRUE(reopened->closeWorkingCopy().ok());
-    EXPECT_EQ(readFile(inPackage(QStringLiteral("contents.qwrsq"))), QByteArray("STORE-2"));
+    EXPECT_EQ(storeLabel(inPackage(QStringLiteral("contents.qwrsq"))), QByteArray("STORE-2"));
     EXPECT_EQ(readFile(inPackage(QStringLiteral("Resources/note.txt"))), QByteArray("note"));
     EXPECT_TRUE(workingCopies().isEmpty());
     reopened.reset();
@@ -122,7 +122,7 @@ TEST_F(WorkingCopyRecoveryTest, OnlyACompleteUnusedCopyOfThisPackageIsTakenUpNew
     EXPECT_EQ(qw::markedWorkingCopiesOf(base, package), (QStringList{incomplete, inUse, newer, older}));
     auto first = openManager(package);
     EXPECT_EQ(first->activeBaseContainerURL(), newer);
-    EXPECT_EQ(readFile(first->workingStoreURL()), QByteArray("NEWER"));
+    EXPECT_EQ(storeLabel(first->workingStoreURL()), QByteArray("NEWER"));
     ASSERT_TRUE(first->closeWorkingCopy().ok());
     first.reset();
 
@@ -136,7 +136,7 @@ TEST_F(WorkingCopyRecoveryTest, OnlyACompleteUnusedCopyOfThisPackageIsTakenUpNew
     for (const QString &kept : {ofAnother, inUse, incomplete, elsewhere})
         EXPECT_TRUE(qw::hasWorkingCopyMarker(kept)) << text(kept);
     EXPECT_TRUE(isLink(base + QStringLiteral("/linked000000.qwr")));
-    EXPECT_EQ(readFile(elsewhere + QStringLiteral("/contents.qwrsq")), QByteArray("LEFT"));
+    EXPECT_EQ(storeLabel(elsewhere + QStringLiteral("/contents.qwrsq")), QByteArray("LEFT"));
 }
 
 TEST_F(WorkingCopyRecoveryTest, AMarkerIsOnlyAStrictlyFormedPathAndIsNeverFollowed)

@@ -2,7 +2,9 @@
 
 #include "platform/store/AttributeValues.h"
 #include "platform/store/ObjectModel.h"
+#include "platform/store/StoreChangeRecorder.h"
 #include "platform/store/StoreError.h"
+#include "platform/store/StoreFileLock.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -288,7 +290,16 @@ Status PersistentStore::prepareSchema()
     bool ok = false;
     const QSet<QString> tables = tableNames(db_, &ok);
     if (!ok) {
+        if (db_.errorCode() == SQLITE_READONLY_ROLLBACK)
+            return storeError(StoreErrorCode::InterruptedChange,
+                              QStringLiteral("The store file \"%1\" holds a change that was cut short, and it cannot be "
+                                             "rolled back because the file is opened read-only.")
+                                  .arg(path_));
         const int code = db_.errorCode() & 0xff;
+        if (code == SQLITE_BUSY)
+            return storeError(StoreErrorCode::Busy, QStringLiteral("The store file \"%1\" is being changed by another "
+                                                                   "program. Close the other program and try again.")
+                                                        .arg(path_));
         if (code == SQLITE_CORRUPT)
             return storeError(StoreErrorCode::Corrupt,
                               QStringLiteral("The store file \"%1\" is damaged: %2.").arg(path_, db_.errorMessage()));
@@ -460,6 +471,7 @@ Status PersistentStore::createOrMigrate(bool creating)
     if (!db_.exec(QStringLiteral("COMMIT")))
         return fail(creating ? QStringLiteral("The store could not be created")
                              : QStringLiteral("The store could not be upgraded"));
+    changedWhenOpened_ = true;
     return {};
 }
 
@@ -651,6 +663,70 @@ Status PersistentStore::backupTo(const QString &path) const
     return {};
 }
 
+// MARK: Keeping a copy up to date
+
+namespace {
+
+// The version and schema of a store, to tell whether recorded changes fit a copy of it; empty when they
+// cannot be read.
+QString schemaDescription(const SqliteDatabase &db)
+{
+    SqliteStatement version = db.prepare(QStringLiteral("PRAGMA user_version"));
+    if (!version.isValid() || version.step() != SQLITE_ROW)
+        return {};
+    QStringList parts{QString::number(version.columnInt64(0))};
+    SqliteStatement entries = db.prepare(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY type, name"));
+    int rc = entries.isValid() ? SQLITE_ROW : SQLITE_ERROR;
+    while (entries.isValid() && (rc = entries.step()) == SQLITE_ROW) {
+        for (int column = 0; column < 4; ++column)
+            parts << entries.columnText(column);
+    }
+    return rc == SQLITE_DONE ? parts.join(QChar(0)) : QString();
+}
+
+} // namespace
+
+Status PersistentStore::restartChangeRecording()
+{
+    changeRecorder_.reset();
+    if (readOnly_)
+        return storeError(StoreErrorCode::ReadOnly,
+                          QStringLiteral("The store was opened read-only, so it has no changes to record."));
+    Result<std::unique_ptr<StoreChangeRecorder>> recorder = StoreChangeRecorder::start(db_.handle());
+    if (!recorder)
+        return recorder.error();
+    changeRecorder_ = std::move(*recorder);
+    return {};
+}
+
+Status PersistentStore::writeRecordedChanges(const QString &copyPath)
+{
+    if (!changeRecorder_)
+        return storeError(StoreErrorCode::CopyOutOfStep,
+                          QStringLiteral("The changes of the store are not all recorded, so they cannot be written to "
+                                         "\"%1\" alone.")
+                              .arg(copyPath));
+    if (changeRecorder_->isEmpty())
+        return {};
+    Result<std::unique_ptr<StoreFileLock>> copy = StoreFileLock::take(copyPath, StoreFileLock::Purpose::Writing);
+    if (!copy)
+        return copy.error();
+    const QString schema = schemaDescription(db_);
+    if (schema.isEmpty() || schema != schemaDescription((*copy)->database()))
+        return storeError(StoreErrorCode::CopyOutOfStep,
+                          QStringLiteral("The store file \"%1\" has another schema than the store, so the changes alone "
+                                         "cannot be written to it.")
+                              .arg(copyPath));
+    if (Status applied = changeRecorder_->applyTo((*copy)->database()); !applied)
+        return applied;
+    if (Status committed = (*copy)->commit(); !committed)
+        return committed;
+    // The copy has the changes. A recording that does not restart refuses the next write, and the
+    // caller copies the whole store then.
+    (void)restartChangeRecording();
+    return {};
+}
+
 // MARK: Rows
 
 Status PersistentStore::loadRows(const EntityDescription &entity,
@@ -821,6 +897,8 @@ Status PersistentStore::write(const std::vector<RowChange> &changes, qint64 next
                           QStringLiteral("The store could not be saved: %1.").arg(db_.errorMessage()));
     auto fail = [&](Error error) -> Status {
         db_.exec(QStringLiteral("ROLLBACK"));
+        // What the recording holds of a transaction that was cut short is not to be trusted.
+        changeRecorder_.reset();
         error.code = static_cast<int>(StoreErrorCode::SaveFailed);
         return error;
     };

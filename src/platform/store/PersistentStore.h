@@ -20,6 +20,7 @@ namespace qw {
 
 class EntityDescription;
 class ObjectModel;
+class StoreChangeRecorder;
 
 // Where each property of one entity lives in the file (PersistentStore's own bookkeeping).
 struct EntityColumns
@@ -116,6 +117,17 @@ public:
     // flushed, then renamed over `path`.
     Status backupTo(const QString &path) const;
 
+    // Keeping a copy of the file (the document's package) up to date by what changed. The store records
+    // the rows it writes from the last restartChangeRecording() on; writeRecordedChanges applies them to
+    // a copy that was equal to this file then, in one transaction of the copy, and restarts the recording.
+    // It refuses a copy whose schema differs, rows of the copy that are not as recorded, and a recording
+    // that a failed write() may have left incomplete; the copy is unchanged then.
+    Status restartChangeRecording();
+    Status writeRecordedChanges(const QString &copyPath);
+    // True when opening created the tables or upgraded the file, so it differs from the file it was
+    // copied from.
+    bool changedWhenOpened() const { return changedWhenOpened_; }
+
     // The first row key not used by any object ever stored.
     qint64 nextKey() const { return nextKey_; }
 
@@ -158,6 +170,9 @@ private:
     QStringList deferredCheckTables_;
     std::future<Status> pendingCheck_;
     std::optional<Status> checkResult_;
+    bool changedWhenOpened_ = false;
+    // Last, so it goes before the connection it records.
+    std::unique_ptr<StoreChangeRecorder> changeRecorder_;
 };
 
 } // namespace qw

@@ -27,6 +27,9 @@ enum class StoreErrorCode {
     UnknownEntity = 14,
     UnknownKey = 15,
     ReadFailed = 16,
+    Busy = 17,
+    InterruptedChange = 18,
+    CopyOutOfStep = 19,
 };
 
 Error storeError(StoreErrorCode code, const QString &description);
