@@ -11,7 +11,9 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
+#include <thread>
 
 namespace qw {
 
@@ -21,6 +23,11 @@ quint64 bit(int property)
 {
     return quint64(1) << property;
 }
+
+// Stores with more rows ever made than this read their rows on several threads, in ranges of keys.
+constexpr qint64 kParallelLoadingLimit = 20000;
+constexpr qint64 kRowsPerLoadingRange = 4096;
+constexpr unsigned kMaximumLoadingThreads = 8;
 
 // Orders two values for sorting: absent first, then by value.
 int compareValues(const QVariant &a, const QVariant &b)
@@ -138,44 +145,116 @@ ManagedObject *ObjectContext::objectFor(const EntityDescription &entity, qint64 
     return found != objects.end() && (*found)->key_ == key ? found->get() : nullptr;
 }
 
-Status ObjectContext::loadObjects()
+// The objects made from a run of stored rows, with the keys their relationships name.
+struct ObjectContext::LoadedRows
 {
-    // Rows first, then the relationships between them (keys are resolved once every object exists),
-    // then the ordered lists, and only then awakeFromFetch, so hooks see the whole graph.
-    struct PendingLinks
+    std::vector<std::unique_ptr<ManagedObject>> objects;
+    std::vector<qint64> foreignKeys; // per object, per relationship of the entity
+    std::vector<qint64> positions;
+
+    void append(LoadedRows &&more)
     {
-        std::vector<qint64> foreignKeys; // per object, per relationship of the entity
-        std::vector<qint64> positions;
-    };
-    std::vector<PendingLinks> links(model_->entities().size());
+        std::move(more.objects.begin(), more.objects.end(), std::back_inserter(objects));
+        foreignKeys.insert(foreignKeys.end(), more.foreignKeys.begin(), more.foreignKeys.end());
+        positions.insert(positions.end(), more.positions.begin(), more.positions.end());
+    }
+};
+
+// Touches nothing but the new object and `into`, so rows of different runs can be read on different
+// threads.
+void ObjectContext::addLoadedObject(const EntityDescription &entity, quint64 lazyMask, const PersistentStore::StoredRow &row,
+                                    LoadedRows &into)
+{
+    std::unique_ptr<ManagedObject> object = entity.createObject();
+    object->attach(this, &entity, row.key());
+    object->stored_ = true;
+    object->faultMask_ = lazyMask;
+    for (int index = 0; index < entity.attributeCount(); ++index) {
+        const AttributeDescription &attribute = entity.attributes()[index];
+        if (attribute.transient)
+            coerceAttributeValue(attribute.type, attribute.defaultValue, &object->values_[index]);
+        else if (!attribute.isLazy())
+            object->values_[index] = row.attribute(index);
+    }
+    for (int index = 0; index < entity.relationshipCount(); ++index) {
+        into.foreignKeys.push_back(row.foreignKey(index));
+        into.positions.push_back(row.position(index));
+    }
+    into.objects.push_back(std::move(object));
+}
+
+Status ObjectContext::readRows(std::vector<LoadedRows> &loaded)
+{
+    std::vector<quint64> lazyMasks;
     for (const auto &entity : model_->entities()) {
-        const int relationshipCount = entity->relationshipCount();
-        PendingLinks &pending = links[entity->index()];
         quint64 lazyMask = 0;
         for (int index = 0; index < entity->attributeCount(); ++index) {
             const AttributeDescription &attribute = entity->attributes()[index];
             if (attribute.isLazy() && !attribute.transient)
                 lazyMask |= bit(index);
         }
-        Status loaded = store_->loadRows(*entity, [&](const PersistentStore::StoredRow &row) {
-            ManagedObject *object = attachNewObject(*entity, row.key());
-            object->stored_ = true;
-            object->faultMask_ = lazyMask;
-            for (int index = 0; index < entity->attributeCount(); ++index) {
-                const AttributeDescription &attribute = entity->attributes()[index];
-                if (attribute.transient)
-                    coerceAttributeValue(attribute.type, attribute.defaultValue, &object->values_[index]);
-                else if (!attribute.isLazy())
-                    object->values_[index] = row.attribute(index);
-            }
-            for (int index = 0; index < relationshipCount; ++index) {
-                pending.foreignKeys.push_back(row.foreignKey(index));
-                pending.positions.push_back(row.position(index));
-            }
-        });
-        if (!loaded)
-            return loaded;
+        lazyMasks.push_back(lazyMask);
     }
+    const int threadCount = int(std::min(std::thread::hardware_concurrency(), kMaximumLoadingThreads));
+    if (store_->nextKey() > kParallelLoadingLimit && threadCount > 1) {
+        if (readRowsInParallel(lazyMasks, threadCount, loaded))
+            return {};
+        // Read once more one entity after the other, which also names what failed.
+        for (LoadedRows &rows : loaded)
+            rows = LoadedRows();
+    }
+    for (const auto &entity : model_->entities()) {
+        LoadedRows &into = loaded[entity->index()];
+        const quint64 lazyMask = lazyMasks[entity->index()];
+        Status read = store_->loadRows(*entity, [&](const PersistentStore::StoredRow &row) {
+            addLoadedObject(*entity, lazyMask, row, into);
+        });
+        if (!read)
+            return read;
+    }
+    return {};
+}
+
+bool ObjectContext::readRowsInParallel(const std::vector<quint64> &lazyMasks, int threadCount, std::vector<LoadedRows> &loaded)
+{
+    const Result<PersistentStore::RowPartition> partition = store_->partitionRows(kRowsPerLoadingRange);
+    if (!partition)
+        return false;
+    const std::vector<PersistentStore::RowRange> &ranges = partition->ranges;
+    std::vector<LoadedRows> parts(ranges.size());
+    const Status read = store_->loadRowRanges(ranges, threadCount, [&](std::size_t index, const PersistentStore::StoredRow &row) {
+        const EntityDescription &entity = *ranges[index].entity;
+        addLoadedObject(entity, lazyMasks[entity.index()], row, parts[index]);
+    });
+    if (!read)
+        return false;
+    // An entity's ranges follow each other by key, so their objects join in key order.
+    for (const auto &entity : model_->entities()) {
+        LoadedRows &into = loaded[entity->index()];
+        const auto rowCount = static_cast<std::size_t>(partition->rowCounts[entity->index()]);
+        into.objects.reserve(rowCount);
+        into.foreignKeys.reserve(rowCount * static_cast<std::size_t>(entity->relationshipCount()));
+        into.positions.reserve(rowCount * static_cast<std::size_t>(entity->relationshipCount()));
+    }
+    for (std::size_t index = 0; index < ranges.size(); ++index)
+        loaded[ranges[index].entity->index()].append(std::move(parts[index]));
+    // Rows whose keys are no integers (a damaged file) fall in no range.
+    for (const auto &entity : model_->entities()) {
+        if (qint64(loaded[entity->index()].objects.size()) != partition->rowCounts[entity->index()])
+            return false;
+    }
+    return true;
+}
+
+Status ObjectContext::loadObjects()
+{
+    // Rows first, then the relationships between them (keys are resolved once every object exists),
+    // then the ordered lists, and only then awakeFromFetch, so hooks see the whole graph.
+    std::vector<LoadedRows> loaded(model_->entities().size());
+    if (Status read = readRows(loaded); !read)
+        return read;
+    for (const auto &entity : model_->entities())
+        entities_[entity->index()].objects = std::move(loaded[entity->index()].objects);
 
     struct Positioned
     {
@@ -185,7 +264,7 @@ Status ObjectContext::loadObjects()
     QHash<QPair<ManagedObject *, int>, std::vector<Positioned>> orderedLists;
     for (const auto &entity : model_->entities()) {
         const int relationshipCount = entity->relationshipCount();
-        const PendingLinks &pending = links[entity->index()];
+        const LoadedRows &pending = loaded[entity->index()];
         const auto &objects = entities_[entity->index()].objects;
         for (std::size_t row = 0; row < objects.size(); ++row) {
             ManagedObject *object = objects[row].get();

@@ -168,7 +168,12 @@ private:
         int depth = 0;
     };
 
+    struct LoadedRows;
     Status loadObjects();
+    Status readRows(std::vector<LoadedRows> &loaded);
+    bool readRowsInParallel(const std::vector<quint64> &lazyMasks, int threadCount, std::vector<LoadedRows> &loaded);
+    void addLoadedObject(const EntityDescription &entity, quint64 lazyMask, const PersistentStore::StoredRow &row,
+                         LoadedRows &into);
     ManagedObject *attachNewObject(const EntityDescription &entity, qint64 key);
     ManagedObject *objectFor(const EntityDescription &entity, qint64 key) const;
 

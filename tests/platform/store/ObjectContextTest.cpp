@@ -110,6 +110,42 @@ TEST_F(ObjectContextTest, OrderedInsertAndMoveSurviveSaveAndReopen)
     EXPECT_EQ(find("Chapter", "B")->relatedObject("book"), nullptr);
 }
 
+// Large stores read their rows in key ranges on several threads; the graph must come out as saved, with
+// objects of neighbouring ranges related to each other and ordered lists in their order.
+TEST_F(ObjectContextTest, ALargeStoreReopensAsSaved)
+{
+    constexpr int chapterCount = 25000;
+    std::vector<Book *> books = {context->insert<Book>("Book"), context->insert<Book>("Book")};
+    QStringList expectedOrder[2];
+    Chapter *previous = nullptr;
+    for (int index = 0; index < chapterCount; ++index) {
+        Chapter *added = chapter(QString::number(index));
+        Book *book = books[std::size_t(index % 2)];
+        // Every third chapter goes to the front, so the stored positions run against the keys.
+        const qsizetype position = index % 3 == 0 ? 0 : book->relatedObjectCount("chapters");
+        book->insertRelatedObject("chapters", added, position);
+        expectedOrder[index % 2].insert(position, added->title());
+        if (index % 7 == 0 && previous)
+            previous->addRelatedObject("children", added);
+        previous = added;
+    }
+    ASSERT_TRUE(context->save().ok());
+
+    reopen();
+    const QList<ManagedObject *> chapters = fetchAll(*context, "Chapter");
+    ASSERT_EQ(chapters.size(), chapterCount);
+    for (int index = 0; index < chapterCount; index += 997)
+        EXPECT_EQ(chapters[index]->value("title").toString(), QString::number(index));
+    const QList<ManagedObject *> reloadedBooks = fetchAll(*context, "Book");
+    ASSERT_EQ(reloadedBooks.size(), 2);
+    for (int book = 0; book < 2; ++book)
+        EXPECT_EQ(titles(reloadedBooks[book]->relatedObjects("chapters")), expectedOrder[book]);
+    for (int index = 7; index < chapterCount; index += 7) {
+        ASSERT_NE(chapters[index]->relatedObject("parent"), nullptr);
+        EXPECT_EQ(chapters[index]->relatedObject("parent")->value("title").toString(), QString::number(index - 1));
+    }
+}
+
 TEST_F(ObjectContextTest, EveryAttributeTypeRoundTripsAbsentValuesIncluded)
 {
     const QUuid uuid = QUuid::createUuid();

@@ -28,12 +28,12 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 }
 
 // Runs SQL on the file through a plain connection, as another program would.
-void runSql(const QString &path, const char *sql)
+void runSql(const QString &path, const QByteArray &sql)
 {
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
     char *message = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+    EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
     sqlite3_free(message);
     sqlite3_close(db);
 }
@@ -231,33 +231,78 @@ TEST_F(PersistentStoreTest, LargeValuesAreReadOnFirstAccessNotAtOpening)
 
 TEST_F(PersistentStoreTest, HostileRowsLoadWithoutHarm)
 {
+    // A store that says many keys were made is read on several threads; both ways must read the same.
+    for (const char *nextKey : {"1", "100000"}) {
+        SCOPED_TRACE(nextKey);
+        QFile::remove(path()); // a fresh store each round
+        makeStore();
+        // Keys to missing rows, a uuid of the wrong size, text where numbers belong, a one-to-one claimed
+        // twice, duplicate and missing positions, a missing large-value row.
+        runSql(path(), QByteArray("INSERT INTO Note (qw_pk, id, body) VALUES (500, X'0102', 7);"
+                                  "INSERT INTO Chapter (qw_pk, uuid, title, sortNumber, book, parent, note, qw_pos_book) VALUES "
+                                  "(501, NULL, 'X', 'not a number', 9999, 9999, 500, NULL),"
+                                  "(502, NULL, 'Y', 1.5, 1, NULL, 500, 0),"
+                                  "(503, NULL, 'Z', 2.5, 1, 503, NULL, 0);"
+                                  "UPDATE qw_internal SET value = ")
+                           + nextKey + " WHERE key = 'nextKey';");
+        std::unique_ptr<ObjectContext> context = openContext(path());
+        ASSERT_NE(context, nullptr);
+        const QList<ManagedObject *> chapters = fetchAll(*context, "Chapter");
+        ASSERT_EQ(chapters.size(), 6);
+        ManagedObject *x = chapters[3];
+        EXPECT_EQ(x->relatedObject("book"), nullptr);
+        EXPECT_EQ(x->relatedObject("parent"), nullptr);
+        EXPECT_FALSE(x->value("text").isValid());
+        ManagedObject *note = fetchAll(*context, "Note").value(0);
+        ASSERT_NE(note, nullptr);
+        EXPECT_FALSE(note->value("id").isValid());
+        EXPECT_EQ(note->relatedObject("chapter"), x); // the first claim wins
+        EXPECT_EQ(chapters[4]->relatedObject("note"), nullptr);
+        EXPECT_EQ(chapters[0]->relatedObject("book")->relatedObjectCount("chapters"), 5);
+        // New keys never reuse a key in the file, whatever the file says the next key is.
+        ManagedObject *added = context->insert("Chapter");
+        EXPECT_GT(added->objectID().key(), 503);
+        EXPECT_TRUE(context->save().ok());
+    }
+}
+
+// Keys from the far ends of the integers, and a table whose key column is no row id (a damaged file)
+// holding a key that is no integer: the ranges still cover every integer key once, and opening falls
+// back to reading the rows one entity after the other, so no row is lost.
+TEST_F(PersistentStoreTest, RowRangesCoverEveryKeyOnceAndInOrder)
+{
     makeStore();
-    // Keys to missing rows, a uuid of the wrong size, text where numbers belong, a one-to-one claimed
-    // twice, duplicate and missing positions, a missing large-value row.
-    runSql(path(), "INSERT INTO Note (qw_pk, id, body) VALUES (500, X'0102', 7);"
-                   "INSERT INTO Chapter (qw_pk, uuid, title, sortNumber, book, parent, note, qw_pos_book) VALUES "
-                   "(501, NULL, 'X', 'not a number', 9999, 9999, 500, NULL),"
-                   "(502, NULL, 'Y', 1.5, 1, NULL, 500, 0),"
-                   "(503, NULL, 'Z', 2.5, 1, 503, NULL, 0);"
-                   "UPDATE qw_internal SET value = 1 WHERE key = 'nextKey';");
+    runSql(path(), "INSERT INTO Chapter (qw_pk, title) VALUES (-9223372036854775808, 'lowest'), (-7, 'negative'),"
+                   "(9223372036854775000, 'highest');"
+                   "CREATE TABLE NoteCopy AS SELECT * FROM Note; DROP TABLE Note; ALTER TABLE NoteCopy RENAME TO Note;"
+                   "INSERT INTO Note (qw_pk, body) VALUES ('odd', 'a key that is text');"
+                   "UPDATE qw_internal SET value = 100000 WHERE key = 'nextKey';");
     std::unique_ptr<ObjectContext> context = openContext(path());
     ASSERT_NE(context, nullptr);
-    const QList<ManagedObject *> chapters = fetchAll(*context, "Chapter");
-    ASSERT_EQ(chapters.size(), 6);
-    ManagedObject *x = chapters[3];
-    EXPECT_EQ(x->relatedObject("book"), nullptr);
-    EXPECT_EQ(x->relatedObject("parent"), nullptr);
-    EXPECT_FALSE(x->value("text").isValid());
-    ManagedObject *note = fetchAll(*context, "Note").value(0);
-    ASSERT_NE(note, nullptr);
-    EXPECT_FALSE(note->value("id").isValid());
-    EXPECT_EQ(note->relatedObject("chapter"), x); // the first claim wins
-    EXPECT_EQ(chapters[4]->relatedObject("note"), nullptr);
-    EXPECT_EQ(chapters[0]->relatedObject("book")->relatedObjectCount("chapters"), 5);
-    // New keys never reuse a key in the file, whatever the file says the next key is.
-    ManagedObject *added = context->insert("Chapter");
-    EXPECT_GT(added->objectID().key(), 503);
-    EXPECT_TRUE(context->save().ok());
+    const PersistentStore &store = *context->store();
+    const EntityDescription &chapter = *context->model().entity("Chapter");
+    std::vector<qint64> expected;
+    ASSERT_TRUE(store.loadRows(chapter, [&](const PersistentStore::StoredRow &row) { expected.push_back(row.key()); }).ok());
+    ASSERT_EQ(expected.size(), 6u);
+
+    for (const qint64 rowsPerRange : {1, 2, 1000}) {
+        const Result<PersistentStore::RowPartition> partition = store.partitionRows(rowsPerRange);
+        ASSERT_TRUE(partition.ok());
+        std::vector<std::vector<qint64>> keysByRange(partition->ranges.size());
+        ASSERT_TRUE(store.loadRowRanges(partition->ranges, 4, [&](std::size_t range, const PersistentStore::StoredRow &row) {
+            keysByRange[range].push_back(row.key());
+        }).ok());
+        std::vector<qint64> read;
+        for (std::size_t range = 0; range < keysByRange.size(); ++range) {
+            if (partition->ranges[range].entity == &chapter)
+                read.insert(read.end(), keysByRange[range].begin(), keysByRange[range].end());
+        }
+        EXPECT_EQ(read, expected) << rowsPerRange;
+        EXPECT_EQ(partition->rowCounts[std::size_t(chapter.index())], 6);
+    }
+    const QList<ManagedObject *> notes = fetchAll(*context, "Note");
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes[0]->value("body").toString(), QStringLiteral("a key that is text"));
 }
 
 TEST_F(PersistentStoreTest, TheModelRefusesUnsafeOrInconsistentDescriptions)
