@@ -14,7 +14,11 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdio>
+#include <limits>
+#include <mutex>
+#include <thread>
 
 namespace qw {
 
@@ -536,6 +540,8 @@ Status PersistentStore::loadInternalState()
         }
         columns.loadSql = QStringLiteral("SELECT %1 FROM %2 ORDER BY qw_pk")
                               .arg(selected.join(QStringLiteral(", ")), quoteIdentifier(entity->name()));
+        columns.loadRangeSql = QStringLiteral("SELECT %1 FROM %2 WHERE qw_pk BETWEEN ? AND ? ORDER BY qw_pk")
+                                   .arg(selected.join(QStringLiteral(", ")), quoteIdentifier(entity->name()));
         columns_.push_back(std::move(columns));
 
         // The next key never falls to a key in use, whatever the internal table says.
@@ -743,6 +749,86 @@ Status PersistentStore::loadRows(const EntityDescription &entity,
     if (rc != SQLITE_DONE)
         return sqlError(QStringLiteral("The objects of \"%1\" could not be read").arg(entity.name()));
     return {};
+}
+
+Result<PersistentStore::RowPartition> PersistentStore::partitionRows(qint64 rowsPerRange) const
+{
+    RowPartition partition;
+    partition.rowCounts.assign(model_->entities().size(), 0);
+    for (const auto &entity : model_->entities()) {
+        SqliteStatement extent = db_.prepare(
+            QStringLiteral("SELECT count(*), min(qw_pk), max(qw_pk) FROM %1").arg(quoteIdentifier(entity->name())));
+        if (!extent.isValid() || extent.step() != SQLITE_ROW)
+            return sqlError(QStringLiteral("The objects of \"%1\" could not be counted").arg(entity->name()));
+        const qint64 count = extent.columnInt64(0);
+        partition.rowCounts[entity->index()] = count;
+        if (count == 0)
+            continue;
+        const qint64 smallest = extent.columnInt64(1);
+        const qint64 largest = std::max(smallest, extent.columnInt64(2));
+        const quint64 parts = quint64(std::max<qint64>(1, count / std::max<qint64>(1, rowsPerRange)));
+        // Unsigned, so that keys spread over the whole range of qint64 (a hostile file) cannot overflow.
+        const quint64 width = (quint64(largest) - quint64(smallest)) / parts + 1;
+        qint64 first = std::numeric_limits<qint64>::min();
+        for (quint64 part = 1; part < parts; ++part) {
+            const qint64 last = qint64(quint64(smallest) + part * width - 1);
+            partition.ranges.push_back({entity.get(), first, last});
+            first = last + 1;
+        }
+        partition.ranges.push_back({entity.get(), first, std::numeric_limits<qint64>::max()});
+    }
+    return partition;
+}
+
+Status PersistentStore::loadRowRanges(const std::vector<RowRange> &ranges, int threadCount,
+                                      const std::function<void(std::size_t, const StoredRow &)> &visit) const
+{
+    if (ranges.empty())
+        return {};
+    std::atomic<std::size_t> nextRange = 0;
+    std::atomic<bool> failed = false;
+    std::mutex failureMutex;
+    Status failure;
+    const auto fail = [&](const QString &description) {
+        const std::lock_guard lock(failureMutex);
+        if (failure.ok())
+            failure = storeError(StoreErrorCode::ReadFailed, description);
+        failed = true;
+    };
+    const auto readRanges = [&] {
+        SqliteDatabase db;
+        if (!db.open(path_, SQLITE_OPEN_READONLY))
+            return fail(QStringLiteral("The store file \"%1\" could not be opened: %2.").arg(path_, db.errorMessage()));
+        std::unordered_map<const EntityDescription *, SqliteStatement> statements;
+        for (std::size_t index = nextRange++; index < ranges.size() && !failed; index = nextRange++) {
+            const RowRange &range = ranges[index];
+            const EntityColumns &columns = columns_[range.entity->index()];
+            auto statement = statements.find(range.entity);
+            if (statement == statements.end())
+                statement = statements.emplace(range.entity, db.prepare(columns.loadRangeSql)).first;
+            SqliteStatement &rows = statement->second;
+            const QString readFailed = QStringLiteral("The objects of \"%1\" could not be read: %2.");
+            if (!rows.isValid())
+                return fail(readFailed.arg(range.entity->name(), db.errorMessage()));
+            rows.reset();
+            rows.bindInt64(1, range.firstKey);
+            rows.bindInt64(2, range.lastKey);
+            const StoredRow row(rows, columns);
+            int rc = SQLITE_ROW;
+            while ((rc = rows.step()) == SQLITE_ROW)
+                visit(index, row);
+            if (rc != SQLITE_DONE)
+                return fail(readFailed.arg(range.entity->name(), db.errorMessage()));
+        }
+    };
+    std::vector<std::thread> helpers;
+    const std::size_t helperCount = std::min<std::size_t>(std::size_t(std::max(threadCount, 1)), ranges.size()) - 1;
+    for (std::size_t helper = 0; helper < helperCount; ++helper)
+        helpers.emplace_back(readRanges);
+    readRanges();
+    for (std::thread &helper : helpers)
+        helper.join();
+    return failure;
 }
 
 Result<QVariant> PersistentStore::loadLazyValue(const EntityDescription &entity, int attribute, qint64 key) const

@@ -32,6 +32,7 @@ struct EntityColumns
     std::vector<int> foreignKeyColumn;
     std::vector<int> positionColumn;
     QString loadSql;
+    QString loadRangeSql; // the same for the keys between two bound ones
 };
 
 // One SQLite store file holding the objects of an ObjectModel.
@@ -138,6 +139,28 @@ public:
 
     // Calls `visit` for every row of the entity in key order.
     Status loadRows(const EntityDescription &entity, const std::function<void(const StoredRow &)> &visit) const;
+    // A part of one entity's rows: those whose keys lie in [firstKey, lastKey].
+    struct RowRange
+    {
+        const EntityDescription *entity = nullptr;
+        qint64 firstKey = 0;
+        qint64 lastKey = 0;
+    };
+    // The rows of every entity cut into ranges of about `rowsPerRange` rows (keys are taken to spread
+    // evenly), entity by entity and by key; together an entity's ranges cover every possible key.
+    // `rowCounts` holds each entity's number of rows, by entity index.
+    struct RowPartition
+    {
+        std::vector<RowRange> ranges;
+        std::vector<qint64> rowCounts;
+    };
+    Result<RowPartition> partitionRows(qint64 rowsPerRange) const;
+    // Calls `visit` with the range's index for every row of the ranges. Up to `threadCount` threads
+    // (this one among them) read ranges at the same time, each through a read-only connection of its
+    // own. The rows of one range come in key order on one thread, so `visit` must keep apart what it
+    // makes for different ranges. On failure some rows may have been visited.
+    Status loadRowRanges(const std::vector<RowRange> &ranges, int threadCount,
+                         const std::function<void(std::size_t, const StoredRow &)> &visit) const;
     // Reads one lazy attribute of one row; absent when the row has none.
     Result<QVariant> loadLazyValue(const EntityDescription &entity, int attribute, qint64 key) const;
 
