@@ -416,7 +416,7 @@ TEST_F(AppDelegateTest, APackageThatCannotBeReadIsRefusedAsUnreadable)
         {package + QStringLiteral("/contents.qwrsq"), 0, package},
         {package + QStringLiteral("/Resources"), 0, package},
         {package + QStringLiteral("/DeletedResources"), 0311, package + QStringLiteral("/contents.qwrsq")},
-        {place(QStringLiteral("Closed")), 0700, enclosed},
+        {place(QStringLiteral("Closed")), 0, enclosed},
     };
     for (const Case &testCase : cases) {
         SCOPED_TRACE(text(testCase.locked));
