@@ -133,8 +133,8 @@ private:
 void saveContextOnMainThread(ObjectContext *context, std::function<void(const Status &)> completion = {});
 
 // The snapshot writer that a document's ResourceManager uses while `context` is open: the store's
-// online backup when `storePath` is the context's store, a plain file copy otherwise (a closed store
-// file is self-contained).
+// online backup when `storePath` is the context's store, copyStoreFile otherwise (the store once it is
+// closed).
 StoreSnapshotWriter storeBackupWriter(const ObjectContext *context);
 
 // The error for a store file that cannot be opened (code 7).

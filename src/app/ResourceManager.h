@@ -54,9 +54,10 @@ inline const QString kPackageInUseLockFileName = QStringLiteral(".quirewright-in
 // so that no other running instance opens the package as well, and one in the working copy, so that the
 // leftover clean-up of another running instance leaves the copy alone. A complete working
 // copy is marked (WorkingCopyMarker.h) until it has been written back, so a copy that a failed
-// write-back or a killed process left behind is taken up again when its package is opened next. The
-// store file of the working copy reaches the package only as a complete snapshot: written beside the
-// package's store file, flushed, then renamed over it.
+// write-back or a killed process left behind is taken up again when its package is opened next. Here
+// the store file of the working copy reaches the package only as a complete snapshot: written beside the
+// package's store file, flushed, then renamed over it under SQLite's write lock on that file (a save of
+// only the changed rows is PersistentDocument's, through the open store).
 //
 // A package opened with PackageAccess::ReadOnly is never written: it gets no lock of its own, its working
 // copy is always a new, unmarked one, and closing removes that copy without writing anything back.
@@ -80,8 +81,9 @@ public:
     // The working copy's store file, which the object store opens; empty without a working copy.
     QString workingStoreURL() const;
 
-    // How a consistent copy of the working store is taken: a plain file copy by default; the
-    // PersistentDocument that opens the store installs the store's online backup (storeBackupWriter).
+    // How a consistent copy of the working store is taken: copyStoreFile (through SQLite, under its lock)
+    // by default; the PersistentDocument that opens the store installs the store's online backup
+    // (storeBackupWriter).
     void setStoreSnapshotWriter(StoreSnapshotWriter writer);
 
     // The "temporary" folder in the base folder, created when missing (a failure is ignored).

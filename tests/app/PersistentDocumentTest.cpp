@@ -245,6 +245,9 @@ TEST_F(PersistentDocumentTest, OpeningRemovesOnlyWhatAnInterruptedSaveLeft)
         QStringLiteral(".contents.qwrsq.aB3dE6gH.tmp"),
         QStringLiteral(".contents.qwrsq.aB3dE6gH.tmp.tmp-0123456789abcdef0123456789abcdef"),
         QStringLiteral(".contents.qwrsq.aB3dE6gH.tmp.tmp-0123456789abcdef0123456789abcdef-journal"),
+        QStringLiteral(".contents.qwrsq.aB3dE6gH.tmp-journal"),
+        QStringLiteral(".contents.qwrsq.aB3dE6gH.tmp-wal"),
+        QStringLiteral(".contents.qwrsq.aB3dE6gH.tmp-shm"),
     };
     const QStringList kept = {
         QStringLiteral(".contents.qwrsq.aB3dE6g.tmp"),           // seven characters
@@ -263,6 +266,9 @@ TEST_F(PersistentDocumentTest, OpeningRemovesOnlyWhatAnInterruptedSaveLeft)
     for (const QString &name : leftovers)
         EXPECT_TRUE(qw::isInterruptedStoreWriteName(name)) << text(name);
     for (const QString &name : kept)
+        EXPECT_FALSE(qw::isInterruptedStoreWriteName(name)) << text(name);
+    // The package store's own journal is SQLite's record of a change to roll back, never a leftover.
+    for (const QString &name : {QStringLiteral("contents.qwrsq-journal"), QStringLiteral("contents.qwrsq-wal")})
         EXPECT_FALSE(qw::isInterruptedStoreWriteName(name)) << text(name);
 
     auto document = openDocument();
