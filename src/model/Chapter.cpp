@@ -99,7 +99,7 @@ void Chapter::movePage(qint64 from, qint64 to)
 
 void Chapter::renumberPages()
 {
-    pageOrder.renumber(sortedPages());
+    pageOrder.renumber(pages());
 }
 
 Chapter *Chapter::nextChapterInSection() const

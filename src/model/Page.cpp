@@ -94,7 +94,7 @@ void Page::moveParagraph(qint64 from, qint64 to)
 
 void Page::renumberParagraphs()
 {
-    paragraphOrder.renumber(sortedParagraphs());
+    paragraphOrder.renumber(paragraphs());
 }
 
 Page *Page::nextPageInChapter() const

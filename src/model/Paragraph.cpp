@@ -205,7 +205,7 @@ void Paragraph::moveChild(qint64 from, qint64 to)
 
 void Paragraph::renumberChildren()
 {
-    childOrder.renumber(sortedChildren());
+    childOrder.renumber(children());
 }
 
 Paragraph *Paragraph::rootParagraph() const

@@ -90,7 +90,7 @@ void Section::moveChapter(qint64 from, qint64 to)
 
 void Section::renumberChapters()
 {
-    chapterOrder.renumber(sortedChapters());
+    chapterOrder.renumber(chapters());
 }
 
 Section *Section::nextSection() const

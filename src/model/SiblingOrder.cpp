@@ -38,13 +38,12 @@ void SiblingOrder::moveObject(const QList<ManagedObject *> &sorted, qint64 from,
         sorted[from]->setValue(sortKey_, *number);
 }
 
-void SiblingOrder::renumberObjects(const QList<ManagedObject *> &sorted) const
+void SiblingOrder::renumberObjects(const std::vector<std::pair<double, ManagedObject *>> &sorted) const
 {
-    const std::vector<double> renumbered = sortnumbers::renumbered(static_cast<std::size_t>(sorted.size()));
-    for (qsizetype i = 0; i < sorted.size(); ++i) {
-        const double number = renumbered[static_cast<std::size_t>(i)];
-        if (sortNumber(sorted[i]) != number)
-            sorted[i]->setValue(sortKey_, number);
+    const std::vector<double> renumbered = sortnumbers::renumbered(sorted.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        if (sorted[i].first != renumbered[i])
+            sorted[i].second->setValue(sortKey_, renumbered[i]);
     }
 }
 

@@ -26,13 +26,7 @@ public:
     template<typename T>
     QList<T *> sorted(QList<T *> children) const
     {
-        // Each number is read once: a read looks the attribute up by its name, and opening a document
-        // sorts every container's children.
-        std::vector<std::pair<double, T *>> keyed;
-        keyed.reserve(static_cast<std::size_t>(children.size()));
-        for (T *child : children)
-            keyed.emplace_back(sortNumber(child), child);
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        const std::vector<std::pair<double, T *>> keyed = numbered(children);
         for (qsizetype index = 0; index < children.size(); ++index)
             children[index] = keyed[static_cast<std::size_t>(index)].second;
         return children;
@@ -53,14 +47,33 @@ public:
         moveObject(toObjects(sorted), from, to);
     }
 
-    // Gives the children 1.0, 2.0, ... in sorted order; numbers that are right already are left alone.
+    // Gives the children 1.0, 2.0, ... in the order of their sort numbers (as sorted() has them); numbers
+    // that are right already are left alone.
     template<typename T>
-    void renumber(const QList<T *> &sorted) const
+    void renumber(const QList<T *> &children) const
     {
-        renumberObjects(toObjects(sorted));
+        std::vector<std::pair<double, ManagedObject *>> keyed;
+        keyed.reserve(static_cast<std::size_t>(children.size()));
+        for (const auto &[number, child] : numbered(children))
+            keyed.emplace_back(number, child);
+        renumberObjects(keyed);
     }
 
 private:
+    // The children with their sort numbers, in ascending sort number (ties keep the given order). Each
+    // number is read once: a read looks the attribute up by its name, and opening a document sorts every
+    // container's children.
+    template<typename T>
+    std::vector<std::pair<double, T *>> numbered(const QList<T *> &children) const
+    {
+        std::vector<std::pair<double, T *>> keyed;
+        keyed.reserve(static_cast<std::size_t>(children.size()));
+        for (T *child : children)
+            keyed.emplace_back(sortNumber(child), child);
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        return keyed;
+    }
+
     template<typename T>
     static QList<ManagedObject *> toObjects(const QList<T *> &list)
     {
@@ -70,7 +83,7 @@ private:
     void insertObject(const QList<ManagedObject *> &sorted, ManagedObject *object, qint64 position,
                       const std::function<void()> &attach) const;
     void moveObject(const QList<ManagedObject *> &sorted, qint64 from, qint64 to) const;
-    void renumberObjects(const QList<ManagedObject *> &sorted) const;
+    void renumberObjects(const std::vector<std::pair<double, ManagedObject *>> &sorted) const;
     std::vector<double> numbers(const QList<ManagedObject *> &sorted) const;
 
     QString sortKey_;
