@@ -161,6 +161,15 @@ struct BackupDeleter
     void operator()(sqlite3_backup *backup) const { sqlite3_backup_finish(backup); }
 };
 
+// Keys stay below this, so that counting them on can never overflow (no program makes that many rows).
+constexpr qint64 kKeyLimit = qint64(1) << 62;
+
+Error keysUsedUpError(const QString &path)
+{
+    return storeError(StoreErrorCode::Corrupt,
+                      QStringLiteral("The store file \"%1\" is damaged: its row keys leave no room for new objects.").arg(path));
+}
+
 Error notAStore(const QString &path)
 {
     return storeError(StoreErrorCode::NotAStore,
@@ -549,6 +558,8 @@ Status PersistentStore::loadInternalState()
             db_.prepare(QStringLiteral("SELECT max(qw_pk) FROM %1").arg(quoteIdentifier(entity->name())));
         if (!maximum.isValid() || maximum.step() != SQLITE_ROW)
             return sqlError(QStringLiteral("The store's keys could not be read"));
+        if (maximum.columnInt64(0) >= kKeyLimit)
+            return keysUsedUpError(path_);
         nextKey_ = std::max(nextKey_, maximum.columnInt64(0) + 1);
     }
 
@@ -556,8 +567,11 @@ Status PersistentStore::loadInternalState()
     if (!next.isValid())
         return sqlError(QStringLiteral("The store's internal state could not be read"));
     next.bindText(1, kNextKeyEntry);
-    if (next.step() == SQLITE_ROW)
+    if (next.step() == SQLITE_ROW) {
+        if (next.columnInt64(0) >= kKeyLimit)
+            return keysUsedUpError(path_);
         nextKey_ = std::max(nextKey_, next.columnInt64(0));
+    }
 
     SqliteStatement entries = db_.prepare(QStringLiteral("SELECT key, value FROM qw_metadata"));
     if (!entries.isValid())

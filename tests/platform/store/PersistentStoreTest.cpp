@@ -266,6 +266,23 @@ TEST_F(PersistentStoreTest, HostileRowsLoadWithoutHarm)
     }
 }
 
+// A key (or a next key) at the end of the integers left nothing to count on to; opening refuses such a
+// file instead of overflowing.
+TEST_F(PersistentStoreTest, StoresWhoseKeysAreUsedUpAreRefused)
+{
+    for (const char *sql : {"INSERT INTO Note (qw_pk, body) VALUES (9223372036854775807, 'last');",
+                            "UPDATE qw_internal SET value = 9223372036854775807 WHERE key = 'nextKey';"}) {
+        SCOPED_TRACE(sql);
+        QFile::remove(path());
+        makeStore();
+        runSql(path(), sql);
+        const Result<std::unique_ptr<ObjectContext>> opened = ObjectContext::open(makeModel(), path());
+        ASSERT_FALSE(opened.ok());
+        EXPECT_EQ(opened.error().code, int(StoreErrorCode::Corrupt));
+        EXPECT_TRUE(opened.error().localizedDescription.contains(QStringLiteral("leave no room for new objects")));
+    }
+}
+
 // Keys from the far ends of the integers, and a table whose key column is no row id (a damaged file)
 // holding a key that is no integer: the ranges still cover every integer key once, and opening falls
 // back to reading the rows one entity after the other, so no row is lost.
@@ -273,7 +290,7 @@ TEST_F(PersistentStoreTest, RowRangesCoverEveryKeyOnceAndInOrder)
 {
     makeStore();
     runSql(path(), "INSERT INTO Chapter (qw_pk, title) VALUES (-9223372036854775808, 'lowest'), (-7, 'negative'),"
-                   "(9223372036854775000, 'highest');"
+                   "(4611686018427387000, 'highest');"
                    "CREATE TABLE NoteCopy AS SELECT * FROM Note; DROP TABLE Note; ALTER TABLE NoteCopy RENAME TO Note;"
                    "INSERT INTO Note (qw_pk, body) VALUES ('odd', 'a key that is text');"
                    "UPDATE qw_internal SET value = 100000 WHERE key = 'nextKey';");
