@@ -3,8 +3,9 @@
 //   even: the bytes of the store file, written as they are;
 //   odd:  changes to a small valid store (sections, chapters, pages, paragraphs with text, a sub-paragraph,
 //         a note, an anchor and a link, a figure, a data table, the settings row), applied with SQL through a
-//         plain connection: values of any type written into any column of one row or of all rows, rows
-//         deleted, keys changed, tables dropped, the model version changed.
+//         plain connection: a count, then that many statements that write values of any type into any
+//         column of one row or of all rows, delete rows, change keys, drop tables or change the model
+//         version; the bytes after them choose the edits, undos and redos.
 // Whatever the file holds, opening it either fails with an error or gives a document whose outline can be
 // read from sections down to paragraphs and notes, edited and saved; a store that saved must open again.
 
@@ -27,6 +28,7 @@
 #include "model/TableHeaderCell.h"
 #include "model/settings/ApplicationDefaults.h"
 #include "model/settings/DocumentDefaults.h"
+#include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/ObjectContext.h"
@@ -195,13 +197,14 @@ void bindValue(sqlite3_stmt *statement, Input &input)
     }
 }
 
-// Changes the store at `path` as the input says, one statement after another.
+// Changes the store at `path` as the input says: a number of statements, then each statement.
 void alterStore(const QString &path, const std::vector<Table> &tables, Input &input)
 {
+    const int statementCount = input.byte() % 17;
     Connection connection(path);
     if (!connection.isOpen() || tables.empty())
         return;
-    for (int statements = 0; statements < 16 && !input.atEnd(); ++statements) {
+    for (int statement = 0; statement < statementCount; ++statement) {
         const std::uint8_t operation = input.byte() % 8;
         const Table &table = tables[input.byte() % tables.size()];
         const QString name = quoted(table.name);
@@ -227,7 +230,7 @@ void alterStore(const QString &path, const std::vector<Table> &tables, Input &in
         case 4:
         case 5: {
             // Another key, or a key column pointing elsewhere: small numbers hit other rows.
-            const qint64 key = std::int8_t(input.byte()) % 24;
+            const qint64 key = std::int8_t(input.byte()) % 32;
             connection.run(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(name, column, nthRow),
                            [&](sqlite3_stmt *statement) { sqlite3_bind_int64(statement, 1, key); });
             break;
@@ -400,30 +403,78 @@ void readOutline(const OwningDocument &document)
     }
 }
 
-// An edit as a user makes one: a title and a text changed, a paragraph added, a chapter deleted.
-void edit(ObjectContext &context, const OwningDocument &document)
+// The first paragraph of the first page that has one, and that page.
+std::pair<Page *, Paragraph *> firstParagraph(const OwningDocument &document)
 {
-    const QList<Section *> sections = document.sortedSections();
-    if (sections.isEmpty()) {
-        context.insert<Section>(EntityName::section)->setTitle(QStringLiteral("New"));
-        return;
-    }
-    sections.constFirst()->setTitle(QStringLiteral("Edited"));
-    for (Section *section : sections) {
+    for (Section *section : document.sortedSections()) {
         for (Chapter *chapter : section->sortedChapters()) {
             for (Page *page : chapter->sortedPages()) {
                 const QList<Paragraph *> paragraphs = page->sortedParagraphs();
                 if (!paragraphs.isEmpty())
-                    paragraphs.constFirst()->setText(AttributedString(QStringLiteral("Edited text")));
-                auto *added = context.insert<Paragraph>(EntityName::paragraph);
-                added->setTitle(QStringLiteral("Added"));
-                page->insertParagraph(added, 1);
-                if (Chapter *last = sections.constLast()->lastChapter())
-                    (void)context.deleteObject(last);
-                return;
+                    return {page, paragraphs.constFirst()};
             }
         }
     }
+    return {nullptr, nullptr};
+}
+
+// Edits as a user makes them, each its own undo step, chosen by the rest of the input: titles and texts
+// changed, paragraphs added, moved and nested, chapters, pages and paragraphs deleted.
+void edit(ObjectContext &context, const OwningDocument &document, UndoManager &undoManager, Input &input)
+{
+    for (int edits = 0; edits < 4; ++edits) {
+        undoManager.beginUndoGrouping();
+        const QList<Section *> sections = document.sortedSections();
+        const auto [page, paragraph] = firstParagraph(document);
+        switch (input.byte() % 8) {
+        case 0:
+            if (!sections.isEmpty())
+                sections.constFirst()->setTitle(QStringLiteral("Edited"));
+            else
+                context.insert<Section>(EntityName::section)->setTitle(QStringLiteral("New"));
+            break;
+        case 1:
+            if (paragraph)
+                paragraph->setText(AttributedString(QStringLiteral("Edited text")));
+            break;
+        case 2:
+            if (page) {
+                auto *added = context.insert<Paragraph>(EntityName::paragraph);
+                added->setTitle(QStringLiteral("Added"));
+                page->insertParagraph(added, input.byte() % 4);
+            }
+            break;
+        case 3:
+            if (page)
+                page->moveParagraph(0, input.byte() % 4);
+            break;
+        case 4:
+            if (paragraph && !paragraph->sortedChildren().isEmpty())
+                paragraph->sortedChildren().constFirst()->moveUp();
+            else if (paragraph && paragraph->previousSibling())
+                paragraph->moveIntoParagraph(paragraph->previousSibling());
+            break;
+        case 5:
+            if (!sections.isEmpty() && sections.constLast()->lastChapter())
+                (void)context.deleteObject(sections.constLast()->lastChapter());
+            break;
+        case 6:
+            if (paragraph)
+                (void)context.deleteObject(paragraph);
+            break;
+        default:
+            if (!sections.isEmpty() && sections.constFirst()->firstChapter())
+                sections.constFirst()->firstChapter()->movePage(0, input.byte() % 4);
+            break;
+        }
+        undoManager.endUndoGrouping();
+    }
+    // Undo part of it and redo some of that, as a user going back and forth would.
+    const int undos = input.byte() % 5;
+    for (int step = 0; step < undos; ++step)
+        undoManager.undo();
+    if (input.byte() % 2)
+        undoManager.redo();
 }
 
 // An opened store with what the program puts around it: the document, its settings and navigation.
@@ -469,8 +520,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static const Workspace workspace;
     if (size == 0)
         return 0;
-    Input input(data + 1, size - 1);
-    if (data[0] % 2 == 0) {
+    // A raw store file leaves no bytes to choose edits: it gets a paragraph added, a chapter deleted, a text
+    // changed and a paragraph nested, three of them undone and one redone.
+    static const std::uint8_t rawStoreEdits[] = {2, 1, 5, 1, 4, 3};
+    const bool raw = data[0] % 2 == 0;
+    Input input = raw ? Input(rawStoreEdits, sizeof rawStoreEdits) : Input(data + 1, size - 1);
+    if (raw) {
         workspace.writeStore(QByteArray(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1)));
     } else {
         workspace.writeStore(workspace.baseStore());
@@ -484,9 +539,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     {
         OpenDocument document(std::move(*opened), workspace.preferencesPath());
         document.readAll();
-        edit(*document.context, document.document);
+        UndoManager undoManager;
+        undoManager.setGroupsByEvent(false);
+        document.context->setUndoManager(&undoManager);
+        edit(*document.context, document.document, undoManager, input);
         document.readAll();
         saved = document.context->save().ok();
+        document.context->setUndoManager(nullptr);
     }
     if (!saved)
         return 0;
