@@ -105,8 +105,8 @@ StoreFileLock::~StoreFileLock()
     if (db_.isValid() && sqlite3_get_autocommit(db_.handle()) == 0)
         db_.exec(QStringLiteral("ROLLBACK"));
     db_ = SqliteDatabase();
-    if (cloneSource_ >= 0)
-        ::close(cloneSource_);
+    if (sourceFile_ >= 0)
+        ::close(sourceFile_);
 }
 
 Result<std::unique_ptr<StoreFileLock>> StoreFileLock::take(const QString &path, Purpose purpose)
@@ -196,25 +196,33 @@ Error StoreFileLock::lockError() const
 
 Status StoreFileLock::copyTo(const QString &destination)
 {
-    // A clone copies the file's bytes, which are the whole store only without a write-ahead log.
-    if (!writeAheadLog_ && cloneInto(destination))
+    // The file's bytes are the whole store only without a write-ahead log; the lock keeps them still.
+    if (!writeAheadLog_ && copyFileInto(destination))
         return {};
     return backupInto(destination);
 }
 
-bool StoreFileLock::cloneInto(const QString &destination)
+bool StoreFileLock::copyFileInto(const QString &destination)
 {
-    if (cloneSource_ < 0)
-        cloneSource_ = ::open(encoded(path_).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (cloneSource_ < 0)
+    if (sourceFile_ < 0)
+        sourceFile_ = ::open(encoded(path_).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (sourceFile_ < 0)
         return false;
     const int target = ::open(encoded(destination).constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
     if (target < 0)
         return false;
-    // A file system without clones refuses it (EOPNOTSUPP, EXDEV, EINVAL) and leaves the target as it was.
-    const bool cloned = ::ioctl(target, FICLONE, cloneSource_) == 0;
+    // A clone shares the blocks where the file system offers it (it refuses otherwise, leaving the target
+    // as it was); the kernel's copy serves elsewhere.
+    bool copied = ::ioctl(target, FICLONE, sourceFile_) == 0;
+    if (!copied) {
+        loff_t offset = 0;
+        ssize_t chunk = 0;
+        while ((chunk = ::copy_file_range(sourceFile_, &offset, target, nullptr, std::size_t(1) << 30, 0)) > 0) {
+        }
+        copied = chunk == 0;
+    }
     ::close(target);
-    return cloned;
+    return copied;
 }
 
 Status StoreFileLock::backupInto(const QString &destination)
@@ -223,6 +231,9 @@ Status StoreFileLock::backupInto(const QString &destination)
         return storeError(StoreErrorCode::BackupFailed,
                           QStringLiteral("The store could not be copied to %1: %2.").arg(quoted(destination), reason));
     };
+    // What a failed copy of the bytes left is cut away first.
+    if (QFile file(destination); !file.resize(0))
+        return failed(file.errorString());
     SqliteDatabase copy;
     if (!copy.open(destination, SQLITE_OPEN_READWRITE))
         return failed(copy.errorMessage());

@@ -43,8 +43,9 @@ public:
     SqliteDatabase &database() { return db_; }
 
     // Copies the store into `destination`, an existing empty file: as a clone of the file where the file
-    // system offers one, otherwise through SQLite's online backup. The copy is self-contained and in
-    // rollback-journal mode; a clone still needs flushing by the caller.
+    // system offers one, else as a copy of its bytes, and through SQLite's online backup for a store in
+    // write-ahead-log mode or when those fail. The copy is self-contained and in rollback-journal mode; a
+    // clone or byte copy still needs flushing by the caller.
     Status copyTo(const QString &destination);
 
     // Commits what was changed through database() and releases the lock.
@@ -55,16 +56,16 @@ private:
 
     Status settle();
     Status holdSharedLock();
-    bool cloneInto(const QString &destination);
+    bool copyFileInto(const QString &destination);
     Status backupInto(const QString &destination);
     Error lockError() const;
 
     QString path_;
     SqliteDatabase db_;
     bool writeAheadLog_ = false;
-    // A descriptor of the store file for cloning. Closing any descriptor of a file drops every lock this
-    // process holds on it, so it is only closed after the connection has let go of its lock.
-    int cloneSource_ = -1;
+    // A descriptor of the store file for copying its bytes. Closing any descriptor of a file drops every
+    // lock this process holds on it, so it is only closed after the connection has let go of its lock.
+    int sourceFile_ = -1;
 };
 
 } // namespace qw
