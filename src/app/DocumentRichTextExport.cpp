@@ -124,6 +124,8 @@ void DocumentRichTextExport::run(QuirewrightDocument &document, QWidget *parent)
     accessory->commitEditing();
     const bool scaleFigures = options.boolValue1();
     const QString path = packagePath(chosen.constFirst());
+    // The export reads the stored texts, which must hold what the user typed last.
+    document.commitEditing();
 
     const Result<QStringList> written =
         writer_ ? writer_(document, scaleFigures, path)

@@ -274,6 +274,7 @@ Status QuirewrightDocument::save()
 {
     if (isReadOnly())
         return {};
+    commitEditing();
     emit aboutToSave();
     if (!persistentDocument_ || !persistentDocument_->isOpen())
         return {};

@@ -115,7 +115,7 @@ public:
     // views and commands leave editing off. Closing it writes nothing.
     bool isReadOnly() const;
 
-    // Writes the view state (aboutToSave), saves the context into the working copy and writes the store
+    // Has the editors commit their edits, writes the view state (aboutToSave), saves the context into the working copy and writes the store
     // into the package. Without an object store, or read-only, it does nothing else. On failure the
     // document stays edited and the package keeps its last saved store.
     Status save();

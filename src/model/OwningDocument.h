@@ -44,9 +44,13 @@ public:
 
     // Asks the document window to redraw its background (the content view state's change publisher).
     void requestContentRedraw() { emit contentViewStateWillChange(); }
+    // Has every open editor write what the user typed into the model; called before the document is
+    // saved, exported or printed.
+    void commitEditing() { emit commitEditingRequested(); }
 
 signals:
     void contentViewStateWillChange();
+    void commitEditingRequested();
 
 private:
     QPointer<ObjectContext> context_;

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+class QTextBlockFormat;
+class QTextCharFormat;
 class QTextDocument;
 
 namespace qw {
@@ -84,8 +86,18 @@ public:
     // A new document with this text: fonts, colours, links, underline, strikethrough and paragraph layout
     // in Qt's formats; attachments, other keys and paragraph fields Qt has no place for kept as format
     // properties, so fromTextDocument() gives back an equal string.
-    void writeTo(QTextDocument &document) const;
+    //
+    // With BlockSeparators::paired a CR LF pair ends one block; with BlockSeparators::single every separator
+    // character ends a block of its own, so a document position always equals the string index (an editor
+    // that maps positions 1:1 needs that; a CR LF pair then shows an empty line).
+    enum class BlockSeparators { paired, single };
+    void writeTo(QTextDocument &document, BlockSeparators separators = BlockSeparators::paired) const;
     static AttributedString fromTextDocument(const QTextDocument &document);
+    // What one character or block of a document written by writeTo() reads back as (edits made in the
+    // document win over the kept values), and the character format writeTo() gives a run of attributes.
+    static TextAttributes attributesOf(const QTextCharFormat &format);
+    static QTextCharFormat charFormatFor(const TextAttributes &attributes);
+    static std::optional<ParagraphStyle> paragraphStyleOf(const QTextBlockFormat &format);
 
     friend bool operator==(const AttributedString &, const AttributedString &) = default;
 

@@ -91,7 +91,7 @@ TextAttributes qtHeldAttributes(const QTextCharFormat &format)
     return attributes;
 }
 
-TextAttributes attributesOf(const QTextCharFormat &format, int keptProperty)
+TextAttributes keptAttributesOf(const QTextCharFormat &format, int keptProperty)
 {
     const TextAttributes kept = format.property(keptProperty).value<TextAttributes>();
     const TextAttributes shown = qtHeldAttributes(format);
@@ -201,7 +201,7 @@ void takeChanged(ParagraphStyle &result, const ParagraphStyle &shown, const Para
         result.*field = shown.*field;
 }
 
-std::optional<ParagraphStyle> paragraphStyleOf(const QTextBlockFormat &format)
+std::optional<ParagraphStyle> keptParagraphStyleOf(const QTextBlockFormat &format)
 {
     const QVariant keptValue = format.property(paragraphStyleProperty);
     const ParagraphStyle shown = qtHeldStyle(format);
@@ -227,14 +227,37 @@ std::optional<ParagraphStyle> paragraphStyleOf(const QTextBlockFormat &format)
 
 } // namespace
 
-void AttributedString::writeTo(QTextDocument &document) const
+TextAttributes AttributedString::attributesOf(const QTextCharFormat &format)
+{
+    return keptAttributesOf(format, runAttributesProperty);
+}
+
+QTextCharFormat AttributedString::charFormatFor(const TextAttributes &attributes)
+{
+    return charFormat(attributes);
+}
+
+std::optional<ParagraphStyle> AttributedString::paragraphStyleOf(const QTextBlockFormat &format)
+{
+    return keptParagraphStyleOf(format);
+}
+
+void AttributedString::writeTo(QTextDocument &document, BlockSeparators separators) const
 {
     document.clear();
     QTextCursor cursor(&document);
     int position = 0;
     bool firstParagraph = true;
     while (true) {
-        const TextRange paragraph = paragraphRange(position);
+        TextRange paragraph = paragraphRange(position);
+        if (separators == BlockSeparators::single) {
+            const bool startsOnLineFeedOfPair =
+                position > 0 && position < length() && text_[position] == u'\n' && text_[position - 1] == u'\r';
+            if (startsOnLineFeedOfPair)
+                paragraph = {position, 1};
+            else if (paragraph.length >= 2 && text_[paragraph.end() - 1] == u'\n' && text_[paragraph.end() - 2] == u'\r')
+                paragraph.length -= 1;
+        }
         int contentEnd = paragraph.end();
         while (contentEnd > paragraph.location && isBlockSeparator(text_[contentEnd - 1]))
             --contentEnd;
@@ -267,18 +290,18 @@ AttributedString AttributedString::fromTextDocument(const QTextDocument &documen
     AttributedString result;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextBlockFormat format = block.blockFormat();
-        const std::optional<ParagraphStyle> style = paragraphStyleOf(format);
+        const std::optional<ParagraphStyle> style = keptParagraphStyleOf(format);
         AttributedString paragraph;
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
             const QTextFragment piece = fragment.fragment();
-            paragraph.append(AttributedString(piece.text(), attributesOf(piece.charFormat(), runAttributesProperty)));
+            paragraph.append(AttributedString(piece.text(), keptAttributesOf(piece.charFormat(), runAttributesProperty)));
         }
         if (block.next().isValid()) {
             const QString separator = format.property(separatorProperty).toString();
             const TextAttributes separatorAttributes =
                 format.hasProperty(separatorAttributesProperty)
                     ? format.property(separatorAttributesProperty).value<TextAttributes>()
-                    : attributesOf(block.charFormat(), runAttributesProperty);
+                    : keptAttributesOf(block.charFormat(), runAttributesProperty);
             const bool validSeparator = separator == QLatin1String("\r\n")
                                         || (separator.size() == 1 && isBlockSeparator(separator[0]));
             paragraph.append(AttributedString(validSeparator ? separator : QStringLiteral("\n"),

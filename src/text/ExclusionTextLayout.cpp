@@ -1,0 +1,417 @@
+#include "text/ExclusionTextLayout.h"
+
+#include "platform/text/AttributedString.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace qw {
+
+namespace {
+
+// Wider than any page; used when the document has no page width.
+constexpr qreal unboundedTextWidth = 1.0e7;
+
+struct FreeInterval
+{
+    qreal left = 0.0;
+    qreal right = 0.0;
+    qreal width() const { return right - left; }
+};
+
+bool meetsSpan(const QRectF &rect, qreal top, qreal bottom)
+{
+    return rect.top() < bottom && rect.bottom() > top && rect.width() > 0.0;
+}
+
+// [left, right] less the horizontal extents of the rectangles that meet the span top..bottom, left to right.
+std::vector<FreeInterval> freeIntervals(qreal left, qreal right, qreal top, qreal bottom, const QList<QRectF> &exclusions)
+{
+    std::vector<FreeInterval> intervals{{left, right}};
+    for (const QRectF &rect : exclusions) {
+        if (!meetsSpan(rect, top, bottom))
+            continue;
+        std::vector<FreeInterval> remaining;
+        for (const FreeInterval &interval : intervals) {
+            if (rect.right() <= interval.left || rect.left() >= interval.right) {
+                remaining.push_back(interval);
+                continue;
+            }
+            if (rect.left() > interval.left)
+                remaining.push_back({interval.left, rect.left()});
+            if (rect.right() < interval.right)
+                remaining.push_back({rect.right(), interval.right});
+        }
+        intervals = std::move(remaining);
+    }
+    return intervals;
+}
+
+// The lowest top edge below which a rectangle meeting the span stops blocking; none when none meets it.
+std::optional<qreal> nextFreeTop(qreal top, qreal bottom, const QList<QRectF> &exclusions)
+{
+    std::optional<qreal> next;
+    for (const QRectF &rect : exclusions) {
+        if (meetsSpan(rect, top, bottom) && rect.bottom() > top)
+            next = next ? std::min(*next, rect.bottom()) : rect.bottom();
+    }
+    return next;
+}
+
+qreal naturalLineHeight(const QTextLine &line)
+{
+    return line.ascent() + line.descent() + line.leading();
+}
+
+qreal lineBoxHeight(const QTextLine &line, const ParagraphStyle &style)
+{
+    qreal height = naturalLineHeight(line);
+    if (style.lineHeightMultiple > 0.0)
+        height *= style.lineHeightMultiple;
+    if (style.minimumLineHeight > 0.0)
+        height = std::max(height, style.minimumLineHeight);
+    if (style.maximumLineHeight > 0.0)
+        height = std::min(height, style.maximumLineHeight);
+    return height;
+}
+
+QRectF lineRect(const QTextLayout &layout, const QTextLine &line)
+{
+    return line.rect().translated(layout.position());
+}
+
+} // namespace
+
+// Where the next line of a block goes: the row being filled and the paragraph's metrics.
+struct ExclusionTextLayout::Row
+{
+    ParagraphStyle style;
+    const QList<QRectF> *exclusions = nullptr;
+    qreal width = 0.0;
+    bool rightToLeft = false;
+    bool firstLine = true;
+    qreal top = 0.0;
+    qreal height = 0.0;    // the tallest line box placed in the row; 0 while the row is empty
+    qreal usedUntil = 0.0; // the trailing end of the last interval used in the row
+    qreal estimate = 0.0;  // a first guess of a line's height
+
+    void startNextRow()
+    {
+        top += height + style.lineSpacing;
+        height = 0.0;
+    }
+};
+
+ExclusionTextLayout::ExclusionTextLayout(QTextDocument *document) : QAbstractTextDocumentLayout(document) {}
+
+void ExclusionTextLayout::setExclusionRects(const QList<QRectF> &rects)
+{
+    if (rects == exclusionRects_)
+        return;
+    exclusionRects_ = rects;
+    if (suspended_) {
+        stale_ = true;
+        return;
+    }
+    layOutFrom(0, 0, false);
+}
+
+void ExclusionTextLayout::setSuspended(bool suspended)
+{
+    suspended_ = suspended;
+    if (!suspended_ && stale_)
+        layOutFrom(0, 0, false);
+}
+
+qreal ExclusionTextLayout::textWidth() const
+{
+    const qreal width = document()->pageSize().width();
+    return width > 0.0 ? width : unboundedTextWidth;
+}
+
+void ExclusionTextLayout::documentChanged(int from, int charsRemoved, int charsAdded)
+{
+    Q_UNUSED(charsRemoved);
+    if (suspended_) {
+        stale_ = true;
+        return;
+    }
+    const bool everything = stale_ || textWidth() != laidOutWidth_;
+    const bool blocksChanged = int(blocks_.size()) != document()->blockCount();
+    const int first = everything ? 0 : document()->findBlock(from).blockNumber();
+    layOutFrom(std::max(0, first), from + charsAdded, !everything && !blocksChanged);
+}
+
+void ExclusionTextLayout::layOutFrom(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled)
+{
+    const qreal oldHeight = height_;
+    const std::vector<BlockBox> old = blocks_;
+    blocks_.resize(size_t(document()->blockCount()));
+    firstBlockNumber = std::min(firstBlockNumber, int(blocks_.size()) - 1);
+    qreal y = firstBlockNumber > 0 ? blocks_[size_t(firstBlockNumber - 1)].bottom : 0.0;
+    const qreal changedTop = y;
+    int number = firstBlockNumber;
+    for (QTextBlock block = document()->findBlockByNumber(firstBlockNumber); block.isValid();
+         block = block.next(), ++number) {
+        // A block past the edit that starts where it started before lands where it was, and so does the rest.
+        const bool settled = stopWhenSettled && block.position() > lastChangedPosition && size_t(number) < old.size()
+                             && old[size_t(number)].start == y;
+        if (settled) {
+            y = old.back().bottom;
+            break;
+        }
+        blocks_[size_t(number)].start = y;
+        y = layOutBlock(block, y);
+    }
+    height_ = blocks_.empty() ? 0.0 : blocks_.back().bottom;
+    laidOutWidth_ = textWidth();
+    stale_ = false;
+    finishLayout(changedTop, oldHeight);
+}
+
+void ExclusionTextLayout::finishLayout(qreal changedTop, qreal oldHeight)
+{
+    emit update(QRectF(0.0, changedTop, unboundedTextWidth, unboundedTextWidth));
+    if (height_ != oldHeight)
+        emit documentSizeChanged(documentSize());
+}
+
+qreal ExclusionTextLayout::layOutBlock(const QTextBlock &block, qreal top)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    Row row;
+    row.style = AttributedString::paragraphStyleOf(format).value_or(ParagraphStyle());
+    row.exclusions = &exclusionRects_;
+    row.width = textWidth();
+    row.rightToLeft = block.textDirection() == Qt::RightToLeft;
+    row.top = top + row.style.paragraphSpacingBefore;
+    row.estimate = QFontMetricsF(block.charFormat().font()).lineSpacing();
+
+    QTextLayout *layout = block.layout();
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(format.alignment());
+    option.setTextDirection(row.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTabs(format.tabPositions());
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+
+    const qreal blockTop = row.top;
+    layout->setPosition(QPointF(0.0, blockTop));
+    layout->beginLayout();
+    while (true) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid())
+            break;
+        line.setLeadingIncluded(true);
+        placeLine(line, row, blockTop);
+    }
+    layout->endLayout();
+
+    BlockBox &box = blocks_[size_t(block.blockNumber())];
+    box.top = blockTop;
+    box.bottom = row.top + row.height + (row.height > 0.0 ? row.style.lineSpacing : 0.0) + row.style.paragraphSpacing;
+    return box.bottom;
+}
+
+void ExclusionTextLayout::placeLine(QTextLine &line, Row &row, qreal blockTop) const
+{
+    const ParagraphStyle &style = row.style;
+    const qreal indent = row.firstLine ? style.firstLineHeadIndent : style.headIndent;
+    const qreal trailingEdge = style.tailIndent > 0.0 ? std::min(style.tailIndent, row.width) : row.width + style.tailIndent;
+    qreal left = lineFragmentPadding + indent;
+    qreal right = std::max(left + 1.0, trailingEdge - lineFragmentPadding);
+    if (row.rightToLeft) {
+        const qreal mirroredLeft = row.width - right;
+        right = row.width - left;
+        left = mirroredLeft;
+    }
+    const qreal narrowest = std::min(minimumLineWidth, right - left);
+
+    qreal height = row.height > 0.0 ? row.height : row.estimate;
+    for (int growth = 0;;) {
+        std::vector<FreeInterval> intervals = freeIntervals(left, right, row.top, row.top + height, *row.exclusions);
+        if (row.rightToLeft)
+            std::reverse(intervals.begin(), intervals.end());
+        const auto fits = [&](const FreeInterval &interval) {
+            const bool afterUsed = row.height <= 0.0
+                                   || (row.rightToLeft ? interval.right <= row.usedUntil : interval.left >= row.usedUntil);
+            return afterUsed && interval.width() >= narrowest;
+        };
+        const auto chosen = std::find_if(intervals.begin(), intervals.end(), fits);
+        FreeInterval interval{left, right};
+        if (chosen != intervals.end()) {
+            interval = *chosen;
+        } else if (row.height > 0.0) {
+            row.startNextRow();
+            height = row.estimate;
+            continue;
+        } else if (const std::optional<qreal> below = nextFreeTop(row.top, row.top + height, *row.exclusions)) {
+            row.top = *below;
+            continue;
+        }
+
+        line.setLineWidth(interval.width());
+        const qreal natural = naturalLineHeight(line);
+        const qreal box = lineBoxHeight(line, style);
+        // The text stands on the bottom of its box; a box lower than the text lets it reach above.
+        const qreal spanTop = std::min(0.0, box - natural);
+        const qreal needed = box - spanTop;
+        if (needed > height + 0.001 && growth++ < 4) {
+            height = needed;
+            continue;
+        }
+        line.setPosition(QPointF(interval.left, row.top + box - natural - blockTop));
+        row.height = std::max(row.height, box);
+        row.usedUntil = row.rightToLeft ? interval.left : interval.right;
+        row.firstLine = false;
+        return;
+    }
+}
+
+QSizeF ExclusionTextLayout::documentSize() const
+{
+    return {document()->pageSize().width() > 0.0 ? document()->pageSize().width() : usedRect().right(), height_};
+}
+
+QRectF ExclusionTextLayout::frameBoundingRect(QTextFrame *frame) const
+{
+    if (frame == document()->rootFrame())
+        return {QPointF(0.0, 0.0), documentSize()};
+    return {};
+}
+
+QRectF ExclusionTextLayout::blockBoundingRect(const QTextBlock &block) const
+{
+    const int number = block.blockNumber();
+    if (number < 0 || size_t(number) >= blocks_.size())
+        return {};
+    const BlockBox &box = blocks_[size_t(number)];
+    return {0.0, box.top, laidOutWidth_, box.bottom - box.top};
+}
+
+std::vector<ExclusionTextLayout::LineFragment> ExclusionTextLayout::lineFragments(const QRectF &area) const
+{
+    std::vector<LineFragment> fragments;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        for (int index = 0; layout && index < layout->lineCount(); ++index) {
+            const QTextLine line = layout->lineAt(index);
+            const QRectF rect = lineRect(*layout, line);
+            if (area.isNull() || rect.intersects(area))
+                fragments.push_back({rect, block.position() + line.textStart()});
+        }
+    }
+    return fragments;
+}
+
+QRectF ExclusionTextLayout::boundingRectForRange(int from, int to) const
+{
+    QRectF bounds;
+    for (QTextBlock block = document()->findBlock(std::max(0, from)); block.isValid() && block.position() < to;
+         block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        for (int index = 0; layout && index < layout->lineCount(); ++index) {
+            const QTextLine line = layout->lineAt(index);
+            const int lineStart = block.position() + line.textStart();
+            const int lineEnd = lineStart + line.textLength();
+            const int start = std::max(from, lineStart);
+            const int end = std::min(to, lineEnd);
+            if (start > end || (start == end && from != to))
+                continue;
+            const qreal x1 = line.cursorToX(start - block.position());
+            const qreal x2 = line.cursorToX(end - block.position());
+            const QRectF rect(QPointF(std::min(x1, x2), line.y()), QPointF(std::max(x1, x2), line.y() + line.height()));
+            bounds = bounds.united(rect.translated(layout->position()));
+        }
+    }
+    return bounds;
+}
+
+QRectF ExclusionTextLayout::usedRect() const
+{
+    QRectF used;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        for (int index = 0; layout && index < layout->lineCount(); ++index) {
+            const QRectF rect = layout->lineAt(index).naturalTextRect().translated(layout->position());
+            used = used.isNull() ? rect : used.united(rect);
+        }
+    }
+    return used;
+}
+
+int ExclusionTextLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const
+{
+    int found = -1;
+    qreal bestVertical = std::numeric_limits<qreal>::max();
+    qreal bestHorizontal = std::numeric_limits<qreal>::max();
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        for (int index = 0; layout && index < layout->lineCount(); ++index) {
+            const QTextLine line = layout->lineAt(index);
+            const QRectF rect = lineRect(*layout, line);
+            const qreal vertical = std::max({0.0, rect.top() - point.y(), point.y() - rect.bottom()});
+            const qreal horizontal = std::max({0.0, rect.left() - point.x(), point.x() - rect.right()});
+            if (vertical > bestVertical || (vertical == bestVertical && horizontal >= bestHorizontal))
+                continue;
+            bestVertical = vertical;
+            bestHorizontal = horizontal;
+            found = block.position() + line.xToCursor(point.x() - layout->position().x());
+        }
+    }
+    if (accuracy == Qt::ExactHit && (bestVertical > 0.0 || bestHorizontal > 0.0))
+        return -1;
+    return found;
+}
+
+void ExclusionTextLayout::draw(QPainter *painter, const PaintContext &context)
+{
+    const int cursorWidth = property("cursorWidth").isValid() ? property("cursorWidth").toInt() : 1;
+    painter->save();
+    painter->setPen(context.palette.color(QPalette::Text));
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        QTextLayout *layout = block.layout();
+        if (!layout || layout->lineCount() == 0)
+            continue;
+        const QRectF bounds = blockBoundingRect(block).adjusted(-unboundedTextWidth, -1.0, unboundedTextWidth, 1.0);
+        if (context.clip.isValid() && !bounds.intersects(context.clip))
+            continue;
+
+        const int blockStart = block.position();
+        const int blockLength = block.length();
+        QList<QTextLayout::FormatRange> selections;
+        for (const Selection &selection : context.selections) {
+            const int start = selection.cursor.selectionStart() - blockStart;
+            const int end = selection.cursor.selectionEnd() - blockStart;
+            if (start < blockLength && end > 0 && end > start) {
+                selections.append({start, end - start, selection.format});
+            } else if (!selection.cursor.hasSelection() && selection.format.hasProperty(QTextFormat::FullWidthSelection)
+                       && block.contains(selection.cursor.position())) {
+                const QTextLine line = layout->lineForTextPosition(selection.cursor.position() - blockStart);
+                selections.append({line.textStart(), line.textLength(), selection.format});
+            }
+        }
+        layout->draw(painter, QPointF(), selections, context.clip.isValid() ? context.clip : QRectF());
+
+        const int cursor = context.cursorPosition;
+        const bool cursorInBlock = cursor >= blockStart && cursor < blockStart + blockLength;
+        const bool cursorInPreedit = cursor < -1 && !layout->preeditAreaText().isEmpty();
+        if (cursorInBlock || cursorInPreedit) {
+            const int position = cursorInPreedit ? layout->preeditAreaPosition() - (cursor + 2) : cursor - blockStart;
+            layout->drawCursor(painter, QPointF(), position, cursorWidth);
+        }
+    }
+    painter->restore();
+}
+
+} // namespace qw

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QAbstractTextDocumentLayout>
+#include <QList>
+#include <QRectF>
+
+#include <vector>
+
+class QTextLayout;
+class QTextLine;
+
+namespace qw {
+
+// The layout of paragraph text that flows around rectangles placed in it (the item views hosted over the
+// text). Every line of text is placed in a free horizontal interval of its row: the part of the row between
+// the paragraph's indents that no exclusion rectangle meets. A row split by a rectangle holds one line on
+// each side; a row without room is skipped below the rectangles that block it.
+//
+// The paragraph-style values Qt's block format has no place for are read from the paragraph style the
+// document keeps on each block (AttributedString::paragraphStyleOf): the absolute first-line indent, the
+// tail indent (a line length when above 0, an inset from the trailing edge otherwise), minimum and
+// maximum line height, line-height multiple and extra line spacing. Right-to-left paragraphs mirror the
+// indents.
+//
+// Coordinates are the document's: (0, 0) is the top left of the text area, which is as wide as the
+// document's page width (unbounded when that is not above 0). Edits lay out again from the block they
+// touched, and stop as soon as a following block lands where it was.
+class ExclusionTextLayout : public QAbstractTextDocumentLayout
+{
+    Q_OBJECT
+
+public:
+    // The empty space kept at both ends of every line, as on the desktop's text containers.
+    static constexpr qreal lineFragmentPadding = 5.0;
+    // A free interval narrower than this takes no line (unless the whole row is narrower).
+    static constexpr qreal minimumLineWidth = 20.0;
+
+    explicit ExclusionTextLayout(QTextDocument *document);
+
+    const QList<QRectF> &exclusionRects() const { return exclusionRects_; }
+    // Lays the whole text out again around the new rectangles.
+    void setExclusionRects(const QList<QRectF> &rects);
+
+    // While suspended, changes only mark the layout stale; resuming lays everything out once (loading a
+    // text would otherwise lay it out once per inserted run).
+    void setSuspended(bool suspended);
+
+    // One laid-out line: its rectangle and the document position of its first character.
+    struct LineFragment
+    {
+        QRectF rect;
+        int position = 0;
+    };
+    // The lines that meet the area, top to bottom (lines of one row left to right); every line when the
+    // area is null.
+    std::vector<LineFragment> lineFragments(const QRectF &area = QRectF()) const;
+    // The union of the rectangles of the lines that hold document positions from..to (to excluded);
+    // null when no line does.
+    QRectF boundingRectForRange(int from, int to) const;
+    // The union of every line rectangle; null for a document without lines.
+    QRectF usedRect() const;
+
+    void draw(QPainter *painter, const PaintContext &context) override;
+    int hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const override;
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override;
+    QRectF frameBoundingRect(QTextFrame *frame) const override;
+    QRectF blockBoundingRect(const QTextBlock &block) const override;
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override;
+
+private:
+    struct BlockBox
+    {
+        qreal start = 0.0;  // the bottom of the block before it
+        qreal top = 0.0;    // where its layout is positioned (after the spacing before it)
+        qreal bottom = 0.0; // below its lines and the spacing after it
+    };
+    struct Row;
+
+    qreal textWidth() const;
+    void layOutFrom(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled);
+    qreal layOutBlock(const QTextBlock &block, qreal top);
+    void placeLine(QTextLine &line, Row &row, qreal blockTop) const;
+    void finishLayout(qreal changedTop, qreal oldHeight);
+
+    QList<QRectF> exclusionRects_;
+    std::vector<BlockBox> blocks_;
+    qreal height_ = 0.0;
+    qreal laidOutWidth_ = -1.0;
+    bool suspended_ = false;
+    bool stale_ = false;
+};
+
+} // namespace qw

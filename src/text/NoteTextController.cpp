@@ -1,0 +1,38 @@
+#include "text/NoteTextController.h"
+
+#include "model/Note.h"
+#include "model/Paragraph.h"
+#include "text/ParagraphTextDocument.h"
+#include "text/ParagraphTextEdit.h"
+#include "text/ParagraphTextViewState.h"
+
+namespace qw {
+
+NoteTextController::NoteTextController(Note *note, Options options, QObject *parent)
+    : ParagraphTextController(note, note, noteWriteBackInterval, std::move(options), parent)
+{
+}
+
+Note *NoteTextController::note() const
+{
+    return dynamic_cast<Note *>(holderObject());
+}
+
+void NoteTextController::updateTextViewSize()
+{
+    const Note *shown = note();
+    const Paragraph *owner = shown ? shown->paragraph() : nullptr;
+    if (!owner)
+        return;
+    const double share = viewState() ? viewState()->relativeNoteWidth() : defaultNoteShare;
+    const double width = availableWidth(owner) * share;
+    publishTextViewSize(view() ? view()->textSize(width) : document()->textSize(width, {}));
+}
+
+void NoteTextController::deleteNote()
+{
+    const Note *shown = note();
+    scheduleSideColumnDeletion(shown ? shown->paragraph() : nullptr, this);
+}
+
+} // namespace qw

@@ -1,0 +1,428 @@
+#include "text/ParagraphTextController.h"
+
+#include "app/QuirewrightDocument.h"
+#include "model/ModelNotifications.h"
+#include "model/NewTextDefaults.h"
+#include "model/Note.h"
+#include "model/OwningDocument.h"
+#include "model/Paragraph.h"
+#include "model/settings/DocumentDefaults.h"
+#include "platform/MainQueue.h"
+#include "platform/UndoManager.h"
+#include "platform/store/ObjectChangeNotifier.h"
+#include "text/ParagraphTextDocument.h"
+#include "text/ParagraphTextEdit.h"
+#include "text/ParagraphTextViewState.h"
+#include "text/TextScaling.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <cmath>
+
+namespace qw {
+
+namespace {
+
+const QString typingActionName = QStringLiteral("Typing");
+const QString deleteSideColumnActionName = QStringLiteral("Delete Side Column");
+const QString sideColumnActionName = QStringLiteral("Side Column");
+
+// One direction of a typing step: the text to bring back and where the insertion point goes.
+struct TypingStepState
+{
+    QPointer<ParagraphTextController> editor;
+    QPointer<ObjectContext> context;
+    ParagraphProtocol *holder = nullptr;
+    AttributedString text;
+    int cursor = 0;
+};
+
+void registerTypingStep(UndoManager *manager, const TypingStepState &state);
+
+// Brings the step's text back (into the editor when it is still shown, else into the model) and registers
+// the opposite step, which brings back what was there.
+void runTypingStep(const QPointer<UndoManager> &manager, const TypingStepState &state)
+{
+    if (!manager || !state.context)
+        return;
+    TypingStepState opposite = state;
+    if (state.editor) {
+        state.editor->endTypingBurst();
+        opposite.text = state.editor->committedText();
+        opposite.cursor = state.editor->view() ? state.editor->view()->textCursor().position() : opposite.text.length();
+        state.editor->replaceText(state.text, state.cursor);
+    } else {
+        opposite.text = state.holder->text().value_or(AttributedString());
+        opposite.cursor = opposite.text.length();
+        const UndoRegistrationDisabler modelWriteIsPartOfThisStep(manager);
+        state.holder->setText(state.text);
+    }
+    registerTypingStep(manager, opposite);
+}
+
+void registerTypingStep(UndoManager *manager, const TypingStepState &state)
+{
+    QPointer<UndoManager> guarded(manager);
+    manager->registerUndo(state.holder, [guarded, state] { runTypingStep(guarded, state); });
+}
+
+bool differsByMoreThanThreshold(const QSizeF &a, const QSizeF &b)
+{
+    return std::max(std::abs(a.width() - b.width()), std::abs(a.height() - b.height()))
+           > ParagraphTextController::sizeThreshold;
+}
+
+} // namespace
+
+ParagraphTextController::ParagraphTextController(ModelObject *holder, Options options, QObject *parent)
+    : ParagraphTextController(holder, dynamic_cast<Paragraph *>(holder), paragraphWriteBackInterval, std::move(options),
+                              parent)
+{
+}
+
+ParagraphTextController::ParagraphTextController(ModelObject *holder, ParagraphProtocol *protocol,
+                                                 int writeBackInterval, Options options, QObject *parent)
+    : QObject(parent),
+      holderObject_(protocol ? holder : nullptr),
+      holder_(protocol),
+      options_(std::move(options)),
+      document_(std::make_unique<ParagraphTextDocument>()),
+      throttle_(std::make_unique<WriteBackThrottle>(writeBackInterval, [this] { writeBack(); }, options_.clock))
+{
+    if (!holder_) {
+        qInfo().noquote() << QStringLiteral("Severe error when initializing a ParagraphNSViewController");
+        return;
+    }
+    context_ = holderObject_->context();
+    loadFromModel();
+    observeModel();
+}
+
+ParagraphTextController::~ParagraphTextController()
+{
+    // Whatever the user typed last reaches the model, even when the view goes without saying so.
+    if (observing_)
+        throttle_->flush();
+}
+
+Paragraph *ParagraphTextController::paragraph() const
+{
+    return dynamic_cast<Paragraph *>(holderObject_);
+}
+
+void ParagraphTextController::setView(ParagraphTextEdit *view)
+{
+    view_ = view;
+    if (view_)
+        connect(view_, &QTextEdit::cursorPositionChanged, this,
+                [this] { cursorPositionChanged(view_->textCursor().position()); });
+}
+
+OwningDocument *ParagraphTextController::owningDocument() const
+{
+    return holderObject_ && context_ ? holderObject_->owningDocument() : nullptr;
+}
+
+UndoManager *ParagraphTextController::undoManager() const
+{
+    return context_ ? context_->undoManager() : nullptr;
+}
+
+Font ParagraphTextController::paragraphTextFont() const
+{
+    return NewTextDefaults::forDocument(owningDocument()).font;
+}
+
+ParagraphStyle ParagraphTextController::paragraphTextStyle() const
+{
+    if (!owningDocument())
+        return ParagraphStyle::defaultStyle();
+    return NewTextDefaults::forDocument(owningDocument()).style;
+}
+
+double ParagraphTextController::paragraphItemFrameWidth() const
+{
+    const OwningDocument *document = owningDocument();
+    return document && document->documentDefaults() ? document->documentDefaults()->paragraphItemFrameWidth()
+                                                    : defaultItemFrameWidth;
+}
+
+double ParagraphTextController::scaleFactor() const
+{
+    return document_->scaleFactor();
+}
+
+void ParagraphTextController::setScaleFactor(double scaleFactor)
+{
+    const double former = document_->scaleFactor();
+    if (scaleFactor <= 0.0 || scaleFactor == former)
+        return;
+    const int cursor = view_ ? view_->textCursor().position() : 0;
+    loading_ = true;
+    document_->rescale(scaleFactor);
+    loading_ = false;
+    if (view_)
+        view_->scaleTypingAttributes(scaleFactor / former, cursor);
+    updateTextViewSize();
+}
+
+void ParagraphTextController::loadFromModel()
+{
+    const std::optional<AttributedString> stored = holder_->text();
+    loading_ = true;
+    if (stored && !stored->isEmpty()) {
+        document_->loadStoredText(*stored);
+    } else {
+        // An empty text still has the paragraph font and style for the first character typed.
+        TextAttributes attributes = TextAttributes::withFontAndStyle(paragraphTextFont(), paragraphTextStyle());
+        document_->loadStoredText(AttributedString(QStringLiteral(" "), attributes));
+        QTextCursor cursor(document_.get());
+        const QTextCharFormat typing = document_->begin().begin().fragment().charFormat();
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.setBlockCharFormat(typing);
+    }
+    loading_ = false;
+    committed_ = stored.value_or(AttributedString());
+}
+
+void ParagraphTextController::observeModel()
+{
+    connections_.append(connect(document_.get(), &QTextDocument::contentsChange, this,
+                                &ParagraphTextController::documentContentsChanged));
+    connections_.append(connect(holderObject_->changeNotifier(), &ObjectChangeNotifier::valueDidChange, this,
+                                [this](const QString &key) {
+                                    if (key == QLatin1String("text"))
+                                        modelTextChanged();
+                                }));
+    if (OwningDocument *document = owningDocument())
+        connections_.append(connect(document, &OwningDocument::commitEditingRequested, this,
+                                    &ParagraphTextController::commitEditing));
+    if (UndoManager *manager = undoManager()) {
+        // Another step closing, or an undo or redo, ends the burst, so each step covers its own edits.
+        connections_.append(connect(manager, &UndoManager::checkpoint, this, &ParagraphTextController::endTypingBurst));
+    }
+    // (Called from the constructor, so the holder's class decides, not the virtual isNote().)
+    const Note *note = dynamic_cast<Note *>(holderObject_);
+    const QString willBeDeleted = note ? ModelNotification::noteWillBeDeleted : ModelNotification::paragraphWillBeDeleted;
+    const void *poster = note ? static_cast<const void *>(note) : static_cast<const void *>(paragraph());
+    willBeDeleted_ = NotificationCenter::defaultCenter().observe(willBeDeleted, poster, [this](const Notification &) {
+        commitEditing();
+        cancelObservers();
+    });
+}
+
+void ParagraphTextController::cancelObservers()
+{
+    observing_ = false;
+    burstOpen_ = false;
+    throttle_->cancel();
+    for (const QMetaObject::Connection &connection : std::as_const(connections_))
+        disconnect(connection);
+    connections_.clear();
+    willBeDeleted_.cancel();
+}
+
+void ParagraphTextController::viewWillDisappear()
+{
+    commitEditing();
+    cancelObservers();
+}
+
+void ParagraphTextController::commitEditing()
+{
+    if (!observing_)
+        return;
+    burstOpen_ = false;
+    throttle_->flush();
+}
+
+void ParagraphTextController::endTypingBurst()
+{
+    commitEditing();
+}
+
+void ParagraphTextController::documentContentsChanged(int from, int charsRemoved, int charsAdded)
+{
+    if (loading_ || !observing_)
+        return;
+    if (!burstOpen_)
+        openTypingBurst(from);
+    expectedCursor_ = from + charsAdded;
+    Q_UNUSED(charsRemoved);
+    throttle_->request();
+}
+
+void ParagraphTextController::openTypingBurst(int position)
+{
+    burstOpen_ = true;
+    UndoManager *manager = undoManager();
+    if (!manager || !manager->isUndoRegistrationEnabled())
+        return;
+    TypingStepState before{this, context_, holder_, committed_, position};
+    registerTypingStep(manager, before);
+    manager->setActionName(typingActionName);
+}
+
+void ParagraphTextController::cursorPositionChanged(int position)
+{
+    // Typing moves the insertion point to just after the edit; any other move ends the burst.
+    if (burstOpen_ && position != expectedCursor_)
+        endTypingBurst();
+}
+
+void ParagraphTextController::writeBack()
+{
+    if (!holder_)
+        return;
+    const AttributedString text = document_->plainAttributedText();
+    if (text != committed_) {
+        committed_ = text;
+        writingModel_ = true;
+        {
+            // The typing step restores the text itself; the store must not record a second step.
+            const UndoRegistrationDisabler notAStepOfItsOwn(undoManager());
+            holder_->setText(text);
+        }
+        writingModel_ = false;
+        emit textWrittenBack();
+    }
+    updateTextViewSize();
+}
+
+void ParagraphTextController::replaceText(const AttributedString &stored, int cursorPosition)
+{
+    burstOpen_ = false;
+    throttle_->cancel();
+    loading_ = true;
+    document_->loadStoredText(stored);
+    loading_ = false;
+    committed_ = document_->plainAttributedText();
+    writingModel_ = true;
+    {
+        const UndoRegistrationDisabler notAStepOfItsOwn(undoManager());
+        holder_->setText(committed_);
+    }
+    writingModel_ = false;
+    if (view_) {
+        QTextCursor cursor(document_.get());
+        cursor.setPosition(document_->clampedRange({cursorPosition, 0}).location);
+        view_->setTextCursor(cursor);
+    }
+    emit textWrittenBack();
+    updateTextViewSize();
+}
+
+void ParagraphTextController::modelTextChanged()
+{
+    if (writingModel_ || !observing_)
+        return;
+    const AttributedString stored = holder_->text().value_or(AttributedString());
+    if (stored == committed_)
+        return;
+    // Changed elsewhere (an undo of another step): show the model's text, keeping the insertion point.
+    const int cursor = view_ ? view_->textCursor().position() : 0;
+    burstOpen_ = false;
+    throttle_->cancel();
+    loading_ = true;
+    document_->loadStoredText(stored);
+    loading_ = false;
+    committed_ = stored;
+    if (view_) {
+        QTextCursor restored(document_.get());
+        restored.setPosition(document_->clampedRange({cursor, 0}).location);
+        view_->setTextCursor(restored);
+    }
+    updateTextViewSize();
+}
+
+void ParagraphTextController::setTextIsEditing(bool editing)
+{
+    if (editing == textIsEditing_)
+        return;
+    textIsEditing_ = editing;
+    if (!editing)
+        endTypingBurst();
+    QSizeF size = viewState_ ? viewState_->textViewSize() : fallbackTextViewSize;
+    size.rheight() += editing ? editingHeightChange : -editingHeightChange;
+    postToMain(this, [this, size] {
+        if (viewState_)
+            viewState_->setTextViewSize(size);
+    });
+}
+
+double ParagraphTextController::availableWidth(const Paragraph *paragraph) const
+{
+    if (options_.availableWidth)
+        return options_.availableWidth();
+    const auto *document = qobject_cast<const QuirewrightDocument *>(owningDocument());
+    return document && paragraph ? document->paragraphTextWidth(*paragraph) : 0.0;
+}
+
+void ParagraphTextController::updateTextViewSize()
+{
+    const Paragraph *shown = paragraph();
+    if (!shown)
+        return;
+    double width = availableWidth(shown);
+    if (shown->note())
+        width *= 1.0 - (viewState_ ? viewState_->relativeNoteWidth() : defaultNoteShare);
+    publishTextViewSize(view_ ? view_->textSize(width) : document_->textSize(width, {}));
+}
+
+void ParagraphTextController::publishTextViewSize(const QSizeF &size)
+{
+    const QSizeF current = viewState_ ? viewState_->textViewSize() : fallbackTextViewSize;
+    if (!differsByMoreThanThreshold(current, size))
+        return;
+    postToMain(this, [this, size] {
+        if (viewState_ && differsByMoreThanThreshold(viewState_->textViewSize(), size))
+            viewState_->setTextViewSize(size);
+    });
+}
+
+void ParagraphTextController::createNote()
+{
+    Paragraph *shown = paragraph();
+    if (!shown || shown->note())
+        return;
+    if (!createNoteForParagraph(shown))
+        return;
+    if (UndoManager *manager = undoManager())
+        manager->setActionName(sideColumnActionName);
+    shown->sendObjectWillChange();
+}
+
+void ParagraphTextController::deleteNote()
+{
+    scheduleSideColumnDeletion(paragraph(), this);
+}
+
+void ParagraphTextController::scheduleSideColumnDeletion(Paragraph *paragraph, QObject *requester)
+{
+    Note *note = paragraph ? paragraph->note() : nullptr;
+    if (!note || !note->context())
+        return;
+    QPointer<ObjectContext> context = note->context();
+    postToMain(requester, [context, paragraph, note] {
+        if (!context || note->isDeleted())
+            return;
+        UndoManager *manager = context->undoManager();
+        // One step: the items' files are put aside (and brought back by undo) inside the same group.
+        if (manager)
+            manager->beginUndoGrouping();
+        note->setParagraph(nullptr);
+        if (Status deleted = context->deleteObject(note); !deleted)
+            qInfo().noquote() << QStringLiteral("Error when deleting a side column. Reason: ")
+                                     + deleted.error().localizedDescription;
+        context->processPendingChanges();
+        if (manager) {
+            manager->setActionName(deleteSideColumnActionName);
+            manager->endUndoGrouping();
+        }
+        paragraph->sendObjectWillChange();
+    });
+}
+
+} // namespace qw

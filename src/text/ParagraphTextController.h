@@ -1,0 +1,165 @@
+#pragma once
+
+#include "platform/NotificationCenter.h"
+#include "platform/text/AttributedString.h"
+#include "text/WriteBackThrottle.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSizeF>
+
+#include <functional>
+#include <memory>
+
+namespace qw {
+
+class ModelObject;
+class Note;
+class ObjectContext;
+class OwningDocument;
+class Paragraph;
+class ParagraphProtocol;
+class ParagraphTextDocument;
+class ParagraphTextEdit;
+class ParagraphTextViewState;
+class UndoManager;
+
+// How a text controller is set up.
+struct TextControllerOptions
+{
+    bool printing = false;
+    // The clock of the write-back throttle; the steady clock when empty.
+    WriteBackThrottle::Clock clock;
+    // The width left for the holder's text; from the document's window when empty.
+    std::function<double()> availableWidth;
+};
+
+// The controller of the text of one paragraph (or, through NoteTextController, one side note): it owns
+// the displayed document, loads the stored text into it at the window's scale factor, writes edits back
+// into the model, records typing as undo steps, measures the text and publishes its size to the view
+// state, and adds and deletes the paragraph's side note.
+//
+// Write-back: edits reach the holder's stored text at most once per write-back interval (500 ms for a
+// paragraph), with the latest text; pending edits are written at once when the view goes away, when the
+// holder is about to be deleted, when the document commits editing (before every save, close, export
+// and print), and before an undo or redo. The write-back is never an undo step of its own.
+//
+// Undo: a typing burst (edits that follow each other without the insertion point being moved elsewhere,
+// the focus leaving or another undo step closing) is one step "Typing" in the holder's undo manager.
+// Undoing it brings back the text from before the burst, into the editor when it is still shown and into
+// the model in any case; redoing it brings the burst's text back.
+class ParagraphTextController : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int paragraphWriteBackInterval = 500;
+    static constexpr int noteWriteBackInterval = 3000;
+    static constexpr double sizeThreshold = 1.0;
+    static constexpr double editingHeightChange = 50.0;
+    static constexpr double defaultNoteShare = 0.33;
+    static constexpr double defaultItemFrameWidth = 10.0;
+    // The size taken as published when there is no view state.
+    static inline const QSizeF fallbackTextViewSize{200.0, 100.0};
+
+    using Options = TextControllerOptions;
+
+    // `holder` is a Paragraph or (for the subclass) a Note; anything else gives an empty text.
+    explicit ParagraphTextController(ModelObject *holder, Options options = {}, QObject *parent = nullptr);
+    ~ParagraphTextController() override;
+
+    ModelObject *holderObject() const { return holderObject_; }
+    ParagraphProtocol *holder() const { return holder_; }
+    Paragraph *paragraph() const;
+    virtual bool isNote() const { return false; }
+    bool isPrinting() const { return options_.printing; }
+
+    ParagraphTextDocument *document() const { return document_.get(); }
+    ParagraphTextEdit *view() const { return view_; }
+    // The text view that edits the document (it sets itself).
+    void setView(ParagraphTextEdit *view);
+    ParagraphTextViewState *viewState() const { return viewState_; }
+    void setViewState(ParagraphTextViewState *viewState) { viewState_ = viewState; }
+
+    OwningDocument *owningDocument() const;
+    UndoManager *undoManager() const;
+    Font paragraphTextFont() const;
+    ParagraphStyle paragraphTextStyle() const;
+    double paragraphItemFrameWidth() const;
+
+    // The window's scale factor changed: the text and the typing attributes follow, the size is measured again.
+    void setScaleFactor(double scaleFactor);
+    double scaleFactor() const;
+
+    WriteBackThrottle &writeBackThrottle() { return *throttle_; }
+    // Writes pending edits into the model now.
+    void commitEditing();
+    // The text as last written into the model (scale 1.0).
+    const AttributedString &committedText() const { return committed_; }
+
+    // The view leaves the screen: pending edits are written, then the subscriptions stop.
+    void viewWillDisappear();
+    void cancelObservers();
+
+    // Begin (true) and end (false) of editing: the published height grows by 50 points while editing.
+    void setTextIsEditing(bool editing);
+    bool textIsEditing() const { return textIsEditing_; }
+
+    // Measures the text for the width the holder has and publishes the size when it changed by more than
+    // one point.
+    virtual void updateTextViewSize();
+
+    // Ends the typing burst in progress (its edits are written back).
+    void endTypingBurst();
+    bool isTypingBurstOpen() const { return burstOpen_; }
+
+    // Side column.
+    void createNote();
+    virtual void deleteNote();
+
+    // Replaces the whole text by stored text (undo and redo of typing), placing the insertion point.
+    void replaceText(const AttributedString &stored, int cursorPosition);
+
+signals:
+    // The stored text was written (after a write-back, an undo or a redo).
+    void textWrittenBack();
+
+protected:
+    ParagraphTextController(ModelObject *holder, ParagraphProtocol *protocol, int writeBackInterval, Options options,
+                            QObject *parent);
+
+    double availableWidth(const Paragraph *paragraph) const;
+    // "Delete Side Column": later on the main queue (dropped when the requester is gone), the paragraph's
+    // note is deleted as one undo step of that name.
+    static void scheduleSideColumnDeletion(Paragraph *paragraph, QObject *requester);
+    void publishTextViewSize(const QSizeF &size);
+
+private:
+    void loadFromModel();
+    void observeModel();
+    void writeBack();
+    void documentContentsChanged(int from, int charsRemoved, int charsAdded);
+    void cursorPositionChanged(int position);
+    void openTypingBurst(int position);
+    void modelTextChanged();
+
+    ModelObject *holderObject_;
+    ParagraphProtocol *holder_;
+    Options options_;
+    std::unique_ptr<ParagraphTextDocument> document_;
+    std::unique_ptr<WriteBackThrottle> throttle_;
+    QPointer<ParagraphTextEdit> view_;
+    ParagraphTextViewState *viewState_ = nullptr;
+    QPointer<ObjectContext> context_;
+    AttributedString committed_;
+    bool loading_ = false;
+    bool writingModel_ = false;
+    bool textIsEditing_ = false;
+    bool observing_ = true;
+    bool burstOpen_ = false;
+    int expectedCursor_ = -1;
+    NotificationCenter::Subscription willBeDeleted_;
+    QList<QMetaObject::Connection> connections_;
+};
+
+} // namespace qw

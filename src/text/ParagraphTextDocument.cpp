@@ -1,0 +1,74 @@
+#include "text/ParagraphTextDocument.h"
+
+#include "text/ExclusionTextLayout.h"
+#include "text/TextScaling.h"
+
+#include <algorithm>
+
+namespace qw {
+
+ParagraphTextDocument::ParagraphTextDocument(QObject *parent)
+    : QTextDocument(parent), layout_(new ExclusionTextLayout(this))
+{
+    setDocumentLayout(layout_);
+    setDocumentMargin(0.0);
+    setUndoRedoEnabled(false);
+}
+
+void ParagraphTextDocument::loadStoredText(const AttributedString &stored)
+{
+    loadDisplayedText(markedScaled(scaleAttributedString(stored, scaleFactor_), true));
+}
+
+void ParagraphTextDocument::loadDisplayedText(const AttributedString &displayed)
+{
+    // Undo stays off: loading is no edit, and Qt would clear the history anyway.
+    layout_->setSuspended(true);
+    displayed.writeTo(*this, AttributedString::BlockSeparators::single);
+    layout_->setSuspended(false);
+}
+
+AttributedString ParagraphTextDocument::displayedText() const
+{
+    return AttributedString::fromTextDocument(*this);
+}
+
+AttributedString ParagraphTextDocument::plainAttributedText() const
+{
+    return markedScaled(scaleAttributedString(displayedText(), 1.0 / scaleFactor_), false);
+}
+
+void ParagraphTextDocument::rescale(double scaleFactor)
+{
+    if (scaleFactor <= 0.0 || scaleFactor == scaleFactor_)
+        return;
+    if (textLength() > 0)
+        loadDisplayedText(scaleAttributedString(displayedText(), scaleFactor / scaleFactor_));
+    scaleFactor_ = scaleFactor;
+}
+
+QSizeF ParagraphTextDocument::textSize(double width, const QList<QRectF> &itemFrames) const
+{
+    if (width <= 0.0)
+        return {0.0, 0.0};
+    constexpr double minimumExtent = 8.0;
+    auto *self = const_cast<ParagraphTextDocument *>(this);
+    const QSizeF shownPageSize = pageSize();
+    self->setPageSize(QSizeF(std::max(width - 20.0, 10.0), shownPageSize.height()));
+    const QRectF used = layout_->usedRect();
+    self->setPageSize(shownPageSize);
+    QRectF united(0.0, 0.0, std::max(used.width(), minimumExtent), std::max(used.bottom(), minimumExtent));
+    for (const QRectF &frame : itemFrames)
+        united = united.united(frame);
+    return {width, united.height()};
+}
+
+TextRange ParagraphTextDocument::clampedRange(TextRange range) const
+{
+    const int length = textLength();
+    const int start = std::clamp(range.location, 0, length);
+    const int end = std::clamp(range.location + std::max(0, range.length), start, length);
+    return {start, end - start};
+}
+
+} // namespace qw

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/text/AttributedString.h"
+
+#include <QList>
+#include <QRectF>
+#include <QTextDocument>
+
+namespace qw {
+
+class ExclusionTextLayout;
+
+// The text of one paragraph or side note as the editor shows it: the stored text (at scale 1.0) with its
+// font sizes and paragraph metrics multiplied by the window's scale factor. Document positions equal the
+// indices of the stored text (every separator character is a block boundary of its own), so character
+// indices of embedded objects stay valid in both.
+//
+// The document lays itself out with an ExclusionTextLayout and keeps no undo history of its own: the
+// editor's controller records typing in the document's undo manager.
+class ParagraphTextDocument : public QTextDocument
+{
+    Q_OBJECT
+
+public:
+    explicit ParagraphTextDocument(QObject *parent = nullptr);
+
+    ExclusionTextLayout *exclusionLayout() const { return layout_; }
+    double scaleFactor() const { return scaleFactor_; }
+
+    // Replaces the whole text by stored text, shown at the current scale factor ("scaled" set true).
+    void loadStoredText(const AttributedString &stored);
+    // The text as shown, at the scale factor.
+    AttributedString displayedText() const;
+    // The text at scale 1.0 with "scaled" false over all of it: what the model stores.
+    AttributedString plainAttributedText() const;
+    // Brings the text to another scale factor, keeping its characters; an empty text only records it.
+    void rescale(double scaleFactor);
+
+    // The size the text needs at the width w: (w, height), the height at least 8 and taking in the item
+    // frames; (0, 0) for a width of 0 or less. Lines are measured 20 points narrower than w (at least 10),
+    // as on the desktop; the layout's width is set back afterwards.
+    QSizeF textSize(double width, const QList<QRectF> &itemFrames) const;
+
+    // A range computed on stored text, clamped into this document: negative ends become 0, ends past the
+    // text become its length.
+    TextRange clampedRange(TextRange range) const;
+    // The number of characters, without the paragraph end Qt adds after the last block.
+    int textLength() const { return characterCount() - 1; }
+
+private:
+    void loadDisplayedText(const AttributedString &displayed);
+
+    ExclusionTextLayout *layout_;
+    double scaleFactor_ = 1.0;
+};
+
+} // namespace qw

@@ -1,0 +1,304 @@
+#include "text/ParagraphTextEdit.h"
+
+#include "model/Note.h"
+#include "model/OwningDocument.h"
+#include "model/Paragraph.h"
+#include "model/settings/DocumentDefaults.h"
+#include "platform/UndoManager.h"
+#include "platform/text/AttributedString.h"
+#include "text/ExclusionTextLayout.h"
+#include "text/ParagraphTextController.h"
+#include "text/ParagraphTextDocument.h"
+#include "text/ParagraphTextViewState.h"
+#include "text/RuledLines.h"
+#include "text/SmartPunctuation.h"
+#include "text/TextScaling.h"
+
+#include <QContextMenuEvent>
+#include <QFontDialog>
+#include <QFontMetricsF>
+#include <QMenu>
+#include <QPainter>
+#include <QTextBlock>
+
+#include <array>
+#include <limits>
+
+namespace qw {
+
+namespace {
+
+const std::array<const char *, 3> placeholderKeys{PlaceholderKey::paragraphItem, PlaceholderKey::linkTarget,
+                                                  PlaceholderKey::link};
+
+QAction *insertCommand(QMenu *menu, int position, const QString &title, const std::function<void()> &run)
+{
+    const QList<QAction *> actions = menu->actions();
+    auto *action = new QAction(title, menu);
+    QObject::connect(action, &QAction::triggered, menu, run);
+    menu->insertAction(position < actions.size() ? actions.at(position) : nullptr, action);
+    return action;
+}
+
+} // namespace
+
+ParagraphTextEdit::ParagraphTextEdit(ParagraphTextController *controller, QWidget *parent)
+    : QTextEdit(parent), controller_(controller)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    viewport()->setAutoFillBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+    if (controller_) {
+        setDocument(controller_->document());
+        controller_->setView(this);
+        setReadOnly(controller_->isPrinting());
+    }
+    findIndicatorTimer_.setSingleShot(true);
+    connect(&findIndicatorTimer_, &QTimer::timeout, this, [this] { setExtraSelections({}); });
+    connect(this, &QTextEdit::currentCharFormatChanged, this, &ParagraphTextEdit::dropPlaceholderKeysFromTypingAttributes);
+}
+
+void ParagraphTextEdit::dropPlaceholderKeysFromTypingAttributes()
+{
+    // Only the typing attributes: with a selection, setting the format would change the selected text.
+    if (textCursor().hasSelection())
+        return;
+    TextAttributes attributes = AttributedString::attributesOf(currentCharFormat());
+    bool hadKeys = false;
+    for (const char *key : placeholderKeys) {
+        hadKeys = hadKeys || attributes.contains(QLatin1String(key));
+        attributes.remove(QLatin1String(key));
+    }
+    if (hadKeys || currentCharFormat().objectType() != QTextFormat::NoObject)
+        setCurrentCharFormat(AttributedString::charFormatFor(attributes));
+}
+
+QSizeF ParagraphTextEdit::textSize(double width) const
+{
+    return controller_ ? controller_->document()->textSize(width, {}) : QSizeF();
+}
+
+void ParagraphTextEdit::scaleTypingAttributes(double factor, int cursorPosition)
+{
+    Q_UNUSED(factor); // the rebuilt document already carries the scaled formats the typing attributes come from
+    QTextCursor cursor(document());
+    cursor.setPosition(controller_ ? controller_->document()->clampedRange({cursorPosition, 0}).location : 0);
+    setTextCursor(cursor);
+}
+
+void ParagraphTextEdit::showFindIndicator(TextRange range)
+{
+    if (!controller_)
+        return;
+    range = controller_->document()->clampedRange(range);
+    QTextEdit::ExtraSelection found;
+    found.cursor = QTextCursor(document());
+    found.cursor.setPosition(range.location);
+    found.cursor.setPosition(range.end(), QTextCursor::KeepAnchor);
+    found.format.setBackground(QColor(255, 204, 0));
+    setExtraSelections({found});
+    findIndicatorTimer_.start(findIndicatorMilliseconds);
+}
+
+void ParagraphTextEdit::orderFrontFontPanel()
+{
+    bool chosen = false;
+    const QFont font = QFontDialog::getFont(&chosen, currentFont(), this);
+    if (!chosen)
+        return;
+    QTextCharFormat format;
+    format.setFontFamilies(QStringList{font.family()});
+    format.setFontPointSize(font.pointSizeF());
+    format.setFontWeight(font.weight());
+    format.setFontItalic(font.italic());
+    mergeCurrentCharFormat(format);
+}
+
+QColor ParagraphTextEdit::textLineColor() const
+{
+    const OwningDocument *owner = controller_ ? controller_->owningDocument() : nullptr;
+    if (owner && owner->documentDefaults())
+        return owner->documentDefaults()->textLineColor().toQColor();
+    return Color::system(SystemColor::red).toQColor();
+}
+
+std::vector<QLineF> ParagraphTextEdit::textLineSegments(const QRectF &area) const
+{
+    const auto *layout = qobject_cast<const ExclusionTextLayout *>(document()->documentLayout());
+    if (!layout)
+        return {};
+    std::vector<double> ys;
+    double startX = std::numeric_limits<double>::min();
+    for (const ExclusionTextLayout::LineFragment &fragment : layout->lineFragments(area)) {
+        const QTextBlock block = document()->findBlock(fragment.position);
+        QTextCursor atLine(document());
+        atLine.setPosition(std::min(fragment.position + 1, block.position() + block.length() - 1));
+        const double descender = atLine.charFormat().hasProperty(QTextFormat::FontPointSize)
+                                     ? -QFontMetricsF(atLine.charFormat().font()).descent()
+                                     : -1.5;
+        ys.push_back(fragment.rect.bottom() + descender);
+        startX = std::min(startX, fragment.rect.left());
+    }
+    return ruledLineSegments(ys, startX, document()->pageSize().width() - startX, layout->exclusionRects());
+}
+
+void ParagraphTextEdit::drawHighlight(QPainter &painter) const
+{
+    const ParagraphProtocol *holder = controller_ ? controller_->holder() : nullptr;
+    const std::optional<TextRange> found = holder ? holder->highlightedTextRange() : std::nullopt;
+    const auto *layout = qobject_cast<const ExclusionTextLayout *>(document()->documentLayout());
+    if (!found || !layout)
+        return;
+    const TextRange range = controller_->document()->clampedRange(*found);
+    const QRectF bounds = layout->boundingRectForRange(range.location, range.end());
+    if (!bounds.isNull())
+        painter.fillRect(bounds, QColor(255, 204, 0));
+}
+
+void ParagraphTextEdit::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter highlight(viewport());
+        drawHighlight(highlight);
+    }
+    QTextEdit::paintEvent(event);
+    const bool printing = controller_ && controller_->isPrinting();
+    const ParagraphTextViewState *state = controller_ ? controller_->viewState() : nullptr;
+    if (printing || (state && !state->textLines()))
+        return;
+    QPainter lines(viewport());
+    lines.setPen(QPen(textLineColor(), 1.0));
+    for (const QLineF &segment : textLineSegments(QRectF(event->rect())))
+        lines.drawLine(segment);
+}
+
+bool ParagraphTextEdit::event(QEvent *event)
+{
+    // Undo and Redo belong to the document's undo manager (the Edit menu), not to QTextEdit.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+            event->ignore();
+            return false;
+        }
+    }
+    return QTextEdit::event(event);
+}
+
+void ParagraphTextEdit::keyPressEvent(QKeyEvent *event)
+{
+    UndoManager *manager = controller_ ? controller_->undoManager() : nullptr;
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        if (manager && !isReadOnly())
+            event->matches(QKeySequence::Undo) ? manager->undo() : manager->redo();
+        event->accept();
+        return;
+    }
+    if (smartPunctuation_ && !isReadOnly() && typeSmartPunctuation(event->text()))
+        return;
+    QTextEdit::keyPressEvent(event);
+}
+
+bool ParagraphTextEdit::typeSmartPunctuation(const QString &typed)
+{
+    if (typed.size() != 1)
+        return false;
+    QTextCursor cursor = textCursor();
+    const int position = cursor.selectionStart();
+    const QTextBlock block = document()->findBlock(position);
+    const QChar before = position > block.position() ? document()->characterAt(position - 1) : QChar();
+    const SmartPunctuation::Substitution substitution = SmartPunctuation::forTyped(typed.front(), before);
+    if (substitution.text.isEmpty())
+        return false;
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor, substitution.replacedBefore);
+    cursor.insertText(substitution.text);
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    return true;
+}
+
+void ParagraphTextEdit::focusInEvent(QFocusEvent *event)
+{
+    QTextEdit::focusInEvent(event);
+    if (!controller_)
+        return;
+    controller_->setTextIsEditing(true);
+    if (ParagraphTextViewState *state = controller_->viewState())
+        state->textDidGainFocus();
+}
+
+void ParagraphTextEdit::focusOutEvent(QFocusEvent *event)
+{
+    QTextEdit::focusOutEvent(event);
+    if (!controller_)
+        return;
+    controller_->setTextIsEditing(false);
+    if (ParagraphTextViewState *state = controller_->viewState())
+        state->textDidLoseFocus();
+}
+
+QMenu *ParagraphTextEdit::makeContextMenu(const QPoint &at)
+{
+    QMenu *menu = createStandardContextMenu(at);
+    if (!controller_)
+        return menu;
+    // Qt's own Undo and Redo would act on the document's empty history.
+    for (QAction *action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-undo") || action->objectName() == QLatin1String("edit-redo"))
+            menu->removeAction(action);
+    }
+    QPointer<ParagraphTextController> controller = controller_;
+    ParagraphTextViewState *state = controller_->viewState();
+    int position = 0;
+    if (controller_->isNote()) {
+        insertCommand(menu, position++, QStringLiteral("Hide Side Column"), [state] {
+            if (state)
+                state->setRelativeNoteWidth(0.0);
+        });
+        insertCommand(menu, position++, QStringLiteral("Delete Side Column"), [controller] {
+            if (controller)
+                controller->deleteNote();
+        });
+    } else if (const Paragraph *paragraph = controller_->paragraph()) {
+        ParagraphTextViewState *noteState = state ? state->noteViewState() : nullptr;
+        if (paragraph->note() && noteState) {
+            const bool shown = noteState->relativeNoteWidth() != 0.0;
+            insertCommand(menu, position++, shown ? QStringLiteral("Hide Side Column") : QStringLiteral("Show Side Column"),
+                          [noteState, shown] {
+                              noteState->setRelativeNoteWidth(shown ? 0.0 : ParagraphTextController::defaultNoteShare);
+                          });
+        }
+        if (paragraph->note()) {
+            insertCommand(menu, position++, QStringLiteral("Delete Side Column"), [controller] {
+                if (controller)
+                    controller->deleteNote();
+            });
+        } else {
+            insertCommand(menu, position++, QStringLiteral("Side Column"), [controller] {
+                if (controller)
+                    controller->createNote();
+            });
+        }
+    }
+    const bool linesHidden = state && !state->textLines();
+    insertCommand(menu, position, linesHidden ? QStringLiteral("Show Text Lines") : QStringLiteral("Hide Text Lines"),
+                  [state] {
+                      if (state)
+                          state->toggleTextLines();
+                  });
+    return menu;
+}
+
+void ParagraphTextEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = makeContextMenu(event->pos());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+} // namespace qw

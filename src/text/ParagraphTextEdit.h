@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/text/TextRange.h"
+#include "text/ParagraphTextController.h"
+
+#include <QPointer>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace qw {
+
+class ParagraphTextController;
+
+// The editor of one paragraph's or side note's text: a QTextEdit without scroll bars over the
+// controller's document. It draws the search hit's highlight under the text and the ruled lines (broken
+// where item views lie over the text) after it, keeps placeholder keys out of the typing attributes, adds
+// the side-column and text-line commands to its context menu, turns straight quotes and double hyphens
+// into typographic ones, and sends Undo and Redo to the document's undo manager. Focus changes always
+// reach QTextEdit (its caret and input method depend on them) and tell the controller that editing began
+// or ended.
+class ParagraphTextEdit : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    static constexpr int findIndicatorMilliseconds = 1000;
+
+    explicit ParagraphTextEdit(ParagraphTextController *controller, QWidget *parent = nullptr);
+
+    ParagraphTextController *controller() const { return controller_; }
+
+    // The height the text and the hosted items need at the width (Part of the paragraph's size).
+    QSizeF textSize(double width) const;
+    // After the document was rebuilt at another scale: the insertion point goes back where it was.
+    void scaleTypingAttributes(double factor, int cursorPosition);
+
+    // Briefly marks a found range (clamped into the text).
+    void showFindIndicator(TextRange range);
+    // Sets the font of the selection (or of what is typed next) from the font dialog.
+    void orderFrontFontPanel();
+    bool smartPunctuationEnabled() const { return smartPunctuation_; }
+    void setSmartPunctuationEnabled(bool enabled) { smartPunctuation_ = enabled; }
+
+    // The ruled lines' positions in the area: below each line, at the descender of its first character.
+    std::vector<QLineF> textLineSegments(const QRectF &area) const;
+    QColor textLineColor() const;
+
+    // The context menu's own commands.
+    QMenu *makeContextMenu(const QPoint &position);
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void dropPlaceholderKeysFromTypingAttributes();
+    bool typeSmartPunctuation(const QString &typed);
+    void drawHighlight(QPainter &painter) const;
+
+    QPointer<ParagraphTextController> controller_;
+    QTimer findIndicatorTimer_;
+    bool smartPunctuation_ = true;
+};
+
+} // namespace qw

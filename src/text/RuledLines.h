@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QLineF>
+#include <QList>
+#include <QRectF>
+
+#include <functional>
+#include <vector>
+
+namespace qw {
+
+// The ruled lines under text lines: one horizontal segment per line position y from startX to endX,
+// interrupted where exclusion rectangles lie. A rectangle interrupts a line when y lies within its top and
+// bottom edges (edges included); overlapping rectangles merge, touching ones stay apart, and only gaps
+// longer than 0 are drawn.
+std::vector<QLineF> ruledLineSegments(const std::vector<double> &lineYs, double startX, double endX,
+                                      QList<QRectF> exclusions);
+
+// Where a printed page may end so that it cuts neither an item nor a line of text. An item straddling the
+// proposed bottom moves the bottom to the item's top, unless the page would then be filled less than
+// minimumFill (a fraction of the proposed page); then a line straddling the bottom moves it to the line's
+// top. lineRectAt answers the line at a y coordinate (a null rectangle when there is none).
+double adjustedPageBottom(double top, double proposedBottom, double minimumFill, const QList<QRectF> &itemFrames,
+                          const std::function<QRectF(double y)> &lineRectAt);
+
+} // namespace qw

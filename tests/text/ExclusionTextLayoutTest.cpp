@@ -1,0 +1,198 @@
+#include "text/ExclusionTextLayout.h"
+#include "text/ParagraphTextDocument.h"
+#include "text/ParagraphTextEdit.h"
+
+#include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+namespace qw {
+namespace {
+
+AttributedString sampleText(int length, const QString &word = QStringLiteral("lorem ipsum dolor sit amet "))
+{
+    QString text;
+    while (text.size() < length)
+        text += word;
+    text.truncate(length);
+    return AttributedString(text, TextAttributes::withFontAndStyle(Font(QStringLiteral("DejaVu Sans"), 13),
+                                                                   ParagraphStyle::defaultStyle()));
+}
+
+struct LaidOut
+{
+    ParagraphTextDocument document;
+    ExclusionTextLayout *layout() const { return document.exclusionLayout(); }
+
+    LaidOut(const AttributedString &text, double width, const QList<QRectF> &exclusions)
+    {
+        document.setPageSize(QSizeF(width, -1));
+        document.exclusionLayout()->setExclusionRects(exclusions);
+        document.loadStoredText(text);
+    }
+
+    int laidOutCharacters() const
+    {
+        int count = 0;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            for (int index = 0; index < block.layout()->lineCount(); ++index)
+                count += block.layout()->lineAt(index).textLength();
+        }
+        return count;
+    }
+};
+
+struct ExclusionCase
+{
+    const char *name;
+    QList<QRectF> exclusions;
+};
+
+class LinesAroundExclusions : public ::testing::TestWithParam<ExclusionCase>
+{};
+
+TEST_P(LinesAroundExclusions, NoLineMeetsAnExclusionAndEveryCharacterIsLaidOut)
+{
+    const LaidOut laidOut(sampleText(3000), 400, GetParam().exclusions);
+    const auto fragments = laidOut.layout()->lineFragments();
+    ASSERT_FALSE(fragments.empty());
+    for (const ExclusionTextLayout::LineFragment &line : fragments) {
+        EXPECT_GE(line.rect.left(), ExclusionTextLayout::lineFragmentPadding - 0.01);
+        EXPECT_LE(line.rect.right(), 400 - ExclusionTextLayout::lineFragmentPadding + 0.01);
+        for (const QRectF &exclusion : GetParam().exclusions)
+            EXPECT_FALSE(line.rect.intersects(exclusion)) << "line at " << line.rect.top() << " position " << line.position;
+    }
+    EXPECT_EQ(laidOut.laidOutCharacters(), 3000);
+    EXPECT_GT(laidOut.document.documentLayout()->documentSize().height(), fragments.back().rect.top());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, LinesAroundExclusions,
+    ::testing::Values(ExclusionCase{"none", {}}, ExclusionCase{"left", {QRectF(0, 30, 150, 100)}},
+                      ExclusionCase{"right", {QRectF(250, 0, 150, 120)}},
+                      ExclusionCase{"middle", {QRectF(150, 40, 100, 80)}},
+                      ExclusionCase{"band", {QRectF(0, 60, 10000, 50)}},
+                      ExclusionCase{"four", {QRectF(0, 0, 120, 90), QRectF(280, 100, 120, 90), QRectF(140, 220, 120, 60),
+                                             QRectF(0, 320, 10000, 40)}},
+                      ExclusionCase{"overlapping", {QRectF(100, 20, 100, 100), QRectF(150, 50, 100, 100)}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ExclusionTextLayout, ARowSplitByARectangleHoldsTextOnBothSides)
+{
+    const QRectF middle(150, 0, 100, 200);
+    const LaidOut laidOut(sampleText(600), 400, {middle});
+    int leftOfIt = 0;
+    int rightOfIt = 0;
+    for (const auto &line : laidOut.layout()->lineFragments(QRectF(0, 0, 400, 200))) {
+        if (line.rect.bottom() > 200)
+            continue;
+        leftOfIt += line.rect.right() <= middle.left() ? 1 : 0;
+        rightOfIt += line.rect.left() >= middle.right() ? 1 : 0;
+    }
+    EXPECT_GT(leftOfIt, 2);
+    EXPECT_EQ(leftOfIt, rightOfIt);
+}
+
+TEST(ExclusionTextLayout, CursorAndHitTestFollowTheTextAcrossSplitLines)
+{
+    LaidOut laidOut(sampleText(400), 400, {QRectF(150, 0, 100, 120)});
+    const QTextBlock block = laidOut.document.begin();
+    const QTextLayout *layout = block.layout();
+    for (int index = 0; index < layout->lineCount(); ++index) {
+        const QTextLine line = layout->lineAt(index);
+        // Every position of the line maps to its x and back.
+        for (int position = line.textStart(); position < line.textStart() + line.textLength(); position += 7) {
+            const QPointF point(line.cursorToX(position) + 0.5, layout->position().y() + line.y() + line.height() / 2);
+            EXPECT_EQ(laidOut.layout()->hitTest(point, Qt::FuzzyHit), position);
+        }
+    }
+    // Moving the cursor character by character visits every position in order.
+    QTextCursor cursor(&laidOut.document);
+    int steps = 0;
+    while (cursor.movePosition(QTextCursor::NextCharacter))
+        ++steps;
+    EXPECT_EQ(steps, 400);
+    EXPECT_EQ(laidOut.layout()->hitTest(QPointF(200, 60), Qt::ExactHit), -1);
+    EXPECT_EQ(laidOut.layout()->blockBoundingRect(block).topLeft(), layout->position());
+}
+
+TEST(ExclusionTextLayout, RightToLeftParagraphsStartAtTheRightEdge)
+{
+    const AttributedString hebrew = sampleText(500, QString::fromUtf8("שלום עולם טקסט לדוגמה "));
+    const LaidOut laidOut(hebrew, 400, {QRectF(300, 0, 100, 60)});
+    const QTextLine first = laidOut.document.begin().layout()->lineAt(0);
+    // The first line stands left of the rectangle that blocks the right (leading) edge.
+    EXPECT_LE(first.x() + first.width(), 300.01);
+    const QTextLine below = laidOut.document.begin().layout()->lineAt(first.lineNumber() + 4);
+    EXPECT_NEAR(below.x() + below.width(), 400 - ExclusionTextLayout::lineFragmentPadding, 0.01);
+    for (const auto &line : laidOut.layout()->lineFragments())
+        EXPECT_FALSE(line.rect.intersects(QRectF(300, 0, 100, 60)));
+}
+
+TEST(ExclusionTextLayout, ParagraphStyleValuesQtLacksAreHonoured)
+{
+    ParagraphStyle style;
+    style.firstLineHeadIndent = 40;
+    style.headIndent = 10;
+    style.tailIndent = -30;
+    style.maximumLineHeight = 12;
+    AttributedString text = sampleText(300);
+    text.setParagraphStyle(style);
+    const LaidOut laidOut(text, 400, {});
+    const QTextLayout *layout = laidOut.document.begin().layout();
+    EXPECT_DOUBLE_EQ(layout->lineAt(0).x(), ExclusionTextLayout::lineFragmentPadding + 40);
+    EXPECT_DOUBLE_EQ(layout->lineAt(1).x(), ExclusionTextLayout::lineFragmentPadding + 10);
+    EXPECT_LE(layout->lineAt(1).x() + layout->lineAt(1).width(), 400 - 30 - ExclusionTextLayout::lineFragmentPadding + 0.01);
+    EXPECT_NEAR(layout->lineAt(2).y() - layout->lineAt(1).y(), 12, 0.01);
+}
+
+TEST(ExclusionTextLayout, InputMethodPreeditIsLaidOutAndCommitted)
+{
+    ParagraphTextDocument document;
+    document.loadStoredText(sampleText(40));
+    ParagraphTextEdit edit(nullptr);
+    edit.setDocument(&document);
+    edit.resize(300, 200);
+    edit.show();
+    QTextCursor cursor(&document);
+    cursor.setPosition(5);
+    edit.setTextCursor(cursor);
+
+    QInputMethodEvent preedit(QStringLiteral("にほん"), {});
+    QCoreApplication::sendEvent(&edit, &preedit);
+    const QTextLayout *layout = document.begin().layout();
+    EXPECT_EQ(layout->preeditAreaText(), QStringLiteral("にほん"));
+    int shown = 0;
+    for (int index = 0; index < layout->lineCount(); ++index)
+        shown += layout->lineAt(index).textLength();
+    EXPECT_EQ(shown, 43);
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("日本"));
+    QCoreApplication::sendEvent(&edit, &commit);
+    EXPECT_EQ(document.toPlainText().mid(5, 2), QStringLiteral("日本"));
+    EXPECT_TRUE(document.begin().layout()->preeditAreaText().isEmpty());
+}
+
+TEST(ExclusionTextLayout, EditsLayOutAgainOnlyWhereNeeded)
+{
+    AttributedString text = sampleText(200);
+    text.append(AttributedString(QStringLiteral("\n")));
+    text.append(sampleText(200));
+    LaidOut laidOut(text, 300, {});
+    const QTextBlock second = laidOut.document.begin().next();
+    const QRectF before = laidOut.layout()->blockBoundingRect(second);
+    QTextCursor cursor(&laidOut.document);
+    cursor.setPosition(3);
+    cursor.insertText(QStringLiteral("x"));
+    EXPECT_EQ(laidOut.layout()->blockBoundingRect(second), before);
+    cursor.insertText(sampleText(200).string());
+    EXPECT_GT(laidOut.layout()->blockBoundingRect(second).top(), before.top());
+}
+
+} // namespace
+} // namespace qw
