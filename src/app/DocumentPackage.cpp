@@ -356,6 +356,7 @@ Status writeStoreSnapshot(const QString &storePath, const QString &destination, 
                      {}};
     // A store whose size cannot be read counts as holding data.
     qint64 existingSize = 0;
+    // Held until the new file is in place.
     std::unique_ptr<StoreFileLock> replacedStoreLock;
     if (existing == files::EntryKind::File) {
         Result<std::unique_ptr<StoreFileLock>> lock = lockStoreForReplacing(destination);
