@@ -1,0 +1,105 @@
+#include "preferences/PreferenceViewState.h"
+
+#include "preferences/AppFontSelectorState.h"
+#include "preferences/DocumentStyleSelectorState.h"
+#include "preferences/MiscPreferencesState.h"
+#include "preferences/ParagraphStyleSelectorState.h"
+
+#include <QEvent>
+#include <QWidget>
+
+namespace qw {
+
+namespace {
+
+// The save every pane state makes at closing: into its document when it has one, else the user defaults.
+template<typename State>
+void saveToOwner(State *state)
+{
+    if (!state)
+        return;
+    if (state->document())
+        state->saveToDocument();
+    else
+        state->saveToUserDefaults();
+}
+
+} // namespace
+
+PreferenceViewState::PreferenceViewState(QObject *parent) : QObject(parent) {}
+
+PreferenceViewState::~PreferenceViewState() = default;
+
+void PreferenceViewState::initialize(OwningDocument *document)
+{
+    if (initialized_)
+        return;
+    document_ = document;
+    isDocumentPreferenceViewState_ = document != nullptr;
+    initialized_ = true;
+}
+
+void PreferenceViewState::watchWindow(QWidget *window)
+{
+    if (window_ == window)
+        return;
+    if (window_)
+        window_->removeEventFilter(this);
+    window_ = window;
+    if (window_)
+        window_->installEventFilter(this);
+}
+
+bool PreferenceViewState::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == window_ && event->type() == QEvent::Close)
+        saveAll();
+    return QObject::eventFilter(watched, event);
+}
+
+template<typename State>
+State *PreferenceViewState::take(QPointer<State> &field, State *state)
+{
+    if (field) {
+        if (state != field)
+            delete state;
+        return field;
+    }
+    state->setParent(this);
+    field = state;
+    return state;
+}
+
+AppFontSelectorState *PreferenceViewState::registerState(AppFontSelectorState *state) { return take(fontSelectorState_, state); }
+ParagraphStyleSelectorState *PreferenceViewState::registerState(ParagraphStyleSelectorState *state)
+{
+    return take(paragraphStyleSelectorState_, state);
+}
+DocumentStyleSelectorState *PreferenceViewState::registerState(DocumentStyleSelectorState *state)
+{
+    return take(documentStyleSelectorState_, state);
+}
+MiscPreferencesState *PreferenceViewState::registerState(MiscPreferencesState *state) { return take(miscPreferencesState_, state); }
+
+void PreferenceViewState::revertAllToDefault()
+{
+    if (fontSelectorState_)
+        fontSelectorState_->revertToDefault();
+    if (paragraphStyleSelectorState_)
+        paragraphStyleSelectorState_->revertToDefault();
+    if (documentStyleSelectorState_)
+        documentStyleSelectorState_->revertToDefault();
+    if (miscPreferencesState_)
+        miscPreferencesState_->revertToDefault();
+}
+
+void PreferenceViewState::saveAll()
+{
+    saveToOwner(fontSelectorState_.data());
+    saveToOwner(paragraphStyleSelectorState_.data());
+    saveToOwner(documentStyleSelectorState_.data());
+    if (miscPreferencesState_)
+        miscPreferencesState_->savePreferences();
+}
+
+} // namespace qw

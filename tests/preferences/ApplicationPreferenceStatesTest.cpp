@@ -1,0 +1,271 @@
+#include "PreferenceTestSupport.h"
+
+#include "model/DocumentRegistry.h"
+#include "preferences/AppFontSelectorState.h"
+#include "preferences/DocumentStyleSelectorState.h"
+#include "preferences/MiscPreferencesState.h"
+#include "preferences/ParagraphStyleSelectorState.h"
+
+#include <QSignalSpy>
+
+using namespace qw;
+using prefstest::ApplicationPreferencesTest;
+
+namespace {
+
+using FontStateTest = ApplicationPreferencesTest;
+using ParagraphStateTest = ApplicationPreferencesTest;
+using BackgroundStateTest = ApplicationPreferencesTest;
+using MiscStateTest = ApplicationPreferencesTest;
+
+const Font times12 = Font(QStringLiteral("Times"), 12);
+
+// --- Fonts
+
+TEST_F(FontStateTest, startsFromFactoryFontsAndWritesNothingUntilAFontChanges)
+{
+    AppFontSelectorState state(defaults.get());
+    const std::vector<FontSelectorElement *> rows = state.fontSelectors();
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_EQ(rows[1]->label(), QStringLiteral("Section Titel"));
+    EXPECT_EQ(state.font(FontRow::tocTitle), Font::systemFont(15, FontWeight::semibold));
+    EXPECT_EQ(state.font(FontRow::paragraphText), Font::systemFont(10));
+
+    state.save();
+    EXPECT_TRUE(writtenKeys().isEmpty());
+
+    rows[int(FontRow::legendText)]->changeFont(times12);
+    EXPECT_TRUE(state.fontDidChange());
+    state.save();
+    EXPECT_EQ(writtenKeys(), QStringList{QStringLiteral("legendTextFont")});
+    EXPECT_FALSE(state.fontDidChange());
+
+    AppFontSelectorState reopened(defaults.get());
+    EXPECT_EQ(reopened.font(FontRow::legendText), times12);
+}
+
+TEST_F(FontStateTest, revertGivesEveryRowItsFactoryFontOnlyInTheState)
+{
+    store(DefaultsKey::pageTitleFont, times12, ValueTransformerName::font);
+    AppFontSelectorState state(defaults.get());
+    EXPECT_EQ(state.font(FontRow::pageTitle), times12);
+
+    state.revertToDefault();
+    EXPECT_EQ(state.font(FontRow::pageTitle), Font::systemFont(12, FontWeight::semibold));
+    EXPECT_EQ(defaults->pageTitleFont(), times12) << "nothing is written before the next save";
+    state.saveToUserDefaults();
+    EXPECT_EQ(defaults->pageTitleFont(), Font::systemFont(12, FontWeight::semibold));
+}
+
+TEST_F(FontStateTest, anOversizedStoredFontIsReadAtTheLargestSize)
+{
+    store(DefaultsKey::paragraphTextFont, Font(QStringLiteral("Times"), 100000), ValueTransformerName::font);
+    AppFontSelectorState state(defaults.get());
+    EXPECT_DOUBLE_EQ(state.font(FontRow::paragraphText).pointSize(), AppFontSelectorState::maximumPointSize);
+}
+
+TEST_F(FontStateTest, tickingOneRowUnticksTheOthersAndUntickingLeavesNone)
+{
+    AppFontSelectorState state(defaults.get());
+    const std::vector<FontSelectorElement *> rows = state.fontSelectors();
+    rows[0]->setSelected(true);
+    rows[3]->setSelected(true);
+    for (size_t index = 0; index < rows.size(); ++index)
+        EXPECT_EQ(rows[index]->isSelected(), index == 3) << index;
+    rows[3]->setSelected(false);
+    for (FontSelectorElement *row : rows)
+        EXPECT_FALSE(row->isSelected());
+
+    QSignalSpy changes(rows[5], &FontSelectorElement::changed);
+    rows[5]->changeFont(rows[5]->font());
+    EXPECT_EQ(changes.count(), 0) << "the font a row already has changes nothing";
+    EXPECT_FALSE(state.fontDidChange());
+}
+
+// --- Paragraph style
+
+TEST_F(ParagraphStateTest, startsFromTheRegisteredDefaultsAndRevertsToTheFactoryValues)
+{
+    ParagraphStyleSelectorState state(defaults.get());
+    const ParagraphStyleChoice &values = state.values();
+    EXPECT_DOUBLE_EQ(values.lineSpacing, 0);
+    EXPECT_EQ(values.textAlignment, ParagraphAlignment::leading);
+    EXPECT_FALSE(values.paragraphItemCountPerChapter);
+    EXPECT_TRUE(values.textLines);
+    EXPECT_EQ(values.textLineColor, TextLineColor::red);
+    EXPECT_EQ(values.customTextLineColorLight, Color::system(SystemColor::gray).withAlpha(0.3));
+
+    QSignalSpy changes(&state, &ParagraphStyleSelectorState::changed);
+    state.revertToDefault();
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(state.values(), ParagraphStyleSelectorState::factoryValues());
+    EXPECT_DOUBLE_EQ(state.values().lineSpacing, 3.0);
+    EXPECT_EQ(state.values().customTextLineColorDark, Color(1, 1, 1));
+}
+
+TEST_F(ParagraphStateTest, viewingWritesNothingAndASaveWritesOnlyWhatChanged)
+{
+    ParagraphStyleSelectorState state(defaults.get());
+    state.save();
+    EXPECT_TRUE(writtenKeys().isEmpty()) << "the registered style (line height multiple 1.3) stays";
+
+    state.setTextLines(false);
+    state.save();
+    EXPECT_EQ(writtenKeys(), QStringList{QStringLiteral("textLines")});
+    EXPECT_DOUBLE_EQ(defaults->paragraphTextStyle().lineHeightMultiple, 1.3);
+
+    state.setLineSpacing(12.5);
+    state.setTextAlignment(ParagraphAlignment::center);
+    state.save();
+    const ParagraphStyle stored = defaults->paragraphTextStyle();
+    EXPECT_DOUBLE_EQ(stored.lineSpacing, 12.5);
+    EXPECT_EQ(stored.alignment, TextAlignment::center);
+    EXPECT_EQ(stored.tabStops, ParagraphStyle::defaultStyle().tabStops);
+}
+
+TEST_F(ParagraphStateTest, storedValuesAreValidated)
+{
+    struct Case
+    {
+        qint64 storedColor;
+        TextLineColor expected;
+    };
+    for (const Case &c : {Case{7, TextLineColor::red}, Case{-1, TextLineColor::red}, Case{2, TextLineColor::black},
+                          Case{3, TextLineColor::custom}}) {
+        user().setValue(DefaultsKey::textLineColor, c.storedColor);
+        EXPECT_EQ(ParagraphStyleSelectorState(defaults.get()).values().textLineColor, c.expected) << c.storedColor;
+    }
+
+    for (const TextAlignment alignment : {TextAlignment::justified, TextAlignment::natural, TextAlignment::left}) {
+        ParagraphStyle style;
+        style.alignment = alignment;
+        style.lineSpacing = 500;
+        store(DefaultsKey::paragraphTextStyle, style, ValueTransformerName::paragraphStyle);
+        ParagraphStyleSelectorState state(defaults.get());
+        EXPECT_EQ(state.values().textAlignment, ParagraphAlignment::leading);
+        EXPECT_DOUBLE_EQ(state.values().lineSpacing, ParagraphStyleSelectorState::maximumLineSpacing);
+    }
+}
+
+// --- Background
+
+TEST_F(BackgroundStateTest, readsTheChoiceFromThePreferences)
+{
+    struct Case
+    {
+        std::optional<QString> imageName;
+        bool standard;
+        bool custom;
+        std::optional<BackgroundChoice> expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, true, false, BackgroundChoice::textBackground},
+        {QStringLiteral("paper3"), false, false, BackgroundChoice::texture3},
+        {QStringLiteral("marble"), false, false, BackgroundChoice::texture1},
+        {QStringLiteral("paper2"), true, true, BackgroundChoice::customColor},
+        {std::nullopt, false, false, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        user().remove(DefaultsKey::backgroundImageName);
+        if (c.imageName)
+            user().setValue(DefaultsKey::backgroundImageName, *c.imageName);
+        user().setValue(DefaultsKey::backgroundStandard, c.standard);
+        user().setValue(DefaultsKey::backgroundCustomColor, c.custom);
+        DocumentStyleSelectorState state(defaults.get());
+        for (int index = 0; index < backgroundChoiceCount; ++index)
+            EXPECT_EQ(state.isChosen(BackgroundChoice(index)), c.expected == BackgroundChoice(index))
+                << c.imageName.value_or(QStringLiteral("-")).toStdString() << " choice " << index;
+        EXPECT_EQ(state.docBackgroundColorLight(), Color(1, 1, 1));
+        EXPECT_EQ(state.docBackgroundColorDark(), Color(0.5, 0.5, 0.5));
+    }
+}
+
+TEST_F(BackgroundStateTest, choicesAreExclusiveAndASaveWritesTheWholeChoiceOnlyAfterAChange)
+{
+    DocumentStyleSelectorState state(defaults.get());
+    state.save();
+    EXPECT_TRUE(writtenKeys().isEmpty());
+
+    state.setChosen(BackgroundChoice::customColor, true);
+    state.setChosen(BackgroundChoice::texture3, true);
+    for (int index = 0; index < backgroundChoiceCount; ++index)
+        EXPECT_EQ(state.isChosen(BackgroundChoice(index)), index == int(BackgroundChoice::texture3));
+    state.backgroundSelection().select(6);
+    state.backgroundSelection().select(-1);
+    EXPECT_TRUE(state.isChosen(BackgroundChoice::texture3));
+
+    state.setChosen(BackgroundChoice::texture3, false);
+    EXPECT_EQ(state.backgroundImageName(), QStringLiteral("paper1"));
+    state.setDocBackgroundColorDark(Color(0.1, 0.2, 0.3));
+    state.save();
+    EXPECT_EQ(user().stringForKey(DefaultsKey::backgroundImageName), QStringLiteral("paper1"));
+    EXPECT_FALSE(user().boolForKey(DefaultsKey::backgroundStandard));
+    EXPECT_FALSE(user().boolForKey(DefaultsKey::backgroundCustomColor));
+    EXPECT_TRUE(defaults->useBackgroundImage());
+    EXPECT_EQ(DocumentStyleSelectorState(defaults.get()).docBackgroundColorDark(), Color(0.1, 0.2, 0.3));
+    EXPECT_TRUE(DocumentStyleSelectorState(defaults.get()).isChosen(BackgroundChoice::texture1));
+
+    state.revertToDefault();
+    EXPECT_TRUE(state.isChosen(BackgroundChoice::textBackground));
+    EXPECT_EQ(state.docBackgroundColorDark(), Color(0.5, 0.5, 0.5));
+    EXPECT_FALSE(user().boolForKey(DefaultsKey::backgroundStandard)) << "written with the next save only";
+}
+
+// --- Date, time and appearance
+
+TEST_F(MiscStateTest, freshPreferencesGiveTheDefaultsAndWriteNothing)
+{
+    MiscPreferencesState state(defaults.get());
+    EXPECT_EQ(state.dateFormatTemplate(), QStringLiteral("d.M.yyyy"));
+    EXPECT_EQ(state.timeFormatTemplate(), QStringLiteral("hh:mm"));
+    EXPECT_EQ(state.colorScheme(), SelectedColorScheme::system);
+    state.savePreferences();
+    EXPECT_TRUE(writtenKeys().isEmpty());
+
+    state.setTimeFormatTemplate(QString());
+    state.savePreferences();
+    EXPECT_EQ(writtenKeys(), QStringList{QStringLiteral("timeFormat")});
+    EXPECT_EQ(user().stringForKey(DefaultsKey::timeFormat), QString());
+}
+
+TEST_F(MiscStateTest, aStoredAppearanceIsClampedAndWrittenBack)
+{
+    struct Case
+    {
+        QVariant stored;
+        SelectedColorScheme expected;
+    };
+    for (const Case &c : {Case{-1, SelectedColorScheme::system}, Case{3, SelectedColorScheme::dark},
+                          Case{7, SelectedColorScheme::dark}, Case{1, SelectedColorScheme::light},
+                          Case{QStringLiteral("dusk"), SelectedColorScheme::system}}) {
+        user().setValue(DefaultsKey::colorScheme, c.stored);
+        MiscPreferencesState state(defaults.get());
+        EXPECT_EQ(state.colorScheme(), c.expected) << c.stored.toString().toStdString();
+        EXPECT_EQ(user().value(DefaultsKey::colorScheme).toString(), QString::number(int(c.expected)));
+    }
+}
+
+TEST_F(MiscStateTest, anAppearanceChoiceIsStoredAtOnceAndRedrawsEveryOpenDocument)
+{
+    DocumentRegistry::reset();
+    OwningDocument first;
+    OwningDocument second;
+    DocumentRegistry::registerDocument(&first);
+    DocumentRegistry::registerDocument(&second);
+    QSignalSpy firstRedraws(&first, &OwningDocument::contentViewStateWillChange);
+    QSignalSpy secondRedraws(&second, &OwningDocument::contentViewStateWillChange);
+
+    MiscPreferencesState state(defaults.get());
+    EXPECT_EQ(firstRedraws.count(), 1) << "creating the state applies the stored appearance";
+    state.setColorScheme(SelectedColorScheme::dark);
+    EXPECT_EQ(user().integerForKey(DefaultsKey::colorScheme), 2);
+    EXPECT_EQ(firstRedraws.count(), 2);
+    EXPECT_EQ(secondRedraws.count(), 2);
+
+    state.revertToDefault();
+    EXPECT_EQ(state.colorScheme(), SelectedColorScheme::system);
+    EXPECT_EQ(user().integerForKey(DefaultsKey::colorScheme), 0);
+    DocumentRegistry::reset();
+}
+
+} // namespace
