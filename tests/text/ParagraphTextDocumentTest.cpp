@@ -1,0 +1,131 @@
+#include "text/ExclusionTextLayout.h"
+#include "text/ParagraphTextDocument.h"
+#include "text/TextScaling.h"
+#include "text/WriteBackThrottle.h"
+
+#include <gtest/gtest.h>
+
+namespace qw {
+namespace {
+
+TextAttributes styled(double size, const ParagraphStyle &style = {})
+{
+    return TextAttributes::withFontAndStyle(Font(QStringLiteral("DejaVu Sans"), size), style);
+}
+
+TEST(TextScaling, FontsAndParagraphMetricsScaleTabsAndOtherValuesStay)
+{
+    ParagraphStyle style;
+    style.paragraphSpacing = 6;
+    style.headIndent = 10;
+    style.tailIndent = -8;
+    style.tabStops = {{TextAlignment::left, 36}};
+    AttributedString text(QStringLiteral("Scaled text"), styled(12, style));
+    text.addAttribute(QLatin1String(PlaceholderKey::paragraphItem), QStringLiteral("abc"), {0, 1});
+
+    const AttributedString scaled = scaleAttributedString(text, 1.5);
+    const TextAttributes attributes = scaled.attributesAt(3);
+    EXPECT_EQ(attributes.font()->pointSize(), 18);
+    EXPECT_EQ(attributes.paragraphStyle()->paragraphSpacing, 9);
+    EXPECT_EQ(attributes.paragraphStyle()->headIndent, 15);
+    EXPECT_EQ(attributes.paragraphStyle()->tailIndent, -12);
+    EXPECT_EQ(attributes.paragraphStyle()->tabStops, style.tabStops);
+    EXPECT_EQ(scaled.attributesAt(0).stringValue(QLatin1String(PlaceholderKey::paragraphItem)), QStringLiteral("abc"));
+
+    EXPECT_EQ(scaleAttributedString(text, 1.0), text);
+    EXPECT_EQ(scaleAttributedString(scaleAttributedString(text, 2.0), 0.5), text);
+    EXPECT_EQ(scaleAttributes(std::nullopt, 2.0), std::nullopt);
+    EXPECT_EQ(scaleAttributes(styled(10), 1.1)->font()->pointSize(), 11);
+}
+
+TEST(ParagraphTextDocument, PositionsEqualStoredIndicesAndTheTextComesBackAtScaleOne)
+{
+    AttributedString stored(QStringLiteral("One\r\nTwo\rThree") + QChar(0x2029) + QStringLiteral("Four"), styled(12));
+    ParagraphTextDocument document;
+    document.rescale(2.0);
+    document.loadStoredText(stored);
+    EXPECT_EQ(document.textLength(), stored.length());
+    // Each of CR and LF is a block boundary of its own (one unit, as in the stored text).
+    EXPECT_EQ(document.characterAt(3), QChar(0x2029));
+    EXPECT_EQ(document.characterAt(4), QChar(0x2029));
+    EXPECT_EQ(document.characterAt(5), u'T');
+    EXPECT_EQ(document.displayedText().attributesAt(6).font()->pointSize(), 24);
+    EXPECT_EQ(document.displayedText().attributesAt(6).boolValue(TextAttributeKey::scaled), true);
+    EXPECT_EQ(document.plainAttributedText(), markedScaled(stored, false));
+}
+
+TEST(ParagraphTextDocument, RescalingKeepsTheCharactersAndAnEmptyTextRecordsTheFactor)
+{
+    ParagraphTextDocument document;
+    document.rescale(1.5);
+    document.loadStoredText(AttributedString(QStringLiteral("abc"), styled(12)));
+    document.rescale(2.0);
+    EXPECT_EQ(document.scaleFactor(), 2.0);
+    EXPECT_EQ(document.displayedText().attributesAt(1).font()->pointSize(), 24);
+    EXPECT_EQ(document.plainAttributedText().attributesAt(1).font()->pointSize(), 12);
+
+    ParagraphTextDocument empty;
+    empty.rescale(1.5);
+    EXPECT_EQ(empty.textLength(), 0);
+    EXPECT_EQ(empty.scaleFactor(), 1.5);
+}
+
+TEST(ParagraphTextDocument, RangesFromStoredTextAreClampedIntoTheDocument)
+{
+    ParagraphTextDocument document;
+    document.loadStoredText(AttributedString(QStringLiteral("0123456789")));
+    const std::vector<std::pair<TextRange, TextRange>> cases{
+        {{2, 3}, {2, 3}}, {{8, 5}, {8, 2}}, {{-3, 5}, {0, 2}}, {{12, 4}, {10, 0}}, {{4, -2}, {4, 0}}, {{-5, 2}, {0, 0}}};
+    for (const auto &[given, expected] : cases)
+        EXPECT_EQ(document.clampedRange(given), expected) << given.location << "," << given.length;
+}
+
+TEST(ParagraphTextDocument, TextSizeHasAFloorTakesInItemsAndRestoresTheWidth)
+{
+    ParagraphTextDocument document;
+    document.setPageSize(QSizeF(300, -1));
+    document.loadStoredText(AttributedString(QStringLiteral("short"), styled(12)));
+    EXPECT_EQ(document.textSize(0, {}), QSizeF(0, 0));
+    EXPECT_EQ(document.textSize(-4, {}), QSizeF(0, 0));
+    const QSizeF plain = document.textSize(200, {});
+    EXPECT_EQ(plain.width(), 200);
+    EXPECT_GE(plain.height(), 8);
+    EXPECT_EQ(document.textSize(200, {QRectF(10, 500, 100, 100)}).height(), 600);
+    EXPECT_EQ(document.pageSize().width(), 300);
+
+    ParagraphTextDocument empty;
+    EXPECT_EQ(empty.textSize(100, {}), QSizeF(100, std::max(8.0, empty.exclusionLayout()->usedRect().bottom())));
+}
+
+TEST(WriteBackThrottle, RunsOncePerIntervalWithTheLatestStateAndFlushesAtOnce)
+{
+    qint64 now = 1000;
+    int runs = 0;
+    WriteBackThrottle throttle(500, [&runs] { ++runs; }, [&now] { return now; });
+    for (int step = 0; step < 10; ++step) {
+        throttle.request();
+        now += 100;
+        throttle.fireIfDue();
+    }
+    // Ten requests over a second: the first interval ended at 1500, the second at 2000.
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(throttle.isPending());
+
+    throttle.request();
+    now += 200;
+    throttle.fireIfDue();
+    EXPECT_EQ(runs, 2);
+    throttle.flush();
+    EXPECT_EQ(runs, 3);
+    throttle.flush();
+    EXPECT_EQ(runs, 3);
+
+    throttle.request();
+    throttle.cancel();
+    now += 1000;
+    throttle.fireIfDue();
+    EXPECT_EQ(runs, 3);
+}
+
+} // namespace
+} // namespace qw
