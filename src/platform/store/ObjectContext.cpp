@@ -11,6 +11,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <future>
 #include <iterator>
 #include <limits>
 #include <thread>
@@ -26,7 +27,7 @@ quint64 bit(int property)
 
 // Stores with more rows ever made than this read their rows on several threads, in ranges of keys.
 constexpr qint64 kParallelLoadingLimit = 20000;
-constexpr qint64 kRowsPerLoadingRange = 4096;
+constexpr qint64 kKeysPerLoadingRange = 4096;
 constexpr unsigned kMaximumLoadingThreads = 8;
 
 // Orders two values for sorting: absent first, then by value.
@@ -217,21 +218,25 @@ Status ObjectContext::readRows(std::vector<LoadedRows> &loaded)
 
 bool ObjectContext::readRowsInParallel(const std::vector<quint64> &lazyMasks, int threadCount, std::vector<LoadedRows> &loaded)
 {
-    const Result<PersistentStore::RowPartition> partition = store_->partitionRows(kRowsPerLoadingRange);
+    const Result<std::vector<PersistentStore::RowRange>> partition = store_->partitionRows(kKeysPerLoadingRange);
     if (!partition)
         return false;
-    const std::vector<PersistentStore::RowRange> &ranges = partition->ranges;
+    const std::vector<PersistentStore::RowRange> &ranges = *partition;
+    // Counting passes over every table too, so it runs beside the reading.
+    std::future<Result<std::vector<qint64>>> counting =
+        std::async(std::launch::async, [store = store_.get()] { return store->countRows(); });
     std::vector<LoadedRows> parts(ranges.size());
     const Status read = store_->loadRowRanges(ranges, threadCount, [&](std::size_t index, const PersistentStore::StoredRow &row) {
         const EntityDescription &entity = *ranges[index].entity;
         addLoadedObject(entity, lazyMasks[entity.index()], row, parts[index]);
     });
-    if (!read)
+    const Result<std::vector<qint64>> rowCounts = counting.get();
+    if (!read || !rowCounts)
         return false;
     // An entity's ranges follow each other by key, so their objects join in key order.
     for (const auto &entity : model_->entities()) {
         LoadedRows &into = loaded[entity->index()];
-        const auto rowCount = static_cast<std::size_t>(partition->rowCounts[entity->index()]);
+        const auto rowCount = static_cast<std::size_t>((*rowCounts)[entity->index()]);
         into.objects.reserve(rowCount);
         into.foreignKeys.reserve(rowCount * static_cast<std::size_t>(entity->relationshipCount()));
         into.positions.reserve(rowCount * static_cast<std::size_t>(entity->relationshipCount()));
@@ -240,7 +245,7 @@ bool ObjectContext::readRowsInParallel(const std::vector<quint64> &lazyMasks, in
         loaded[ranges[index].entity->index()].append(std::move(parts[index]));
     // Rows whose keys are no integers (a damaged file) fall in no range.
     for (const auto &entity : model_->entities()) {
-        if (qint64(loaded[entity->index()].objects.size()) != partition->rowCounts[entity->index()])
+        if (qint64(loaded[entity->index()].objects.size()) != (*rowCounts)[entity->index()])
             return false;
     }
     return true;

@@ -161,6 +161,8 @@ struct BackupDeleter
     void operator()(sqlite3_backup *backup) const { sqlite3_backup_finish(backup); }
 };
 
+// Reading a large store in key ranges cuts an entity's keys into at most this many ranges.
+constexpr quint64 kMaximumRangesPerEntity = 32;
 // Keys stay below this, so that counting them on can never overflow (no program makes that many rows).
 constexpr qint64 kKeyLimit = qint64(1) << 62;
 
@@ -765,33 +767,49 @@ Status PersistentStore::loadRows(const EntityDescription &entity,
     return {};
 }
 
-Result<PersistentStore::RowPartition> PersistentStore::partitionRows(qint64 rowsPerRange) const
+Result<std::vector<PersistentStore::RowRange>> PersistentStore::partitionRows(qint64 keysPerRange) const
 {
-    RowPartition partition;
-    partition.rowCounts.assign(model_->entities().size(), 0);
+    std::vector<RowRange> ranges;
     for (const auto &entity : model_->entities()) {
-        SqliteStatement extent = db_.prepare(
-            QStringLiteral("SELECT count(*), min(qw_pk), max(qw_pk) FROM %1").arg(quoteIdentifier(entity->name())));
+        // Two subqueries: SQLite looks a lone min() or max() up in the key's tree, but scans for both.
+        SqliteStatement extent = db_.prepare(QStringLiteral("SELECT (SELECT min(qw_pk) FROM %1), (SELECT max(qw_pk) FROM %1)")
+                                                 .arg(quoteIdentifier(entity->name())));
         if (!extent.isValid() || extent.step() != SQLITE_ROW)
-            return sqlError(QStringLiteral("The objects of \"%1\" could not be counted").arg(entity->name()));
-        const qint64 count = extent.columnInt64(0);
-        partition.rowCounts[entity->index()] = count;
-        if (count == 0)
-            continue;
-        const qint64 smallest = extent.columnInt64(1);
-        const qint64 largest = std::max(smallest, extent.columnInt64(2));
-        const quint64 parts = quint64(std::max<qint64>(1, count / std::max<qint64>(1, rowsPerRange)));
+            return sqlError(QStringLiteral("The keys of \"%1\" could not be read").arg(entity->name()));
+        if (extent.columnIsNull(0))
+            continue; // no rows
+        const qint64 smallest = extent.columnInt64(0);
+        const qint64 largest = std::max(smallest, extent.columnInt64(1));
         // Unsigned, so that keys spread over the whole range of qint64 (a hostile file) cannot overflow.
-        const quint64 width = (quint64(largest) - quint64(smallest)) / parts + 1;
+        const quint64 span = quint64(largest) - quint64(smallest);
+        const quint64 parts = std::min(span / quint64(std::max<qint64>(1, keysPerRange)) + 1, kMaximumRangesPerEntity);
+        const quint64 width = span / parts + 1;
         qint64 first = std::numeric_limits<qint64>::min();
         for (quint64 part = 1; part < parts; ++part) {
             const qint64 last = qint64(quint64(smallest) + part * width - 1);
-            partition.ranges.push_back({entity.get(), first, last});
+            ranges.push_back({entity.get(), first, last});
             first = last + 1;
         }
-        partition.ranges.push_back({entity.get(), first, std::numeric_limits<qint64>::max()});
+        ranges.push_back({entity.get(), first, std::numeric_limits<qint64>::max()});
     }
-    return partition;
+    return ranges;
+}
+
+Result<std::vector<qint64>> PersistentStore::countRows() const
+{
+    SqliteDatabase db;
+    if (!db.open(path_, SQLITE_OPEN_READONLY))
+        return storeError(StoreErrorCode::ReadFailed,
+                          QStringLiteral("The store file \"%1\" could not be opened: %2.").arg(path_, db.errorMessage()));
+    std::vector<qint64> counts(model_->entities().size(), 0);
+    for (const auto &entity : model_->entities()) {
+        SqliteStatement count = db.prepare(QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(entity->name())));
+        if (!count.isValid() || count.step() != SQLITE_ROW)
+            return storeError(StoreErrorCode::ReadFailed, QStringLiteral("The objects of \"%1\" could not be counted: %2.")
+                                                              .arg(entity->name(), db.errorMessage()));
+        counts[std::size_t(entity->index())] = count.columnInt64(0);
+    }
+    return counts;
 }
 
 Status PersistentStore::loadRowRanges(const std::vector<RowRange> &ranges, int threadCount,

@@ -146,15 +146,13 @@ public:
         qint64 firstKey = 0;
         qint64 lastKey = 0;
     };
-    // The rows of every entity cut into ranges of about `rowsPerRange` rows (keys are taken to spread
-    // evenly), entity by entity and by key; together an entity's ranges cover every possible key.
-    // `rowCounts` holds each entity's number of rows, by entity index.
-    struct RowPartition
-    {
-        std::vector<RowRange> ranges;
-        std::vector<qint64> rowCounts;
-    };
-    Result<RowPartition> partitionRows(qint64 rowsPerRange) const;
+    // The keys of every entity cut into ranges of about `keysPerRange` keys between its smallest and its
+    // largest (at most a few dozen per entity), entity by entity and by key; together an entity's ranges
+    // cover every possible key.
+    Result<std::vector<RowRange>> partitionRows(qint64 keysPerRange) const;
+    // The number of rows of each entity, by entity index, counted through a read-only connection of its
+    // own (so beside loadRowRanges). Rows whose keys are no integers (a damaged file) count too.
+    Result<std::vector<qint64>> countRows() const;
     // Calls `visit` with the range's index for every row of the ranges. Up to `threadCount` threads
     // (this one among them) read ranges at the same time, each through a read-only connection of its
     // own. The rows of one range come in key order on one thread, so `visit` must keep apart what it

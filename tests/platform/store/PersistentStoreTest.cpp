@@ -302,21 +302,24 @@ TEST_F(PersistentStoreTest, RowRangesCoverEveryKeyOnceAndInOrder)
     ASSERT_TRUE(store.loadRows(chapter, [&](const PersistentStore::StoredRow &row) { expected.push_back(row.key()); }).ok());
     ASSERT_EQ(expected.size(), 6u);
 
-    for (const qint64 rowsPerRange : {1, 2, 1000}) {
-        const Result<PersistentStore::RowPartition> partition = store.partitionRows(rowsPerRange);
-        ASSERT_TRUE(partition.ok());
-        std::vector<std::vector<qint64>> keysByRange(partition->ranges.size());
-        ASSERT_TRUE(store.loadRowRanges(partition->ranges, 4, [&](std::size_t range, const PersistentStore::StoredRow &row) {
+    for (const qint64 keysPerRange : {qint64(1), qint64(1) << 60, qint64(1) << 62}) {
+        const Result<std::vector<PersistentStore::RowRange>> ranges = store.partitionRows(keysPerRange);
+        ASSERT_TRUE(ranges.ok());
+        std::vector<std::vector<qint64>> keysByRange(ranges->size());
+        ASSERT_TRUE(store.loadRowRanges(*ranges, 4, [&](std::size_t range, const PersistentStore::StoredRow &row) {
             keysByRange[range].push_back(row.key());
         }).ok());
         std::vector<qint64> read;
         for (std::size_t range = 0; range < keysByRange.size(); ++range) {
-            if (partition->ranges[range].entity == &chapter)
+            if ((*ranges)[range].entity == &chapter)
                 read.insert(read.end(), keysByRange[range].begin(), keysByRange[range].end());
         }
-        EXPECT_EQ(read, expected) << rowsPerRange;
-        EXPECT_EQ(partition->rowCounts[std::size_t(chapter.index())], 6);
+        EXPECT_EQ(read, expected) << keysPerRange;
     }
+    const Result<std::vector<qint64>> counts = store.countRows();
+    ASSERT_TRUE(counts.ok());
+    EXPECT_EQ((*counts)[std::size_t(chapter.index())], 6);
+    EXPECT_EQ((*counts)[std::size_t(context->model().entity("Note")->index())], 1);
     const QList<ManagedObject *> notes = fetchAll(*context, "Note");
     ASSERT_EQ(notes.size(), 1);
     EXPECT_EQ(notes[0]->value("body").toString(), QStringLiteral("a key that is text"));
