@@ -10,6 +10,21 @@
 
 namespace qw {
 
+namespace {
+
+DocumentWindow::ContentMaker &documentWindowContentMaker()
+{
+    static DocumentWindow::ContentMaker maker;
+    return maker;
+}
+
+} // namespace
+
+void DocumentWindow::setContentMaker(ContentMaker maker)
+{
+    documentWindowContentMaker() = std::move(maker);
+}
+
 DocumentWindow::DocumentWindow(QuirewrightDocument *document, AppDelegate &delegate, QWidget *parent)
     : QMainWindow(parent)
     , document_(document)
@@ -20,7 +35,8 @@ DocumentWindow::DocumentWindow(QuirewrightDocument *document, AppDelegate &deleg
     setWindowTitle(document->isReadOnly() ? name + QStringLiteral(" (Read-Only)[*]") : name + QStringLiteral("[*]"));
     setWindowFilePath(document->packagePath());
     EnvironmentValues::setDocument(this, document);
-    setContent(new DocumentOutlineView(document));
+    const ContentMaker &maker = documentWindowContentMaker();
+    setContent(maker ? maker(document, *this) : new DocumentOutlineView(document));
     resize(1000, 800);
 
     document->setUndoManager(&undoManager_);

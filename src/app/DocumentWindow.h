@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
+
 namespace qw {
 
 class AppDelegate;
@@ -22,6 +24,11 @@ class DocumentWindow : public QMainWindow
 public:
     DocumentWindow(QuirewrightDocument *document, AppDelegate &delegate, QWidget *parent = nullptr);
     ~DocumentWindow() override;
+
+    // Makes the content of every document window made from then on; the application installs the document
+    // window's content view. Without one a window shows the read-only outline of its document.
+    using ContentMaker = std::function<QWidget *(QuirewrightDocument *document, QMainWindow &window)>;
+    static void setContentMaker(ContentMaker maker);
 
     QuirewrightDocument *document() const { return document_; }
     UndoManager &undoManager() { return undoManager_; }

@@ -215,7 +215,9 @@ void QuirewrightDocument::connectNavigation()
 {
     pageController_->setDocument(this);
     pageController_->createDynamicPages();
-    if (std::optional<DisplayableID> initial = documentDefaults_->initialDisplayableID())
+    // An object deleted since, or the search results (empty after opening), leave the table of contents.
+    const std::optional<DisplayableID> initial = documentDefaults_->initialDisplayableID();
+    if (initial && initial->type() != DisplayableType::listOfSearchResults && pageController_->dynamicPage(*initial))
         pageController_->setDisplayedObjectID(*initial);
 }
 
@@ -289,6 +291,11 @@ Status QuirewrightDocument::close()
         return {};
     if (preferenceWindow_)
         preferenceWindow_->close();
+    // The window's view state is no edit while the document is open; closing keeps it with the last save.
+    if (ObjectContext *context = objectContext(); context && !isReadOnly()) {
+        emit aboutToSave();
+        context->keepBaselineWritesWithNextSave();
+    }
     // Nothing is cleared away or written back unless the package holds every change first.
     if (Status saved = save(); !saved)
         return saved;

@@ -1,4 +1,5 @@
 #include "app/DocumentRichTextExport.h"
+#include "app/DocumentWindow.h"
 #include "app/QuirewrightApp.h"
 #include "app/QuirewrightDocument.h"
 #include "app/TerminationSignals.h"
@@ -6,6 +7,7 @@
 #include "lists/DocumentExportText.h"
 #include "lists/DynamicPages.h"
 #include "platform/text/Displayable.h"
+#include "window/ContentView.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -18,6 +20,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Quirewright"));
 
     qw::QuirewrightDocument::setDynamicPagesMaker(qw::makeDynamicPages);
+    qw::DocumentWindow::setContentMaker(qw::ContentView::make);
     qw::QuirewrightApp app;
     qw::MenuCommands commands(app);
     qw::DocumentRichTextExport::setDefaultWriter(

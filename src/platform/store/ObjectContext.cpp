@@ -794,6 +794,14 @@ bool ObjectContext::hasChanges() const
     return std::any_of(touched_.begin(), touched_.end(), [](const ManagedObject *object) { return object->hasChanges(); });
 }
 
+void ObjectContext::keepBaselineWritesWithNextSave()
+{
+    for (ManagedObject *object : touched_) {
+        if (!object->deleted_ && object->stored_)
+            object->changedMask_ |= object->writeMask_;
+    }
+}
+
 bool ObjectContext::isRegisteringUndo() const
 {
     return undoManager_ && registrationPauses_ == 0 && baselineDepth_ == 0 && undoManager_->isUndoRegistrationEnabled();

@@ -1,0 +1,198 @@
+#include "window/ContentView.h"
+
+#include "model/PageController.h"
+#include "platform/UserDefaults.h"
+#include "window/ColorSchemePalette.h"
+#include "window/ContentPage.h"
+#include "window/DisplayedObjectTitle.h"
+#include "window/DocumentBackground.h"
+#include "window/PaneSeparator.h"
+#include "window/SectionsSidePane.h"
+#include "window/SidePaneGeometry.h"
+#include "window/WindowContentViewState.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QPainter>
+#include <QResizeEvent>
+
+namespace qw {
+
+namespace {
+const QString colorSchemeKey = QStringLiteral("colorScheme");
+}
+
+ContentView::ContentView(QuirewrightDocument *document, QWidget *parent)
+    : ContentView(document, std::make_unique<ContentViewState>(), parent)
+{
+}
+
+ContentView::ContentView(QuirewrightDocument *document, std::unique_ptr<ContentViewState> state, QWidget *parent)
+    : RefreshingView(ViewEnv{document, state.get(), {}}, parent)
+    , state_(std::move(state))
+{
+    observe(state_.get(), &ContentViewState::objectWillChange);
+    if (document)
+        observe(document, &QuirewrightDocument::changed);
+    connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString &key) {
+        if (key == colorSchemeKey)
+            applyColorScheme();
+    });
+    applyColorScheme();
+    addNavigationActions();
+    refresh();
+}
+
+ContentView::~ContentView()
+{
+    if (env().document)
+        setContentViewStateOf(env().document, nullptr);
+}
+
+QWidget *ContentView::make(QuirewrightDocument *document, QMainWindow &)
+{
+    return new ContentView(document);
+}
+
+void ContentView::refresh()
+{
+    if (!connected_ && env().document && env().document->isInitialized())
+        connectDocument();
+    layoutContent();
+    update();
+}
+
+// Once per window, when the document's store is open.
+void ContentView::connectDocument()
+{
+    connected_ = true;
+    QuirewrightDocument *document = env().document;
+    state_->setDocument(document);
+    state_->loadViewState();
+    setContentViewStateOf(document, state_.get());
+    state_->setRelativeDocumentViewWidth(ContentViewState::storedRelativeDocumentWidth(document));
+    buildContent();
+}
+
+void ContentView::buildContent()
+{
+    sidePane_ = new SectionsSidePane(env(), this);
+    separator_ = new PaneSeparator(env(), this);
+    page_ = new ContentPage(env(), this);
+    connect(separator_, &PaneSeparator::dragged, this, &ContentView::separatorDragged);
+    connect(separator_, &PaneSeparator::dragEnded, this, &ContentView::separatorReleased);
+    connect(page_, &ContentPage::displayedObjectChanged, this, &ContentView::showDisplayedObjectName);
+    for (QWidget *part : {static_cast<QWidget *>(sidePane_), static_cast<QWidget *>(separator_), static_cast<QWidget *>(page_)})
+        part->show();
+    showDisplayedObjectName();
+}
+
+void ContentView::layoutContent()
+{
+    if (!page_)
+        return;
+    const double windowWidth = width();
+    const int sideWidth = qRound(sidepanegeometry::sidePaneWidth(state_->relativeDocumentViewWidth(), windowWidth));
+    const int separatorWidth = int(sidepanegeometry::separatorWidth);
+    sidePane_->setGeometry(0, 0, sideWidth, height());
+    sidePane_->setVisible(sideWidth > 0);
+    separator_->setGeometry(sideWidth, 0, separatorWidth, height());
+    page_->setGeometry(sideWidth + separatorWidth, 0, std::max(0, width() - sideWidth - separatorWidth), height());
+
+    const QSizeF windowSize(size());
+    if (state_->windowSize() != windowSize)
+        state_->setWindowSize(windowSize);
+    const QSizeF pageSize(page_->size());
+    if (sidepanegeometry::contentSizeChanged(state_->contentSize(), pageSize))
+        state_->setContentSize(pageSize);
+    if (env().document)
+        env().document->setContentWidth(page_->width());
+}
+
+void ContentView::resizeEvent(QResizeEvent *event)
+{
+    RefreshingView::resizeEvent(event);
+    layoutContent();
+}
+
+void ContentView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    DocumentBackground::paint(painter, rect(), state_.get(), mapTo(window(), QPoint()));
+}
+
+void ContentView::separatorDragged(double movement)
+{
+    state_->setRelativeDocumentViewWidth(sidepanegeometry::shareWhileDragging(
+        state_->relativeDocumentViewWidth(), state_->contentSize().width(), movement, state_->windowSize().width()));
+    // The next movement is measured against the page area as it is now.
+    layoutContent();
+    state_->setContentSize(QSizeF(page_->size()));
+}
+
+void ContentView::separatorReleased()
+{
+    state_->setRelativeDocumentViewWidth(sidepanegeometry::shareAfterDragging(
+        state_->relativeDocumentViewWidth(), state_->contentSize().width(), state_->maxSidePaneSize().width(),
+        state_->windowSize().width()));
+    state_->storeRelativeDocumentWidth();
+}
+
+void ContentView::applyColorScheme()
+{
+    const std::optional<QPalette> palette = paletteForColorScheme(UserDefaults::standard().integerForKey(colorSchemeKey));
+    setPalette(palette ? *palette : QPalette());
+    update();
+}
+
+// The window's icon text names the page shown (what a minimised window or a window list shows).
+void ContentView::showDisplayedObjectName()
+{
+    QuirewrightDocument *document = env().document;
+    PageController *pageController = document ? document->pageController() : nullptr;
+    if (!pageController || !window())
+        return;
+    window()->setWindowIconText(displayedObjectTitle(pageController->dynamicPage(pageController->displayedObjectID())));
+}
+
+void ContentView::addAction(const QString &title, const QList<QKeySequence> &shortcuts, std::function<void()> action)
+{
+    auto *added = new QAction(title, this);
+    added->setShortcuts(shortcuts);
+    added->setShortcutContext(Qt::WindowShortcut);
+    connect(added, &QAction::triggered, this, std::move(action));
+    QWidget::addAction(added);
+    actions_.append(added);
+}
+
+void ContentView::addNavigationActions()
+{
+    const auto onPageController = [this](void (PageController::*step)()) {
+        return [this, step] {
+            if (PageController *pageController = env().document ? env().document->pageController() : nullptr)
+                (pageController->*step)();
+        };
+    };
+    addAction(QStringLiteral("Next Page"), {QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, onPageController(&PageController::showNextPage));
+    addAction(QStringLiteral("Previous Page"), {QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+              onPageController(&PageController::showPreviousPage));
+    addAction(QStringLiteral("Go Back"), {QKeySequence(Qt::ALT | Qt::Key_Left)}, onPageController(&PageController::goBack));
+    addAction(QStringLiteral("Go Forward"), {QKeySequence(Qt::ALT | Qt::Key_Right)}, onPageController(&PageController::goForward));
+    addAction(QStringLiteral("Table of Contents"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)},
+              onPageController(&PageController::showTableOfContent));
+    addAction(QStringLiteral("Open or Close Side Pane"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)}, [this] {
+        if (state_->relativeDocumentViewWidth() > 0.9)
+            state_->openSidePane();
+        else
+            state_->closeSidePane();
+    });
+    addAction(QStringLiteral("Zoom In"),
+              {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+              [this] { state_->zoomIn(); });
+    addAction(QStringLiteral("Zoom Out"), {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Minus), QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+              [this] { state_->zoomOut(); });
+    addAction(QStringLiteral("Actual Size"), {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_0)},
+              [this] { state_->setScaleFactor(1.0); });
+}
+
+} // namespace qw

@@ -1,0 +1,224 @@
+#include "window/ContentViewState.h"
+
+#include "model/DocumentProperties.h"
+#include "model/Note.h"
+#include "model/PageController.h"
+#include "model/settings/DocumentDefaults.h"
+#include "platform/NotificationCenter.h"
+#include "window/ParagraphViewStateStore.h"
+#include "window/ViewStateJson.h"
+#include "window/WindowNotifications.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qw {
+
+namespace {
+
+const QString sidePaneDisplayStatusKey = QStringLiteral("sidePaneDisplayStatus");
+const QString relativeDocumentWidthKey = QStringLiteral("relativeDocumentWidth");
+const QString isDisplayedKey = QStringLiteral("isDisplayed");
+
+DocumentProperties *settingsRow(const QuirewrightDocument *document)
+{
+    DocumentDefaults *defaults = document ? document->documentDefaults() : nullptr;
+    DocumentProperties *properties = defaults ? defaults->documentProperties() : nullptr;
+    return properties && !properties->isDeleted() ? properties : nullptr;
+}
+
+} // namespace
+
+ContentViewState::ContentViewState(QObject *parent) : QObject(parent) {}
+
+ContentViewState::~ContentViewState() = default;
+
+void ContentViewState::setDocument(QuirewrightDocument *document)
+{
+    document_ = document;
+}
+
+void ContentViewState::setScaleFactor(double factor)
+{
+    if (std::isnan(factor))
+        return;
+    const double former = scaleFactor_;
+    emit objectWillChange();
+    scaleFactor_ = std::clamp(factor, DocumentProperties::minimumFontScaleFactor, DocumentProperties::maximumFontScaleFactor);
+    NotificationCenter::defaultCenter().post(WindowNotification::fontScalingChanged, this,
+                                             {{WindowNotification::formerScaleFactorKey, former}});
+}
+
+void ContentViewState::setWindowSize(QSizeF size)
+{
+    emit objectWillChange();
+    windowSize_ = size;
+}
+
+void ContentViewState::setContentSize(QSizeF size)
+{
+    const QSizeF former = contentSize_;
+    emit objectWillChange();
+    contentSize_ = size;
+    if (size != former)
+        NotificationCenter::defaultCenter().post(WindowNotification::documentWindowDidResize, this);
+}
+
+void ContentViewState::setMaxSidePaneSize(QSizeF size)
+{
+    emit objectWillChange();
+    maxSidePaneSize_ = size;
+}
+
+void ContentViewState::setRelativeDocumentViewWidth(double share)
+{
+    if (std::isnan(share))
+        return;
+    emit objectWillChange();
+    relativeDocumentViewWidth_ = std::clamp(share, 0.0, 1.0);
+}
+
+void ContentViewState::openSidePane()
+{
+    // Before the window is measured there is no width to take a share of.
+    const double windowWidth = windowSize_.width();
+    if (!(windowWidth > 0))
+        return;
+    setRelativeDocumentViewWidth(std::max(0.0, windowWidth - maxSidePaneSize_.width() - openSidePaneMargin) / windowWidth);
+}
+
+std::optional<QString> ContentViewState::backgroundImageName() const
+{
+    DocumentDefaults *defaults = document_ ? document_->documentDefaults() : nullptr;
+    if (!defaults || !settingsRow(document_))
+        return std::nullopt;
+    return defaults->backgroundImageName();
+}
+
+double ContentViewState::storedRelativeDocumentWidth(const QuirewrightDocument *document)
+{
+    const DocumentProperties *properties = settingsRow(document);
+    if (!properties)
+        return defaultRelativeDocumentWidth;
+    bool isNumber = false;
+    const double share = properties->value(relativeDocumentWidthKey).toDouble(&isNumber);
+    if (!isNumber || !std::isfinite(share) || share < 0 || share > 1)
+        return defaultRelativeDocumentWidth;
+    return share;
+}
+
+void ContentViewState::storeRelativeDocumentWidth()
+{
+    DocumentProperties *properties = settingsRow(document_);
+    if (!properties || document_->isReadOnly())
+        return;
+    if (properties->value(relativeDocumentWidthKey).toDouble() == relativeDocumentViewWidth_)
+        return;
+    const ObjectContext::BaselineScope asViewState(document_->objectContext());
+    properties->setValue(relativeDocumentWidthKey, relativeDocumentViewWidth_);
+}
+
+void ContentViewState::loadViewState()
+{
+    if (!document_)
+        return;
+    DocumentDefaults *defaults = document_->documentDefaults();
+    setScaleFactor(defaults ? defaults->fontScaleFactor() : DocumentProperties::defaultFontScaleFactor);
+    loadParagraphDisplayStates();
+    if (const DocumentProperties *properties = settingsRow(document_)) {
+        const QVariant stored = properties->value(sidePaneDisplayStatusKey);
+        if (stored.typeId() == QMetaType::QByteArray) {
+            if (std::optional<QHash<QUuid, bool>> flags = viewstatejson::decodeFlagMapDocument(stored.toByteArray()))
+                sitePaneViewsState_ = std::move(*flags);
+        }
+    }
+    QObject::disconnect(saveConnection_);
+    saveConnection_ = connect(document_, &QuirewrightDocument::aboutToSave, this, &ContentViewState::storeViewState);
+    QObject::disconnect(backgroundConnection_);
+    backgroundConnection_ = connect(document_, &OwningDocument::contentViewStateWillChange, this,
+                                    &ContentViewState::objectWillChange);
+}
+
+void ContentViewState::loadParagraphDisplayStates()
+{
+    ObjectContext *context = document_->objectContext();
+    if (!context)
+        return;
+    const Result<QList<Paragraph *>> paragraphs = context->fetch<Paragraph>(Paragraph::fetchRequest());
+    if (!paragraphs)
+        return;
+    ParagraphDisplayStates states;
+    states.reserve(paragraphs->size());
+    for (const Paragraph *paragraph : *paragraphs)
+        states.insert(paragraph->uuid(), paragraph->isDisplayed());
+    paragraphDisplayStates_ = states;
+    storedParagraphDisplayStates_ = std::move(states);
+}
+
+void ContentViewState::storeViewState()
+{
+    if (!document_)
+        return;
+    // The other view states of the window write their records first; the notes take their widths from
+    // them below.
+    NotificationCenter::defaultCenter().post(WindowNotification::storeViewState, document_.data());
+    ObjectContext *context = document_->objectContext();
+    if (!context || document_->isReadOnly())
+        return;
+    // View state is no edit: it neither marks the document edited nor makes an undo step.
+    const ObjectContext::BaselineScope asViewState(context);
+    if (DocumentDefaults *defaults = document_->documentDefaults(); defaults && settingsRow(document_)) {
+        defaults->setFontScaleFactor(scaleFactor_);
+        if (const PageController *pageController = document_->pageController()) {
+            const DisplayableID shown = pageController->displayedObjectID();
+            if (defaults->initialDisplayableID() != shown)
+                defaults->setInitialDisplayableID(shown);
+        }
+    }
+    storeParagraphStates(*context);
+    storeSidePaneState();
+}
+
+// Only flags that differ from what the document holds are written, and only notes whose paragraph has a
+// record, so a store costs what changed rather than the size of the document.
+void ContentViewState::storeParagraphStates(ObjectContext &context)
+{
+    for (auto entry = paragraphDisplayStates_.cbegin(); entry != paragraphDisplayStates_.cend(); ++entry) {
+        const auto stored = storedParagraphDisplayStates_.constFind(entry.key());
+        if (stored != storedParagraphDisplayStates_.cend() && stored.value() == entry.value())
+            continue;
+        Paragraph *paragraph = findObject<Paragraph>(context, entry.key());
+        if (!paragraph)
+            continue;
+        if (paragraph->isDisplayed() != entry.value()) {
+            paragraph->willChangeValue(isDisplayedKey);
+            paragraph->setPrimitiveValue(isDisplayedKey, entry.value());
+            paragraph->didChangeValue(isDisplayedKey);
+        }
+        storedParagraphDisplayStates_.insert(entry.key(), entry.value());
+    }
+    for (auto record = windowViewsStates_.cbegin(); record != windowViewsStates_.cend(); ++record) {
+        const std::optional<ParagraphViewStateStore> noteState = ParagraphViewStateStore::decode(record.value());
+        if (!noteState)
+            continue;
+        const Paragraph *paragraph = findObject<Paragraph>(context, record.key());
+        Note *note = paragraph ? paragraph->note() : nullptr;
+        if (note && !note->isDeleted() && note->relativeWidth() != noteState->relativeNoteWidth)
+            note->setRelativeWidth(noteState->relativeNoteWidth);
+    }
+}
+
+void ContentViewState::storeSidePaneState()
+{
+    DocumentProperties *properties = settingsRow(document_);
+    if (!properties)
+        return;
+    const QVariant stored = properties->value(sidePaneDisplayStatusKey);
+    const std::optional<QHash<QUuid, bool>> storedFlags =
+        stored.typeId() == QMetaType::QByteArray ? viewstatejson::decodeFlagMapDocument(stored.toByteArray()) : std::nullopt;
+    if (storedFlags == sitePaneViewsState_ || (!storedFlags && sitePaneViewsState_.isEmpty()))
+        return;
+    properties->setValue(sidePaneDisplayStatusKey, viewstatejson::encodeFlagMapDocument(sitePaneViewsState_));
+}
+
+} // namespace qw

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "app/QuirewrightDocument.h"
+#include "model/Paragraph.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSizeF>
+#include <QUuid>
+
+#include <optional>
+
+namespace qw {
+
+// The view state of one document window: the scale of the document's text and items, the measured sizes
+// of the window, the page area and the side pane's content, the page area's share of the window width,
+// the open flags of the paragraphs and of the side pane's outline, and the JSON records that the other
+// view states of the window keep (windowViewsStates, in memory for the window's life).
+//
+// loadViewState reads the persisted part from the document; storeViewState writes it back, only the
+// values that differ, as view state: never an undo step and never an edit of the document. What it
+// writes goes into the package with the next save of a real change, or when the document closes.
+// Values read from the document are validated: the scale is clamped, a share that is not a number or
+// outside 0 … 1 gives the default, and side-pane data that is not the exact JSON form is ignored.
+//
+// Every assignment of a value announces objectWillChange; the scale factor and the page-area size post
+// their notifications too (WindowNotification).
+class ContentViewState : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr double defaultScaleFactor = 1.0;
+    static constexpr double defaultRelativeDocumentWidth = 0.8;
+    static constexpr double zoomStep = 1.1;
+    // The width of the separator between side pane and page area, and the smaller margin openSidePane
+    // leaves.
+    static constexpr double separatorWidth = 5.0;
+    static constexpr double openSidePaneMargin = 3.0;
+
+    explicit ContentViewState(QObject *parent = nullptr);
+    ~ContentViewState() override;
+
+    QuirewrightDocument *document() const { return document_; }
+    void setDocument(QuirewrightDocument *document);
+
+    double scaleFactor() const { return scaleFactor_; }
+    // Clamped to the range a document may store; a value that is not a number is ignored. Every
+    // assignment, also of the same value, posts "fontScalingChanged".
+    void setScaleFactor(double factor);
+    void zoomIn() { setScaleFactor(scaleFactor_ * zoomStep); }
+    void zoomOut() { setScaleFactor(scaleFactor_ / zoomStep); }
+
+    QSizeF windowSize() const { return windowSize_; }
+    void setWindowSize(QSizeF size);
+    // Posts "documentWindowDidResize" when the size differs from the one before.
+    QSizeF contentSize() const { return contentSize_; }
+    void setContentSize(QSizeF size);
+    QSizeF maxSidePaneSize() const { return maxSidePaneSize_; }
+    void setMaxSidePaneSize(QSizeF size);
+    // The page area's share of the window width, 0 … 1 (1: side pane closed); other values are clamped,
+    // a value that is not a number is ignored.
+    double relativeDocumentViewWidth() const { return relativeDocumentViewWidth_; }
+    void setRelativeDocumentViewWidth(double share);
+    // Gives the side pane the width its content needs; nothing before the window was measured.
+    void openSidePane();
+    void closeSidePane() { setRelativeDocumentViewWidth(1.0); }
+
+    // A scroll position handed from the paragraph text view to the paragraph page view.
+    double relativeScrollViewPosition() const { return relativeScrollViewPosition_; }
+    void setRelativeScrollViewPosition(double position) { relativeScrollViewPosition_ = position; }
+
+    QHash<QUuid, QByteArray> &windowViewsStates() { return windowViewsStates_; }
+    const QHash<QUuid, QByteArray> &windowViewsStates() const { return windowViewsStates_; }
+    ParagraphDisplayStates &paragraphDisplayStates() { return paragraphDisplayStates_; }
+    const ParagraphDisplayStates &paragraphDisplayStates() const { return paragraphDisplayStates_; }
+    QHash<QUuid, bool> &sitePaneViewsState() { return sitePaneViewsState_; }
+
+    // The document's background texture name; none without a document or settings row.
+    std::optional<QString> backgroundImageName() const;
+
+    // Reads the scale, the paragraphs' open flags and the side pane's flags from the document, and from
+    // then on stores the view state before each of the document's saves.
+    void loadViewState();
+    // Has every view state of the document write its record (the "storeViewState" notification), then
+    // writes the persisted part into the document's objects.
+    void storeViewState();
+
+    // The page area's share as the document stores it: the default without a settings row, for a value
+    // that is not a number, or one outside 0 … 1.
+    static double storedRelativeDocumentWidth(const QuirewrightDocument *document);
+    // Writes the current share into the document's settings, as view state.
+    void storeRelativeDocumentWidth();
+
+    // Announces a change without assigning anything (a setting the window draws changed).
+    void sendObjectWillChange() { emit objectWillChange(); }
+
+signals:
+    void objectWillChange();
+
+private:
+    void loadParagraphDisplayStates();
+    void storeParagraphStates(ObjectContext &context);
+    void storeSidePaneState();
+
+    QPointer<QuirewrightDocument> document_;
+    double relativeScrollViewPosition_ = 0;
+    double scaleFactor_ = defaultScaleFactor;
+    QSizeF windowSize_{100, 100};
+    QSizeF contentSize_{800, 600};
+    QSizeF maxSidePaneSize_{100, 200};
+    double relativeDocumentViewWidth_ = 0.7;
+    QHash<QUuid, QByteArray> windowViewsStates_;
+    ParagraphDisplayStates paragraphDisplayStates_;
+    // The open flags as the document holds them, so a store writes only the ones that changed.
+    ParagraphDisplayStates storedParagraphDisplayStates_;
+    QHash<QUuid, bool> sitePaneViewsState_;
+    QMetaObject::Connection saveConnection_;
+    QMetaObject::Connection backgroundConnection_;
+};
+
+} // namespace qw

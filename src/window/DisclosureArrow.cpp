@@ -1,0 +1,65 @@
+#include "window/DisclosureArrow.h"
+
+#include "window/DocumentBackground.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace qw {
+
+DisclosureArrow::DisclosureArrow(ViewEnv env, QWidget *parent) : QWidget(parent), env_(std::move(env))
+{
+    setFixedSize(boxSize, boxSize);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void DisclosureArrow::setOpen(bool open)
+{
+    if (open_ == open)
+        return;
+    open_ = open;
+    update();
+}
+
+void DisclosureArrow::setButtonScaleFactor(double factor)
+{
+    scaleFactor_ = factor;
+    update();
+}
+
+double DisclosureArrow::arrowSize() const
+{
+    return std::clamp(boxSize * arrowShare * scaleFactor_, 0.0, double(boxSize));
+}
+
+void DisclosureArrow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    DocumentBackground::paint(painter, rect(), env_.contentViewState, mapTo(window(), QPoint()));
+    const double side = arrowSize();
+    const QRectF box(QPointF((boxSize - side) / 2, (boxSize - side) / 2), QSizeF(side, side));
+    QPainterPath arrow;
+    if (open_) {
+        arrow.moveTo(box.topLeft());
+        arrow.lineTo(box.topRight());
+        arrow.lineTo(box.center().x(), box.bottom());
+    } else {
+        arrow.moveTo(box.topLeft());
+        arrow.lineTo(box.right(), box.center().y());
+        arrow.lineTo(box.bottomLeft());
+    }
+    arrow.closeSubpath();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(arrow, palette().windowText());
+}
+
+void DisclosureArrow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit tapped(event->modifiers());
+}
+
+} // namespace qw

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "window/ViewEnv.h"
+
+#include <QWidget>
+
+namespace qw {
+
+// The open-and-close switch of the document outline: an arrow pointing down while the level is open and
+// right while it is closed, 10 × scale points wide in a 25-point box, on the document's background. It has
+// no behaviour of its own: a click reports tapped() with the modifiers held, and the line that owns the
+// arrow decides what the tap does.
+class DisclosureArrow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int boxSize = 25;
+    static constexpr double arrowShare = 0.4;
+
+    explicit DisclosureArrow(ViewEnv env, QWidget *parent = nullptr);
+
+    bool isOpen() const { return open_; }
+    void setOpen(bool open);
+    double buttonScaleFactor() const { return scaleFactor_; }
+    void setButtonScaleFactor(double factor);
+    // The side of the drawn arrow: 10 points at scale 1, never beyond the box.
+    double arrowSize() const;
+
+signals:
+    void tapped(Qt::KeyboardModifiers modifiers);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    ViewEnv env_;
+    bool open_ = false;
+    double scaleFactor_ = 1.0;
+};
+
+} // namespace qw

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/text/DisplayableID.h"
+
+#include <QBoxLayout>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+
+#include <functional>
+
+namespace qw {
+
+// The children of a view that lists model objects (the chapters of a section, the pages of a chapter),
+// kept by DisplayableID: reconcile() keeps the widget of every object still listed (with whatever state
+// it holds), makes widgets for new objects, deletes those of objects gone, and puts them in the given
+// order into the layout from `firstIndex` on.
+template<typename Widget>
+class KeyedChildList
+{
+public:
+    explicit KeyedChildList(QBoxLayout *layout, int firstIndex = 0) : layout_(layout), firstIndex_(firstIndex) {}
+
+    void reconcile(const QList<DisplayableID> &keys, const std::function<Widget *(const DisplayableID &)> &make)
+    {
+        QHash<DisplayableID, QPointer<Widget>> kept;
+        int position = firstIndex_;
+        for (const DisplayableID &key : keys) {
+            if (kept.contains(key))
+                continue; // listed twice: shown once
+            QPointer<Widget> widget = widgets_.take(key);
+            if (!widget)
+                widget = make(key);
+            if (!widget)
+                continue;
+            layout_->removeWidget(widget);
+            layout_->insertWidget(position++, widget);
+            kept.insert(key, widget);
+        }
+        for (const QPointer<Widget> &gone : std::as_const(widgets_)) {
+            if (gone)
+                delete gone.data();
+        }
+        widgets_ = std::move(kept);
+    }
+
+    Widget *widget(const DisplayableID &key) const { return widgets_.value(key); }
+    qsizetype size() const { return widgets_.size(); }
+
+private:
+    QBoxLayout *layout_;
+    int firstIndex_;
+    QHash<DisplayableID, QPointer<Widget>> widgets_;
+};
+
+} // namespace qw

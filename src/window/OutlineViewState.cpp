@@ -1,0 +1,72 @@
+#include "window/OutlineViewState.h"
+
+#include "model/ModelObject.h"
+#include "window/ContentViewState.h"
+#include "window/ViewStateJson.h"
+#include "window/WindowNotifications.h"
+#include "window/WindowContentViewState.h"
+
+namespace qw {
+
+OutlineViewState::OutlineViewState(QString firstKey, QString secondKey, QObject *parent)
+    : QObject(parent)
+    , firstKey_(std::move(firstKey))
+    , secondKey_(std::move(secondKey))
+{
+}
+
+OutlineViewState::~OutlineViewState() = default;
+
+void OutlineViewState::setDocument(QuirewrightDocument *document)
+{
+    document_ = document;
+    if (!document)
+        return;
+    QPointer<OutlineViewState> weak(this);
+    storeHandler_ = NotificationCenter::defaultCenter().observe(WindowNotification::storeViewState, document,
+                                                                [weak](const Notification &) {
+                                                                    if (weak)
+                                                                        weak->storeViewState();
+                                                                });
+}
+
+bool OutlineViewState::readFlag(const QHash<QUuid, bool> &flags, const ModelObject *object)
+{
+    return object && !object->isDeleted() && flags.value(object->identifier(), false);
+}
+
+void OutlineViewState::writeFlag(QHash<QUuid, bool> &flags, const ModelObject *object, bool open)
+{
+    if (!object || object->isDeleted() || readFlag(flags, object) == open)
+        return;
+    flags.insert(object->identifier(), open);
+    emit objectWillChange();
+}
+
+void OutlineViewState::loadViewState()
+{
+    const ModelObject *object = owner();
+    ContentViewState *contentViewState = contentViewStateOf(document_);
+    if (!object || !contentViewState)
+        return;
+    const auto record = contentViewState->windowViewsStates().constFind(object->identifier());
+    if (record == contentViewState->windowViewsStates().cend())
+        return;
+    std::optional<viewstatejson::TwoFlagMaps> maps = viewstatejson::decodeTwoFlagMaps(firstKey_, secondKey_, record.value());
+    if (!maps)
+        return;
+    firstMap_ = std::move(maps->first);
+    secondMap_ = std::move(maps->second);
+}
+
+void OutlineViewState::storeViewState()
+{
+    const ModelObject *object = owner();
+    ContentViewState *contentViewState = contentViewStateOf(document_);
+    if (!object || !contentViewState)
+        return;
+    contentViewState->windowViewsStates().insert(
+        object->identifier(), viewstatejson::encodeTwoFlagMaps(firstKey_, secondKey_, {firstMap_, secondMap_}));
+}
+
+} // namespace qw

@@ -1,0 +1,76 @@
+#include "window/PageHeaderLine.h"
+
+#include "model/PageController.h"
+#include "model/settings/DocumentDefaults.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QIcon>
+#include <QStyle>
+
+namespace qw {
+
+QIcon PageHeaderLine::navigationIcon(const QString &themeName, QStyle::StandardPixmap fallback, const QWidget *widget)
+{
+    return QIcon::fromTheme(themeName, widget->style()->standardIcon(fallback, nullptr, widget));
+}
+
+PageHeaderLine::PageHeaderLine(ViewEnv env, QWidget *parent)
+    : QWidget(parent)
+    , env_(std::move(env))
+    , content_(new QHBoxLayout)
+    , pageNumber_(new QLabel(this))
+{
+    back_ = makeButton(QStringLiteral("go-previous"), QStyle::SP_ArrowBack, QStringLiteral("Go Back"),
+                       [](PageController &pageController) { pageController.goBack(); });
+    forward_ = makeButton(QStringLiteral("go-next"), QStyle::SP_ArrowForward, QStringLiteral("Go Forward"),
+                          [](PageController &pageController) { pageController.goForward(); });
+    previous_ = makeButton(QStringLiteral("go-previous"), QStyle::SP_ArrowBack, QStringLiteral("Previous Page"),
+                           [](PageController &pageController) { pageController.showPreviousPage(); });
+    next_ = makeButton(QStringLiteral("go-next"), QStyle::SP_ArrowForward, QStringLiteral("Next Page"),
+                       [](PageController &pageController) { pageController.showNextPage(); });
+    previous_->setAutoRaise(false);
+    next_->setAutoRaise(false);
+
+    const double scale = env_.print.printing ? env_.print.contentScaleFactor : 1.0;
+    QFont font = this->font();
+    font.setPixelSize(std::max(1, qRound(12 * scale)));
+    pageNumber_->setFont(font);
+    pageNumber_->setTextFormat(Qt::PlainText);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(5);
+    row->addWidget(back_);
+    row->addWidget(forward_);
+    row->addSpacing(20);
+    row->addLayout(content_);
+    row->addStretch(1);
+    row->addWidget(previous_);
+    row->addWidget(next_);
+    row->addWidget(pageNumber_);
+    const DocumentDefaults *defaults = env_.document ? env_.document->documentDefaults() : nullptr;
+    setMinimumHeight(qRound(defaults ? defaults->pageHeaderHeight() : defaultHeight));
+}
+
+QToolButton *PageHeaderLine::makeButton(const QString &themeName, QStyle::StandardPixmap fallback, const QString &toolTip,
+                                        void (*step)(PageController &))
+{
+    auto *button = new QToolButton(this);
+    button->setIcon(navigationIcon(themeName, fallback, this));
+    button->setToolTip(toolTip);
+    button->setAccessibleName(toolTip);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    if (env_.print.printing) {
+        auto *invisible = new QGraphicsOpacityEffect(button);
+        invisible->setOpacity(0);
+        button->setGraphicsEffect(invisible);
+    }
+    connect(button, &QToolButton::clicked, this, [document = env_.document, step] {
+        if (document && document->pageController())
+            step(*document->pageController());
+    });
+    return button;
+}
+
+} // namespace qw

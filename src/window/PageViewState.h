@@ -1,0 +1,32 @@
+#pragma once
+
+#include "model/Page.h"
+#include "model/Paragraph.h"
+
+#include <QObject>
+#include <QSet>
+
+namespace qw {
+
+// The state of a page view: the paragraphs selected in it.
+class PageViewState : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    bool isInitialized = false;
+    QSet<Paragraph *> selectedParagraphs;
+    // Null once the page is deleted.
+    Page *page() const { return page_ && !page_->isDeleted() ? page_ : nullptr; }
+    void setPage(Page *page) { page_ = page; }
+
+signals:
+    void objectWillChange();
+
+private:
+    Page *page_ = nullptr;
+};
+
+} // namespace qw

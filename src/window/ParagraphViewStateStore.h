@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace qw {
+
+// The record a paragraph's side note keeps in its window: the note's share of the paragraph's text width,
+// as the compact JSON object {"relativeNoteWidth":<number>}.
+struct ParagraphViewStateStore
+{
+    double relativeNoteWidth = 0.333;
+
+    QByteArray encode() const;
+    // Nothing unless the bytes are a JSON object whose "relativeNoteWidth" is a number strictly between
+    // 0 and 1.
+    static std::optional<ParagraphViewStateStore> decode(const QByteArray &bytes);
+};
+
+} // namespace qw

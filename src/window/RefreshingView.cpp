@@ -1,0 +1,31 @@
+#include "window/RefreshingView.h"
+
+#include "platform/text/Displayable.h"
+
+namespace qw {
+
+RefreshingView::RefreshingView(ViewEnv env, QWidget *parent) : QWidget(parent), env_(std::move(env)) {}
+
+RefreshingView::~RefreshingView() = default;
+
+void RefreshingView::scheduleRefresh()
+{
+    if (refreshPending_)
+        return;
+    refreshPending_ = true;
+    QMetaObject::invokeMethod(this, &RefreshingView::refreshNow, Qt::QueuedConnection);
+}
+
+void RefreshingView::refreshNow()
+{
+    refreshPending_ = false;
+    refresh();
+}
+
+void RefreshingView::observe(Displayable *object)
+{
+    if (object)
+        object->onObjectWillChange(this, [this] { scheduleRefresh(); });
+}
+
+} // namespace qw

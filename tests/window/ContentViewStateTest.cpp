@@ -1,0 +1,186 @@
+#include "WindowTestSupport.h"
+
+#include "model/DocumentProperties.h"
+#include "model/Note.h"
+#include "platform/NotificationCenter.h"
+#include "support/NotificationRecorder.h"
+#include "window/ContentViewState.h"
+#include "window/ParagraphViewStateStore.h"
+#include "window/SectionViewState.h"
+#include "window/ViewStateJson.h"
+#include "window/WindowContentViewState.h"
+#include "window/WindowNotifications.h"
+
+#include <limits>
+
+using namespace qw;
+
+namespace {
+
+class ContentViewStateTest : public WindowDocumentTest
+{
+protected:
+    // A window's state connected to the document, as the content view connects it.
+    std::unique_ptr<ContentViewState> connectState()
+    {
+        auto state = std::make_unique<ContentViewState>();
+        state->setDocument(document);
+        state->loadViewState();
+        setContentViewStateOf(document, state.get());
+        return state;
+    }
+
+    DocumentProperties *properties() const { return document->documentDefaults()->documentProperties(); }
+};
+
+// Turning pages, zooming and opening levels is view state: no undo step, no edit, no write of the
+// package while the document is open; closing keeps it, and the next opening shows the same place.
+TEST_F(ContentViewStateTest, ViewStateIsNoEditAndComesBackAfterReopening)
+{
+    std::unique_ptr<ContentViewState> state = connectState();
+    ASSERT_TRUE(delegate.saveDocument(document));
+    undoManager.removeAllActions();
+    const QByteArray packageStoreBefore = fileBytes(package + QStringLiteral("/contents.qwrsq"));
+
+    Paragraph *paragraph = page()->sortedParagraphs().value(0);
+    ASSERT_NE(paragraph, nullptr);
+    const QUuid paragraphID = paragraph->uuid();
+    const DisplayableID chapterID = chapter()->id();
+    document->pageController()->navigate(chapterID);
+    state->zoomIn();
+    state->paragraphDisplayStates().insert(paragraphID, true);
+    state->sitePaneViewsState().insert(section()->uuid(), true);
+    test::drainMainQueue(); // the save that follows a page turn
+
+    EXPECT_FALSE(undoManager.canUndo());
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(fileBytes(package + QStringLiteral("/contents.qwrsq")), packageStoreBefore);
+    EXPECT_EQ(document->documentDefaults()->initialDisplayableID(), chapterID);
+    EXPECT_TRUE(paragraph->isDisplayed());
+
+    state.reset();
+    closeDocument();
+    reopen();
+    state = connectState();
+    EXPECT_EQ(document->pageController()->displayedObjectID(), chapterID);
+    EXPECT_NEAR(state->scaleFactor(), DocumentProperties::defaultFontScaleFactor * ContentViewState::zoomStep, 1e-9);
+    EXPECT_TRUE(state->paragraphDisplayStates().value(paragraphID));
+    EXPECT_TRUE(state->sitePaneViewsState().value(section()->uuid()));
+    EXPECT_FALSE(document->isDocumentEdited());
+}
+
+TEST_F(ContentViewStateTest, ValuesReadFromTheDocumentAreValidated)
+{
+    properties()->setValue(QStringLiteral("fontScaleFactor"), 1000.0);
+    properties()->setValue(QStringLiteral("sidePaneDisplayStatus"), QByteArray(R"(["not a uuid",true])"));
+    std::unique_ptr<ContentViewState> state = connectState();
+    EXPECT_EQ(state->scaleFactor(), DocumentProperties::maximumFontScaleFactor);
+    EXPECT_TRUE(state->sitePaneViewsState().isEmpty());
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double stored : {nan, -0.5, 1.5, std::numeric_limits<double>::infinity()}) {
+        properties()->setValue(QStringLiteral("relativeDocumentWidth"), stored);
+        EXPECT_EQ(ContentViewState::storedRelativeDocumentWidth(document), ContentViewState::defaultRelativeDocumentWidth)
+            << stored;
+    }
+    properties()->setValue(QStringLiteral("relativeDocumentWidth"), 0.6);
+    EXPECT_EQ(ContentViewState::storedRelativeDocumentWidth(document), 0.6);
+    EXPECT_EQ(ContentViewState::storedRelativeDocumentWidth(nullptr), ContentViewState::defaultRelativeDocumentWidth);
+
+    state->setScaleFactor(nan);
+    state->setRelativeDocumentViewWidth(nan);
+    EXPECT_EQ(state->scaleFactor(), DocumentProperties::maximumFontScaleFactor);
+    EXPECT_EQ(state->relativeDocumentViewWidth(), 0.7);
+}
+
+TEST_F(ContentViewStateTest, ScaleAndSizeNotifications)
+{
+    std::unique_ptr<ContentViewState> state = connectState();
+    QList<double> formerFactors;
+    NotificationCenter::Subscription scaling = NotificationCenter::defaultCenter().observe(
+        WindowNotification::fontScalingChanged, state.get(), [&](const Notification &notification) {
+            formerFactors.append(notification.userInfo.value(WindowNotification::formerScaleFactorKey).toDouble());
+        });
+    test::NotificationRecorder resizing(WindowNotification::documentWindowDidResize);
+    state->setScaleFactor(1.0);
+    state->setScaleFactor(1.0); // the same factor again still tells the text views
+    EXPECT_EQ(formerFactors, (QList<double>{DocumentProperties::defaultFontScaleFactor, 1.0}));
+
+    state->setContentSize(state->contentSize());
+    EXPECT_EQ(resizing.count(), 0);
+    state->setContentSize(QSizeF(900, 600));
+    EXPECT_EQ(resizing.count(), 1);
+}
+
+TEST_F(ContentViewStateTest, OpenSidePaneArithmetic)
+{
+    ContentViewState state;
+    state.setRelativeDocumentViewWidth(1.0);
+    state.setWindowSize(QSizeF(0, 500));
+    state.openSidePane(); // not measured yet: no division by 0
+    EXPECT_EQ(state.relativeDocumentViewWidth(), 1.0);
+    state.setWindowSize(QSizeF(1000, 500));
+    state.setMaxSidePaneSize(QSizeF(250, 100));
+    state.openSidePane();
+    EXPECT_DOUBLE_EQ(state.relativeDocumentViewWidth(), 0.747);
+    state.setMaxSidePaneSize(QSizeF(2000, 100));
+    state.openSidePane();
+    EXPECT_EQ(state.relativeDocumentViewWidth(), 0.0);
+}
+
+// A side note's width reaches the note through the paragraph's record when the view state is stored.
+TEST_F(ContentViewStateTest, NoteWidthsComeFromParagraphRecords)
+{
+    std::unique_ptr<ContentViewState> state = connectState();
+    Paragraph *paragraph = page()->sortedParagraphs().value(0);
+    ASSERT_NE(paragraph, nullptr);
+    auto *note = document->objectContext()->insert<Note>(EntityName::note);
+    note->setParagraph(paragraph);
+    ASSERT_TRUE(delegate.saveDocument(document));
+    undoManager.removeAllActions();
+
+    state->windowViewsStates().insert(paragraph->uuid(), ParagraphViewStateStore{0.4}.encode());
+    state->windowViewsStates().insert(section()->uuid(), QByteArray("not a paragraph record"));
+    state->storeViewState();
+    EXPECT_DOUBLE_EQ(note->relativeWidth(), 0.4);
+    EXPECT_FALSE(undoManager.canUndo());
+    EXPECT_FALSE(document->isDocumentEdited());
+
+    for (const char *record : {R"({"relativeNoteWidth":"0.5"})", R"({"relativeNoteWidth":7})", R"({"width":0.5})"})
+        EXPECT_EQ(ParagraphViewStateStore::decode(record), std::nullopt) << record;
+}
+
+TEST_F(ContentViewStateTest, SectionStatesKeepTheirRecordsInTheWindow)
+{
+    std::unique_ptr<ContentViewState> state = connectState();
+    SectionViewState shown;
+    shown.setDocument(document);
+    shown.setSection(section());
+    int announcements = 0;
+    QObject::connect(&shown, &SectionViewState::objectWillChange, [&] { ++announcements; });
+    shown.setChapterDisplayStatus(false, chapter()); // closed already: nothing
+    EXPECT_EQ(announcements, 0);
+    EXPECT_TRUE(shown.chapterDisplayStatus().isEmpty());
+    shown.chapterDisplayBinding(chapter()).set(true);
+    EXPECT_EQ(announcements, 1);
+    EXPECT_EQ(shown.chapterDisplayStatus(), (QHash<QUuid, bool>{{chapter()->uuid(), true}}));
+
+    // Every store of the document's view states writes the record; a new state of the same section reads it.
+    NotificationCenter::defaultCenter().post(WindowNotification::storeViewState, document);
+    NotificationCenter::defaultCenter().post(WindowNotification::storeViewState, document);
+    EXPECT_EQ(state->windowViewsStates().size(), 1);
+    SectionViewState later;
+    later.setDocument(document);
+    later.setSection(section());
+    later.loadViewState();
+    EXPECT_TRUE(later.chapterDisplayStatus(chapter()));
+
+    // A damaged record changes nothing; a binding outliving its state reads closed.
+    state->windowViewsStates().insert(section()->uuid(), R"({"chapterDisplayStatus":[]})");
+    later.loadViewState();
+    EXPECT_TRUE(later.chapterDisplayStatus(chapter()));
+    Binding<bool> binding = std::make_unique<SectionViewState>()->chapterDisplayBinding(chapter());
+    EXPECT_FALSE(binding.get());
+}
+
+} // namespace

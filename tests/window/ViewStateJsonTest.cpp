@@ -1,0 +1,59 @@
+#include "window/SectionViewState.h"
+#include "window/ViewStateJson.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+using namespace qw;
+
+namespace {
+
+const QUuid first = QUuid::fromString(QStringLiteral("{0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0}"));
+const QUuid second = QUuid::fromString(QStringLiteral("{11111111-2222-3333-4444-555555555555}"));
+
+TEST(ViewStateJson, FlagMapsRoundTripInThePlatformEncodersForm)
+{
+    const QHash<QUuid, bool> flags{{first, true}, {second, false}};
+    const QByteArray bytes = viewstatejson::encodeFlagMapDocument(flags);
+    EXPECT_TRUE(bytes.contains("\"0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0\",true")) << bytes.toStdString();
+    EXPECT_EQ(viewstatejson::decodeFlagMapDocument(bytes), flags);
+    // Lower-case keys from another writer read the same; a later duplicate wins.
+    EXPECT_EQ(viewstatejson::decodeFlagMapDocument(
+                  R"(["0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0",false,"0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0",true])"),
+              (QHash<QUuid, bool>{{first, true}}));
+    EXPECT_EQ(viewstatejson::decodeFlagMapDocument("[]"), (QHash<QUuid, bool>{}));
+}
+
+TEST(ViewStateJson, AnythingButTheExactFormIsRejectedWhole)
+{
+    const char *rejected[] = {
+        "",                                                      // not JSON
+        "{}",                                                    // an object, not the array
+        R"(["0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0"])",           // odd length
+        R"(["0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0",1])",         // a number for a flag
+        R"(["0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0","true"])",    // a string for a flag
+        R"([true,"0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0"])",      // pairs swapped
+        R"(["{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}",true])",    // braces
+        R"(["0F1E2D3C4B5A69788796A5B4C3D2E1F0",true])",          // no dashes
+        R"(["11111111-2222-3333-4444-555555555555",true,null,false])",
+    };
+    for (const char *bytes : rejected)
+        EXPECT_EQ(viewstatejson::decodeFlagMapDocument(bytes), std::nullopt) << bytes;
+    EXPECT_EQ(viewstatejson::decodeFlagMapDocument(QByteArray(viewstatejson::maximumRecordBytes + 1, ' ')), std::nullopt);
+}
+
+TEST(ViewStateJson, TwoMapRecordsNeedBothKeys)
+{
+    const QString a = QStringLiteral("chapterDisplayStatus"), b = QStringLiteral("pagesDisplayStatus");
+    const QByteArray record = viewstatejson::encodeTwoFlagMaps(a, b, {{{first, true}}, {}});
+    std::optional<viewstatejson::TwoFlagMaps> decoded = viewstatejson::decodeTwoFlagMaps(a, b, record);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->first, (QHash<QUuid, bool>{{first, true}}));
+    EXPECT_TRUE(decoded->second.isEmpty());
+    EXPECT_EQ(viewstatejson::decodeTwoFlagMaps(a, b, R"({"chapterDisplayStatus":[]})"), std::nullopt);
+    EXPECT_EQ(viewstatejson::decodeTwoFlagMaps(a, b, R"({"chapterDisplayStatus":[],"pagesDisplayStatus":{}})"), std::nullopt);
+    EXPECT_EQ(viewstatejson::decodeTwoFlagMaps(a, b, R"([])"), std::nullopt);
+}
+
+} // namespace
