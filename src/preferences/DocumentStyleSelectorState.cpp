@@ -11,25 +11,25 @@ namespace qw {
 
 namespace {
 
-constexpr int textureCount = 4;
+constexpr int backgroundTextureCount = 4;
 
 // The texture index of a stored image name; any name that is not one of the four gives the first.
 int textureIndexOf(const std::optional<QString> &name)
 {
-    for (int index = 0; index < textureCount; ++index) {
+    for (int index = 0; index < backgroundTextureCount; ++index) {
         if (name == DocumentStyleSelectorState::textureName(index))
             return index;
     }
     return 0;
 }
 
-QVariant archivedColor(const Color &color)
+QVariant archivedBackgroundColor(const Color &color)
 {
     const QVariant archived = storedvalues::encode(color, ValueTransformerName::color);
     return archived.isValid() ? archived : QVariant(QByteArray());
 }
 
-std::optional<Color> storedColor(const UserDefaults &user, const QString &key)
+std::optional<Color> storedBackgroundColor(const UserDefaults &user, const QString &key)
 {
     const std::optional<QByteArray> data = user.dataForKey(key);
     return data ? storedvalues::decode<Color>(*data, ValueTransformerName::color) : std::nullopt;
@@ -56,8 +56,8 @@ DocumentStyleSelectorState::DocumentStyleSelectorState(ApplicationDefaults *appl
         backgroundSelection_.select(int(BackgroundChoice::textBackground));
     if (user.boolForKey(DefaultsKey::backgroundCustomColor))
         backgroundSelection_.select(int(BackgroundChoice::customColor));
-    colorLight_ = storedColor(user, DefaultsKey::backgroundColorLight).value_or(defaultDocBackgroundColorLight());
-    colorDark_ = storedColor(user, DefaultsKey::backgroundColorDark).value_or(defaultDocBackgroundColorDark());
+    colorLight_ = storedBackgroundColor(user, DefaultsKey::backgroundColorLight).value_or(defaultDocBackgroundColorLight());
+    colorDark_ = storedBackgroundColor(user, DefaultsKey::backgroundColorDark).value_or(defaultDocBackgroundColorDark());
     stored_ = storedForm();
 }
 
@@ -95,7 +95,7 @@ void DocumentStyleSelectorState::setDocBackgroundColorDark(const Color &color)
 
 QString DocumentStyleSelectorState::backgroundImageName() const
 {
-    for (int index = 0; index < textureCount; ++index) {
+    for (int index = 0; index < backgroundTextureCount; ++index) {
         if (choices_[size_t(index)])
             return textureName(index);
     }
@@ -157,8 +157,8 @@ void DocumentStyleSelectorState::saveToUserDefaults()
     user.setValue(DefaultsKey::backgroundImageName, background.imageName);
     user.setValue(DefaultsKey::backgroundStandard, background.standard);
     user.setValue(DefaultsKey::backgroundCustomColor, background.customColor);
-    user.setValue(DefaultsKey::backgroundColorLight, archivedColor(background.light));
-    user.setValue(DefaultsKey::backgroundColorDark, archivedColor(background.dark));
+    user.setValue(DefaultsKey::backgroundColorLight, archivedBackgroundColor(background.light));
+    user.setValue(DefaultsKey::backgroundColorDark, archivedBackgroundColor(background.dark));
     stored_ = background;
 }
 

@@ -51,7 +51,7 @@ TextAlignment storedAlignment(ParagraphAlignment alignment)
     return TextAlignment::left;
 }
 
-QVariant archivedColor(const Color &color)
+QVariant archivedStyleColor(const Color &color)
 {
     const QVariant archived = storedvalues::encode(color, ValueTransformerName::color);
     return archived.isValid() ? archived : QVariant(QByteArray());
@@ -193,9 +193,9 @@ void ParagraphStyleSelectorState::saveToUserDefaults()
     if (values_.textLineColor != stored.textLineColor)
         user.setValue(DefaultsKey::textLineColor, int(values_.textLineColor));
     if (values_.customTextLineColorLight != stored.customTextLineColorLight)
-        user.setValue(DefaultsKey::textLineColorLight, archivedColor(values_.customTextLineColorLight));
+        user.setValue(DefaultsKey::textLineColorLight, archivedStyleColor(values_.customTextLineColorLight));
     if (values_.customTextLineColorDark != stored.customTextLineColorDark)
-        user.setValue(DefaultsKey::textLineColorDark, archivedColor(values_.customTextLineColorDark));
+        user.setValue(DefaultsKey::textLineColorDark, archivedStyleColor(values_.customTextLineColorDark));
     storedValues_ = values_;
 }
 

@@ -1,0 +1,67 @@
+#include "preferences/FontPanel.h"
+
+#include "preferences/FontSelectorElement.h"
+
+#include <QFontDialog>
+
+namespace qw {
+
+namespace {
+
+QFont dialogFontFor(const Font &font)
+{
+    QFont shown = font.toQFont();
+    shown.setPointSizeF(font.pointSize());
+    return shown;
+}
+
+Font fontFromDialog(const QFont &chosen)
+{
+    return Font::fromQFont(chosen).withSize(chosen.pointSizeF() > 0 ? chosen.pointSizeF() : Font::fromQFont(chosen).pointSize());
+}
+
+} // namespace
+
+FontPanel &FontPanel::shared()
+{
+    static FontPanel *panel = new FontPanel;
+    return *panel;
+}
+
+QFontDialog *FontPanel::dialog()
+{
+    if (!dialog_) {
+        dialog_ = new QFontDialog();
+        dialog_->setWindowTitle(QStringLiteral("Fonts"));
+        dialog_->setOption(QFontDialog::NoButtons);
+        dialog_->setAttribute(Qt::WA_DeleteOnClose, false);
+        connect(dialog_, &QFontDialog::currentFontChanged, this, &FontPanel::fontChosen);
+    }
+    return dialog_;
+}
+
+void FontPanel::setTarget(FontSelectorElement *row)
+{
+    target_ = row;
+    if (!row)
+        return;
+    showingTarget_ = true;
+    dialog()->setCurrentFont(dialogFontFor(row->font()));
+    showingTarget_ = false;
+}
+
+void FontPanel::orderFrontFontPanel()
+{
+    dialog()->show();
+    dialog_->raise();
+    dialog_->activateWindow();
+}
+
+void FontPanel::fontChosen(const QFont &font)
+{
+    if (showingTarget_ || !target_)
+        return;
+    target_->changeFont(fontFromDialog(font));
+}
+
+} // namespace qw
