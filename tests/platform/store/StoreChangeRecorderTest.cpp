@@ -16,13 +16,13 @@ using namespace storetest;
 
 namespace {
 
-QByteArray fileBytes(const QString &path)
+QByteArray recorderTestFileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-void runSql(const QString &path, const char *sql)
+void recorderTestSql(const QString &path, const char *sql)
 {
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
@@ -125,9 +125,9 @@ TEST_F(StoreChangeRecorderTest, TheChangesOfSeveralSavesBringTheCopyUpToDate)
     EXPECT_FALSE(QFile::exists(copyPath() + QStringLiteral("-journal")));
 
     // The recording starts again from there; with nothing recorded the copy is not touched at all.
-    const QByteArray written = fileBytes(copyPath());
+    const QByteArray written = recorderTestFileBytes(copyPath());
     ASSERT_TRUE(context->store()->writeRecordedChanges(copyPath()).ok());
-    EXPECT_EQ(fileBytes(copyPath()), written);
+    EXPECT_EQ(recorderTestFileBytes(copyPath()), written);
     chapter(*context, "D")->setValue("title", "D renamed");
     ASSERT_TRUE(context->save().ok());
     ASSERT_TRUE(context->store()->writeRecordedChanges(copyPath()).ok());
@@ -142,10 +142,10 @@ TEST_F(StoreChangeRecorderTest, ACopyThatIsNotWhereTheRecordingStartedIsLeftAsIt
         std::function<void(const QString &copy)> diverge;
     };
     const std::vector<Case> cases{
-        {"another schema", [](const QString &copy) { runSql(copy, "ALTER TABLE Book ADD COLUMN extra TEXT"); }},
-        {"a changed row", [](const QString &copy) { runSql(copy, "UPDATE Chapter SET title = 'elsewhere' WHERE title = 'A'"); }},
-        {"a missing row", [](const QString &copy) { runSql(copy, "DELETE FROM Chapter WHERE title = 'B'"); }},
-        {"a newer version", [](const QString &copy) { runSql(copy, "PRAGMA user_version = 99"); }},
+        {"another schema", [](const QString &copy) { recorderTestSql(copy, "ALTER TABLE Book ADD COLUMN extra TEXT"); }},
+        {"a changed row", [](const QString &copy) { recorderTestSql(copy, "UPDATE Chapter SET title = 'elsewhere' WHERE title = 'A'"); }},
+        {"a missing row", [](const QString &copy) { recorderTestSql(copy, "DELETE FROM Chapter WHERE title = 'B'"); }},
+        {"a newer version", [](const QString &copy) { recorderTestSql(copy, "PRAGMA user_version = 99"); }},
     };
     for (const Case &diverged : cases) {
         SCOPED_TRACE(diverged.name);
@@ -154,12 +154,12 @@ TEST_F(StoreChangeRecorderTest, ACopyThatIsNotWhereTheRecordingStartedIsLeftAsIt
         std::unique_ptr<ObjectContext> context = openWithCopy();
         diverged.diverge(copyPath());
         editAndSave(*context);
-        const QByteArray before = fileBytes(copyPath());
+        const QByteArray before = recorderTestFileBytes(copyPath());
 
         const Status refused = context->store()->writeRecordedChanges(copyPath());
         ASSERT_FALSE(refused.ok());
         EXPECT_EQ(refused.error().code, int(StoreErrorCode::CopyOutOfStep)) << refused.error().localizedDescription.toStdString();
-        EXPECT_EQ(fileBytes(copyPath()), before);
+        EXPECT_EQ(recorderTestFileBytes(copyPath()), before);
         EXPECT_FALSE(QFile::exists(copyPath() + QStringLiteral("-journal")));
     }
 }
@@ -174,11 +174,11 @@ TEST_F(StoreChangeRecorderTest, AWriteThatFailsLeavesTheRecordingIncomplete)
     const PersistentStore::RowChange clash{PersistentStore::RowChange::Kind::Insert, chapterEntity, takenKey, {}};
     ASSERT_FALSE(context->store()->write({clash}, context->store()->nextKey()).ok());
 
-    const QByteArray before = fileBytes(copyPath());
+    const QByteArray before = recorderTestFileBytes(copyPath());
     const Status refused = context->store()->writeRecordedChanges(copyPath());
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().code, int(StoreErrorCode::CopyOutOfStep));
-    EXPECT_EQ(fileBytes(copyPath()), before);
+    EXPECT_EQ(recorderTestFileBytes(copyPath()), before);
 }
 
 } // namespace

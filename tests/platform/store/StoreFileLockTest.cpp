@@ -24,7 +24,7 @@ namespace {
 constexpr int kPages = 400;
 const QByteArray kSavedPage(4000, 'a');
 
-QByteArray fileBytes(const QString &path)
+QByteArray lockTestFileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
@@ -87,7 +87,7 @@ QString contentsOf(const QString &path)
 
 bool hasHotJournal(const QString &path)
 {
-    const QByteArray journal = fileBytes(path + QStringLiteral("-journal"));
+    const QByteArray journal = lockTestFileBytes(path + QStringLiteral("-journal"));
     return !journal.isEmpty() && journal != "<unreadable>" && journal.front() != 0;
 }
 
@@ -259,7 +259,7 @@ TEST_F(StoreFileLockTest, FilesBesideTheStoreThatLeadOutsideAreRefusedAndNothing
          },
          StoreErrorCode::InterruptedChange},
     };
-    const QByteArray storeBefore = fileBytes(store());
+    const QByteArray storeBefore = lockTestFileBytes(store());
     for (const Case &hostile : cases) {
         SCOPED_TRACE(hostile.name);
         hostile.plant();
@@ -270,8 +270,8 @@ TEST_F(StoreFileLockTest, FilesBesideTheStoreThatLeadOutsideAreRefusedAndNothing
                 EXPECT_EQ(refused.error().code, int(hostile.code)) << refused.error().localizedDescription.toStdString();
             }
         }
-        EXPECT_EQ(fileBytes(outside), QByteArray("the user's file"));
-        EXPECT_EQ(fileBytes(store()), storeBefore);
+        EXPECT_EQ(lockTestFileBytes(outside), QByteArray("the user's file"));
+        EXPECT_EQ(lockTestFileBytes(store()), storeBefore);
         QFile::remove(store() + QStringLiteral("-journal"));
         QDir().rmdir(store() + QStringLiteral("-wal"));
     }

@@ -27,7 +27,7 @@ QByteArray fixture(const char *name)
     return file.readAll();
 }
 
-QByteArray stored(const AttributedString &text)
+QByteArray storedBytes(const AttributedString &text)
 {
     return AttributedStringValueTransformer::encode(text).value_or(QByteArray());
 }
@@ -79,7 +79,7 @@ TEST(StoredTextFormat, TextsOfTheFirstFormatReadAsTheyWereWritten)
         EXPECT_EQ(AttributedStringValueTransformer::decode(bytes), each.text) << each.file;
         EXPECT_EQ(storedPlainText(bytes), each.text.string()) << each.file;
         // Written again, it takes the compact form and still reads the same.
-        const QByteArray rewritten = stored(each.text);
+        const QByteArray rewritten = storedBytes(each.text);
         EXPECT_EQ(TextValueCoding::open(rewritten)->format, TextValueCoding::compactTextFormat) << each.file;
         EXPECT_EQ(AttributedStringValueTransformer::decode(rewritten), each.text) << each.file;
         EXPECT_EQ(storedPlainText(rewritten), each.text.string()) << each.file;
@@ -106,7 +106,7 @@ TEST(StoredTextFormat, CompactFormGivesEveryTextBackEqual)
         {"heavy italic font, translucent colour, table cell", heavy},
     };
     for (const auto &each : cases) {
-        const QByteArray bytes = stored(each.text);
+        const QByteArray bytes = storedBytes(each.text);
         EXPECT_EQ(AttributedStringValueTransformer::decode(bytes), each.text) << each.name;
         EXPECT_EQ(storedPlainText(bytes), each.text.string()) << each.name;
     }
@@ -114,7 +114,7 @@ TEST(StoredTextFormat, CompactFormGivesEveryTextBackEqual)
 
 TEST(StoredTextFormat, ParagraphStyleIsStoredOnceAndDefaultsAreLeftOut)
 {
-    const QCborArray payload = payloadOf(stored(typicalParagraph()));
+    const QCborArray payload = payloadOf(storedBytes(typicalParagraph()));
     ASSERT_EQ(payload.size(), 5);
     EXPECT_EQ(payload.at(3).toArray(), (QCborArray{QCborMap{{QStringLiteral("lineHeightMultiple"), 1.3}}}));
     EXPECT_EQ(payload.at(4).toArray(), (QCborArray{typicalParagraph().length(), 0}));
@@ -127,8 +127,8 @@ TEST(StoredTextFormat, ParagraphStyleIsStoredOnceAndDefaultsAreLeftOut)
     AttributedString tenParagraphs;
     for (int paragraph = 0; paragraph < 10; ++paragraph)
         tenParagraphs.append(typicalParagraph());
-    EXPECT_EQ(payloadOf(stored(tenParagraphs)).at(3).toArray().size(), 1);
-    EXPECT_EQ(payloadOf(stored(AttributedString(QStringLiteral("plain")))).size(), 3) << "no styles, no style fields";
+    EXPECT_EQ(payloadOf(storedBytes(tenParagraphs)).at(3).toArray().size(), 1);
+    EXPECT_EQ(payloadOf(storedBytes(AttributedString(QStringLiteral("plain")))).size(), 3) << "no styles, no style fields";
 }
 
 // A length no decoder takes back must not leave the whole text unreadable.
@@ -140,7 +140,7 @@ TEST(StoredTextFormat, LengthsBeyondWhatIsReadAreStoredAtTheirBound)
     odd.tabStops.append({TextAlignment::left, -std::numeric_limits<double>::infinity()});
     const AttributedString text(QStringLiteral("odd"), TextAttributes::withFontAndStyle(Font::systemFont(1e9), odd));
 
-    const std::optional<AttributedString> back = AttributedStringValueTransformer::decode(stored(text));
+    const std::optional<AttributedString> back = AttributedStringValueTransformer::decode(storedBytes(text));
     ASSERT_TRUE(back);
     const ParagraphStyle style = *back->attributesAt(0).paragraphStyle();
     EXPECT_EQ(style.headIndent, 0.0);
@@ -151,7 +151,7 @@ TEST(StoredTextFormat, LengthsBeyondWhatIsReadAreStoredAtTheirBound)
 
 TEST(StoredTextFormat, NumbersTakeTheSmallestExactWidth)
 {
-    const QByteArray bytes = stored(typicalParagraph());
+    const QByteArray bytes = storedBytes(typicalParagraph());
     // 10 points is a half-precision number (0xF9 0x49 0x00); 1.3 needs all of a double.
     EXPECT_TRUE(bytes.contains(QByteArray::fromHex("f94900")));
     EXPECT_TRUE(bytes.contains(QByteArray::fromHex("fb3ff4cccccccccccd")));
