@@ -5,6 +5,6 @@ cd "$(dirname "$0")"
 source scripts/build-env.sh
 
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQW_BENCH=OFF >/dev/null
+cmake -S . -B build "${QW_BUILD_OPTIONS[@]}" >/dev/null
 cmake --build build --target quirewright
 exec build/src/app/quirewright "$@"

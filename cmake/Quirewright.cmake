@@ -1,10 +1,17 @@
 # Helpers that keep each folder's CMake file to a line or two: every folder is one library whose
 # sources are the .cpp/.h files found in it, and every test folder is one GoogleTest executable.
 
-option(QW_PCH "Precompile the Qt and standard headers every folder uses" ON)
+# Without unity builds, precompiled headers save most of the time a Qt translation unit spends in the
+# preprocessor; with them, a batch parses its headers once anyway and the precompiled header costs more
+# than it saves.
+if(QW_UNITY)
+  set(QW_PCH_DEFAULT OFF)
+else()
+  set(QW_PCH_DEFAULT ON)
+endif()
+option(QW_PCH "Precompile the Qt and standard headers every folder uses" ${QW_PCH_DEFAULT})
 
-# Headers nearly every source includes; precompiling them once per target saves most of the
-# time a Qt translation unit spends in the preprocessor.
+# Headers nearly every source includes.
 set(QW_COMMON_PCH <QByteArray> <QHash> <QObject> <QString> <QVariant> <QVector>
     <functional> <memory> <optional> <vector>)
 
@@ -16,6 +23,11 @@ endfunction()
 
 function(qw_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(QW_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # In a batch every source but the batch file counts as a header for GCC, which then takes a class
+    # holding a type from the file's anonymous namespace for a header mistake.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(QW_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -46,6 +58,12 @@ function(qw_folder_library name)
   add_library(${name} STATIC ${files})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(QW_SANITIZE)
+    # In a Debug sanitizer build the code under test is optimised lightly, so the tests and the fuzz
+    # targets run it several times faster; the test code itself runs once and compiles twice as fast
+    # unoptimised.
+    target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O1>)
+  endif()
   qw_precompile(${name} ${ARG_PCH})
   qw_warnings(${name})
 endfunction()

@@ -1,41 +1,108 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of a fuzz build briefly over a copy of its seed corpus; fails on any finding.
+# Runs every fuzz target of a fuzz build briefly, several at a time, over its corpus in tests/fuzz/<target>/,
+# and fails on any finding. After a clean run the inputs that reached new code are merged into the corpus
+# (libFuzzer's -merge=1 keeps only inputs that add coverage), so the grown corpus is left to commit and the
+# next run starts where this one ended.
 #   scripts/run-fuzzers.sh <build folder> [seconds per target, default 5]
-# The corpora in tests/fuzz/<target>/ are only read: new inputs and crash files go to a temporary folder.
+# Corpus files named by the 40-digit hash libFuzzer gives them were grown by earlier runs and are merged
+# anew each time; any other file is a hand-written seed and is never removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:?Usage: run-fuzzers.sh <build folder> [seconds per target]}
 seconds=${2:-5}
+jobs=$(nproc)
+# A grown corpus beyond these sizes is too big to keep in the repository; the run says so.
+largest_corpus_files=400
+largest_corpus_kilobytes=400
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-status=0
+is_grown_input() {
+  [[ $(basename "$1") =~ ^[0-9a-f]{40}$ ]]
+}
+
+# close_fd_mask=1 silences the decoders' standard-output lines; findings are reported on standard error.
+fuzzer_options=(-timeout=10 -rss_limit_mb=4096 -close_fd_mask=1)
+
+# fuzz_target <target>: fuzzes, then merges; writes its report to $work/<target>/report and its
+# outcome (passed or failed) to $work/<target>/outcome.
+fuzz_target() {
+  local target=$1
+  local binary="$build/tests/fuzz/$target" corpus="tests/fuzz/$target" folder="$work/$target"
+  mkdir -p "$folder/new" "$folder/artifacts" "$folder/merged" "$folder/grown" "$corpus"
+  exec >"$folder/report" 2>&1
+  echo "== $target (${seconds}s)"
+  # New inputs go to the first folder; the corpus itself is only read while fuzzing.
+  if ! "$binary" "${fuzzer_options[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+      -artifact_prefix="$folder/artifacts/" "$folder/new" "$corpus" 2>"$folder/log"; then
+    echo "Fuzz target $target found a problem:"
+    tail -n 60 "$folder/log"
+    for artifact in "$folder/artifacts/"*; do
+      [ -e "$artifact" ] && echo "Input: $(od -An -tx1 "$artifact" | tr -d ' \n' | head -c 2000)"
+    done
+    echo failed >"$folder/outcome"
+    return
+  fi
+  grep -E "stat::number_of_executed_units|stat::peak_rss_mb" "$folder/log" || true
+
+  # The seeds first, then of the grown and the new inputs those that reach code no input before them
+  # reached, smallest first. Merging by edges alone (not by how often each runs) keeps the corpus to
+  # about one input per piece of code, so it stops growing once the code is covered.
+  for file in "$corpus"/*; do
+    [ -f "$file" ] || continue
+    if is_grown_input "$file"; then cp "$file" "$folder/grown/"; else cp "$file" "$folder/merged/"; fi
+  done
+  if ! "$binary" "${fuzzer_options[@]}" -merge=1 -use_counters=0 "$folder/merged" "$folder/grown" "$folder/new" \
+      >"$folder/merge-log" 2>&1; then
+    echo "Merging the new inputs of $target failed:"
+    tail -n 30 "$folder/merge-log"
+    echo failed >"$folder/outcome"
+    return
+  fi
+  for file in "$corpus"/*; do
+    if [ -f "$file" ] && is_grown_input "$file"; then rm "$file"; fi
+  done
+  for file in "$folder/merged"/*; do
+    if [ -f "$file" ] && is_grown_input "$file"; then cp "$file" "$corpus/"; fi
+  done
+  local files kilobytes
+  files=$(find "$corpus" -type f | wc -l)
+  kilobytes=$(find "$corpus" -type f -printf '%s\n' | awk '{ bytes += $1 } END { print int(bytes / 1024) }')
+  echo "corpus: $files files, $kilobytes KB"
+  if [ "$files" -gt "$largest_corpus_files" ] || [ "$kilobytes" -gt "$largest_corpus_kilobytes" ]; then
+    echo "The corpus of $target outgrew $largest_corpus_files files or $largest_corpus_kilobytes KB:" \
+         "look for a decoder whose coverage depends on the input's length or contents without bound."
+  fi
+  echo passed >"$folder/outcome"
+}
+
+targets=()
 for source in tests/fuzz/fuzz_*.cpp; do
   target=$(basename "$source" .cpp)
-  binary="$build/tests/fuzz/$target"
-  if [ ! -x "$binary" ]; then
-    echo "Fuzz target $target was not built (expected $binary)." >&2
-    status=1
-    continue
+  if [ ! -x "$build/tests/fuzz/$target" ]; then
+    echo "Fuzz target $target was not built (expected $build/tests/fuzz/$target)." >&2
+    exit 1
   fi
-  corpus="$work/$target/corpus"
-  artifacts="$work/$target/artifacts/"
-  mkdir -p "$corpus" "$artifacts"
-  if [ -d "tests/fuzz/$target" ]; then
-    cp -R "tests/fuzz/$target/." "$corpus/"
+  targets+=("$target")
+done
+
+running=0
+for target in "${targets[@]}"; do
+  fuzz_target "$target" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
   fi
-  echo "== $target (${seconds}s)"
-  # close_fd_mask=1 silences the decoders' standard-output lines; findings are reported on standard error.
-  if "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -close_fd_mask=1 \
-      -print_final_stats=1 -artifact_prefix="$artifacts" "$corpus" 2>"$work/$target/log"; then
-    grep -E "stat::number_of_executed_units|stat::peak_rss_mb" "$work/$target/log" || true
-  else
-    echo "Fuzz target $target found a problem:" >&2
-    tail -n 60 "$work/$target/log" >&2
-    for artifact in "$artifacts"*; do
-      [ -e "$artifact" ] && echo "Input: $(od -An -tx1 "$artifact" | tr -d ' \n' | head -c 2000)" >&2
-    done
+done
+wait || true
+
+# A target whose run stopped before it wrote its outcome counts as failed.
+status=0
+for target in "${targets[@]}"; do
+  cat "$work/$target/report"
+  if [ "$(cat "$work/$target/outcome" 2>/dev/null)" != passed ]; then
     status=1
   fi
 done
