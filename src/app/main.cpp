@@ -7,6 +7,8 @@
 #include "lists/DocumentExportText.h"
 #include "lists/DynamicPages.h"
 #include "platform/text/Displayable.h"
+#include "preferences/ApplicationAppearance.h"
+#include "preferences/PreferenceView.h"
 #include "window/ContentView.h"
 
 #include <QApplication>
@@ -28,6 +30,11 @@ int main(int argc, char *argv[])
             return qw::DocumentExportText::writePackage(document, scaleFigures, packagePath);
         });
     commands.setExportDocumentAsRichText(qw::exportDocumentAsRichText);
+    // The stored appearance applies from the start, and every later choice applies at once.
+    qw::ApplicationAppearance appearance(app.delegate().userDefaults());
+    app.state().setPreferenceViewFactory([] { return new qw::PreferenceView(); });
+    commands.setApplicationPreferencesOpener([&app] { app.state().openApplicationPreferences(); });
+    commands.setDocumentPreferencesOpener(qw::openDocumentPreferences);
     commands.install();
     // Ending the session or Ctrl+C quits like the Quit command: documents are written back first.
     qw::TerminationSignals termination([&app] { app.quit(); });

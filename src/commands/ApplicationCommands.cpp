@@ -49,9 +49,18 @@ void ApplicationCommands::registerIn(CommandRegistry &registry)
                      return CommandState{manager->canRedo(), stepTitle(QStringLiteral("Redo"), manager->redoActionName())};
                  },
                  [this] { redo(); });
-    registry.add(commandIds::applicationPreferences, QStringLiteral("Application Preferences..."), {},
+    registry.add(commandIds::applicationPreferences, QStringLiteral("Application Preferences..."),
+                 QKeySequence(Qt::CTRL | Qt::Key_Comma),
                  CommandRegistry::enabledWhen([this] { return bool(handlers_.openApplicationPreferences); }),
                  [this] { handlers_.openApplicationPreferences(); });
+    registry.add(commandIds::documentPreferences, QStringLiteral("Document Preferences..."), {},
+                 CommandRegistry::enabledWhen([this] {
+                     return handlers_.openDocumentPreferences && environment_.tracker.frontmostDocument();
+                 }),
+                 [this] {
+                     if (QuirewrightDocument *document = environment_.tracker.frontmostDocument())
+                         handlers_.openDocumentPreferences(*document);
+                 });
     registry.add(commandIds::introduction, QStringLiteral("Quirewright - Introduction"), {}, CommandRegistry::alwaysEnabled(),
                  [this] { environment_.interaction.openExternalUrl(helpSite); });
     registry.add(commandIds::quit, QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), CommandRegistry::alwaysEnabled(),

@@ -14,8 +14,9 @@ class UndoManager;
 // - "Undo" (Ctrl+Z) and "Redo" (Shift+Ctrl+Z) drive the frontmost document's undo manager; their titles
 //   name the step ("Undo New Paragraph") and they are enabled exactly when there is a step to take;
 //   before launching has finished they read "Undo" and "Redo" and are disabled;
-// - "Application Preferences..." shows the preferences through its installed handler (disabled
-//   without one);
+// - "Application Preferences..." (Ctrl+,) shows the preferences through its installed handler (disabled
+//   without one); "Document Preferences..." shows those of the frontmost document (disabled without a
+//   document or a handler);
 // - "Quirewright - Introduction" opens the help pages in the browser;
 // - "Quit" (Ctrl+Q) closes every document and ends the application.
 class ApplicationCommands : public QObject

@@ -31,6 +31,8 @@ struct CommandHandlers
     std::function<void(QuirewrightDocument &document, QWidget *parent)> exportDocumentAsRichText;
     // Shows the application preferences.
     std::function<void()> openApplicationPreferences;
+    // Shows the preferences of the document.
+    std::function<void(QuirewrightDocument &document)> openDocumentPreferences;
 };
 
 } // namespace qw

@@ -23,6 +23,7 @@ inline const QString quit = QStringLiteral("file.quit");
 inline const QString undo = QStringLiteral("edit.undo");
 inline const QString redo = QStringLiteral("edit.redo");
 inline const QString applicationPreferences = QStringLiteral("edit.applicationPreferences");
+inline const QString documentPreferences = QStringLiteral("edit.documentPreferences");
 
 // Help menu.
 inline const QString introduction = QStringLiteral("help.introduction");

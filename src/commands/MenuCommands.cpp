@@ -93,6 +93,7 @@ void MenuCommands::buildMenuBar(QMenuBar &menuBar)
     add(edit, commandIds::redo);
     edit->addSeparator();
     add(edit, commandIds::applicationPreferences);
+    add(edit, commandIds::documentPreferences);
 
     for (const MenuBuilder &builder : menuBuilders_)
         builder(menuBar, registry_);
@@ -116,6 +117,12 @@ void MenuCommands::setExportDocumentAsRichText(std::function<void(QuirewrightDoc
 void MenuCommands::setApplicationPreferencesOpener(std::function<void()> handler)
 {
     handlers_.openApplicationPreferences = std::move(handler);
+    registry_.refresh();
+}
+
+void MenuCommands::setDocumentPreferencesOpener(std::function<void(QuirewrightDocument &)> handler)
+{
+    handlers_.openDocumentPreferences = std::move(handler);
     registry_.refresh();
 }
 

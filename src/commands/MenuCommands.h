@@ -66,6 +66,7 @@ public:
 
     void setExportDocumentAsRichText(std::function<void(QuirewrightDocument &, QWidget *)> handler);
     void setApplicationPreferencesOpener(std::function<void()> handler);
+    void setDocumentPreferencesOpener(std::function<void(QuirewrightDocument &)> handler);
 
 private:
     void buildMenuBar(QMenuBar &menuBar);

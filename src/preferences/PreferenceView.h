@@ -1,5 +1,7 @@
 #pragma once
 
+#include "preferences/PreferencePane.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -10,7 +12,6 @@ class QTabWidget;
 namespace qw {
 
 class OwningDocument;
-class PreferencePane;
 class PreferenceViewState;
 class QuirewrightDocument;
 

@@ -49,9 +49,10 @@ ContentView::~ContentView()
         setContentViewStateOf(env().document, nullptr);
 }
 
-QWidget *ContentView::make(QuirewrightDocument *document, QMainWindow &)
+QWidget *ContentView::make(QuirewrightDocument *document, QMainWindow &window)
 {
-    return new ContentView(document);
+    // Made inside its window, so that it names the page shown in the window from the start.
+    return new ContentView(document, &window);
 }
 
 void ContentView::refresh()
