@@ -30,6 +30,10 @@ const QString kInternalTable = QStringLiteral("qw_internal");
 const QString kNextKeyEntry = QStringLiteral("nextKey");
 // Stores with fewer rows ever made than this are checked before opening returns.
 constexpr qint64 kSynchronousCheckLimit = 20000;
+// The page size of new stores. Most rows of the large-value tables are texts of half a kilobyte to a few,
+// and 4 KB pages leave a larger share of each page unused beside such rows (a tenth of the file on large
+// documents). Stores made with other sizes keep theirs.
+constexpr int kNewStorePageSize = 8192;
 
 QString largeTableName(const EntityDescription &entity)
 {
@@ -145,6 +149,25 @@ QSet<QString> tableNames(const SqliteDatabase &db, bool *ok)
         names.insert(statement.columnText(0));
     *ok = rc == SQLITE_DONE;
     return names;
+}
+
+// The value of an integer PRAGMA (0 when it cannot be read). The statement is done with before this
+// returns: one left open holds the file's first page, and a new store's page size could not be set.
+qint64 pragmaValue(const SqliteDatabase &db, const QString &pragma)
+{
+    SqliteStatement query = db.prepare(QStringLiteral("PRAGMA ") + pragma);
+    return query.isValid() && query.step() == SQLITE_ROW ? query.columnInt64(0) : 0;
+}
+
+// Gives a store without tables the page size of new stores. A file without pages takes it at once; one
+// that has its first page already (an empty store copied by SQLite) is rebuilt, which costs nothing as
+// it holds nothing.
+bool setNewStorePageSize(SqliteDatabase &db)
+{
+    // PRAGMA takes no parameters; the size is a constant.
+    if (!db.exec(QStringLiteral("PRAGMA page_size = %1").arg(kNewStorePageSize)))
+        return false;
+    return pragmaValue(db, QStringLiteral("page_size")) == kNewStorePageSize || db.exec(QStringLiteral("VACUUM"));
 }
 
 QSet<QString> columnNames(const SqliteDatabase &db, const QString &table)
@@ -320,10 +343,7 @@ Status PersistentStore::prepareSchema()
                               QStringLiteral("The store file \"%1\" is damaged: %2.").arg(path_, db_.errorMessage()));
         return notAStore(path_);
     }
-    SqliteStatement versionQuery = db_.prepare(QStringLiteral("PRAGMA user_version"));
-    const int version = versionQuery.isValid() && versionQuery.step() == SQLITE_ROW
-                            ? static_cast<int>(versionQuery.columnInt64(0))
-                            : 0;
+    const int version = static_cast<int>(pragmaValue(db_, QStringLiteral("user_version")));
 
     if (tables.isEmpty() && version == 0) {
         if (readOnly_)
@@ -394,6 +414,8 @@ Status PersistentStore::waitForIntegrityCheck()
 
 Status PersistentStore::createOrMigrate(bool creating)
 {
+    if (creating && !setNewStorePageSize(db_))
+        return sqlError(QStringLiteral("The store could not be created"));
     if (!db_.exec(QStringLiteral("BEGIN IMMEDIATE")))
         return sqlError(creating ? QStringLiteral("The store could not be created")
                                  : QStringLiteral("The store could not be upgraded"));
