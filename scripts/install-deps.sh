@@ -9,7 +9,7 @@ QW_PACKAGES=(
   libsqlite3-dev libicu-dev libavformat-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
-  xvfb xdotool x11-apps  # the real-window test runs the program in an X server
+  xvfb xdotool x11-apps x11-utils sqlite3  # the real-window tests run the program in an X server and read its store
   libreoffice-writer-nogui  # the rich-text export tests read their files back with it
   clang libclang-rt-14-dev
 )
