@@ -1,0 +1,150 @@
+#include "print/PdfPageWriter.h"
+
+#include "print/PrintView.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace qw {
+
+namespace {
+
+constexpr int kPdfWriteErrorCode = 73;
+
+} // namespace
+
+PdfPageWriter::PdfPageWriter(const QString &destination, PrintPageSetup setup, const QString &title, Placement placement)
+    : destination_(destination)
+    , setup_(std::move(setup))
+    , title_(title)
+    , placement_(placement)
+{
+}
+
+PdfPageWriter::~PdfPageWriter()
+{
+    cancel();
+}
+
+Error PdfPageWriter::writeError(const QString &reason) const
+{
+    return customErrorWithDomain(quirewrightErrorDomain, kPdfWriteErrorCode,
+                                 QStringLiteral("The PDF file \u201c%1\u201d could not be written. Reason: %2")
+                                     .arg(QFileInfo(destination_).fileName(), reason));
+}
+
+Status PdfPageWriter::open()
+{
+    if (placement_ == Placement::NewFile) {
+        QFile claim(destination_);
+        if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return writeError(claim.errorString());
+        claimedName_ = true;
+    }
+    file_ = std::make_unique<QSaveFile>(destination_);
+    if (!file_->open(QIODevice::WriteOnly)) {
+        const QString reason = file_->errorString();
+        file_.reset();
+        dropClaimedName();
+        return writeError(reason);
+    }
+    writer_ = std::make_unique<QPdfWriter>(file_.get());
+    writer_->setResolution(setup_.resolution);
+    writer_->setPageLayout(setup_.pageLayout());
+    writer_->setTitle(title_);
+    writer_->setCreator(QStringLiteral("Quirewright"));
+    painter_ = std::make_unique<QPainter>();
+    if (!painter_->begin(writer_.get())) {
+        cancel();
+        return writeError(QStringLiteral("The PDF writer could not start."));
+    }
+    return {};
+}
+
+Status PdfPageWriter::printObject(PrintView &view)
+{
+    if (!painter_) {
+        if (Status opened = open(); !opened)
+            return opened;
+    } else if (!writer_->newPage()) {
+        return writeError(QStringLiteral("No new page could be started."));
+    }
+    const int pageHeight = setup_.printablePageHeight();
+    const int total = std::max(1, view.height());
+    int top = 0;
+    while (true) {
+        int bottom = std::min(total, top + pageHeight);
+        if (bottom < total) {
+            // A page that would cut a line ends above it, unless that leaves most of the page empty.
+            if (const std::optional<int> lineBreak = view.lineBreakAtOrAbove(bottom);
+                lineBreak && *lineBreak > top + pageHeight / 2)
+                bottom = *lineBreak;
+        }
+        paintSlice(view, top, bottom);
+        ++pageCount_;
+        top = bottom;
+        if (top >= total)
+            break;
+        if (!writer_->newPage())
+            return writeError(QStringLiteral("No new page could be started."));
+    }
+    return {};
+}
+
+void PdfPageWriter::paintSlice(PrintView &view, int top, int bottom)
+{
+    // Straight onto the PDF painter: widgets draw their text as text.
+    const QRegion slice(0, top, std::max(1, view.width()), bottom - top);
+    painter_->save();
+    painter_->setClipRect(QRect(0, 0, slice.boundingRect().width(), bottom - top));
+    view.render(painter_.get(), QPoint(0, 0), slice, QWidget::DrawChildren);
+    painter_->restore();
+}
+
+Status PdfPageWriter::finish()
+{
+    if (!painter_)
+        return {};
+    const bool ended = painter_->end();
+    painter_.reset();
+    writer_.reset();
+    if (!ended) {
+        cancel();
+        return writeError(QStringLiteral("The PDF writer could not end the document."));
+    }
+    if (!file_->commit()) {
+        const QString reason = file_->errorString();
+        file_.reset();
+        dropClaimedName();
+        return writeError(reason);
+    }
+    file_.reset();
+    claimedName_ = false;
+    return {};
+}
+
+void PdfPageWriter::cancel()
+{
+    if (painter_ && painter_->isActive())
+        painter_->end();
+    painter_.reset();
+    writer_.reset();
+    if (file_) {
+        file_->cancelWriting();
+        file_.reset();
+    }
+    dropClaimedName();
+}
+
+void PdfPageWriter::dropClaimedName()
+{
+    // Only the empty file this writer made to claim the name; never anything that was there before.
+    if (claimedName_)
+        QFile::remove(destination_);
+    claimedName_ = false;
+}
+
+} // namespace qw

@@ -1,0 +1,118 @@
+#include "print/PrintContentView.h"
+
+#include "model/OwningDocument.h"
+#include "model/PageController.h"
+#include "platform/text/Displayable.h"
+#include "print/PrintedView.h"
+#include "print/PrintedViewFactory.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qw {
+
+PrintContentView::PrintContentView(OwningDocument *document, PrintEnvironment printEnvironment,
+                                   PageController *pageController, const DisplayableID &displayedObjectID,
+                                   double scaleFactor, double printablePageWidth, bool printingWholeDocument,
+                                   const PrintedViewFactory &factory, QWidget *parent)
+    : QWidget(parent)
+    , document_(document)
+    , printEnvironment_(std::move(printEnvironment))
+    , pageController_(pageController)
+    , displayedObjectID_(displayedObjectID)
+    , scaleFactor_(scaleFactor)
+    , printablePageWidth_(printablePageWidth)
+    , printingWholeDocument_(printingWholeDocument)
+    , factory_(factory)
+{
+    // A change of the state made during an evaluation is taken up by the next one, after the event.
+    connect(&contentViewState_, &PrintContentViewState::changed, this, &PrintContentView::evaluate,
+            Qt::QueuedConnection);
+}
+
+PrintContentView::~PrintContentView() = default;
+
+void PrintContentView::evaluate()
+{
+    if (evaluating_)
+        return;
+    evaluating_ = true;
+    updateContentViewState();
+    sendDesignDate();
+    makePrintedView();
+    layOutPrintedView();
+    evaluating_ = false;
+}
+
+void PrintContentView::updateContentViewState()
+{
+    if (contentViewState_.contentSize().width() != printablePageWidth_)
+        contentViewState_.setContentSize({printablePageWidth_, contentViewState_.contentSize().height()});
+    if (!document_)
+        return;
+    if (contentViewState_.scaleFactor() != scaleFactor_)
+        contentViewState_.setScaleFactor(scaleFactor_);
+    // Only the numbers of entries are compared: the states are the window's, handed over once per run.
+    const qsizetype held = contentViewState_.windowViewsStates().size();
+    const auto &given = printEnvironment_.windowViewsStates;
+    if ((given && given->size() != held) || (!given && held != 0))
+        contentViewState_.setWindowViewsStates(given.value_or(QHash<QUuid, QByteArray>{}));
+}
+
+void PrintContentView::sendDesignDate() const
+{
+    if (printEnvironment_.designPublisher)
+        printEnvironment_.designPublisher->send(QDateTime::currentDateTime());
+}
+
+void PrintContentView::makePrintedView()
+{
+    // The printed view keeps its identity across evaluations; the object it shows never changes.
+    if (printedView_ || !pageController_)
+        return;
+    Displayable *object = pageController_->dynamicPage(displayedObjectID_);
+    if (!object)
+        return;
+    std::unique_ptr<PrintedView> view = factory_.make(
+        displayedObjectID_.type(), *object,
+        PrintedViewContext{document_, contentViewState_.scaleFactor(), printingWholeDocument_});
+    if (!view)
+        return;
+    printedView_ = view.release();
+    printedView_->setParent(this);
+    printedView_->move(0, 0);
+    printedView_->show();
+    connect(printedView_, &PrintedView::heightChanged, this, &PrintContentView::reportHeight);
+    connect(printedView_, &PrintedView::becameReadyToPrint, this, &PrintContentView::sendDesignDate);
+}
+
+void PrintContentView::layOutPrintedView()
+{
+    const int width = std::max(1, int(std::floor(printablePageWidth_)));
+    reportHeight(printedView_ ? printedView_->layoutForWidth(width) : 1);
+}
+
+void PrintContentView::reportHeight(int height)
+{
+    height = std::max(height, 1);
+    setFixedSize(std::max(1, int(std::floor(printablePageWidth_))), height);
+    sendDesignDate();
+    emit heightReported(height);
+}
+
+std::optional<int> PrintContentView::lineBreakAtOrAbove(int y) const
+{
+    if (!printedView_)
+        return std::nullopt;
+    const std::optional<int> local = printedView_->lineBreakAtOrAbove(y - printedView_->y());
+    return local ? std::optional<int>(*local + printedView_->y()) : std::nullopt;
+}
+
+bool PrintContentView::isReadyToPrint() const
+{
+    return !printedView_ || printedView_->isReadyToPrint();
+}
+
+} // namespace qw

@@ -1,0 +1,146 @@
+#include "print/PrintDocument.h"
+
+#include "app/DatePublisher.h"
+#include "app/PersistentDocument.h"
+#include "app/QuirewrightDocument.h"
+#include "app/ResourceManager.h"
+#include "lists/DynamicPages.h"
+#include "model/DocumentRegistry.h"
+#include "model/PageController.h"
+#include "model/settings/DocumentDefaults.h"
+#include "platform/store/ObjectContext.h"
+#include "platform/store/PersistentStore.h"
+#include "platform/text/Displayable.h"
+
+#include <QDir>
+#include <QSet>
+
+namespace qw {
+
+namespace {
+
+constexpr int kPrintDocumentErrorCode = 68;
+const QString kPrintStoreCopyName = QStringLiteral("contents.qwrsq");
+
+Error printDocumentError(const QString &reason)
+{
+    return customErrorWithDomain(quirewrightErrorDomain, kPrintDocumentErrorCode,
+                                 QStringLiteral("Error in creating a print document.Reason: ") + reason);
+}
+
+// A folder that did not exist before, next to the working copies' temporary files when the document has
+// a working copy, else in the system's temporary folder.
+std::unique_ptr<QTemporaryDir> makeCopyFolder(const QuirewrightDocument &parent)
+{
+    const ResourceManager *manager = parent.resourceManager();
+    const QString base = manager ? manager->temporaryFolderURL() : QDir::tempPath();
+    auto folder = std::make_unique<QTemporaryDir>(base + QStringLiteral("/print-XXXXXX"));
+    return folder->isValid() ? std::move(folder) : nullptr;
+}
+
+} // namespace
+
+PrintDocument::PrintDocument()
+    : designPublisher_(std::make_shared<DatePublisher>())
+{
+}
+
+PrintDocument::~PrintDocument()
+{
+    DocumentRegistry::unregisterDocument(this);
+    // The generated pages and settings refer to the context, so they go before the store closes.
+    setPageController(nullptr);
+    pageController_.reset();
+    setDocumentDefaults(nullptr);
+    documentDefaults_.reset();
+    setObjectContext(nullptr);
+    persistentDocument_.reset();
+}
+
+Result<std::unique_ptr<PrintDocument>> PrintDocument::open(QuirewrightDocument &parent)
+{
+    const PersistentDocument *parentStore = parent.persistentDocument();
+    const ObjectContext *parentContext = parentStore ? parentStore->objectContext() : nullptr;
+    if (!parentContext || !parentContext->store())
+        return printDocumentError(QStringLiteral("The document has no open store."));
+
+    std::unique_ptr<PrintDocument> document(new PrintDocument());
+    document->copyFolder_ = makeCopyFolder(parent);
+    if (!document->copyFolder_)
+        return printDocumentError(QStringLiteral("No folder for the print copy of the document could be created."));
+    const QString copyPath = document->copyFolder_->filePath(kPrintStoreCopyName);
+    if (const Status copied = parentContext->store()->backupTo(copyPath); !copied)
+        return printDocumentError(copied.error().localizedDescription);
+
+    Result<std::unique_ptr<PersistentDocument>> opened =
+        PersistentDocument::openStoreFile(copyPath, PersistentStore::OpenMode::ReadOnly);
+    if (!opened)
+        return printDocumentError(opened.error().localizedDescription);
+    document->persistentDocument_ = std::move(*opened);
+    ObjectContext *context = document->persistentDocument_->objectContext();
+    if (!context)
+        return printDocumentError(QStringLiteral("The document store could not be created."));
+
+    document->setObjectContext(context);
+    document->setResources(parent.resources());
+    document->persistentDocument_->setDocument(document.get());
+    // Model objects find their document (and through it the resource files) by the store they live in.
+    DocumentRegistry::registerDocument(document.get());
+
+    document->documentDefaults_ = std::make_unique<DocumentDefaults>();
+    document->documentDefaults_->setObjectContext(context);
+    document->documentDefaults_->loadDocumentProperties();
+    document->documentDefaults_->setDocument(document.get());
+    document->setDocumentDefaults(document->documentDefaults_.get());
+
+    document->pageController_ = std::make_unique<PageController>(context);
+    document->pageController_->setDocument(document.get());
+    document->pageController_->createDynamicPages();
+    document->setPageController(document->pageController_.get());
+    return document;
+}
+
+QString PrintDocument::storeCopyPath() const
+{
+    return persistentDocument_ ? persistentDocument_->storeURL() : QString();
+}
+
+QList<DisplayableID> PrintDocument::displayedObjectIDs(const std::optional<DisplayableID> &onlyThis) const
+{
+    QList<DisplayableID> ids;
+    if (!pageController_)
+        return ids;
+    if (onlyThis) {
+        if (pageController_->dynamicPage(*onlyThis))
+            ids.append(*onlyThis);
+        return ids;
+    }
+    // A damaged store could link the reading order in a circle; each object is printed once.
+    QSet<DisplayableID> seen;
+    for (Displayable *object = tableOfContentPage(pageController_.get()); object;
+         object = object->nextDisplayable(pageController_.get())) {
+        const DisplayableID id = object->id();
+        if (seen.contains(id))
+            break;
+        seen.insert(id);
+        ids.append(id);
+    }
+    return ids;
+}
+
+void PrintDocument::detachResources()
+{
+    setResources(nullptr);
+}
+
+PageControllerDocument::DynamicPages PrintDocument::makeDynamicPages()
+{
+    return qw::makeDynamicPages(this);
+}
+
+bool isPrintDocument(const OwningDocument *document)
+{
+    return dynamic_cast<const PrintDocument *>(document) != nullptr;
+}
+
+} // namespace qw

@@ -1,0 +1,31 @@
+#include "print/PrintHostingView.h"
+
+#include "print/PrintContentView.h"
+
+namespace qw {
+
+PrintHostingView::PrintHostingView(std::unique_ptr<PrintContentView> contentView,
+                                   const DisplayableID &displayedObjectID, QWidget *parent)
+    : QWidget(parent)
+    , contentView_(contentView.release())
+    , displayedObjectID_(displayedObjectID)
+{
+    contentView_->setParent(this);
+    contentView_->move(0, 0);
+    contentView_->show();
+    connect(contentView_, &PrintContentView::heightReported, this, &PrintHostingView::heightReported);
+}
+
+PrintHostingView::~PrintHostingView() = default;
+
+std::optional<int> PrintHostingView::lineBreakAtOrAbove(int y) const
+{
+    return contentView_->lineBreakAtOrAbove(y);
+}
+
+bool PrintHostingView::isReadyToPrint() const
+{
+    return contentView_->isReadyToPrint();
+}
+
+} // namespace qw

@@ -1,0 +1,106 @@
+#include "print/PrintedTextView.h"
+
+#include "platform/text/AttributedString.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qw {
+
+namespace {
+
+QPalette lightPrintPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Link, QColor(0, 90, 200));
+    return palette;
+}
+
+void insertPlaceholderNote(QTextDocument &document, const QString &note)
+{
+    if (note.isEmpty())
+        return;
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::Start);
+    QTextCharFormat format;
+    format.setForeground(QColor(120, 120, 120));
+    format.setFontItalic(true);
+    format.setFontPointSize(8);
+    cursor.insertText(note, format);
+    cursor.insertBlock();
+}
+
+} // namespace
+
+PrintedTextView::PrintedTextView(const QString &placeholderNote, const AttributedString &text, double scaleFactor,
+                                 QWidget *parent)
+    : PrintedView(parent)
+    , scaleFactor_(scaleFactor > 0 ? scaleFactor : 1.0)
+{
+    document_.setUndoRedoEnabled(false);
+    document_.setDocumentMargin(0);
+    text.writeTo(document_);
+    insertPlaceholderNote(document_, placeholderNote);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+PrintedTextView::~PrintedTextView() = default;
+
+int PrintedTextView::layoutForWidth(int width)
+{
+    document_.setTextWidth(std::max(1.0, width / scaleFactor_));
+    const int height = std::max(1, int(std::ceil(document_.size().height() * scaleFactor_)));
+    collectLineBottoms();
+    setFixedSize(width, height);
+    return height;
+}
+
+void PrintedTextView::collectLineBottoms()
+{
+    lineBottoms_.clear();
+    QAbstractTextDocumentLayout *layout = document_.documentLayout();
+    for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *lines = block.layout();
+        if (!lines)
+            continue;
+        const double blockTop = layout->blockBoundingRect(block).top();
+        for (int index = 0; index < lines->lineCount(); ++index) {
+            const QTextLine line = lines->lineAt(index);
+            lineBottoms_.push_back(int(std::floor((blockTop + line.y() + line.height()) * scaleFactor_)));
+        }
+    }
+    // Lines of tables and frames need not come in order of their position.
+    std::sort(lineBottoms_.begin(), lineBottoms_.end());
+}
+
+std::optional<int> PrintedTextView::lineBreakAtOrAbove(int y) const
+{
+    const auto after = std::upper_bound(lineBottoms_.begin(), lineBottoms_.end(), y);
+    if (after == lineBottoms_.begin())
+        return std::nullopt;
+    return *std::prev(after);
+}
+
+void PrintedTextView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.scale(scaleFactor_, scaleFactor_);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = lightPrintPalette();
+    const QRectF exposed = QRectF(event->rect());
+    context.clip = QRectF(exposed.topLeft() / scaleFactor_, exposed.size() / scaleFactor_);
+    painter.setClipRect(context.clip);
+    document_.documentLayout()->draw(&painter, context);
+}
+
+} // namespace qw

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "print/PrintedView.h"
+
+#include <QTextDocument>
+
+#include <vector>
+
+namespace qw {
+
+class AttributedString;
+
+// A printed view that shows rich text: the placeholder form of every displayed object until its own
+// printed form exists. A grey note says what is printed in its place, then comes the text at the
+// print's scale factor, always in dark text on the page's light ground.
+class PrintedTextView : public PrintedView
+{
+    Q_OBJECT
+
+public:
+    PrintedTextView(const QString &placeholderNote, const AttributedString &text, double scaleFactor,
+                    QWidget *parent = nullptr);
+    ~PrintedTextView() override;
+
+    int layoutForWidth(int width) override;
+    std::optional<int> lineBreakAtOrAbove(int y) const override;
+
+    const QTextDocument &textDocument() const { return document_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void collectLineBottoms();
+
+    QTextDocument document_;
+    double scaleFactor_;
+    // The bottom of every line, in this view's coordinates, ascending.
+    std::vector<int> lineBottoms_;
+};
+
+} // namespace qw

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+#include <optional>
+
+namespace qw {
+
+// The printed form of one displayed object (a page, a chapter, the table of contents, a list page ...):
+// a widget that lays itself out at the width it is given and paints in vector form (text drawn as text),
+// so the PDF keeps it selectable and searchable. The print content view gives it its width with
+// layoutForWidth and reads the height it needs; a view whose height changes later (an image arrived)
+// emits heightChanged. GUI thread only.
+class PrintedView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+
+    // Lays the content out at `width` and gives the height it needs, never below 1.
+    virtual int layoutForWidth(int width) = 0;
+
+    // Where a page may end at or above `y` without cutting a line of text in two: the bottom of the
+    // last whole line at or above `y`, in this view's coordinates; nothing when the view knows none.
+    virtual std::optional<int> lineBreakAtOrAbove(int y) const
+    {
+        Q_UNUSED(y);
+        return std::nullopt;
+    }
+
+    // False while the view still waits for content (an image that is loading); the run waits for it.
+    virtual bool isReadyToPrint() const { return true; }
+
+signals:
+    void heightChanged(int height);
+    void becameReadyToPrint();
+};
+
+} // namespace qw
