@@ -38,6 +38,12 @@ std::unique_ptr<QTemporaryDir> makeCopyFolder(const QuirewrightDocument &parent)
     return folder->isValid() ? std::move(folder) : nullptr;
 }
 
+// The search results belong to the window that searched; they have no printed form.
+bool hasPrintedForm(DisplayableType type)
+{
+    return type != DisplayableType::listOfSearchResults && type != DisplayableType::none;
+}
+
 } // namespace
 
 PrintDocument::PrintDocument()
@@ -111,7 +117,7 @@ QList<DisplayableID> PrintDocument::displayedObjectIDs(const std::optional<Displ
     if (!pageController_)
         return ids;
     if (onlyThis) {
-        if (pageController_->dynamicPage(*onlyThis))
+        if (hasPrintedForm(onlyThis->type()) && pageController_->dynamicPage(*onlyThis))
             ids.append(*onlyThis);
         return ids;
     }
@@ -123,7 +129,8 @@ QList<DisplayableID> PrintDocument::displayedObjectIDs(const std::optional<Displ
         if (seen.contains(id))
             break;
         seen.insert(id);
-        ids.append(id);
+        if (hasPrintedForm(id.type()))
+            ids.append(id);
     }
     return ids;
 }

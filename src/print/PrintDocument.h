@@ -43,7 +43,8 @@ public:
     PersistentDocument *persistentDocument() const { return persistentDocument_.get(); }
 
     // The identifiers to print: the one given (when it resolves in the copy), or the whole document in
-    // reading order from the table of contents to the last list page with entries.
+    // reading order from the table of contents to the last list page with entries. The search results
+    // (and identifiers of no object) have no printed form and are never listed.
     QList<DisplayableID> displayedObjectIDs(const std::optional<DisplayableID> &onlyThis) const;
 
     // Receives a date whenever a printed view lays itself out; the run waits until it is quiet.

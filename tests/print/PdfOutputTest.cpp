@@ -1,6 +1,17 @@
 #include "PrintTestSupport.h"
 
+#include "app/ProgressObject.h"
+#include "app/ProgressReporterView.h"
+#include "app/ResourceManager.h"
+#include "lists/ListOfSearchResultsObject.h"
+#include "model/DynamicPageType.h"
+#include "print/PrintDocument.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QFile>
 #include <QPdfDocument>
+#include <QRegularExpression>
 
 using namespace qw;
 using printtest::PrintTest;
@@ -8,6 +19,25 @@ using printtest::PrintTest;
 namespace {
 
 using PdfOutputTest = PrintTest;
+
+QByteArray fileHash(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
+}
+
+QStringList filesIn(const QString &folder)
+{
+    QStringList files;
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        files.append(entries.next());
+    return files;
+}
 
 TEST_F(PdfOutputTest, PrintedPageIsOnePdfWithItsTextAsText)
 {
@@ -18,13 +48,203 @@ TEST_F(PdfOutputTest, PrintedPageIsOnePdfWithItsTextAsText)
 
     ASSERT_EQ(openedInViewer.size(), 1);
     EXPECT_TRUE(openedInViewer.constFirst().startsWith(temporaryFolder()));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("/[A-Za-z0-9]{12}\\.pdf$")).match(openedInViewer.constFirst()).hasMatch());
     QPdfDocument pdf;
     ASSERT_EQ(pdf.load(openedInViewer.constFirst()), QPdfDocument::Error::None);
     EXPECT_EQ(pdf.pageCount(), 1);
     const QString text = pageTexts(pdf).join(QLatin1Char('\n'));
     EXPECT_TRUE(text.contains(QStringLiteral("Line 3 of paragraph 2"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Paragraph 1"))) << text.toStdString();
     EXPECT_EQ(scaleQuestions, QStringList{DocumentPdfOutput::pagePrintingMessage});
     EXPECT_TRUE(shownAlerts.empty());
+}
+
+TEST_F(PdfOutputTest, LongPageRunsOverSeveralPagesOfThePaperSize)
+{
+    fillFirstPage(6, 40);
+    document->pageController()->setDisplayedObjectID(firstPage()->id());
+    output().printPageToPDF(*document, nullptr);
+    waitUntilIdle();
+
+    ASSERT_EQ(openedInViewer.size(), 1);
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(openedInViewer.constFirst()), QPdfDocument::Error::None);
+    ASSERT_GE(pdf.pageCount(), 3);
+    for (int page = 0; page < pdf.pageCount(); ++page) {
+        EXPECT_NEAR(pdf.pagePointSize(page).width(), 595.3, 1.0) << "page " << page;
+        EXPECT_NEAR(pdf.pagePointSize(page).height(), 841.9, 1.0) << "page " << page;
+    }
+    const QStringList texts = pageTexts(pdf);
+    EXPECT_TRUE(texts.constFirst().contains(QStringLiteral("Line 1 of paragraph 1")));
+    EXPECT_TRUE(texts.constLast().contains(QStringLiteral("Line 40 of paragraph 6")));
+    EXPECT_FALSE(texts.constFirst().contains(QStringLiteral("Line 40 of paragraph 6")));
+}
+
+TEST_F(PdfOutputTest, WholeDocumentStartsEveryObjectOnANewPageInReadingOrder)
+{
+    fillFirstPage(1, 2);
+    chosenDestination = place(QStringLiteral("Course.pdf"));
+    output().exportAsPDF(*document, nullptr);
+    waitUntilIdle();
+
+    ASSERT_EQ(openedInViewer, QStringList{place(QStringLiteral("Course.pdf"))});
+    EXPECT_EQ(proposedDestinations, QStringList{place(QStringLiteral("Course.pdf"))});
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(openedInViewer.constFirst()), QPdfDocument::Error::None);
+    // The table of contents, the section, its chapter and the page; no list has entries.
+    ASSERT_EQ(pdf.pageCount(), 4);
+    const QStringList texts = pageTexts(pdf);
+    EXPECT_TRUE(texts.at(3).contains(QStringLiteral("Line 2 of paragraph 1"))) << texts.at(3).toStdString();
+    for (const QString &text : texts.mid(0, 3))
+        EXPECT_FALSE(text.contains(QStringLiteral("Line 2 of paragraph 1"))) << text.toStdString();
+}
+
+TEST_F(PdfOutputTest, NothingIsWrittenWhenNoObjectPrints)
+{
+    auto *results = document->pageController()->dynamicPage(DynamicPageType::listOfSearchResults);
+    ASSERT_NE(results, nullptr);
+    document->pageController()->setDisplayedObjectID(results->id());
+    output().printPageToPDF(*document, nullptr);
+    waitUntilIdle();
+
+    EXPECT_TRUE(openedInViewer.isEmpty());
+    EXPECT_TRUE(filesIn(temporaryFolder()).isEmpty());
+    ASSERT_EQ(shownAlerts.size(), 1u);
+    EXPECT_EQ(shownAlerts.front().messageText, DocumentPdfOutput::nothingPrintedMessage);
+}
+
+TEST_F(PdfOutputTest, CancellingTheQuestionPrintsNothing)
+{
+    answeredScale.reset();
+    output().printDocumentToPDF(*document, nullptr);
+    chosenDestination.reset();
+    output().exportAsPDF(*document, nullptr);
+    waitUntilIdle();
+    EXPECT_EQ(scaleQuestions, QStringList{DocumentPdfOutput::documentPrintingMessage});
+    EXPECT_TRUE(openedInViewer.isEmpty());
+    EXPECT_TRUE(shownAlerts.empty());
+    EXPECT_TRUE(PrintQueue::shared().isIdle());
+}
+
+TEST_F(PdfOutputTest, PrintingReadsACopyAndLeavesTheWorkingStoreAsItWas)
+{
+    fillFirstPage(2, 3);
+    ASSERT_TRUE(document->save().ok());
+    const QString workingStore = document->resourceManager()->workingStoreURL();
+    const QString packageStore = document->databaseURL();
+    const QByteArray workingBefore = fileHash(workingStore);
+    const QByteArray packageBefore = fileHash(packageStore);
+    ASSERT_FALSE(workingBefore.isEmpty());
+    const QStringList temporaryBefore = filesIn(document->resourceManager()->temporaryFolderURL());
+
+    const QPointer<PrintRun> run = output().generatePDF(*document, place(QStringLiteral("Copy.pdf")), false, 1.0, nullptr);
+    ASSERT_NE(run, nullptr);
+    ASSERT_NE(run->document(), nullptr);
+    const QString copyPath = run->document()->storeCopyPath();
+    EXPECT_NE(copyPath, workingStore);
+    EXPECT_TRUE(QFileInfo::exists(copyPath));
+    EXPECT_TRUE(isPrintDocument(run->document()));
+    EXPECT_FALSE(isPrintDocument(document));
+    waitUntilIdle();
+
+    ASSERT_EQ(openedInViewer.size(), 1);
+    EXPECT_EQ(fileHash(workingStore), workingBefore);
+    EXPECT_EQ(fileHash(packageStore), packageBefore);
+    // The copy went with its run; nothing else in the temporary folder was touched.
+    EXPECT_FALSE(QFileInfo::exists(copyPath));
+    EXPECT_EQ(filesIn(document->resourceManager()->temporaryFolderURL()), temporaryBefore);
+}
+
+TEST_F(PdfOutputTest, UnwritableDestinationIsReportedAndNothingOpens)
+{
+    for (const QString &destination : {place(QStringLiteral("missing folder/Course.pdf")), root.path()}) {
+        shownAlerts.clear();
+        output().generatePDF(*document, destination, false, 1.0, nullptr);
+        waitUntilIdle();
+        EXPECT_TRUE(openedInViewer.isEmpty()) << destination.toStdString();
+        ASSERT_EQ(shownAlerts.size(), 1u) << destination.toStdString();
+        EXPECT_EQ(shownAlerts.front().style, Alert::Style::Critical);
+        EXPECT_EQ(shownAlerts.front().messageText, DocumentPdfOutput::writeFailedMessage);
+        EXPECT_TRUE(shownAlerts.front().informativeText.contains(QStringLiteral("could not be written")))
+            << shownAlerts.front().informativeText.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(place(QStringLiteral("missing folder"))));
+}
+
+TEST_F(PdfOutputTest, StoppedRunLeavesThePreviousFileAndClosesItsWindow)
+{
+    fillFirstPage(1, 2);
+    const QString destination = place(QStringLiteral("Old.pdf"));
+    {
+        QFile old(destination);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the previous export");
+    }
+    DocumentPdfOutput::Settings settings = shortSettings();
+    settings.showProgressWindow = true;
+    const QPointer<PrintRun> run = output(settings).generatePDF(*document, destination, false, 1.0, nullptr);
+    ASSERT_NE(run, nullptr);
+    const QPointer<ProgressReporterView> window = run->progressWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Progress"));
+    // Stopped once the first object is in the PDF, as the window's Stop would.
+    QObject::connect(run->progress(), &ProgressObject::changed, run->progress(), [progress = run->progress()] {
+        if (progress->completedUnitCount() == 1)
+            progress->cancel();
+    });
+    waitUntilIdle();
+
+    EXPECT_TRUE(openedInViewer.isEmpty());
+    EXPECT_TRUE(shownAlerts.empty());
+    EXPECT_EQ(fileBytes(destination), QByteArray("the previous export"));
+    EXPECT_EQ(QDir(root.path()).entryList({QStringLiteral("Old.pdf*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Old.pdf")});
+    EXPECT_TRUE(!window || !window->isVisible());
+}
+
+TEST_F(PdfOutputTest, OverlappingRunsEachWriteTheirOwnCompletePdf)
+{
+    fillFirstPage(3, 30);
+    document->pageController()->setDisplayedObjectID(firstPage()->id());
+    DocumentPdfOutput pdfOutput = output();
+    const QPointer<PrintRun> whole = pdfOutput.generatePDF(*document, place(QStringLiteral("Whole.pdf")), false, 1.0, nullptr);
+    const QPointer<PrintRun> page = pdfOutput.generatePDF(*document, std::nullopt, true, 1.0, nullptr);
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(whole->isRunning() || !whole->hasEnded());
+    EXPECT_FALSE(page->isRunning());
+    EXPECT_NE(whole->document(), page->document());
+    waitUntilIdle();
+
+    ASSERT_EQ(openedInViewer.size(), 2);
+    EXPECT_EQ(openedInViewer.at(0), place(QStringLiteral("Whole.pdf")));
+    QPdfDocument wholePdf;
+    QPdfDocument pagePdf;
+    ASSERT_EQ(wholePdf.load(openedInViewer.at(0)), QPdfDocument::Error::None);
+    ASSERT_EQ(pagePdf.load(openedInViewer.at(1)), QPdfDocument::Error::None);
+    EXPECT_GE(pagePdf.pageCount(), 2);
+    // The table of contents, the section and the chapter come before the same page.
+    EXPECT_EQ(wholePdf.pageCount(), pagePdf.pageCount() + 3);
+    EXPECT_TRUE(pageTexts(wholePdf).constLast().contains(QStringLiteral("Line 30 of paragraph 3")));
+    EXPECT_TRUE(pageTexts(pagePdf).constLast().contains(QStringLiteral("Line 30 of paragraph 3")));
+}
+
+TEST_F(PdfOutputTest, FailedSaveStopsWithItsAlertBeforeAnyRun)
+{
+    fillFirstPage(1, 1);
+    const QString package = document->packagePath();
+    blockStoreWrites(package);
+    chosenDestination = place(QStringLiteral("Stale.pdf"));
+    output().exportAsPDF(*document, nullptr);
+    EXPECT_TRUE(PrintQueue::shared().isIdle());
+    waitUntilIdle();
+    unblockStoreWrites(package);
+
+    EXPECT_TRUE(openedInViewer.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(place(QStringLiteral("Stale.pdf"))));
+    ASSERT_EQ(shownAlerts.size(), 1u);
+    EXPECT_EQ(shownAlerts.front().messageText, DocumentPdfOutput::saveFailedMessage);
 }
 
 } // namespace
