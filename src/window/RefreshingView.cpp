@@ -13,7 +13,14 @@ void RefreshingView::scheduleRefresh()
     if (refreshPending_)
         return;
     refreshPending_ = true;
-    QMetaObject::invokeMethod(this, &RefreshingView::refreshNow, Qt::QueuedConnection);
+    // A refreshNow() in between has done the work already.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (refreshPending_)
+                refreshNow();
+        },
+        Qt::QueuedConnection);
 }
 
 void RefreshingView::refreshNow()

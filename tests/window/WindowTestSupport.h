@@ -3,18 +3,20 @@
 #include "app/LifecycleTestSupport.h"
 
 #include "app/AppDelegate.h"
+#include "lists/DynamicPages.h"
 #include "model/PageController.h"
 #include "model/Paragraph.h"
 #include "model/settings/DocumentDefaults.h"
 #include "platform/UndoManager.h"
 
-// A delegate over a temporary root, a new document "Notes" in it (a section, chapter and page), and an
-// undo manager on the document, as its window would give it.
+// A delegate over a temporary root, a new document "Notes" in it (a section, chapter and page) with the
+// generated pages the program gives it, and an undo manager on the document, as its window would give it.
 class WindowDocumentTest : public lifecycletest::LifecycleTest
 {
 protected:
     void SetUp() override
     {
+        qw::QuirewrightDocument::setDynamicPagesMaker(qw::makeDynamicPages);
         document = delegate.newDocument(place(QStringLiteral("Notes")));
         ASSERT_NE(document, nullptr);
         document->setUndoManager(&undoManager);
