@@ -9,6 +9,7 @@
 #include "platform/text/Displayable.h"
 #include "preferences/ApplicationAppearance.h"
 #include "preferences/PreferenceView.h"
+#include "print/DocumentPdfOutput.h"
 #include "window/ContentView.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
             return qw::DocumentExportText::writePackage(document, scaleFigures, packagePath);
         });
     commands.setExportDocumentAsRichText(qw::exportDocumentAsRichText);
+    commands.setPdfOutput(qw::exportDocumentAsPDF, qw::printPageToPDF, qw::printDocumentToPDF);
     // The stored appearance applies from the start, and every later choice applies at once.
     qw::ApplicationAppearance appearance(app.delegate().userDefaults());
     app.state().setPreferenceViewFactory([] { return new qw::PreferenceView(); });

@@ -29,6 +29,11 @@ struct CommandHandlers
 {
     // Writes the document as rich text, asking for the file over `parent`.
     std::function<void(QuirewrightDocument &document, QWidget *parent)> exportDocumentAsRichText;
+    // Write the whole document to a PDF file the user chooses, or print the page the window shows or
+    // the whole document to PDF, asking over `parent`.
+    std::function<void(QuirewrightDocument &document, QWidget *parent)> exportDocumentAsPDF;
+    std::function<void(QuirewrightDocument &document, QWidget *parent)> printPageToPDF;
+    std::function<void(QuirewrightDocument &document, QWidget *parent)> printDocumentToPDF;
     // Shows the application preferences.
     std::function<void()> openApplicationPreferences;
     // Shows the preferences of the document.

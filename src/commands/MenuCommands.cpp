@@ -114,6 +114,16 @@ void MenuCommands::setExportDocumentAsRichText(std::function<void(QuirewrightDoc
     registry_.refresh();
 }
 
+void MenuCommands::setPdfOutput(std::function<void(QuirewrightDocument &, QWidget *)> exportDocument,
+                                std::function<void(QuirewrightDocument &, QWidget *)> printPage,
+                                std::function<void(QuirewrightDocument &, QWidget *)> printDocument)
+{
+    handlers_.exportDocumentAsPDF = std::move(exportDocument);
+    handlers_.printPageToPDF = std::move(printPage);
+    handlers_.printDocumentToPDF = std::move(printDocument);
+    registry_.refresh();
+}
+
 void MenuCommands::setApplicationPreferencesOpener(std::function<void()> handler)
 {
     handlers_.openApplicationPreferences = std::move(handler);

@@ -65,6 +65,10 @@ public:
     void addMenuBuilder(MenuBuilder builder);
 
     void setExportDocumentAsRichText(std::function<void(QuirewrightDocument &, QWidget *)> handler);
+    // "As PDF...", "Print Page to PDF..." and "Print Document to PDF...".
+    void setPdfOutput(std::function<void(QuirewrightDocument &, QWidget *)> exportDocument,
+                      std::function<void(QuirewrightDocument &, QWidget *)> printPage,
+                      std::function<void(QuirewrightDocument &, QWidget *)> printDocument);
     void setApplicationPreferencesOpener(std::function<void()> handler);
     void setDocumentPreferencesOpener(std::function<void(QuirewrightDocument &)> handler);
 

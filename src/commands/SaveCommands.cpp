@@ -63,7 +63,10 @@ void SaveCommands::registerIn(CommandRegistry &registry)
 {
     const auto withDocument = CommandRegistry::enabledWhen([this] { return hasDocument(); });
     const auto withWritableDocument = CommandRegistry::enabledWhen([this] { return hasWritableDocument(); });
-    const auto notYetAvailable = CommandRegistry::enabledWhen([] { return false; });
+    using Handler = std::function<void(QuirewrightDocument &, QWidget *)> CommandHandlers::*;
+    const auto withHandler = [this](Handler handler) {
+        return CommandRegistry::enabledWhen([this, handler] { return hasDocument() && bool(handlers_.*handler); });
+    };
     registry.add(commandIds::closeDocument, QStringLiteral("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), withDocument,
                  [this] { closeDocument(); });
     registry.add(commandIds::saveDocument, QStringLiteral("Save..."), QKeySequence(Qt::CTRL | Qt::Key_S), withWritableDocument,
@@ -72,14 +75,16 @@ void SaveCommands::registerIn(CommandRegistry &registry)
                  withDocument, [this] { duplicateDocument(); });
     registry.add(commandIds::moveDocument, QStringLiteral("Move To..."),
                  QKeySequence(Qt::ALT | Qt::SHIFT | Qt::CTRL | Qt::Key_S), withWritableDocument, [this] { moveDocument(); });
-    registry.add(commandIds::exportAsPDF, QStringLiteral("As PDF..."), {}, notYetAvailable, [] {});
+    registry.add(commandIds::exportAsPDF, QStringLiteral("As PDF..."), {}, withHandler(&CommandHandlers::exportDocumentAsPDF),
+                 [this] { exportAsPDF(); });
     registry.add(commandIds::exportAsRichText, QStringLiteral("As Rich Text..."), {},
                  CommandRegistry::enabledWhen([this] { return hasDocument() && handlers_.exportDocumentAsRichText; }),
                  [this] { exportAsRichText(); });
     registry.add(commandIds::printPageToPDF, QStringLiteral("Print Page to PDF..."), QKeySequence(Qt::CTRL | Qt::Key_P),
-                 notYetAvailable, [] {});
+                 withHandler(&CommandHandlers::printPageToPDF), [this] { printPageToPDF(); });
     registry.add(commandIds::printDocumentToPDF, QStringLiteral("Print Document to PDF..."),
-                 QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_P), notYetAvailable, [] {});
+                 QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_P), withHandler(&CommandHandlers::printDocumentToPDF),
+                 [this] { printDocumentToPDF(); });
 }
 
 bool SaveCommands::hasDocument() const
@@ -190,10 +195,29 @@ void SaveCommands::moveDocument()
 
 void SaveCommands::exportAsRichText()
 {
+    runForFrontmost(handlers_.exportDocumentAsRichText);
+}
+
+void SaveCommands::exportAsPDF()
+{
+    runForFrontmost(handlers_.exportDocumentAsPDF);
+}
+
+void SaveCommands::printPageToPDF()
+{
+    runForFrontmost(handlers_.printPageToPDF);
+}
+
+void SaveCommands::printDocumentToPDF()
+{
+    runForFrontmost(handlers_.printDocumentToPDF);
+}
+
+void SaveCommands::runForFrontmost(const std::function<void(QuirewrightDocument &, QWidget *)> &handler)
+{
     QuirewrightDocument *document = environment_.tracker.frontmostDocument();
-    if (!document || !handlers_.exportDocumentAsRichText)
-        return;
-    handlers_.exportDocumentAsRichText(*document, environment_.app.windowForDocument(document));
+    if (document && handler)
+        handler(*document, environment_.app.windowForDocument(document));
 }
 
 } // namespace qw

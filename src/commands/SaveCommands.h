@@ -13,8 +13,7 @@ class QuirewrightDocument;
 // (Ctrl+S), "Duplicate" (Shift+Ctrl+S), "Move To..." (Alt+Shift+Ctrl+S), the "Export" submenu with
 // "As PDF..." and "As Rich Text...", "Print Page to PDF..." (Ctrl+P) and "Print Document to PDF..."
 // (Shift+Ctrl+P). Each is disabled while there is no frontmost document, Save and Move To also while it
-// is read-only; "As Rich Text..." also needs its installed handler, and the PDF items stay disabled
-// until PDF output exists.
+// is read-only; "As Rich Text..." and the PDF items also need their installed handlers.
 //
 // - Save reports a failure (code 7); the document shows as edited until a save succeeds.
 // - Duplicate saves, asks for a place, copies the package there and opens the copy here; a failed
@@ -38,10 +37,15 @@ public:
     void duplicateDocument();
     void moveDocument();
     void exportAsRichText();
+    void exportAsPDF();
+    void printPageToPDF();
+    void printDocumentToPDF();
 
 private:
     bool hasDocument() const;
     bool hasWritableDocument() const;
+    // Runs `handler` for the frontmost document over its window; nothing without either.
+    void runForFrontmost(const std::function<void(QuirewrightDocument &, QWidget *)> &handler);
 
     CommandEnvironment environment_;
     const CommandHandlers &handlers_;

@@ -398,4 +398,28 @@ TEST_F(FileCommandsTest, RichTextExportRunsTheInstalledHandlerForTheFrontmostDoc
     EXPECT_EQ(calls[0].second, app.windowForDocument(document));
 }
 
+TEST_F(FileCommandsTest, PdfCommandsRunTheirInstalledHandlersForTheFrontmostDocument)
+{
+    launch();
+    QuirewrightDocument *document = newDocumentAt(place(QStringLiteral("Printed")));
+    ASSERT_NE(document, nullptr);
+    const QStringList ids{commandIds::exportAsPDF, commandIds::printPageToPDF, commandIds::printDocumentToPDF};
+    for (const QString &id : ids)
+        EXPECT_FALSE(isEnabled(id)) << text(id);
+
+    QStringList calls;
+    const auto recorder = [&calls, document, this](const QString &name) {
+        return [&calls, document, name, this](QuirewrightDocument &target, QWidget *parent) {
+            EXPECT_EQ(&target, document);
+            EXPECT_EQ(parent, app.windowForDocument(document));
+            calls.append(name);
+        };
+    };
+    commands.setPdfOutput(recorder(QStringLiteral("export")), recorder(QStringLiteral("page")),
+                          recorder(QStringLiteral("document")));
+    for (const QString &id : ids)
+        EXPECT_TRUE(trigger(id)) << text(id);
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("export"), QStringLiteral("page"), QStringLiteral("document")}));
+}
+
 } // namespace
