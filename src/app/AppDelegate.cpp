@@ -7,6 +7,7 @@
 #include "app/ProgressObject.h"
 #include "app/ProgressReporterView.h"
 #include "app/QuirewrightDocument.h"
+#include "app/QuirewrightState.h"
 #include "platform/ErrorPresenter.h"
 #include "platform/MainQueue.h"
 #include "platform/UserDefaults.h"
@@ -260,6 +261,9 @@ void AppDelegate::runAutosave()
 
 bool AppDelegate::applicationShouldTerminate()
 {
+    // The application preferences shown at the end are kept as if their window had been closed.
+    if (quirewrightState_)
+        quirewrightState_->closePreferenceWindow();
     bool allClosed = true;
     for (QuirewrightDocument *document : documents())
         allClosed = closeDocument(document) && allClosed;
@@ -275,6 +279,8 @@ void AppDelegate::followApplication()
     // A quit that did not come through applicationShouldTerminate (the session ends, say) still writes
     // every document back; nobody is left to read an alert then.
     connect(qGuiApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (quirewrightState_)
+            quirewrightState_->closePreferenceWindow();
         for (QuirewrightDocument *document : documents()) {
             if (const Status closed = document->close(); !closed)
                 qInfo().noquote() << QStringLiteral("Error when closing a document at the end of the application. Reason: ")

@@ -106,8 +106,8 @@ public:
     // The application stopped being active: schedules the autosave of the documents with changes, or
     // leaves the one already scheduled; it runs at once unless one ran less than an interval ago.
     void applicationWillResignActive();
-    // Quitting: closes every open document, frontmost first. True when all are closed and the
-    // application may end; false when one had to stay open.
+    // Quitting: closes the application preferences (which saves them) and every open document, frontmost
+    // first. True when all are closed and the application may end; false when one had to stay open.
     bool applicationShouldTerminate();
 
     // Follows the application's activation (autosave) and closes what is still open when it quits.

@@ -32,6 +32,12 @@ void QuirewrightState::openApplicationPreferences()
     preferenceWindow_->activateWindow();
 }
 
+void QuirewrightState::closePreferenceWindow()
+{
+    if (preferenceWindow_)
+        preferenceWindow_->close();
+}
+
 void QuirewrightState::makePreferenceWindow()
 {
     auto *window = new QWidget(nullptr, Qt::Window);

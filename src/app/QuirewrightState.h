@@ -35,6 +35,9 @@ public:
     // again: if it has been destroyed meanwhile, nothing is shown.
     void openApplicationPreferences();
     QWidget *preferenceWindow() const { return preferenceWindow_; }
+    // Closes the window as its close button does, so that it saves what it shows; it can be opened again.
+    // The application does this before it ends, since a window destroyed with the application saves nothing.
+    void closePreferenceWindow();
 
     // Sends the change notice.
     void notifyChanged() { emit changed(); }

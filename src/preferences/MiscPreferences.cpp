@@ -74,6 +74,7 @@ MiscPreferences::MiscPreferences(OwningDocument *document, PreferenceViewState &
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(20);
 
     auto *formats = new QVBoxLayout();
     formats->addWidget(makeHeading(QStringLiteral("Date Format"), this));

@@ -78,6 +78,7 @@ ParagraphStyleSelector::ParagraphStyleSelector(OwningDocument *document, Prefere
     layout->addWidget(makeTextStyleColumn());
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
+    divider->setFrameShadow(QFrame::Sunken);
     divider->setFixedHeight(300);
     layout->addWidget(divider);
     layout->addWidget(makePropertiesColumn(document != nullptr));
@@ -103,6 +104,9 @@ QWidget *ParagraphStyleSelector::makeTextStyleColumn()
     sample_->setFont(Font::systemFont(13).toQFont());
     sample_->setPlainText(sampleParagraphText);
     sample_->setFocusPolicy(Qt::NoFocus);
+    // A sample to look at, cut at its frame like a picture of the style, not a text to scroll through.
+    sample_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sample_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(sample_);
 
     auto *sliderRow = new QHBoxLayout();

@@ -31,22 +31,27 @@ PreferenceView::PreferenceView(OwningDocument *document, QWidget *parent)
 {
     viewState_->initialize(document);
 
-    auto *layout = new QVBoxLayout(this);
+    // The tabs and the button under them keep their natural size, centred in the window however large
+    // it is; the button stands under the tabs' trailing edge.
+    auto *content = new QWidget(this);
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(25);
-    tabs_ = new QTabWidget(this);
+    tabs_ = new QTabWidget(content);
     for (const char *label : tabLabels) {
         auto *page = new QWidget(tabs_);
         new QVBoxLayout(page);
         tabs_->addTab(page, QString::fromLatin1(label));
     }
-    layout->addWidget(tabs_, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(tabs_);
     auto *buttons = new QHBoxLayout();
     buttons->addStretch();
-    auto *revertAll = new QPushButton(QStringLiteral("Revert All to Default"), this);
-    connect(revertAll, &QPushButton::clicked, viewState_, &PreferenceViewState::revertAllToDefault);
-    buttons->addWidget(revertAll);
+    revertAll_ = new QPushButton(QStringLiteral("Revert All to Default"), content);
+    connect(revertAll_, &QPushButton::clicked, viewState_, &PreferenceViewState::revertAllToDefault);
+    buttons->addWidget(revertAll_);
     layout->addLayout(buttons);
-    layout->addStretch();
+    auto *centring = new QVBoxLayout(this);
+    centring->addWidget(content, 0, Qt::AlignCenter);
 
     showPane(PreferenceTab::fonts);
     shownTab_ = 0;
@@ -87,6 +92,22 @@ void PreferenceView::showPane(PreferenceTab tab)
     }
     page->layout()->addWidget(pane);
     panes_[size_t(tab)] = pane;
+    keepRevertAllLastInTabOrder();
+}
+
+void PreferenceView::keepRevertAllLastInTabOrder()
+{
+    // A pane made later joins the end of the window's focus chain, behind the button; Tab from the tab
+    // bar goes through the pane on display first. The chain runs on to the window itself, passing the
+    // pop-up windows of combo boxes, which belong to no pane.
+    QWidget *last = revertAll_;
+    for (QWidget *next = revertAll_->nextInFocusChain(); next != revertAll_ && next != this && !next->isAncestorOf(this);
+         next = next->nextInFocusChain()) {
+        if (isAncestorOf(next))
+            last = next;
+    }
+    if (last != revertAll_)
+        QWidget::setTabOrder(last, revertAll_);
 }
 
 void PreferenceView::tabChanged(int index)

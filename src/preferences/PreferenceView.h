@@ -7,6 +7,7 @@
 
 #include <array>
 
+class QPushButton;
 class QTabWidget;
 
 namespace qw {
@@ -48,10 +49,12 @@ protected:
 private:
     void tabChanged(int index);
     void showPane(PreferenceTab tab);
+    void keepRevertAllLastInTabOrder();
 
     QPointer<OwningDocument> document_;
     PreferenceViewState *viewState_;
     QTabWidget *tabs_ = nullptr;
+    QPushButton *revertAll_ = nullptr;
     std::array<QPointer<PreferencePane>, 4> panes_;
     int shownTab_ = -1;
 };
