@@ -5,6 +5,7 @@
 #include "model/PageController.h"
 #include "model/settings/DocumentDefaults.h"
 #include "platform/NotificationCenter.h"
+#include "window/ParagraphViewState.h"
 #include "window/ParagraphViewStateStore.h"
 #include "window/ViewStateJson.h"
 #include "window/WindowNotifications.h"
@@ -85,6 +86,16 @@ void ContentViewState::openSidePane()
     if (!(windowWidth > 0))
         return;
     setRelativeDocumentViewWidth(std::max(0.0, windowWidth - maxSidePaneSize_.width() - openSidePaneMargin) / windowWidth);
+}
+
+ParagraphViewState *ContentViewState::focusedParagraphViewState() const
+{
+    return focusedParagraphViewState_;
+}
+
+void ContentViewState::setFocusedParagraphViewState(ParagraphViewState *state)
+{
+    focusedParagraphViewState_ = state;
 }
 
 std::optional<QString> ContentViewState::backgroundImageName() const

@@ -14,6 +14,8 @@
 
 namespace qw {
 
+class ParagraphViewState;
+
 // The view state of one document window: the scale of the document's text and items, the measured sizes
 // of the window, the page area and the side pane's content, the page area's share of the window width,
 // the open flags of the paragraphs and of the side pane's outline, and the JSON records that the other
@@ -78,6 +80,11 @@ public:
     const ParagraphDisplayStates &paragraphDisplayStates() const { return paragraphDisplayStates_; }
     QHash<QUuid, bool> &sitePaneViewsState() { return sitePaneViewsState_; }
 
+    // The state of the paragraph whose text has the keyboard focus; weak, so it reads null once that
+    // state (or its window) is gone.
+    ParagraphViewState *focusedParagraphViewState() const;
+    void setFocusedParagraphViewState(ParagraphViewState *state);
+
     // The document's background texture name; none without a document or settings row.
     std::optional<QString> backgroundImageName() const;
 
@@ -117,6 +124,7 @@ private:
     // The open flags as the document holds them, so a store writes only the ones that changed.
     ParagraphDisplayStates storedParagraphDisplayStates_;
     QHash<QUuid, bool> sitePaneViewsState_;
+    QPointer<ParagraphViewState> focusedParagraphViewState_;
     QMetaObject::Connection saveConnection_;
     QMetaObject::Connection backgroundConnection_;
 };

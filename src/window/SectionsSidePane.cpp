@@ -21,6 +21,9 @@ SectionsSidePane::SectionsSidePane(ViewEnv env, QWidget *parent)
     list_->setAttribute(Qt::WA_TranslucentBackground);
     list_->viewport()->setAutoFillBackground(false);
     list_->setFocusPolicy(Qt::NoFocus);
+    // A pane narrower than its lines shortens them rather than scrolling sideways.
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setTextElideMode(Qt::ElideRight);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(4, 8, 0, 0);
     column->addWidget(list_);

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "app/QuirewrightDocument.h"
+#include "model/Note.h"
+#include "model/Paragraph.h"
+#include "platform/NotificationCenter.h"
+#include "text/ParagraphTextViewState.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSizeF>
+
+namespace qw {
+
+// The state behind the text of one paragraph, or (a second instance, the paragraph state's
+// noteViewState) of its side note: whether the paragraph is open, its text view's measured size, the side
+// note's share of the width, the ruled text lines, and the one-shot requests through which models, item
+// views and commands ask the text view to rebuild its item views, recompute exclusion paths, re-measure,
+// redraw or move right-aligned items. The states of a page's paragraphs form a tree like the paragraphs'.
+//
+// Its persisted part lives in the window's ContentViewState: the open flag in paragraphDisplayStates,
+// the note's width as a record in windowViewsStates under the paragraph's UUID (both written into the
+// document as view state, ContentViewState::storeViewState); the text-line switch goes into the
+// paragraph itself when the state is stored, as view state too (no undo step, no edit).
+//
+// A raised request announces objectWillChange after the current event, never at once, so a request made
+// while the views update reaches them afterwards. A child state leaves its parent's list when it is
+// destroyed and is never listed twice.
+class ParagraphViewState : public QObject, public ParagraphTextViewState
+{
+    Q_OBJECT
+
+public:
+    static constexpr double defaultRelativeNoteWidth = 0.333;
+
+    explicit ParagraphViewState(QObject *parent = nullptr);
+    ~ParagraphViewState() override;
+
+    bool isInitialized = false;
+    // The measured height of the paragraph's title row.
+    double titleViewHeight = 10.0;
+
+    QuirewrightDocument *document() const { return document_; }
+    // From then on the state stores itself whenever the document's view states are stored.
+    void setDocument(QuirewrightDocument *document);
+
+    // Null when unset or deleted.
+    Paragraph *paragraph() const;
+    // Takes over the paragraph's stored open flag and text-line switch.
+    void setParagraph(Paragraph *paragraph);
+    Note *note() const;
+    void setNote(Note *note) { note_ = note; }
+
+    ParagraphViewState *parentState() const { return parentState_; }
+    // Lists this state among the new parent's children (once), and leaves the former parent's list.
+    void setParentState(ParagraphViewState *parent);
+    QList<ParagraphViewState *> children() const;
+    ParagraphViewState *noteViewStateObject() const { return noteViewState_; }
+    // Hands the note's state this state's width.
+    void setNoteViewState(ParagraphViewState *noteState);
+
+    bool isDisplayed() const { return isDisplayed_; }
+    // Records the flag in the window's paragraphDisplayStates (when it differs there); opening asks the
+    // text views of the paragraph and its note to rebuild their item views.
+    void setDisplayed(bool displayed);
+
+    // The one-shot requests. Raising requiresSubviewsUpdate, updateExclusionPaths or
+    // requiresRightAlignedViewReposition announces; lowering them announces nothing.
+    // requiresContentSizeRefresh announces only while a redraw is pending, whatever its new value.
+    bool requiresContentSizeRefresh() const { return requiresContentSizeRefresh_; }
+    void setRequiresContentSizeRefresh(bool value);
+    bool requiresSubviewsUpdate() const { return requiresSubviewsUpdate_; }
+    void setRequiresSubviewsUpdate(bool value);
+    bool updateExclusionPaths() const { return updateExclusionPaths_; }
+    void setUpdateExclusionPaths(bool value);
+    bool requiresRedraw() const { return requiresRedraw_; }
+    void setRequiresRedraw(bool value) { requiresRedraw_ = value; }
+    bool requiresRightAlignedViewReposition() const { return requiresRightAlignedViewReposition_; }
+    void setRequiresRightAlignedViewReposition(bool value);
+    void requestExclusionPathsUpdate();
+
+    // Writes the persisted part of this state: the note's width record, the paragraph's text lines.
+    void storeParagraphViewState();
+    // This state, then every child state, depth first.
+    void storeViewState();
+    // Restores the note's width and the open flag.
+    void loadViewState();
+
+    // Open or close every sub-paragraph at any depth, shown or not; the paragraph itself stays as it is.
+    void openWithSubparagraphs() { setSubparagraphsDisplayed(true); }
+    void closeWithSubparagraphs() { setSubparagraphsDisplayed(false); }
+    // Opens this paragraph and its parent's state, and marks every ancestor paragraph open.
+    void openParentParagraphs();
+
+    // Shows the paragraph as a page, or the page that holds it.
+    void navigateToParagraph();
+    void navigateToPage();
+    bool isDisplayedObject() const;
+
+    // ParagraphTextViewState
+    QSizeF textViewSize() const override { return textViewSize_; }
+    void setTextViewSize(const QSizeF &size) override;
+    double relativeNoteWidth() const override { return relativeNoteWidth_; }
+    void setRelativeNoteWidth(double share) override;
+    ParagraphTextViewState *noteViewState() const override { return noteViewState_; }
+    bool textLines() const override { return textLines_; }
+    void toggleTextLines() override;
+    void requestSubviewsUpdate() override { setRequiresSubviewsUpdate(true); }
+    void requestRightAlignedViewReposition() override { setRequiresRightAlignedViewReposition(true); }
+    void textDidGainFocus() override;
+    void textDidLoseFocus() override;
+
+signals:
+    void objectWillChange();
+
+private:
+    void publish();
+    void setSubparagraphsDisplayed(bool displayed);
+    void removeChild(ParagraphViewState *child);
+
+    QPointer<QuirewrightDocument> document_;
+    Paragraph *paragraph_ = nullptr;
+    Note *note_ = nullptr;
+    QPointer<ParagraphViewState> parentState_;
+    QList<QPointer<ParagraphViewState>> children_;
+    QPointer<ParagraphViewState> noteViewState_;
+    bool isDisplayed_ = false;
+    QSizeF textViewSize_{500, 50};
+    bool requiresContentSizeRefresh_ = true;
+    bool requiresSubviewsUpdate_ = true;
+    bool updateExclusionPaths_ = true;
+    bool requiresRedraw_ = false;
+    bool requiresRightAlignedViewReposition_ = false;
+    double relativeNoteWidth_ = defaultRelativeNoteWidth;
+    bool textLines_ = true;
+    NotificationCenter::Subscription storeHandler_;
+};
+
+} // namespace qw

@@ -1,0 +1,188 @@
+#include "WindowTestSupport.h"
+
+#include "model/Note.h"
+#include "window/ContentViewState.h"
+#include "window/ParagraphViewState.h"
+#include "window/ParagraphViewStateStore.h"
+#include "window/WindowContentViewState.h"
+#include "window/WindowNotifications.h"
+
+using namespace qw;
+
+namespace {
+
+// Paragraph 1 of the page with sub-paragraph 1.1 and its sub-paragraph 1.1.1, a side note on paragraph 1,
+// and the window's state connected to the document.
+class ParagraphViewStateTest : public WindowDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowDocumentTest::SetUp();
+        top = page()->sortedParagraphs().value(0);
+        ASSERT_NE(top, nullptr);
+        middle = createSubParagraph(top);
+        bottom = createSubParagraph(middle);
+        note = document->objectContext()->insert<Note>(EntityName::note);
+        note->setParagraph(top);
+        note->setRelativeWidth(0.25);
+        ASSERT_TRUE(delegate.saveDocument(document));
+        undoManager.removeAllActions();
+        window.setDocument(document);
+        window.loadViewState();
+        setContentViewStateOf(document, &window);
+    }
+
+    std::unique_ptr<ParagraphViewState> stateOf(Paragraph *paragraph, ParagraphViewState *parent = nullptr)
+    {
+        auto state = std::make_unique<ParagraphViewState>();
+        state->setDocument(document);
+        state->setParagraph(paragraph);
+        state->setParentState(parent);
+        state->loadViewState();
+        return state;
+    }
+
+    Paragraph *top = nullptr;
+    Paragraph *middle = nullptr;
+    Paragraph *bottom = nullptr;
+    Note *note = nullptr;
+    ContentViewState window;
+};
+
+// Requests reach the views after the current event; lowering a request tells nobody; a re-measure request
+// waits for a pending redraw.
+TEST_F(ParagraphViewStateTest, RequestsAnnounceLaterAndOnlyWhenRaised)
+{
+    ParagraphViewState state;
+    EXPECT_TRUE(state.requiresSubviewsUpdate());
+    EXPECT_TRUE(state.updateExclusionPaths());
+    EXPECT_TRUE(state.requiresContentSizeRefresh());
+    EXPECT_FALSE(state.requiresRedraw());
+    int announcements = 0;
+    QObject::connect(&state, &ParagraphViewState::objectWillChange, [&] { ++announcements; });
+
+    state.setRequiresSubviewsUpdate(false);
+    state.setUpdateExclusionPaths(false);
+    state.setRequiresRightAlignedViewReposition(false);
+    state.setRequiresContentSizeRefresh(true); // no redraw pending
+    test::drainMainQueue();
+    EXPECT_EQ(announcements, 0);
+
+    state.requestExclusionPathsUpdate();
+    EXPECT_EQ(announcements, 0);
+    test::drainMainQueue();
+    EXPECT_EQ(announcements, 1);
+
+    state.toggleTextLines();
+    EXPECT_FALSE(state.textLines());
+    EXPECT_TRUE(state.requiresRedraw());
+    state.setRequiresContentSizeRefresh(false); // a redraw is pending: announces, whatever the value
+    test::drainMainQueue();
+    EXPECT_EQ(announcements, 3);
+}
+
+// Opening records the flag in the window (closing a paragraph without an entry records nothing); a new
+// state of the same paragraph reads it back, and the note's width comes from the window's record, else
+// from the note.
+TEST_F(ParagraphViewStateTest, OpenFlagsAndNoteWidthsComeBack)
+{
+    std::unique_ptr<ParagraphViewState> state = stateOf(middle);
+    EXPECT_FALSE(state->isDisplayed());
+    window.paragraphDisplayStates().remove(middle->uuid());
+    state->setDisplayed(false);
+    EXPECT_FALSE(window.paragraphDisplayStates().contains(middle->uuid()));
+    state->setDisplayed(true);
+    EXPECT_EQ(window.paragraphDisplayStates().value(middle->uuid()), true);
+    // A new state of the paragraph (its view shown again) starts from the window's flag, not the stored one.
+    EXPECT_TRUE(stateOf(middle)->isDisplayed());
+    EXPECT_EQ(window.paragraphDisplayStates().value(middle->uuid()), true);
+
+    std::unique_ptr<ParagraphViewState> topState = stateOf(top);
+    EXPECT_DOUBLE_EQ(topState->relativeNoteWidth(), 0.25);
+    ParagraphViewState noteState;
+    noteState.setDocument(document);
+    noteState.setNote(note);
+    topState->setNoteViewState(&noteState);
+    topState->setRelativeNoteWidth(0.4);
+    EXPECT_DOUBLE_EQ(noteState.relativeNoteWidth(), 0.4);
+
+    // Storing the document's view states writes the record; the note takes the width as view state.
+    window.storeViewState();
+    EXPECT_EQ(ParagraphViewStateStore::decode(window.windowViewsStates().value(top->uuid()))->relativeNoteWidth, 0.4);
+    EXPECT_DOUBLE_EQ(note->relativeWidth(), 0.4);
+    EXPECT_DOUBLE_EQ(stateOf(top)->relativeNoteWidth(), 0.4);
+    EXPECT_FALSE(undoManager.canUndo());
+    EXPECT_FALSE(document->isDocumentEdited());
+
+    // A damaged record leaves the width as it was, without falling back on the note.
+    window.windowViewsStates().insert(top->uuid(), QByteArray("{not json"));
+    ParagraphViewState later;
+    later.setDocument(document);
+    later.setParagraph(top);
+    later.setRelativeNoteWidth(0.6);
+    later.loadViewState();
+    EXPECT_DOUBLE_EQ(later.relativeNoteWidth(), 0.6);
+}
+
+// The text-line switch reaches the paragraph when the view states are stored, as view state.
+TEST_F(ParagraphViewStateTest, TextLinesAreStoredWithoutAnUndoStep)
+{
+    std::unique_ptr<ParagraphViewState> state = stateOf(top);
+    const bool before = top->textLines();
+    EXPECT_EQ(state->textLines(), before);
+    state->toggleTextLines();
+    EXPECT_EQ(top->textLines(), before);
+    NotificationCenter::defaultCenter().post(WindowNotification::storeViewState, document);
+    EXPECT_EQ(top->textLines(), !before);
+    EXPECT_FALSE(undoManager.canUndo());
+    EXPECT_FALSE(document->isDocumentEdited());
+}
+
+// A child is listed once however often it is attached, leaves its parent when it goes, and whole subtrees
+// open and close through the states shown and through the model for paragraphs without a state.
+TEST_F(ParagraphViewStateTest, StateTreesFollowTheirViews)
+{
+    std::unique_ptr<ParagraphViewState> topState = stateOf(top);
+    auto middleState = stateOf(middle, topState.get());
+    middleState->setParentState(topState.get());
+    EXPECT_EQ(topState->children(), (QList<ParagraphViewState *>{middleState.get()}));
+
+    topState->openWithSubparagraphs();
+    EXPECT_TRUE(middleState->isDisplayed());
+    EXPECT_EQ(window.paragraphDisplayStates().value(bottom->uuid()), true); // no state of its own
+    EXPECT_FALSE(topState->isDisplayed());                                  // the paragraph itself stays
+    topState->closeWithSubparagraphs();
+    EXPECT_FALSE(middleState->isDisplayed());
+    EXPECT_EQ(window.paragraphDisplayStates().value(bottom->uuid(), true), false);
+
+    middleState.reset();
+    EXPECT_TRUE(topState->children().isEmpty());
+
+    // Opening the parents of 1.1.1 opens the state above it and marks every ancestor.
+    middleState = stateOf(middle, topState.get());
+    auto bottomState = stateOf(bottom, middleState.get());
+    bottomState->openParentParagraphs();
+    EXPECT_TRUE(bottomState->isDisplayed());
+    EXPECT_TRUE(middleState->isDisplayed());
+    EXPECT_FALSE(topState->isDisplayed());
+    EXPECT_EQ(window.paragraphDisplayStates().value(top->uuid()), true);
+}
+
+TEST_F(ParagraphViewStateTest, NavigationAndFocus)
+{
+    std::unique_ptr<ParagraphViewState> state = stateOf(bottom);
+    state->navigateToParagraph();
+    EXPECT_TRUE(state->isDisplayedObject());
+    state->navigateToPage();
+    EXPECT_EQ(document->pageController()->displayedObjectID(), page()->id());
+    EXPECT_FALSE(state->isDisplayedObject());
+    EXPECT_EQ(window.paragraphDisplayStates().value(top->uuid()), true);
+
+    state->textDidGainFocus();
+    EXPECT_EQ(window.focusedParagraphViewState(), state.get());
+    state.reset();
+    EXPECT_EQ(window.focusedParagraphViewState(), nullptr);
+}
+
+} // namespace
