@@ -47,11 +47,14 @@ ProgressReporterView::ProgressReporterView(ProgressObject *progress, QWidget *pa
     currentValueLabel_ = new QLabel(this);
     currentValueLabel_->setTextFormat(Qt::PlainText);
     currentValueLabel_->setFont(systemFont(13, false));
+    stopButton_ = new QPushButton(QStringLiteral("Stop"), this);
+    stopButton_->setAutoDefault(false);
     closeButton_ = new QPushButton(QStringLiteral("Close"), this);
     closeButton_->setDefault(true);
 
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addStretch(1);
+    buttonRow->addWidget(stopButton_);
     buttonRow->addWidget(closeButton_);
 
     auto *column = new QVBoxLayout;
@@ -73,8 +76,14 @@ ProgressReporterView::ProgressReporterView(ProgressObject *progress, QWidget *pa
     setMinimumSize(370, 170);
 
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
-    if (progress_)
+    connect(stopButton_, &QPushButton::clicked, this, [this] {
+        if (progress_)
+            progress_->cancel();
+    });
+    if (progress_) {
         connect(progress_, &ProgressObject::changed, this, &ProgressReporterView::showProgress);
+        connect(progress_, &ProgressObject::cancelled, this, &ProgressReporterView::showProgress);
+    }
     showProgress();
 }
 
@@ -98,6 +107,7 @@ std::unique_ptr<ProgressReporterView> ProgressReporterView::open(ProgressObject 
 
 void ProgressReporterView::showProgress()
 {
+    stopButton_->setEnabled(progress_ && !progress_->isCancelled());
     if (!progress_)
         return;
     titleLabel_->setText(progress_->localizedDescription());

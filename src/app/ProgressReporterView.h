@@ -14,9 +14,10 @@ namespace qw {
 class ProgressObject;
 
 // The "Progress" window of long work: the application icon, the progress's description in bold, the
-// bar (busy while the progress is indeterminate), the additional description when there is one, and a
-// "Close" button (also Return) that closes the window. Closing the window stops nothing; the work goes
-// on updating the progress. Follows the progress until either goes away.
+// bar (busy while the progress is indeterminate), the additional description when there is one, a
+// "Stop" button that cancels the progress (the work stops when it next looks), and a "Close" button
+// (also Return) that closes the window. Closing the window stops nothing; the work goes on updating the
+// progress. Follows the progress until either goes away.
 class ProgressReporterView : public QDialog
 {
     Q_OBJECT
@@ -34,6 +35,7 @@ public:
     QLabel *titleLabel() const { return titleLabel_; }
     QProgressBar *progressBar() const { return progressBar_; }
     QLabel *currentValueLabel() const { return currentValueLabel_; }
+    QPushButton *stopButton() const { return stopButton_; }
     QPushButton *closeButton() const { return closeButton_; }
 
     // The bar's steps for a full bar.
@@ -46,6 +48,7 @@ private:
     QLabel *titleLabel_;
     QProgressBar *progressBar_;
     QLabel *currentValueLabel_;
+    QPushButton *stopButton_;
     QPushButton *closeButton_;
 };
 

@@ -128,6 +128,22 @@ TEST(ProgressReporterView, ReturnClosesTheWindowAndTheWorkGoesOn)
     EXPECT_EQ(window->progressBar()->value(), 667);
 }
 
+TEST(ProgressReporterView, StopCancelsTheProgressOnce)
+{
+    ProgressObject progress;
+    const std::unique_ptr<ProgressReporterView> window = ProgressReporterView::open(&progress);
+    int cancellations = 0;
+    QObject::connect(&progress, &ProgressObject::cancelled, [&cancellations] { ++cancellations; });
+    ASSERT_TRUE(window->stopButton()->isEnabled());
+
+    window->stopButton()->click();
+    EXPECT_TRUE(progress.isCancelled());
+    EXPECT_EQ(cancellations, 1);
+    EXPECT_FALSE(window->stopButton()->isEnabled());
+    // Stopping is the work's to do; the window stays until it is closed.
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST(ProgressReporterView, OutlivingItsProgressIsHarmless)
 {
     auto progress = std::make_unique<ProgressObject>();

@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
+#include <QPushButton>
 #include <QPdfDocument>
 #include <QRegularExpression>
 
@@ -188,10 +189,10 @@ TEST_F(PdfOutputTest, StoppedRunLeavesThePreviousFileAndClosesItsWindow)
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Progress"));
-    // Stopped once the first object is in the PDF, as the window's Stop would.
-    QObject::connect(run->progress(), &ProgressObject::changed, run->progress(), [progress = run->progress()] {
+    // The user presses Stop once the first object is in the PDF.
+    QObject::connect(run->progress(), &ProgressObject::changed, window, [progress = run->progress(), window] {
         if (progress->completedUnitCount() == 1)
-            progress->cancel();
+            window->stopButton()->click();
     });
     waitUntilIdle();
 
