@@ -1,0 +1,261 @@
+#include "app/DatePublisher.h"
+#include "model/OwningDocument.h"
+#include "model/PageController.h"
+#include "print/PdfPageWriter.h"
+#include "print/PrintContentView.h"
+#include "print/PrintHostingView.h"
+#include "print/PrintView.h"
+#include "print/PrintedView.h"
+#include "print/PrintedViewFactory.h"
+#include "platform/text/EmptyDisplayable.h"
+#include "support/NotificationRecorder.h"
+#include "support/TemporaryFolder.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPdfDocument>
+
+#include <gtest/gtest.h>
+
+using namespace qw;
+
+namespace {
+
+// A printed view of numbered rows of a fixed height, painting only the rows its paint event reaches, so
+// a row's text lands on every PDF page that shows part of it.
+class RowsPrintedView : public PrintedView
+{
+public:
+    RowsPrintedView(int rows, int rowHeight, bool reportsLineBreaks)
+        : rows_(rows), rowHeight_(rowHeight), reportsLineBreaks_(reportsLineBreaks)
+    {
+    }
+
+    int layoutForWidth(int width) override
+    {
+        setFixedSize(width, rows_ * rowHeight_);
+        return rows_ * rowHeight_;
+    }
+
+    std::optional<int> lineBreakAtOrAbove(int y) const override
+    {
+        if (!reportsLineBreaks_ || y < rowHeight_)
+            return std::nullopt;
+        return y / rowHeight_ * rowHeight_;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        QFont font = painter.font();
+        font.setPixelSize(rowHeight_ / 2);
+        painter.setFont(font);
+        for (int row = 0; row < rows_; ++row) {
+            const QRect rect(0, row * rowHeight_, width(), rowHeight_);
+            if (rect.intersects(event->rect()))
+                painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Row %1 ends").arg(row + 1));
+        }
+    }
+
+private:
+    int rows_;
+    int rowHeight_;
+    bool reportsLineBreaks_;
+};
+
+// Lays out one printed view the way a print run does: a content view resolving the table of contents
+// (an empty stand-in) through a page controller, a factory that makes `make()` for it, a hosting view
+// and a print view that is shown off screen.
+class PrintedStack
+{
+public:
+    PrintedStack(std::function<std::unique_ptr<PrintedView>()> make, int width)
+    {
+        pageController_.setDynamicPage(DynamicPageType::tableOfContent, &stand_);
+        factory_.registerMaker(DisplayableType::tableOfContentObject,
+                               [make](Displayable &, const PrintedViewContext &) { return make(); });
+        const DisplayableID id(QUuid::createUuid(), DisplayableType::tableOfContentObject);
+        auto content = std::make_unique<PrintContentView>(nullptr, PrintEnvironment{}, &pageController_, id, 1.0,
+                                                          width, false, factory_);
+        PrintContentView *contentView = content.get();
+        auto *host = new PrintHostingView(std::move(content), id);
+        host->setContentSize(QSizeF(width, 10000));
+        view.setAttribute(Qt::WA_DontShowOnScreen);
+        view.addHostingViews({host});
+        view.show();
+        contentView->evaluate();
+    }
+
+    PrintView view;
+
+private:
+    EmptyDisplayable stand_;
+    PageController pageController_;
+    PrintedViewFactory factory_;
+};
+
+QStringList pdfPageTexts(const QString &path)
+{
+    QPdfDocument pdf;
+    EXPECT_EQ(pdf.load(path), QPdfDocument::Error::None);
+    QStringList texts;
+    for (int page = 0; page < pdf.pageCount(); ++page)
+        texts.append(pdf.getAllText(page).text());
+    return texts;
+}
+
+TEST(PdfPageWriter, EveryObjectStartsANewPageAndNothingIsWrittenWithoutOne)
+{
+    TemporaryFolder folder;
+    const QString path = folder.filePath(QStringLiteral("out.pdf"));
+    PrintPageSetup setup;
+    const int pageHeight = setup.printablePageHeight();
+    {
+        PdfPageWriter writer(path, setup, QStringLiteral("Nothing"));
+        EXPECT_TRUE(writer.finish().ok());
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+    PdfPageWriter writer(path, setup, QStringLiteral("Two objects"));
+    // One object shorter than a page, then one a little over two pages long.
+    PrintedStack shortStack([] { return std::make_unique<RowsPrintedView>(3, 40, true); }, setup.printableContentWidth());
+    PrintedStack longStack([pageHeight] { return std::make_unique<RowsPrintedView>((2 * pageHeight + 100) / 40, 40, true); },
+                           setup.printableContentWidth());
+    EXPECT_EQ(shortStack.view.height(), 120);
+    ASSERT_TRUE(writer.printObject(shortStack.view).ok());
+    ASSERT_TRUE(writer.printObject(longStack.view).ok());
+    EXPECT_FALSE(QFileInfo::exists(path)) << "The file is in place only once it is finished.";
+    ASSERT_TRUE(writer.finish().ok());
+
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
+    ASSERT_EQ(pdf.pageCount(), 4);
+    const QStringList texts = pdfPageTexts(path);
+    EXPECT_TRUE(texts.at(0).contains(QStringLiteral("Row 3 ends")));
+    EXPECT_TRUE(texts.at(1).contains(QStringLiteral("Row 1 ends")));
+}
+
+TEST(PdfPageWriter, PagesEndBetweenLinesWhenTheViewKnowsThem)
+{
+    TemporaryFolder folder;
+    PrintPageSetup setup;
+    const int rowHeight = 70;
+    const int rows = 3 * setup.printablePageHeight() / rowHeight;
+    for (const bool reportsLineBreaks : {true, false}) {
+        const QString path = folder.filePath(reportsLineBreaks ? QStringLiteral("whole.pdf") : QStringLiteral("cut.pdf"));
+        PdfPageWriter writer(path, setup, QStringLiteral("Rows"));
+        PrintedStack stack([&] { return std::make_unique<RowsPrintedView>(rows, rowHeight, reportsLineBreaks); },
+                           setup.printableContentWidth());
+        ASSERT_TRUE(writer.printObject(stack.view).ok());
+        ASSERT_TRUE(writer.finish().ok());
+
+        // A row cut by a page break is drawn on both pages.
+        int rowsOnTwoPages = 0;
+        const QStringList texts = pdfPageTexts(path);
+        for (int row = 1; row <= rows; ++row) {
+            int pages = 0;
+            for (const QString &text : texts)
+                pages += text.contains(QStringLiteral("Row %1 ends").arg(row)) ? 1 : 0;
+            EXPECT_GE(pages, 1) << "row " << row;
+            rowsOnTwoPages += pages > 1 ? 1 : 0;
+        }
+        if (reportsLineBreaks)
+            EXPECT_EQ(rowsOnTwoPages, 0);
+        else
+            EXPECT_GT(rowsOnTwoPages, 0) << "The page height is no multiple of the row height, so rows are cut.";
+    }
+}
+
+TEST(PdfPageWriter, TextKeepsItsScreenSize)
+{
+    TemporaryFolder folder;
+    const QString path = folder.filePath(QStringLiteral("size.pdf"));
+    PrintPageSetup setup;
+    PdfPageWriter writer(path, setup, QStringLiteral("Size"));
+    // Rows of 96 logical pixels hold text of 48 pixels: half an inch, 36 points.
+    PrintedStack stack([] { return std::make_unique<RowsPrintedView>(1, 96, false); }, setup.printableContentWidth());
+    ASSERT_TRUE(writer.printObject(stack.view).ok());
+    ASSERT_TRUE(writer.finish().ok());
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
+    const QPdfSelection selection = pdf.getAllText(0);
+    ASSERT_TRUE(selection.text().contains(QStringLiteral("Row 1 ends")));
+    // The glyphs' box is about the font's size: 36 points, not a tenth of it nor ten times it.
+    EXPECT_GT(selection.boundingRectangle().height(), 20);
+    EXPECT_LT(selection.boundingRectangle().height(), 50);
+}
+
+TEST(PrintView, StacksItsHostingViewsAndFollowsReportedHeights)
+{
+    PrintView view;
+    std::vector<PrintHostingView *> hosts;
+    const std::vector<std::pair<QSizeF, DisplayableID>> sizes{
+        {QSizeF(300, 500), DisplayableID(QUuid::createUuid(), DisplayableType::page)},
+        {QSizeF(200, 400), DisplayableID(QUuid::createUuid(), DisplayableType::chapter)}};
+    QList<PrintHostingView *> list;
+    for (const auto &[size, id] : sizes) {
+        auto content = std::make_unique<PrintContentView>(nullptr, PrintEnvironment{}, nullptr, id, 1.0, size.width(),
+                                                          false, PrintedViewFactory::shared());
+        auto *host = new PrintHostingView(std::move(content), id);
+        host->setContentSize(size);
+        list.append(host);
+    }
+    view.addHostingViews(list);
+    EXPECT_EQ(view.widthConstraint(), 300.0);
+    EXPECT_EQ(view.heightConstraint(), 900.0);
+    EXPECT_EQ(list[0]->geometry(), QRect(0, 0, 300, 500));
+    EXPECT_EQ(list[1]->geometry(), QRect(0, 500, 200, 400));
+
+    view.setHostingViewHeight(450, sizes[0].second);
+    EXPECT_EQ(view.heightConstraint(), 850.0);
+    EXPECT_EQ(list[1]->y(), 450);
+    // Changes of 1.0 or less are ignored; a matching UUID of another kind is another object.
+    view.setHostingViewHeight(450.8, sizes[0].second);
+    EXPECT_EQ(view.heightConstraint(), 850.0);
+    view.setHostingViewHeight(100, DisplayableID(sizes[0].second.id(), DisplayableType::section));
+    EXPECT_EQ(view.heightConstraint(), 850.0);
+    view.setHostingViewHeight(452, sizes[0].second);
+    EXPECT_EQ(view.heightConstraint(), 852.0);
+
+    PrintView empty;
+    empty.addHostingViews({});
+    EXPECT_EQ(empty.widthConstraint(), 10.0);
+    EXPECT_EQ(empty.heightConstraint(), 0.0);
+}
+
+TEST(PrintContentView, StateNotificationsCarryThePrintStateNotTheWindows)
+{
+    OwningDocument document;
+    PageController pageController;
+    auto publisher = std::make_shared<DatePublisher>();
+    int designDates = 0;
+    QObject::connect(publisher.get(), &DatePublisher::published, [&designDates] { ++designDates; });
+    PrintEnvironment environment;
+    environment.printing = true;
+    environment.designPublisher = publisher;
+    test::NotificationRecorder resized(QStringLiteral("documentWindowDidResize"));
+    test::NotificationRecorder rescaled(QStringLiteral("fontScalingChanged"));
+
+    PrintContentView view(&document, environment, &pageController,
+                          DisplayableID(QUuid::createUuid(), DisplayableType::listOfSearchResults), 1.25, 520, true,
+                          PrintedViewFactory::shared());
+    view.evaluate();
+    EXPECT_EQ(view.contentViewState().contentSize(), QSizeF(520, 600));
+    EXPECT_EQ(view.contentViewState().scaleFactor(), 1.25);
+    ASSERT_EQ(resized.count(), 1);
+    ASSERT_EQ(rescaled.count(), 1);
+    EXPECT_EQ(resized.objects.front(), &view.contentViewState());
+    EXPECT_EQ(rescaled.objects.front(), &view.contentViewState());
+    // The search results have no printed form; the signal is still sent.
+    EXPECT_EQ(view.printedView(), nullptr);
+    EXPECT_GE(designDates, 1);
+
+    // An evaluation that finds the state current changes nothing.
+    const int datesBefore = designDates;
+    view.evaluate();
+    EXPECT_EQ(resized.count(), 1);
+    EXPECT_EQ(rescaled.count(), 1);
+    EXPECT_GT(designDates, datesBefore);
+}
+
+} // namespace
