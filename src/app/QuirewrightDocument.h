@@ -113,7 +113,7 @@ public:
     // True when the package cannot be written, so the document was opened read-only: it records no undo
     // steps, counts as never edited and is never saved (save() does nothing and reports no failure);
     // views and commands leave editing off. Closing it writes nothing.
-    bool isReadOnly() const;
+    bool isReadOnly() const override;
 
     // Has the editors commit their edits, writes the view state (aboutToSave), saves the context into the working copy and writes the store
     // into the package. Without an object store, or read-only, it does nothing else. On failure the

@@ -42,6 +42,9 @@ public:
     // fails. Sections are never renumbered.
     QList<Section *> sortedSections() const;
 
+    // True when nothing of the document may be changed; its editors then only show.
+    virtual bool isReadOnly() const { return false; }
+
     // Asks the document window to redraw its background (the content view state's change publisher).
     void requestContentRedraw() { emit contentViewStateWillChange(); }
     // Has every open editor write what the user typed into the model; called before the document is
