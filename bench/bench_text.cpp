@@ -49,7 +49,9 @@ void BM_TypeCharacter(benchmark::State &state)
     context.setUndoManager(&undoManager);
     auto *paragraph = context.insert<Paragraph>(Paragraph::entityName());
     paragraph->setText(paragraphText(int(state.range(0))));
-    ParagraphTextController controller(paragraph, TextControllerOptions{false, {}, [] { return 400.0; }});
+    TextControllerOptions options;
+    options.availableWidth = [] { return 400.0; };
+    ParagraphTextController controller(paragraph, options);
     ParagraphTextEdit edit(&controller);
     edit.resize(400, 2000);
     controller.document()->exclusionLayout()->setExclusionRects(fourExclusions);

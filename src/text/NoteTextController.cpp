@@ -32,7 +32,8 @@ void NoteTextController::updateTextViewSize()
 void NoteTextController::deleteNote()
 {
     const Note *shown = note();
-    scheduleSideColumnDeletion(shown ? shown->paragraph() : nullptr, this);
+    if (isEditable())
+        scheduleSideColumnDeletion(shown ? shown->paragraph() : nullptr, this);
 }
 
 } // namespace qw

@@ -10,6 +10,7 @@
 #include "platform/MainQueue.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ObjectChangeNotifier.h"
+#include "text/ExclusionTextLayout.h"
 #include "text/ParagraphTextDocument.h"
 #include "text/ParagraphTextEdit.h"
 #include "text/ParagraphTextViewState.h"
@@ -27,6 +28,9 @@ namespace {
 const QString typingActionName = QStringLiteral("Typing");
 const QString deleteSideColumnActionName = QStringLiteral("Delete Side Column");
 const QString sideColumnActionName = QStringLiteral("Side Column");
+// Posted by the document window's content view state.
+const QString windowDidResizeNotification = QStringLiteral("documentWindowDidResize");
+const QString windowScaleChangedNotification = QStringLiteral("fontScalingChanged");
 
 // One direction of a typing step: the text to bring back and where the insertion point goes.
 struct TypingStepState
@@ -88,13 +92,17 @@ ParagraphTextController::ParagraphTextController(ModelObject *holder, ParagraphP
       holder_(protocol),
       options_(std::move(options)),
       document_(std::make_unique<ParagraphTextDocument>()),
-      throttle_(std::make_unique<WriteBackThrottle>(writeBackInterval, [this] { writeBack(); }, options_.clock))
+      throttle_(std::make_unique<WriteBackThrottle>(writeBackInterval, [this] { writeBack(); }, options_.clock)),
+      resizeThrottle_(std::make_unique<WriteBackThrottle>(paragraphWriteBackInterval, [this] { updateTextViewSize(); },
+                                                          options_.clock))
 {
     if (!holder_) {
         qInfo().noquote() << QStringLiteral("Severe error when initializing a ParagraphNSViewController");
         return;
     }
     context_ = holderObject_->context();
+    if (options_.windowScaleFactor)
+        document_->rescale(options_.windowScaleFactor());
     loadFromModel();
     observeModel();
 }
@@ -117,6 +125,12 @@ void ParagraphTextController::setView(ParagraphTextEdit *view)
     if (view_)
         connect(view_, &QTextEdit::cursorPositionChanged, this,
                 [this] { cursorPositionChanged(view_->textCursor().position()); });
+}
+
+bool ParagraphTextController::isEditable() const
+{
+    const OwningDocument *document = owningDocument();
+    return holder_ && !isPrinting() && !(document && document->isReadOnly());
 }
 
 OwningDocument *ParagraphTextController::owningDocument() const
@@ -211,6 +225,25 @@ void ParagraphTextController::observeModel()
         commitEditing();
         cancelObservers();
     });
+    followWindow();
+}
+
+void ParagraphTextController::followWindow()
+{
+    if (!options_.windowState)
+        return;
+    // A side note follows the window too, so its column never keeps a width from before a resize.
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    windowDidResize_ = center.observe(windowDidResizeNotification, options_.windowState,
+                                      [this](const Notification &) { resizeThrottle_->request(); });
+    windowScaleChanged_ = center.observe(windowScaleChangedNotification, options_.windowState,
+                                         [this](const Notification &) { windowScaleDidChange(); });
+}
+
+void ParagraphTextController::windowScaleDidChange()
+{
+    if (options_.windowScaleFactor)
+        setScaleFactor(options_.windowScaleFactor());
 }
 
 void ParagraphTextController::cancelObservers()
@@ -218,10 +251,13 @@ void ParagraphTextController::cancelObservers()
     observing_ = false;
     burstOpen_ = false;
     throttle_->cancel();
+    resizeThrottle_->cancel();
     for (const QMetaObject::Connection &connection : std::as_const(connections_))
         disconnect(connection);
     connections_.clear();
     willBeDeleted_.cancel();
+    windowDidResize_.cancel();
+    windowScaleChanged_.cancel();
 }
 
 void ParagraphTextController::viewWillDisappear()
@@ -382,10 +418,40 @@ void ParagraphTextController::publishTextViewSize(const QSizeF &size)
     });
 }
 
+double ParagraphTextController::relativeLinePosition(TextRange range) const
+{
+    const int start = std::max(0, range.location);
+    if (start >= document_->textLength())
+        return 0.0;
+    if (viewState_ && viewState_->textViewSize().height() <= 0.0)
+        return 0.0;
+    const std::vector<ExclusionTextLayout::LineFragment> lines = document_->exclusionLayout()->lineFragments();
+    if (lines.empty())
+        return 0.0;
+    double startTop = lines.front().rect.top();
+    for (const ExclusionTextLayout::LineFragment &line : lines) {
+        if (line.position <= start)
+            startTop = line.rect.top();
+    }
+    const double lastTop = lines.back().rect.top();
+    return lastTop > 1.0 ? startTop / lastTop : 0.0;
+}
+
+std::optional<TextRange> ParagraphTextController::takeNewFoundRange()
+{
+    const std::optional<TextRange> found = holder_ ? holder_->highlightedTextRange() : std::nullopt;
+    if (found == lastFoundRange_)
+        return std::nullopt;
+    lastFoundRange_ = found;
+    if (found && view_ && isNote())
+        view_->showFindIndicator(*found);
+    return found;
+}
+
 void ParagraphTextController::createNote()
 {
     Paragraph *shown = paragraph();
-    if (!shown || shown->note())
+    if (!shown || shown->note() || !isEditable())
         return;
     if (!createNoteForParagraph(shown))
         return;
@@ -396,7 +462,8 @@ void ParagraphTextController::createNote()
 
 void ParagraphTextController::deleteNote()
 {
-    scheduleSideColumnDeletion(paragraph(), this);
+    if (isEditable())
+        scheduleSideColumnDeletion(paragraph(), this);
 }
 
 void ParagraphTextController::scheduleSideColumnDeletion(Paragraph *paragraph, QObject *requester)

@@ -2,6 +2,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/text/AttributedString.h"
+#include "platform/text/TextRange.h"
 #include "text/WriteBackThrottle.h"
 
 #include <QObject>
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace qw {
 
@@ -32,6 +34,13 @@ struct TextControllerOptions
     WriteBackThrottle::Clock clock;
     // The width left for the holder's text; from the document's window when empty.
     std::function<double()> availableWidth;
+    // The document window's content view state (identity only). Its "documentWindowDidResize" has the text
+    // measured again, at most once per 500 ms; its "fontScalingChanged" brings the text to
+    // windowScaleFactor().
+    const void *windowState = nullptr;
+    // The window's scale factor; the text starts at it. Without it the text is shown at scale 1.0 until
+    // setScaleFactor() is called.
+    std::function<double()> windowScaleFactor;
 };
 
 // The controller of the text of one paragraph (or, through NoteTextController, one side note): it owns
@@ -73,6 +82,9 @@ public:
     Paragraph *paragraph() const;
     virtual bool isNote() const { return false; }
     bool isPrinting() const { return options_.printing; }
+    // False while printing and for a read-only document: the editor then only shows the text, and the
+    // side-column commands do nothing.
+    bool isEditable() const;
 
     ParagraphTextDocument *document() const { return document_.get(); }
     ParagraphTextEdit *view() const { return view_; }
@@ -92,6 +104,8 @@ public:
     double scaleFactor() const;
 
     WriteBackThrottle &writeBackThrottle() { return *throttle_; }
+    // Window resizes have the text measured again through this throttle.
+    WriteBackThrottle &windowResizeThrottle() { return *resizeThrottle_; }
     // Writes pending edits into the model now.
     void commitEditing();
     // The text as last written into the model (scale 1.0).
@@ -112,6 +126,15 @@ public:
     // Ends the typing burst in progress (its edits are written back).
     void endTypingBurst();
     bool isTypingBurstOpen() const { return burstOpen_; }
+
+    // How far down the laid-out text the line of the range's start lies: 0.0 on the first line, 1.0 on
+    // the last (the share of the distance between the tops of the first and the last line). 0.0 for a
+    // single line, a start at or past the end of the text, or a view state whose text height is 0.
+    double relativeLinePosition(TextRange range) const;
+    // The found range (the holder's highlighted text range) the first time it is seen: the window scrolls
+    // to it once, not again at every later update while it stays highlighted. A side note's editor also
+    // shows its find indicator then. None when nothing new is highlighted.
+    std::optional<TextRange> takeNewFoundRange();
 
     // Side column.
     void createNote();
@@ -142,12 +165,15 @@ private:
     void cursorPositionChanged(int position);
     void openTypingBurst(int position);
     void modelTextChanged();
+    void followWindow();
+    void windowScaleDidChange();
 
     ModelObject *holderObject_;
     ParagraphProtocol *holder_;
     Options options_;
     std::unique_ptr<ParagraphTextDocument> document_;
     std::unique_ptr<WriteBackThrottle> throttle_;
+    std::unique_ptr<WriteBackThrottle> resizeThrottle_;
     QPointer<ParagraphTextEdit> view_;
     ParagraphTextViewState *viewState_ = nullptr;
     QPointer<ObjectContext> context_;
@@ -158,7 +184,10 @@ private:
     bool observing_ = true;
     bool burstOpen_ = false;
     int expectedCursor_ = -1;
+    std::optional<TextRange> lastFoundRange_;
     NotificationCenter::Subscription willBeDeleted_;
+    NotificationCenter::Subscription windowDidResize_;
+    NotificationCenter::Subscription windowScaleChanged_;
     QList<QMetaObject::Connection> connections_;
 };
 

@@ -10,6 +10,7 @@
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextDocument.h"
 #include "text/ParagraphTextViewState.h"
+#include "text/PastedText.h"
 #include "text/RuledLines.h"
 #include "text/SmartPunctuation.h"
 #include "text/TextScaling.h"
@@ -31,11 +32,13 @@ namespace {
 const std::array<const char *, 3> placeholderKeys{PlaceholderKey::paragraphItem, PlaceholderKey::linkTarget,
                                                   PlaceholderKey::link};
 
-QAction *insertCommand(QMenu *menu, int position, const QString &title, const std::function<void()> &run)
+QAction *insertCommand(QMenu *menu, int position, const QString &title, const std::function<void()> &run,
+                       bool enabled = true)
 {
     const QList<QAction *> actions = menu->actions();
     auto *action = new QAction(title, menu);
     QObject::connect(action, &QAction::triggered, menu, run);
+    action->setEnabled(enabled);
     menu->insertAction(position < actions.size() ? actions.at(position) : nullptr, action);
     return action;
 }
@@ -54,7 +57,7 @@ ParagraphTextEdit::ParagraphTextEdit(ParagraphTextController *controller, QWidge
     if (controller_) {
         setDocument(controller_->document());
         controller_->setView(this);
-        setReadOnly(controller_->isPrinting());
+        setReadOnly(!controller_->isEditable());
     }
     findIndicatorTimer_.setSingleShot(true);
     connect(&findIndicatorTimer_, &QTimer::timeout, this, [this] { setExtraSelections({}); });
@@ -254,16 +257,21 @@ QMenu *ParagraphTextEdit::makeContextMenu(const QPoint &at)
     }
     QPointer<ParagraphTextController> controller = controller_;
     ParagraphTextViewState *state = controller_->viewState();
+    // Showing and hiding are view state; adding and deleting the side column change the document.
+    const bool editable = controller_->isEditable();
     int position = 0;
     if (controller_->isNote()) {
         insertCommand(menu, position++, QStringLiteral("Hide Side Column"), [state] {
             if (state)
                 state->setRelativeNoteWidth(0.0);
         });
-        insertCommand(menu, position++, QStringLiteral("Delete Side Column"), [controller] {
-            if (controller)
-                controller->deleteNote();
-        });
+        insertCommand(
+            menu, position++, QStringLiteral("Delete Side Column"),
+            [controller] {
+                if (controller)
+                    controller->deleteNote();
+            },
+            editable);
     } else if (const Paragraph *paragraph = controller_->paragraph()) {
         ParagraphTextViewState *noteState = state ? state->noteViewState() : nullptr;
         if (paragraph->note() && noteState) {
@@ -274,15 +282,21 @@ QMenu *ParagraphTextEdit::makeContextMenu(const QPoint &at)
                           });
         }
         if (paragraph->note()) {
-            insertCommand(menu, position++, QStringLiteral("Delete Side Column"), [controller] {
-                if (controller)
-                    controller->deleteNote();
-            });
+            insertCommand(
+                menu, position++, QStringLiteral("Delete Side Column"),
+                [controller] {
+                    if (controller)
+                        controller->deleteNote();
+                },
+                editable);
         } else {
-            insertCommand(menu, position++, QStringLiteral("Side Column"), [controller] {
-                if (controller)
-                    controller->createNote();
-            });
+            insertCommand(
+                menu, position++, QStringLiteral("Side Column"),
+                [controller] {
+                    if (controller)
+                        controller->createNote();
+                },
+                editable);
         }
     }
     const bool linesHidden = state && !state->textLines();
@@ -299,6 +313,21 @@ void ParagraphTextEdit::contextMenuEvent(QContextMenuEvent *event)
     QMenu *menu = makeContextMenu(event->pos());
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
+}
+
+bool ParagraphTextEdit::canInsertFromMimeData(const QMimeData *source) const
+{
+    return source && !isReadOnly() && PastedText::canInsert(*source);
+}
+
+void ParagraphTextEdit::insertFromMimeData(const QMimeData *source)
+{
+    if (!source || isReadOnly())
+        return;
+    QTextCursor cursor = textCursor();
+    PastedText::insert(*source, cursor);
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 
 } // namespace qw

@@ -17,7 +17,9 @@ class ParagraphTextController;
 // the side-column and text-line commands to its context menu, turns straight quotes and double hyphens
 // into typographic ones, and sends Undo and Redo to the document's undo manager. Focus changes always
 // reach QTextEdit (its caret and input method depend on them) and tell the controller that editing began
-// or ended.
+// or ended. Pasted and dropped text keeps its characters, character formats and paragraph breaks only
+// (PastedText). The editor is read-only while its controller is not editable (printing, or a read-only
+// document).
 class ParagraphTextEdit : public QTextEdit
 {
     Q_OBJECT
@@ -55,6 +57,8 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
 
 private:
     void dropPlaceholderKeysFromTypingAttributes();

@@ -1,12 +1,20 @@
+#include "model/DocumentRegistry.h"
 #include "model/ModelFixture.h"
 #include "model/Note.h"
 #include "model/Paragraph.h"
+#include "platform/NotificationCenter.h"
 #include "support/MainQueueDrain.h"
+#include "text/ExclusionTextLayout.h"
 #include "text/NoteTextController.h"
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextDocument.h"
 #include "text/ParagraphTextEdit.h"
 #include "text/ParagraphTextViewState.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
 
 #include <QTest>
 #include <QTextCursor>
@@ -278,6 +286,175 @@ TEST_F(ParagraphTextControllerTest, TypingKeepsPlaceholderKeysOutAndMakesQuotesT
     for (int index = 6; index < stored.length(); ++index)
         EXPECT_FALSE(stored.attributesAt(index).contains(QStringLiteral("ParagraphItem"))) << index;
     EXPECT_TRUE(stored.attributesAt(5).contains(QStringLiteral("ParagraphItem")));
+}
+
+// A document whose package cannot be written.
+class ReadOnlyDocument : public OwningDocument
+{
+public:
+    bool isReadOnly() const override { return true; }
+};
+
+TEST_F(ParagraphTextControllerTest, AReadOnlyDocumentsTextIsShownButNeverChanged)
+{
+    ReadOnlyDocument readOnly;
+    readOnly.setObjectContext(context.get());
+    DocumentRegistry::unregisterDocument(document.get());
+    DocumentRegistry::registerDocument(&readOnly);
+
+    auto controller = makeController();
+    EXPECT_FALSE(controller->isEditable());
+    ParagraphTextEdit view(controller.get());
+    view.show();
+    EXPECT_TRUE(view.isReadOnly());
+    QTest::keyClicks(&view, QStringLiteral("abc"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    view.paste();
+    controller->commitEditing();
+    EXPECT_EQ(controller->document()->toPlainText(), QStringLiteral("Hello"));
+    EXPECT_EQ(storedText(), QStringLiteral("Hello"));
+
+    std::unique_ptr<QMenu> menu(view.makeContextMenu({}));
+    ASSERT_EQ(menu->actions().front()->text(), QStringLiteral("Side Column"));
+    EXPECT_FALSE(menu->actions().front()->isEnabled());
+    controller->createNote();
+    EXPECT_EQ(paragraph->note(), nullptr);
+    DocumentRegistry::unregisterDocument(&readOnly);
+}
+
+TEST_F(ParagraphTextControllerTest, TheTextFollowsTheWindowsResizesAndScaleUntilTheViewGoes)
+{
+    Note *note = createNoteForParagraph(paragraph);
+    ASSERT_TRUE(note);
+    const int windowState = 0; // stands for the window's content view state: only its address counts
+    double width = 300;
+    double scale = 1.5;
+    TextControllerOptions options;
+    options.clock = [this] { return now; };
+    options.availableWidth = [&width] { return width; };
+    options.windowState = &windowState;
+    options.windowScaleFactor = [&scale] { return scale; };
+    NoteTextController controller(note, options);
+    RecordingViewState state;
+    state.share = 0.5;
+    controller.setViewState(&state);
+    EXPECT_EQ(controller.scaleFactor(), 1.5);
+    const std::optional<Font> storedFont = note->text()->attributesAt(0).font();
+    ASSERT_TRUE(storedFont);
+    EXPECT_DOUBLE_EQ(controller.document()->displayedText().attributesAt(0).font()->pointSize(),
+                     storedFont->pointSize() * 1.5);
+
+    // A burst of resizes measures the note column once, at the end of the interval.
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    width = 400;
+    center.post(QStringLiteral("documentWindowDidResize"), &windowState);
+    width = 500;
+    center.post(QStringLiteral("documentWindowDidResize"), &windowState);
+    center.post(QStringLiteral("documentWindowDidResize"), &width); // another window
+    controller.windowResizeThrottle().fireIfDue();
+    drainMainQueue();
+    EXPECT_EQ(state.published, 0);
+    now += 500;
+    controller.windowResizeThrottle().fireIfDue();
+    drainMainQueue();
+    EXPECT_EQ(state.published, 1);
+    EXPECT_DOUBLE_EQ(state.size.width(), 250);
+
+    scale = 2.0;
+    center.post(QStringLiteral("fontScalingChanged"), &windowState, {{QStringLiteral("formerScaleFactor"), 1.5}});
+    EXPECT_EQ(controller.scaleFactor(), 2.0);
+    EXPECT_DOUBLE_EQ(controller.document()->displayedText().attributesAt(0).font()->pointSize(),
+                     storedFont->pointSize() * 2.0);
+    controller.commitEditing();
+    EXPECT_EQ(note->text()->attributesAt(0).font(), storedFont);
+
+    controller.viewWillDisappear();
+    drainMainQueue();
+    const int publishedBefore = state.published;
+    scale = 1.0;
+    width = 100;
+    center.post(QStringLiteral("fontScalingChanged"), &windowState, {{QStringLiteral("formerScaleFactor"), 2.0}});
+    center.post(QStringLiteral("documentWindowDidResize"), &windowState);
+    now += 500;
+    controller.windowResizeThrottle().fireIfDue();
+    drainMainQueue();
+    EXPECT_EQ(controller.scaleFactor(), 2.0);
+    EXPECT_EQ(state.published, publishedBefore);
+}
+
+TEST_F(ParagraphTextControllerTest, AFoundRangeIsRevealedOnceAtTheRelativePositionOfItsLine)
+{
+    paragraph->setText(AttributedString(QStringLiteral("alpha beta gamma delta epsilon zeta eta theta iota kappa"),
+                                        paragraph->text()->attributesAt(0)));
+    auto controller = makeController();
+    controller->document()->setPageSize(QSizeF(90, -1));
+    const int length = controller->document()->textLength();
+    ASSERT_GE(controller->document()->exclusionLayout()->lineFragments().size(), 3u);
+
+    EXPECT_EQ(controller->relativeLinePosition({0, 5}), 0.0);
+    EXPECT_EQ(controller->relativeLinePosition({length - 1, 1}), 1.0);
+    const double middle = controller->relativeLinePosition({length / 2, 0});
+    EXPECT_GT(middle, 0.0);
+    EXPECT_LT(middle, 1.0);
+    EXPECT_EQ(controller->relativeLinePosition({length, 0}), 0.0);
+    EXPECT_EQ(controller->relativeLinePosition({-4, 2}), 0.0);
+    RecordingViewState flat;
+    flat.size = QSizeF(100, 0);
+    controller->setViewState(&flat);
+    EXPECT_EQ(controller->relativeLinePosition({length - 1, 1}), 0.0);
+    controller->setViewState(nullptr);
+
+    // The window scrolls to a search hit once; later updates leave the scroll position to the user.
+    EXPECT_EQ(controller->takeNewFoundRange(), std::nullopt);
+    paragraph->setHighlightedTextRange(TextRange{30, 4});
+    EXPECT_EQ(controller->takeNewFoundRange(), (TextRange{30, 4}));
+    EXPECT_EQ(controller->takeNewFoundRange(), std::nullopt);
+    paragraph->setHighlightedTextRange(TextRange{6, 4});
+    EXPECT_EQ(controller->takeNewFoundRange(), (TextRange{6, 4}));
+    paragraph->setHighlightedTextRange(std::nullopt);
+    EXPECT_EQ(controller->takeNewFoundRange(), std::nullopt);
+    paragraph->setHighlightedTextRange(TextRange{6, 4});
+    EXPECT_EQ(controller->takeNewFoundRange(), (TextRange{6, 4})) << "found again after the highlight was cleared";
+}
+
+TEST_F(ParagraphTextControllerTest, PastedTextKeepsCharactersFormatsAndBreaksButNoObjects)
+{
+    auto controller = makeController();
+    ParagraphTextEdit view(controller.get());
+    QTextCursor cursor = view.textCursor();
+    cursor.setPosition(5);
+    view.setTextCursor(cursor);
+
+    auto *rich = new QMimeData;
+    rich->setHtml(QStringLiteral("<p><b>Bold</b> <img src=\"file:///etc/passwd\"> text</p>"
+                                "<table><tr><td>cell one</td><td>cell two</td></tr></table>"
+                                "<ul><li>item</li></ul>"));
+    QGuiApplication::clipboard()->setMimeData(rich);
+    view.paste();
+    controller->commitEditing();
+    const AttributedString stored = *paragraph->text();
+    const QString text = stored.string();
+    EXPECT_FALSE(text.contains(QChar::ObjectReplacementCharacter));
+    EXPECT_FALSE(text.contains(QChar(0xFDD0)));
+    EXPECT_FALSE(text.contains(QChar(0xFDD1)));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("HelloBold  text\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("cell one\ncell two\n"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\nitem"))) << text.toStdString();
+    EXPECT_EQ(controller->document()->textLength(), stored.length()) << "positions stay equal to stored indices";
+    const std::optional<Font> bold = stored.attributesAt(5).font();
+    ASSERT_TRUE(bold);
+    EXPECT_GE(int(bold->weight()), int(FontWeight::bold));
+
+    // Plain text takes the attributes it is typed with; line ends of any kind become paragraph breaks.
+    QGuiApplication::clipboard()->setText(QStringLiteral("one\r\ntwo\rthree"));
+    cursor.movePosition(QTextCursor::End);
+    view.setTextCursor(cursor);
+    view.paste();
+    controller->commitEditing();
+    const AttributedString after = *paragraph->text();
+    EXPECT_TRUE(after.string().endsWith(QStringLiteral("item") + QStringLiteral("one\ntwo\nthree")))
+        << after.string().toStdString();
+    EXPECT_EQ(after.attributesAt(after.length() - 1).font(), after.attributesAt(after.length() - 20).font());
 }
 
 } // namespace

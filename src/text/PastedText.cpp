@@ -1,0 +1,93 @@
+#include "text/PastedText.h"
+
+#include "platform/text/AttributedString.h"
+#include "text/TextScaling.h"
+
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace qw {
+
+namespace {
+
+// Characters Qt uses for objects and frame borders; inserted as text they would shift every position after
+// them or stand for nothing.
+bool isStructureCharacter(QChar character)
+{
+    return character == QChar::ObjectReplacementCharacter || character == QChar(0xFDD0) || character == QChar(0xFDD1);
+}
+
+TextAttributes withoutObjectKeys(TextAttributes attributes)
+{
+    for (const char *key : {PlaceholderKey::paragraphItem, PlaceholderKey::linkTarget, PlaceholderKey::link,
+                            TextAttributeKey::attachment})
+        attributes.remove(QLatin1String(key));
+    return attributes;
+}
+
+// What the pasted text says about a piece wins; the rest (all of it for plain text) comes from the format
+// the text would be typed with. The result is what the document can store, and nothing more.
+QTextCharFormat pastedCharFormat(const QTextCharFormat &typing, const QTextCharFormat &pasted)
+{
+    QTextCharFormat merged = typing;
+    merged.merge(pasted);
+    return AttributedString::charFormatFor(withoutObjectKeys(AttributedString::attributesOf(merged)));
+}
+
+void readPastedData(const QMimeData &data, QTextDocument &scratch)
+{
+    if (data.hasHtml()) {
+        const QString html = data.html();
+        if (html.size() <= PastedText::maximumHtmlLength) {
+            // Parsing builds formats only; nothing an image or link names is fetched.
+            scratch.setHtml(html);
+            return;
+        }
+    }
+    QString plain = data.text();
+    plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    scratch.setPlainText(plain);
+}
+
+} // namespace
+
+bool PastedText::canInsert(const QMimeData &data)
+{
+    return data.hasText() || data.hasHtml();
+}
+
+void PastedText::insert(const QMimeData &data, QTextCursor &cursor)
+{
+    QTextDocument scratch;
+    readPastedData(data, scratch);
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    const QTextCharFormat typing = cursor.charFormat();
+    bool firstParagraph = true;
+    for (QTextBlock block = scratch.begin(); block.isValid(); block = block.next()) {
+        bool onlyStructure = block.length() > 1;
+        QList<std::pair<QString, QTextCharFormat>> pieces;
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment piece = fragment.fragment();
+            QString text = piece.text();
+            text.removeIf(isStructureCharacter);
+            onlyStructure = onlyStructure && text.isEmpty();
+            if (!text.isEmpty() && !piece.charFormat().isImageFormat())
+                pieces.append({text, pastedCharFormat(typing, piece.charFormat())});
+        }
+        // The borders of a table or frame stand in blocks of their own, which hold no paragraph.
+        if (onlyStructure)
+            continue;
+        if (!firstParagraph)
+            cursor.insertBlock();
+        firstParagraph = false;
+        for (const auto &[text, format] : std::as_const(pieces))
+            cursor.insertText(text, format);
+    }
+    cursor.endEditBlock();
+}
+
+} // namespace qw

@@ -1,0 +1,103 @@
+#include "model/ModelFixture.h"
+#include "model/Paragraph.h"
+#include "text/ExclusionTextLayout.h"
+#include "text/ParagraphTextController.h"
+#include "text/ParagraphTextDocument.h"
+#include "text/ParagraphTextEdit.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace qw::test {
+namespace {
+
+// The editor as a user sees it: drawn into a picture over a white page, with two rectangles (where item
+// views would lie) that the text and its ruled lines flow around. Set QW_TEXT_PICTURE_DIR to keep the
+// picture, with the rectangles outlined, for a look.
+class ParagraphTextEditPicture : public ModelFixture
+{
+protected:
+    static bool isBlank(const QImage &picture, const QRect &area)
+    {
+        const QRgb white = QColor(Qt::white).rgb();
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (picture.pixel(x, y) != white)
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    static int inkedPixels(const QImage &picture, const QRect &area)
+    {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += qGray(picture.pixel(x, y)) < 128 ? 1 : 0;
+        }
+        return count;
+    }
+
+    static void keepForALook(QImage picture, const QList<QRectF> &exclusions, const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("QW_TEXT_PICTURE_DIR");
+        if (folder.isEmpty())
+            return;
+        QPainter outline(&picture);
+        outline.setPen(QPen(Qt::blue, 1, Qt::DashLine));
+        for (const QRectF &rect : exclusions)
+            outline.drawRect(rect.adjusted(0, 0, -1, -1));
+        outline.end();
+        picture.save(QDir(folder).filePath(name));
+    }
+};
+
+TEST_F(ParagraphTextEditPicture, TypedAndSelectedTextFlowsAroundTheRectangles)
+{
+    Paragraph *paragraph = makeParagraph(makePage(makeChapter(makeSection(1), 1), 1), 1);
+    QString words;
+    while (words.size() < 900)
+        words += QStringLiteral("Writing is the heart of the program and text flows around items. ");
+    paragraph->setText(AttributedString(words, TextAttributes::withFontAndStyle(Font(QStringLiteral("DejaVu Sans"), 13),
+                                                                                ParagraphStyle::defaultStyle())));
+    TextControllerOptions options;
+    options.availableWidth = [] { return 420.0; };
+    ParagraphTextController controller(paragraph, options);
+
+    QWidget page;
+    page.setAutoFillBackground(true);
+    page.setPalette(QPalette(Qt::white));
+    page.resize(420, 400);
+    auto *editor = new ParagraphTextEdit(&controller, &page);
+    editor->setGeometry(0, 0, 420, 400);
+    const QList<QRectF> exclusions{QRectF(0, 40, 140, 90), QRectF(250, 180, 170, 80)};
+    controller.document()->exclusionLayout()->setExclusionRects(exclusions);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+
+    // Type at the start, then select the first words, as a user would.
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("Typed: "));
+    QTextCursor cursor = editor->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(20, QTextCursor::KeepAnchor);
+    editor->setTextCursor(cursor);
+    controller.commitEditing();
+    EXPECT_TRUE(paragraph->text()->string().startsWith(QStringLiteral("Typed: Writing")));
+
+    const QImage picture = page.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    keepForALook(picture, exclusions, QStringLiteral("paragraph-text-edit.png"));
+    for (const QRectF &rect : exclusions)
+        EXPECT_TRUE(isBlank(picture, rect.toAlignedRect().adjusted(1, 1, -1, -1))) << "ink inside an exclusion";
+    // Text beside each rectangle, on the same rows.
+    EXPECT_GT(inkedPixels(picture, QRect(150, 50, 260, 70)), 200);
+    EXPECT_GT(inkedPixels(picture, QRect(0, 190, 240, 60)), 200);
+}
+
+} // namespace
+} // namespace qw::test
