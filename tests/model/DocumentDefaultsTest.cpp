@@ -268,10 +268,14 @@ TEST_F(DocumentDefaultsTest, backgroundColourFollowsTheColourSchemePreference)
     }
     settings->setBackgroundColorDark(std::nullopt);
     user.setValue(DefaultsKey::colorScheme, 2);
-    EXPECT_EQ(settings->backgroundColor(Appearance::light), Color::system(SystemColor::textBackground));
+    EXPECT_EQ(settings->backgroundColor(Appearance::light), textBackgroundColor(Appearance::dark));
     settings->setBackgroundStandard(true);
     user.setValue(DefaultsKey::colorScheme, 1);
-    EXPECT_EQ(settings->backgroundColor(Appearance::light), Color::system(SystemColor::textBackground));
+    EXPECT_EQ(settings->backgroundColor(Appearance::dark), Color::system(SystemColor::textBackground));
+    // The standard background is dark in the dark appearance, so that light text stays readable.
+    user.setValue(DefaultsKey::colorScheme, 0);
+    EXPECT_EQ(settings->backgroundColor(Appearance::dark), textBackgroundColor(Appearance::dark));
+    EXPECT_LT(textBackgroundColor(Appearance::dark).toQColor().lightnessF(), 0.5);
 }
 
 TEST_F(DocumentDefaultsTest, textLineColoursAreOpaqueAndUnknownChoicesAreRed)

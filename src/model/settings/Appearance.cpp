@@ -13,4 +13,10 @@ Appearance currentAppearance()
     return window.lightnessF() < 0.5 ? Appearance::dark : Appearance::light;
 }
 
+Color textBackgroundColor(Appearance appearance)
+{
+    return appearance == Appearance::dark ? Color(30 / 255.0, 30 / 255.0, 32 / 255.0)
+                                          : Color::system(SystemColor::textBackground);
+}
+
 } // namespace qw

@@ -294,9 +294,6 @@ bool DocumentDefaults::usesBackgroundImage() const
 
 Color DocumentDefaults::backgroundColor(Appearance systemAppearance) const
 {
-    const Color textBackground = Color::system(SystemColor::textBackground);
-    if (backgroundStandard())
-        return textBackground;
     Appearance appearance = systemAppearance;
     switch (applicationDefaults_.userDefaults().integerForKey(DefaultsKey::colorScheme)) {
     case 1:
@@ -308,6 +305,9 @@ Color DocumentDefaults::backgroundColor(Appearance systemAppearance) const
     default:
         break;
     }
+    const Color textBackground = textBackgroundColor(appearance);
+    if (backgroundStandard())
+        return textBackground;
     const std::optional<Color> chosen =
         appearance == Appearance::light ? backgroundColorLight() : backgroundColorDark();
     return chosen.value_or(textBackground);

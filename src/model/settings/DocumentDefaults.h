@@ -93,9 +93,9 @@ public:
     bool backgroundCustomColor() const;
     void setBackgroundCustomColor(bool custom);
     bool usesBackgroundImage() const;
-    // The colour behind the pages: the text background for the standard background, else the stored
-    // colour of the appearance that the "colorScheme" preference chooses (1 light, 2 dark, otherwise
-    // `systemAppearance`), else the text background.
+    // The colour behind the pages in the appearance that the "colorScheme" preference chooses (1 light,
+    // 2 dark, otherwise `systemAppearance`): the text background of that appearance for the standard
+    // background, else the stored colour of that appearance, else the text background.
     Color backgroundColor(Appearance systemAppearance = currentAppearance()) const;
     std::optional<Color> backgroundColorLight() const;
     void setBackgroundColorLight(const std::optional<Color> &color);
