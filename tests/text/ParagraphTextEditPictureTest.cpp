@@ -1,6 +1,8 @@
 #include "model/ModelFixture.h"
+#include "model/Note.h"
 #include "model/Paragraph.h"
 #include "text/ExclusionTextLayout.h"
+#include "text/NoteTextController.h"
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextDocument.h"
 #include "text/ParagraphTextEdit.h"
@@ -57,7 +59,7 @@ protected:
     }
 };
 
-TEST_F(ParagraphTextEditPicture, TypedAndSelectedTextFlowsAroundTheRectangles)
+TEST_F(ParagraphTextEditPicture, TypedUndoneRedoneAndSelectedTextFlowsAroundTheRectanglesBesideItsNote)
 {
     Paragraph *paragraph = makeParagraph(makePage(makeChapter(makeSection(1), 1), 1), 1);
     QString words;
@@ -68,27 +70,47 @@ TEST_F(ParagraphTextEditPicture, TypedAndSelectedTextFlowsAroundTheRectangles)
     TextControllerOptions options;
     options.availableWidth = [] { return 420.0; };
     ParagraphTextController controller(paragraph, options);
+    Note *note = createNoteForParagraph(paragraph);
+    ASSERT_TRUE(note);
+    NoteTextController noteController(note, options);
 
     QWidget page;
     page.setAutoFillBackground(true);
     page.setPalette(QPalette(Qt::white));
-    page.resize(420, 400);
+    page.resize(600, 400);
     auto *editor = new ParagraphTextEdit(&controller, &page);
     editor->setGeometry(0, 0, 420, 400);
+    auto *noteEditor = new ParagraphTextEdit(&noteController, &page);
+    noteEditor->setGeometry(440, 0, 160, 400);
     const QList<QRectF> exclusions{QRectF(0, 40, 140, 90), QRectF(250, 180, 170, 80)};
     controller.document()->exclusionLayout()->setExclusionRects(exclusions);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
 
-    // Type at the start, then select the first words, as a user would.
+    // Type at the start, undo and redo it with the keyboard, then select the first words, as a user would.
     editor->setFocus();
     QTest::keyClicks(editor, QStringLiteral("Typed: "));
+    QTest::keySequence(editor, QKeySequence::Undo);
+    EXPECT_TRUE(controller.document()->toPlainText().startsWith(QStringLiteral("Writing")));
+    QTest::keySequence(editor, QKeySequence::Redo);
+    EXPECT_TRUE(controller.document()->toPlainText().startsWith(QStringLiteral("Typed: Writing")));
     QTextCursor cursor = editor->textCursor();
     cursor.setPosition(0);
     cursor.setPosition(20, QTextCursor::KeepAnchor);
     editor->setTextCursor(cursor);
     controller.commitEditing();
     EXPECT_TRUE(paragraph->text()->string().startsWith(QStringLiteral("Typed: Writing")));
+
+    // The side note beside it: typing there is a step of its own.
+    noteEditor->setFocus();
+    noteEditor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(noteEditor, QStringLiteral(" and more"));
+    noteController.commitEditing();
+    EXPECT_EQ(note->text()->string(), QStringLiteral("Note content and more"));
+    QTest::keySequence(noteEditor, QKeySequence::Undo);
+    EXPECT_EQ(note->text()->string(), QStringLiteral("Note content"));
+    QTest::keySequence(noteEditor, QKeySequence::Redo);
+    EXPECT_EQ(note->text()->string(), QStringLiteral("Note content and more"));
 
     const QImage picture = page.grab().toImage().convertToFormat(QImage::Format_RGB32);
     keepForALook(picture, exclusions, QStringLiteral("paragraph-text-edit.png"));
