@@ -1,5 +1,6 @@
 #include "window/ParagraphViewState.h"
 
+#include "model/Page.h"
 #include "model/PageController.h"
 #include "platform/MainQueue.h"
 #include "window/ContentViewState.h"
