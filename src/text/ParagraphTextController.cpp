@@ -101,6 +101,7 @@ ParagraphTextController::ParagraphTextController(ModelObject *holder, ParagraphP
         return;
     }
     context_ = holderObject_->context();
+    holderInContext_ = context_ != nullptr;
     if (options_.windowScaleFactor)
         document_->rescale(options_.windowScaleFactor());
     loadFromModel();
@@ -310,7 +311,8 @@ void ParagraphTextController::cursorPositionChanged(int position)
 
 void ParagraphTextController::writeBack()
 {
-    if (!holder_)
+    // A holder goes with its store; a controller that outlives the store has nowhere to write.
+    if (!holder_ || (holderInContext_ && !context_))
         return;
     const AttributedString text = document_->plainAttributedText();
     if (text != committed_) {

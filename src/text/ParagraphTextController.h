@@ -177,6 +177,7 @@ private:
     QPointer<ParagraphTextEdit> view_;
     ParagraphTextViewState *viewState_ = nullptr;
     QPointer<ObjectContext> context_;
+    bool holderInContext_ = false;
     AttributedString committed_;
     bool loading_ = false;
     bool writingModel_ = false;

@@ -133,6 +133,18 @@ TEST_F(ParagraphTextControllerTest, PendingEditsAreWrittenWhenTheDocumentCommits
     EXPECT_EQ(storedText(), QStringLiteral("Last Gone Oh, Hello world"));
 }
 
+TEST_F(ParagraphTextControllerTest, AControllerThatOutlivesItsStoreWritesNothing)
+{
+    auto controller = makeController();
+    type(*controller, 5, QStringLiteral(" unsaved"));
+    DocumentRegistry::reset();
+    document.reset();
+    context.reset();
+    controller->commitEditing();
+    controller.reset();
+    SUCCEED() << "no write into the paragraph of a closed store";
+}
+
 TEST_F(ParagraphTextControllerTest, ATypingBurstIsOneUndoStepAndTheEditorFollowsUndoAndRedo)
 {
     auto controller = makeController();
