@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QRectF>
+
+class QObject;
+
+namespace qw {
+
+class ContentViewState;
+class ParagraphItemViewState;
+class ParagraphViewState;
+
+// What an item's view state needs of the controller that hosts the item's view inside a paragraph's text
+// (the text system implements it). The state holds it weakly, through lifetime().
+class ParagraphItemHost
+{
+public:
+    virtual ~ParagraphItemHost() = default;
+
+    // The object whose destruction ends the host; the state stops using the host then.
+    virtual QObject *lifetime() = 0;
+    // The smallest rectangle the text keeps free for the item: where the item is.
+    virtual QRectF minExclusionPathRect() const = 0;
+    // Places the hosted view at the proposed frame, clamped and aligned as the text allows; returns the
+    // frame applied.
+    virtual QRectF updateFrame(const QRectF &proposed) = 0;
+    // The window state of the document that holds the item; null without one.
+    virtual ContentViewState *contentViewState() const = 0;
+    // The view state of the paragraph or note text that hosts the item; null when the view is not inside
+    // a paragraph's text.
+    virtual ParagraphViewState *paragraphViewState() const = 0;
+    virtual ParagraphItemViewState *viewState() const = 0;
+    // Registers the state; a host also hands itself to the state (ParagraphItemViewState::setHost).
+    virtual void setViewState(ParagraphItemViewState *state) = 0;
+};
+
+} // namespace qw
