@@ -173,12 +173,14 @@ void ParagraphTextController::setScaleFactor(double scaleFactor)
     const double former = document_->scaleFactor();
     if (scaleFactor <= 0.0 || scaleFactor == former)
         return;
-    const int cursor = view_ ? view_->textCursor().position() : 0;
+    // Positions, not a cursor: a cursor would follow the rebuilding of the document.
+    const int anchor = view_ ? view_->textCursor().anchor() : 0;
+    const int position = view_ ? view_->textCursor().position() : 0;
     loading_ = true;
     document_->rescale(scaleFactor);
     loading_ = false;
     if (view_)
-        view_->scaleTypingAttributes(scaleFactor / former, cursor);
+        view_->restoreSelection(anchor, position);
     updateTextViewSize();
 }
 

@@ -3,6 +3,9 @@
 #include "text/ExclusionTextLayout.h"
 #include "text/TextScaling.h"
 
+#include <QTextBlock>
+#include <QTextCursor>
+
 #include <algorithm>
 
 namespace qw {
@@ -42,8 +45,16 @@ void ParagraphTextDocument::rescale(double scaleFactor)
 {
     if (scaleFactor <= 0.0 || scaleFactor == scaleFactor_)
         return;
-    if (textLength() > 0)
-        loadDisplayedText(scaleAttributedString(displayedText(), scaleFactor / scaleFactor_));
+    const double ratio = scaleFactor / scaleFactor_;
+    if (textLength() > 0) {
+        loadDisplayedText(scaleAttributedString(displayedText(), ratio));
+    } else {
+        // An empty text keeps what the first character typed will look like in its block; it follows the
+        // scale too, so that character is stored at the size it has at scale 1.0.
+        const std::optional<TextAttributes> typing =
+            scaleAttributes(AttributedString::attributesOf(begin().charFormat()), ratio);
+        QTextCursor(this).setBlockCharFormat(AttributedString::charFormatFor(*typing));
+    }
     scaleFactor_ = scaleFactor;
 }
 

@@ -84,11 +84,14 @@ QSizeF ParagraphTextEdit::textSize(double width) const
     return controller_ ? controller_->document()->textSize(width, {}) : QSizeF();
 }
 
-void ParagraphTextEdit::scaleTypingAttributes(double factor, int cursorPosition)
+void ParagraphTextEdit::restoreSelection(int anchor, int position)
 {
-    Q_UNUSED(factor); // the rebuilt document already carries the scaled formats the typing attributes come from
+    if (!controller_)
+        return;
+    const ParagraphTextDocument *shown = controller_->document();
     QTextCursor cursor(document());
-    cursor.setPosition(controller_ ? controller_->document()->clampedRange({cursorPosition, 0}).location : 0);
+    cursor.setPosition(shown->clampedRange({anchor, 0}).location);
+    cursor.setPosition(shown->clampedRange({position, 0}).location, QTextCursor::KeepAnchor);
     setTextCursor(cursor);
 }
 

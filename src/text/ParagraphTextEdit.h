@@ -33,8 +33,9 @@ public:
 
     // The height the text and the hosted items need at the width (Part of the paragraph's size).
     QSizeF textSize(double width) const;
-    // After the document was rebuilt at another scale: the insertion point goes back where it was.
-    void scaleTypingAttributes(double factor, int cursorPosition);
+    // After the document was rebuilt at another scale: the selection (or insertion point) goes back where it
+    // was; what is typed next takes the rescaled text's attributes.
+    void restoreSelection(int anchor, int position);
 
     // Briefly marks a found range (clamped into the text).
     void showFindIndicator(TextRange range);

@@ -278,6 +278,31 @@ TEST_F(ParagraphTextControllerTest, AnEmptyTextTakesTheParagraphFontForTheFirstC
     EXPECT_TRUE(paragraph->text()->attributesAt(0).font());
 }
 
+TEST_F(ParagraphTextControllerTest, ZoomingKeepsTheSelectionAndWhatIsTypedIsStoredAtItsOwnSize)
+{
+    auto controller = makeController();
+    ParagraphTextEdit view(controller.get());
+    QTextCursor selection = view.textCursor();
+    selection.setPosition(1);
+    selection.setPosition(4, QTextCursor::KeepAnchor);
+    view.setTextCursor(selection);
+    controller->setScaleFactor(1.5);
+    EXPECT_EQ(view.textCursor().anchor(), 1);
+    EXPECT_EQ(view.textCursor().position(), 4);
+
+    // An empty paragraph zoomed before anything is typed.
+    paragraph->setText(AttributedString());
+    auto empty = makeController();
+    ParagraphTextEdit emptyView(empty.get());
+    const std::optional<Font> typingFont = empty->paragraphTextFont();
+    empty->setScaleFactor(2.0);
+    emptyView.insertPlainText(QStringLiteral("x"));
+    EXPECT_DOUBLE_EQ(empty->document()->displayedText().attributesAt(0).font()->pointSize(),
+                     typingFont->pointSize() * 2.0);
+    empty->commitEditing();
+    EXPECT_DOUBLE_EQ(paragraph->text()->attributesAt(0).font()->pointSize(), typingFont->pointSize());
+}
+
 TEST_F(ParagraphTextControllerTest, TypingKeepsPlaceholderKeysOutAndMakesQuotesTypographic)
 {
     AttributedString text = *paragraph->text();
