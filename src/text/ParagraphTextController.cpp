@@ -94,7 +94,14 @@ ParagraphTextController::ParagraphTextController(ModelObject *holder, ParagraphP
       document_(std::make_unique<ParagraphTextDocument>()),
       throttle_(std::make_unique<WriteBackThrottle>(writeBackInterval, [this] { writeBack(); }, options_.clock)),
       resizeThrottle_(std::make_unique<WriteBackThrottle>(paragraphWriteBackInterval, [this] { updateTextViewSize(); },
-                                                          options_.clock))
+                                                          options_.clock)),
+      frameThrottle_(std::make_unique<WriteBackThrottle>(
+          paragraphWriteBackInterval,
+          [this] {
+              if (viewState_)
+                  viewState_->requestRightAlignedViewReposition();
+          },
+          options_.clock))
 {
     if (!holder_) {
         qInfo().noquote() << QStringLiteral("Severe error when initializing a ParagraphNSViewController");
@@ -132,6 +139,20 @@ bool ParagraphTextController::isEditable() const
 {
     const OwningDocument *document = owningDocument();
     return holder_ && !isPrinting() && !(document && document->isReadOnly());
+}
+
+void ParagraphTextController::setViewState(ParagraphTextViewState *viewState)
+{
+    viewState_ = viewState;
+    if (viewState_)
+        viewState_->requestSubviewsUpdate();
+}
+
+void ParagraphTextController::viewFrameDidChange()
+{
+    // A side note's items keep to its right edge as well when its column is resized.
+    if (observing_)
+        frameThrottle_->request();
 }
 
 OwningDocument *ParagraphTextController::owningDocument() const
@@ -255,6 +276,7 @@ void ParagraphTextController::cancelObservers()
     burstOpen_ = false;
     throttle_->cancel();
     resizeThrottle_->cancel();
+    frameThrottle_->cancel();
     for (const QMetaObject::Connection &connection : std::as_const(connections_))
         disconnect(connection);
     connections_.clear();

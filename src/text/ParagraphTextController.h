@@ -91,7 +91,8 @@ public:
     // The text view that edits the document (it sets itself).
     void setView(ParagraphTextEdit *view);
     ParagraphTextViewState *viewState() const { return viewState_; }
-    void setViewState(ParagraphTextViewState *viewState) { viewState_ = viewState; }
+    // Connects the view state; the paragraph view is then asked to build the item views of the text.
+    void setViewState(ParagraphTextViewState *viewState);
 
     OwningDocument *owningDocument() const;
     UndoManager *undoManager() const;
@@ -106,6 +107,10 @@ public:
     WriteBackThrottle &writeBackThrottle() { return *throttle_; }
     // Window resizes have the text measured again through this throttle.
     WriteBackThrottle &windowResizeThrottle() { return *resizeThrottle_; }
+    // The text view's size changed: at most once per 500 ms, the view state is asked to move right-aligned
+    // items to the new right edge.
+    void viewFrameDidChange();
+    WriteBackThrottle &viewFrameThrottle() { return *frameThrottle_; }
     // Writes pending edits into the model now.
     void commitEditing();
     // The text as last written into the model (scale 1.0).
@@ -174,6 +179,7 @@ private:
     std::unique_ptr<ParagraphTextDocument> document_;
     std::unique_ptr<WriteBackThrottle> throttle_;
     std::unique_ptr<WriteBackThrottle> resizeThrottle_;
+    std::unique_ptr<WriteBackThrottle> frameThrottle_;
     QPointer<ParagraphTextEdit> view_;
     ParagraphTextViewState *viewState_ = nullptr;
     QPointer<ObjectContext> context_;

@@ -228,6 +228,13 @@ bool ParagraphTextEdit::typeSmartPunctuation(const QString &typed)
     return true;
 }
 
+void ParagraphTextEdit::resizeEvent(QResizeEvent *event)
+{
+    QTextEdit::resizeEvent(event);
+    if (controller_)
+        controller_->viewFrameDidChange();
+}
+
 void ParagraphTextEdit::focusInEvent(QFocusEvent *event)
 {
     QTextEdit::focusInEvent(event);

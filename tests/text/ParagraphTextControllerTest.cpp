@@ -39,8 +39,8 @@ public:
     ParagraphTextViewState *noteViewState() const override { return note; }
     bool textLines() const override { return lines; }
     void toggleTextLines() override { lines = !lines; }
-    void requestSubviewsUpdate() override {}
-    void requestRightAlignedViewReposition() override {}
+    void requestSubviewsUpdate() override { ++subviewsUpdates; }
+    void requestRightAlignedViewReposition() override { ++rightAlignedRepositions; }
     void textDidGainFocus() override { focused = true; }
     void textDidLoseFocus() override { focused = false; }
 
@@ -50,6 +50,8 @@ public:
     ParagraphTextViewState *note = nullptr;
     bool lines = true;
     bool focused = false;
+    int subviewsUpdates = 0;
+    int rightAlignedRepositions = 0;
 };
 
 class ParagraphTextControllerTest : public ModelFixture
@@ -417,6 +419,33 @@ TEST_F(ParagraphTextControllerTest, TheTextFollowsTheWindowsResizesAndScaleUntil
     drainMainQueue();
     EXPECT_EQ(controller.scaleFactor(), 2.0);
     EXPECT_EQ(state.published, publishedBefore);
+}
+
+TEST_F(ParagraphTextControllerTest, TheViewAsksForItsItemViewsAndForRightAlignedItemsAfterResizing)
+{
+    auto controller = makeController();
+    RecordingViewState state;
+    controller->setViewState(&state);
+    EXPECT_EQ(state.subviewsUpdates, 1);
+
+    ParagraphTextEdit view(controller.get());
+    view.show();
+    now += 500;
+    controller->viewFrameThrottle().fireIfDue();
+    state.rightAlignedRepositions = 0;
+    for (const int width : {300, 310, 320})
+        view.resize(width, 100);
+    controller->viewFrameThrottle().fireIfDue();
+    EXPECT_EQ(state.rightAlignedRepositions, 0);
+    now += 500;
+    controller->viewFrameThrottle().fireIfDue();
+    EXPECT_EQ(state.rightAlignedRepositions, 1);
+
+    controller->viewWillDisappear();
+    view.resize(200, 100);
+    now += 500;
+    controller->viewFrameThrottle().fireIfDue();
+    EXPECT_EQ(state.rightAlignedRepositions, 1);
 }
 
 TEST_F(ParagraphTextControllerTest, AFoundRangeIsRevealedOnceAtTheRelativePositionOfItsLine)
