@@ -77,7 +77,8 @@ void PrintContentView::makePrintedView()
         return;
     std::unique_ptr<PrintedView> view = factory_.make(
         displayedObjectID_.type(), *object,
-        PrintedViewContext{document_, contentViewState_.scaleFactor(), printingWholeDocument_});
+        PrintedViewContext{document_, contentViewState_.scaleFactor(), printingWholeDocument_,
+                           std::floor(std::max(1.0, printablePageWidth_))});
     if (!view)
         return;
     printedView_ = view.release();

@@ -108,11 +108,11 @@ bool PrintRun::layOut(const DisplayableID &id)
     hostingView->setPageNumber(++pageNumber_);
     hostingView->setContentSize({width, kInitialContentHeight});
 
-    // A window of its own that is laid out and painted but never appears on screen.
+    // A window of its own that is never shown: the PDF writer renders it, so no screen buffer is painted.
     printView_ = std::make_unique<PrintView>();
     printView_->setAttribute(Qt::WA_DontShowOnScreen);
     printView_->addHostingViews({hostingView});
-    printView_->show();
+    printView_->ensurePolished();
 
     watcher_ = std::make_unique<PrintSettleWatcher>(document->printPageDesignPublisher(),
                                                     [view = printView_.get()] { return view->isReadyToPrint(); },

@@ -43,14 +43,20 @@ void insertPlaceholderNote(QTextDocument &document, const QString &note)
 } // namespace
 
 PrintedTextView::PrintedTextView(const QString &placeholderNote, const AttributedString &text, double scaleFactor,
-                                 QWidget *parent)
+                                 double pageWidth, QWidget *parent)
     : PrintedView(parent)
     , scaleFactor_(scaleFactor > 0 ? scaleFactor : 1.0)
 {
     document_.setUndoRedoEnabled(false);
     document_.setDocumentMargin(0);
+    if (pageWidth > 0)
+        document_.setTextWidth(pageWidth / scaleFactor_);
+    // One edit block: the text is laid out once, when it is complete, not after every run.
+    QTextCursor block(&document_);
+    block.beginEditBlock();
     text.writeTo(document_);
     insertPlaceholderNote(document_, placeholderNote);
+    block.endEditBlock();
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 

@@ -18,7 +18,8 @@ class PrintedTextView : public PrintedView
     Q_OBJECT
 
 public:
-    PrintedTextView(const QString &placeholderNote, const AttributedString &text, double scaleFactor,
+    // `pageWidth` is the width it will be laid out at, when known (0 otherwise).
+    PrintedTextView(const QString &placeholderNote, const AttributedString &text, double scaleFactor, double pageWidth,
                     QWidget *parent = nullptr);
     ~PrintedTextView() override;
 

@@ -66,7 +66,7 @@ private:
 
 std::unique_ptr<PrintedView> textView(const QString &kind, const AttributedString &text, const PrintedViewContext &context)
 {
-    return std::make_unique<PrintedTextView>(kPlaceholderNote.arg(kind), text, context.scaleFactor);
+    return std::make_unique<PrintedTextView>(kPlaceholderNote.arg(kind), text, context.scaleFactor, context.pageWidth);
 }
 
 template<typename Object>

@@ -22,6 +22,8 @@ struct PrintedViewContext
     double scaleFactor = 1.0;
     // True while the whole document prints: outlines show every level open. Each run carries its own.
     bool printingWholeDocument = false;
+    // The width the view will be laid out at (layoutForWidth), in logical pixels.
+    double pageWidth = 0;
 };
 
 // Makes the printed form of a displayed object, chosen by the kind of its identifier. Each kind starts
