@@ -328,7 +328,7 @@ Status mirrorDocumentPackage(const QString &packagePathGiven, const QString &wor
                 return files::copyFileContents(packageStore, temporary);
             return stored;
         },
-        true);
+        true, files::Flushing::Later);
     if (!copied)
         return packageErrorWithReason(67, copyFailed, copied.error());
 

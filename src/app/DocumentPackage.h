@@ -59,7 +59,8 @@ Status prepareDocumentPackage(const QString &packagePath);
 
 // Copies the package's store file into the working copy (copyStoreFile) and links every visible entry of
 // the package's two resource folders into the working copy's folders of the same names. A symbolic link in
-// the package that leads outside it is refused (codes 54, 56, 57, 67).
+// the package that leads outside it is refused (codes 54, 56, 57, 67). The copy is not flushed to the disk
+// here: until its store is written it holds nothing the package lacks (ResourceManager::markWorkingCopy).
 Status mirrorDocumentPackage(const QString &packagePath, const QString &workingCopyPath);
 
 // Writes a snapshot of `storePath` as the file `destination`: taken into a hidden file beside it, flushed,

@@ -271,14 +271,14 @@ Status removeEntry(const QString &path)
     return {};
 }
 
-Status writeFileAtomically(const QString &destination, const FileProducer &produce, bool replaceExisting)
+Status writeFileAtomically(const QString &destination, const FileProducer &produce, bool replaceExisting, Flushing flushing)
 {
     const QString temporary = temporarySibling(destination);
     if (Status created = createEmptyFile(temporary, 0644); !created)
         return created;
 
     Status outcome = produce(temporary);
-    if (outcome)
+    if (outcome && flushing == Flushing::Now)
         outcome = flush(temporary, false);
     if (outcome) {
         const int renamed = replaceExisting
@@ -291,7 +291,12 @@ Status writeFileAtomically(const QString &destination, const FileProducer &produ
         ::unlink(encoded(temporary).constData());
         return outcome;
     }
-    return flush(parentFolder(destination), true);
+    return flushing == Flushing::Now ? flush(parentFolder(destination), true) : Status();
+}
+
+Status flushFile(const QString &path)
+{
+    return flush(path, false);
 }
 
 Status writeBytes(const QString &path, const QByteArray &bytes)

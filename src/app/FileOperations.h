@@ -45,12 +45,19 @@ Status copyEntry(const QString &from, const QString &to);
 // Removes a file, a symbolic link (never its destination) or a folder with everything in it.
 Status removeEntry(const QString &path);
 
+// Whether a file written here is on the disk when the call returns, or only once something flushes it
+// (flushFile), for a file that is of no use after a system crash until then.
+enum class Flushing { Now, Later };
+
 // Builds a file under a hidden temporary name in the destination's folder: `produce` fills the empty file
 // at the path it is given, then the file is flushed and renamed to `destination`, replacing an existing
-// file only when `replaceExisting` is true, and the folder is flushed. On any failure the temporary file
-// is removed and `destination` is left as it was.
+// file only when `replaceExisting` is true, and the folder is flushed (both flushes left out with
+// Flushing::Later). On any failure the temporary file is removed and `destination` is left as it was.
 using FileProducer = std::function<Status(const QString &temporaryPath)>;
-Status writeFileAtomically(const QString &destination, const FileProducer &produce, bool replaceExisting);
+Status writeFileAtomically(const QString &destination, const FileProducer &produce, bool replaceExisting,
+                           Flushing flushing = Flushing::Now);
+// Waits until the contents of a regular file are on the disk.
+Status flushFile(const QString &path);
 
 // Writes bytes into an existing file, replacing its contents.
 Status writeBytes(const QString &path, const QByteArray &bytes);

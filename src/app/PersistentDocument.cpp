@@ -100,6 +100,8 @@ PersistentDocument::PersistentDocument(std::unique_ptr<ObjectContext> context, s
         const bool sameAsPackage = !resourceManager_->isRecoveredWorkingCopy() && !context_->store()->changedWhenOpened();
         packageStoreCurrent_ = sameAsPackage;
         packageMatchesRecording_ = sameAsPackage && context_->store()->restartChangeRecording().ok();
+        // From its first store write on, the working copy may hold changes that only it has.
+        context_->store()->setBeforeFirstWrite([this] { return resourceManager_ ? resourceManager_->markWorkingCopy() : Status(); });
     }
     // Any save of the context, also one that does not go through save(), leaves the package behind.
     connect(context_.get(), &ObjectContext::didSave, this, [this] { packageStoreCurrent_ = false; });

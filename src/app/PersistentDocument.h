@@ -39,8 +39,9 @@ class UndoManager;
 // the package failed), or when writing the changes fails, it writes a consistent snapshot of the whole
 // store (the store's own online backup) beside the package's "contents.qwrsq" and renames it over that
 // file. Either way a save killed at any moment leaves the package as last saved or as just saved.
-// Destroying it without close() keeps the package as last saved and leaves the working copy, unlocked
-// and marked, for the next opening of the package to take up.
+// Destroying it without close() keeps the package as last saved and leaves the working copy unlocked;
+// once its store has been written it is marked, and the next opening of the package takes it up (an
+// unmarked one holds nothing the package lacks and is cleared away).
 class PersistentDocument : public QObject
 {
     Q_OBJECT

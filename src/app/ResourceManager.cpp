@@ -223,13 +223,23 @@ Status ResourceManager::buildWorkingCopy(const QString &workingCopyPath, std::un
         return made;
     if (Status made = files::makeFolder(childPath(workingCopyPath, kDeletedResourcesFolderName)); !made)
         return made;
-    if (Status mirrored = mirrorDocumentPackage(baseContainerURL_, workingCopyPath); !mirrored)
-        return mirrored;
-    // Only a complete copy is marked: a half-built one holds nothing the package lacks, and neither does
-    // the copy of a read-only package, which is never saved.
-    if (access_ == PackageAccess::ReadOnly)
+    // The copy is marked before its store is first written (markWorkingCopy): until then it holds nothing
+    // the package lacks.
+    return mirrorDocumentPackage(baseContainerURL_, workingCopyPath);
+}
+
+Status ResourceManager::markWorkingCopy()
+{
+    if (marked_ || activeBaseContainerURL_.isEmpty() || access_ == PackageAccess::ReadOnly)
         return {};
-    return writeWorkingCopyMarker(workingCopyPath, baseContainerURL_);
+    // The store reaches the disk before the marker does, so that a marker found after a system crash
+    // never names a copy whose store is incomplete.
+    if (Status flushed = files::flushFile(workingStoreURL()); !flushed)
+        return flushed;
+    if (Status written = writeWorkingCopyMarker(activeBaseContainerURL_, baseContainerURL_); !written)
+        return written;
+    marked_ = true;
+    return {};
 }
 
 // Takes up a marked copy that a former run left behind; false when it is in use or not a complete copy.
@@ -252,6 +262,7 @@ Result<bool> ResourceManager::adoptWorkingCopy(const QString &workingCopyPath)
     activeBaseContainerURL_ = workingCopyPath;
     workingCopyLock_ = std::move(lock);
     recovered_ = true;
+    marked_ = true;
     qInfo().noquote() << QStringLiteral("The working copy %1 that a former run left behind is used for %2.")
                              .arg(inQuotes(workingCopyPath), inQuotes(baseContainerURL_));
     return true;
@@ -519,6 +530,8 @@ Status ResourceManager::closeWorkingCopy(StoreWriteBack storeWriteBack)
         Error kept = written.error();
         kept.localizedDescription += QStringLiteral(" The working copy %1 is kept and taken up when the document is opened again.")
                                          .arg(inQuotes(activeBaseContainerURL_));
+        if (Status marked = markWorkingCopy(); !marked)
+            qInfo().noquote() << line + marked.error().localizedDescription;
         qInfo().noquote() << line + kept.localizedDescription;
         releaseLocks();
         return kept;

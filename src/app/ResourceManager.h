@@ -52,9 +52,10 @@ inline const QString kPackageInUseLockFileName = QStringLiteral(".quirewright-in
 // Paths are absolute and clean. While the working copy exists this object holds its locks: the package
 // lock in the base folder and the one in the package itself (packageLockPath, kPackageInUseLockFileName),
 // so that no other running instance opens the package as well, and one in the working copy, so that the
-// leftover clean-up of another running instance leaves the copy alone. A complete working
-// copy is marked (WorkingCopyMarker.h) until it has been written back, so a copy that a failed
-// write-back or a killed process left behind is taken up again when its package is opened next. Here
+// leftover clean-up of another running instance leaves the copy alone. A working copy is
+// marked (WorkingCopyMarker.h) from the first write into its store (markWorkingCopy) until it has been
+// written back, so a copy that a failed write-back or a killed process left behind is taken up again when
+// its package is opened next; an unmarked one holds nothing its package lacks. Here
 // the store file of the working copy reaches the package only as a complete snapshot: written beside the
 // package's store file, flushed, then renamed over it under SQLite's write lock on that file (a save of
 // only the changed rows is PersistentDocument's, through the open store).
@@ -108,6 +109,12 @@ public:
     // Claims the package and builds a new working copy (codes 72 and 65); a half-built one is removed
     // again.
     Result<QString> createWorkingCopy();
+    // Marks the working copy as one that may hold changes its package lacks, once its store file is on the
+    // disk: to be called before the store is first written. A new copy is left unmarked and unflushed
+    // until then, so opening a document does not wait for its store to reach the disk. Does nothing
+    // for a copy that is marked already (a recovered one) and for the copy of a read-only package.
+    Status markWorkingCopy();
+    bool isWorkingCopyMarked() const { return marked_; }
     // Saving: writes a snapshot of the working copy's store as the package's "contents.qwrsq" (code 59;
     // always for a read-only package).
     Status writeDatabaseToPackage() const;
@@ -130,8 +137,8 @@ public:
     Status duplicatePackage(const QString &newPackagePath) const;
 
     // Closing: writes the working copy back into the package and removes it, then gives up both locks.
-    // When the write-back fails the error is logged and returned, and the working copy stays, marked
-    // and unlocked, for the next opening of the package to take up. The copy of a read-only package is
+    // When the write-back fails the error is logged and returned, and the working copy stays, marked (when
+    // the marker can be written) and unlocked, for the next opening of the package to take up. The copy of a read-only package is
     // removed without any write-back.
     Status closeWorkingCopy(StoreWriteBack storeWriteBack = StoreWriteBack::Write);
 
@@ -153,6 +160,7 @@ private:
     std::unique_ptr<QLockFile> packageFolderLock_;
     PackageAccess access_;
     bool recovered_ = false;
+    bool marked_ = false;
 };
 
 } // namespace qw

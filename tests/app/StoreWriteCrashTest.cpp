@@ -35,6 +35,8 @@ TEST(StoreWriteCrash, DISABLED_ChildSavesUntilKilled)
     ASSERT_FALSE(package.isEmpty());
     qw::ResourceManager manager(package, base);
     ASSERT_TRUE(manager.createWorkingCopy().ok());
+    // As the open store does before its first write.
+    ASSERT_TRUE(manager.markWorkingCopy().ok());
     for (int number = 0;; ++number) {
         writeStore(manager.workingStoreURL(), version(number));
         ASSERT_TRUE(manager.writeDatabaseToPackage().ok());

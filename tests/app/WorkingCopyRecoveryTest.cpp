@@ -54,6 +54,9 @@ TEST_F(WorkingCopyRecoveryTest, AFailedWriteBackLeavesAMarkedCopyThatTheNextOpen
     auto manager = openManager(package);
     const QString copy = manager->activeBaseContainerURL();
     EXPECT_FALSE(manager->isRecoveredWorkingCopy());
+    // A new copy holds nothing the package lacks until its store is written, which marks it first.
+    EXPECT_FALSE(qw::hasWorkingCopyMarker(copy));
+    ASSERT_TRUE(manager->markWorkingCopy().ok());
     EXPECT_EQ(*qw::readWorkingCopyMarker(copy), package);
 
     // Changes that only the working copy has: a newer store and a file that never reached the package.
@@ -211,6 +214,35 @@ TEST_F(WorkingCopyRecoveryTest, APackageIsClaimedByOneOpeningAtATime)
 }
 
 using RecoveredStoreTest = DocumentStoreTest;
+
+TEST_F(RecoveredStoreTest, AWorkingCopyIsMarkedByTheFirstWriteIntoItsStore)
+{
+    // Left behind before anything was written, the copy equals its package and is cleared away.
+    QString copy;
+    {
+        auto document = openDocument();
+        ASSERT_NE(document, nullptr);
+        copy = document->resourceManager()->activeBaseContainerURL();
+        EXPECT_FALSE(qw::hasWorkingCopyMarker(copy));
+        ASSERT_TRUE(document->objectContext()->save().ok()) << "A save without changes writes nothing.";
+        EXPECT_FALSE(qw::hasWorkingCopyMarker(copy));
+    }
+    EXPECT_EQ(qw::removeLeftoverWorkingCopies(base, {}).removed, QStringList{copy});
+
+    // Left behind after a store write, it is marked and taken up with the change.
+    {
+        auto document = openDocument();
+        ASSERT_NE(document, nullptr);
+        document->objectContext()->insert(QStringLiteral("Section"));
+        ASSERT_TRUE(document->objectContext()->save().ok());
+        EXPECT_TRUE(qw::hasWorkingCopyMarker(document->resourceManager()->activeBaseContainerURL()));
+    }
+    auto document = openDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->resourceManager()->isRecoveredWorkingCopy());
+    EXPECT_EQ(document->objectContext()->fetch(qw::FetchRequest(QStringLiteral("Section")))->size(), 1);
+    EXPECT_TRUE(document->close().ok());
+}
 
 TEST_F(RecoveredStoreTest, ARecoveredStoreThatCannotBeOpenedIsKeptAndNamed)
 {

@@ -1032,6 +1032,11 @@ Status PersistentStore::write(const std::vector<RowChange> &changes, qint64 next
                           QStringLiteral("The store was opened read-only, so changes cannot be saved."));
     if (Status checked = waitForIntegrityCheck(); !checked)
         return checked;
+    if (beforeFirstWrite_) {
+        if (Status prepared = beforeFirstWrite_(); !prepared)
+            return prepared;
+        beforeFirstWrite_ = nullptr;
+    }
     if (!db_.exec(QStringLiteral("BEGIN IMMEDIATE")))
         return storeError(StoreErrorCode::SaveFailed,
                           QStringLiteral("The store could not be saved: %1.").arg(db_.errorMessage()));

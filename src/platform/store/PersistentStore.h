@@ -165,6 +165,10 @@ public:
     // Writes the changes, the pending metadata and the next row key in one transaction. On failure
     // nothing is written and the pending metadata is kept.
     Status write(const std::vector<RowChange> &changes, qint64 nextKey);
+    // A step that runs before the first transaction of write(), for what must happen before the file
+    // first differs from what was opened. When it fails, that write fails without writing anything,
+    // and the step runs again before the next one.
+    void setBeforeFirstWrite(std::function<Status()> step) { beforeFirstWrite_ = std::move(step); }
 
 private:
     PersistentStore(QString path, std::shared_ptr<const ObjectModel> model, bool readOnly);
@@ -192,6 +196,7 @@ private:
     std::future<Status> pendingCheck_;
     std::optional<Status> checkResult_;
     bool changedWhenOpened_ = false;
+    std::function<Status()> beforeFirstWrite_;
     // Last, so it goes before the connection it records.
     std::unique_ptr<StoreChangeRecorder> changeRecorder_;
 };
