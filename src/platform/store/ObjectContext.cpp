@@ -30,6 +30,17 @@ constexpr qint64 kParallelLoadingLimit = 20000;
 constexpr qint64 kKeysPerLoadingRange = 4096;
 constexpr unsigned kMaximumLoadingThreads = 8;
 
+// The relationships of the entity whose foreign keys its rows hold, by index.
+std::vector<int> relationshipsWithForeignKeys(const EntityDescription &entity)
+{
+    std::vector<int> keyed;
+    for (int index = 0; index < entity.relationshipCount(); ++index) {
+        if (entity.storesForeignKey(index))
+            keyed.push_back(index);
+    }
+    return keyed;
+}
+
 // Orders two values for sorting: absent first, then by value.
 int compareValues(const QVariant &a, const QVariant &b)
 {
@@ -146,30 +157,42 @@ ManagedObject *ObjectContext::objectFor(const EntityDescription &entity, qint64 
     return found != objects.end() && (*found)->key_ == key ? found->get() : nullptr;
 }
 
+// What loading needs to know of each entity: the lazy attributes, which start as faults, and the
+// relationships whose foreign keys the rows hold.
+struct ObjectContext::LoadingPlan
+{
+    quint64 lazyMask = 0;
+    std::vector<int> keyedRelationships;
+};
+
 // The objects made from a run of stored rows, with the keys their relationships name.
 struct ObjectContext::LoadedRows
 {
+    // Where a row's foreign key points, and its place in the destination's ordered list (-1 for none).
+    struct Link
+    {
+        qint64 key;
+        qint64 position;
+    };
     std::vector<std::unique_ptr<ManagedObject>> objects;
-    std::vector<qint64> foreignKeys; // per object, per relationship of the entity
-    std::vector<qint64> positions;
+    std::vector<Link> links; // per object, per keyed relationship of the entity
 
     void append(LoadedRows &&more)
     {
         std::move(more.objects.begin(), more.objects.end(), std::back_inserter(objects));
-        foreignKeys.insert(foreignKeys.end(), more.foreignKeys.begin(), more.foreignKeys.end());
-        positions.insert(positions.end(), more.positions.begin(), more.positions.end());
+        links.insert(links.end(), more.links.begin(), more.links.end());
     }
 };
 
 // Touches nothing but the new object and `into`, so rows of different runs can be read on different
 // threads.
-void ObjectContext::addLoadedObject(const EntityDescription &entity, quint64 lazyMask, const PersistentStore::StoredRow &row,
+void ObjectContext::addLoadedObject(const EntityDescription &entity, const LoadingPlan &plan, const PersistentStore::StoredRow &row,
                                     LoadedRows &into)
 {
     std::unique_ptr<ManagedObject> object = entity.createObject();
     object->attach(this, &entity, row.key());
     object->stored_ = true;
-    object->faultMask_ = lazyMask;
+    object->faultMask_ = plan.lazyMask;
     for (int index = 0; index < entity.attributeCount(); ++index) {
         const AttributeDescription &attribute = entity.attributes()[index];
         if (attribute.transient)
@@ -177,28 +200,27 @@ void ObjectContext::addLoadedObject(const EntityDescription &entity, quint64 laz
         else if (!attribute.isLazy())
             object->values_[index] = row.attribute(index);
     }
-    for (int index = 0; index < entity.relationshipCount(); ++index) {
-        into.foreignKeys.push_back(row.foreignKey(index));
-        into.positions.push_back(row.position(index));
-    }
+    for (const int relationship : plan.keyedRelationships)
+        into.links.push_back({row.foreignKey(relationship), row.position(relationship)});
     into.objects.push_back(std::move(object));
 }
 
 Status ObjectContext::readRows(std::vector<LoadedRows> &loaded)
 {
-    std::vector<quint64> lazyMasks;
+    std::vector<LoadingPlan> plans;
     for (const auto &entity : model_->entities()) {
-        quint64 lazyMask = 0;
+        LoadingPlan plan;
         for (int index = 0; index < entity->attributeCount(); ++index) {
             const AttributeDescription &attribute = entity->attributes()[index];
             if (attribute.isLazy() && !attribute.transient)
-                lazyMask |= bit(index);
+                plan.lazyMask |= bit(index);
         }
-        lazyMasks.push_back(lazyMask);
+        plan.keyedRelationships = relationshipsWithForeignKeys(*entity);
+        plans.push_back(std::move(plan));
     }
     const int threadCount = int(std::min(std::thread::hardware_concurrency(), kMaximumLoadingThreads));
     if (store_->nextKey() > kParallelLoadingLimit && threadCount > 1) {
-        if (readRowsInParallel(lazyMasks, threadCount, loaded))
+        if (readRowsInParallel(plans, threadCount, loaded))
             return {};
         // Read once more one entity after the other, which also names what failed.
         for (LoadedRows &rows : loaded)
@@ -206,9 +228,9 @@ Status ObjectContext::readRows(std::vector<LoadedRows> &loaded)
     }
     for (const auto &entity : model_->entities()) {
         LoadedRows &into = loaded[entity->index()];
-        const quint64 lazyMask = lazyMasks[entity->index()];
+        const LoadingPlan &plan = plans[entity->index()];
         Status read = store_->loadRows(*entity, [&](const PersistentStore::StoredRow &row) {
-            addLoadedObject(*entity, lazyMask, row, into);
+            addLoadedObject(*entity, plan, row, into);
         });
         if (!read)
             return read;
@@ -216,7 +238,7 @@ Status ObjectContext::readRows(std::vector<LoadedRows> &loaded)
     return {};
 }
 
-bool ObjectContext::readRowsInParallel(const std::vector<quint64> &lazyMasks, int threadCount, std::vector<LoadedRows> &loaded)
+bool ObjectContext::readRowsInParallel(const std::vector<LoadingPlan> &plans, int threadCount, std::vector<LoadedRows> &loaded)
 {
     const Result<std::vector<PersistentStore::RowRange>> partition = store_->partitionRows(kKeysPerLoadingRange);
     if (!partition)
@@ -228,7 +250,7 @@ bool ObjectContext::readRowsInParallel(const std::vector<quint64> &lazyMasks, in
     std::vector<LoadedRows> parts(ranges.size());
     const Status read = store_->loadRowRanges(ranges, threadCount, [&](std::size_t index, const PersistentStore::StoredRow &row) {
         const EntityDescription &entity = *ranges[index].entity;
-        addLoadedObject(entity, lazyMasks[entity.index()], row, parts[index]);
+        addLoadedObject(entity, plans[entity.index()], row, parts[index]);
     });
     const Result<std::vector<qint64>> rowCounts = counting.get();
     if (!read || !rowCounts)
@@ -238,8 +260,7 @@ bool ObjectContext::readRowsInParallel(const std::vector<quint64> &lazyMasks, in
         LoadedRows &into = loaded[entity->index()];
         const auto rowCount = static_cast<std::size_t>((*rowCounts)[entity->index()]);
         into.objects.reserve(rowCount);
-        into.foreignKeys.reserve(rowCount * static_cast<std::size_t>(entity->relationshipCount()));
-        into.positions.reserve(rowCount * static_cast<std::size_t>(entity->relationshipCount()));
+        into.links.reserve(rowCount * plans[entity->index()].keyedRelationships.size());
     }
     for (std::size_t index = 0; index < ranges.size(); ++index)
         loaded[ranges[index].entity->index()].append(std::move(parts[index]));
@@ -268,14 +289,16 @@ Status ObjectContext::loadObjects()
     };
     QHash<QPair<ManagedObject *, int>, std::vector<Positioned>> orderedLists;
     for (const auto &entity : model_->entities()) {
-        const int relationshipCount = entity->relationshipCount();
+        const std::vector<int> keyedRelationships = relationshipsWithForeignKeys(*entity);
         const LoadedRows &pending = loaded[entity->index()];
         const auto &objects = entities_[entity->index()].objects;
+        const LoadedRows::Link *link = pending.links.data();
         for (std::size_t row = 0; row < objects.size(); ++row) {
             ManagedObject *object = objects[row].get();
-            for (int index = 0; index < relationshipCount; ++index) {
-                const qint64 key = pending.foreignKeys[row * relationshipCount + index];
-                if (!entity->storesForeignKey(index) || key == 0)
+            for (const int index : keyedRelationships) {
+                const LoadedRows::Link &stored = *link++;
+                const qint64 key = stored.key;
+                if (key == 0)
                     continue;
                 ManagedObject *target = objectFor(*entity->destination(index), key);
                 if (!target)
@@ -287,7 +310,7 @@ Status ObjectContext::loadObjects()
                         continue; // a second claim on a one-to-one (damaged file) is ignored
                     target->relations_[inverse].target = object;
                 } else if (inverseDescription.isOrdered()) {
-                    orderedLists[{target, inverse}].push_back({pending.positions[row * relationshipCount + index], object});
+                    orderedLists[{target, inverse}].push_back({stored.position, object});
                 } else {
                     target->relations_[inverse].members.push_back(object);
                 }

@@ -173,11 +173,12 @@ private:
         int depth = 0;
     };
 
+    struct LoadingPlan;
     struct LoadedRows;
     Status loadObjects();
     Status readRows(std::vector<LoadedRows> &loaded);
-    bool readRowsInParallel(const std::vector<quint64> &lazyMasks, int threadCount, std::vector<LoadedRows> &loaded);
-    void addLoadedObject(const EntityDescription &entity, quint64 lazyMask, const PersistentStore::StoredRow &row,
+    bool readRowsInParallel(const std::vector<LoadingPlan> &plans, int threadCount, std::vector<LoadedRows> &loaded);
+    void addLoadedObject(const EntityDescription &entity, const LoadingPlan &plan, const PersistentStore::StoredRow &row,
                          LoadedRows &into);
     ManagedObject *attachNewObject(const EntityDescription &entity, qint64 key);
     ManagedObject *objectFor(const EntityDescription &entity, qint64 key) const;
