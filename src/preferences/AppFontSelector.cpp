@@ -105,11 +105,13 @@ AppFontSelector::AppFontSelector(OwningDocument *document, PreferenceViewState &
         auto *apply = new QPushButton(QStringLiteral("Apply to All Pages"), this);
         connect(apply, &QPushButton::clicked, state_, &AppFontSelectorState::applyToAllPages);
         buttons->addWidget(apply);
+        buttons_.append(apply);
         buttons->addSpacing(20);
     }
     auto *revert = new QPushButton(QStringLiteral("Revert to Default"), this);
     connect(revert, &QPushButton::clicked, state_, &AppFontSelectorState::revertToDefault);
     buttons->addWidget(revert);
+    buttons_.append(revert);
     buttons->addSpacing(50);
     layout->addLayout(buttons);
     setMinimumSize(650, 180);
@@ -125,11 +127,18 @@ void AppFontSelector::showRows()
         delete item;
     }
     int index = 0;
+    QList<QWidget *> tabOrder;
     for (FontSelectorElement *element : state_->fontSelectors()) {
-        grid_->addWidget(new FontSelector(element, this), index / fontGridColumns, index % fontGridColumns,
-                         Qt::AlignLeft | Qt::AlignTop);
+        auto *row = new FontSelector(element, this);
+        grid_->addWidget(row, index / fontGridColumns, index % fontGridColumns, Qt::AlignLeft | Qt::AlignTop);
+        tabOrder.append(row->findChild<QCheckBox *>());
         ++index;
     }
+    // The rows are made after the buttons (and made again for a document): Tab goes through the rows
+    // in reading order, then the buttons.
+    tabOrder.append(buttons_);
+    for (qsizetype place = 1; place < tabOrder.size(); ++place)
+        QWidget::setTabOrder(tabOrder[place - 1], tabOrder[place]);
 }
 
 void AppFontSelector::paneDidDisappear()

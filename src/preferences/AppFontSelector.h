@@ -32,6 +32,8 @@ private:
 
     QPointer<AppFontSelectorState> state_;
     QGridLayout *grid_ = nullptr;
+    // The buttons under the grid, in their order: "Apply to All Pages" (document windows), "Revert to Default".
+    QList<QWidget *> buttons_;
 };
 
 } // namespace qw

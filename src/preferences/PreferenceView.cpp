@@ -99,11 +99,12 @@ void PreferenceView::keepRevertAllLastInTabOrder()
 {
     // A pane made later joins the end of the window's focus chain, behind the button; Tab from the tab
     // bar goes through the pane on display first. The chain runs on to the window itself, passing the
-    // pop-up windows of combo boxes, which belong to no pane.
+    // pop-up windows of combo boxes, which belong to no pane. Tab order links only widgets that take
+    // the focus.
     QWidget *last = revertAll_;
     for (QWidget *next = revertAll_->nextInFocusChain(); next != revertAll_ && next != this && !next->isAncestorOf(this);
          next = next->nextInFocusChain()) {
-        if (isAncestorOf(next))
+        if (isAncestorOf(next) && next->focusPolicy() != Qt::NoFocus)
             last = next;
     }
     if (last != revertAll_)
@@ -126,6 +127,8 @@ void PreferenceView::showEvent(QShowEvent *event)
     // the pane on display disappears before the view state saves every pane.
     QWidget *top = window();
     viewState_->watchWindow(top);
+    // Putting the view into its window rebuilt the focus chain.
+    keepRevertAllLastInTabOrder();
     top->removeEventFilter(this);
     top->installEventFilter(this);
 }

@@ -7,6 +7,7 @@
 #include "preferences/AppFontSelectorState.h"
 #include "preferences/ApplicationAppearance.h"
 #include "preferences/DocumentStyleSelectorState.h"
+#include "preferences/FontPanel.h"
 #include "preferences/MiscPreferencesState.h"
 #include "preferences/ParagraphStyleSelectorState.h"
 #include "preferences/PreferenceView.h"
@@ -14,6 +15,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -139,17 +142,39 @@ TEST_F(PreferenceWindowTest, theApplicationWindowShowsFourTabsWithFontsFirstAndO
         view.selectTab(tab);
     EXPECT_FALSE(buttonTitles(view).contains(QStringLiteral("Apply to All Pages")));
     EXPECT_NE(picker(view, QStringLiteral("Appearance")), nullptr);
+}
 
-    // Tab goes from the tabs through the pane on display before "Revert All to Default", however late
-    // the pane was made.
-    QWidget *tabs = view.findChild<QTabWidget *>();
+// The widgets of a window in the order Tab visits them.
+QList<QWidget *> focusChain(QWidget *window)
+{
     QList<QWidget *> chain;
-    for (QWidget *next = tabs->nextInFocusChain(); next != tabs && chain.size() < 1000; next = next->nextInFocusChain())
+    for (QWidget *next = window->nextInFocusChain(); next != window && chain.size() < 1000; next = next->nextInFocusChain())
         chain.append(next);
+    return chain;
+}
+
+TEST_F(PreferenceWindowTest, tabGoesThroughThePaneOnDisplayBeforeRevertAllToDefault)
+{
+    // The view is made first and put into its window afterwards, as the application does.
+    QuirewrightState state;
+    state.setPreferenceViewFactory([] { return new PreferenceView(); });
+    state.openApplicationPreferences();
+    QWidget *window = state.preferenceWindow();
+    PreferenceView *view = viewIn(window);
     QWidget *revertAll = nullptr;
-    for (QPushButton *button : view.findChildren<QPushButton *>())
-        revertAll = button->text() == QStringLiteral("Revert All to Default") ? button : revertAll;
-    const qsizetype datePickerPlace = chain.indexOf(picker(view, QStringLiteral("Date")));
+    QWidget *firstFontRow = nullptr;
+    for (QWidget *widget : view->findChildren<QWidget *>()) {
+        if (auto *button = qobject_cast<QPushButton *>(widget); button && button->text() == QStringLiteral("Revert All to Default"))
+            revertAll = button;
+        firstFontRow = widget->accessibleName() == QStringLiteral("Table of Contents") ? widget : firstFontRow;
+    }
+    QList<QWidget *> chain = focusChain(window);
+    EXPECT_GE(chain.indexOf(firstFontRow), 0);
+    EXPECT_LT(chain.indexOf(firstFontRow), chain.indexOf(revertAll));
+
+    view->selectTab(PreferenceTab::miscellaneous);
+    chain = focusChain(window);
+    const qsizetype datePickerPlace = chain.indexOf(picker(*view, QStringLiteral("Date")));
     EXPECT_GE(datePickerPlace, 0);
     EXPECT_LT(datePickerPlace, chain.indexOf(revertAll));
 }
@@ -167,6 +192,18 @@ TEST_F(PreferenceWindowTest, aDocumentWindowIsTitledByItsPackageOffersApplyToAll
     for (const PreferenceTab tab : {PreferenceTab::paragraph, PreferenceTab::document, PreferenceTab::miscellaneous})
         view->selectTab(tab);
     EXPECT_EQ(buttonTitles(*view).count(QStringLiteral("Apply to All Pages")), 2) << "fonts and paragraph";
+
+    // The font rows, made again for the document, come before the pane's buttons in the tab order.
+    const QList<QWidget *> chain = focusChain(window);
+    QWidget *lastRow = nullptr;
+    QWidget *firstButton = nullptr;
+    for (QWidget *widget : view->pane(PreferenceTab::fonts)->findChildren<QWidget *>()) {
+        lastRow = widget->accessibleName() == QStringLiteral("Table Field") ? widget : lastRow;
+        if (auto *button = qobject_cast<QPushButton *>(widget); button && button->text() == QStringLiteral("Apply to All Pages"))
+            firstButton = button;
+    }
+    EXPECT_GE(chain.indexOf(lastRow), 0);
+    EXPECT_LT(chain.indexOf(lastRow), chain.indexOf(firstButton));
     EXPECT_EQ(picker(*view, QStringLiteral("Appearance")), nullptr);
     EXPECT_NE(picker(*view, QStringLiteral("Date")), nullptr);
 }
@@ -328,6 +365,17 @@ TEST_F(PreferenceWindowTest, eachFontRowIsDrawnInItsFontAndNamesItsSize)
     const Font chosen(QStringLiteral("DejaVu Serif"), 20);
     view.preferenceViewState().fontSelectorState()->fontSelectors()[int(FontRow::tocTitle)]->changeFont(chosen);
     EXPECT_EQ(tableOfContents->font(), chosen.toQFont()) << "a chosen font shows at once";
+
+    // The font dialog shows a row's system font as the family it stands for, at the row's size and weight.
+    FontPanel::shared().setTarget(view.preferenceViewState().fontSelectorState()->fontSelectors()[int(FontRow::pageTitle)]);
+    const QFont shown = FontPanel::shared().dialog()->currentFont();
+    EXPECT_EQ(shown.family(), QFontInfo(Font::systemFont(12).toQFont()).family());
+    EXPECT_DOUBLE_EQ(shown.pointSizeF(), 12);
+    EXPECT_GE(shown.weight(), QFont::DemiBold);
+    EXPECT_FALSE(shown.italic());
+    EXPECT_EQ(FontPanel::shared().dialog()->currentFont().stretch(), shown.stretch());
+    EXPECT_FALSE(shown.styleName().contains(QStringLiteral("Oblique"))) << shown.styleName().toStdString();
+    FontPanel::shared().setTarget(nullptr);
 }
 
 TEST_F(PreferenceWindowTest, theAppearanceAppliesToTheWholeApplicationAtOnce)
