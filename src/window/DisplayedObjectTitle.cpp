@@ -49,7 +49,7 @@ QString displayedObjectTitle(Displayable *object)
     if (auto *chapter = dynamic_cast<Chapter *>(object))
         return numbered(QStringLiteral("Chapter"), chapter->number(), chapter->title());
     if (auto *page = dynamic_cast<Page *>(object))
-        return numbered(QStringLiteral("Page"), page->pageNumber(), page->title());
+        return numbered(QStringLiteral("Page"), page->number(), page->title());
     if (auto *paragraph = dynamic_cast<Paragraph *>(object))
         return numbered(QStringLiteral("Paragraph"), paragraph->number(), paragraph->title());
     return dynamicPageName(object->id().type());

@@ -174,14 +174,14 @@ expect_page "Section 1 - Title"
 xdotool key ctrl+Next
 expect_page "Chapter 1 - Title"
 xdotool key ctrl+Next
-expect_page "Page * - Title"
+expect_page "Page 1 - Title"
 screenshot 02-page
 xdotool key ctrl+Prior
 expect_page "Chapter 1 - Title"
 
 echo "== Back and forward follow the history"
 xdotool key alt+Left
-expect_page "Page * - Title"
+expect_page "Page 1 - Title"
 xdotool key alt+Left
 expect_page "Chapter 1 - Title"
 xdotool key alt+Left
