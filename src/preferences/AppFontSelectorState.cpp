@@ -59,11 +59,13 @@ FontRow rowAt(int index)
     return FontRow(index);
 }
 
-// A stored font is untrusted: one too large to lay out sensibly is read at the largest size offered.
+// A stored font is untrusted: one too large or too small to lay out sensibly is read at the nearest size
+// offered.
 Font withUsableSize(const Font &font)
 {
-    return font.pointSize() > AppFontSelectorState::maximumPointSize ? font.withSize(AppFontSelectorState::maximumPointSize)
-                                                                      : font;
+    const double usable =
+        std::clamp(font.pointSize(), AppFontSelectorState::minimumPointSize, AppFontSelectorState::maximumPointSize);
+    return usable == font.pointSize() ? font : font.withSize(usable);
 }
 
 } // namespace

@@ -32,7 +32,8 @@ class AppFontSelectorState : public QObject
     Q_OBJECT
 
 public:
-    // Largest point size a stored font is shown and kept with; larger ones are read as this.
+    // The point sizes a stored font is shown and kept with; a stored size outside is read as the nearest.
+    static constexpr double minimumPointSize = 1.0;
     static constexpr double maximumPointSize = 288.0;
 
     // Over `applicationDefaults`, the shared ones when null.

@@ -57,11 +57,19 @@ TEST_F(FontStateTest, revertGivesEveryRowItsFactoryFontOnlyInTheState)
     EXPECT_EQ(defaults->pageTitleFont(), Font::systemFont(12, FontWeight::semibold));
 }
 
-TEST_F(FontStateTest, anOversizedStoredFontIsReadAtTheLargestSize)
+TEST_F(FontStateTest, aStoredFontSizeOutsideTheUsableRangeIsReadAtTheNearestEnd)
 {
-    store(DefaultsKey::paragraphTextFont, Font(QStringLiteral("Times"), 100000), ValueTransformerName::font);
-    AppFontSelectorState state(defaults.get());
-    EXPECT_DOUBLE_EQ(state.font(FontRow::paragraphText).pointSize(), AppFontSelectorState::maximumPointSize);
+    struct Case
+    {
+        double stored;
+        double expected;
+    };
+    for (const Case &c : {Case{100000, AppFontSelectorState::maximumPointSize}, Case{0.001, AppFontSelectorState::minimumPointSize},
+                          Case{13.5, 13.5}}) {
+        store(DefaultsKey::paragraphTextFont, Font(QStringLiteral("Times"), c.stored), ValueTransformerName::font);
+        AppFontSelectorState state(defaults.get());
+        EXPECT_DOUBLE_EQ(state.font(FontRow::paragraphText).pointSize(), c.expected) << c.stored;
+    }
 }
 
 TEST_F(FontStateTest, tickingOneRowUnticksTheOthersAndUntickingLeavesNone)

@@ -5,6 +5,7 @@
 #include "model/Page.h"
 #include "model/Paragraph.h"
 #include "model/settings/DesignAssets.h"
+#include "model/settings/DocumentDefaults.h"
 #include "preferences/AppFontSelectorState.h"
 #include "preferences/DocumentStyleSelectorState.h"
 #include "preferences/MiscPreferencesState.h"
@@ -191,6 +192,27 @@ TEST_F(DocumentPreferencesTest, paragraphSettingsLoadValidatedAndSaveIntoTheDocu
     EXPECT_EQ(settings->paragraphTextStyle().alignment, TextAlignment::left);
     EXPECT_EQ(settings->textLineColorDark(), Color(1, 1, 1));
     EXPECT_FALSE(applicationDefaults->userDefaults().boolForKey(DefaultsKey::paragraphItemCountPerChapter));
+}
+
+TEST_F(DocumentPreferencesTest, savingAnnouncesOnlyTheFlagsThatChanged)
+{
+    ParagraphStyleSelectorState state(applicationDefaults.get());
+    state.setDocument(document.get());
+    state.loadFromDocument(*document);
+    QSignalSpy willChange(settings.get(), &DocumentDefaults::valueWillChange);
+    QSignalSpy didChange(settings.get(), &DocumentDefaults::valueDidChange);
+    QSignalSpy stateChanges(&state, &ParagraphStyleSelectorState::changed);
+
+    state.save();
+    EXPECT_EQ(didChange.count(), 0);
+    state.setTextLines(false);
+    state.setTextLines(false);
+    EXPECT_EQ(stateChanges.count(), 1) << "setting the value it has announces nothing";
+    state.save();
+    ASSERT_EQ(didChange.count(), 1);
+    EXPECT_EQ(willChange.count(), 1);
+    EXPECT_EQ(didChange.at(0).at(0).toString(), QStringLiteral("textLines"));
+    EXPECT_FALSE(settings->textLines());
 }
 
 TEST_F(DocumentPreferencesTest, backgroundLoadsFromTheDocumentAndASaveRedrawsItsWindow)
