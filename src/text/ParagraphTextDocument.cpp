@@ -74,6 +74,13 @@ QSizeF ParagraphTextDocument::textSize(double width, const QList<QRectF> &itemFr
     return {width, united.height()};
 }
 
+QVariant ParagraphTextDocument::loadResource(int type, const QUrl &name)
+{
+    Q_UNUSED(type);
+    Q_UNUSED(name);
+    return {};
+}
+
 TextRange ParagraphTextDocument::clampedRange(TextRange range) const
 {
     const int length = textLength();

@@ -47,6 +47,10 @@ public:
     // The number of characters, without the paragraph end Qt adds after the last block.
     int textLength() const { return characterCount() - 1; }
 
+protected:
+    // Stored text is untrusted: nothing it names is read from files (Qt would read local files).
+    QVariant loadResource(int type, const QUrl &name) override;
+
 private:
     void loadDisplayedText(const AttributedString &displayed);
 

@@ -36,12 +36,24 @@ QTextCharFormat pastedCharFormat(const QTextCharFormat &typing, const QTextCharF
     return AttributedString::charFormatFor(withoutObjectKeys(AttributedString::attributesOf(merged)));
 }
 
+// Where pasted rich text is parsed. Qt would otherwise read the local files that style sheets and images of
+// the text name (a device file could hang the program); pasted text may name none.
+class PasteParsingDocument : public QTextDocument
+{
+protected:
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        Q_UNUSED(type);
+        Q_UNUSED(name);
+        return {};
+    }
+};
+
 void readPastedData(const QMimeData &data, QTextDocument &scratch)
 {
     if (data.hasHtml()) {
         const QString html = data.html();
         if (html.size() <= PastedText::maximumHtmlLength) {
-            // Parsing builds formats only; nothing an image or link names is fetched.
             scratch.setHtml(html);
             return;
         }
@@ -61,7 +73,7 @@ bool PastedText::canInsert(const QMimeData &data)
 
 void PastedText::insert(const QMimeData &data, QTextCursor &cursor)
 {
-    QTextDocument scratch;
+    PasteParsingDocument scratch;
     readPastedData(data, scratch);
     cursor.beginEditBlock();
     cursor.removeSelectedText();

@@ -12,6 +12,7 @@
 #include "text/ParagraphTextViewState.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -491,10 +492,18 @@ TEST_F(ParagraphTextControllerTest, PastedTextKeepsCharactersFormatsAndBreaksBut
     cursor.setPosition(5);
     view.setTextCursor(cursor);
 
+    // A style sheet the pasted text names is never read: its red would show.
+    const QString styleSheet = folder.filePath(QStringLiteral("red.css"));
+    QFile css(styleSheet);
+    ASSERT_TRUE(css.open(QIODevice::WriteOnly));
+    css.write("b { color: red; }");
+    css.close();
     auto *rich = new QMimeData;
-    rich->setHtml(QStringLiteral("<p><b>Bold</b> <img src=\"file:///etc/passwd\"> text</p>"
-                                "<table><tr><td>cell one</td><td>cell two</td></tr></table>"
-                                "<ul><li>item</li></ul>"));
+    rich->setHtml(QStringLiteral("<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"")
+                  + QUrl::fromLocalFile(styleSheet).toString()
+                  + QStringLiteral("\"></head><body><p><b>Bold</b> <img src=\"file:///etc/passwd\"> text</p>"
+                                   "<table><tr><td>cell one</td><td>cell two</td></tr></table>"
+                                   "<ul><li>item</li></ul></body></html>"));
     QGuiApplication::clipboard()->setMimeData(rich);
     view.paste();
     controller->commitEditing();
@@ -510,6 +519,7 @@ TEST_F(ParagraphTextControllerTest, PastedTextKeepsCharactersFormatsAndBreaksBut
     const std::optional<Font> bold = stored.attributesAt(5).font();
     ASSERT_TRUE(bold);
     EXPECT_GE(int(bold->weight()), int(FontWeight::bold));
+    EXPECT_FALSE(stored.attributesAt(5).foregroundColor()) << "the style sheet was read";
 
     // Plain text takes the attributes it is typed with; line ends of any kind become paragraph breaks.
     QGuiApplication::clipboard()->setText(QStringLiteral("one\r\ntwo\rthree"));
