@@ -10,6 +10,7 @@ QW_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb xdotool x11-apps x11-utils sqlite3  # the real-window tests run the program in an X server and read its store
+  poppler-utils  # the real-window print test reads the PDFs back
   libreoffice-writer-nogui  # the rich-text export tests read their files back with it
   clang libclang-rt-14-dev
 )
