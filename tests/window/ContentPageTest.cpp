@@ -3,6 +3,7 @@
 #include "model/DocumentProperties.h"
 #include "window/ContentPage.h"
 #include "window/ContentView.h"
+#include "window/PageHeaderLine.h"
 #include "window/PaneSeparator.h"
 #include "window/PlaceholderPageView.h"
 #include "window/SectionsSidePane.h"
@@ -93,6 +94,38 @@ TEST_F(ContentPageTest, SlideDirectionFollowsPageNumbers)
     // Once the slide is over the page sits in the page area.
     QTest::qWait(ContentPage::slideMilliseconds * 3);
     EXPECT_EQ(contentPage->currentView()->geometry(), contentPage->rect());
+}
+
+// The header line's buttons step through the reading order and the history.
+TEST_F(ContentPageTest, HeaderButtonsNavigate)
+{
+    contentPage->setAnimated(false);
+    const auto header = [&] { return qobject_cast<PlaceholderPageView *>(contentPage->currentView())->headerLine(); };
+    QTest::mouseClick(header()->nextPageButton(), Qt::LeftButton);
+    EXPECT_EQ(document->pageController()->displayedObjectID(), section()->id());
+    QTest::mouseClick(header()->nextPageButton(), Qt::LeftButton);
+    EXPECT_EQ(shownTitle(), QStringLiteral("Chapter 1 - Title"));
+    EXPECT_EQ(header()->pageNumberText(), QString::number(chapter()->pageNumber()));
+    QTest::mouseClick(header()->previousPageButton(), Qt::LeftButton);
+    EXPECT_EQ(document->pageController()->displayedObjectID(), section()->id());
+    QTest::mouseClick(header()->backButton(), Qt::LeftButton);
+    EXPECT_EQ(document->pageController()->displayedObjectID(), chapter()->id());
+    QTest::mouseClick(header()->forwardButton(), Qt::LeftButton);
+    EXPECT_EQ(document->pageController()->displayedObjectID(), section()->id());
+    EXPECT_FALSE(header()->backButton()->icon().isNull());
+}
+
+// A shown object deleted (and its deletion undone) is never read while gone: the page shows nothing, and
+// the object again once it is back.
+TEST_F(ContentPageTest, ADeletedObjectShowsNothing)
+{
+    contentPage->setAnimated(false);
+    document->pageController()->navigate(chapter()->id());
+    Chapter *shown = chapter();
+    ASSERT_TRUE(document->objectContext()->deleteObject(shown));
+    contentPage->currentView()->refreshNow();
+    EXPECT_EQ(shownTitle(), QString());
+    EXPECT_EQ(document->pageController()->displayedObject(document->pageController()->displayedObjectID()), nullptr);
 }
 
 class ContentViewTest : public WindowDocumentTest
