@@ -31,7 +31,7 @@ public:
 
     ParagraphTextController *controller() const { return controller_; }
 
-    // The height the text and the hosted items need at the width (Part of the paragraph's size).
+    // The size the text and the hosted items need at the width: the width and the height they take.
     QSizeF textSize(double width) const;
     // After the document was rebuilt at another scale: the selection (or insertion point) goes back where it
     // was; what is typed next takes the rescaled text's attributes.

@@ -27,7 +27,7 @@ TextAttributes withoutObjectKeys(TextAttributes attributes)
     return attributes;
 }
 
-// What the pasted text says about a piece wins; the rest (all of it for plain text) comes from the format
+// What the pasted text says about a run of characters wins; the rest (all of it for plain text) comes from the format
 // the text would be typed with. The result is what the document can store, and nothing more.
 QTextCharFormat pastedCharFormat(const QTextCharFormat &typing, const QTextCharFormat &pasted)
 {
@@ -81,14 +81,14 @@ void PastedText::insert(const QMimeData &data, QTextCursor &cursor)
     bool firstParagraph = true;
     for (QTextBlock block = scratch.begin(); block.isValid(); block = block.next()) {
         bool onlyStructure = block.length() > 1;
-        QList<std::pair<QString, QTextCharFormat>> pieces;
+        QList<std::pair<QString, QTextCharFormat>> runs;
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
-            const QTextFragment piece = fragment.fragment();
-            QString text = piece.text();
+            const QTextFragment run = fragment.fragment();
+            QString text = run.text();
             text.removeIf(isStructureCharacter);
             onlyStructure = onlyStructure && text.isEmpty();
-            if (!text.isEmpty() && !piece.charFormat().isImageFormat())
-                pieces.append({text, pastedCharFormat(typing, piece.charFormat())});
+            if (!text.isEmpty() && !run.charFormat().isImageFormat())
+                runs.append({text, pastedCharFormat(typing, run.charFormat())});
         }
         // The borders of a table or frame stand in blocks of their own, which hold no paragraph.
         if (onlyStructure)
@@ -96,7 +96,7 @@ void PastedText::insert(const QMimeData &data, QTextCursor &cursor)
         if (!firstParagraph)
             cursor.insertBlock();
         firstParagraph = false;
-        for (const auto &[text, format] : std::as_const(pieces))
+        for (const auto &[text, format] : std::as_const(runs))
             cursor.insertText(text, format);
     }
     cursor.endEditBlock();
