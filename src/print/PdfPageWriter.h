@@ -42,10 +42,9 @@ public:
     // Drops everything written; the destination stays as it was.
     void cancel();
 
-    bool hasOutput() const { return painter_ != nullptr; }
+    // The pages written so far.
     int pageCount() const { return pageCount_; }
-    const QString &destination() const { return destination_; }
-    const PrintPageSetup &setup() const { return setup_; }
+
 
 private:
     Status open();

@@ -40,7 +40,6 @@ public:
 
     // The file of the read-only copy.
     QString storeCopyPath() const;
-    PersistentDocument *persistentDocument() const { return persistentDocument_.get(); }
 
     // The identifiers to print: the one given (when it resolves in the copy), or the whole document in
     // reading order from the table of contents to the last list page with entries. The search results

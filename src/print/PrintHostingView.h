@@ -23,7 +23,6 @@ public:
                      QWidget *parent = nullptr);
     ~PrintHostingView() override;
 
-    PrintContentView *contentView() const { return contentView_; }
     const DisplayableID &displayedObjectID() const { return displayedObjectID_; }
 
     // 1 for the first object of a run that got a hosting view, then one more for each further one.

@@ -30,10 +30,8 @@ void PrintQueue::enqueue(std::unique_ptr<PrintRun> run)
 
 void PrintQueue::startNext()
 {
-    if (waiting_.empty()) {
-        emit becameIdle();
+    if (waiting_.empty())
         return;
-    }
     current_ = waiting_.front().release();
     waiting_.pop_front();
     connect(current_, &PrintRun::finished, this, [this, run = current_] {

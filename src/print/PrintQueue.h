@@ -26,13 +26,7 @@ public:
     // Takes the run and starts it now when no other run is going, else after those queued before it.
     void enqueue(std::unique_ptr<PrintRun> run);
 
-    PrintRun *currentRun() const { return current_; }
-    qsizetype waitingCount() const { return qsizetype(waiting_.size()); }
     bool isIdle() const { return !current_ && waiting_.empty(); }
-
-signals:
-    // After the last queued run has finished.
-    void becameIdle();
 
 private:
     void startNext();

@@ -83,12 +83,9 @@ public:
 
     bool isRunning() const { return started_ && !ended_; }
     bool hasEnded() const { return ended_; }
-    const PrintOutcome &outcome() const { return outcome_; }
     ProgressObject *progress() const { return progress_.get(); }
     ProgressReporterView *progressWindow() const { return progressWindow_.get(); }
     PrintDocument *document() const { return request_.document.get(); }
-    // The print view of the object being laid out; null between objects.
-    PrintView *currentPrintView() const { return printView_.get(); }
 
 signals:
     // Once, after the progress window has closed.

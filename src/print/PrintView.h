@@ -28,7 +28,6 @@ public:
     // Takes the hosting views (in stacking order), sizes everything from their content sizes and follows
     // the heights their content views report from then on.
     void addHostingViews(const QList<PrintHostingView *> &hostingViews);
-    const QList<PrintHostingView *> &hostingViews() const { return hostingViews_; }
 
     // The fixed width and height of the print view, when set. A width that replaces another one is
     // written to the standard output.

@@ -26,7 +26,6 @@ public:
     int layoutForWidth(int width) override;
     std::optional<int> lineBreakAtOrAbove(int y) const override;
 
-    const QTextDocument &textDocument() const { return document_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

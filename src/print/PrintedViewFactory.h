@@ -46,7 +46,6 @@ public:
     void registerMaker(DisplayableType type, Maker maker);
     // The printed view of `object` for the kind `type`, or null for a kind without one.
     std::unique_ptr<PrintedView> make(DisplayableType type, Displayable &object, const PrintedViewContext &context) const;
-    bool hasMaker(DisplayableType type) const { return makers_.count(rawValue(type)) != 0; }
 
 private:
     std::unordered_map<int, Maker> makers_;

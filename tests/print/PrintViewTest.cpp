@@ -4,6 +4,7 @@
 #include "print/PdfPageWriter.h"
 #include "print/PrintContentView.h"
 #include "print/PrintHostingView.h"
+#include "print/PrintSettleWatcher.h"
 #include "print/PrintView.h"
 #include "print/PrintedView.h"
 #include "print/PrintedViewFactory.h"
@@ -11,6 +12,8 @@
 #include "support/NotificationRecorder.h"
 #include "support/TemporaryFolder.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPdfDocument>
@@ -256,6 +259,51 @@ TEST(PrintContentView, StateNotificationsCarryThePrintStateNotTheWindows)
     EXPECT_EQ(resized.count(), 1);
     EXPECT_EQ(rescaled.count(), 1);
     EXPECT_GT(designDates, datesBefore);
+}
+
+void waitForSettling(const PrintSettleWatcher &watcher, const std::function<void()> &meanwhile = {})
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!watcher.hasSettled() && timer.elapsed() < 5000) {
+        if (meanwhile)
+            meanwhile();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+TEST(PrintSettleWatcher, SettlesWhenQuietAndReadyOrAtTheDeadline)
+{
+    using std::chrono::milliseconds;
+    DatePublisher publisher;
+    const PrintTimings timings{milliseconds(20), milliseconds(10), milliseconds(400)};
+
+    PrintSettleWatcher quiet(&publisher, [] { return true; }, timings);
+    quiet.start();
+    waitForSettling(quiet);
+    EXPECT_TRUE(quiet.hasSettled());
+    EXPECT_FALSE(quiet.timedOut());
+
+    // A view that keeps changing is printed as it is at the deadline.
+    PrintSettleWatcher busy(&publisher, [] { return true; }, timings);
+    busy.start();
+    waitForSettling(busy, [&publisher] { publisher.send(QDateTime::currentDateTime()); });
+    EXPECT_TRUE(busy.hasSettled());
+    EXPECT_TRUE(busy.timedOut());
+
+    // One that is not ready is waited for; it settles once it is.
+    bool ready = false;
+    PrintSettleWatcher waiting(&publisher, [&ready] { return ready; }, timings);
+    waiting.start();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 100)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(waiting.hasSettled());
+    ready = true;
+    waitForSettling(waiting);
+    EXPECT_TRUE(waiting.hasSettled());
+    EXPECT_FALSE(waiting.timedOut());
 }
 
 } // namespace
