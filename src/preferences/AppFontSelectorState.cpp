@@ -155,6 +155,23 @@ void AppFontSelectorState::loadFromDocument(OwningDocument &document)
     emit fontSelectorsRebuilt();
 }
 
+void AppFontSelectorState::takeDocumentChanges()
+{
+    DocumentDefaults *settings = document_ ? document_->documentDefaults() : nullptr;
+    if (!settings)
+        return;
+    for (int index = 0; index < fontRowCount; ++index) {
+        const Font current = withUsableSize((settings->*describe(rowAt(index)).documentFont)());
+        Font &stored = storedFonts_[size_t(index)];
+        if (current == stored)
+            continue;
+        const bool unsavedEdit = fonts_[size_t(index)] != stored;
+        stored = current;
+        if (!unsavedEdit)
+            rows_[size_t(index)]->setFont(current);
+    }
+}
+
 void AppFontSelectorState::saveToDocument()
 {
     DocumentDefaults *settings = document_ ? document_->documentDefaults() : nullptr;

@@ -68,6 +68,9 @@ public:
     void saveToUserDefaults();
     // saveToDocument with a document, else saveToUserDefaults.
     void save();
+    // Takes over the fonts that the document's settings changed since they were last loaded or saved
+    // (by Undo, say), except in rows the user has changed and not yet saved.
+    void takeDocumentChanges();
     // With a document: shows its table of contents, saves, and moves every font of every paragraph and
     // note text to the family of the paragraph text font (sizes, weights, slants, attachments and all
     // other attributes kept), all as one undo step "Apply to All Pages". Without one, nothing.

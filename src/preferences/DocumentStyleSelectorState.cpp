@@ -132,6 +132,12 @@ void DocumentStyleSelectorState::loadFromDocument(OwningDocument &document)
     stored_ = storedForm();
 }
 
+void DocumentStyleSelectorState::takeDocumentChanges()
+{
+    if (document_ && document_->documentDefaults() && storedForm() == stored_)
+        loadFromDocument(*document_);
+}
+
 void DocumentStyleSelectorState::saveToDocument()
 {
     DocumentDefaults *settings = document_ ? document_->documentDefaults() : nullptr;

@@ -59,6 +59,9 @@ public:
     // White and gray, and the standard text background chosen; written with the next save.
     void revertToDefault();
     void loadFromDocument(OwningDocument &document);
+    // Loads the document's background again when its settings changed since they were last loaded or
+    // saved (by Undo, say), unless the user has changed the choice and not yet saved it.
+    void takeDocumentChanges();
     // Into the document's settings, as one undo step "Change Background".
     void saveToDocument();
     void saveToUserDefaults();

@@ -78,6 +78,27 @@ void MiscPreferencesState::loadFromDocument(OwningDocument &document)
     storedTimeFormatTemplate_ = timeFormatTemplate_;
 }
 
+void MiscPreferencesState::takeDocumentChanges()
+{
+    const DocumentDefaults *settings = document_ ? document_->documentDefaults() : nullptr;
+    if (!settings)
+        return;
+    const auto takeOver = [](const QString &current, QString &stored, QString &shown) {
+        if (current == stored)
+            return false;
+        const bool unsavedEdit = shown != stored;
+        stored = current;
+        if (unsavedEdit)
+            return false;
+        shown = current;
+        return true;
+    };
+    const bool dateTaken = takeOver(settings->dateFormatTemplate(), storedDateFormatTemplate_, dateFormatTemplate_);
+    const bool timeTaken = takeOver(settings->timeFormatTemplate(), storedTimeFormatTemplate_, timeFormatTemplate_);
+    if (dateTaken || timeTaken)
+        emit changed();
+}
+
 void MiscPreferencesState::savePreferences()
 {
     if (!document_) {

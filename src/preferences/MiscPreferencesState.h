@@ -53,6 +53,9 @@ public:
     void revertToDefault();
     // The document's templates (empty where it has none).
     void loadFromDocument(OwningDocument &document);
+    // Takes over the templates that the document's settings changed since they were last loaded or
+    // saved (by Undo, say), except one the user has changed and not yet saved.
+    void takeDocumentChanges();
     // The templates into the document's settings with a document, else saveToUserDefaults.
     void savePreferences();
     void saveToUserDefaults();

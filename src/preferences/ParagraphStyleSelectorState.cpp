@@ -127,7 +127,7 @@ void ParagraphStyleSelectorState::revertToDefault()
     emit changed();
 }
 
-void ParagraphStyleSelectorState::loadFromDocument(OwningDocument &document)
+ParagraphStyleChoice ParagraphStyleSelectorState::documentValues(OwningDocument &document) const
 {
     ParagraphStyleChoice loaded = values_;
     const DocumentDefaults *settings = document.documentDefaults();
@@ -145,9 +145,41 @@ void ParagraphStyleSelectorState::loadFromDocument(OwningDocument &document)
         loaded.customTextLineColorLight = settings->textLineColorLight();
         loaded.customTextLineColorDark = settings->textLineColorDark();
     }
+    return loaded;
+}
+
+void ParagraphStyleSelectorState::loadFromDocument(OwningDocument &document)
+{
+    const ParagraphStyleChoice loaded = documentValues(document);
     storedValues_ = loaded;
     if (values_ != loaded) {
         values_ = loaded;
+        emit changed();
+    }
+}
+
+void ParagraphStyleSelectorState::takeDocumentChanges()
+{
+    if (!document_ || !document_->documentDefaults())
+        return;
+    const ParagraphStyleChoice current = documentValues(*document_);
+    ParagraphStyleChoice shown = values_;
+    const auto takeOver = [&](auto ParagraphStyleChoice::*field) {
+        if (current.*field == storedValues_.*field)
+            return;
+        if (shown.*field == storedValues_.*field)
+            shown.*field = current.*field;
+        storedValues_.*field = current.*field;
+    };
+    takeOver(&ParagraphStyleChoice::lineSpacing);
+    takeOver(&ParagraphStyleChoice::textAlignment);
+    takeOver(&ParagraphStyleChoice::paragraphItemCountPerChapter);
+    takeOver(&ParagraphStyleChoice::textLines);
+    takeOver(&ParagraphStyleChoice::textLineColor);
+    takeOver(&ParagraphStyleChoice::customTextLineColorLight);
+    takeOver(&ParagraphStyleChoice::customTextLineColorDark);
+    if (shown != values_) {
+        values_ = shown;
         emit changed();
     }
 }

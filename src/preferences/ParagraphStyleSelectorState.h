@@ -74,6 +74,9 @@ public:
     // The factory values; written with the next save.
     void revertToDefault();
     void loadFromDocument(OwningDocument &document);
+    // Takes over the values that the document's settings changed since they were last loaded or saved
+    // (by Undo, say), except those the user has changed and not yet saved.
+    void takeDocumentChanges();
     // The changed values into the document's settings, as one undo step "Change Paragraph Style".
     void saveToDocument();
     // The changed values into the keys "paragraphTextStyle", "paragraphItemCountPerChapter", "textLines",
@@ -91,6 +94,8 @@ signals:
 private:
     template<typename T>
     void assign(T &field, const T &value);
+    // What the document's settings hold, as the pane shows it.
+    ParagraphStyleChoice documentValues(OwningDocument &document) const;
 
     ApplicationDefaults &applicationDefaults_;
     bool initialized_ = false;

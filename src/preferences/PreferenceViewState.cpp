@@ -1,5 +1,7 @@
 #include "preferences/PreferenceViewState.h"
 
+#include "platform/UndoManager.h"
+#include "platform/store/ObjectContext.h"
 #include "preferences/AppFontSelectorState.h"
 #include "preferences/DocumentStyleSelectorState.h"
 #include "preferences/MiscPreferencesState.h"
@@ -37,6 +39,11 @@ void PreferenceViewState::initialize(OwningDocument *document)
     document_ = document;
     isDocumentPreferenceViewState_ = document != nullptr;
     initialized_ = true;
+    ObjectContext *context = document ? document->objectContext() : nullptr;
+    if (UndoManager *undoManager = context ? context->undoManager() : nullptr) {
+        connect(undoManager, &UndoManager::didUndo, this, &PreferenceViewState::takeDocumentChanges);
+        connect(undoManager, &UndoManager::didRedo, this, &PreferenceViewState::takeDocumentChanges);
+    }
 }
 
 void PreferenceViewState::watchWindow(QWidget *window)
@@ -91,6 +98,18 @@ void PreferenceViewState::revertAllToDefault()
         documentStyleSelectorState_->revertToDefault();
     if (miscPreferencesState_)
         miscPreferencesState_->revertToDefault();
+}
+
+void PreferenceViewState::takeDocumentChanges()
+{
+    if (fontSelectorState_)
+        fontSelectorState_->takeDocumentChanges();
+    if (paragraphStyleSelectorState_)
+        paragraphStyleSelectorState_->takeDocumentChanges();
+    if (documentStyleSelectorState_)
+        documentStyleSelectorState_->takeDocumentChanges();
+    if (miscPreferencesState_)
+        miscPreferencesState_->takeDocumentChanges();
 }
 
 void PreferenceViewState::saveAll()

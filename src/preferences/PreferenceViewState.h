@@ -52,6 +52,10 @@ public:
     // In this order: fonts, paragraph, document, miscellaneous.
     void revertAllToDefault();
     void saveAll();
+    // In a document's window: every registered state takes over what the document's settings changed
+    // under it. Runs after each Undo and Redo of the document, so the window never shows (and later
+    // writes back) settings that the document no longer has.
+    void takeDocumentChanges();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -282,4 +282,42 @@ TEST_F(DocumentPreferencesTest, theViewStateRevertsAndSavesOnlyRegisteredStatesW
         << "a registered state stays";
 }
 
+TEST_F(DocumentPreferencesTest, undoInTheDocumentReachesItsOpenPreferencesButNotUnsavedEdits)
+{
+    PreferenceViewState viewState;
+    viewState.initialize(document.get());
+    auto *fonts = viewState.registerState(new AppFontSelectorState(applicationDefaults.get()));
+    auto *paragraph = viewState.registerState(new ParagraphStyleSelectorState(applicationDefaults.get()));
+    auto *misc = viewState.registerState(new MiscPreferencesState(applicationDefaults.get()));
+    fonts->setDocument(document.get());
+    fonts->loadFromDocument(*document);
+    paragraph->setDocument(document.get());
+    paragraph->loadFromDocument(*document);
+    misc->setDocument(document.get());
+    misc->loadFromDocument(*document);
+
+    const Font times(QStringLiteral("Times"), 11);
+    fonts->fontSelectors()[int(FontRow::paragraphText)]->changeFont(times);
+    fonts->applyToAllPages();
+    paragraph->setLineSpacing(9);
+    misc->setTimeFormatTemplate(QStringLiteral("h:m"));
+    ASSERT_TRUE(undoManager.undo());
+    EXPECT_EQ(fonts->font(FontRow::paragraphText), Font::systemFont(10)) << "the window shows what the document has";
+    EXPECT_EQ(fonts->fontSelectors()[int(FontRow::paragraphText)]->font(), Font::systemFont(10));
+    EXPECT_DOUBLE_EQ(paragraph->values().lineSpacing, 9) << "an edit not yet saved stays";
+    EXPECT_EQ(misc->timeFormatTemplate(), QStringLiteral("h:m"));
+
+    // Applying the font again writes it again: the window knows the document lost it.
+    fonts->fontSelectors()[int(FontRow::paragraphText)]->changeFont(times);
+    fonts->applyToAllPages();
+    EXPECT_EQ(settings->paragraphTextFont(), times);
+    EXPECT_EQ(storedTexts()[0].attributesAt(0).font()->family(), QStringLiteral("Times"));
+
+    misc->savePreferences();
+    ASSERT_TRUE(undoManager.undo());
+    EXPECT_EQ(misc->timeFormatTemplate(), QStringLiteral("hh:mm"));
+    ASSERT_TRUE(undoManager.redo());
+    EXPECT_EQ(misc->timeFormatTemplate(), QStringLiteral("h:m"));
+}
+
 } // namespace
