@@ -144,14 +144,16 @@ quit_program() {
 # Drags the bar between side pane and page area to the left by the given number of pixels: the side
 # pane narrows (below the width its lines need, so it does not spring back) and the page area widens.
 drag_separator_left() {
-  local window x y width height
+  local window x y
   window=$(xdotool search --onlyvisible --name "^Biology\$" | head -n 1)
   eval "$(xdotool getwindowgeometry --shell "$window")"
   x=$((X + WIDTH / 5 - 3))   # the side pane takes 1 - 0.8 of the width, less the 5-pixel bar
   y=$((Y + HEIGHT / 2))
-  xdotool mousemove --sync "$x" "$y" mousedown 1
+  xdotool mousemove "$x" "$y"
+  sleep 0.1
+  xdotool mousedown 1
   for step in 1 2 3 4 5; do
-    xdotool mousemove --sync $((x - step * $1 / 5)) "$y"
+    xdotool mousemove $((x - step * $1 / 5)) "$y"
     sleep 0.05
   done
   xdotool mouseup 1
