@@ -328,6 +328,42 @@ TEST_F(ParagraphTextControllerTest, TypingKeepsPlaceholderKeysOutAndMakesQuotesT
     EXPECT_TRUE(stored.attributesAt(5).contains(QStringLiteral("ParagraphItem")));
 }
 
+TEST_F(ParagraphTextControllerTest, TheContextMenuOffersTheSideColumnAndTextLineCommandsThatFit)
+{
+    const auto menuTitles = [](ParagraphTextEdit &view, int count) {
+        std::unique_ptr<QMenu> menu(view.makeContextMenu({}));
+        QStringList titles;
+        for (int index = 0; index < count && index < menu->actions().size(); ++index)
+            titles.append(menu->actions().at(index)->text());
+        return titles;
+    };
+    auto controller = makeController();
+    ParagraphTextEdit view(controller.get());
+    EXPECT_EQ(menuTitles(view, 2), QStringList({"Side Column", "Hide Text Lines"})) << "no view state";
+
+    RecordingViewState state;
+    RecordingViewState noteState;
+    controller->setViewState(&state);
+    state.lines = false;
+    EXPECT_EQ(menuTitles(view, 2), QStringList({"Side Column", "Show Text Lines"}));
+
+    ASSERT_TRUE(createNoteForParagraph(paragraph));
+    EXPECT_EQ(menuTitles(view, 2), QStringList({"Delete Side Column", "Show Text Lines"})) << "no note view state";
+    state.note = &noteState;
+    noteState.share = 0.33;
+    state.lines = true;
+    EXPECT_EQ(menuTitles(view, 3), QStringList({"Hide Side Column", "Delete Side Column", "Hide Text Lines"}));
+    noteState.share = 0.0;
+    EXPECT_EQ(menuTitles(view, 3), QStringList({"Show Side Column", "Delete Side Column", "Hide Text Lines"}));
+    std::unique_ptr<QMenu> menu(view.makeContextMenu({}));
+    menu->actions().front()->trigger();
+    EXPECT_EQ(noteState.share, 0.33);
+
+    NoteTextController noteController(paragraph->note());
+    ParagraphTextEdit noteView(&noteController);
+    EXPECT_EQ(menuTitles(noteView, 3), QStringList({"Hide Side Column", "Delete Side Column", "Hide Text Lines"}));
+}
+
 // A document whose package cannot be written.
 class ReadOnlyDocument : public OwningDocument
 {
