@@ -196,6 +196,29 @@ TEST_F(ParagraphTextControllerTest, UndoAfterTheEditorIsGoneRestoresTheModelAndA
     EXPECT_EQ(shown->document()->toPlainText(), QStringLiteral("Hello again"));
 }
 
+TEST_F(ParagraphTextControllerTest, TextTypedAtAZoomIsSavedAtItsOwnSizeAndShownAgainAfterReopening)
+{
+    const QUuid paragraphID = paragraph->uuid();
+    const double storedSize = paragraph->text()->attributesAt(0).font()->pointSize();
+    double scale = 1.5;
+    TextControllerOptions options;
+    options.clock = [this] { return now; };
+    options.windowScaleFactor = [&scale] { return scale; };
+    {
+        ParagraphTextController controller(paragraph, options);
+        type(controller, 5, QStringLiteral(" zoomed"));
+        document->commitEditing(); // as saving does first
+    }
+    saveAndReopen();
+    Paragraph *reopened = findObject<Paragraph>(*context, paragraphID);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->text()->string(), QStringLiteral("Hello zoomed"));
+    EXPECT_DOUBLE_EQ(reopened->text()->attributesAt(8).font()->pointSize(), storedSize);
+    ParagraphTextController shown(reopened, options);
+    EXPECT_EQ(shown.document()->toPlainText(), QStringLiteral("Hello zoomed"));
+    EXPECT_DOUBLE_EQ(shown.document()->displayedText().attributesAt(8).font()->pointSize(), storedSize * 1.5);
+}
+
 TEST_F(ParagraphTextControllerTest, SizesArePublishedOnlyBeyondOnePointAndEditingAddsFiftyPoints)
 {
     auto controller = makeController(300);
