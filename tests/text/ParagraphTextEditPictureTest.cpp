@@ -112,10 +112,29 @@ TEST_F(ParagraphTextEditPicture, TypedUndoneRedoneAndSelectedTextFlowsAroundTheR
     QTest::keySequence(noteEditor, QKeySequence::Redo);
     EXPECT_EQ(note->text()->string(), QStringLiteral("Note content and more"));
 
+    // A search hit, highlighted under the text.
+    const TextRange found{60, 12};
+    paragraph->setHighlightedTextRange(found);
+    const QRectF foundBounds = controller.document()->exclusionLayout()->boundingRectForRange(found.location, found.end());
+    ASSERT_FALSE(foundBounds.isNull());
+
     const QImage picture = page.grab().toImage().convertToFormat(QImage::Format_RGB32);
     keepForALook(picture, exclusions, QStringLiteral("paragraph-text-edit.png"));
     for (const QRectF &rect : exclusions)
         EXPECT_TRUE(isBlank(picture, rect.toAlignedRect().adjusted(1, 1, -1, -1))) << "ink inside an exclusion";
+    int yellow = 0;
+    int yellowOutside = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor color = picture.pixelColor(x, y);
+            if (color.red() > 220 && color.green() > 170 && color.green() < 230 && color.blue() < 60) {
+                ++yellow;
+                yellowOutside += foundBounds.adjusted(-1, -1, 1, 1).contains(QPointF(x, y)) ? 0 : 1;
+            }
+        }
+    }
+    EXPECT_GT(yellow, 200);
+    EXPECT_EQ(yellowOutside, 0);
     // Text beside each rectangle, on the same rows.
     EXPECT_GT(inkedPixels(picture, QRect(150, 50, 260, 70)), 200);
     EXPECT_GT(inkedPixels(picture, QRect(0, 190, 240, 60)), 200);
