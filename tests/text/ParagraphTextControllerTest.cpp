@@ -10,6 +10,7 @@
 #include "text/ParagraphTextDocument.h"
 #include "text/ParagraphTextEdit.h"
 #include "text/ParagraphTextViewState.h"
+#include "text/PastedText.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -590,6 +591,16 @@ TEST_F(ParagraphTextControllerTest, PastedTextKeepsCharactersFormatsAndBreaksBut
     EXPECT_TRUE(after.string().endsWith(QStringLiteral("item") + QStringLiteral("one\ntwo\nthree")))
         << after.string().toStdString();
     EXPECT_EQ(after.attributesAt(after.length() - 1).font(), after.attributesAt(after.length() - 20).font());
+
+    // Rich text too long to parse is taken as its plain text.
+    auto *huge = new QMimeData;
+    huge->setHtml(QStringLiteral("<b>rich</b><!--") + QString(PastedText::maximumHtmlLength, QLatin1Char('x'))
+                  + QStringLiteral("-->"));
+    huge->setText(QStringLiteral(" plain"));
+    QGuiApplication::clipboard()->setMimeData(huge);
+    view.paste();
+    controller->commitEditing();
+    EXPECT_TRUE(paragraph->text()->string().endsWith(QStringLiteral("three plain")));
 }
 
 } // namespace
