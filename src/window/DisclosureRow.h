@@ -15,7 +15,7 @@ namespace qw {
 // An outline line: a header row (the disclosure arrow, then whatever the line puts into header()) above a
 // body that shows only while the line is open, under the overlay of selection frame and drop indicator.
 // The open flag lives elsewhere (a view state) and is reached through a binding; the row shows it on
-// refresh() and reports taps on the arrow, and the owner applies its tap rules.
+// refresh() and reports taps on the arrow; the owner applies the outline tap rule (applyOutlineTap).
 class DisclosureRow : public QWidget
 {
     Q_OBJECT
