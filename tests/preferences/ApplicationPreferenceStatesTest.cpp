@@ -276,4 +276,74 @@ TEST_F(MiscStateTest, anAppearanceChoiceIsStoredAtOnceAndRedrawsEveryOpenDocumen
     DocumentRegistry::reset();
 }
 
+// --- All states together
+
+using PreferenceKeysTest = ApplicationPreferencesTest;
+
+TEST_F(PreferenceKeysTest, changingEverythingWritesExactlyTheApplicationKeys)
+{
+    AppFontSelectorState fonts(defaults.get());
+    for (FontSelectorElement *row : fonts.fontSelectors())
+        row->changeFont(Font(QStringLiteral("Times"), 17));
+    ParagraphStyleSelectorState paragraph(defaults.get());
+    paragraph.setLineSpacing(4);
+    paragraph.setParagraphItemCountPerChapter(true);
+    paragraph.setTextLines(false);
+    paragraph.setTextLineColor(TextLineColor::custom);
+    paragraph.setCustomTextLineColorLight(Color(0.1, 0.2, 0.3));
+    paragraph.setCustomTextLineColorDark(Color(0.4, 0.5, 0.6));
+    DocumentStyleSelectorState background(defaults.get());
+    background.setChosen(BackgroundChoice::texture4, true);
+    background.setDocBackgroundColorLight(Color(0.9, 0.9, 0.8));
+    MiscPreferencesState misc(defaults.get());
+    misc.setDateFormatTemplate(QStringLiteral("yyyy-MM-dd"));
+    misc.setTimeFormatTemplate(QStringLiteral("h:m"));
+    misc.setColorScheme(SelectedColorScheme::light);
+
+    fonts.save();
+    paragraph.save();
+    background.save();
+    misc.savePreferences();
+    QStringList keys = writtenKeys();
+    keys.sort();
+    QStringList expected = {
+        QStringLiteral("tocTitleFont"), QStringLiteral("sectionTitleFont"), QStringLiteral("chapterTitleFont"),
+        QStringLiteral("pageTitleFont"), QStringLiteral("paragraphTitleFont"), QStringLiteral("paragraphTextFont"),
+        QStringLiteral("legendTextFont"), QStringLiteral("tableFieldTextFont"), QStringLiteral("paragraphTextStyle"),
+        QStringLiteral("paragraphItemCountPerChapter"), QStringLiteral("textLines"), QStringLiteral("textLineColor"),
+        QStringLiteral("textLineColorLight"), QStringLiteral("textLineColorDark"), QStringLiteral("backgroundImageName"),
+        QStringLiteral("backgroundStandard"), QStringLiteral("backgroundCustomColor"), QStringLiteral("backgroundColorLight"),
+        QStringLiteral("backgroundColorDark"), QStringLiteral("dateFormat"), QStringLiteral("timeFormat"),
+        QStringLiteral("colorScheme")};
+    expected.sort();
+    EXPECT_EQ(keys, expected);
+
+    // What was written is what the next window starts from.
+    EXPECT_EQ(AppFontSelectorState(defaults.get()).font(FontRow::tableField), Font(QStringLiteral("Times"), 17));
+    EXPECT_EQ(ParagraphStyleSelectorState(defaults.get()).values().textLineColor, TextLineColor::custom);
+    EXPECT_TRUE(DocumentStyleSelectorState(defaults.get()).isChosen(BackgroundChoice::texture4));
+    EXPECT_EQ(MiscPreferencesState(defaults.get()).dateFormatTemplate(), QStringLiteral("yyyy-MM-dd"));
+}
+
+TEST_F(PreferenceKeysTest, aDocumentWithoutSettingsShowsTheFallbacks)
+{
+    store(DefaultsKey::paragraphTitleFont, times12, ValueTransformerName::font);
+    OwningDocument bare;
+    AppFontSelectorState fonts(defaults.get());
+    fonts.loadFromDocument(bare);
+    EXPECT_EQ(fonts.font(FontRow::paragraphTitle), times12) << "the application's font";
+    ParagraphStyleSelectorState paragraph(defaults.get());
+    paragraph.loadFromDocument(bare);
+    EXPECT_FALSE(paragraph.values().paragraphItemCountPerChapter);
+    EXPECT_TRUE(paragraph.values().textLines);
+    EXPECT_EQ(paragraph.values().textLineColor, TextLineColor::red);
+    DocumentStyleSelectorState background(defaults.get());
+    background.loadFromDocument(bare);
+    EXPECT_TRUE(background.isChosen(BackgroundChoice::texture1));
+    MiscPreferencesState misc(defaults.get());
+    misc.loadFromDocument(bare);
+    EXPECT_EQ(misc.dateFormatTemplate(), QString());
+    EXPECT_EQ(misc.timeFormatTemplate(), QString());
+}
+
 } // namespace
