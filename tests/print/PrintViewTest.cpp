@@ -13,6 +13,9 @@
 #include "support/TemporaryFolder.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
@@ -136,6 +139,38 @@ TEST(PdfPageWriter, EveryObjectStartsANewPageAndNothingIsWrittenWithoutOne)
     const QStringList texts = pdfPageTexts(path);
     EXPECT_TRUE(texts.at(0).contains(QStringLiteral("Row 3 ends")));
     EXPECT_TRUE(texts.at(1).contains(QStringLiteral("Row 1 ends")));
+}
+
+TEST(PdfPageWriter, ANewFileNeverReplacesOneThatIsThere)
+{
+    TemporaryFolder folder;
+    PrintPageSetup setup;
+    PrintedStack stack([] { return std::make_unique<RowsPrintedView>(2, 40, true); }, setup.printableContentWidth());
+    const QString taken = folder.filePath(QStringLiteral("taken.pdf"));
+    {
+        QFile file(taken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("someone else's");
+    }
+    PdfPageWriter onTaken(taken, setup, QStringLiteral("Taken"), PdfPageWriter::Placement::NewFile);
+    const Status refused = onTaken.printObject(stack.view);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error().localizedDescription.contains(QStringLiteral("could not be written")));
+    onTaken.cancel();
+    QFile file(taken);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("someone else's"));
+
+    // A claimed name that ends up with nothing in it is given up again.
+    const QString fresh = folder.filePath(QStringLiteral("fresh.pdf"));
+    {
+        PdfPageWriter stopped(fresh, setup, QStringLiteral("Fresh"), PdfPageWriter::Placement::NewFile);
+        ASSERT_TRUE(stopped.printObject(stack.view).ok());
+        EXPECT_TRUE(QFileInfo::exists(fresh));
+        stopped.cancel();
+    }
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("taken.pdf")});
 }
 
 TEST(PdfPageWriter, PagesEndBetweenLinesWhenTheViewKnowsThem)
