@@ -182,7 +182,8 @@ void ContentView::addNavigationActions()
     addAction(QStringLiteral("Table of Contents"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)},
               onPageController(&PageController::showTableOfContent));
     addAction(QStringLiteral("Open or Close Side Pane"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)}, [this] {
-        if (state_->relativeDocumentViewWidth() > 0.9)
+        // Closed means no room at all: a pane dragged narrow is still open, and closes.
+        if (sidepanegeometry::sidePaneWidth(state_->relativeDocumentViewWidth(), state_->windowSize().width()) <= 0)
             state_->openSidePane();
         else
             state_->closeSidePane();

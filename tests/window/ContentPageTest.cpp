@@ -225,6 +225,9 @@ TEST_F(ContentViewTest, ActionsNavigateZoomAndToggleTheSidePane)
     QApplication::processEvents();
     EXPECT_TRUE(view.sidePane()->isVisible());
     EXPECT_GE(view.sidePane()->width(), 1);
+    view.contentViewState()->setRelativeDocumentViewWidth(0.95); // dragged narrow, yet open: closes
+    trigger(QStringLiteral("Open or Close Side Pane"));
+    EXPECT_EQ(view.contentViewState()->relativeDocumentViewWidth(), 1.0);
 
     // A click on a section line of the side pane shows that section.
     trigger(QStringLiteral("Table of Contents"));
