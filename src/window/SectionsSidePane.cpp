@@ -1,6 +1,9 @@
 #include "window/SectionsSidePane.h"
 
+#include "model/Chapter.h"
+#include "model/Page.h"
 #include "model/PageController.h"
+#include "model/Paragraph.h"
 #include "model/Section.h"
 #include "window/DisplayedObjectTitle.h"
 
@@ -10,8 +13,27 @@
 namespace qw {
 
 namespace {
+
 constexpr int lineMargin = 24;
+// 13 pixels at the scale a new document opens with (1.33).
+constexpr double linePixelSize = 10;
+
+// The section that holds what the page area shows (the section itself, or the one above a chapter, page or
+// paragraph); null for the generated pages.
+const Section *sectionShown(QuirewrightDocument &document)
+{
+    PageController *pageController = document.pageController();
+    Displayable *shown = pageController ? pageController->dynamicPage(pageController->displayedObjectID()) : nullptr;
+    if (auto *paragraph = dynamic_cast<Paragraph *>(shown))
+        shown = paragraph->rootParagraph() ? paragraph->rootParagraph()->page() : nullptr;
+    if (auto *page = dynamic_cast<Page *>(shown))
+        shown = page->chapter();
+    if (auto *chapter = dynamic_cast<Chapter *>(shown))
+        shown = chapter->section();
+    return dynamic_cast<const Section *>(shown);
 }
+
+} // namespace
 
 SectionsSidePane::SectionsSidePane(ViewEnv env, QWidget *parent)
     : RefreshingView(std::move(env), parent)
@@ -35,7 +57,10 @@ SectionsSidePane::SectionsSidePane(ViewEnv env, QWidget *parent)
     if (QuirewrightDocument *document = this->env().document) {
         if (ObjectContext *context = document->objectContext())
             observe(context, &ObjectContext::objectsDidChange);
+        if (PageController *pageController = document->pageController())
+            observe(pageController, &PageController::displayedObjectIDChanged);
     }
+    observe(this->env().contentViewState.data(), &ContentViewState::objectWillChange);
     refresh();
 }
 
@@ -45,11 +70,19 @@ void SectionsSidePane::refresh()
     QuirewrightDocument *document = env().document;
     if (!document || !document->objectContext())
         return;
+    // The lines follow the window's zoom, and the section of the page shown stands out.
+    QFont font = list_->font();
+    font.setPixelSize(std::max(1, qRound(linePixelSize * env().scaleFactor())));
+    list_->setFont(font);
+    const Section *current = sectionShown(*document);
     int widest = 0;
     for (Section *section : document->sortedSections()) {
         auto *item = new QListWidgetItem(displayedObjectTitle(section), list_);
         item->setData(Qt::UserRole, section->uuid());
-        widest = std::max(widest, list_->fontMetrics().horizontalAdvance(item->text()));
+        QFont lineFont = font;
+        lineFont.setBold(section == current);
+        item->setFont(lineFont);
+        widest = std::max(widest, QFontMetrics(item->font()).horizontalAdvance(item->text()));
     }
     if (ContentViewState *state = env().contentViewState) {
         const QSizeF needed(widest + lineMargin, state->maxSidePaneSize().height());

@@ -233,8 +233,15 @@ TEST_F(ContentViewTest, ActionsNavigateZoomAndToggleTheSidePane)
     trigger(QStringLiteral("Table of Contents"));
     QListWidget *lines = view.sidePane()->list();
     ASSERT_EQ(lines->count(), 1);
+    EXPECT_FALSE(lines->item(0)->font().bold());
     emit lines->itemClicked(lines->item(0));
     EXPECT_EQ(document->pageController()->displayedObjectID(), section()->id());
+    // The section of the page shown stands out, and the lines follow the zoom.
+    trigger(QStringLiteral("Next Page"));
+    trigger(QStringLiteral("Zoom In"));
+    view.sidePane()->refreshNow();
+    EXPECT_TRUE(lines->item(0)->font().bold());
+    EXPECT_EQ(lines->item(0)->font().pixelSize(), qRound(10 * view.contentViewState()->scaleFactor()));
 }
 
 // The page shown last comes back on opening, unless it is gone, is the search results (empty after
