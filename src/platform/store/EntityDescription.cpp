@@ -37,10 +37,12 @@ const RelationshipDescription *EntityDescription::relationship(const QString &na
     return index < 0 ? nullptr : &relationships_[index];
 }
 
-std::unique_ptr<ManagedObject> EntityDescription::createObject() const
+std::unique_ptr<ManagedObject> EntityDescription::createObject(ObjectArena::Cursor *arena) const
 {
-    std::unique_ptr<ManagedObject> object = factory_ ? factory_() : nullptr;
-    return object ? std::move(object) : std::make_unique<ManagedObject>();
+    std::unique_ptr<ManagedObject> object = factory_ ? factory_(arena) : nullptr;
+    if (object)
+        return object;
+    return std::unique_ptr<ManagedObject>(arena ? new (*arena) ManagedObject() : new ManagedObject());
 }
 
 } // namespace qw

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/store/AttributeDescription.h"
+#include "platform/store/ObjectArena.h"
 #include "platform/store/RelationshipDescription.h"
 
 #include <QHash>
@@ -23,7 +24,8 @@ class ObjectModel;
 class EntityDescription
 {
 public:
-    using Factory = std::function<std::unique_ptr<ManagedObject>()>;
+    // Makes an object of the entity's class, in the arena when one is given.
+    using Factory = std::function<std::unique_ptr<ManagedObject>(ObjectArena::Cursor *arena)>;
 
     EntityDescription(const EntityDescription &) = delete;
     EntityDescription &operator=(const EntityDescription &) = delete;
@@ -58,7 +60,9 @@ public:
 
     int relationshipBit(int relationship) const { return attributeCount() + relationship; }
 
-    std::unique_ptr<ManagedObject> createObject() const;
+    // A new object of the entity's class (a plain ManagedObject without one), in the arena when one is
+    // given, which must then outlive it.
+    std::unique_ptr<ManagedObject> createObject(ObjectArena::Cursor *arena = nullptr) const;
 
 private:
     friend class ObjectModel;

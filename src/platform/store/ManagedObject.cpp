@@ -7,9 +7,51 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
+#include <new>
 
 namespace qw {
+
+namespace {
+
+// Each object's memory starts with this, saying where it came from; the object follows it.
+struct ObjectMemoryHeader
+{
+    alignas(std::max_align_t) bool onHeap;
+};
+
+void *objectAfterHeader(std::byte *block, bool onHeap)
+{
+    new (block) ObjectMemoryHeader{onHeap};
+    return block + sizeof(ObjectMemoryHeader);
+}
+
+} // namespace
+
+void *ManagedObject::operator new(std::size_t bytes)
+{
+    return objectAfterHeader(static_cast<std::byte *>(::operator new(sizeof(ObjectMemoryHeader) + bytes)), true);
+}
+
+void *ManagedObject::operator new(std::size_t bytes, ObjectArena::Cursor &arena)
+{
+    return objectAfterHeader(arena.allocate(sizeof(ObjectMemoryHeader) + bytes), false);
+}
+
+void ManagedObject::operator delete(void *memory)
+{
+    if (!memory)
+        return;
+    auto *header = reinterpret_cast<ObjectMemoryHeader *>(static_cast<std::byte *>(memory) - sizeof(ObjectMemoryHeader));
+    if (header->onHeap)
+        ::operator delete(header);
+}
+
+void ManagedObject::operator delete(void *, ObjectArena::Cursor &)
+{
+    // Arena memory stays with the arena.
+}
 
 ManagedObject::ManagedObject() = default;
 
@@ -19,9 +61,11 @@ ManagedObject::~ManagedObject()
         return;
     std::destroy_n(values_, entity_->attributeCount());
     std::destroy_n(relations_, entity_->relationshipCount());
+    if (ownsStorage_)
+        delete[] storage_;
 }
 
-void ManagedObject::attach(ObjectContext *context, const EntityDescription *entity, qint64 key)
+void ManagedObject::attach(ObjectContext *context, const EntityDescription *entity, qint64 key, ObjectArena::Cursor *arena)
 {
     context_ = context;
     entity_ = entity;
@@ -29,10 +73,11 @@ void ManagedObject::attach(ObjectContext *context, const EntityDescription *enti
     static_assert(sizeof(QVariant) % alignof(RelationSlot) == 0);
     const std::size_t valueBytes = sizeof(QVariant) * static_cast<std::size_t>(entity->attributeCount());
     const std::size_t slotBytes = sizeof(RelationSlot) * static_cast<std::size_t>(entity->relationshipCount());
-    storage_.reset(new std::byte[valueBytes + slotBytes]);
-    values_ = reinterpret_cast<QVariant *>(storage_.get());
+    ownsStorage_ = arena == nullptr;
+    storage_ = arena ? arena->allocate(valueBytes + slotBytes) : new std::byte[valueBytes + slotBytes];
+    values_ = reinterpret_cast<QVariant *>(storage_);
     std::uninitialized_value_construct_n(values_, entity->attributeCount());
-    relations_ = reinterpret_cast<RelationSlot *>(storage_.get() + valueBytes);
+    relations_ = reinterpret_cast<RelationSlot *>(storage_ + valueBytes);
     std::uninitialized_value_construct_n(relations_, entity->relationshipCount());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/store/ObjectArena.h"
 #include "platform/store/ObjectID.h"
 
 #include <QList>
@@ -32,6 +33,13 @@ public:
     virtual ~ManagedObject();
     ManagedObject(const ManagedObject &) = delete;
     ManagedObject &operator=(const ManagedObject &) = delete;
+
+    // Objects live on the heap or, when a large store is loaded, in its context's arena; deleting one
+    // gives its memory back to the heap, or leaves it to the arena.
+    static void *operator new(std::size_t bytes);
+    static void *operator new(std::size_t bytes, ObjectArena::Cursor &arena);
+    static void operator delete(void *memory);
+    static void operator delete(void *memory, ObjectArena::Cursor &arena);
 
     const EntityDescription *entity() const { return entity_; }
     QString entityName() const;
@@ -120,13 +128,15 @@ private:
     bool isLive() const { return context_ && !deleted_; }
     void emitWillChange();
     void emitDidChange(const QString &key);
-    // Gives the object its entity and its value slots (one allocation: opening makes many objects).
-    void attach(ObjectContext *context, const EntityDescription *entity, qint64 key);
+    // Gives the object its entity and its value slots (one allocation: opening makes many objects), from
+    // the arena when a cursor is given (which then outlives the object), else from the heap.
+    void attach(ObjectContext *context, const EntityDescription *entity, qint64 key, ObjectArena::Cursor *arena = nullptr);
 
     ObjectContext *context_ = nullptr;
     const EntityDescription *entity_ = nullptr;
     qint64 key_ = 0;
-    std::unique_ptr<std::byte[]> storage_;
+    std::byte *storage_ = nullptr;
+    bool ownsStorage_ = false;
     QVariant *values_ = nullptr;          // one per attribute, in storage_
     RelationSlot *relations_ = nullptr;   // one per relationship, in storage_
     quint64 writeMask_ = 0;   // properties whose stored column differs from the file

@@ -187,10 +187,10 @@ struct ObjectContext::LoadedRows
 // Touches nothing but the new object and `into`, so rows of different runs can be read on different
 // threads.
 void ObjectContext::addLoadedObject(const EntityDescription &entity, const LoadingPlan &plan, const PersistentStore::StoredRow &row,
-                                    LoadedRows &into)
+                                    LoadedRows &into, ObjectArena::Cursor *arena)
 {
-    std::unique_ptr<ManagedObject> object = entity.createObject();
-    object->attach(this, &entity, row.key());
+    std::unique_ptr<ManagedObject> object = entity.createObject(arena);
+    object->attach(this, &entity, row.key(), arena);
     object->stored_ = true;
     object->faultMask_ = plan.lazyMask;
     for (int index = 0; index < entity.attributeCount(); ++index) {
@@ -248,9 +248,13 @@ bool ObjectContext::readRowsInParallel(const std::vector<LoadingPlan> &plans, in
     std::future<Result<std::vector<qint64>>> counting =
         std::async(std::launch::async, [store = store_.get()] { return store->countRows(); });
     std::vector<LoadedRows> parts(ranges.size());
+    if (!loadingArena_)
+        loadingArena_ = std::make_unique<ObjectArena>();
+    // One cursor per range: a range is read on one thread.
+    std::vector<ObjectArena::Cursor> cursors(ranges.size(), ObjectArena::Cursor(*loadingArena_));
     const Status read = store_->loadRowRanges(ranges, threadCount, [&](std::size_t index, const PersistentStore::StoredRow &row) {
         const EntityDescription &entity = *ranges[index].entity;
-        addLoadedObject(entity, plans[entity.index()], row, parts[index]);
+        addLoadedObject(entity, plans[entity.index()], row, parts[index], &cursors[index]);
     });
     const Result<std::vector<qint64>> rowCounts = counting.get();
     if (!read || !rowCounts)

@@ -2,6 +2,7 @@
 
 #include "platform/Result.h"
 #include "platform/store/FetchRequest.h"
+#include "platform/store/ObjectArena.h"
 #include "platform/store/ObjectID.h"
 #include "platform/store/PersistentStore.h"
 
@@ -179,7 +180,7 @@ private:
     Status readRows(std::vector<LoadedRows> &loaded);
     bool readRowsInParallel(const std::vector<LoadingPlan> &plans, int threadCount, std::vector<LoadedRows> &loaded);
     void addLoadedObject(const EntityDescription &entity, const LoadingPlan &plan, const PersistentStore::StoredRow &row,
-                         LoadedRows &into);
+                         LoadedRows &into, ObjectArena::Cursor *arena = nullptr);
     ManagedObject *attachNewObject(const EntityDescription &entity, qint64 key);
     ManagedObject *objectFor(const EntityDescription &entity, qint64 key) const;
 
@@ -218,6 +219,8 @@ private:
     std::unique_ptr<PersistentStore> store_;
     QString token_;
     qint64 nextKey_ = 1;
+    // The value slots of the objects a large store loads (declared before the objects, so it outlives them).
+    std::unique_ptr<ObjectArena> loadingArena_;
     mutable std::vector<EntityObjects> entities_;
     std::unordered_set<ManagedObject *> touched_;
     PendingSet pendingInserted_, pendingUpdated_, pendingDeleted_;

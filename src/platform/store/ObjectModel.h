@@ -39,7 +39,9 @@ public:
     void registerClass(const QString &entityName)
     {
         if (EntityDescription *entity = mutableEntity(entityName))
-            entity->setFactory([] { return std::make_unique<T>(); });
+            entity->setFactory([](ObjectArena::Cursor *arena) {
+                return std::unique_ptr<ManagedObject>(arena ? new (*arena) T() : new T());
+            });
     }
 
     // Checks names, types, defaults and inverses and resolves the relationships.

@@ -219,12 +219,19 @@ Result<SqliteDatabase> openForMetadata(const QString &path, bool writable)
     return db;
 }
 
+// A read-only connection for a pass over many rows that reads each page once: a small page cache is as
+// fast for it, and the default one would fill megabytes of fresh memory on every such connection.
+bool openScanningConnection(SqliteDatabase &db, const QString &path)
+{
+    return db.open(path, SQLITE_OPEN_READONLY) && db.exec(QStringLiteral("PRAGMA cache_size = 32"));
+}
+
 // PRAGMA quick_check of the given tables (and their indexes) on a connection of its own, so it can
 // run beside the loading of rows.
 Status runIntegrityCheck(const QString &path, const QStringList &tables)
 {
     SqliteDatabase db;
-    if (!db.open(path, SQLITE_OPEN_READONLY))
+    if (!openScanningConnection(db, path))
         return storeError(StoreErrorCode::CannotOpen,
                           QStringLiteral("The store file \"%1\" could not be opened: %2.").arg(path, db.errorMessage()));
     for (const QString &table : tables) {
@@ -820,7 +827,7 @@ Result<std::vector<PersistentStore::RowRange>> PersistentStore::partitionRows(qi
 Result<std::vector<qint64>> PersistentStore::countRows() const
 {
     SqliteDatabase db;
-    if (!db.open(path_, SQLITE_OPEN_READONLY))
+    if (!openScanningConnection(db, path_))
         return storeError(StoreErrorCode::ReadFailed,
                           QStringLiteral("The store file \"%1\" could not be opened: %2.").arg(path_, db.errorMessage()));
     std::vector<qint64> counts(model_->entities().size(), 0);
@@ -851,7 +858,7 @@ Status PersistentStore::loadRowRanges(const std::vector<RowRange> &ranges, int t
     };
     const auto readRanges = [&] {
         SqliteDatabase db;
-        if (!db.open(path_, SQLITE_OPEN_READONLY))
+        if (!openScanningConnection(db, path_))
             return fail(QStringLiteral("The store file \"%1\" could not be opened: %2.").arg(path_, db.errorMessage()));
         std::unordered_map<const EntityDescription *, SqliteStatement> statements;
         for (std::size_t index = nextRange++; index < ranges.size() && !failed; index = nextRange++) {
