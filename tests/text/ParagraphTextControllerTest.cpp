@@ -542,6 +542,16 @@ TEST_F(ParagraphTextControllerTest, AFoundRangeIsRevealedOnceAtTheRelativePositi
     EXPECT_EQ(controller->takeNewFoundRange(), std::nullopt);
     paragraph->setHighlightedTextRange(TextRange{6, 4});
     EXPECT_EQ(controller->takeNewFoundRange(), (TextRange{6, 4})) << "found again after the highlight was cleared";
+
+    // A side note does not scroll the window; its editor briefly marks the hit instead (clamped into its text).
+    Note *note = createNoteForParagraph(paragraph);
+    ASSERT_TRUE(note);
+    NoteTextController noteController(note);
+    ParagraphTextEdit noteView(&noteController);
+    note->setHighlightedTextRange(TextRange{5, 100});
+    ASSERT_TRUE(noteController.takeNewFoundRange());
+    ASSERT_EQ(noteView.extraSelections().size(), 1);
+    EXPECT_EQ(noteView.extraSelections().front().cursor.selectedText(), QStringLiteral("content"));
 }
 
 TEST_F(ParagraphTextControllerTest, PastedTextKeepsCharactersFormatsAndBreaksButNoObjects)
