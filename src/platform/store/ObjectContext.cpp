@@ -175,12 +175,20 @@ struct ObjectContext::LoadedRows
         qint64 position;
     };
     std::vector<std::unique_ptr<ManagedObject>> objects;
-    std::vector<Link> links; // per object, per keyed relationship of the entity
+    // Per object in order, per keyed relationship of the entity; in runs as they were read, which
+    // joining moves instead of copying.
+    std::vector<std::vector<Link>> linkRuns;
 
     void append(LoadedRows &&more)
     {
         std::move(more.objects.begin(), more.objects.end(), std::back_inserter(objects));
-        links.insert(links.end(), more.links.begin(), more.links.end());
+        std::move(more.linkRuns.begin(), more.linkRuns.end(), std::back_inserter(linkRuns));
+    }
+    void addLink(Link link)
+    {
+        if (linkRuns.empty())
+            linkRuns.emplace_back();
+        linkRuns.back().push_back(link);
     }
 };
 
@@ -201,7 +209,7 @@ void ObjectContext::addLoadedObject(const EntityDescription &entity, const Loadi
             object->values_[index] = row.attribute(index);
     }
     for (const int relationship : plan.keyedRelationships)
-        into.links.push_back({row.foreignKey(relationship), row.position(relationship)});
+        into.addLink({row.foreignKey(relationship), row.position(relationship)});
     into.objects.push_back(std::move(object));
 }
 
@@ -264,7 +272,6 @@ bool ObjectContext::readRowsInParallel(const std::vector<LoadingPlan> &plans, in
         LoadedRows &into = loaded[entity->index()];
         const auto rowCount = static_cast<std::size_t>((*rowCounts)[entity->index()]);
         into.objects.reserve(rowCount);
-        into.links.reserve(rowCount * plans[entity->index()].keyedRelationships.size());
     }
     for (std::size_t index = 0; index < ranges.size(); ++index)
         loaded[ranges[index].entity->index()].append(std::move(parts[index]));
@@ -296,11 +303,19 @@ Status ObjectContext::loadObjects()
         const std::vector<int> keyedRelationships = relationshipsWithForeignKeys(*entity);
         const LoadedRows &pending = loaded[entity->index()];
         const auto &objects = entities_[entity->index()].objects;
-        const LoadedRows::Link *link = pending.links.data();
+        auto run = pending.linkRuns.begin();
+        std::size_t inRun = 0;
+        const auto nextLink = [&run, &inRun]() -> const LoadedRows::Link & {
+            while (inRun == run->size()) {
+                ++run;
+                inRun = 0;
+            }
+            return (*run)[inRun++];
+        };
         for (std::size_t row = 0; row < objects.size(); ++row) {
             ManagedObject *object = objects[row].get();
             for (const int index : keyedRelationships) {
-                const LoadedRows::Link &stored = *link++;
+                const LoadedRows::Link &stored = nextLink();
                 const qint64 key = stored.key;
                 if (key == 0)
                     continue;
