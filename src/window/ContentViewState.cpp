@@ -5,6 +5,7 @@
 #include "model/PageController.h"
 #include "model/settings/DocumentDefaults.h"
 #include "platform/NotificationCenter.h"
+#include "platform/store/PersistentStore.h"
 #include "window/ParagraphViewState.h"
 #include "window/ParagraphViewStateStore.h"
 #include "window/ViewStateJson.h"
@@ -20,6 +21,8 @@ namespace {
 const QString sidePaneDisplayStatusKey = QStringLiteral("sidePaneDisplayStatus");
 const QString relativeDocumentWidthKey = QStringLiteral("relativeDocumentWidth");
 const QString isDisplayedKey = QStringLiteral("isDisplayed");
+// The store's metadata entry that keeps the window's view-state records from one opening to the next.
+const QString windowViewsStatesKey = QStringLiteral("windowViewsStates");
 
 DocumentProperties *settingsRow(const QuirewrightDocument *document)
 {
@@ -136,6 +139,7 @@ void ContentViewState::loadViewState()
     DocumentDefaults *defaults = document_->documentDefaults();
     setScaleFactor(defaults ? defaults->fontScaleFactor() : DocumentProperties::defaultFontScaleFactor);
     loadParagraphDisplayStates();
+    loadWindowViewsStates();
     if (const DocumentProperties *properties = settingsRow(document_)) {
         const QVariant stored = properties->value(sidePaneDisplayStatusKey);
         if (stored.typeId() == QMetaType::QByteArray) {
@@ -188,6 +192,36 @@ void ContentViewState::storeViewState()
     }
     storeParagraphStates(*context);
     storeSidePaneState();
+    storeWindowViewsStates(*context);
+}
+
+void ContentViewState::loadWindowViewsStates()
+{
+    ObjectContext *context = document_->objectContext();
+    const PersistentStore *store = context ? context->store() : nullptr;
+    if (!store)
+        return;
+    const QByteArray stored = store->metadataValue(windowViewsStatesKey);
+    if (stored.isEmpty())
+        return;
+    if (std::optional<QHash<QUuid, QByteArray>> records = viewstatejson::decodeRecordMapDocument(stored))
+        windowViewsStates_ = std::move(*records);
+}
+
+// The records go with the document (the views' open levels come back on the next opening), written only
+// when they changed, and never beyond the size a reader accepts.
+void ContentViewState::storeWindowViewsStates(ObjectContext &context)
+{
+    PersistentStore *store = context.store();
+    if (!store)
+        return;
+    const QByteArray encoded = viewstatejson::encodeRecordMapDocument(windowViewsStates_);
+    if (encoded.size() > viewstatejson::maximumRecordBytes)
+        return;
+    const QByteArray stored = store->metadataValue(windowViewsStatesKey);
+    if (stored == encoded || (stored.isEmpty() && windowViewsStates_.isEmpty()))
+        return;
+    store->setMetadata(windowViewsStatesKey, encoded);
 }
 
 // Only flags that differ from what the document holds are written, and only notes whose paragraph has a

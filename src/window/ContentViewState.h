@@ -19,7 +19,8 @@ class ParagraphViewState;
 // The view state of one document window: the scale of the document's text and items, the measured sizes
 // of the window, the page area and the side pane's content, the page area's share of the window width,
 // the open flags of the paragraphs and of the side pane's outline, and the JSON records that the other
-// view states of the window keep (windowViewsStates, in memory for the window's life).
+// view states of the window keep (windowViewsStates: the open levels of the section and chapter views,
+// the side-note widths), which the document keeps between openings in its store's metadata.
 //
 // loadViewState reads the persisted part from the document; storeViewState writes it back, only the
 // values that differ, as view state: never an undo step and never an edit of the document. What it
@@ -111,6 +112,8 @@ private:
     void loadParagraphDisplayStates();
     void storeParagraphStates(ObjectContext &context);
     void storeSidePaneState();
+    void loadWindowViewsStates();
+    void storeWindowViewsStates(ObjectContext &context);
 
     QPointer<QuirewrightDocument> document_;
     double relativeScrollViewPosition_ = 0;

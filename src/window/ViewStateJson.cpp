@@ -72,6 +72,42 @@ std::optional<QHash<QUuid, bool>> decodeFlagMapDocument(const QByteArray &bytes)
     return decodeFlagMap(document.array());
 }
 
+QByteArray encodeRecordMapDocument(const QHash<QUuid, QByteArray> &records)
+{
+    QJsonArray array;
+    for (auto entry = records.cbegin(); entry != records.cend(); ++entry) {
+        array.append(DisplayableID::uuidString(entry.key()));
+        array.append(QString::fromUtf8(entry.value()));
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+std::optional<QHash<QUuid, QByteArray>> decodeRecordMapDocument(const QByteArray &bytes)
+{
+    if (bytes.size() > maximumRecordBytes)
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    const QJsonArray array = document.array();
+    if (array.size() % 2 != 0)
+        return std::nullopt;
+    QHash<QUuid, QByteArray> records;
+    records.reserve(array.size() / 2);
+    for (qsizetype index = 0; index < array.size(); index += 2) {
+        const QJsonValue key = array.at(index);
+        const QJsonValue record = array.at(index + 1);
+        if (!key.isString() || !record.isString())
+            return std::nullopt;
+        const std::optional<QUuid> uuid = DisplayableID::parseUuidString(key.toString());
+        if (!uuid)
+            return std::nullopt;
+        records.insert(*uuid, record.toString().toUtf8());
+    }
+    return records;
+}
+
 QByteArray encodeTwoFlagMaps(const QString &firstKey, const QString &secondKey, const TwoFlagMaps &maps)
 {
     QJsonObject record;

@@ -34,6 +34,12 @@ std::optional<QJsonObject> decodeRecord(const QByteArray &bytes);
 QByteArray encodeFlagMapDocument(const QHash<QUuid, bool> &flags);
 std::optional<QHash<QUuid, bool>> decodeFlagMapDocument(const QByteArray &bytes);
 
+// The records of a window's view states as the document keeps them between openings: one array that
+// alternates the UUID and the record's JSON text, ["0F1E…", "{\"relativeNoteWidth\":0.4}", …]. The whole
+// value is at most maximumRecordBytes long; each record is checked by its own reader when it is used.
+QByteArray encodeRecordMapDocument(const QHash<QUuid, QByteArray> &records);
+std::optional<QHash<QUuid, QByteArray>> decodeRecordMapDocument(const QByteArray &bytes);
+
 // A record of two flag maps under two required keys, as the section and chapter views keep them.
 struct TwoFlagMaps
 {

@@ -69,6 +69,35 @@ TEST_F(ContentViewStateTest, ViewStateIsNoEditAndComesBackAfterReopening)
     EXPECT_FALSE(document->isDocumentEdited());
 }
 
+// The open levels of the section and chapter views come back on the next opening; keeping them is no
+// edit either.
+TEST_F(ContentViewStateTest, OpenLevelsComeBackAfterReopening)
+{
+    std::unique_ptr<ContentViewState> state = connectState();
+    ASSERT_TRUE(delegate.saveDocument(document));
+    undoManager.removeAllActions();
+    {
+        SectionViewState shown;
+        shown.setDocument(document);
+        shown.setSection(section());
+        shown.setChapterDisplayStatus(true, chapter());
+        document->pageController()->navigate(chapter()->id()); // the save after a page turn stores it
+        test::drainMainQueue();
+    }
+    EXPECT_FALSE(undoManager.canUndo());
+    EXPECT_FALSE(document->isDocumentEdited());
+
+    state.reset();
+    closeDocument();
+    reopen();
+    state = connectState();
+    SectionViewState later;
+    later.setDocument(document);
+    later.setSection(section());
+    later.loadViewState();
+    EXPECT_TRUE(later.chapterDisplayStatus(chapter()));
+}
+
 TEST_F(ContentViewStateTest, ValuesReadFromTheDocumentAreValidated)
 {
     properties()->setValue(QStringLiteral("fontScaleFactor"), 1000.0);

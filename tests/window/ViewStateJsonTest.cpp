@@ -43,6 +43,21 @@ TEST(ViewStateJson, AnythingButTheExactFormIsRejectedWhole)
     EXPECT_EQ(viewstatejson::decodeFlagMapDocument(QByteArray(viewstatejson::maximumRecordBytes + 1, ' ')), std::nullopt);
 }
 
+TEST(ViewStateJson, RecordMapsRoundTripAndRejectAnythingElse)
+{
+    const QHash<QUuid, QByteArray> records{{first, R"({"relativeNoteWidth":0.4})"}, {second, "{}"}};
+    EXPECT_EQ(viewstatejson::decodeRecordMapDocument(viewstatejson::encodeRecordMapDocument(records)), records);
+    const char *rejected[] = {
+        R"(["0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0",{}])",  // a record that is not text
+        R"(["0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0"])",     // odd length
+        R"(["not a uuid","{}"])",
+        R"({"0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0":"{}"})", // an object, not the array
+    };
+    for (const char *bytes : rejected)
+        EXPECT_EQ(viewstatejson::decodeRecordMapDocument(bytes), std::nullopt) << bytes;
+    EXPECT_EQ(viewstatejson::decodeRecordMapDocument(QByteArray(viewstatejson::maximumRecordBytes + 1, ' ')), std::nullopt);
+}
+
 TEST(ViewStateJson, TwoMapRecordsNeedBothKeys)
 {
     const QString a = QStringLiteral("chapterDisplayStatus"), b = QStringLiteral("pagesDisplayStatus");
