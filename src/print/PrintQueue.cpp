@@ -5,20 +5,33 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <utility>
+
 namespace qw {
 
 PrintQueue::~PrintQueue()
 {
-    delete current_;
+    clear();
 }
 
 PrintQueue &PrintQueue::shared()
 {
     // Goes with the application object, before the widgets of a run that is still going would outlive it.
     static QPointer<PrintQueue> queue;
-    if (!queue)
+    if (!queue) {
         queue = new PrintQueue(QCoreApplication::instance());
+        // The runs' windows go while the application can still take them down.
+        if (QCoreApplication *application = QCoreApplication::instance())
+            connect(application, &QCoreApplication::aboutToQuit, queue, &PrintQueue::clear);
+    }
     return *queue;
+}
+
+void PrintQueue::clear()
+{
+    waiting_.clear();
+    // Deleting a run drops its unfinished PDF.
+    delete std::exchange(current_, nullptr);
 }
 
 void PrintQueue::enqueue(std::unique_ptr<PrintRun> run)

@@ -12,7 +12,8 @@ class PrintRun;
 // Runs print runs one after another, for the whole application: a run starts when the one before it
 // has ended, so no two runs lay out or write at the same time. Each run keeps its own document, views
 // and output, so a run that ends never touches the next one. A run is deleted (later) once it has
-// finished. GUI thread only.
+// finished. When the application quits, the shared queue drops what is still going or waiting. GUI
+// thread only.
 class PrintQueue : public QObject
 {
     Q_OBJECT
@@ -27,6 +28,8 @@ public:
     void enqueue(std::unique_ptr<PrintRun> run);
 
     bool isIdle() const { return !current_ && waiting_.empty(); }
+    // Ends every run without output: what a run was writing never reaches its destination.
+    void clear();
 
 private:
     void startNext();

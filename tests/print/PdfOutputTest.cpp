@@ -204,6 +204,36 @@ TEST_F(PdfOutputTest, StoppedRunLeavesThePreviousFileAndClosesItsWindow)
     EXPECT_TRUE(!window || !window->isVisible());
 }
 
+TEST_F(PdfOutputTest, RunsEndedByQuittingLeaveNothingBehind)
+{
+    fillFirstPage(3, 30);
+    const QString destination = place(QStringLiteral("Kept.pdf"));
+    {
+        QFile old(destination);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("kept");
+    }
+    DocumentPdfOutput pdfOutput = output();
+    const QPointer<PrintRun> running = pdfOutput.generatePDF(*document, destination, false, 1.0, nullptr);
+    const QPointer<PrintRun> waiting = pdfOutput.generatePDF(*document, std::nullopt, false, 1.0, nullptr);
+    ASSERT_NE(running, nullptr);
+    ASSERT_NE(waiting, nullptr);
+    // Part of the first run is written when the application quits.
+    QObject::connect(running->progress(), &ProgressObject::changed, running->progress(), [] {
+        QMetaObject::invokeMethod(&PrintQueue::shared(), &PrintQueue::clear, Qt::QueuedConnection);
+    });
+    waitUntilIdle();
+
+    EXPECT_EQ(running, nullptr);
+    EXPECT_EQ(waiting, nullptr);
+    EXPECT_TRUE(openedInViewer.isEmpty());
+    EXPECT_TRUE(shownAlerts.empty());
+    EXPECT_EQ(fileBytes(destination), QByteArray("kept"));
+    EXPECT_EQ(QDir(root.path()).entryList({QStringLiteral("Kept.pdf*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Kept.pdf")});
+    EXPECT_TRUE(filesIn(temporaryFolder()).isEmpty());
+}
+
 TEST_F(PdfOutputTest, OverlappingRunsEachWriteTheirOwnCompletePdf)
 {
     fillFirstPage(3, 30);
