@@ -21,8 +21,9 @@ constexpr std::size_t kFirstSliceBytes = std::size_t(4) << 10;
 constexpr std::size_t kLargestSliceBytes = std::size_t(256) << 10;
 
 // Blocks of arenas that are gone wait here for the next large store to be opened, as freed memory waits
-// in the heap: new memory costs more to fault in than to keep. Up to this many are kept.
-constexpr std::size_t kSpareBlockLimit = 4;
+// in the heap: new memory costs more to fault in than to keep. Up to this many are kept, and the kernel
+// may take their pages back whenever it needs memory.
+constexpr std::size_t kSpareBlockLimit = 2;
 
 std::size_t roundedUp(std::size_t bytes, std::size_t alignment)
 {
@@ -50,8 +51,10 @@ ObjectArena::~ObjectArena()
     for (const Block &block : blocks_) {
         if (!block.mapped)
             std::free(block.start);
-        else if (block.size == kArenaBlockBytes && spare.blocks.size() < kSpareBlockLimit)
+        else if (block.size == kArenaBlockBytes && spare.blocks.size() < kSpareBlockLimit) {
+            ::madvise(block.start, block.size, MADV_FREE);
             spare.blocks.push_back(block.start);
+        }
         else
             ::munmap(block.start, block.size);
     }
