@@ -1,8 +1,11 @@
 #include "window/ContentViewState.h"
 
+#include "model/Chapter.h"
 #include "model/DocumentProperties.h"
 #include "model/Note.h"
 #include "model/PageController.h"
+#include "model/Section.h"
+#include "platform/text/Displayable.h"
 #include "model/settings/DocumentDefaults.h"
 #include "platform/NotificationCenter.h"
 #include "platform/store/PersistentStore.h"
@@ -195,6 +198,22 @@ void ContentViewState::storeViewState()
     storeWindowViewsStates(*context);
 }
 
+// Whether a record's key names an object a view can show: a section, chapter or paragraph of the
+// document, or one of its generated pages.
+bool ContentViewState::namesShownObject(const ObjectContext &context, const QUuid &uuid) const
+{
+    if (findObject<Section>(context, uuid) || findObject<Chapter>(context, uuid) || findObject<Paragraph>(context, uuid))
+        return true;
+    const PageController *pageController = document_ ? document_->pageController() : nullptr;
+    if (!pageController)
+        return false;
+    for (const Displayable *page : pageController->dynamicPages()) {
+        if (page && page->id().id() == uuid)
+            return true;
+    }
+    return false;
+}
+
 void ContentViewState::loadWindowViewsStates()
 {
     ObjectContext *context = document_->objectContext();
@@ -204,8 +223,12 @@ void ContentViewState::loadWindowViewsStates()
     const QByteArray stored = store->metadataValue(windowViewsStatesKey);
     if (stored.isEmpty())
         return;
-    if (std::optional<QHash<QUuid, QByteArray>> records = viewstatejson::decodeRecordMapDocument(stored))
-        windowViewsStates_ = std::move(*records);
+    std::optional<QHash<QUuid, QByteArray>> records = viewstatejson::decodeRecordMapDocument(stored);
+    if (!records)
+        return;
+    // Records of objects deleted since are dropped once per opening, so they do not pile up.
+    records->removeIf([this, context](const auto &record) { return !namesShownObject(*context, record.key()); });
+    windowViewsStates_ = std::move(*records);
 }
 
 // The records go with the document (the views' open levels come back on the next opening), written only

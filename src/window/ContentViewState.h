@@ -114,6 +114,7 @@ private:
     void storeSidePaneState();
     void loadWindowViewsStates();
     void storeWindowViewsStates(ObjectContext &context);
+    bool namesShownObject(const ObjectContext &context, const QUuid &uuid) const;
 
     QPointer<QuirewrightDocument> document_;
     double relativeScrollViewPosition_ = 0;

@@ -81,6 +81,7 @@ TEST_F(ContentViewStateTest, OpenLevelsComeBackAfterReopening)
         shown.setDocument(document);
         shown.setSection(section());
         shown.setChapterDisplayStatus(true, chapter());
+        state->windowViewsStates().insert(QUuid::createUuid(), "{}"); // of an object deleted since
         document->pageController()->navigate(chapter()->id()); // the save after a page turn stores it
         test::drainMainQueue();
     }
@@ -96,6 +97,7 @@ TEST_F(ContentViewStateTest, OpenLevelsComeBackAfterReopening)
     later.setSection(section());
     later.loadViewState();
     EXPECT_TRUE(later.chapterDisplayStatus(chapter()));
+    EXPECT_EQ(state->windowViewsStates().keys(), QList<QUuid>{section()->uuid()});
 }
 
 TEST_F(ContentViewStateTest, ValuesReadFromTheDocumentAreValidated)
