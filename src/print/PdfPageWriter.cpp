@@ -12,7 +12,8 @@ namespace qw {
 
 namespace {
 
-constexpr int kPdfWriteErrorCode = 73;
+// Beside the package and document codes (up to 75, see app/PackageErrors.h).
+constexpr int kPdfWriteErrorCode = 76;
 
 } // namespace
 

@@ -155,6 +155,7 @@ TEST(PdfPageWriter, ANewFileNeverReplacesOneThatIsThere)
     PdfPageWriter onTaken(taken, setup, QStringLiteral("Taken"), PdfPageWriter::Placement::NewFile);
     const Status refused = onTaken.printObject(stack.view);
     ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, 76);
     EXPECT_TRUE(refused.error().localizedDescription.contains(QStringLiteral("could not be written")));
     onTaken.cancel();
     QFile file(taken);
