@@ -117,7 +117,9 @@ ParagraphTextController::ParagraphTextController(ModelObject *holder, ParagraphP
 
 ParagraphTextController::~ParagraphTextController()
 {
-    // Whatever the user typed last reaches the model, even when the view goes without saying so.
+    // Whatever the user typed last reaches the model, even when the view goes without saying so. Nothing is
+    // published any more: the view state may already be gone with the view.
+    viewState_ = nullptr;
     if (observing_)
         throttle_->flush();
 }

@@ -124,6 +124,10 @@ TEST_F(ParagraphTextControllerTest, PendingEditsAreWrittenWhenTheDocumentCommits
     EXPECT_EQ(storedText(), QStringLiteral("Oh, Hello world"));
 
     auto second = makeController();
+    {
+        RecordingViewState goneFirst; // the window's state can go before the editor
+        second->setViewState(&goneFirst);
+    }
     type(*second, 0, QStringLiteral("Gone "));
     second.reset();
     EXPECT_EQ(storedText(), QStringLiteral("Gone Oh, Hello world"));
