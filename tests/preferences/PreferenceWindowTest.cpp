@@ -19,8 +19,12 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextEdit>
 
 #include <unicode/locid.h>
 
@@ -376,6 +380,34 @@ TEST_F(PreferenceWindowTest, eachFontRowIsDrawnInItsFontAndNamesItsSize)
     EXPECT_EQ(FontPanel::shared().dialog()->currentFont().stretch(), shown.stretch());
     EXPECT_FALSE(shown.styleName().contains(QStringLiteral("Oblique"))) << shown.styleName().toStdString();
     FontPanel::shared().setTarget(nullptr);
+}
+
+TEST_F(PreferenceWindowTest, theSampleParagraphFollowsTheLineSpacingAndAlignmentAtOnce)
+{
+    PreferenceView view;
+    view.selectTab(PreferenceTab::paragraph);
+    auto *slider = view.findChild<QSlider *>();
+    auto *sample = view.findChild<QTextEdit *>();
+    ASSERT_NE(slider, nullptr);
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(slider->minimum(), 0);
+    EXPECT_EQ(slider->maximum(), 30);
+
+    slider->setValue(12);
+    QRadioButton *trailing = nullptr;
+    for (QRadioButton *button : view.findChildren<QRadioButton *>())
+        trailing = button->accessibleName() == QStringLiteral("Alignment Trailing") ? button : trailing;
+    ASSERT_NE(trailing, nullptr);
+    trailing->click();
+    const QTextBlockFormat format = sample->document()->firstBlock().blockFormat();
+    EXPECT_DOUBLE_EQ(format.lineHeight(), 12);
+    EXPECT_EQ(format.lineHeightType(), int(QTextBlockFormat::LineDistanceHeight));
+    EXPECT_EQ(format.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_DOUBLE_EQ(view.preferenceViewState().paragraphStyleSelectorState()->values().lineSpacing, 12);
+
+    view.preferenceViewState().paragraphStyleSelectorState()->revertToDefault();
+    EXPECT_EQ(slider->value(), 3);
+    EXPECT_FALSE(trailing->isChecked());
 }
 
 TEST_F(PreferenceWindowTest, theAppearanceAppliesToTheWholeApplicationAtOnce)
