@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/QuirewrightDocument.h"
+#include "items/TextHolder.h"
 #include "model/Note.h"
 #include "model/Paragraph.h"
 #include "platform/NotificationCenter.h"
@@ -10,6 +11,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
 
 namespace qw {
 
@@ -93,6 +98,28 @@ public:
     // Opens this paragraph and its parent's state, and marks every ancestor paragraph open.
     void openParentParagraphs();
 
+    // The controller that shows this text (set by the text view); weak.
+    void setTextViewController(QObject *controller, std::function<qint64()> selectionLocation);
+    // Where insertions go: the start of the text view's selection, 0 without a text view.
+    qint64 selectionLocation() const;
+    // A new figure or data table in the text at the selection; the text view rebuilds its item views.
+    void insertFigureAtSelection();
+    void insertTableAtSelection();
+    // Asks for a movie or PDF file and puts it into the text at the selection; a failure is told in an
+    // alert, a cancelled choice is no failure.
+    void insertMovieAtSelection();
+    void insertPDFAtSelection();
+    // How the two above ask for a file and tell a failure (dialogs by default; tests put their own).
+    struct FileChoice
+    {
+        QString title;
+        QString message;
+        QString nameFieldLabel;
+        QStringList mimeTypes;
+    };
+    static void setFileChooser(std::function<QString(const FileChoice &)> chooser);
+    static void setFailureAlert(std::function<void(const QString &message, const QString &information)> alert);
+
     // Shows the paragraph as a page, or the page that holds it.
     void navigateToParagraph();
     void navigateToPage();
@@ -118,6 +145,11 @@ private:
     void publish();
     void setSubparagraphsDisplayed(bool displayed);
     void removeChild(ParagraphViewState *child);
+    // The text of the paragraph, else of the note, that new items go into; none with neither.
+    std::optional<TextHolder> textHolder() const;
+    template<typename Item>
+    void insertFileAtSelection(const FileChoice &choice, Result<Item *> (*add)(const TextHolder &, const QString &, qint64),
+                               const QString &failure, const QString &information);
 
     QPointer<QuirewrightDocument> document_;
     Paragraph *paragraph_ = nullptr;
@@ -135,6 +167,8 @@ private:
     double relativeNoteWidth_ = defaultRelativeNoteWidth;
     bool textLines_ = true;
     NotificationCenter::Subscription storeHandler_;
+    QPointer<QObject> textViewController_;
+    std::function<qint64()> selectionLocation_;
 };
 
 } // namespace qw

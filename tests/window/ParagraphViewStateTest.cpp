@@ -1,6 +1,8 @@
 #include "WindowTestSupport.h"
 
+#include "items/TextHolder.h"
 #include "model/Note.h"
+#include "model/ParagraphItem.h"
 #include "window/ContentViewState.h"
 #include "window/ParagraphViewState.h"
 #include "window/ParagraphViewStateStore.h"
@@ -183,6 +185,44 @@ TEST_F(ParagraphViewStateTest, NavigationAndFocus)
     EXPECT_EQ(window.focusedParagraphViewState(), state.get());
     state.reset();
     EXPECT_EQ(window.focusedParagraphViewState(), nullptr);
+}
+
+// Items go in at the start of the text view's selection (0 without a text view) and have the text view
+// rebuild its item views; a movie or PDF that cannot be added is told in an alert, a cancelled choice not.
+TEST_F(ParagraphViewStateTest, InsertionsGoToTheSelection)
+{
+    std::unique_ptr<ParagraphViewState> state = stateOf(top);
+    state->setRequiresSubviewsUpdate(false);
+    state->insertFigureAtSelection();
+    QObject textView;
+    state->setTextViewController(&textView, [] { return qint64(3); });
+    state->insertTableAtSelection();
+    EXPECT_TRUE(state->requiresSubviewsUpdate());
+    QList<qint64> locations;
+    for (const ParagraphItem *item : TextHolder(top).paragraphItems())
+        locations.append(item->characterIndex());
+    std::sort(locations.begin(), locations.end());
+    EXPECT_EQ(locations, (QList<qint64>{0, 3}));
+
+    QStringList alerts;
+    QStringList titles;
+    ParagraphViewState::setFailureAlert([&](const QString &message, const QString &) { alerts.append(message); });
+    QString chosen;
+    ParagraphViewState::setFileChooser([&](const ParagraphViewState::FileChoice &choice) {
+        titles.append(choice.title);
+        return chosen;
+    });
+    state->insertMovieAtSelection(); // cancelled
+    EXPECT_TRUE(alerts.isEmpty());
+    chosen = QStringLiteral("/nonexistent/clip.mp4");
+    state->insertMovieAtSelection();
+    ParagraphViewState nobody; // neither paragraph nor note
+    nobody.insertPDFAtSelection();
+    EXPECT_EQ(alerts, (QStringList{QStringLiteral("Failure to create a new movie."),
+                                   QStringLiteral("Failure to create a new pdf document.")}));
+    EXPECT_EQ(titles.value(2), QStringLiteral("PDF Document Selection"));
+    ParagraphViewState::setFailureAlert({});
+    ParagraphViewState::setFileChooser({});
 }
 
 } // namespace
