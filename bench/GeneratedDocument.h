@@ -1,0 +1,80 @@
+#pragma once
+
+// What the whole-document benchmarks share: a generated study document written through the program's
+// own objects, a temporary folder for the process, and the rounds that measure work in a fresh child
+// process (its seconds and resident sizes, free of what the benchmark process itself holds).
+
+#include "app/QuirewrightDocument.h"
+#include "platform/text/TextRange.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+
+namespace qw {
+
+// The outline and contents of a generated document. Each paragraph holds about `textLength`
+// characters of English-like words ("the" among them often) in the new-text font and style, with one
+// bold and one italic word; every `noteEvery`-th paragraph has a note (none when 0), every
+// `figureEvery`-th a figure (a PNG of `figureSize`), every `tableEvery`-th a table of 10 x 10 cells.
+struct GeneratedDocumentShape
+{
+    int sections = 1;
+    int chaptersPerSection = 1;
+    int pagesPerChapter = 10;
+    int paragraphsPerPage = 25;
+    int noteEvery = 0;
+    int figureEvery = 100;
+    int tableEvery = 250;
+    QSize figureSize{32, 24};
+    unsigned seed = 1;
+    int textLength = 600;
+};
+
+// The word the generated texts hold most often, for searches that find many hits.
+QString generatedCommonWord();
+
+// About `length` characters of generated sentences.
+QString generatedWords(std::mt19937 &random, int length);
+
+// The range of the `ordinal`-th word of `text` (the last one when there are fewer).
+TextRange generatedWordRange(const QString &text, int ordinal);
+
+// Replaces the outline of a new, connected document with a generated one; returns the UTF-8 bytes of
+// every text a user would have written (titles, paragraph and note texts, cell values).
+qint64 fillGeneratedDocument(QuirewrightDocument &document, const GeneratedDocumentShape &shape);
+
+// Creates the package at `package` and writes a generated document into it; returns its text bytes.
+qint64 writeGeneratedPackage(const QString &package, const GeneratedDocumentShape &shape);
+
+// A path inside the temporary folder this process keeps for fixtures, working copies and settings.
+QString inBenchmarkFolder(const QString &name);
+QString benchmarkWorkingCopyBase();
+QString storeOfPackage(const QString &package);
+void drainEvents();
+
+std::unique_ptr<QuirewrightDocument> openBenchmarkDocument(const QString &package);
+void closeBenchmarkDocument(std::unique_ptr<QuirewrightDocument> document);
+
+// The child's part of a measured round: opens `package`, times `work` on it and prints the seconds,
+// the resident size before the work and the peak resident size (kB) for `runChildRounds`.
+int measureInChild(const QString &package, const std::function<void(QuirewrightDocument &)> &work);
+
+// One fresh process per round, started on this executable with `arguments`; the round's time is the
+// child's own, and the counters rss_open_mb and peak_rss_mb hold its resident sizes.
+void runChildRounds(benchmark::State &state, const QStringList &arguments);
+
+// The body of a benchmark executable's main: sets the process up (offscreen, settings and Trash in the
+// temporary folder), lets `runChildRole` answer the command lines of child processes (an exit code for
+// one it knows), and otherwise runs the benchmarks.
+using ChildRole = std::function<std::optional<int>(const QStringList &arguments)>;
+int benchmarkMain(int argc, char **argv, const ChildRole &runChildRole);
+
+} // namespace qw
