@@ -5,27 +5,14 @@
 # document's PDF into PNG pages for a look, and checks that every PDF was handed to the viewer.
 #   real_window_print_test.sh <quirewright binary> <folder for screenshots, PDFs and logs>
 set -euo pipefail
-
-binary=${1:?Usage: real_window_print_test.sh <quirewright binary> <output folder>}
-output=${2:?Usage: real_window_print_test.sh <quirewright binary> <output folder>}
 step_timeout=30
 
-for tool in Xvfb xdotool xwd pdfinfo pdftotext pdftoppm; do
-  command -v "$tool" >/dev/null || { echo "The real-window print test needs $tool (scripts/install-deps.sh installs it)." >&2; exit 1; }
-done
-
-rm -rf "$output"
-mkdir -p "$output"
-sandbox=$(mktemp -d)
-documents="$sandbox/documents"
-mkdir -p "$documents" "$sandbox/home" "$sandbox/runtime" "$sandbox/bin"
-chmod 700 "$sandbox/runtime"
-
-export HOME="$sandbox/home" XDG_CONFIG_HOME="$sandbox/home/.config" XDG_DATA_HOME="$sandbox/home/.local/share"
-export XDG_CACHE_HOME="$sandbox/home/.cache" XDG_RUNTIME_DIR="$sandbox/runtime"
-unset QT_QPA_PLATFORM
+source "$(dirname "${BASH_SOURCE[0]}")/real_window_support.sh"
+require_tools pdfinfo pdftotext pdftoppm
+begin_real_window_test "$@"
 
 # The desktop's viewer stands in as a script that notes what it was asked to open.
+mkdir -p "$sandbox/bin"
 opened="$sandbox/opened.txt"
 : >"$opened"
 cat >"$sandbox/bin/xdg-open" <<SCRIPT
@@ -34,60 +21,6 @@ echo "\$1" >>"$opened"
 SCRIPT
 chmod +x "$sandbox/bin/xdg-open"
 export PATH="$sandbox/bin:$PATH"
-
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$sandbox"
-}
-trap cleanup EXIT
-
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1280x900x24 -nolisten tcp >"$output/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t "$step_timeout" -u "$display_fd" display_number
-export DISPLAY=":$display_number"
-
-screenshot() {
-  xwd -root -silent >"$output/$1.xwd" 2>/dev/null || true
-}
-
-fail() {
-  echo "FAILED: $*" >&2
-  screenshot failure
-  echo "Windows on screen:" >&2
-  xdotool search --onlyvisible --name "" getwindowname %@ 2>/dev/null >&2 || true
-  echo "Program output:" >&2
-  tail -n 40 "$output/quirewright.log" >&2 || true
-  exit 1
-}
-
-wait_for_window() {
-  local title=$1 window=""
-  local deadline=$((SECONDS + step_timeout))
-  while [ $SECONDS -lt $deadline ]; do
-    window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)
-    if [ -n "$window" ]; then
-      xdotool windowfocus --sync "$window" 2>/dev/null || true
-      echo "$window"
-      return 0
-    fi
-    sleep 0.2
-  done
-  fail "no window titled \"$title\" appeared within $step_timeout s"
-}
-
-wait_until() {
-  local description=$1
-  shift
-  local deadline=$((SECONDS + step_timeout))
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || fail "$description"
-    sleep 0.2
-  done
-}
 
 opened_count() {
   wc -l <"$opened"
@@ -114,15 +47,12 @@ accept_print_question() {
   xdotool key Return
 }
 
-"$binary" >"$output/quirewright.log" 2>&1 &
-app_pid=$!
+launch_program
 
 echo "== A new document"
 wait_for_window "Quirewright" >/dev/null
 xdotool key ctrl+n
-wait_for_window "Create a new document" >/dev/null
-xdotool type --delay 10 "$documents/Biology"
-xdotool key Return
+choose_in_panel "Create a new document" "$documents/Biology"
 window=$(wait_for_window "Biology")
 screenshot 01-new-document
 
@@ -170,9 +100,6 @@ screenshot 03-after-export
 
 echo "== Quit"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key ctrl+q
-wait_until "the program did not quit" bash -c "! kill -0 $app_pid 2>/dev/null"
-wait "$app_pid" || fail "the program exited with status $?"
-app_pid=""
+quit_program
 
 echo "The real-window print test passed."

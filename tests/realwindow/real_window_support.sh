@@ -1,0 +1,143 @@
+# Shared harness of the real-window tests, sourced by each of them (bash, set -euo pipefail):
+#   require_tools [tool...]          stops unless Xvfb, xdotool, xwd and the named tools are installed
+#   begin_real_window_test "$@"      reads <quirewright binary> <output folder>, empties the output folder,
+#                                    gives the program a sandboxed HOME and XDG folders ($sandbox,
+#                                    $documents, $working_copies), removes them on exit and starts Xvfb
+#   launch_program [argument...]     starts the binary in the background ($app_pid), its output in the log
+#   quit_program                     Ctrl+Q, then checks that the program ended with status 0
+#   screenshot, fail, wait_for_window, wait_until, choose_in_panel, is_sqlite_store, no_working_copies_left
+# Each step waits for a window by its title; a step that times out fails the test with a screenshot. A
+# script may set step_timeout (seconds, 20 unless set) and define failure_details, which fail() calls to
+# print what else helps to understand a failure.
+
+: "${step_timeout:=20}"
+
+require_tools() {
+  local tool
+  for tool in Xvfb xdotool xwd "$@"; do
+    command -v "$tool" >/dev/null ||
+      { echo "The real-window test needs $tool (scripts/install-deps.sh installs it)." >&2; exit 1; }
+  done
+}
+
+begin_real_window_test() {
+  binary=${1:?Usage: ${0##*/} <quirewright binary> <output folder>}
+  output=${2:?Usage: ${0##*/} <quirewright binary> <output folder>}
+  rm -rf "$output"
+  mkdir -p "$output"
+  sandbox=$(mktemp -d)
+  documents="$sandbox/documents"
+  mkdir -p "$documents" "$sandbox/home" "$sandbox/runtime"
+  chmod 700 "$sandbox/runtime"
+
+  # The program gets a home of its own: settings, recent documents and working copies stay in the sandbox.
+  export HOME="$sandbox/home" XDG_CONFIG_HOME="$sandbox/home/.config" XDG_DATA_HOME="$sandbox/home/.local/share"
+  export XDG_CACHE_HOME="$sandbox/home/.cache" XDG_RUNTIME_DIR="$sandbox/runtime"
+  unset QT_QPA_PLATFORM
+  working_copies="$XDG_DATA_HOME/Quirewright/WorkingCopies"
+
+  xvfb_pid=""
+  app_pid=""
+  trap end_real_window_test EXIT
+  start_x_server
+}
+
+end_real_window_test() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$sandbox"
+}
+
+# Xvfb picks a free display and writes its number to the descriptor it is given. Another server that
+# starts at the same moment can take the same display, and then one of the two ends: the test waits
+# until its own server answers, and starts another one when it ended.
+start_x_server() {
+  local attempt display_fd display_number
+  for attempt in 1 2 3; do
+    exec {display_fd}<> <(:)
+    Xvfb -displayfd "$display_fd" -screen 0 1280x900x24 -nolisten tcp >>"$output/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    if read -r -t "$step_timeout" -u "$display_fd" display_number; then
+      export DISPLAY=":$display_number"
+      sleep 0.5
+      if kill -0 "$xvfb_pid" 2>/dev/null && xdotool getdisplaygeometry >/dev/null 2>&1; then
+        return 0
+      fi
+    fi
+    kill "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+  done
+  echo "FAILED: no X server could be started (see $output/xvfb.log)." >&2
+  exit 1
+}
+
+screenshot() {
+  xwd -root -silent >"$output/$1.xwd" 2>/dev/null || true
+}
+
+fail() {
+  echo "FAILED: $*" >&2
+  screenshot failure
+  echo "Windows on screen:" >&2
+  xdotool search --onlyvisible --name "." getwindowname %@ 2>/dev/null >&2 || true
+  if declare -F failure_details >/dev/null; then
+    failure_details >&2
+  fi
+  echo "Program output:" >&2
+  tail -n 40 "$output/quirewright.log" >&2 || true
+  exit 1
+}
+
+# Waits until a visible window has exactly this title, focuses it and prints its id.
+wait_for_window() {
+  local title=$1 window=""
+  local deadline=$((SECONDS + step_timeout))
+  while [ $SECONDS -lt $deadline ]; do
+    window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)
+    if [ -n "$window" ]; then
+      xdotool windowfocus --sync "$window" 2>/dev/null || true
+      echo "$window"
+      return 0
+    fi
+    sleep 0.2
+  done
+  fail "no window titled \"$title\" appeared within $step_timeout s"
+}
+
+wait_until() {
+  local description=$1
+  shift
+  local deadline=$((SECONDS + step_timeout))
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || fail "$description"
+    sleep 0.2
+  done
+}
+
+launch_program() {
+  "$binary" "$@" >>"$output/quirewright.log" 2>&1 &
+  app_pid=$!
+}
+
+quit_program() {
+  xdotool key ctrl+q
+  wait_until "the program did not quit" bash -c "! kill -0 $app_pid 2>/dev/null"
+  wait "$app_pid" || fail "the program exited with status $?"
+  app_pid=""
+}
+
+# Types a path into the file dialog's name field and confirms it.
+choose_in_panel() {
+  local panel_title=$1 path=$2
+  wait_for_window "$panel_title" >/dev/null
+  xdotool type --delay 10 "$path"
+  xdotool key Return
+}
+
+is_sqlite_store() {
+  [ -f "$1" ] && [ "$(head -c 15 "$1")" = "SQLite format 3" ]
+}
+
+no_working_copies_left() {
+  [ -z "$(find "$working_copies" -mindepth 1 -maxdepth 1 -name '*.qwr' 2>/dev/null)" ]
+}
