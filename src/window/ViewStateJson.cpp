@@ -8,36 +8,76 @@
 
 namespace qw::viewstatejson {
 
-QJsonValue encodeFlagMap(const QHash<QUuid, bool> &flags)
+namespace {
+
+// A UUID-keyed map as one array alternating the UUID string and the value `toJson` makes of it.
+template<typename Value, typename ToJson>
+QJsonArray encodeUuidPairs(const QHash<QUuid, Value> &map, ToJson toJson)
 {
     QJsonArray array;
-    for (auto entry = flags.cbegin(); entry != flags.cend(); ++entry) {
+    for (auto entry = map.cbegin(); entry != map.cend(); ++entry) {
         array.append(DisplayableID::uuidString(entry.key()));
-        array.append(entry.value());
+        array.append(toJson(entry.value()));
     }
     return array;
 }
 
-std::optional<QHash<QUuid, bool>> decodeFlagMap(const QJsonValue &value)
+// The reverse of encodeUuidPairs: nothing unless the array has even length, a UUID string at every
+// even index and, at every odd one, a value `fromJson` accepts.
+template<typename Value, typename FromJson>
+std::optional<QHash<QUuid, Value>> decodeUuidPairs(const QJsonValue &value, FromJson fromJson)
 {
     if (!value.isArray())
         return std::nullopt;
     const QJsonArray array = value.toArray();
     if (array.size() % 2 != 0)
         return std::nullopt;
-    QHash<QUuid, bool> flags;
-    flags.reserve(array.size() / 2);
+    QHash<QUuid, Value> map;
+    map.reserve(array.size() / 2);
     for (qsizetype index = 0; index < array.size(); index += 2) {
         const QJsonValue key = array.at(index);
-        const QJsonValue flag = array.at(index + 1);
-        if (!key.isString() || !flag.isBool())
+        if (!key.isString())
             return std::nullopt;
         const std::optional<QUuid> uuid = DisplayableID::parseUuidString(key.toString());
-        if (!uuid)
+        std::optional<Value> entry = fromJson(array.at(index + 1));
+        if (!uuid || !entry)
             return std::nullopt;
-        flags.insert(*uuid, flag.toBool());
+        map.insert(*uuid, std::move(*entry));
     }
-    return flags;
+    return map;
+}
+
+// The JSON document in `bytes`, when they are at most maximumRecordBytes long and parse cleanly.
+std::optional<QJsonDocument> parseBoundedJson(const QByteArray &bytes)
+{
+    if (bytes.size() > maximumRecordBytes)
+        return std::nullopt;
+    QJsonParseError error;
+    QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    return document;
+}
+
+QByteArray compactJson(const QJsonArray &array)
+{
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+QJsonValue encodeFlagMap(const QHash<QUuid, bool> &flags)
+{
+    return encodeUuidPairs(flags, [](bool flag) { return QJsonValue(flag); });
+}
+
+std::optional<QHash<QUuid, bool>> decodeFlagMap(const QJsonValue &value)
+{
+    return decodeUuidPairs<bool>(value, [](const QJsonValue &flag) -> std::optional<bool> {
+        if (!flag.isBool())
+            return std::nullopt;
+        return flag.toBool();
+    });
 }
 
 QByteArray encodeRecord(const QJsonObject &record)
@@ -47,65 +87,40 @@ QByteArray encodeRecord(const QJsonObject &record)
 
 std::optional<QJsonObject> decodeRecord(const QByteArray &bytes)
 {
-    if (bytes.size() > maximumRecordBytes)
+    const std::optional<QJsonDocument> document = parseBoundedJson(bytes);
+    if (!document || !document->isObject())
         return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return document.object();
+    return document->object();
 }
 
 QByteArray encodeFlagMapDocument(const QHash<QUuid, bool> &flags)
 {
-    return QJsonDocument(encodeFlagMap(flags).toArray()).toJson(QJsonDocument::Compact);
+    return compactJson(encodeFlagMap(flags).toArray());
 }
 
 std::optional<QHash<QUuid, bool>> decodeFlagMapDocument(const QByteArray &bytes)
 {
-    if (bytes.size() > maximumRecordBytes)
+    const std::optional<QJsonDocument> document = parseBoundedJson(bytes);
+    if (!document || !document->isArray())
         return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        return std::nullopt;
-    return decodeFlagMap(document.array());
+    return decodeFlagMap(document->array());
 }
 
 QByteArray encodeRecordMapDocument(const QHash<QUuid, QByteArray> &records)
 {
-    QJsonArray array;
-    for (auto entry = records.cbegin(); entry != records.cend(); ++entry) {
-        array.append(DisplayableID::uuidString(entry.key()));
-        array.append(QString::fromUtf8(entry.value()));
-    }
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    return compactJson(encodeUuidPairs(records, [](const QByteArray &record) { return QJsonValue(QString::fromUtf8(record)); }));
 }
 
 std::optional<QHash<QUuid, QByteArray>> decodeRecordMapDocument(const QByteArray &bytes)
 {
-    if (bytes.size() > maximumRecordBytes)
+    const std::optional<QJsonDocument> document = parseBoundedJson(bytes);
+    if (!document || !document->isArray())
         return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        return std::nullopt;
-    const QJsonArray array = document.array();
-    if (array.size() % 2 != 0)
-        return std::nullopt;
-    QHash<QUuid, QByteArray> records;
-    records.reserve(array.size() / 2);
-    for (qsizetype index = 0; index < array.size(); index += 2) {
-        const QJsonValue key = array.at(index);
-        const QJsonValue record = array.at(index + 1);
-        if (!key.isString() || !record.isString())
+    return decodeUuidPairs<QByteArray>(document->array(), [](const QJsonValue &record) -> std::optional<QByteArray> {
+        if (!record.isString())
             return std::nullopt;
-        const std::optional<QUuid> uuid = DisplayableID::parseUuidString(key.toString());
-        if (!uuid)
-            return std::nullopt;
-        records.insert(*uuid, record.toString().toUtf8());
-    }
-    return records;
+        return record.toString().toUtf8();
+    });
 }
 
 QByteArray encodeTwoFlagMaps(const QString &firstKey, const QString &secondKey, const TwoFlagMaps &maps)
