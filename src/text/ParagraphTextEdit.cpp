@@ -238,21 +238,22 @@ void ParagraphTextEdit::resizeEvent(QResizeEvent *event)
 void ParagraphTextEdit::focusInEvent(QFocusEvent *event)
 {
     QTextEdit::focusInEvent(event);
-    if (!controller_)
-        return;
-    controller_->setTextIsEditing(true);
-    if (ParagraphTextViewState *state = controller_->viewState())
-        state->textDidGainFocus();
+    reportEditing(true);
 }
 
 void ParagraphTextEdit::focusOutEvent(QFocusEvent *event)
 {
     QTextEdit::focusOutEvent(event);
+    reportEditing(false);
+}
+
+void ParagraphTextEdit::reportEditing(bool editing)
+{
     if (!controller_)
         return;
-    controller_->setTextIsEditing(false);
+    controller_->setTextIsEditing(editing);
     if (ParagraphTextViewState *state = controller_->viewState())
-        state->textDidLoseFocus();
+        editing ? state->textDidGainFocus() : state->textDidLoseFocus();
 }
 
 QMenu *ParagraphTextEdit::makeContextMenu(const QPoint &at)
@@ -269,19 +270,17 @@ QMenu *ParagraphTextEdit::makeContextMenu(const QPoint &at)
     ParagraphTextViewState *state = controller_->viewState();
     // Showing and hiding are view state; adding and deleting the side column change the document.
     const bool editable = controller_->isEditable();
+    const auto deleteNote = [controller] {
+        if (controller)
+            controller->deleteNote();
+    };
     int position = 0;
     if (controller_->isNote()) {
         insertCommand(menu, position++, QStringLiteral("Hide Side Column"), [state] {
             if (state)
                 state->setRelativeNoteWidth(0.0);
         });
-        insertCommand(
-            menu, position++, QStringLiteral("Delete Side Column"),
-            [controller] {
-                if (controller)
-                    controller->deleteNote();
-            },
-            editable);
+        insertCommand(menu, position++, QStringLiteral("Delete Side Column"), deleteNote, editable);
     } else if (const Paragraph *paragraph = controller_->paragraph()) {
         ParagraphTextViewState *noteState = state ? state->noteViewState() : nullptr;
         if (paragraph->note() && noteState) {
@@ -292,13 +291,7 @@ QMenu *ParagraphTextEdit::makeContextMenu(const QPoint &at)
                           });
         }
         if (paragraph->note()) {
-            insertCommand(
-                menu, position++, QStringLiteral("Delete Side Column"),
-                [controller] {
-                    if (controller)
-                        controller->deleteNote();
-                },
-                editable);
+            insertCommand(menu, position++, QStringLiteral("Delete Side Column"), deleteNote, editable);
         } else {
             insertCommand(
                 menu, position++, QStringLiteral("Side Column"),

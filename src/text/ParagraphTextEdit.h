@@ -65,6 +65,8 @@ protected:
 private:
     void dropPlaceholderKeysFromTypingAttributes();
     bool typeSmartPunctuation(const QString &typed);
+    // Tells the controller and the view state that the text gained (`editing`) or lost the focus.
+    void reportEditing(bool editing);
     void drawHighlight(QPainter &painter) const;
 
     QPointer<ParagraphTextController> controller_;
