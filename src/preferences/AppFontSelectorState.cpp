@@ -71,8 +71,7 @@ Font withUsableSize(const Font &font)
 } // namespace
 
 AppFontSelectorState::AppFontSelectorState(ApplicationDefaults *applicationDefaults, QObject *parent)
-    : QObject(parent)
-    , applicationDefaults_(applicationDefaults ? *applicationDefaults : ApplicationDefaults::shared())
+    : PreferenceTabState(applicationDefaults, parent)
 {
     for (int index = 0; index < fontRowCount; ++index)
         fonts_[size_t(index)] = withUsableSize((applicationDefaults_.*describe(rowAt(index)).applicationFont)());

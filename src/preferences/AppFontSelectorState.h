@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/OwningDocument.h"
+#include "preferences/PreferenceTabState.h"
 #include "platform/text/Font.h"
 #include "preferences/ExclusiveBoolArray.h"
 #include "preferences/FontSelectorElement.h"
@@ -27,7 +27,7 @@ inline constexpr int fontRowCount = 8;
 //
 // Saving writes only the fonts that differ from the ones last loaded or saved, so looking at the tab
 // changes nothing. Every row is offered as a FontSelectorElement; ticking one unticks the others.
-class AppFontSelectorState : public QObject
+class AppFontSelectorState : public PreferenceTabState
 {
     Q_OBJECT
 
@@ -44,11 +44,7 @@ public:
     // The user-defaults key and settings attribute of a row.
     static QString key(FontRow row);
 
-    bool isInitialized() const { return initialized_; }
-    void setInitialized(bool initialized) { initialized_ = initialized; }
 
-    OwningDocument *document() const { return document_; }
-    void setDocument(OwningDocument *document) { document_ = document; }
 
     // The rows, rebuilt by loadFromDocument (fontSelectorsRebuilt() then).
     std::vector<FontSelectorElement *> fontSelectors() const;
@@ -59,18 +55,18 @@ public:
     bool fontDidChange() const { return fonts_ != storedFonts_; }
 
     // Every row back to its factory font; written with the next save.
-    void revertToDefault();
+    void revertToDefault() override;
     // The document's fonts (the application's where its settings row has none), as new rows.
-    void loadFromDocument(OwningDocument &document);
+    void loadFromDocument(OwningDocument &document) override;
     // The changed fonts into the settings row of document(), as one undo step "Change Fonts".
     void saveToDocument();
     // The changed fonts into the application preferences.
-    void saveToUserDefaults();
+    void saveToUserDefaults() override;
     // saveToDocument with a document, else saveToUserDefaults.
     void save();
     // Takes over the fonts that the document's settings changed since they were last loaded or saved
     // (by Undo, say), except in rows the user has changed and not yet saved.
-    void takeDocumentChanges();
+    void takeDocumentChanges() override;
     // With a document: shows its table of contents, saves, and moves every font of every paragraph and
     // note text to the family of the paragraph text font (sizes, weights, slants, attachments and all
     // other attributes kept), all as one undo step "Apply to All Pages". Without one, nothing.
@@ -83,9 +79,6 @@ private:
     void setFont(FontRow row, const Font &font);
     void makeFontSelectors();
 
-    ApplicationDefaults &applicationDefaults_;
-    bool initialized_ = false;
-    QPointer<OwningDocument> document_;
     std::array<Font, fontRowCount> fonts_;
     std::array<Font, fontRowCount> storedFonts_;
     std::vector<std::unique_ptr<FontSelectorElement>> rows_;

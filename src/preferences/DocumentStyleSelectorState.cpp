@@ -38,8 +38,7 @@ std::optional<Color> storedBackgroundColor(const UserDefaults &user, const QStri
 } // namespace
 
 DocumentStyleSelectorState::DocumentStyleSelectorState(ApplicationDefaults *applicationDefaults, QObject *parent)
-    : QObject(parent)
-    , applicationDefaults_(applicationDefaults ? *applicationDefaults : ApplicationDefaults::shared())
+    : PreferenceTabState(applicationDefaults, parent)
 {
     std::vector<ExclusiveBoolArray::Binding> bindings;
     for (int index = 0; index < backgroundChoiceCount; ++index) {

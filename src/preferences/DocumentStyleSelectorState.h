@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/OwningDocument.h"
+#include "preferences/PreferenceTabState.h"
 #include "platform/text/Color.h"
 #include "preferences/ExclusiveBoolArray.h"
 
@@ -27,7 +27,7 @@ inline constexpr int backgroundChoiceCount = 6;
 // Turning one choice on turns the others off; turning one off leaves none on. Saving writes the image
 // name ("paper1" when no texture is on), both flags and both colours, each only when it differs from
 // what was last loaded or saved, so looking at the tab changes nothing.
-class DocumentStyleSelectorState : public QObject
+class DocumentStyleSelectorState : public PreferenceTabState
 {
     Q_OBJECT
 
@@ -39,10 +39,6 @@ public:
     // "paper1" ... "paper4".
     static QString textureName(int textureIndex);
 
-    bool isInitialized() const { return initialized_; }
-    void setInitialized(bool initialized) { initialized_ = initialized; }
-    OwningDocument *document() const { return document_; }
-    void setDocument(OwningDocument *document) { document_ = document; }
 
     bool isChosen(BackgroundChoice choice) const { return choices_[size_t(choice)]; }
     void setChosen(BackgroundChoice choice, bool chosen);
@@ -57,18 +53,15 @@ public:
     QString backgroundImageName() const;
 
     // White and gray, and the standard text background chosen; written with the next save.
-    void revertToDefault();
-    void loadFromDocument(OwningDocument &document);
+    void revertToDefault() override;
+    void loadFromDocument(OwningDocument &document) override;
     // Loads the document's background again when its settings changed since they were last loaded or
     // saved (by Undo, say), unless the user has changed the choice and not yet saved it.
-    void takeDocumentChanges();
+    void takeDocumentChanges() override;
     // Into the document's settings, as one undo step "Change Background".
     void saveToDocument();
-    void saveToUserDefaults();
+    void saveToUserDefaults() override;
     void save();
-
-signals:
-    void changed();
 
 private:
     // What a save writes, compared with what is stored to write only the differences.
@@ -83,9 +76,6 @@ private:
     };
     StoredBackground storedForm() const;
 
-    ApplicationDefaults &applicationDefaults_;
-    bool initialized_ = false;
-    QPointer<OwningDocument> document_;
     std::array<bool, backgroundChoiceCount> choices_{};
     Color colorLight_ = defaultDocBackgroundColorLight();
     Color colorDark_ = defaultDocBackgroundColorDark();

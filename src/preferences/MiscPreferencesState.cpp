@@ -10,8 +10,7 @@
 namespace qw {
 
 MiscPreferencesState::MiscPreferencesState(ApplicationDefaults *applicationDefaults, QObject *parent)
-    : QObject(parent)
-    , applicationDefaults_(applicationDefaults ? *applicationDefaults : ApplicationDefaults::shared())
+    : PreferenceTabState(applicationDefaults, parent)
 {
     const UserDefaults &user = applicationDefaults_.userDefaults();
     dateFormatTemplate_ = user.stringForKey(DefaultsKey::dateFormat).value_or(defaultDateFormatTemplate);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/OwningDocument.h"
+#include "preferences/PreferenceTabState.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,7 +21,7 @@ enum class SelectedColorScheme { system = 0, light = 1, dark = 2 };
 //
 // A stored appearance outside 0 to 2 is clamped (below 0 to system, above 2 to dark) and written back.
 // Saving writes only templates that differ from the ones last loaded or saved.
-class MiscPreferencesState : public QObject
+class MiscPreferencesState : public PreferenceTabState
 {
     Q_OBJECT
 
@@ -35,10 +35,6 @@ public:
     // The appearance for a stored raw value, clamped into 0 to 2.
     static SelectedColorScheme colorSchemeFromRawValue(qint64 value);
 
-    bool isInitialized() const { return initialized_; }
-    void setInitialized(bool initialized) { initialized_ = initialized; }
-    OwningDocument *document() const { return document_; }
-    void setDocument(OwningDocument *document) { document_ = document; }
 
     const QString &dateFormatTemplate() const { return dateFormatTemplate_; }
     void setDateFormatTemplate(const QString &pattern);
@@ -50,23 +46,17 @@ public:
 
     // The default templates; in the application window the appearance too (a document's window leaves
     // the application's appearance alone: it does not show it).
-    void revertToDefault();
+    void revertToDefault() override;
     // The document's templates (empty where it has none).
-    void loadFromDocument(OwningDocument &document);
+    void loadFromDocument(OwningDocument &document) override;
     // Takes over the templates that the document's settings changed since they were last loaded or
     // saved (by Undo, say), except one the user has changed and not yet saved.
-    void takeDocumentChanges();
+    void takeDocumentChanges() override;
     // The templates into the document's settings with a document, else saveToUserDefaults.
     void savePreferences();
-    void saveToUserDefaults();
-
-signals:
-    void changed();
+    void saveToUserDefaults() override;
 
 private:
-    ApplicationDefaults &applicationDefaults_;
-    bool initialized_ = false;
-    QPointer<OwningDocument> document_;
     QString dateFormatTemplate_ = defaultDateFormatTemplate;
     QString timeFormatTemplate_ = defaultTimeFormatTemplate;
     SelectedColorScheme colorScheme_ = defaultColorScheme;

@@ -65,8 +65,7 @@ bool styleDiffers(const ParagraphStyleChoice &a, const ParagraphStyleChoice &b)
 } // namespace
 
 ParagraphStyleSelectorState::ParagraphStyleSelectorState(ApplicationDefaults *applicationDefaults, QObject *parent)
-    : QObject(parent)
-    , applicationDefaults_(applicationDefaults ? *applicationDefaults : ApplicationDefaults::shared())
+    : PreferenceTabState(applicationDefaults, parent)
 {
     const UserDefaults &user = applicationDefaults_.userDefaults();
     const ParagraphStyle style = applicationDefaults_.paragraphTextStyle();

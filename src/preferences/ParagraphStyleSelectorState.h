@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/OwningDocument.h"
+#include "preferences/PreferenceTabState.h"
 #include "platform/text/Color.h"
 #include "platform/text/ParagraphStyle.h"
 
@@ -41,7 +41,7 @@ struct ParagraphStyleChoice
 // changes nothing, and the stored paragraph style is rebuilt (from the default style with the chosen
 // spacing and alignment) only when spacing or alignment changed. Stored values are validated: a colour
 // choice outside 0 to 3 reads as red, a line spacing outside 0 to 30 (or not a number) is clamped.
-class ParagraphStyleSelectorState : public QObject
+class ParagraphStyleSelectorState : public PreferenceTabState
 {
     Q_OBJECT
 
@@ -54,10 +54,6 @@ public:
     // The colour choice for a stored raw value; red for anything but 0 to 3.
     static TextLineColor textLineColorFromRawValue(qint64 value);
 
-    bool isInitialized() const { return initialized_; }
-    void setInitialized(bool initialized) { initialized_ = initialized; }
-    OwningDocument *document() const { return document_; }
-    void setDocument(OwningDocument *document) { document_ = document; }
 
     const ParagraphStyleChoice &values() const { return values_; }
     void setLineSpacing(double spacing);
@@ -72,24 +68,21 @@ public:
     ParagraphStyle makeParagraphStyle() const;
 
     // The factory values; written with the next save.
-    void revertToDefault();
-    void loadFromDocument(OwningDocument &document);
+    void revertToDefault() override;
+    void loadFromDocument(OwningDocument &document) override;
     // Takes over the values that the document's settings changed since they were last loaded or saved
     // (by Undo, say), except those the user has changed and not yet saved.
-    void takeDocumentChanges();
+    void takeDocumentChanges() override;
     // The changed values into the document's settings, as one undo step "Change Paragraph Style".
     void saveToDocument();
     // The changed values into the keys "paragraphTextStyle", "paragraphItemCountPerChapter", "textLines",
     // "textLineColor", "textLineColorLight" and "textLineColorDark".
-    void saveToUserDefaults();
+    void saveToUserDefaults() override;
     void save();
     // With a document: shows its table of contents, saves, and gives every paragraph and note text the
     // chosen spacing and alignment (each paragraph keeps its tab stops, indents and other settings; text
     // without a style gets the default style with them), as one undo step "Apply to All Pages".
     void applyToAllPages();
-
-signals:
-    void changed();
 
 private:
     template<typename T>
@@ -97,9 +90,6 @@ private:
     // What the document's settings hold, as the pane shows it.
     ParagraphStyleChoice documentValues(OwningDocument &document) const;
 
-    ApplicationDefaults &applicationDefaults_;
-    bool initialized_ = false;
-    QPointer<OwningDocument> document_;
     ParagraphStyleChoice values_;
     ParagraphStyleChoice storedValues_;
 };

@@ -88,28 +88,27 @@ DocumentStyleSelectorState *PreferenceViewState::registerState(DocumentStyleSele
 }
 MiscPreferencesState *PreferenceViewState::registerState(MiscPreferencesState *state) { return take(miscPreferencesState_, state); }
 
+QList<PreferenceTabState *> PreferenceViewState::tabStates() const
+{
+    QList<PreferenceTabState *> states;
+    for (PreferenceTabState *state : std::initializer_list<PreferenceTabState *>{
+             fontSelectorState_, paragraphStyleSelectorState_, documentStyleSelectorState_, miscPreferencesState_}) {
+        if (state)
+            states.append(state);
+    }
+    return states;
+}
+
 void PreferenceViewState::revertAllToDefault()
 {
-    if (fontSelectorState_)
-        fontSelectorState_->revertToDefault();
-    if (paragraphStyleSelectorState_)
-        paragraphStyleSelectorState_->revertToDefault();
-    if (documentStyleSelectorState_)
-        documentStyleSelectorState_->revertToDefault();
-    if (miscPreferencesState_)
-        miscPreferencesState_->revertToDefault();
+    for (PreferenceTabState *state : tabStates())
+        state->revertToDefault();
 }
 
 void PreferenceViewState::takeDocumentChanges()
 {
-    if (fontSelectorState_)
-        fontSelectorState_->takeDocumentChanges();
-    if (paragraphStyleSelectorState_)
-        paragraphStyleSelectorState_->takeDocumentChanges();
-    if (documentStyleSelectorState_)
-        documentStyleSelectorState_->takeDocumentChanges();
-    if (miscPreferencesState_)
-        miscPreferencesState_->takeDocumentChanges();
+    for (PreferenceTabState *state : tabStates())
+        state->takeDocumentChanges();
 }
 
 void PreferenceViewState::saveAll()

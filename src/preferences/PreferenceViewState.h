@@ -2,6 +2,7 @@
 
 #include "model/OwningDocument.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -15,6 +16,7 @@ class AppFontSelectorState;
 class DocumentStyleSelectorState;
 class MiscPreferencesState;
 class ParagraphStyleSelectorState;
+class PreferenceTabState;
 
 // Ties the panes of one preference window together. Each pane registers its state here the first time
 // its tab is shown, and the state stays for the life of the window (owned by this object). "Revert All
@@ -63,6 +65,8 @@ protected:
 private:
     template<typename State>
     State *take(QPointer<State> &field, State *state);
+    // The registered states, in the order of revertAllToDefault.
+    QList<PreferenceTabState *> tabStates() const;
 
     bool initialized_ = false;
     QPointer<OwningDocument> document_;
