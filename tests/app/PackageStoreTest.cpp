@@ -7,6 +7,7 @@
 #include "platform/store/StoreTestModel.h"
 
 #include "DocumentStoreTestSupport.h"
+#include "support/ChildTestProcess.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -119,24 +120,8 @@ protected:
     // Starts another program that is in the middle of changing the package's store.
     void startChangingProgram(QProcess &child, const QByteArray &change) const
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QW_CHANGED_STORE"), store());
-        environment.insert(QStringLiteral("QW_CHANGE_SQL"), QString::fromUtf8(change));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_also_run_disabled_tests"),
-                                                              QStringLiteral("--gtest_filter=PackageStoreChild.*")});
-        ASSERT_TRUE(child.waitForStarted());
-        QByteArray output;
-        while (!output.contains("changing\n") && child.waitForReadyRead(30000))
-            output += child.readAllStandardOutput();
-        ASSERT_TRUE(output.contains("changing\n")) << output.toStdString();
-    }
-
-    static void kill(QProcess &child)
-    {
-        child.kill();
-        ASSERT_TRUE(child.waitForFinished());
+        startChildTest(child, QStringLiteral("PackageStoreChild.*"),
+                       {{QStringLiteral("QW_CHANGED_STORE"), store()}, {QStringLiteral("QW_CHANGE_SQL"), QString::fromUtf8(change)}});
     }
 
     // Counts the saves that write the whole store into the package.
@@ -162,7 +147,7 @@ TEST_F(PackageStoreTest, AChangeThatAnotherProgramLeftUnfinishedIsRolledBackAndN
     saveSections({QStringLiteral("Saved")});
     QProcess child;
     startChangingProgram(child, kLargeChange);
-    kill(child);
+    killChildTest(child);
     ASSERT_GT(readFile(store() + QStringLiteral("-journal")).size(), 0);
 
     auto document = openDocument();
@@ -185,7 +170,7 @@ TEST_F(PackageStoreTest, AStoreThatAnotherProgramIsChangingIsWaitedForThenRefuse
         EXPECT_TRUE(refused.error().localizedDescription.contains(QStringLiteral("is being changed by another program")))
             << text(refused.error().localizedDescription);
         EXPECT_TRUE(workingCopies().isEmpty());
-        kill(child);
+        killChildTest(child);
     }
 
     auto document = openDocument();
@@ -197,7 +182,7 @@ TEST_F(PackageStoreTest, AStoreThatAnotherProgramIsChangingIsWaitedForThenRefuse
     ASSERT_FALSE(refused.ok());
     EXPECT_TRUE(refused.error().localizedDescription.contains(QStringLiteral("is being changed by another program")))
         << text(refused.error().localizedDescription);
-    kill(child);
+    killChildTest(child);
     EXPECT_EQ(titlesSeenLater(), QStringList{QStringLiteral("Saved")});
 
     // Once the other program is gone, the same save goes through.

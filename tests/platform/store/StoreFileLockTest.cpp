@@ -2,6 +2,7 @@
 
 #include "StoreTestModel.h"
 
+#include "support/ChildTestProcess.h"
 #include "support/TemporaryFolder.h"
 
 #include <QCoreApplication>
@@ -116,25 +117,10 @@ protected:
     // Starts a child that holds the store's write lock in the middle of a change.
     void startChangingChild(QProcess &child, bool spill)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QW_LOCKED_STORE"), store());
+        std::vector<std::pair<QString, QString>> variables{{QStringLiteral("QW_LOCKED_STORE"), store()}};
         if (spill)
-            environment.insert(QStringLiteral("QW_SPILL"), QStringLiteral("1"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_also_run_disabled_tests"),
-                                                              QStringLiteral("--gtest_filter=StoreFileLockChild.*")});
-        ASSERT_TRUE(child.waitForStarted());
-        QByteArray output;
-        while (!output.contains("changing\n") && child.waitForReadyRead(30000))
-            output += child.readAllStandardOutput();
-        ASSERT_TRUE(output.contains("changing\n")) << output.toStdString();
-    }
-
-    static void killChild(QProcess &child)
-    {
-        child.kill();
-        ASSERT_TRUE(child.waitForFinished());
+            variables.emplace_back(QStringLiteral("QW_SPILL"), QStringLiteral("1"));
+        startChildTest(child, QStringLiteral("StoreFileLockChild.*"), variables);
     }
 
     void makeEmptyCopy() const { ASSERT_TRUE(QFile(copy()).open(QIODevice::WriteOnly)); }
@@ -161,7 +147,7 @@ TEST_F(StoreFileLockTest, AnotherProgramsWriteLockIsWaitedForThenRefused)
         EXPECT_EQ(refused.error().code, int(StoreErrorCode::Busy));
         EXPECT_TRUE(refused.error().localizedDescription.contains(QStringLiteral("is being changed by another program")))
             << refused.error().localizedDescription.toStdString();
-        killChild(child);
+        killChildTest(child);
         // The killed child's change is rolled back by the next lock.
         ASSERT_TRUE(StoreFileLock::take(store(), StoreFileLock::Purpose::Writing).ok());
         EXPECT_EQ(contentsOf(store()), QStringLiteral("SAVED, every page as saved"));
@@ -173,7 +159,7 @@ TEST_F(StoreFileLockTest, AChangeCutShortIsRolledBackBeforeTheStoreIsCopied)
     makeStore(store());
     QProcess child;
     startChangingChild(child, true);
-    killChild(child);
+    killChildTest(child);
     ASSERT_TRUE(hasHotJournal(store()));
 
     // Opened read-only, the store cannot be rolled back, and says so.
