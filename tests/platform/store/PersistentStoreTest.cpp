@@ -46,13 +46,7 @@ protected:
     void makeStore()
     {
         std::unique_ptr<ObjectContext> context = openContext(path());
-        ManagedObject *book = context->insert("Book");
-        for (const char *title : {"A", "B", "C"}) {
-            ManagedObject *chapter = context->insert("Chapter");
-            chapter->setValue("title", title);
-            chapter->setValue("text", QByteArray(3000, title[0]));
-            chapter->setRelatedObject("book", book);
-        }
+        insertBookOfThreeChapters(*context);
         ASSERT_TRUE(context->save().ok());
     }
 

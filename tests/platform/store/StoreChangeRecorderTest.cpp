@@ -76,13 +76,7 @@ protected:
     {
         {
             std::unique_ptr<ObjectContext> context = openContext(path());
-            ManagedObject *book = context->insert("Book");
-            for (const char *title : {"A", "B", "C"}) {
-                ManagedObject *chapter = context->insert("Chapter");
-                chapter->setValue("title", title);
-                chapter->setValue("text", QByteArray(3000, title[0]));
-                chapter->setRelatedObject("book", book);
-            }
+            insertBookOfThreeChapters(*context);
             EXPECT_TRUE(context->save().ok());
         }
         EXPECT_TRUE(QFile::copy(path(), copyPath()));

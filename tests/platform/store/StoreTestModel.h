@@ -143,4 +143,17 @@ inline QStringList titles(const QList<ManagedObject *> &objects)
     return result;
 }
 
+// A book of chapters "A", "B" and "C", each with 3,000 characters of text, inserted unsaved.
+inline ManagedObject *insertBookOfThreeChapters(ObjectContext &context)
+{
+    ManagedObject *book = context.insert("Book");
+    for (const char *title : {"A", "B", "C"}) {
+        ManagedObject *chapter = context.insert("Chapter");
+        chapter->setValue("title", title);
+        chapter->setValue("text", QByteArray(3000, title[0]));
+        chapter->setRelatedObject("book", book);
+    }
+    return book;
+}
+
 } // namespace storetest
