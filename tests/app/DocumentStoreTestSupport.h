@@ -2,6 +2,8 @@
 
 #include "app/PersistentDocument.h"
 #include "app/ResourceManager.h"
+#include "model/DocumentModel.h"
+#include "model/Section.h"
 
 #include "PackageTestSupport.h"
 
@@ -30,6 +32,25 @@ protected:
     static QString working(const qw::PersistentDocument &document, const QString &relative)
     {
         return document.resourceManager()->activeBaseContainerURL() + QLatin1Char('/') + relative;
+    }
+
+    static qw::Section *addSection(qw::PersistentDocument &document, const QString &title)
+    {
+        auto *section = document.objectContext()->insert<qw::Section>(qw::EntityName::section);
+        section->setTitle(title);
+        return section;
+    }
+
+    // The titles of the document's sections, sorted.
+    static QStringList sectionTitles(const qw::PersistentDocument &document)
+    {
+        QStringList titles;
+        const auto sections = document.objectContext()->fetch<qw::Section>(qw::Section::fetchRequest());
+        EXPECT_TRUE(sections.ok());
+        for (const qw::Section *section : *sections)
+            titles.append(section->title());
+        titles.sort();
+        return titles;
     }
 };
 

@@ -87,22 +87,6 @@ protected:
         ASSERT_TRUE(document->close().ok());
     }
 
-    static void addSection(PersistentDocument &document, const QString &title)
-    {
-        document.objectContext()->insert<qw::Section>(qw::EntityName::section)->setTitle(title);
-    }
-
-    static QStringList sectionTitles(const PersistentDocument &document)
-    {
-        QStringList titles;
-        const auto sections = document.objectContext()->fetch<qw::Section>(qw::Section::fetchRequest());
-        EXPECT_TRUE(sections.ok());
-        for (const qw::Section *section : *sections)
-            titles.append(section->title());
-        titles.sort();
-        return titles;
-    }
-
     // The package's sections as any program sees them that opens the store with SQLite later (and so rolls
     // back a journal it finds beside it), provided the store is sound.
     QStringList titlesSeenLater() const

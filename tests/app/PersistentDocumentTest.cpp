@@ -19,28 +19,10 @@ namespace {
 class PersistentDocumentTest : public DocumentStoreTest
 {
 protected:
-    static qw::Section *addSection(PersistentDocument &document, const QString &title)
-    {
-        auto *section = document.objectContext()->insert<qw::Section>(qw::EntityName::section);
-        section->setTitle(title);
-        return section;
-    }
-
     static void addFigure(PersistentDocument &document, const QString &fileName)
     {
         qw::ManagedObject *figure = document.objectContext()->insert(qw::EntityName::figure);
         figure->setValue(QStringLiteral("imageFileName"), fileName);
-    }
-
-    static QStringList sectionTitles(const PersistentDocument &document)
-    {
-        QStringList titles;
-        const auto sections = document.objectContext()->fetch<qw::Section>(qw::Section::fetchRequest());
-        EXPECT_TRUE(sections.ok());
-        for (const qw::Section *section : *sections)
-            titles.append(section->title());
-        titles.sort();
-        return titles;
     }
 
     // The sections of the package's own store file, read without opening the package.
