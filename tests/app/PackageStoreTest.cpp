@@ -8,6 +8,7 @@
 
 #include "DocumentStoreTestSupport.h"
 #include "support/ChildTestProcess.h"
+#include "support/PlainSqliteConnection.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -24,40 +25,13 @@ using qw::PersistentDocument;
 
 namespace {
 
-// A plain connection to a store, as another program would have.
-struct PlainConnection
-{
-    explicit PlainConnection(const QString &path)
-    {
-        EXPECT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    }
-    ~PlainConnection() { sqlite3_close_v2(db); }
-    void run(const QByteArray &sql)
-    {
-        char *message = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
-        sqlite3_free(message);
-    }
-    QString text(const char *sql) const
-    {
-        sqlite3_stmt *statement = nullptr;
-        QString value = QStringLiteral("<failed>");
-        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
-            value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
-        sqlite3_finalize(statement);
-        return value;
-    }
-
-    sqlite3 *db = nullptr;
-};
-
 // Run only as the child of the tests below: runs QW_CHANGE_SQL on QW_CHANGED_STORE in a transaction it
 // never ends, holding the store's write lock until it is killed.
 TEST(PackageStoreChild, DISABLED_ChangesTheStoreUntilKilled)
 {
     const QString path = qEnvironmentVariable("QW_CHANGED_STORE");
     ASSERT_FALSE(path.isEmpty());
-    PlainConnection store(path);
+    PlainSqliteConnection store(path);
     store.run("PRAGMA cache_size = 10; BEGIN IMMEDIATE; " + qgetenv("QW_CHANGE_SQL"));
     std::fputs("changing\n", stdout);
     std::fflush(stdout);
@@ -92,7 +66,7 @@ protected:
     QStringList titlesSeenLater() const
     {
         {
-            PlainConnection later(store());
+            PlainSqliteConnection later(store());
             if (later.text("PRAGMA integrity_check") != QLatin1String("ok"))
                 return {QStringLiteral("<damaged>")};
         }
@@ -179,7 +153,7 @@ TEST_F(PackageStoreTest, ChangesInAWriteAheadLogAreOpenedAndThePackageIsLeftInRo
 {
     saveSections({QStringLiteral("Saved")});
     {
-        PlainConnection other(store());
+        PlainSqliteConnection other(store());
         ASSERT_EQ(sqlite3_db_config(other.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
         other.run("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; UPDATE Section SET title = 'In the log'");
     }
@@ -191,7 +165,7 @@ TEST_F(PackageStoreTest, ChangesInAWriteAheadLogAreOpenedAndThePackageIsLeftInRo
     ASSERT_TRUE(document->close().ok());
     EXPECT_EQ(QDir(package).entryList({QStringLiteral("contents.qwrsq*")}, QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("contents.qwrsq")});
-    EXPECT_EQ(PlainConnection(store()).text("PRAGMA journal_mode"), QStringLiteral("delete"));
+    EXPECT_EQ(PlainSqliteConnection(store()).text("PRAGMA journal_mode"), QStringLiteral("delete"));
     EXPECT_EQ(titlesSeenLater(), QStringList{QStringLiteral("In the log")});
 }
 
@@ -211,7 +185,7 @@ TEST_F(PackageStoreTest, SavesWriteTheChangesInPlaceAndTheWholeStoreOnlyWhenTheP
 
     // Another program renames the section that the next save renames too: the changes do not fit, and the
     // working copy's state is written whole.
-    PlainConnection(store()).run("UPDATE Section SET title = 'Elsewhere' WHERE title = 'A'");
+    PlainSqliteConnection(store()).run("UPDATE Section SET title = 'Elsewhere' WHERE title = 'A'");
     const auto sections = document->objectContext()->fetch<qw::Section>(qw::Section::fetchRequest());
     for (qw::Section *section : *sections) {
         if (section->title() == QLatin1String("A"))

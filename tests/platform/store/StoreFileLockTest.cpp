@@ -3,6 +3,7 @@
 #include "StoreTestModel.h"
 
 #include "support/ChildTestProcess.h"
+#include "support/PlainSqliteConnection.h"
 #include "support/TemporaryFolder.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,12 @@ using namespace qw;
 
 namespace {
 
+// A plain connection, as another program would have, that creates the store file when it is missing.
+struct PlainStore : PlainSqliteConnection
+{
+    explicit PlainStore(const QString &path) : PlainSqliteConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) {}
+};
+
 constexpr int kPages = 400;
 const QByteArray kSavedPage(4000, 'a');
 
@@ -31,37 +38,10 @@ QByteArray lockTestFileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-// A plain connection, as another program would have.
-struct PlainConnection
-{
-    explicit PlainConnection(const QString &path)
-    {
-        EXPECT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
-    }
-    ~PlainConnection() { sqlite3_close_v2(db); }
-    void run(const char *sql)
-    {
-        char *message = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
-        sqlite3_free(message);
-    }
-    QString text(const char *sql) const
-    {
-        sqlite3_stmt *statement = nullptr;
-        QString value = QStringLiteral("<failed>");
-        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
-            value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
-        sqlite3_finalize(statement);
-        return value;
-    }
-
-    sqlite3 *db = nullptr;
-};
-
 // A store labelled "SAVED" with kPages rows of a page-sized value each.
 void makeStore(const QString &path)
 {
-    PlainConnection store(path);
+    PlainStore store(path);
     store.run("CREATE TABLE label (value TEXT); INSERT INTO label VALUES ('SAVED');"
               "CREATE TABLE pages (id INTEGER PRIMARY KEY, body BLOB)");
     sqlite3_stmt *insert = nullptr;
@@ -79,7 +59,7 @@ void makeStore(const QString &path)
 // "SAVED, every page as saved" for a store as makeStore left it.
 QString contentsOf(const QString &path)
 {
-    PlainConnection store(path);
+    PlainStore store(path);
     const QString changedPages = store.text(
         "SELECT count(*) FROM pages WHERE body IS NOT CAST(replace(hex(zeroblob(4000)), '00', 'a') AS BLOB)");
     return store.text("SELECT value FROM label") + QStringLiteral(", ")
@@ -99,7 +79,7 @@ TEST(StoreFileLockChild, DISABLED_ChangesTheStoreUntilKilled)
 {
     const QString path = qEnvironmentVariable("QW_LOCKED_STORE");
     ASSERT_FALSE(path.isEmpty());
-    PlainConnection store(path);
+    PlainStore store(path);
     store.run("PRAGMA cache_size = 10; BEGIN IMMEDIATE; UPDATE label SET value = 'HALF-WRITTEN'");
     if (qEnvironmentVariableIsSet("QW_SPILL"))
         store.run("UPDATE pages SET body = zeroblob(4000)");
@@ -185,7 +165,7 @@ TEST_F(StoreFileLockTest, AWriteAheadLogIsFoldedInAndTheCopyHoldsItsChanges)
 {
     makeStore(store());
     {
-        PlainConnection other(store());
+        PlainStore other(store());
         // Changes committed into the log only: no checkpoint, not even at closing.
         ASSERT_EQ(sqlite3_db_config(other.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
         other.run("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; UPDATE label SET value = 'IN THE LOG'");
@@ -201,7 +181,7 @@ TEST_F(StoreFileLockTest, AWriteAheadLogIsFoldedInAndTheCopyHoldsItsChanges)
     for (const QString &path : {store(), copy()}) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_EQ(contentsOf(path), QStringLiteral("IN THE LOG, every page as saved"));
-        EXPECT_EQ(PlainConnection(path).text("PRAGMA journal_mode"), QStringLiteral("delete"));
+        EXPECT_EQ(PlainStore(path).text("PRAGMA journal_mode"), QStringLiteral("delete"));
         EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
         EXPECT_FALSE(QFile::exists(path + QStringLiteral("-shm")));
     }
