@@ -198,14 +198,6 @@ void AppFontSelectorState::saveToUserDefaults()
     }
 }
 
-void AppFontSelectorState::save()
-{
-    if (document_)
-        saveToDocument();
-    else
-        saveToUserDefaults();
-}
-
 void AppFontSelectorState::applyToAllPages()
 {
     if (!document_)

@@ -59,11 +59,9 @@ public:
     // The document's fonts (the application's where its settings row has none), as new rows.
     void loadFromDocument(OwningDocument &document) override;
     // The changed fonts into the settings row of document(), as one undo step "Change Fonts".
-    void saveToDocument();
+    void saveToDocument() override;
     // The changed fonts into the application preferences.
     void saveToUserDefaults() override;
-    // saveToDocument with a document, else saveToUserDefaults.
-    void save();
     // Takes over the fonts that the document's settings changed since they were last loaded or saved
     // (by Undo, say), except in rows the user has changed and not yet saved.
     void takeDocumentChanges() override;

@@ -167,12 +167,4 @@ void DocumentStyleSelectorState::saveToUserDefaults()
     stored_ = background;
 }
 
-void DocumentStyleSelectorState::save()
-{
-    if (document_)
-        saveToDocument();
-    else
-        saveToUserDefaults();
-}
-
 } // namespace qw

@@ -59,9 +59,8 @@ public:
     // saved (by Undo, say), unless the user has changed the choice and not yet saved it.
     void takeDocumentChanges() override;
     // Into the document's settings, as one undo step "Change Background".
-    void saveToDocument();
+    void saveToDocument() override;
     void saveToUserDefaults() override;
-    void save();
 
 private:
     // What a save writes, compared with what is stored to write only the differences.

@@ -98,13 +98,9 @@ void MiscPreferencesState::takeDocumentChanges()
         emit changed();
 }
 
-void MiscPreferencesState::savePreferences()
+void MiscPreferencesState::saveToDocument()
 {
-    if (!document_) {
-        saveToUserDefaults();
-        return;
-    }
-    DocumentDefaults *settings = document_->documentDefaults();
+    DocumentDefaults *settings = document_ ? document_->documentDefaults() : nullptr;
     if (!settings || (dateFormatTemplate_ == storedDateFormatTemplate_ && timeFormatTemplate_ == storedTimeFormatTemplate_))
         return;
     runAsDocumentUndoStep(*document_, QStringLiteral("Change Date and Time Format"), [this, settings] {

@@ -52,8 +52,9 @@ public:
     // Takes over the templates that the document's settings changed since they were last loaded or
     // saved (by Undo, say), except one the user has changed and not yet saved.
     void takeDocumentChanges() override;
-    // The templates into the document's settings with a document, else saveToUserDefaults.
-    void savePreferences();
+    // The templates into the document's settings with a document, else saveToUserDefaults (save).
+    void savePreferences() { save(); }
+    void saveToDocument() override;
     void saveToUserDefaults() override;
 
 private:

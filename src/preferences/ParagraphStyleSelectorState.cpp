@@ -230,14 +230,6 @@ void ParagraphStyleSelectorState::saveToUserDefaults()
     storedValues_ = values_;
 }
 
-void ParagraphStyleSelectorState::save()
-{
-    if (document_)
-        saveToDocument();
-    else
-        saveToUserDefaults();
-}
-
 void ParagraphStyleSelectorState::applyToAllPages()
 {
     if (!document_)

@@ -74,11 +74,10 @@ public:
     // (by Undo, say), except those the user has changed and not yet saved.
     void takeDocumentChanges() override;
     // The changed values into the document's settings, as one undo step "Change Paragraph Style".
-    void saveToDocument();
+    void saveToDocument() override;
     // The changed values into the keys "paragraphTextStyle", "paragraphItemCountPerChapter", "textLines",
     // "textLineColor", "textLineColorLight" and "textLineColorDark".
     void saveToUserDefaults() override;
-    void save();
     // With a document: shows its table of contents, saves, and gives every paragraph and note text the
     // chosen spacing and alignment (each paragraph keeps its tab stops, indents and other settings; text
     // without a style gets the default style with them), as one undo step "Apply to All Pages".

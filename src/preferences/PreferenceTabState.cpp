@@ -10,4 +10,12 @@ PreferenceTabState::PreferenceTabState(ApplicationDefaults *applicationDefaults,
 {
 }
 
+void PreferenceTabState::save()
+{
+    if (document_)
+        saveToDocument();
+    else
+        saveToUserDefaults();
+}
+
 } // namespace qw

@@ -28,7 +28,10 @@ public:
     // Takes over what the document's settings changed since they were last loaded or saved (by Undo,
     // say), except what the user has changed and not yet saved.
     virtual void takeDocumentChanges() = 0;
+    virtual void saveToDocument() = 0;
     virtual void saveToUserDefaults() = 0;
+    // saveToDocument with a document, else saveToUserDefaults.
+    void save();
 
 signals:
     void changed();

@@ -12,22 +12,6 @@
 
 namespace qw {
 
-namespace {
-
-// The save every pane state makes at closing: into its document when it has one, else the user defaults.
-template<typename State>
-void saveToOwner(State *state)
-{
-    if (!state)
-        return;
-    if (state->document())
-        state->saveToDocument();
-    else
-        state->saveToUserDefaults();
-}
-
-} // namespace
-
 PreferenceViewState::PreferenceViewState(QObject *parent) : QObject(parent) {}
 
 PreferenceViewState::~PreferenceViewState() = default;
@@ -113,11 +97,8 @@ void PreferenceViewState::takeDocumentChanges()
 
 void PreferenceViewState::saveAll()
 {
-    saveToOwner(fontSelectorState_.data());
-    saveToOwner(paragraphStyleSelectorState_.data());
-    saveToOwner(documentStyleSelectorState_.data());
-    if (miscPreferencesState_)
-        miscPreferencesState_->savePreferences();
+    for (PreferenceTabState *state : tabStates())
+        state->save();
 }
 
 } // namespace qw
