@@ -59,6 +59,12 @@ struct NumberTextCase
     double value;
 };
 
+// Names each case by its text, so the test names stay the same from one build to the next.
+void PrintTo(const NumberTextCase &numberCase, std::ostream *stream)
+{
+    *stream << '"' << numberCase.text << '"';
+}
+
 class DataInputObjectValue1 : public ::testing::TestWithParam<NumberTextCase>
 {
 };
