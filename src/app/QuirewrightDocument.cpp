@@ -188,11 +188,7 @@ std::optional<QuirewrightDocumentInitializationError> QuirewrightDocument::openS
     setResources(persistentDocument_->resources());
 
     pageController_ = std::make_unique<PageController>(context);
-    auto defaults = std::make_unique<DocumentDefaults>(applicationDefaults_);
-    defaults->setObjectContext(context);
-    defaults->loadDocumentProperties();
-    defaults->setDocument(this);
-    documentDefaults_ = std::move(defaults);
+    documentDefaults_ = DocumentDefaults::loadedFor(context, this, applicationDefaults_);
     setDocumentDefaults(documentDefaults_.get());
     connectNavigation();
     setPageController(pageController_.get());

@@ -93,10 +93,7 @@ Result<std::unique_ptr<PrintDocument>> PrintDocument::open(QuirewrightDocument &
     // Model objects find their document (and through it the resource files) by the store they live in.
     DocumentRegistry::registerDocument(document.get());
 
-    document->documentDefaults_ = std::make_unique<DocumentDefaults>();
-    document->documentDefaults_->setObjectContext(context);
-    document->documentDefaults_->loadDocumentProperties();
-    document->documentDefaults_->setDocument(document.get());
+    document->documentDefaults_ = DocumentDefaults::loadedFor(context, document.get());
     document->setDocumentDefaults(document->documentDefaults_.get());
 
     document->pageController_ = std::make_unique<PageController>(context);

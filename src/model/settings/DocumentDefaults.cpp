@@ -39,6 +39,16 @@ DocumentDefaults::DocumentDefaults(ApplicationDefaults *applicationDefaults, QOb
 
 DocumentDefaults::~DocumentDefaults() = default;
 
+std::unique_ptr<DocumentDefaults> DocumentDefaults::loadedFor(ObjectContext *context, OwningDocument *document,
+                                                              ApplicationDefaults *applicationDefaults)
+{
+    auto defaults = std::make_unique<DocumentDefaults>(applicationDefaults);
+    defaults->setObjectContext(context);
+    defaults->loadDocumentProperties();
+    defaults->setDocument(document);
+    return defaults;
+}
+
 void DocumentDefaults::loadDocumentProperties()
 {
     if (!context_)

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace qw {
@@ -22,8 +23,8 @@ class DocumentProperties;
 // the row lacks a usable value: fonts and style from the application defaults, measures from the user
 // defaults, colours from the fixed line colours. Used on the GUI thread with the document's context.
 //
-// The document connects it in this order: construct, setObjectContext, loadDocumentProperties,
-// setDocument. Without a row every read falls back and every write stores nothing.
+// A document gets it through loadedFor(), which connects it in the order it needs: the context, the
+// settings row, then the document. Without a row every read falls back and every write stores nothing.
 class DocumentDefaults : public QObject
 {
     Q_OBJECT
@@ -32,6 +33,10 @@ public:
     // Over `applicationDefaults`, or the shared ones when null.
     explicit DocumentDefaults(ApplicationDefaults *applicationDefaults = nullptr, QObject *parent = nullptr);
     ~DocumentDefaults() override;
+
+    // The settings of `document`, read from the store of `context` (applicationDefaults as above).
+    static std::unique_ptr<DocumentDefaults> loadedFor(ObjectContext *context, OwningDocument *document,
+                                                       ApplicationDefaults *applicationDefaults = nullptr);
 
     ObjectContext *objectContext() const { return context_; }
     void setObjectContext(ObjectContext *context) { context_ = context; }
