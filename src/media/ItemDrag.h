@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QSizeF>
+
+#include <functional>
+
+namespace qw {
+
+class ParagraphItemViewState;
+
+// Moving and resizing an item hosted in paragraph text by dragging, without widgets: the item views and
+// the data table's view feed it the translations their drag gestures report (in global coordinates, so
+// the moving view does not change them) and the end of the drag.
+//
+// Each change applies only the part of the translation not applied yet, measured from where the host
+// really put the view last time. A move places the view through the host, stores the origin in the item
+// and has the item's placeholder character follow; a resize changes the shown size (never below
+// ItemViewShell::minimumShownSize). The end of either re-applies the frame once and asks the hosting
+// text for new exclusion paths.
+class ItemDrag
+{
+public:
+    explicit ItemDrag(ParagraphItemViewState *state) : state_(state) {}
+
+    // Moves the item's placeholder character under the item's new place; set by whoever hosts the view
+    // (nothing happens without it).
+    std::function<void()> repositionItemAnchor;
+
+    void moveChanged(QSizeF translation);
+    void moveEnded();
+    void resizeChanged(QSizeF translation);
+    void resizeEnded();
+
+    // The translation applied so far; (0, 0) at rest.
+    QSizeF offset() const { return offset_; }
+
+private:
+    void beginIfResting();
+    void end();
+
+    ParagraphItemViewState *state_;
+    QSizeF offset_{0, 0};
+};
+
+} // namespace qw

@@ -1,0 +1,102 @@
+#include "media/ItemViewShell.h"
+
+#include "model/ParagraphItem.h"
+#include "window/ContentViewState.h"
+#include "window/ParagraphItemViewState.h"
+
+#include <cmath>
+
+namespace qw {
+
+ItemViewShell::ItemViewShell(ParagraphItem *item, ParagraphItemViewState *state, double smallWidthThreshold,
+                             QString largeHelpText, QObject *parent)
+    : QObject(parent), item_(item), state_(state), smallWidthThreshold_(smallWidthThreshold),
+      largeHelpText_(std::move(largeHelpText))
+{
+}
+
+ParagraphItem *ItemViewShell::item() const
+{
+    return item_ && !item_->isDeleted() ? item_ : nullptr;
+}
+
+QSizeF ItemViewShell::boundedSize(QSizeF size)
+{
+    const auto bounded = [](double side) { return std::isfinite(side) ? std::max(side, minimumShownSize) : minimumShownSize; };
+    return {bounded(size.width()), bounded(size.height())};
+}
+
+void ItemViewShell::setUpViewState(const ContentViewState *window)
+{
+    if (state_->isInitialized)
+        return;
+    // The window's scale at once: a stale 1.0 here would store the zoomed size back divided by the zoom.
+    if (window && window->scaleFactor() > 0)
+        scaleFactor_ = window->scaleFactor();
+    if (!state_->paragraphItem() && item()) {
+        ParagraphItem *shown = item();
+        state_->setParagraphItem(shown);
+        state_->loadItemProperties();
+        const QPointF origin = shown->origin();
+        const QSizeF stored = shown->size();
+        state_->setObjectSize(boundedSize(stored * scaleFactor_));
+        if (ParagraphItemHost *host = state_->host()) {
+            const QRectF applied = host->updateFrame(QRectF(origin, stored));
+            if (applied.topLeft() != origin)
+                shown->setOrigin(applied.topLeft());
+        }
+        // The frame was applied (or will be by the first layout): the text must flow around it anew.
+        state_->setItemFrame(state_->itemFrame());
+    }
+    state_->isInitialized = true;
+}
+
+void ItemViewShell::scaleFactorChanged(double scale)
+{
+    if (scale == scaleFactor_ || !(scale > 0))
+        return;
+    scaleFactor_ = scale;
+    const ParagraphItem *shown = item();
+    const QSizeF stored = shown ? shown->size() : ParagraphItem::defaultSize;
+    state_->setObjectSize(boundedSize(stored * scale));
+    emit scaleFactorDidChange(scale);
+}
+
+QString ItemViewShell::helpText() const
+{
+    if (state_->objectSize().width() <= smallWidthThreshold_) {
+        const ParagraphItem *shown = item();
+        return shown ? shown->legend() : QString();
+    }
+    return largeHelpText_;
+}
+
+void ItemViewShell::itemRectsChanged(std::optional<QSizeF> itemSize, std::optional<QSizeF> objectSize,
+                                     std::optional<QSizeF> legendSize)
+{
+    if (objectSize && *objectSize != state_->objectSize())
+        state_->setObjectSize(boundedSize(*objectSize));
+    if (legendSize)
+        state_->legendSize = *legendSize;
+    if (itemSize) {
+        // Without a host this only marks the exclusion paths stale.
+        state_->setItemFrame(QRectF(state_->itemFrame().topLeft(), *itemSize));
+    }
+}
+
+void ItemViewShell::pinchChanged(double scale, double heightToWidth)
+{
+    if (!(scale > 0) || !(magnification_ > 0))
+        return;
+    const double width = state_->objectSize().width() * scale / magnification_;
+    state_->setObjectSize(boundedSize(QSizeF(width, width * heightToWidth)));
+    magnification_ = scale;
+}
+
+void ItemViewShell::pinchEnded()
+{
+    magnification_ = 1.0;
+    state_->requestExclusionPathUpdate();
+}
+
+} // namespace qw

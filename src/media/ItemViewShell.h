@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+
+namespace qw {
+
+class ContentViewState;
+class ParagraphItem;
+class ParagraphItemViewState;
+
+// The rules that the item views of figures, movies, PDF objects and file references share, without
+// widgets: the first set-up of the item's view state, the scale the view is shown at, the help text at
+// the small-size threshold, the write-back of the laid-out geometry, and pinching. A view owns one and
+// forwards its layout and gestures to it; tests drive it directly.
+//
+// Shown sizes never go below minimumShownSize in either direction, so a stored size never becomes zero or
+// negative and no later proportion divides by zero.
+class ItemViewShell : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr double minimumShownSize = 8.0;
+
+    ItemViewShell(ParagraphItem *item, ParagraphItemViewState *state, double smallWidthThreshold,
+                  QString largeHelpText, QObject *parent = nullptr);
+
+    ParagraphItem *item() const;
+    ParagraphItemViewState *viewState() const { return state_; }
+    double smallWidthThreshold() const { return smallWidthThreshold_; }
+
+    // Once per view state: takes the window's scale, links the item, shows it at its stored size times
+    // the scale and places it through the host when there is one. Later calls do nothing.
+    void setUpViewState(const ContentViewState *window);
+    double scaleFactor() const { return scaleFactor_; }
+    // A new window scale shows the stored size at that scale; the same scale again changes nothing.
+    void scaleFactorChanged(double scale);
+
+    // The legend up to the threshold (a small item has no room to explain itself), else the usage hint.
+    QString helpText() const;
+
+    // The sizes a layout gave the item: the content's becomes the shown size, the legend's the legend
+    // size, and the whole item's is placed through the host at the item's current origin.
+    void itemRectsChanged(std::optional<QSizeF> itemSize, std::optional<QSizeF> objectSize,
+                          std::optional<QSizeF> legendSize);
+
+    // Pinching: each change scales the width by the growth since the last change and derives the height
+    // from `heightToWidth`; the end resets the magnification and asks for new exclusion paths.
+    void pinchChanged(double scale, double heightToWidth);
+    void pinchEnded();
+    double magnification() const { return magnification_; }
+
+    // `size` with both sides at least minimumShownSize (and finite).
+    static QSizeF boundedSize(QSizeF size);
+
+signals:
+    void scaleFactorDidChange(double scale);
+
+private:
+    ParagraphItem *item_;
+    ParagraphItemViewState *state_;
+    double smallWidthThreshold_;
+    QString largeHelpText_;
+    double scaleFactor_ = 1.0;
+    double magnification_ = 1.0;
+};
+
+} // namespace qw

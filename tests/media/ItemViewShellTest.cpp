@@ -1,0 +1,177 @@
+#include "MediaTestSupport.h"
+
+#include "media/DragGesture.h"
+#include "media/ItemDrag.h"
+#include "media/ItemViewShell.h"
+#include "model/PDFObject.h"
+
+#include <QSignalSpy>
+
+using namespace qw;
+using namespace mediatest;
+
+namespace {
+
+class ItemViewShellTest : public MediaDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        MediaDocumentTest::SetUp();
+        pdf = insertItem<PDFObject>(EntityName::pdfObject);
+    }
+
+    PDFObject *pdf = nullptr;
+    ParagraphItemViewState state;
+};
+
+// The set-up takes the window's scale at once: an item without a frame at scale 2 is shown 400 by 300 and
+// keeps its stored 200 by 150; later scales show the stored size anew, the same scale changes nothing.
+TEST_F(ItemViewShellTest, SetUpAndScaleShowTheStoredSizeAtTheWindowScale)
+{
+    window.setScaleFactor(2.0);
+    host.setViewState(&state);
+    ItemViewShell shell(pdf, &state, 50.0, QStringLiteral("Double Click to open"));
+    shell.setUpViewState(&window);
+    EXPECT_EQ(state.objectSize(), QSizeF(400, 300));
+    EXPECT_EQ(pdf->size(), QSizeF(200, 150));
+    EXPECT_EQ(pdf->origin(), QPointF(50, 50));
+    EXPECT_TRUE(state.exclusionPathsRequireUpdate());
+
+    pdf->setSize(QSizeF(300, 100));
+    window.setScaleFactor(1.5);
+    shell.scaleFactorChanged(1.5);
+    EXPECT_EQ(state.objectSize(), QSizeF(450, 150));
+    QSignalSpy changes(&state, &ParagraphItemViewState::objectWillChange);
+    shell.scaleFactorChanged(1.5);
+    EXPECT_EQ(changes.count(), 0);
+}
+
+// Help texts at the thresholds of the three kinds: the legend up to the threshold, the hint above it.
+TEST_F(ItemViewShellTest, HelpTextSwitchesAboveTheThreshold)
+{
+    pdf->setLegend(QStringLiteral("Lecture notes"));
+    struct Case { double threshold; double width; const char *expected; };
+    const Case cases[] = {{50.0, 50.0, "Lecture notes"}, {50.0, 50.5, "hint"}, {70.0, 70.0, "Lecture notes"},
+                          {70.0, 71.0, "hint"}, {20.0, 20.0, "Lecture notes"}, {20.0, 20.5, "hint"}};
+    for (const Case &c : cases) {
+        ParagraphItemViewState caseState;
+        caseState.setParagraphItem(pdf);
+        ItemViewShell shell(pdf, &caseState, c.threshold, QStringLiteral("hint"));
+        caseState.setObjectSize(QSizeF(c.width, 40));
+        EXPECT_EQ(shell.helpText(), QString::fromUtf8(c.expected)) << c.threshold << " " << c.width;
+    }
+}
+
+// A layout writes the content size back (unscaled into the item), keeps the legend size, and places the
+// whole item at its current origin; a report of the item alone changes no size. Unhosted, only the
+// exclusion mark is set.
+TEST_F(ItemViewShellTest, LayoutWritesGeometryBack)
+{
+    host.setViewState(&state);
+    ItemViewShell shell(pdf, &state, 50.0, QString());
+    shell.setUpViewState(&window);
+    shell.itemRectsChanged(QSizeF(260, 190), QSizeF(240, 160), QSizeF(120, 16));
+    EXPECT_EQ(state.objectSize(), QSizeF(240, 160));
+    EXPECT_EQ(pdf->size(), QSizeF(240, 160));
+    EXPECT_EQ(state.legendSize, QSizeF(120, 16));
+    EXPECT_EQ(host.frame, QRectF(50, 50, 260, 190));
+
+    state.requestExclusionPathUpdate();
+    shell.itemRectsChanged(QSizeF(100, 100), std::nullopt, std::nullopt);
+    EXPECT_EQ(state.objectSize(), QSizeF(240, 160));
+    EXPECT_TRUE(state.exclusionPathsRequireUpdate());
+
+    ParagraphItemViewState unhosted;
+    ItemViewShell loose(pdf, &unhosted, 50.0, QString());
+    loose.setUpViewState(nullptr);
+    unhosted.requestExclusionPathUpdate();
+    loose.itemRectsChanged(QSizeF(10, 10), std::nullopt, std::nullopt);
+    EXPECT_TRUE(unhosted.exclusionPathsRequireUpdate());
+    EXPECT_EQ(pdf->origin(), QPointF(50, 50));
+}
+
+// Pinching scales the width step by step and derives the height from the ratio; sizes never reach zero.
+TEST_F(ItemViewShellTest, PinchKeepsTheRatioAndAMinimumSize)
+{
+    host.setViewState(&state);
+    ItemViewShell shell(pdf, &state, 70.0, QString());
+    shell.setUpViewState(&window);
+    state.setObjectSize(QSizeF(300, 300));
+    shell.pinchChanged(1.5, 0.5625);
+    EXPECT_DOUBLE_EQ(state.objectSize().width(), 450);
+    EXPECT_DOUBLE_EQ(state.objectSize().height(), 253.125);
+    shell.pinchChanged(2.0, 0.5625);
+    EXPECT_DOUBLE_EQ(state.objectSize().width(), 600);
+    text.setUpdateExclusionPaths(false);
+    shell.pinchEnded();
+    EXPECT_EQ(shell.magnification(), 1.0);
+    EXPECT_TRUE(text.updateExclusionPaths());
+
+    shell.pinchChanged(0.0001, 0.0);
+    EXPECT_EQ(state.objectSize(), QSizeF(ItemViewShell::minimumShownSize, ItemViewShell::minimumShownSize));
+}
+
+// A move applies only the part of the translation not yet applied, from where the host put the view; the
+// placeholder follows each step; the end re-applies the frame once and asks for exclusion paths.
+TEST_F(ItemViewShellTest, MoveAndResizeDrags)
+{
+    host.setViewState(&state);
+    state.setParagraphItem(pdf);
+    host.frame = QRectF(100, 40, 200, 150);
+    ItemDrag drag(&state);
+    int anchorMoves = 0;
+    drag.repositionItemAnchor = [&] { ++anchorMoves; };
+    drag.moveChanged(QSizeF(6, 0));
+    EXPECT_TRUE(state.isBeingMoved());
+    EXPECT_EQ(host.frame.topLeft(), QPointF(106, 40));
+    drag.moveChanged(QSizeF(10, 3));
+    EXPECT_EQ(host.frame.topLeft(), QPointF(110, 43));
+    EXPECT_EQ(pdf->origin(), QPointF(110, 43));
+    EXPECT_EQ(anchorMoves, 2);
+    const int placements = host.placements;
+    text.setUpdateExclusionPaths(false);
+    drag.moveEnded();
+    EXPECT_FALSE(state.isBeingMoved());
+    EXPECT_EQ(host.placements, placements + 1);
+    EXPECT_EQ(drag.offset(), QSizeF(0, 0));
+    EXPECT_TRUE(text.updateExclusionPaths());
+
+    // Resize at scale 1.5: (12, -6) on 300 by 200 gives 312 by 194, stored 208 by 129.33.
+    window.setScaleFactor(1.5);
+    state.setObjectSize(QSizeF(300, 200));
+    drag.resizeChanged(QSizeF(5, -2));
+    drag.resizeChanged(QSizeF(12, -6));
+    drag.resizeEnded();
+    EXPECT_EQ(state.objectSize(), QSizeF(312, 194));
+    EXPECT_NEAR(pdf->size().height(), 129.333, 0.001);
+    EXPECT_EQ(pdf->origin(), QPointF(110, 43));
+    // Dragged past the opposite side, the size stops at the minimum.
+    drag.resizeChanged(QSizeF(-1000, -1000));
+    EXPECT_EQ(state.objectSize(), QSizeF(ItemViewShell::minimumShownSize, ItemViewShell::minimumShownSize));
+}
+
+// Under five points a press and release is a click; beyond, translations are measured from the press.
+TEST(DragGestureTest, ThresholdSeparatesClicksFromDrags)
+{
+    QWidget target;
+    DragGesture gesture(&target);
+    QSignalSpy clicks(&gesture, &DragGesture::clicked);
+    QSignalSpy changes(&gesture, &DragGesture::dragChanged);
+    QSignalSpy ends(&gesture, &DragGesture::dragEnded);
+    gesture.press(QPointF(10, 10));
+    gesture.moveTo(QPointF(13, 13));
+    gesture.release();
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(changes.count(), 0);
+    gesture.press(QPointF(10, 10));
+    gesture.moveTo(QPointF(16, 10));
+    gesture.moveTo(QPointF(20, 13));
+    gesture.release();
+    ASSERT_EQ(changes.count(), 2);
+    EXPECT_EQ(changes.at(1).at(0).toSizeF(), QSizeF(10, 3));
+    EXPECT_EQ(ends.count(), 1);
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+} // namespace
