@@ -6,6 +6,7 @@
 #include "commands/CommandRegistry.h"
 #include "commands/FocusTracker.h"
 #include "commands/UserInteraction.h"
+#include "model/PageController.h"
 #include "platform/UndoManager.h"
 
 #include <QKeySequence>
@@ -49,6 +50,17 @@ void ApplicationCommands::registerIn(CommandRegistry &registry)
                      return CommandState{manager->canRedo(), stepTitle(QStringLiteral("Redo"), manager->redoActionName())};
                  },
                  [this] { redo(); });
+    // The search page of the frontmost document; Ctrl+F reaches it too.
+    QAction *find = registry.add(commandIds::findInDocument, QStringLiteral("Find in Document..."),
+                                 QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F),
+                                 CommandRegistry::enabledWhen([this] { return environment_.tracker.frontmostDocument() != nullptr; }),
+                                 [this] {
+                                     QuirewrightDocument *document = environment_.tracker.frontmostDocument();
+                                     if (PageController *pageController = document ? document->pageController() : nullptr)
+                                         pageController->showListOfSearchResults();
+                                 });
+    if (find)
+        find->setShortcuts({QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F), QKeySequence(Qt::CTRL | Qt::Key_F)});
     registry.add(commandIds::applicationPreferences, QStringLiteral("Application Preferences..."),
                  QKeySequence(Qt::CTRL | Qt::Key_Comma),
                  CommandRegistry::enabledWhen([this] { return bool(handlers_.openApplicationPreferences); }),

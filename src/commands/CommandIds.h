@@ -22,8 +22,39 @@ inline const QString quit = QStringLiteral("file.quit");
 // Edit menu.
 inline const QString undo = QStringLiteral("edit.undo");
 inline const QString redo = QStringLiteral("edit.redo");
+inline const QString findInDocument = QStringLiteral("edit.findInDocument");
 inline const QString applicationPreferences = QStringLiteral("edit.applicationPreferences");
 inline const QString documentPreferences = QStringLiteral("edit.documentPreferences");
+
+// Document menu.
+inline const QString newSection = QStringLiteral("document.newSection");
+inline const QString newChapter = QStringLiteral("document.newChapter");
+inline const QString newPage = QStringLiteral("document.newPage");
+inline const QString deleteSection = QStringLiteral("document.deleteSection");
+inline const QString deleteChapters = QStringLiteral("document.deleteChapters");
+inline const QString deletePages = QStringLiteral("document.deletePages");
+inline const QString deleteParagraphs = QStringLiteral("document.deleteParagraphs");
+inline const QString hideLevel = QStringLiteral("document.hideLevel");
+inline const QString showHigherLevel = QStringLiteral("document.showHigherLevel");
+
+// Paragraph menu.
+inline const QString newParagraph = QStringLiteral("paragraph.new");
+inline const QString newSubParagraph = QStringLiteral("paragraph.newSub");
+inline const QString moveParagraphUp = QStringLiteral("paragraph.moveUp");
+inline const QString moveParagraphDown = QStringLiteral("paragraph.moveDown");
+inline const QString newFigure = QStringLiteral("paragraph.newFigure");
+inline const QString newTable = QStringLiteral("paragraph.newTable");
+inline const QString newMovie = QStringLiteral("paragraph.newMovie");
+inline const QString newPDF = QStringLiteral("paragraph.newPDF");
+inline const QString newAnchor = QStringLiteral("paragraph.newAnchor");
+inline const QString newLink = QStringLiteral("paragraph.newLink");
+inline const QString deleteFigure = QStringLiteral("paragraph.deleteFigure");
+inline const QString deleteTable = QStringLiteral("paragraph.deleteTable");
+inline const QString deleteMovie = QStringLiteral("paragraph.deleteMovie");
+inline const QString deletePDF = QStringLiteral("paragraph.deletePDF");
+inline const QString toggleSideColumn = QStringLiteral("paragraph.toggleSideColumn");
+inline const QString deleteSideColumn = QStringLiteral("paragraph.deleteSideColumn");
+inline const QString focusParagraph = QStringLiteral("paragraph.focus");
 
 // Help menu.
 inline const QString introduction = QStringLiteral("help.introduction");

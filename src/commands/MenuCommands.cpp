@@ -6,7 +6,9 @@
 #include "commands/ApplicationCommands.h"
 #include "commands/CommandIds.h"
 #include "commands/DialogUserInteraction.h"
+#include "commands/DocumentCommands.h"
 #include "commands/NewItemCommands.h"
+#include "commands/ParagraphCommands.h"
 #include "commands/RecentDocumentsMenu.h"
 #include "commands/SaveCommands.h"
 #include "commands/StartView.h"
@@ -39,9 +41,13 @@ MenuCommands::MenuCommands(QuirewrightApp &app, UserInteraction *interaction, QO
     newItemCommands_ = std::make_unique<NewItemCommands>(environment);
     saveCommands_ = std::make_unique<SaveCommands>(environment, handlers_);
     applicationCommands_ = std::make_unique<ApplicationCommands>(environment, handlers_);
+    documentCommands_ = std::make_unique<DocumentCommands>(environment);
+    paragraphCommands_ = std::make_unique<ParagraphCommands>(environment);
     newItemCommands_->registerIn(registry_);
     saveCommands_->registerIn(registry_);
     applicationCommands_->registerIn(registry_);
+    documentCommands_->registerIn(registry_);
+    paragraphCommands_->registerIn(registry_);
 
     registry_.refreshOn(&tracker_, &FocusTracker::changed);
     registry_.refreshOn(&app.state(), &QuirewrightState::changed);
@@ -89,11 +95,16 @@ void MenuCommands::buildMenuBar(QMenuBar &menuBar)
 
     QMenu *edit = menuBar.addMenu(QStringLiteral("&Edit"));
     registry_.watchMenu(edit);
+    add(edit, commandIds::findInDocument);
+    edit->addSeparator();
     add(edit, commandIds::undo);
     add(edit, commandIds::redo);
     edit->addSeparator();
     add(edit, commandIds::applicationPreferences);
     add(edit, commandIds::documentPreferences);
+
+    DocumentCommands::buildMenu(menuBar, registry_);
+    ParagraphCommands::buildMenu(menuBar, registry_);
 
     for (const MenuBuilder &builder : menuBuilders_)
         builder(menuBar, registry_);
