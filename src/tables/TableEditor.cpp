@@ -1,0 +1,436 @@
+#include "tables/TableEditor.h"
+
+#include "items/DataTableContent.h"
+#include "model/DataTable.h"
+#include "model/DataTableRow.h"
+#include "model/OwningDocument.h"
+#include "model/TableHeaderCell.h"
+#include "model/settings/DocumentDefaults.h"
+#include "platform/UndoManager.h"
+#include "platform/store/ObjectContext.h"
+#include "tables/TableSelection.h"
+#include "tables/TableTransfer.h"
+#include "tables/TableViewState.h"
+
+#include <QMimeData>
+
+#include <algorithm>
+
+namespace qw {
+
+struct TableEditor::OrderSnapshot
+{
+    QList<DataTableRow *> rows;
+    std::optional<qint64> sortColumn;
+};
+
+namespace {
+
+// Registers the step that puts `apply` back as the display order; when it runs it registers the way back
+// to `inverse`, so undo and redo keep swapping the two orders. It is registered first in its group, so an
+// undo runs it after the rows themselves are back.
+template<typename Snapshot>
+void registerTableOrderRestore(UndoManager *undo, const DataTable *table, QPointer<TableViewState> state,
+                               std::shared_ptr<Snapshot> apply, std::shared_ptr<Snapshot> inverse)
+{
+    undo->registerUndo(table, [undo, table, state, apply, inverse] {
+        if (state)
+            state->restoreDisplayOrder(apply->rows, apply->sortColumn);
+        registerTableOrderRestore(undo, table, state, inverse, apply);
+    });
+}
+
+std::optional<qint64> sortColumnAfterInsert(std::optional<qint64> sorted, qint64 position, qint64 count)
+{
+    if (sorted && *sorted >= position)
+        return *sorted + count;
+    return sorted;
+}
+
+std::optional<qint64> sortColumnAfterDelete(std::optional<qint64> sorted, const QSet<qint64> &deleted)
+{
+    if (!sorted || deleted.contains(*sorted))
+        return std::nullopt;
+    const auto below = std::count_if(deleted.begin(), deleted.end(), [&](qint64 column) { return column < *sorted; });
+    return *sorted - below;
+}
+
+} // namespace
+
+TableEditor::TableEditor(DataTable *table, TableViewState *state, TableSelection *selection, QObject *parent)
+    : QObject(parent), state_(state), table_(table), selection_(selection)
+{
+    // Whatever undo or redo did to the table, the sizes follow its rows and columns afterwards.
+    if (UndoManager *undo = table_ && table_->context() ? table_->context()->undoManager() : nullptr) {
+        auto refit = [this] {
+            if (state_ && table_ && !table_->isDeleted()) {
+                state_->reconcileWithTable();
+                state_->adjustRowHeightsAndColumnWidths();
+            }
+            emit tableEdited();
+        };
+        connect(undo, &UndoManager::didUndo, this, refit);
+        connect(undo, &UndoManager::didRedo, this, refit);
+    }
+}
+
+TableEditor::~TableEditor() = default;
+
+TableCell *TableEditor::focusedCell() const
+{
+    return focusedCell_ && !focusedCell_->isDeleted() && focusedCell_->tableRow()
+                   && focusedCell_->tableRow()->table() == table_
+               ? focusedCell_
+               : nullptr;
+}
+
+TableHeaderCell *TableEditor::focusedHeaderCell() const
+{
+    return focusedHeaderCell_ && !focusedHeaderCell_->isDeleted() && focusedHeaderCell_->table() == table_
+               ? focusedHeaderCell_
+               : nullptr;
+}
+
+const DocumentDefaults *TableEditor::documentDefaults() const
+{
+    const OwningDocument *document = table_ ? table_->owningDocument() : nullptr;
+    if (document && document->documentDefaults())
+        return document->documentDefaults();
+    if (!fallbackDefaults_)
+        fallbackDefaults_ = std::make_unique<DocumentDefaults>();
+    return fallbackDefaults_.get();
+}
+
+TableEditor::OrderSnapshot TableEditor::snapshot() const
+{
+    return {state_->sortedTableRows(), state_->sortedColumnIndex()};
+}
+
+template<typename Work>
+void TableEditor::performTableEdit(const QString &actionName, Work work)
+{
+    ObjectContext *context = table_ ? table_->context() : nullptr;
+    if (!context || table_->isDeleted() || !state_)
+        return;
+    UndoManager *undo = context->undoManager();
+    auto before = std::make_shared<OrderSnapshot>(snapshot());
+    auto after = std::make_shared<OrderSnapshot>();
+    if (undo) {
+        undo->beginUndoGrouping();
+        registerTableOrderRestore(undo, table_, state_, before, after);
+    }
+    work();
+    context->processPendingChanges();
+    *after = snapshot();
+    if (undo) {
+        undo->setActionName(actionName);
+        undo->endUndoGrouping();
+    }
+    emit tableEdited();
+}
+
+void TableEditor::insertRows()
+{
+    const QList<DataTableRow *> displayed = state_->sortedTableRows();
+    qint64 count = 1;
+    qsizetype position = displayed.size();
+    if (!selection_->rows().isEmpty()) {
+        count = selection_->rows().size();
+        const auto span = TableSelection::selectedRowSpan(selection_->rows(), displayed);
+        position = span ? span->second + 1 : 1;
+    } else if (const TableCell *cell = focusedCell()) {
+        if (const std::optional<qsizetype> row = selection_->coordinate(cell).rowIndex)
+            position = *row;
+    }
+    position = std::clamp<qsizetype>(position, 0, displayed.size());
+    performTableEdit(QStringLiteral("Insert Rows"), [&] {
+        QList<DataTableRow *> order = displayed;
+        const QList<DataTableRow *> added = DataTableContent::insertRow(table_, count);
+        for (qsizetype i = 0; i < added.size(); ++i)
+            order.insert(position + i, added.at(i));
+        state_->restoreDisplayOrder(order, std::nullopt);
+    });
+}
+
+void TableEditor::insertColumns()
+{
+    qint64 count = 1;
+    qint64 position = table_->columnCount();
+    if (!selection_->columnIndexes().isEmpty()) {
+        count = selection_->columnIndexes().size();
+        position = *std::max_element(selection_->columnIndexes().begin(), selection_->columnIndexes().end()) + 1;
+    } else if (const TableCell *cell = focusedCell()) {
+        if (const std::optional<qsizetype> column = selection_->coordinate(cell).columnIndex)
+            position = *column;
+    }
+    performTableEdit(QStringLiteral("Insert Columns"), [&] {
+        const std::optional<qint64> sorted = state_->sortedColumnIndex();
+        DataTableContent::insertColumn(table_, count, position);
+        state_->restoreDisplayOrder(state_->sortedTableRows(), sortColumnAfterInsert(sorted, position, count));
+        state_->adjustRowHeightsAndColumnWidths();
+    });
+}
+
+void TableEditor::deleteSelectedRows()
+{
+    const QSet<DataTableRow *> doomed = selection_->rows();
+    if (doomed.isEmpty())
+        return;
+    performTableEdit(QStringLiteral("Delete Rows"), [&] {
+        QList<DataTableRow *> order = state_->sortedTableRows();
+        for (DataTableRow *row : doomed) {
+            if (row->table() == table_ && !row->isDeleted())
+                table_->context()->deleteObject(row).ok();
+        }
+        selection_->setRows({});
+        order.removeIf([&doomed](DataTableRow *row) { return doomed.contains(row); });
+        state_->restoreDisplayOrder(order, state_->sortedColumnIndex());
+    });
+}
+
+void TableEditor::deleteSelectedColumns()
+{
+    const QSet<qint64> columns = selection_->columnIndexes();
+    if (columns.isEmpty())
+        return;
+    performTableEdit(QStringLiteral("Delete Columns"), [&] {
+        // Every position names the column as it was before the first deletion.
+        QList<ManagedObject *> doomed;
+        const QList<TableHeaderCell *> headers = table_->headerCells();
+        for (qint64 column : columns) {
+            if (column >= 0 && column < headers.size())
+                doomed.append(headers.at(column));
+        }
+        for (const DataTableRow *row : table_->rows()) {
+            const QList<TableCell *> cells = row->cells();
+            for (qint64 column : columns) {
+                if (column >= 0 && column < cells.size())
+                    doomed.append(cells.at(column));
+            }
+        }
+        for (ManagedObject *object : doomed)
+            table_->context()->deleteObject(object).ok();
+        selection_->setColumnIndexes({});
+        state_->restoreDisplayOrder(state_->sortedTableRows(), sortColumnAfterDelete(state_->sortedColumnIndex(), columns));
+        state_->adjustRowHeightsAndColumnWidths();
+    });
+}
+
+std::unique_ptr<QMimeData> TableEditor::copySelection() const
+{
+    const QList<QList<TableCell *>> lines = TableTransfer::selectedLines(*selection_, *state_);
+    if (lines.isEmpty())
+        return nullptr;
+    return TableTransfer::mimeData(lines, documentDefaults());
+}
+
+std::unique_ptr<QMimeData> TableEditor::cutSelection()
+{
+    const QList<QList<TableCell *>> lines = TableTransfer::selectedLines(*selection_, *state_);
+    if (lines.isEmpty())
+        return nullptr;
+    std::unique_ptr<QMimeData> data = TableTransfer::mimeData(lines, documentDefaults());
+    const bool anyText = std::any_of(lines.begin(), lines.end(), [](const QList<TableCell *> &line) {
+        return std::any_of(line.begin(), line.end(), [](const TableCell *cell) { return !cell->text().isEmpty(); });
+    });
+    if (anyText) {
+        performTableEdit(QStringLiteral("Cut"), [&] {
+            for (const QList<TableCell *> &line : lines) {
+                for (TableCell *cell : line) {
+                    if (!cell->text().isEmpty())
+                        cell->setText(QString());
+                }
+            }
+        });
+    }
+    return data;
+}
+
+std::unique_ptr<QMimeData> TableEditor::copyForEditMenu() const
+{
+    if (selection_->isEmpty())
+        return TableTransfer::wholeTableMimeData(table_, *state_, documentDefaults());
+    return copySelection();
+}
+
+QList<TableCell *> TableEditor::targetCells() const
+{
+    QList<TableCell *> targets;
+    if (!selection_->columnIndexes().isEmpty()) {
+        for (const DataTableRow *row : state_->sortedTableRows()) {
+            const QList<TableCell *> cells = row->cells();
+            for (qint64 column : selection_->columnIndexes()) {
+                if (column >= 0 && column < cells.size())
+                    targets.append(cells.at(column));
+            }
+        }
+    } else if (!selection_->rows().isEmpty()) {
+        for (const DataTableRow *row : selection_->rows())
+            targets.append(row->cells());
+    } else {
+        targets = QList<TableCell *>(selection_->cells().begin(), selection_->cells().end());
+    }
+    return targets;
+}
+
+void TableEditor::writeGrid(const QList<QStringList> &rows, const QList<DataTableRow *> &targetRows, qsizetype startColumn)
+{
+    for (qsizetype r = 0; r < rows.size() && r < targetRows.size(); ++r) {
+        const QList<TableCell *> cells = targetRows.at(r)->cells();
+        const QStringList &texts = rows.at(r);
+        for (qsizetype c = 0; c < texts.size(); ++c) {
+            const qsizetype column = startColumn + c;
+            if (column < cells.size() && cells.at(column)->text() != texts.at(c))
+                cells.at(column)->setText(texts.at(c));
+        }
+    }
+}
+
+void TableEditor::finishPaste(const QList<DataTableRow *> &order)
+{
+    state_->restoreDisplayOrder(order, std::nullopt);
+    state_->adjustRowHeightsAndColumnWidths();
+}
+
+bool TableEditor::paste(const QMimeData &data)
+{
+    return paste(TableClipboardReader::read(data));
+}
+
+bool TableEditor::paste(const TableClipboardReader::Grid &grid)
+{
+    if (grid.isEmpty() || grid.tooLarge || !state_)
+        return false;
+    if (grid.cellCount() > largePasteCellCount && confirmLargePaste && !confirmLargePaste(grid.cellCount()))
+        return false;
+    struct Placed
+    {
+        qsizetype row;
+        qsizetype column;
+    };
+    QList<Placed> targets;
+    for (const TableCell *cell : targetCells()) {
+        const TableCoordinate at = selection_->coordinate(cell);
+        if (at.rowIndex && at.columnIndex)
+            targets.append({*at.rowIndex, *at.columnIndex});
+    }
+    std::sort(targets.begin(), targets.end(), [](const Placed &a, const Placed &b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    const qsizetype pastedRows = grid.rows.size();
+    const qsizetype pastedColumns = grid.columnCount();
+    const QList<DataTableRow *> displayed = state_->sortedTableRows();
+
+    if (!targets.isEmpty()) {
+        const qsizetype firstRow = targets.constFirst().row;
+        const qsizetype lastRow = targets.constLast().row;
+        const qsizetype height = lastRow - firstRow + 1;
+        const qsizetype width = std::count_if(targets.begin(), targets.end(), [&](const Placed &p) { return p.row == firstRow; });
+        const qsizetype startColumn = targets.constFirst().column;
+        performTableEdit(QStringLiteral("Paste"), [&] {
+            if (width < pastedColumns)
+                DataTableContent::insertColumn(table_, pastedColumns - width, targets.constLast().column + 1);
+            QList<DataTableRow *> order = displayed;
+            QList<DataTableRow *> rowsToWrite = order.mid(firstRow, height);
+            if (height < pastedRows) {
+                const QList<DataTableRow *> added = DataTableContent::insertRow(table_, pastedRows - height);
+                for (qsizetype i = 0; i < added.size(); ++i)
+                    order.insert(lastRow + 1 + i, added.at(i));
+                rowsToWrite += added;
+            }
+            // A selection taller than the grid takes the grid in its top rows.
+            writeGrid(grid.rows, rowsToWrite, startColumn);
+            finishPaste(order);
+        });
+        return true;
+    }
+    const TableCell *focused = focusedCell();
+    const TableCoordinate at = selection_->coordinate(focused);
+    if (!focused || !at.rowIndex || !at.columnIndex)
+        return false;
+    performTableEdit(QStringLiteral("Paste"), [&] {
+        const qsizetype startColumn = *at.columnIndex + 1;
+        DataTableContent::insertColumn(table_, pastedColumns, startColumn);
+        QList<DataTableRow *> order = displayed;
+        const qsizetype missing = *at.rowIndex + pastedRows - order.size();
+        if (missing > 0)
+            order += DataTableContent::insertRow(table_, missing);
+        writeGrid(grid.rows, order.mid(*at.rowIndex, pastedRows), startColumn);
+        finishPaste(order);
+    });
+    return true;
+}
+
+void TableEditor::selectRow()
+{
+    selection_->addRowOf(focusedCell());
+}
+
+void TableEditor::selectColumn()
+{
+    if (const TableCell *cell = focusedCell())
+        selection_->addColumnOf(cell);
+    else
+        selection_->addColumnOf(focusedHeaderCell());
+}
+
+void TableEditor::applyCellsAlignment(TextAlignmentID alignment)
+{
+    QList<TableCell *> targets;
+    if (!selection_->columnIndexes().isEmpty()) {
+        for (const DataTableRow *row : table_->rows()) {
+            const QList<TableCell *> cells = row->cells();
+            for (qint64 column : selection_->columnIndexes()) {
+                if (column >= 0 && column < cells.size())
+                    targets.append(cells.at(column));
+            }
+        }
+    } else if (!selection_->rows().isEmpty()) {
+        for (const DataTableRow *row : selection_->rows())
+            targets += row->cells();
+    } else {
+        targets = QList<TableCell *>(selection_->cells().begin(), selection_->cells().end());
+    }
+    targets.removeIf([alignment](const TableCell *cell) { return cell->textAlignmentID() == alignment; });
+    if (targets.isEmpty())
+        return;
+    performTableEdit(QStringLiteral("Text Alignment"), [&] {
+        for (TableCell *cell : targets)
+            cell->setTextAlignmentID(alignment);
+    });
+}
+
+void TableEditor::toggleTextFlow()
+{
+    const bool wasFlowing = state_->textFlow();
+    state_->setTextFlow(!wasFlowing);
+    if (!wasFlowing)
+        state_->setItemFrame(state_->itemFrame());
+}
+
+void TableEditor::toggleLegend()
+{
+    table_->setShowLegend(!table_->showLegend());
+    emit tableEdited();
+}
+
+bool TableEditor::isSmall() const
+{
+    return state_->objectSize().width() <= smallWidth;
+}
+
+void TableEditor::toggleSize()
+{
+    const QSizeF current = state_->objectSize();
+    // A width of 0 or less (a broken stored frame) keeps the height as it is instead of dividing by it.
+    const double ratio = current.width() > 0 ? current.height() / current.width() : 0.0;
+    const bool makeSmall = !isSmall();
+    const double width = makeSmall ? smallWidth : standardWidth;
+    const double height = ratio > 0 ? ratio * width : std::max(current.height(), minimumSide);
+    state_->setObjectSize(QSizeF(width, std::max(height, minimumSide)));
+    table_->setShowLegend(!makeSmall);
+    state_->requestExclusionPathUpdate();
+    emit tableEdited();
+}
+
+} // namespace qw

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "model/TableCell.h"
+#include "tables/TableClipboardReader.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSizeF>
+
+#include <functional>
+#include <memory>
+
+class QMimeData;
+
+namespace qw {
+
+class DataTable;
+class DataTableRow;
+class DocumentDefaults;
+class TableHeaderCell;
+class TableSelection;
+class TableViewState;
+class UndoManager;
+
+// The commands of one table view, without widgets: insert and delete rows and columns, cut, copy and
+// paste cells, cell alignment, and the item's text flow, legend and size. It works on the table, its view
+// state and the view's selection; the view tells it which cell or header cell has the keyboard focus.
+//
+// Every command that changes the table is one undo step under its own name ("Insert Rows",
+// "Insert Columns", "Delete Rows", "Delete Columns", "Cut", "Paste"), holding the change and the display
+// order before and after it, so one undo brings the table and its rows' order back and one redo repeats
+// both. A command that would change nothing registers nothing.
+class TableEditor : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Width and height of the item's two sizes, and the smallest size a table is shown at.
+    static constexpr double standardWidth = 300.0;
+    static constexpr double smallWidth = 50.0;
+    static constexpr double minimumSide = 20.0;
+    // A paste of more cells than this asks first (confirmLargePaste).
+    static constexpr qsizetype largePasteCellCount = 10000;
+
+    TableEditor(DataTable *table, TableViewState *state, TableSelection *selection, QObject *parent = nullptr);
+    ~TableEditor() override;
+
+    DataTable *table() const { return table_; }
+
+    void setFocusedCell(TableCell *cell) { focusedCell_ = cell; }
+    TableCell *focusedCell() const;
+    void setFocusedHeaderCell(TableHeaderCell *headerCell) { focusedHeaderCell_ = headerCell; }
+    TableHeaderCell *focusedHeaderCell() const;
+    // Asked before a paste of more than largePasteCellCount cells; no answer means yes.
+    std::function<bool(qsizetype cellCount)> confirmLargePaste;
+
+    void insertRows();
+    void insertColumns();
+    void deleteSelectedRows();
+    void deleteSelectedColumns();
+    // The selection's forms for the clipboard; null when nothing is selected (the clipboard stays as it is).
+    std::unique_ptr<QMimeData> copySelection() const;
+    // As copySelection, then the copied cells are emptied (never deleted).
+    std::unique_ptr<QMimeData> cutSelection();
+    // With nothing selected: the whole table (its item archive, its cells as text, HTML and RTF); else the
+    // selection.
+    std::unique_ptr<QMimeData> copyForEditMenu() const;
+    // Places the grid at the selection, else beside the focused cell; returns whether it changed the table.
+    bool paste(const TableClipboardReader::Grid &grid);
+    bool paste(const QMimeData &data);
+
+    bool canSelectRow() const { return focusedCell() != nullptr; }
+    bool canSelectColumn() const { return focusedCell() || focusedHeaderCell(); }
+    void selectRow();
+    void selectColumn();
+
+    // Sets the alignment of the selected columns' cells, else of the selected rows' cells, else of the
+    // selected cells.
+    void applyCellsAlignment(TextAlignmentID alignment);
+    void toggleTextFlow();
+    void toggleLegend();
+    // "Small Size" while wider than smallWidth, else "Standard Size"; keeps the proportions.
+    void toggleSize();
+    bool isSmall() const;
+
+    // The document defaults for fonts: the table's document's, or the application's.
+    const DocumentDefaults *documentDefaults() const;
+
+signals:
+    // After a command changed the table or its display order.
+    void tableEdited();
+
+private:
+    struct OrderSnapshot;
+    template<typename Work>
+    void performTableEdit(const QString &actionName, Work work);
+    OrderSnapshot snapshot() const;
+    void writeGrid(const QList<QStringList> &rows, const QList<DataTableRow *> &targetRows, qsizetype startColumn);
+    void finishPaste(const QList<DataTableRow *> &order);
+    QList<TableCell *> targetCells() const;
+
+    QPointer<TableViewState> state_;
+    DataTable *table_;
+    TableSelection *selection_;
+    TableCell *focusedCell_ = nullptr;
+    TableHeaderCell *focusedHeaderCell_ = nullptr;
+    mutable std::unique_ptr<DocumentDefaults> fallbackDefaults_;
+};
+
+} // namespace qw
