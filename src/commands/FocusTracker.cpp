@@ -5,6 +5,8 @@
 #include "app/QuirewrightApp.h"
 #include "app/QuirewrightDocument.h"
 #include "platform/store/ManagedObject.h"
+#include "text/ParagraphTextEdit.h"
+#include "window/ParagraphViewState.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -50,6 +52,13 @@ QWidget *FocusTracker::firstResponder() const
 {
     DocumentWindow *window = documentWindow();
     return window ? window->focusWidget() : nullptr;
+}
+
+ParagraphViewState *FocusTracker::firstResponderParagraphViewState() const
+{
+    const auto *textView = qobject_cast<ParagraphTextEdit *>(firstResponder());
+    const ParagraphTextController *controller = textView ? textView->controller() : nullptr;
+    return controller ? dynamic_cast<ParagraphViewState *>(controller->viewState()) : nullptr;
 }
 
 FocusedValues FocusTracker::focusedValues() const

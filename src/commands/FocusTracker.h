@@ -12,6 +12,7 @@ namespace qw {
 class DocumentWindow;
 class FocusedValueRegistry;
 class ManagedObject;
+class ParagraphViewState;
 class QuirewrightApp;
 class QuirewrightDocument;
 
@@ -25,6 +26,8 @@ class QuirewrightDocument;
 //   active, last held) the keyboard focus in the frontmost document window, collected from it up its
 //   parents to the window. Values published in another window (a panel, a dialog) are never seen.
 // - firstResponder(): that widget itself; the paragraph text views are found from it.
+// - firstResponderParagraphViewState(): the view state of the paragraph or side-note text view that is
+//   the first responder (a side note's own state, whose note is set); none for any other widget.
 // - documentOf(): the open document whose object store holds a model object.
 //
 // changed() tells the menus that one of these answers may have changed: the focus moved, a view
@@ -40,6 +43,7 @@ public:
     QuirewrightDocument *frontmostDocument() const;
     DocumentWindow *documentWindow() const;
     QWidget *firstResponder() const;
+    ParagraphViewState *firstResponderParagraphViewState() const;
     FocusedValues focusedValues() const;
     QuirewrightDocument *documentOf(const ManagedObject *object) const;
 

@@ -15,7 +15,9 @@ class QMenuBar;
 namespace qw {
 
 class ApplicationCommands;
+class DocumentCommands;
 class NewItemCommands;
+class ParagraphCommands;
 class QuirewrightApp;
 class QuirewrightDocument;
 class SaveCommands;
@@ -30,8 +32,8 @@ class UserInteraction;
 //     commands.install();                          // every window made from now on gets the menus
 //     app.launch(files);
 //
-// Each window gets its own menu bar over the shared actions: "File", "Edit", the menus of the
-// installed menu builders, and "Help". The start
+// Each window gets its own menu bar over the shared actions: "File", "Edit", "Document", "Paragraph",
+// the menus of the installed menu builders, and "Help". The start
 // window also gets the start view (New, Open and the recent documents). The commands are refreshed
 // when a menu is about to show, when the focus or the focused values change, when a document opens,
 // closes or comes to the front, when the application state announces a change (undo steps, say), and
@@ -56,6 +58,8 @@ public:
     FocusTracker &tracker() { return tracker_; }
     NewItemCommands &newItemCommands() { return *newItemCommands_; }
     SaveCommands &saveCommands() { return *saveCommands_; }
+    DocumentCommands &documentCommands() { return *documentCommands_; }
+    ParagraphCommands &paragraphCommands() { return *paragraphCommands_; }
 
     // Adds menus of other parts of the program ("Document", "View", ...) to every window made from now
     // on, between "Edit" and "Help", in the order the builders were added. Their commands are
@@ -83,6 +87,8 @@ private:
     std::unique_ptr<NewItemCommands> newItemCommands_;
     std::unique_ptr<SaveCommands> saveCommands_;
     std::unique_ptr<ApplicationCommands> applicationCommands_;
+    std::unique_ptr<DocumentCommands> documentCommands_;
+    std::unique_ptr<ParagraphCommands> paragraphCommands_;
     std::vector<MenuBuilder> menuBuilders_;
 };
 

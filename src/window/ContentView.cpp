@@ -189,7 +189,7 @@ void ContentView::addNavigationActions()
             state_->closeSidePane();
     });
     addAction(QStringLiteral("Zoom In"),
-              {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+              {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
               [this] { state_->zoomIn(); });
     addAction(QStringLiteral("Zoom Out"), {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Minus), QKeySequence(Qt::CTRL | Qt::Key_Minus)},
               [this] { state_->zoomOut(); });

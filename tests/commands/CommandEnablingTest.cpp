@@ -232,7 +232,8 @@ TEST_F(CommandEnablingTest, MenusRefreshWhenTheyAreAboutToShow)
         if (menuAction->text() == QStringLiteral("&File"))
             file = menuAction->menu();
     }
-    EXPECT_EQ(menuTitles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Help")}));
+    EXPECT_EQ(menuTitles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Document"),
+                                       QStringLiteral("&Paragraph"), QStringLiteral("&Help")}));
     ASSERT_NE(file, nullptr);
     QStringList items;
     for (QAction *item : file->actions())
@@ -253,13 +254,13 @@ TEST_F(CommandEnablingTest, MenusRefreshWhenTheyAreAboutToShow)
 TEST_F(CommandEnablingTest, OtherMenusGoBetweenEditAndHelp)
 {
     int built = 0;
-    commands.registry().add(QStringLiteral("document.newSection"), QStringLiteral("New Section"), {},
+    commands.registry().add(QStringLiteral("table.newRow"), QStringLiteral("New Row"), {},
                             CommandRegistry::enabledWhen([this] { return commands.tracker().frontmostDocument() != nullptr; }),
                             [] {});
     commands.addMenuBuilder([&built](QMenuBar &menuBar, CommandRegistry &registry) {
-        QMenu *menu = menuBar.addMenu(QStringLiteral("Document"));
+        QMenu *menu = menuBar.addMenu(QStringLiteral("Table"));
         registry.watchMenu(menu);
-        menu->addAction(registry.action(QStringLiteral("document.newSection")));
+        menu->addAction(registry.action(QStringLiteral("table.newRow")));
         ++built;
     });
     launch();
@@ -269,10 +270,10 @@ TEST_F(CommandEnablingTest, OtherMenusGoBetweenEditAndHelp)
     QStringList menuTitles;
     for (QAction *menuAction : app.windowForDocument(frontmost())->menuBar()->actions())
         menuTitles.append(menuAction->text());
-    EXPECT_EQ(menuTitles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("Document"),
-                                       QStringLiteral("&Help")}));
+    EXPECT_EQ(menuTitles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Document"),
+                                       QStringLiteral("&Paragraph"), QStringLiteral("Table"), QStringLiteral("&Help")}));
     EXPECT_EQ(built, 2) << "The start window and the document window have a menu bar each.";
-    EXPECT_TRUE(isEnabled(QStringLiteral("document.newSection")));
+    EXPECT_TRUE(isEnabled(QStringLiteral("table.newRow")));
 }
 
 } // namespace

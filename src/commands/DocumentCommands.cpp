@@ -1,0 +1,250 @@
+#include "commands/DocumentCommands.h"
+
+#include "app/QuirewrightDocument.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRegistry.h"
+#include "commands/SiblingRoom.h"
+#include "model/Chapter.h"
+#include "model/Page.h"
+#include "model/PageController.h"
+#include "model/Paragraph.h"
+#include "model/Section.h"
+#include "model/TableOfContentProtocol.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+namespace qw {
+
+namespace {
+
+std::optional<double> sectionNumber(const Section *section)
+{
+    return section ? std::optional(section->sectionSortNumber()) : std::nullopt;
+}
+
+std::optional<double> chapterNumber(const Chapter *chapter)
+{
+    return chapter ? std::optional(chapter->chapterSortNumber()) : std::nullopt;
+}
+
+std::optional<double> pageNumber(const Page *page)
+{
+    return page ? std::optional(page->pageSortNumber()) : std::nullopt;
+}
+
+// Sections have no container to renumber them: they are given 1.0, 2.0, ... in their order.
+void renumberSections(const QList<Section *> &sorted)
+{
+    double number = 1.0;
+    for (Section *section : sorted) {
+        if (section->sectionSortNumber() != number)
+            section->setSectionSortNumber(number);
+        number += 1.0;
+    }
+}
+
+// The section the focused values lead to: the first of section, chapter, page and paragraph that is
+// present, followed up the outline. `anyPresent` tells whether one of them was.
+Section *focusedSection(const FocusedValues &values, bool &anyPresent)
+{
+    anyPresent = true;
+    if (values.focusedSection)
+        return values.focusedSection;
+    if (values.focusedChapter)
+        return CommandTargets::sectionOf(values.focusedChapter);
+    if (values.focusedPage)
+        return CommandTargets::sectionOf(CommandTargets::chapterOf(values.focusedPage));
+    if (values.focusedParagraph)
+        return CommandTargets::sectionOf(CommandTargets::chapterOf(values.focusedParagraph));
+    anyPresent = false;
+    return nullptr;
+}
+
+} // namespace
+
+DocumentCommands::DocumentCommands(CommandEnvironment environment, QObject *parent)
+    : QObject(parent)
+    , environment_(environment)
+    , targets_(environment.tracker)
+{
+}
+
+DocumentCommands::~DocumentCommands() = default;
+
+void DocumentCommands::registerIn(CommandRegistry &registry)
+{
+    const auto whenFocused = [this](auto condition) {
+        return CommandRegistry::enabledWhen([this, condition] { return condition(targets_.values()); });
+    };
+    registry.add(commandIds::newSection, QStringLiteral("New Section"), {},
+                 CommandRegistry::enabledWhen([this] { return targets_.editableDocument() != nullptr; }),
+                 [this] { newSection(); });
+    registry.add(commandIds::newChapter, QStringLiteral("New Chapter"), {},
+                 whenFocused([](const FocusedValues &v) { return v.focusedPage || v.focusedChapter || v.focusedSection; }),
+                 [this] { newChapter(); });
+    registry.add(commandIds::newPage, QStringLiteral("New Page"), {},
+                 whenFocused([](const FocusedValues &v) { return v.focusedParagraph || v.focusedPage || v.focusedChapter; }),
+                 [this] { newPage(); });
+    registry.add(commandIds::hideLevel, QStringLiteral("Hide Level"), {},
+                 whenFocused([](const FocusedValues &v) { return v.focusedSection || v.focusedChapter; }),
+                 [this] { hideLevel(); });
+    registry.add(commandIds::showHigherLevel, QStringLiteral("Show Higher Level"), {},
+                 CommandRegistry::enabledWhen([this] { return canShowHigherLevel(); }), [this] { showHigherLevel(); });
+}
+
+void DocumentCommands::buildMenu(QMenuBar &menuBar, CommandRegistry &registry)
+{
+    QMenu *menu = menuBar.addMenu(QStringLiteral("&Document"));
+    registry.watchMenu(menu);
+    for (const QString &id : {commandIds::newSection, commandIds::newChapter, commandIds::newPage})
+        menu->addAction(registry.action(id));
+    menu->addSeparator();
+    for (const QString &id : {commandIds::deleteSection, commandIds::deleteChapters, commandIds::deletePages,
+                              commandIds::deleteParagraphs}) {
+        if (QAction *action = registry.action(id))
+            menu->addAction(action);
+    }
+    menu->addSeparator();
+    menu->addAction(registry.action(commandIds::hideLevel));
+    menu->addAction(registry.action(commandIds::showHigherLevel));
+}
+
+void DocumentCommands::newSection()
+{
+    QuirewrightDocument *document = targets_.editableDocument();
+    if (!document)
+        return;
+    bool anyFocused = false;
+    Section *anchor = focusedSection(targets_.values(), anyFocused);
+    // A focused sub-paragraph leads to no section; the new section then goes last rather than taking
+    // the number of a first section beside the others.
+    const QList<Section *> sections = document->sortedSections();
+    if (!anchor && !sections.isEmpty())
+        anchor = sections.constLast();
+
+    PageController *pageController = document->pageController();
+    if (pageController)
+        pageController->showTableOfContent();
+
+    if (anchor) {
+        if (!siblingroom::hasRoomBetween(sectionNumber(anchor), sectionNumber(anchor->nextSection())))
+            renumberSections(sections);
+        anchor->insertSectionAfter();
+    } else {
+        createSection(document, nullptr, nullptr);
+    }
+    if (TableOfContentProtocol *tableOfContent = pageController ? pageController->tableOfContent() : nullptr)
+        tableOfContent->sendObjectWillChange();
+}
+
+void DocumentCommands::newChapter()
+{
+    const FocusedValues values = targets_.values();
+    Chapter *anchor = nullptr;
+    if (values.focusedChapter)
+        anchor = values.focusedChapter;
+    else if (values.focusedPage)
+        anchor = CommandTargets::chapterOf(values.focusedPage);
+    else if (values.focusedParagraph)
+        anchor = CommandTargets::chapterOf(values.focusedParagraph);
+    else if (values.focusedSection)
+        anchor = values.focusedSection->lastChapter();
+
+    QuirewrightDocument *document = targets_.editableDocument();
+    PageController *pageController = document ? document->pageController() : nullptr;
+    if (!anchor) {
+        if (values.focusedSection) {
+            createChapter(values.focusedSection, nullptr, nullptr);
+            values.focusedSection->sendObjectWillChange();
+        }
+        return;
+    }
+    Section *section = anchor->section();
+    if (!section) {
+        if (pageController)
+            pageController->showTableOfContent();
+        return;
+    }
+    if (pageController)
+        pageController->navigate(section->id());
+    if (!siblingroom::hasRoomBetween(chapterNumber(anchor), chapterNumber(anchor->nextChapterInSection())))
+        section->renumberChapters();
+    createChapter(section, anchor, anchor->nextChapterInSection());
+    section->sendObjectWillChange();
+}
+
+void DocumentCommands::newPage()
+{
+    const FocusedValues values = targets_.values();
+    Page *anchor = nullptr;
+    if (values.focusedPage)
+        anchor = values.focusedPage;
+    else if (values.focusedParagraph)
+        anchor = values.focusedParagraph->page();
+    else if (values.focusedChapter)
+        anchor = values.focusedChapter->lastPage();
+
+    if (!anchor) {
+        if (values.focusedChapter) {
+            createPage(values.focusedChapter, nullptr, nullptr);
+            values.focusedChapter->sendObjectWillChange();
+        }
+        return;
+    }
+    Chapter *chapter = anchor->chapter();
+    if (!chapter)
+        return;
+    if (!siblingroom::hasRoomBetween(pageNumber(anchor), pageNumber(anchor->nextPageInChapter())))
+        chapter->renumberPages();
+    createPage(chapter, anchor, anchor->nextPageInChapter());
+    chapter->sendObjectWillChange();
+}
+
+void DocumentCommands::hideLevel()
+{
+    const FocusedValues values = targets_.values();
+    if (values.focusedSection) {
+        values.focusedSection->setHidden(true);
+        values.focusedSection->sendObjectWillChange();
+    } else if (values.focusedChapter) {
+        values.focusedChapter->setHidden(true);
+        values.focusedChapter->sendObjectWillChange();
+    }
+}
+
+void DocumentCommands::showHigherLevel()
+{
+    const FocusedValues values = targets_.values();
+    if (values.focusedChapter) {
+        if (Section *section = values.focusedChapter->section()) {
+            section->setHidden(false);
+            section->sendObjectWillChange();
+        }
+    } else if (values.focusedPage) {
+        if (Chapter *chapter = values.focusedPage->chapter()) {
+            chapter->setHidden(false);
+            chapter->sendObjectWillChange();
+        }
+    }
+}
+
+bool DocumentCommands::canShowHigherLevel() const
+{
+    const FocusedValues values = targets_.values();
+    if (!values.focusedChapter && !values.focusedPage)
+        return false;
+    if (values.focusedChapter) {
+        const Section *section = values.focusedChapter->section();
+        if (!section || !section->hidden())
+            return false;
+    }
+    if (values.focusedPage) {
+        const Chapter *chapter = values.focusedPage->chapter();
+        if (chapter && !chapter->hidden())
+            return false;
+    }
+    return true;
+}
+
+} // namespace qw
