@@ -6,14 +6,37 @@ namespace qw {
 
 namespace {
 
+// The entities of HTML 4's Latin-1 range (U+00A0 to U+00FF, in order) and a few more that office suites
+// write.
 const QHash<QString, char32_t> &namedHtmlEntities()
 {
-    static const QHash<QString, char32_t> entities = {
-        {QStringLiteral("amp"), U'&'},   {QStringLiteral("lt"), U'<'},    {QStringLiteral("gt"), U'>'},
-        {QStringLiteral("quot"), U'"'},  {QStringLiteral("apos"), U'\''}, {QStringLiteral("nbsp"), U'\u00A0'},
-        {QStringLiteral("ndash"), U'\u2013'}, {QStringLiteral("mdash"), U'\u2014'}, {QStringLiteral("euro"), U'\u20AC'},
-        {QStringLiteral("copy"), U'\u00A9'},  {QStringLiteral("reg"), U'\u00AE'},   {QStringLiteral("hellip"), U'\u2026'},
-    };
+    static const QHash<QString, char32_t> entities = [] {
+        static const char *const latin1Names[] = {
+            "nbsp", "iexcl", "cent", "pound", "curren", "yen", "brvbar", "sect", "uml", "copy",
+            "ordf", "laquo", "not", "shy", "reg", "macr", "deg", "plusmn", "sup2", "sup3",
+            "acute", "micro", "para", "middot", "cedil", "sup1", "ordm", "raquo", "frac14", "frac12",
+            "frac34", "iquest", "Agrave", "Aacute", "Acirc", "Atilde", "Auml", "Aring", "AElig", "Ccedil",
+            "Egrave", "Eacute", "Ecirc", "Euml", "Igrave", "Iacute", "Icirc", "Iuml", "ETH", "Ntilde",
+            "Ograve", "Oacute", "Ocirc", "Otilde", "Ouml", "times", "Oslash", "Ugrave", "Uacute", "Ucirc",
+            "Uuml", "Yacute", "THORN", "szlig", "agrave", "aacute", "acirc", "atilde", "auml", "aring",
+            "aelig", "ccedil", "egrave", "eacute", "ecirc", "euml", "igrave", "iacute", "icirc", "iuml",
+            "eth", "ntilde", "ograve", "oacute", "ocirc", "otilde", "ouml", "divide", "oslash", "ugrave",
+            "uacute", "ucirc", "uuml", "yacute", "thorn", "yuml",
+        };
+        QHash<QString, char32_t> table = {
+            {QStringLiteral("amp"), U'&'},          {QStringLiteral("lt"), U'<'},
+            {QStringLiteral("gt"), U'>'},           {QStringLiteral("quot"), U'"'},
+            {QStringLiteral("apos"), U'\''},        {QStringLiteral("ndash"), U'\u2013'},
+            {QStringLiteral("mdash"), U'\u2014'},   {QStringLiteral("euro"), U'\u20AC'},
+            {QStringLiteral("hellip"), U'\u2026'},  {QStringLiteral("lsquo"), U'\u2018'},
+            {QStringLiteral("rsquo"), U'\u2019'},   {QStringLiteral("ldquo"), U'\u201C'},
+            {QStringLiteral("rdquo"), U'\u201D'},   {QStringLiteral("bull"), U'\u2022'},
+        };
+        char32_t code = 0xA0;
+        for (const char *name : latin1Names)
+            table.insert(QString::fromLatin1(name), code++);
+        return table;
+    }();
     return entities;
 }
 

@@ -1,0 +1,241 @@
+#include "TablesFixture.h"
+
+#include "tables/TableClipboardReader.h"
+
+namespace qw::test {
+namespace {
+
+using Grid = QList<QStringList>;
+
+class TableEditorTest : public TablesFixture
+{
+protected:
+    // Five rows "r0".."r4" of three columns "rNa", "rNb", "rNc".
+    void showFiveRows()
+    {
+        QList<QStringList> rows;
+        for (int r = 0; r < 5; ++r)
+            rows.append({QStringLiteral("%1a").arg(r), QStringLiteral("%1b").arg(r), QStringLiteral("%1c").arg(r)});
+        show({"A", "B", "C"}, rows);
+    }
+
+    QStringList firstColumn()
+    {
+        QStringList texts;
+        for (const QStringList &row : displayedTexts())
+            texts.append(row.value(0));
+        return texts;
+    }
+
+    // Undoes once and checks the table came back as it was.
+    void expectOneUndoRestores(const QString &actionName, const Grid &before, const QStringList &headersBefore)
+    {
+        EXPECT_EQ(undoManager.undoActionName(), actionName);
+        ASSERT_TRUE(undoManager.undo());
+        EXPECT_EQ(displayedTexts(), before);
+        EXPECT_EQ(headerTexts(), headersBefore);
+        EXPECT_EQ(state->rowHeights().size(), before.size() + 1);
+        EXPECT_EQ(state->columnWidths().size(), headersBefore.size() + 1);
+        EXPECT_FALSE(undoManager.canUndo()) << "one undo step per command";
+    }
+
+    TableClipboardReader::Grid grid(const QString &text) { return TableClipboardReader::readTabSeparated(text); }
+};
+
+TEST_F(TableEditorTest, InsertRowsAfterTheSelectionBeforeTheFocusOrAtTheEnd)
+{
+    showFiveRows();
+    const Grid before = displayedTexts();
+    selection->setRows({rowAt(1), rowAt(4)});
+    state->setSortedColumnIndex(0);
+    editor->insertRows();
+    EXPECT_EQ(firstColumn(), QStringList({"0a", "1a", "2a", "3a", "4a", "", ""}));
+    EXPECT_FALSE(state->sortedColumnIndex());
+    expectOneUndoRestores(QStringLiteral("Insert Rows"), before, {"A", "B", "C"});
+    EXPECT_EQ(state->sortedColumnIndex(), 0) << "undo brings the sort back with the order";
+
+    selection->setRows({});
+    editor->setFocusedCell(cellAt(3, 1));
+    editor->insertRows();
+    EXPECT_EQ(firstColumn(), QStringList({"0a", "1a", "2a", "", "3a", "4a"}));
+    ASSERT_TRUE(undoManager.undo());
+    ASSERT_TRUE(undoManager.redo());
+    EXPECT_EQ(firstColumn(), QStringList({"0a", "1a", "2a", "", "3a", "4a"})) << "redo repeats the order too";
+
+    editor->setFocusedCell(nullptr);
+    editor->insertRows();
+    EXPECT_EQ(firstColumn().last(), QString());
+    EXPECT_EQ(state->rowHeights().size(), 8);
+}
+
+TEST_F(TableEditorTest, InsertColumnsRightOfTheSelectionLeftOfTheFocusOrAtTheEnd)
+{
+    showFiveRows();
+    const Grid before = displayedTexts();
+    state->setSortedColumnIndex(2);
+    selection->setColumnIndexes({0, 2});
+    editor->insertColumns();
+    EXPECT_EQ(headerTexts(), QStringList({"A", "B", "C", "", ""}));
+    EXPECT_EQ(state->columnWidths().size(), 6);
+    expectOneUndoRestores(QStringLiteral("Insert Columns"), before, {"A", "B", "C"});
+
+    selection->setColumnIndexes({});
+    editor->setFocusedCell(cellAt(0, 1));
+    editor->insertColumns();
+    EXPECT_EQ(headerTexts(), QStringList({"A", "", "B", "C"}));
+    EXPECT_EQ(state->sortedColumnIndex(), 3) << "the sort indicator stays on its column";
+}
+
+TEST_F(TableEditorTest, DeleteSelectedRowsAndColumnsUndoInOneStep)
+{
+    showFiveRows();
+    const Grid before = displayedTexts();
+    editor->deleteSelectedRows();
+    editor->deleteSelectedColumns();
+    EXPECT_FALSE(undoManager.canUndo()) << "nothing selected, nothing registered";
+
+    selection->setRows({rowAt(1), rowAt(3)});
+    editor->deleteSelectedRows();
+    EXPECT_EQ(firstColumn(), QStringList({"0a", "2a", "4a"}));
+    EXPECT_TRUE(selection->rows().isEmpty());
+    expectOneUndoRestores(QStringLiteral("Delete Rows"), before, {"A", "B", "C"});
+
+    state->setSortedColumnIndex(2);
+    selection->setColumnIndexes({0, 1});
+    editor->deleteSelectedColumns();
+    EXPECT_EQ(headerTexts(), QStringList({"C"}));
+    EXPECT_EQ(displayedTexts().first(), QStringList({"0c"}));
+    EXPECT_EQ(state->sortedColumnIndex(), 0);
+    EXPECT_TRUE(selection->columnIndexes().isEmpty());
+    expectOneUndoRestores(QStringLiteral("Delete Columns"), before, {"A", "B", "C"});
+}
+
+TEST_F(TableEditorTest, CutEmptiesTheCellsAndUndoBringsThemBack)
+{
+    showFiveRows();
+    const Grid before = displayedTexts();
+    selection->setRows({rowAt(0), rowAt(2)});
+    ASSERT_TRUE(editor->cutSelection());
+    EXPECT_EQ(displayedTexts().at(0), QStringList({"", "", ""}));
+    EXPECT_EQ(table->rows().size(), 5);
+    expectOneUndoRestores(QStringLiteral("Cut"), before, {"A", "B", "C"});
+}
+
+struct PasteCase
+{
+    const char *name;
+    QList<std::pair<int, int>> selectedCells;
+    QList<int> selectedRows;
+    QList<int> selectedColumns;
+    std::optional<std::pair<int, int>> focus;
+    QString pasted;
+    Grid expected;
+};
+
+class TablePasteTest : public TableEditorTest, public ::testing::WithParamInterface<PasteCase>
+{
+};
+
+TEST_P(TablePasteTest, PlacesTheGridAtTheSelectionOrBesideTheFocus)
+{
+    show({"A", "B", "C", "D"}, {{"0a", "0b", "0c", "0d"}, {"1a", "1b", "1c", "1d"}, {"2a", "2b", "2c", "2d"}});
+    const PasteCase &paste = GetParam();
+    QSet<TableCell *> cells;
+    for (const auto &[r, c] : paste.selectedCells)
+        cells.insert(cellAt(r, c));
+    selection->setCells(cells);
+    QSet<DataTableRow *> rows;
+    for (int r : paste.selectedRows)
+        rows.insert(rowAt(r));
+    selection->setRows(rows);
+    selection->setColumnIndexes(QSet<qint64>(paste.selectedColumns.begin(), paste.selectedColumns.end()));
+    if (paste.focus)
+        editor->setFocusedCell(cellAt(paste.focus->first, paste.focus->second));
+    state->setSortedColumnIndex(1);
+    const Grid before = displayedTexts();
+
+    EXPECT_TRUE(editor->paste(grid(paste.pasted)));
+    EXPECT_EQ(displayedTexts(), paste.expected);
+    EXPECT_FALSE(state->sortedColumnIndex());
+    EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("Paste"));
+    ASSERT_TRUE(undoManager.undo());
+    EXPECT_EQ(displayedTexts(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TablePasteTest,
+    ::testing::Values(
+        PasteCase{"OneCellGrowsRightAndDown", {{0, 1}}, {}, {}, {}, "a\tb\nc\td\n",
+                  {{"0a", "a", "b", "0c", "0d"}, {"", "c", "d", "", ""}, {"1a", "1b", "", "1c", "1d"}, {"2a", "2b", "", "2c", "2d"}}},
+        PasteCase{"TwoCellsOfARowTakeTwoColumns", {{1, 1}, {1, 3}}, {}, {}, {}, "x\ty",
+                  {{"0a", "0b", "0c", "0d"}, {"1a", "x", "y", "1d"}, {"2a", "2b", "2c", "2d"}}},
+        PasteCase{"TwoRowsGetAThirdAfterThem", {}, {0, 1}, {}, {}, "1\t2\t3\t4\n5\t6\t7\t8\n9\t10\t11\t12",
+                  {{"1", "2", "3", "4"}, {"5", "6", "7", "8"}, {"9", "10", "11", "12"}, {"2a", "2b", "2c", "2d"}}},
+        PasteCase{"TallerSelectionTakesTheGridInItsTopRows", {}, {}, {2}, {}, "x\ny",
+                  {{"0a", "0b", "x", "0d"}, {"1a", "1b", "y", "1d"}, {"2a", "2b", "2c", "2d"}}},
+        PasteCase{"FocusPastesIntoNewColumnsRightOfIt", {}, {}, {}, std::pair{2, 0}, "x\ty\nz",
+                  {{"0a", "", "", "0b", "0c", "0d"}, {"1a", "", "", "1b", "1c", "1d"}, {"2a", "x", "y", "2b", "2c", "2d"},
+                   {"", "z", "", "", "", ""}}}),
+    [](const ::testing::TestParamInfo<PasteCase> &info) { return std::string(info.param.name); });
+
+TEST_F(TableEditorTest, NothingToPasteOrNowhereToPutItChangesNothing)
+{
+    showFiveRows();
+    EXPECT_FALSE(editor->paste(grid(QStringLiteral("a"))));
+    selection->setCells({cellAt(0, 0)});
+    EXPECT_FALSE(editor->paste(grid(QString())));
+    TableClipboardReader::Grid huge = grid(QStringLiteral("a"));
+    huge.tooLarge = true;
+    EXPECT_FALSE(editor->paste(huge));
+    EXPECT_FALSE(undoManager.canUndo());
+
+    qsizetype asked = 0;
+    editor->confirmLargePaste = [&asked](qsizetype cells) {
+        asked = cells;
+        return false;
+    };
+    QString big;
+    for (int r = 0; r < 101; ++r)
+        big += QString(99, u'\t') + u'\n';
+    EXPECT_FALSE(editor->paste(grid(big)));
+    EXPECT_EQ(asked, 10100);
+    EXPECT_EQ(table->rows().size(), 5);
+}
+
+TEST_F(TableEditorTest, AlignmentGoesToColumnsThenRowsThenCells)
+{
+    showFiveRows();
+    selection->setCells({cellAt(4, 0)});
+    selection->setRows({rowAt(1)});
+    selection->setColumnIndexes({2});
+    editor->applyCellsAlignment(TextAlignmentID::trailing);
+    for (int r = 0; r < 5; ++r)
+        EXPECT_EQ(cellAt(r, 2)->textAlignmentID(), TextAlignmentID::trailing);
+    EXPECT_EQ(cellAt(1, 0)->textAlignmentID(), TextAlignmentID::center);
+
+    selection->setColumnIndexes({});
+    editor->applyCellsAlignment(TextAlignmentID::leading);
+    EXPECT_EQ(cellAt(1, 0)->textAlignmentID(), TextAlignmentID::leading);
+    EXPECT_EQ(cellAt(4, 0)->textAlignmentID(), TextAlignmentID::center);
+}
+
+TEST_F(TableEditorTest, SizeTogglesKeepProportionsAndNeverDivideByZero)
+{
+    showFiveRows();
+    struct Case
+    {
+        QSizeF from;
+        QSizeF to;
+        bool legend;
+    };
+    for (const Case &size : {Case{{120, 90}, {50, 37.5}, false}, Case{{50, 40}, {300, 240}, true},
+                             Case{{0, 40}, {300, 40}, true}, Case{{400, 1}, {50, 20}, false}}) {
+        state->setObjectSize(size.from);
+        editor->toggleSize();
+        EXPECT_EQ(state->objectSize(), size.to) << size.from.width();
+        EXPECT_EQ(table->showLegend(), size.legend);
+    }
+}
+
+} // namespace
+} // namespace qw::test

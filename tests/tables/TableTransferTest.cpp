@@ -1,0 +1,156 @@
+#include "TablesFixture.h"
+
+#include "items/ItemPasteboard.h"
+#include "tables/HtmlTableReader.h"
+#include "tables/RtfTableReader.h"
+#include "tables/TableClipboardReader.h"
+#include "tables/TableTransfer.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace qw::test {
+namespace {
+
+using Grid = QList<QStringList>;
+
+class TableTransferTest : public TablesFixture
+{
+protected:
+    void SetUp() override
+    {
+        TablesFixture::SetUp();
+        show({"A", "B", "C"}, {{"p", "x", "q"}, {"y", "z", "w"}, {"r", "s", "t"}});
+    }
+
+    QString selectedText() { return TableTransfer::tabSeparatedText(TableTransfer::texts(TableTransfer::selectedLines(*selection, *state))); }
+
+    // What a paste reads from data that went through the system clipboard.
+    static TableClipboardReader::Grid throughClipboard(std::unique_ptr<QMimeData> data)
+    {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->setMimeData(data.release());
+        return TableClipboardReader::read(*clipboard->mimeData());
+    }
+
+    // A copy of `data` with only the given formats.
+    static std::unique_ptr<QMimeData> onlyFormats(const QMimeData &data, const QStringList &formats)
+    {
+        auto kept = std::make_unique<QMimeData>();
+        for (const QString &format : formats)
+            kept->setData(format, data.data(format));
+        return kept;
+    }
+};
+
+TEST_F(TableTransferTest, SelectionsExportAsLinesInDisplayOrder)
+{
+    selection->setCells({cellAt(2, 1), cellAt(0, 0), cellAt(0, 2)});
+    EXPECT_EQ(selectedText(), QStringLiteral("p\tq\ns"));
+
+    selection->setColumnIndexes({1});
+    EXPECT_EQ(selectedText(), QStringLiteral("x\nz\ns")) << "columns win over cells";
+
+    selection->setColumnIndexes({});
+    selection->setCells({});
+    selection->setRows({rowAt(2), rowAt(0)});
+    EXPECT_EQ(selectedText(), QStringLiteral("p\tx\tq\nr\ts\tt"));
+
+    state->setSortDirection(SortDirection::descending);
+    state->setSortedColumnIndex(0);
+    EXPECT_EQ(selectedText(), QStringLiteral("r\ts\tt\np\tx\tq"));
+}
+
+TEST_F(TableTransferTest, EveryFormatReadsBackThroughTheClipboard)
+{
+    cellAt(0, 0)->setText(QStringLiteral("two\nlines"));
+    cellAt(0, 1)->setText(QStringLiteral("tab\there <b>&amp;</b>"));
+    selection->setRows({rowAt(0), rowAt(1)});
+    const Grid expected = {{"two\nlines", "tab\there <b>&amp;</b>", "q"}, {"y", "z", "w"}};
+    const std::unique_ptr<QMimeData> copied = editor->copySelection();
+    ASSERT_TRUE(copied);
+
+    EXPECT_EQ(throughClipboard(onlyFormats(*copied, copied->formats())).rows, expected);
+    EXPECT_EQ(throughClipboard(onlyFormats(*copied, {TableTransfer::rtfMimeType})).rows, expected);
+    const Grid fromHtml = throughClipboard(onlyFormats(*copied, {TableTransfer::htmlMimeType})).rows;
+    EXPECT_EQ(fromHtml, Grid({{"two\nlines", "tab here <b>&amp;</b>", "q"}, {"y", "z", "w"}}))
+        << "HTML shows a TAB as a blank";
+    EXPECT_EQ(throughClipboard(onlyFormats(*copied, {TableTransfer::tabSeparatedMimeType})).rows,
+              Grid({{"two lines", "tab here <b>&amp;</b>", "q"}, {"y", "z", "w"}}))
+        << "tab-separated text keeps every value in its column";
+}
+
+TEST_F(TableTransferTest, CopyWithNothingSelectedLeavesTheClipboardAloneButTheEditMenuCopiesTheTable)
+{
+    EXPECT_EQ(editor->copySelection(), nullptr);
+    EXPECT_EQ(editor->cutSelection(), nullptr);
+    EXPECT_FALSE(undoManager.canUndo());
+
+    const std::unique_ptr<QMimeData> whole = editor->copyForEditMenu();
+    EXPECT_TRUE(ItemPasteboard::canRead(*whole));
+    EXPECT_EQ(TableClipboardReader::read(*whole).rows, Grid({{"A", "B", "C"}, {"p", "x", "q"}, {"y", "z", "w"}, {"r", "s", "t"}}));
+}
+
+TEST(TableClipboardReaderTest, ReadsLibreOfficeCalcHtml)
+{
+    QFile fixture(QStringLiteral(QW_TABLES_TEST_DATA "/calc-clipboard.html"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    QMimeData data;
+    data.setHtml(QString::fromUtf8(fixture.readAll()));
+    data.setText(QStringLiteral("plain text that must not win"));
+    EXPECT_EQ(TableClipboardReader::read(data).rows,
+              Grid({{"Word", "Meaning", "Count"},
+                    {"caf\u00E9 & bar", "a place\nto meet", "12"},
+                    {"Stra\u00DFe", "street (both columns)", ""},
+                    {"", "spaced out", "3.50"}}));
+}
+
+TEST(TableClipboardReaderTest, TextLinesEndAtEveryKindOfLineBreakAndAFinalOneAddsNoRow)
+{
+    struct Case
+    {
+        QString text;
+        Grid expected;
+    };
+    for (const Case &text : {Case{"a\tb\n", {{"a", "b"}}}, Case{"a\r\nb\r\n", {{"a"}, {"b"}}}, Case{"a\rb", {{"a"}, {"b"}}},
+                             Case{"a\n\nb", {{"a"}, {""}, {"b"}}}, Case{"", {}}, Case{"\t", {{"", ""}}}}) {
+        EXPECT_EQ(TableClipboardReader::readTabSeparated(text.text).rows, text.expected) << text.text.toStdString();
+    }
+}
+
+TEST(TableClipboardReaderTest, RichTextWithoutATablePastesIntoOneCellAndUnreadableRtfFallsBack)
+{
+    QMimeData prose;
+    prose.setData(TableTransfer::rtfMimeType, "{\\rtf1\\ansi{\\fonttbl{\\f0 Helvetica;}}\\f0 Hello\\par world\\'e9\\par}");
+    prose.setText(QStringLiteral("ignored\tgrid"));
+    EXPECT_EQ(TableClipboardReader::read(prose).rows, Grid({{"Hello\nworld\u00E9"}}));
+
+    QMimeData broken;
+    broken.setData(TableTransfer::rtfMimeType, "not rtf at all");
+    broken.setData(TableTransfer::tabSeparatedMimeType, "1\t2\n");
+    EXPECT_EQ(TableClipboardReader::read(broken).rows, Grid({{"1", "2"}}));
+}
+
+TEST(TableClipboardReaderTest, HostileDataIsBoundedAndNeverCrashes)
+{
+    TableClipboardReader::Limits limits;
+    limits.maximumRows = 50;
+    limits.maximumColumns = 10;
+    EXPECT_TRUE(TableClipboardReader::readTabSeparated(QString(60, u'\n') + u'x', limits).tooLarge);
+    EXPECT_TRUE(TableClipboardReader::readTabSeparated(QString(20, u'\t'), limits).tooLarge);
+
+    QMimeData wide;
+    wide.setData(TableTransfer::rtfMimeType, "{\\rtf1\\trowd\\intbl" + QByteArray(20, 'x').replace("x", "a\\cell ") + "\\row}");
+    EXPECT_TRUE(TableClipboardReader::read(wide, limits).tooLarge);
+
+    const QByteArray deep = "{\\rtf1" + QByteArray(100000, '{') + "text";
+    EXPECT_NO_FATAL_FAILURE(RtfTableReader::read(deep));
+    EXPECT_FALSE(HtmlTableReader::readTable(QStringLiteral("<table><tr><td>unclosed")).value_or(Grid()).isEmpty());
+    EXPECT_FALSE(HtmlTableReader::readTable(QStringLiteral("<table><tr><td>&#xD800;&#99999999;</td></tr></table>")).value().isEmpty());
+    EXPECT_FALSE(HtmlTableReader::readTable(QStringLiteral("<p>no table</p>")).has_value());
+}
+
+} // namespace
+} // namespace qw::test
