@@ -11,6 +11,8 @@
 #include "platform/UndoManager.h"
 #include "platform/store/ObjectChangeNotifier.h"
 #include "text/ExclusionTextLayout.h"
+#include "text/ParagraphItemHosting.h"
+#include "window/ParagraphViewState.h"
 #include "text/ParagraphTextDocument.h"
 #include "text/ParagraphTextEdit.h"
 #include "text/ParagraphTextViewState.h"
@@ -101,7 +103,8 @@ ParagraphTextController::ParagraphTextController(ModelObject *holder, ParagraphP
               if (viewState_)
                   viewState_->requestRightAlignedViewReposition();
           },
-          options_.clock))
+          options_.clock)),
+      itemHosting_(std::make_unique<ParagraphItemHosting>(*this))
 {
     if (!holder_) {
         qInfo().noquote() << QStringLiteral("Severe error when initializing a ParagraphNSViewController");
@@ -120,6 +123,7 @@ ParagraphTextController::~ParagraphTextController()
     // Whatever the user typed last reaches the model, even when the view goes without saying so. Nothing is
     // published any more: the view state may already be gone with the view.
     viewState_ = nullptr;
+    itemHosting_.reset();
     if (observing_)
         throttle_->flush();
 }
@@ -146,8 +150,59 @@ bool ParagraphTextController::isEditable() const
 void ParagraphTextController::setViewState(ParagraphTextViewState *viewState)
 {
     viewState_ = viewState;
+    disconnect(viewStateConnection_);
+    if (auto *paragraphState = dynamic_cast<ParagraphViewState *>(viewState)) {
+        viewStateConnection_ = connect(paragraphState, &ParagraphViewState::objectWillChange, this, [this] {
+            // One pass for any number of announcements, after the current event.
+            if (itemUpdatePassScheduled_)
+                return;
+            itemUpdatePassScheduled_ = true;
+            postToMain(this, [this] {
+                itemUpdatePassScheduled_ = false;
+                runItemUpdatePass();
+            });
+        });
+    }
     if (viewState_)
         viewState_->requestSubviewsUpdate();
+}
+
+void ParagraphTextController::runItemUpdatePass()
+{
+    auto *state = dynamic_cast<ParagraphViewState *>(viewState_);
+    if (!state || !observing_)
+        return;
+    if (state->requiresSubviewsUpdate()) {
+        itemHosting_->updateAllItemViews();
+        state->setRequiresSubviewsUpdate(false);
+    }
+    if (state->updateExclusionPaths()) {
+        itemHosting_->updateExclusionPaths();
+        state->setUpdateExclusionPaths(false);
+    }
+}
+
+void ParagraphTextController::syncItemCharacterIndices()
+{
+    itemHosting_->syncItemCharacterIndices();
+}
+
+void ParagraphTextController::repositionItemAnchor(ParagraphItem *item)
+{
+    if (item)
+        itemHosting_->repositionItemAnchor(*item);
+}
+
+void ParagraphTextController::editWithoutTypingStep(const std::function<void(QTextCursor &)> &edit)
+{
+    if (burstOpen_)
+        endTypingBurst();
+    untrackedEdit_ = true;
+    QTextCursor cursor(document_.get());
+    edit(cursor);
+    untrackedEdit_ = false;
+    // Written at once, so a typing step that starts next remembers the text with this edit.
+    throttle_->flush();
 }
 
 void ParagraphTextController::viewFrameDidChange()
@@ -289,6 +344,8 @@ void ParagraphTextController::cancelObservers()
 
 void ParagraphTextController::viewWillDisappear()
 {
+    if (observing_)
+        syncItemCharacterIndices();
     commitEditing();
     cancelObservers();
 }
@@ -310,6 +367,10 @@ void ParagraphTextController::documentContentsChanged(int from, int charsRemoved
 {
     if (loading_ || !observing_)
         return;
+    if (untrackedEdit_) {
+        throttle_->request();
+        return;
+    }
     if (!burstOpen_)
         openTypingBurst(from);
     expectedCursor_ = from + charsAdded;

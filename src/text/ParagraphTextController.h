@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
+#include <QTextCursor>
 
 #include <functional>
 #include <memory>
@@ -21,6 +22,8 @@ class ObjectContext;
 class OwningDocument;
 class Paragraph;
 class ParagraphProtocol;
+class ParagraphItem;
+class ParagraphItemHosting;
 class ParagraphTextDocument;
 class ParagraphTextEdit;
 class ParagraphTextViewState;
@@ -148,6 +151,19 @@ public:
     // Replaces the whole text by stored text (undo and redo of typing), placing the insertion point.
     void replaceText(const AttributedString &stored, int cursorPosition);
 
+    // The item views hosted over the text and the placeholders of their items.
+    ParagraphItemHosting &itemHosting() const { return *itemHosting_; }
+    // The paragraph view's update pass: when the view state asks for it, the item views are brought in line
+    // with the holder's items, then the exclusion rectangles are renewed. The controller runs it itself, one
+    // event after its paragraph view state announced a change.
+    void runItemUpdatePass();
+    // Writes each hosted item's placeholder position into its characterIndex.
+    virtual void syncItemCharacterIndices();
+    void repositionItemAnchor(ParagraphItem *item);
+    // An edit of the text that is no typing (placeholders put in or taken out by the text system): it ends
+    // the typing burst in progress, reaches the stored text by the write-back and is no undo step of its own.
+    void editWithoutTypingStep(const std::function<void(QTextCursor &)> &edit);
+
 signals:
     // The stored text was written (after a write-back, an undo or a redo).
     void textWrittenBack();
@@ -180,6 +196,10 @@ private:
     std::unique_ptr<WriteBackThrottle> throttle_;
     std::unique_ptr<WriteBackThrottle> resizeThrottle_;
     std::unique_ptr<WriteBackThrottle> frameThrottle_;
+    std::unique_ptr<ParagraphItemHosting> itemHosting_;
+    QMetaObject::Connection viewStateConnection_;
+    bool itemUpdatePassScheduled_ = false;
+    bool untrackedEdit_ = false;
     QPointer<ParagraphTextEdit> view_;
     ParagraphTextViewState *viewState_ = nullptr;
     QPointer<ObjectContext> context_;

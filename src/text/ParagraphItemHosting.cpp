@@ -1,0 +1,339 @@
+#include "text/ParagraphItemHosting.h"
+
+#include "app/QuirewrightDocument.h"
+#include "items/TextHolder.h"
+#include "model/FileReference.h"
+#include "platform/MainQueue.h"
+#include "text/ExclusionTextLayout.h"
+#include "text/ParagraphItemHostingController.h"
+#include "text/ParagraphItemViewFactory.h"
+#include "text/ParagraphTextController.h"
+#include "text/ParagraphTextDocument.h"
+#include "text/ParagraphTextEdit.h"
+#include "text/PlaceholderRuns.h"
+#include "text/TextScaling.h"
+#include "window/ParagraphItemViewState.h"
+#include "window/ParagraphViewState.h"
+#include "window/WindowContentViewState.h"
+
+#include <QTextCursor>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace qw {
+
+namespace {
+
+// The order in which the kinds are brought up to date.
+const std::array<ParagraphItemKind, 5> hostedKindOrder{ParagraphItemKind::figure, ParagraphItemKind::table,
+                                                       ParagraphItemKind::movie, ParagraphItemKind::pdfObject,
+                                                       ParagraphItemKind::fileReference};
+
+ParagraphViewState *paragraphViewStateOf(const ParagraphTextController &text)
+{
+    return dynamic_cast<ParagraphViewState *>(text.viewState());
+}
+
+} // namespace
+
+ParagraphItemHosting::ParagraphItemHosting(ParagraphTextController &text) : QObject(&text), text_(text)
+{
+    connect(text_.document()->documentLayout(), &QAbstractTextDocumentLayout::update, this,
+            &ParagraphItemHosting::scheduleAlignment);
+}
+
+ParagraphItemHosting::~ParagraphItemHosting() = default;
+
+std::vector<ParagraphItemHostingController *> ParagraphItemHosting::hosts(ParagraphItemKind kind) const
+{
+    std::vector<ParagraphItemHostingController *> found;
+    if (const auto kindHosts = hosts_.find(kind); kindHosts != hosts_.end())
+        for (const auto &host : kindHosts->second)
+            found.push_back(host.get());
+    return found;
+}
+
+std::vector<ParagraphItemHostingController *> ParagraphItemHosting::hosts() const
+{
+    std::vector<ParagraphItemHostingController *> all;
+    for (ParagraphItemKind kind : hostedKindOrder)
+        for (ParagraphItemHostingController *host : hosts(kind))
+            all.push_back(host);
+    return all;
+}
+
+ParagraphItemHostingController *ParagraphItemHosting::hostFor(const QUuid &itemId) const
+{
+    for (ParagraphItemHostingController *host : hosts())
+        if (const ParagraphItem *item = host->item(); item && item->id() == itemId)
+            return host;
+    return nullptr;
+}
+
+bool ParagraphItemHosting::updateItemViews(ParagraphItemKind kind)
+{
+    ParagraphTextEdit *view = text_.view();
+    const OwningDocument *document = text_.owningDocument();
+    if (!view || !document)
+        return false;
+    const std::optional<TextHolder> holder = TextHolder::of(text_.holderObject());
+    QList<ParagraphItem *> newItems = holder ? holder->items(kind) : QList<ParagraphItem *>();
+    auto &kindHosts = hosts_[kind];
+    bool changed = false;
+    // Identity, not counts: an item cut and another pasted between two passes is a change.
+    std::vector<QUuid> goneItems;
+    for (auto host = kindHosts.begin(); host != kindHosts.end();) {
+        ParagraphItem *item = (*host)->item();
+        if (item && newItems.removeOne(item)) {
+            ++host;
+            continue;
+        }
+        if ((*host)->itemId())
+            goneItems.push_back(*(*host)->itemId());
+        host = kindHosts.erase(host);
+        changed = true;
+    }
+    // The placeholder of an item that left the text (deleted, or its paste undone) goes with its view.
+    for (const QUuid &gone : goneItems)
+        removeItemPlaceholder(gone);
+    for (ParagraphItem *item : std::as_const(newItems)) {
+        if (!item->isDeleted()) {
+            addHost(*item);
+            changed = true;
+        }
+    }
+    if (changed)
+        requestExclusionPathsLater();
+    return changed;
+}
+
+bool ParagraphItemHosting::updateAllItemViews()
+{
+    bool changed = false;
+    for (ParagraphItemKind kind : hostedKindOrder)
+        changed = updateItemViews(kind) || changed;
+    return changed;
+}
+
+ParagraphItemHostingController *ParagraphItemHosting::addHost(ParagraphItem &item)
+{
+    ParagraphTextEdit *view = text_.view();
+    auto host = std::make_unique<ParagraphItemHostingController>(&item, &text_);
+    host->setIdentifier(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    ParagraphItemViewContext context;
+    context.item = &item;
+    context.host = host.get();
+    auto *quirewright = dynamic_cast<QuirewrightDocument *>(text_.owningDocument());
+    context.env.document = quirewright;
+    context.env.contentViewState = contentViewStateOf(quirewright);
+    context.env.print.printing = text_.isPrinting();
+    context.viewControllerIdentifier = host->identifier();
+    QPointer<ParagraphTextController> weakText(&text_);
+    context.subviewsUpdateRequested = [weakText] {
+        const ParagraphViewState *state = weakText ? paragraphViewStateOf(*weakText) : nullptr;
+        return state && state->requiresSubviewsUpdate();
+    };
+    context.requestSubviewsUpdate = [weakText] {
+        if (ParagraphTextViewState *state = weakText ? weakText->viewState() : nullptr)
+            state->requestSubviewsUpdate();
+    };
+    QWidget *itemView = ParagraphItemViewFactory::makeView(context, view->viewport());
+    host->setView(itemView);
+    const QRectF frame = initialItemFrame(*host);
+    host->setMinExclusionPathRect(frame);
+    if (itemView)
+        itemView->show();
+    ParagraphItemHostingController *added = host.get();
+    hosts_[item.kind()].push_back(std::move(host));
+    return added;
+}
+
+QRectF ParagraphItemHosting::initialItemFrame(ParagraphItemHostingController &host) const
+{
+    ParagraphItem *item = host.item();
+    if (!item)
+        return fallbackFrame;
+    QRectF start;
+    if (const ParagraphItemViewState *state = host.viewState(); state && !state->itemFrame().isNull()
+                                                                   && state->itemFrame() != ParagraphItemViewState::unhostedFrame)
+        start = state->itemFrame();
+    else
+        start = QRectF(item->origin(), item->size());
+    if (containsItemPlaceholder(item->id()))
+        return start;
+
+    std::vector<QRectF> frames;
+    for (const ParagraphItemHostingController *other : hosts())
+        if (other != &host)
+            frames.push_back(other->frame());
+    std::stable_sort(frames.begin(), frames.end(),
+                     [](const QRectF &a, const QRectF &b) { return a.bottom() < b.bottom(); });
+
+    double y = start.y();
+    auto *self = const_cast<ParagraphItemHosting *>(this);
+    if (const std::optional<QRectF> line = self->insertItemPlaceholder(*item, item->characterIndex()))
+        y = line->y() + line->height() + 2 * text_.paragraphItemFrameWidth();
+    const double height = start.height();
+    double left = start.x();
+    double bottom = y + height;
+    for (const QRectF &other : frames) {
+        if (other.bottom() < bottom - cascadeStep)
+            continue;
+        if (other.bottom() > bottom + cascadeStep)
+            break;
+        if (other.x() < left - cascadeStep || other.x() > left + cascadeStep)
+            continue;
+        left = other.x() + cascadeStep;
+        bottom = other.bottom() + cascadeStep;
+        y = bottom - height;
+    }
+    if (start.width() < 10)
+        return fallbackFrame;
+    return {left, y, start.width(), height};
+}
+
+QList<QRectF> ParagraphItemHosting::exclusionRects() const
+{
+    QList<QRectF> rects;
+    for (const ParagraphItemHostingController *host : hosts())
+        if (const ParagraphItem *item = host->item(); item && item->kind() != ParagraphItemKind::fileReference)
+            rects.append(host->exclusionRect());
+    return rects;
+}
+
+void ParagraphItemHosting::updateExclusionPaths()
+{
+    if (!text_.view())
+        return;
+    text_.document()->exclusionLayout()->setExclusionRects(exclusionRects());
+    if (ParagraphViewState *state = paragraphViewStateOf(text_))
+        state->setUpdateExclusionPaths(false);
+}
+
+void ParagraphItemHosting::requestExclusionPathsLater()
+{
+    QPointer<ParagraphTextController> weakText(&text_);
+    postToMain(this, [weakText] {
+        if (ParagraphViewState *state = weakText ? paragraphViewStateOf(*weakText) : nullptr)
+            state->setUpdateExclusionPaths(true);
+    });
+}
+
+std::optional<QRectF> ParagraphItemHosting::insertItemPlaceholder(ParagraphItem &item, qint64 index)
+{
+    ParagraphTextDocument *document = text_.document();
+    const int length = document->textLength();
+    if (index > length)
+        return QRectF();
+    const int at = int(std::max<qint64>(0, index));
+    QTextCharFormat before;
+    if (at > 0) {
+        QTextCursor previous(document);
+        previous.setPosition(at);
+        before = previous.charFormat();
+    }
+    const QString family = at > 0 ? text_.paragraphTextFont().family() : QString();
+    const QTextCharFormat format = placeholderFormat(before, PlaceholderKey::paragraphItem,
+                                                     item.id().toString(QUuid::WithoutBraces), family);
+    text_.editWithoutTypingStep([&](QTextCursor &cursor) {
+        cursor.setPosition(at);
+        cursor.insertText(QString(QChar(QChar::ObjectReplacementCharacter)), at > 0 ? format : [&] {
+            // At the start the placeholder carries only its key.
+            TextAttributes only;
+            only.set(QLatin1String(PlaceholderKey::paragraphItem), item.id().toString(QUuid::WithoutBraces));
+            return AttributedString::charFormatFor(only);
+        }());
+    });
+    item.setCharacterIndex(at);
+    return document->exclusionLayout()->boundingRectForRange(at, at + 1);
+}
+
+void ParagraphItemHosting::removeItemPlaceholder(const QUuid &itemId)
+{
+    const QString wanted = itemId.toString(QUuid::WithoutBraces);
+    for (const PlaceholderRun &run : placeholderRuns(*text_.document(), PlaceholderKey::paragraphItem)) {
+        if (QUuid(run.value) != itemId && run.value != wanted)
+            continue;
+        text_.editWithoutTypingStep([&](QTextCursor &cursor) {
+            cursor.setPosition(run.location);
+            cursor.setPosition(run.location + run.length, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        });
+        return;
+    }
+}
+
+bool ParagraphItemHosting::containsItemPlaceholder(const QUuid &itemId) const
+{
+    for (const PlaceholderRun &run : placeholderRuns(*text_.document(), PlaceholderKey::paragraphItem))
+        if (QUuid(run.value) == itemId)
+            return true;
+    return false;
+}
+
+std::vector<PlaceholderPosition> ParagraphItemHosting::paragraphItemAnchors(std::optional<TextRange> range) const
+{
+    std::vector<PlaceholderPosition> positions;
+    for (const PlaceholderRun &run : placeholderRuns(*text_.document(), PlaceholderKey::paragraphItem, range))
+        if (const QUuid id(run.value); !id.isNull())
+            positions.push_back({id, run.location});
+    return positions;
+}
+
+ParagraphItem *ParagraphItemHosting::paragraphItem(const QUuid &itemId) const
+{
+    ParagraphItemHostingController *host = hostFor(itemId);
+    return host ? host->item() : nullptr;
+}
+
+void ParagraphItemHosting::syncItemCharacterIndices()
+{
+    for (const PlaceholderPosition &anchor : paragraphItemAnchors())
+        if (ParagraphItem *item = paragraphItem(anchor.id); item && item->characterIndex() != anchor.location)
+            item->setCharacterIndex(anchor.location);
+}
+
+void ParagraphItemHosting::repositionItemAnchor(ParagraphItem &item)
+{
+    // Everything the new place depends on is found before the placeholder is taken out.
+    ParagraphItemHostingController *host = hostFor(item.id());
+    if (!host || !text_.view())
+        return;
+    const QRectF exclusion = host->exclusionRect();
+    removeItemPlaceholder(item.id());
+    int index = text_.document()->exclusionLayout()->hitTest(exclusion.topLeft(), Qt::FuzzyHit);
+    if (index < 0)
+        index = text_.document()->textLength();
+    if (index > 0)
+        --index;
+    insertItemPlaceholder(item, index);
+}
+
+void ParagraphItemHosting::scheduleAlignment()
+{
+    if (alignmentScheduled_)
+        return;
+    alignmentScheduled_ = true;
+    postToMain(this, [this] {
+        alignmentScheduled_ = false;
+        alignHostsToAnchorLines();
+    });
+}
+
+void ParagraphItemHosting::alignHostsToAnchorLines()
+{
+    if (!text_.view() || hosts_.empty())
+        return;
+    const ExclusionTextLayout *layout = text_.document()->exclusionLayout();
+    for (const PlaceholderPosition &anchor : paragraphItemAnchors()) {
+        ParagraphItemHostingController *host = hostFor(anchor.id);
+        if (!host)
+            continue;
+        const QRectF glyph = layout->boundingRectForRange(anchor.location, anchor.location + 1);
+        if (!glyph.isNull())
+            host->alignToAnchorLine(glyph, glyph);
+    }
+}
+
+} // namespace qw

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "model/ParagraphItem.h"
+#include "platform/text/TextRange.h"
+
+#include <QObject>
+#include <QRectF>
+#include <QUuid>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace qw {
+
+class ParagraphItemHostingController;
+class ParagraphTextController;
+
+// One placeholder character found in the text: the UUID it carries and where it stands.
+struct PlaceholderPosition
+{
+    QUuid id;
+    int location = 0;
+    friend bool operator==(const PlaceholderPosition &, const PlaceholderPosition &) = default;
+};
+
+// The paragraph items shown in one paragraph's or side note's text: one host per item (kept per kind, in
+// the order they were built), their placeholders (one U+FFFC carrying the item's UUID under
+// "ParagraphItem"), the rectangles the text flows around, and the items' characterIndex kept in step
+// with their placeholders.
+//
+// The update pass compares the holder's items with the hosted ones by identity: views of items that left
+// the text go (with their placeholders, so an undone paste leaves no orphan character), new items get a
+// view through ParagraphItemViewFactory and, when the text has no placeholder for them yet, one at their
+// characterIndex. Placeholders inserted or removed here are no typing: they reach the stored text without
+// an undo step of their own (the item's own step covers them).
+//
+// After each layout the hosts are realigned under their placeholders' lines, one event later, so the
+// layout is never re-entered; a realignment that moves a view asks for new exclusion rectangles.
+class ParagraphItemHosting : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr double cascadeStep = 10.0;
+    static inline const QRectF fallbackFrame{50, 50, 200, 150};
+
+    explicit ParagraphItemHosting(ParagraphTextController &text);
+    ~ParagraphItemHosting() override;
+
+    // The hosts of one kind, or of every kind (figures, tables, movies, PDF objects, file references).
+    std::vector<ParagraphItemHostingController *> hosts(ParagraphItemKind kind) const;
+    std::vector<ParagraphItemHostingController *> hosts() const;
+    ParagraphItemHostingController *hostFor(const QUuid &itemId) const;
+
+    // Brings the hosted views of the kind in line with the holder's items; true when a view was added or
+    // removed (new exclusion rectangles are then requested one event later).
+    bool updateItemViews(ParagraphItemKind kind);
+    // Every kind; what the paragraph view's update pass runs when its subviews are to be rebuilt.
+    bool updateAllItemViews();
+    // Hands the layout the exclusion rectangles of every host but file references (whose room is made
+    // inside the line).
+    void updateExclusionPaths();
+    QList<QRectF> exclusionRects() const;
+
+    // Placeholders. Insertion copies the attributes of the character before (no other placeholder key, the
+    // paragraph font's family), sets the item's characterIndex and answers the line rectangle of the new
+    // character; an index past the end inserts nothing and answers the null rectangle; a negative index
+    // counts as 0. Removal deletes the item's first placeholder.
+    std::optional<QRectF> insertItemPlaceholder(ParagraphItem &item, qint64 index);
+    void removeItemPlaceholder(const QUuid &itemId);
+    bool containsItemPlaceholder(const QUuid &itemId) const;
+    // The runs of "ParagraphItem" within the range (the whole text without one) whose value is a UUID, in
+    // text order.
+    std::vector<PlaceholderPosition> paragraphItemAnchors(std::optional<TextRange> range = std::nullopt) const;
+    // A hosted item that is not deleted.
+    ParagraphItem *paragraphItem(const QUuid &itemId) const;
+    // Writes every hosted item's placeholder position into its characterIndex.
+    void syncItemCharacterIndices();
+    // Moves the item's placeholder to the character under its exclusion rectangle's top-left corner (one
+    // before it). Nothing happens when the item has no host or the text no view.
+    void repositionItemAnchor(ParagraphItem &item);
+    // The first frame of a new host's view.
+    QRectF initialItemFrame(ParagraphItemHostingController &host) const;
+
+    // Realigns every host under the line of its placeholder (the layout calls this through a queued
+    // request after it laid the text out).
+    void alignHostsToAnchorLines();
+
+private:
+    ParagraphItemHostingController *addHost(ParagraphItem &item);
+    void requestExclusionPathsLater();
+    void scheduleAlignment();
+
+    ParagraphTextController &text_;
+    std::map<ParagraphItemKind, std::vector<std::unique_ptr<ParagraphItemHostingController>>> hosts_;
+    bool alignmentScheduled_ = false;
+};
+
+} // namespace qw

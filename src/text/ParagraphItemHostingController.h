@@ -1,0 +1,93 @@
+#pragma once
+
+#include "model/ParagraphItem.h"
+#include "window/ParagraphItemHost.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+class QWidget;
+
+namespace qw {
+
+class ParagraphItemViewState;
+class ParagraphTextController;
+
+// Hosts the view of one paragraph item over the text of its paragraph or side note: it owns the view (a
+// child of the text editor's viewport), keeps its frame (minExclusionPathRect, in the editor's viewport
+// coordinates, y downwards), places it as the text allows (updateFrame), answers the rectangle the text
+// keeps free (exclusionRect) and moves the view under the line of the item's placeholder after each layout
+// (alignToAnchorLine). The item view's state and the host refer to each other weakly.
+class ParagraphItemHostingController : public QObject, public ParagraphItemHost
+{
+    Q_OBJECT
+
+public:
+    // The least room kept beside (each side) and below an item, whatever the document's frame width.
+    static constexpr double minimumSideMargin = 10.0;
+    static constexpr double minimumBandMargin = 10.0;
+    // The width of the band an item takes when the text does not flow beside it.
+    static constexpr double bandWidth = 10000.0;
+    // How far right of the screen's right edge a view may start, and the edge used without a screen.
+    static constexpr double visibleWidth = 100.0;
+    static constexpr double screenFallbackRight = 1000.0;
+    static constexpr double realignmentThreshold = 2.0;
+    static constexpr double anchorLineFactor = 1.2;
+
+    ParagraphItemHostingController(ParagraphItem *item, ParagraphTextController *text, QObject *parent = nullptr);
+    ~ParagraphItemHostingController() override;
+
+    // The item; null once deleted.
+    ParagraphItem *item() const;
+    // The identity of the item, kept after its deletion.
+    std::optional<QUuid> itemId() const { return itemId_; }
+    ParagraphTextController *textController() const { return text_; }
+    QString identifier() const { return identifier_; }
+    void setIdentifier(const QString &identifier) { identifier_ = identifier; }
+
+    // The hosted view (owned: deleted with the host).
+    QWidget *view() const { return view_; }
+    void setView(QWidget *view);
+
+    // Storing applies the rectangle as the view's geometry.
+    QRectF frame() const { return minExclusionPathRect_; }
+    void setMinExclusionPathRect(const QRectF &rect);
+
+    // The rectangle the text must keep free: the frame widened by the document's item frame width, or a
+    // band over the whole width when the text does not flow beside the item.
+    virtual QRectF exclusionRect() const;
+    // Moves the view so that its exclusion rectangle's top lies 1.2 line heights below the placeholder's
+    // glyph; changes of 2 points or less are ignored. Nothing while the item is dragged or without a state.
+    virtual void alignToAnchorLine(const QRectF &glyphRect, const QRectF &lineRect);
+    // Moves the item's placeholder to the text position under the exclusion rectangle's top-left corner
+    // (after a move or resize of the view ended).
+    void repositionAnchor();
+
+    // ParagraphItemHost
+    QObject *lifetime() override { return this; }
+    QRectF minExclusionPathRect() const override { return minExclusionPathRect_; }
+    QRectF updateFrame(const QRectF &proposed) override;
+    ContentViewState *contentViewState() const override;
+    ParagraphViewState *paragraphViewState() const override;
+    ParagraphItemViewState *viewState() const override;
+    void setViewState(ParagraphItemViewState *state) override;
+
+private:
+    double itemFrameWidth() const;
+    void applyFrame();
+
+    ParagraphItem *item_;
+    QPointer<ParagraphTextController> text_;
+    QPointer<QWidget> view_;
+    QPointer<ParagraphItemViewState> viewState_;
+    QRectF minExclusionPathRect_;
+    QString identifier_;
+    std::optional<QUuid> itemId_;
+};
+
+} // namespace qw

@@ -1,0 +1,253 @@
+#include "items/TextHolder.h"
+#include "model/Figure.h"
+#include "model/ModelFixture.h"
+#include "model/Paragraph.h"
+#include "support/MainQueueDrain.h"
+#include "text/ParagraphItemHosting.h"
+#include "text/ParagraphItemHostingController.h"
+#include "text/ParagraphItemViewFactory.h"
+#include "text/ParagraphTextController.h"
+#include "text/ParagraphTextDocument.h"
+#include "text/ParagraphTextEdit.h"
+#include "text/PlainItemView.h"
+#include "text/TextScaling.h"
+#include "window/ParagraphItemViewState.h"
+#include "window/ParagraphViewState.h"
+
+#include <QLabel>
+#include <QTextCursor>
+
+#include <gtest/gtest.h>
+
+namespace qw::test {
+namespace {
+
+constexpr QChar placeholderCharacter(QChar::ObjectReplacementCharacter);
+
+class ParagraphItemHostingTest : public ModelFixture
+{
+protected:
+    void SetUp() override
+    {
+        ModelFixture::SetUp();
+        paragraph = makeParagraph(makePage(makeChapter(makeSection(1), 1), 1), 1);
+        paragraph->setText(AttributedString(QStringLiteral("Hello world"),
+                                            TextAttributes::withFontAndStyle(Font(QStringLiteral("DejaVu Sans"), 12),
+                                                                             ParagraphStyle::defaultStyle())));
+        undoManager.removeAllActions();
+        TextControllerOptions options;
+        options.availableWidth = [] { return 500.0; };
+        controller = std::make_unique<ParagraphTextController>(paragraph, options);
+        view = std::make_unique<ParagraphTextEdit>(controller.get());
+        view->resize(500, 400);
+        state.setParagraph(paragraph);
+        controller->setViewState(&state);
+        drainMainQueue();
+    }
+
+    void TearDown() override
+    {
+        view.reset();
+        controller.reset();
+        ModelFixture::TearDown();
+    }
+
+    Figure *attachFigure(qint64 index)
+    {
+        undoManager.beginUndoGrouping();
+        Figure *figure = TextHolder(paragraph).attachFigure(nullptr, index);
+        undoManager.endUndoGrouping();
+        undoManager.setActionName(QStringLiteral("New Figure"));
+        state.setRequiresSubviewsUpdate(true);
+        drainMainQueue();
+        return figure;
+    }
+
+    QString shownText() const { return controller->document()->toPlainText(); }
+    QString storedText() const { return paragraph->text().value_or(AttributedString()).string(); }
+    ParagraphItemHosting &hosting() const { return controller->itemHosting(); }
+
+    Paragraph *paragraph = nullptr;
+    std::unique_ptr<ParagraphTextController> controller;
+    std::unique_ptr<ParagraphTextEdit> view;
+    ParagraphViewState state;
+};
+
+TEST_F(ParagraphItemHostingTest, ANewItemGetsAPlaceholderAHostedPlainViewAndExclusionRectangle)
+{
+    Figure *figure = attachFigure(5);
+    ASSERT_TRUE(figure);
+    ASSERT_EQ(hosting().hosts().size(), 1u);
+    ParagraphItemHostingController *host = hosting().hosts().front();
+    EXPECT_EQ(host->item(), figure);
+    EXPECT_EQ(shownText().indexOf(placeholderCharacter), 5);
+    EXPECT_EQ(storedText().indexOf(placeholderCharacter), 5) << "the placeholder reaches the stored text";
+    EXPECT_EQ(figure->characterIndex(), 5);
+    EXPECT_TRUE(hosting().containsItemPlaceholder(figure->id()));
+
+    auto *plain = qobject_cast<PlainItemView *>(host->view());
+    ASSERT_TRUE(plain) << "a kind without a registered view gets the plain one";
+    EXPECT_EQ(plain->parentWidget(), view->viewport());
+    EXPECT_EQ(plain->viewState()->host(), host) << "the view's state is registered with its host";
+
+    // Placed below the placeholder's line, at the stored x and size.
+    const QRectF line = controller->document()->exclusionLayout()->boundingRectForRange(5, 6);
+    EXPECT_EQ(host->frame().x(), 50.0);
+    EXPECT_EQ(host->frame().size(), QSizeF(200, 150));
+    EXPECT_GT(host->frame().y(), line.bottom());
+    EXPECT_EQ(plain->geometry(), host->frame().toRect());
+    EXPECT_EQ(controller->document()->exclusionLayout()->exclusionRects(), QList<QRectF>{host->exclusionRect()});
+    EXPECT_FALSE(undoManager.undoActionName() == QStringLiteral("Typing")) << "placing the placeholder is no typing";
+}
+
+TEST_F(ParagraphItemHostingTest, ARegisteredMakerBuildsTheViewWithItsContext)
+{
+    ParagraphItemViewContext seen;
+    ParagraphItemViewFactory::registerMaker(ParagraphItemKind::figure,
+                                            [&seen](const ParagraphItemViewContext &context, QWidget *parent) {
+                                                seen = context;
+                                                return new QLabel(QStringLiteral("figure"), parent);
+                                            });
+    Figure *figure = attachFigure(0);
+    ParagraphItemViewFactory::registerMaker(ParagraphItemKind::figure, {});
+    ASSERT_EQ(hosting().hosts().size(), 1u);
+    EXPECT_TRUE(qobject_cast<QLabel *>(hosting().hosts().front()->view()));
+    EXPECT_EQ(seen.item, figure);
+    EXPECT_EQ(seen.host, hosting().hosts().front());
+    EXPECT_EQ(seen.viewControllerIdentifier, hosting().hosts().front()->identifier());
+    EXPECT_FALSE(seen.subviewsUpdateRequested());
+    seen.requestSubviewsUpdate();
+    EXPECT_TRUE(state.requiresSubviewsUpdate());
+    controller.reset();
+    EXPECT_FALSE(seen.subviewsUpdateRequested()) << "the deletion binding holds the text weakly";
+    seen.requestSubviewsUpdate();
+}
+
+TEST_F(ParagraphItemHostingTest, CharacterIndicesFollowEditsAndUndo)
+{
+    Figure *figure = attachFigure(5);
+    struct Case
+    {
+        const char *name;
+        std::function<void(QTextCursor &)> edit;
+        qint64 expected;
+    };
+    const std::vector<Case> cases{
+        {"typing before", [](QTextCursor &c) { c.setPosition(0); c.insertText(QStringLiteral("Oh, ")); }, 9},
+        {"typing after", [](QTextCursor &c) { c.movePosition(QTextCursor::End); c.insertText(QStringLiteral("!")); }, 9},
+        {"deleting before", [](QTextCursor &c) { c.setPosition(0); c.setPosition(4, QTextCursor::KeepAnchor); c.removeSelectedText(); }, 5},
+        {"a new paragraph before", [](QTextCursor &c) { c.setPosition(0); c.insertText(QStringLiteral("\n")); }, 6},
+    };
+    for (const Case &step : cases) {
+        QTextCursor cursor(controller->document());
+        step.edit(cursor);
+        controller->syncItemCharacterIndices();
+        EXPECT_EQ(figure->characterIndex(), step.expected) << step.name;
+    }
+
+    // Typing in the editor, undone and redone.
+    controller->commitEditing();
+    undoManager.removeAllActions();
+    QTextCursor start = view->textCursor();
+    start.setPosition(0);
+    view->setTextCursor(start);
+    view->insertPlainText(QStringLiteral("Well, "));
+    controller->commitEditing();
+    ASSERT_TRUE(undoManager.undo());
+    controller->syncItemCharacterIndices();
+    EXPECT_EQ(figure->characterIndex(), 6);
+    ASSERT_TRUE(undoManager.redo());
+    controller->syncItemCharacterIndices();
+    EXPECT_EQ(figure->characterIndex(), 12);
+}
+
+TEST_F(ParagraphItemHostingTest, UndoingAnAttachRemovesViewAndPlaceholderAndRedoBringsThemBack)
+{
+    Figure *figure = attachFigure(5);
+    const QUuid id = figure->id();
+    ASSERT_TRUE(undoManager.undo());
+    state.setRequiresSubviewsUpdate(true);
+    drainMainQueue();
+    EXPECT_TRUE(hosting().hosts().empty());
+    EXPECT_EQ(shownText(), QStringLiteral("Hello world")) << "no orphan placeholder";
+    EXPECT_FALSE(hosting().containsItemPlaceholder(id));
+    ASSERT_TRUE(undoManager.redo());
+    state.setRequiresSubviewsUpdate(true);
+    drainMainQueue();
+    ASSERT_EQ(hosting().hosts().size(), 1u);
+    EXPECT_EQ(shownText().indexOf(placeholderCharacter), 5);
+}
+
+TEST_F(ParagraphItemHostingTest, OneItemCutAndAnotherAddedIsSeenByIdentity)
+{
+    Figure *first = attachFigure(5);
+    ASSERT_TRUE(context->deleteObject(first).ok());
+    Figure *second = TextHolder(paragraph).attachFigure(nullptr, 0);
+    state.setRequiresSubviewsUpdate(true);
+    drainMainQueue();
+    ASSERT_EQ(hosting().hosts().size(), 1u);
+    EXPECT_EQ(hosting().hosts().front()->item(), second);
+    EXPECT_EQ(shownText().count(placeholderCharacter), 1);
+    EXPECT_EQ(hosting().paragraphItemAnchors(),
+              (std::vector<PlaceholderPosition>{{second->id(), 0}}));
+}
+
+TEST_F(ParagraphItemHostingTest, ItemsWithTheSameFrameCascade)
+{
+    TextHolder holder(paragraph);
+    holder.attachFigure(nullptr, 11);
+    holder.attachFigure(nullptr, 11);
+    holder.attachFigure(nullptr, 11);
+    state.setRequiresSubviewsUpdate(true);
+    drainMainQueue();
+    const auto hosts = hosting().hosts();
+    ASSERT_EQ(hosts.size(), 3u);
+    // Each steps right of the one before (the realignment under their common anchor line then gives all
+    // three the same top).
+    EXPECT_EQ(hosts[1]->frame().x() - hosts[0]->frame().x(), 10.0);
+    EXPECT_EQ(hosts[2]->frame().x() - hosts[1]->frame().x(), 10.0);
+}
+
+TEST_F(ParagraphItemHostingTest, PlaceholderInsertionEdgeCases)
+{
+    Figure *figure = TextHolder(paragraph).createFigure();
+    EXPECT_EQ(hosting().insertItemPlaceholder(*figure, 50), QRectF()) << "past the end: nothing inserted";
+    EXPECT_EQ(shownText(), QStringLiteral("Hello world"));
+    ASSERT_TRUE(hosting().insertItemPlaceholder(*figure, 11));
+    EXPECT_EQ(shownText().indexOf(placeholderCharacter), 11) << "at the length: appended";
+    hosting().removeItemPlaceholder(figure->id());
+    EXPECT_EQ(shownText(), QStringLiteral("Hello world"));
+
+    // Another placeholder before the insertion point lends its font, never its key.
+    Figure *other = TextHolder(paragraph).createFigure();
+    hosting().insertItemPlaceholder(*other, 3);
+    hosting().insertItemPlaceholder(*figure, 4);
+    const auto anchors = hosting().paragraphItemAnchors();
+    EXPECT_EQ(anchors, (std::vector<PlaceholderPosition>{{other->id(), 3}, {figure->id(), 4}}));
+}
+
+TEST_F(ParagraphItemHostingTest, UpdateFramePlacesInsideTheTextAndTheBandSpansTheWidth)
+{
+    Figure *figure = attachFigure(0);
+    ParagraphItemHostingController *host = hosting().hosts().front();
+    ParagraphItemViewState *viewState = host->viewState();
+    ASSERT_TRUE(viewState);
+    viewState->setTextFlow(false);
+    EXPECT_EQ(host->updateFrame({-20, -5, 200, 150}), QRectF(0, 0, 200, 150));
+    const QRectF band = host->exclusionRect();
+    EXPECT_EQ(band.x(), 0.0);
+    EXPECT_EQ(band.width(), ParagraphItemHostingController::bandWidth);
+
+    // Dragging: no clamping, and the nearer edge decides the alignment (a tie is the right edge).
+    viewState->setTextFlow(true);
+    viewState->setBeingMoved(true);
+    const double width = view->viewport()->width();
+    EXPECT_EQ(host->updateFrame({-30, 20, 200, 150}), QRectF(-30, 20, 200, 150));
+    EXPECT_TRUE(viewState->leftAligned());
+    host->updateFrame({(width - 200) / 2, 20, 200, 150});
+    EXPECT_FALSE(viewState->leftAligned());
+    EXPECT_EQ(figure->leftAligned(), false);
+}
+
+} // namespace
+} // namespace qw::test
