@@ -41,7 +41,7 @@ public:
 
     // Replaces both maps from the window's record; a record that is not the exact form leaves both as
     // they are. Announces nothing.
-    void loadViewState();
+    virtual void loadViewState();
     // Writes the window's record of both maps, replacing the one before.
     virtual void storeViewState();
 
