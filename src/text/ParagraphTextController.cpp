@@ -11,7 +11,12 @@
 #include "platform/UndoManager.h"
 #include "platform/store/ObjectChangeNotifier.h"
 #include "text/ExclusionTextLayout.h"
+#include "app/AppDelegate.h"
+#include "items/TextHolder.h"
+#include "platform/ErrorPresenter.h"
+#include "text/FileDropQuestion.h"
 #include "text/ParagraphItemHosting.h"
+#include "text/PastedItem.h"
 #include "window/ParagraphViewState.h"
 #include "text/ParagraphTextDocument.h"
 #include "text/ParagraphTextEdit.h"
@@ -180,6 +185,54 @@ void ParagraphTextController::runItemUpdatePass()
         itemHosting_->updateExclusionPaths();
         state->setUpdateExclusionPaths(false);
     }
+}
+
+namespace {
+
+ErrorPresenter *&textErrorPresenter()
+{
+    static ErrorPresenter *presenter = nullptr;
+    return presenter;
+}
+
+} // namespace
+
+void ParagraphTextController::setErrorPresenter(ErrorPresenter *presenter)
+{
+    textErrorPresenter() = presenter;
+}
+
+void ParagraphTextController::presentError(const Error &error)
+{
+    if (ErrorPresenter *presenter = textErrorPresenter())
+        presenter->presentError(error);
+    else if (AppDelegate *delegate = AppDelegate::shared())
+        delegate->errorPresenter().presentError(error);
+    else
+        qWarning().noquote() << error.localizedDescription;
+}
+
+bool ParagraphTextController::pasteItem(const QMimeData &data, qint64 index)
+{
+    if (!isEditable())
+        return false;
+    const std::optional<Result<ParagraphItem *>> pasted =
+        PastedItem::paste(data, owningDocument(), TextHolder::of(holderObject_), index);
+    if (!pasted)
+        return false;
+    if (!*pasted) {
+        presentError(pasted->error());
+        return true;
+    }
+    if (viewState_)
+        viewState_->requestSubviewsUpdate();
+    return true;
+}
+
+void ParagraphTextController::takeDroppedFile(const QString &path, qint64 index)
+{
+    if (isEditable() && owningDocument())
+        FileDropQuestion::ask(*this, path, index);
 }
 
 void ParagraphTextController::syncItemCharacterIndices()

@@ -10,12 +10,16 @@
 #include <QSizeF>
 #include <QTextCursor>
 
+class QMimeData;
+
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace qw {
 
+class ErrorPresenter;
+class Error;
 class ModelObject;
 class Note;
 class ObjectContext;
@@ -163,6 +167,17 @@ public:
     // An edit of the text that is no typing (placeholders put in or taken out by the text system): it ends
     // the typing burst in progress, reaches the stored text by the write-back and is no undo step of its own.
     void editWithoutTypingStep(const std::function<void(QTextCursor &)> &edit);
+
+    // Pastes an item archive or image data as a new item at `index` (the item's view follows on the next
+    // update pass); false when the data holds neither, so the caller pastes its text. A failure is shown.
+    bool pasteItem(const QMimeData &data, qint64 index);
+    // Asks what becomes of a dropped local file (the "Data Request" question) for the drop position.
+    void takeDroppedFile(const QString &path, qint64 index);
+
+    // How the text tells failures of pasting and dropping: the application's error presenter, unless one
+    // is set (tests); the presenter shows the alert later.
+    static void setErrorPresenter(ErrorPresenter *presenter);
+    static void presentError(const Error &error);
 
 signals:
     // The stored text was written (after a write-back, an undo or a redo).

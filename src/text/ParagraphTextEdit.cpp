@@ -10,6 +10,10 @@
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextDocument.h"
 #include "text/ParagraphTextViewState.h"
+#include "items/ItemPasteboard.h"
+#include "text/DroppedFile.h"
+#include "text/ParagraphItemHosting.h"
+#include "text/PastedItem.h"
 #include "text/PastedText.h"
 #include "text/RuledLines.h"
 #include "text/SmartPunctuation.h"
@@ -320,17 +324,71 @@ void ParagraphTextEdit::contextMenuEvent(QContextMenuEvent *event)
 
 bool ParagraphTextEdit::canInsertFromMimeData(const QMimeData *source) const
 {
-    return source && !isReadOnly() && PastedText::canInsert(*source);
+    return source && !isReadOnly() && (PastedItem::canPaste(*source) || PastedText::canInsert(*source));
 }
 
 void ParagraphTextEdit::insertFromMimeData(const QMimeData *source)
 {
     if (!source || isReadOnly())
         return;
+    // An item goes in at the selection's start and leaves the selected text in place.
+    if (controller_ && controller_->pasteItem(*source, textCursor().selectionStart()))
+        return;
     QTextCursor cursor = textCursor();
     PastedText::insert(*source, cursor);
     setTextCursor(cursor);
     ensureCursorVisible();
+}
+
+} // namespace qw
+
+namespace qw {
+
+QMimeData *ParagraphTextEdit::createMimeDataFromSelection() const
+{
+    QMimeData *data = QTextEdit::createMimeDataFromSelection();
+    const QTextCursor cursor = textCursor();
+    if (!controller_ || cursor.selectionEnd() - cursor.selectionStart() != 1)
+        return data;
+    const std::vector<PlaceholderPosition> items =
+        controller_->itemHosting().paragraphItemAnchors(TextRange{cursor.selectionStart(), 1});
+    if (items.size() == 1)
+        if (const ParagraphItem *item = controller_->itemHosting().paragraphItem(items.front().id))
+            (void)ItemPasteboard::write(*item, *data);
+    return data;
+}
+
+void ParagraphTextEdit::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!isReadOnly() && DroppedFile::localFilePath(*event->mimeData())) {
+        event->setDropAction(Qt::LinkAction);
+        event->accept();
+        return;
+    }
+    QTextEdit::dragEnterEvent(event);
+}
+
+void ParagraphTextEdit::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!isReadOnly() && DroppedFile::localFilePath(*event->mimeData())) {
+        event->setDropAction(Qt::LinkAction);
+        event->accept();
+        return;
+    }
+    QTextEdit::dragMoveEvent(event);
+}
+
+void ParagraphTextEdit::dropEvent(QDropEvent *event)
+{
+    const std::optional<QString> path = DroppedFile::localFilePath(*event->mimeData());
+    if (!path || isReadOnly() || !controller_) {
+        QTextEdit::dropEvent(event);
+        return;
+    }
+    const int index = cursorForPosition(event->position().toPoint()).position();
+    controller_->takeDroppedFile(*path, index);
+    event->setDropAction(Qt::LinkAction);
+    event->accept();
 }
 
 } // namespace qw

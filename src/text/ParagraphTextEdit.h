@@ -59,8 +59,16 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    // Our item archives come first, then image data (a new figure), then rich and plain text.
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
+    // A selection of exactly one item placeholder also carries the item's archive, so pasting it makes a
+    // copy of the item; other placeholders travel as nothing (PastedText strips them).
+    QMimeData *createMimeDataFromSelection() const override;
+    // A local file dragged over the text is taken as a link; dropped, its question is asked.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void dropPlaceholderKeysFromTypingAttributes();

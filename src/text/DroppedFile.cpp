@@ -1,0 +1,156 @@
+#include "text/DroppedFile.h"
+
+#include "items/FileReferenceFile.h"
+#include "items/ImageFile.h"
+#include "items/TextHolder.h"
+#include "model/DocumentResources.h"
+#include "model/FileReference.h"
+#include "model/ItemResourceFile.h"
+#include "model/Movie.h"
+#include "model/PDFObject.h"
+#include "model/OwningDocument.h"
+#include "platform/MainQueue.h"
+#include "platform/store/ObjectContext.h"
+#include "text/PastedItem.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMimeData>
+#include <QMimeDatabase>
+#include <QPdfDocument>
+#include <QPointer>
+#include <QUrl>
+
+namespace qw {
+
+namespace {
+
+Error droppedFileError(const QString &noun)
+{
+    return customErrorWithDomain(quirewrightErrorDomain, 11,
+                                 QStringLiteral("The %1 could not be saved. The file could not be written.").arg(noun));
+}
+
+bool isOnePagePdf(const QString &path)
+{
+    QPdfDocument document;
+    return document.load(path) == QPdfDocument::Error::None && document.pageCount() == 1;
+}
+
+} // namespace
+
+std::optional<QString> DroppedFile::localFilePath(const QMimeData &data)
+{
+    if (!data.hasUrls())
+        return std::nullopt;
+    const QList<QUrl> urls = data.urls();
+    // One file per drop: the first.
+    const QUrl &first = urls.constFirst();
+    if (!first.isLocalFile())
+        return std::nullopt;
+    const QFileInfo file(first.toLocalFile());
+    if (!file.exists())
+        return std::nullopt;
+    return file.absoluteFilePath();
+}
+
+DroppedFile::Kind DroppedFile::classify(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable())
+        return Kind::other;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Kind::other;
+    const QByteArray header = file.peek(1024);
+    if (ImageFile::isPdfData(header))
+        return isOnePagePdf(path) ? Kind::image : Kind::pdf;
+    QImageReader reader(&file);
+    if (reader.canRead()) {
+        const QSize size = reader.size();
+        if (info.size() <= PastedItem::maximumImageBytes && size.isValid()
+            && qint64(size.width()) * size.height() <= PastedItem::maximumImagePixels)
+            return Kind::image;
+    }
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchContent);
+    const QString name = type.name();
+    if (name.startsWith(QLatin1String("video/")) || name.startsWith(QLatin1String("audio/")))
+        return Kind::movie;
+    return Kind::other;
+}
+
+QString DroppedFile::resourceName(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix();
+    QString base = info.completeBaseName();
+    base.remove(QLatin1Char('/'));
+    base.remove(QChar(0));
+    const int room = maximumResourceNameLength - int(suffix.size()) - 1;
+    if (base.size() > room)
+        base.truncate(std::max(room, 1));
+    if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String(".."))
+        base = QStringLiteral("file");
+    QString name = suffix.isEmpty() ? base : base + QLatin1Char('.') + suffix;
+    if (name.size() > maximumResourceNameLength)
+        name.truncate(maximumResourceNameLength);
+    return ItemResourceFile::isUsableFileName(name) ? name : QStringLiteral("file");
+}
+
+ParagraphItem *DroppedFile::linkExternalFile(const TextHolder &holder, const QString &path, qint64 index)
+{
+    FileReference *reference = holder.attachFileReference(nullptr, index);
+    if (reference)
+        FileReferenceFile::setFile(reference, path);
+    return reference;
+}
+
+ParagraphItem *DroppedFile::copyFileIntoDocument(const TextHolder &holder, OwningDocument &document,
+                                                 const QString &path, qint64 index)
+{
+    DocumentResources *resources = document.resources();
+    ObjectContext *context = document.objectContext();
+    if (!resources || !context)
+        return nullptr;
+    const Result<DocumentResources::FilePair> pair = resources->newResourceURLs(resourceName(path));
+    if (!pair || !resources->copyFileIntoResources(path, *pair))
+        return linkExternalFile(holder, path, index);
+    ParagraphItem *reference = linkExternalFile(holder, pair->packagePath, index);
+    QPointer<ObjectContext> saved(context);
+    postToMain(context, [saved] {
+        if (saved)
+            (void)saved->save();
+    });
+    return reference;
+}
+
+Result<ParagraphItem *> DroppedFile::insertImage(const TextHolder &holder, const QString &path, qint64 index)
+{
+    QFile file(path);
+    if (QFileInfo(path).size() > PastedItem::maximumImageBytes || !file.open(QIODevice::ReadOnly))
+        return droppedFileError(QStringLiteral("image"));
+    const QByteArray bytes = file.read(PastedItem::maximumImageBytes + 1);
+    Result<ParagraphItem *> figure = PastedItem::pasteImage(bytes, holder, index, QFileInfo(resourceName(path)).completeBaseName());
+    if (!figure)
+        return droppedFileError(QStringLiteral("image"));
+    return figure;
+}
+
+Result<ParagraphItem *> DroppedFile::insertPDF(const TextHolder &holder, const QString &path, qint64 index)
+{
+    Result<PDFObject *> added = holder.addPDFFromFile(path, index);
+    if (!added)
+        return droppedFileError(QStringLiteral("pdf file"));
+    return Result<ParagraphItem *>(static_cast<ParagraphItem *>(*added));
+}
+
+Result<ParagraphItem *> DroppedFile::insertMovie(const TextHolder &holder, const QString &path, qint64 index)
+{
+    Result<Movie *> added = holder.addMovieFromFile(path, index);
+    if (!added)
+        return droppedFileError(QStringLiteral("movie file"));
+    return Result<ParagraphItem *>(static_cast<ParagraphItem *>(*added));
+}
+
+} // namespace qw

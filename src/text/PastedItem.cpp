@@ -1,0 +1,166 @@
+#include "text/PastedItem.h"
+
+#include "items/FigureImage.h"
+#include "items/ImageFile.h"
+#include "items/ItemArchive.h"
+#include "items/TextHolder.h"
+#include "model/DataTable.h"
+#include "model/Figure.h"
+#include "model/FileReference.h"
+#include "model/ItemProviderContext.h"
+#include "model/Movie.h"
+#include "model/OwningDocument.h"
+#include "model/PDFObject.h"
+#include "platform/Error.h"
+#include "platform/store/ObjectContext.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QMimeData>
+
+#include <array>
+
+namespace qw {
+
+namespace {
+
+const std::array<ParagraphItemKind, 5> pasteKindOrder{ParagraphItemKind::figure, ParagraphItemKind::movie,
+                                                      ParagraphItemKind::pdfObject, ParagraphItemKind::table,
+                                                      ParagraphItemKind::fileReference};
+
+// The image formats read from the clipboard, most faithful first.
+const std::array<const char *, 4> pastedImageTypes{"image/png", "image/jpeg", "image/tiff", "image/bmp"};
+
+QString pastedItemNoun(ParagraphItemKind kind)
+{
+    switch (kind) {
+    case ParagraphItemKind::figure: return QStringLiteral("figure");
+    case ParagraphItemKind::movie: return QStringLiteral("movie");
+    case ParagraphItemKind::pdfObject: return QStringLiteral("pdf object");
+    case ParagraphItemKind::table: return QStringLiteral("table");
+    case ParagraphItemKind::fileReference: return QStringLiteral("file reference");
+    }
+    return {};
+}
+
+void attachToHolder(const TextHolder &holder, ParagraphItem *item, qint64 index)
+{
+    switch (item->kind()) {
+    case ParagraphItemKind::figure: holder.attachFigure(static_cast<Figure *>(item), index); break;
+    case ParagraphItemKind::movie: holder.attachMovie(static_cast<Movie *>(item), index); break;
+    case ParagraphItemKind::pdfObject: holder.attachPDFObject(static_cast<PDFObject *>(item), index); break;
+    case ParagraphItemKind::table: holder.attachTable(static_cast<DataTable *>(item), index); break;
+    case ParagraphItemKind::fileReference:
+        holder.attachFileReference(static_cast<FileReference *>(item), index);
+        break;
+    }
+}
+
+QByteArray pastedImageBytes(const QMimeData &data)
+{
+    for (const char *type : pastedImageTypes)
+        if (data.hasFormat(QLatin1String(type)))
+            return data.data(QLatin1String(type));
+    return {};
+}
+
+} // namespace
+
+Error PastedItem::readingError(ParagraphItemKind kind)
+{
+    const int code = kind == ParagraphItemKind::movie ? 24 : kind == ParagraphItemKind::pdfObject ? 43 : 21;
+    return customErrorWithDomain(quirewrightErrorDomain, code,
+                                 QStringLiteral("The %1 could not be created from the copied data.").arg(pastedItemNoun(kind)));
+}
+
+Error PastedItem::holderError(ParagraphItemKind kind)
+{
+    const int code = kind == ParagraphItemKind::movie ? 23 : kind == ParagraphItemKind::pdfObject ? 42 : 22;
+    return customErrorWithDomain(quirewrightErrorDomain, code,
+                                 QStringLiteral("The %1 could not be inserted into the document.").arg(pastedItemNoun(kind)));
+}
+
+std::optional<ParagraphItemKind> PastedItem::archivedKind(const QMimeData &data)
+{
+    for (ParagraphItemKind kind : pasteKindOrder)
+        if (data.hasFormat(ItemArchive::typeIdentifier(kind)))
+            return kind;
+    return std::nullopt;
+}
+
+bool PastedItem::canPaste(const QMimeData &data)
+{
+    if (archivedKind(data))
+        return true;
+    for (const char *type : pastedImageTypes)
+        if (data.hasFormat(QLatin1String(type)))
+            return true;
+    return false;
+}
+
+bool PastedItem::isAcceptableImageData(const QByteArray &bytes)
+{
+    if (bytes.isEmpty() || bytes.size() > maximumImageBytes)
+        return false;
+    if (ImageFile::isPdfData(bytes))
+        return true;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    return reader.canRead() && size.isValid() && qint64(size.width()) * size.height() <= maximumImagePixels;
+}
+
+Result<ParagraphItem *> PastedItem::pasteImage(const QByteArray &bytes, const TextHolder &holder, qint64 index,
+                                               const QString &baseName)
+{
+    const Error unreadable = customErrorWithDomain(quirewrightErrorDomain, 11,
+                                                   QStringLiteral("The image could not be saved. The file could not be written."));
+    if (!isAcceptableImageData(bytes))
+        return unreadable;
+    Figure *figure = holder.attachFigure(nullptr, index);
+    if (!figure)
+        return holderError(ParagraphItemKind::figure);
+    if (Status stored = FigureImage::storeImageData(figure, bytes, baseName); !stored) {
+        if (ObjectContext *context = holder.context())
+            (void)context->deleteObject(figure);
+        return unreadable;
+    }
+    return static_cast<ParagraphItem *>(figure);
+}
+
+std::optional<Result<ParagraphItem *>> PastedItem::paste(const QMimeData &data, OwningDocument *document,
+                                                         const std::optional<TextHolder> &holder, qint64 index)
+{
+    if (!document)
+        return std::nullopt;
+    if (const std::optional<ParagraphItemKind> kind = archivedKind(data)) {
+        const QString type = ItemArchive::typeIdentifier(*kind);
+        const QByteArray archive = data.data(type);
+        if (archive.isEmpty())
+            return std::nullopt;
+        Result<ParagraphItem *> read = [&] {
+            const ItemProviderContext receiving(document);
+            return ItemArchive::objectWithItemProviderData(*kind, archive, type);
+        }();
+        if (!read)
+            return Result<ParagraphItem *>(readingError(*kind));
+        ParagraphItem *item = *read;
+        if (!holder) {
+            if (ObjectContext *context = document->objectContext())
+                (void)context->deleteObject(item);
+            return Result<ParagraphItem *>(holderError(*kind));
+        }
+        attachToHolder(*holder, item, index);
+        return Result<ParagraphItem *>(item);
+    }
+    const QByteArray image = pastedImageBytes(data);
+    if (image.isEmpty())
+        return std::nullopt;
+    if (!holder)
+        return Result<ParagraphItem *>(holderError(ParagraphItemKind::figure));
+    return pasteImage(image, *holder, index, QStringLiteral("image"));
+}
+
+} // namespace qw

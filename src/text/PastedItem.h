@@ -1,0 +1,53 @@
+#pragma once
+
+#include "model/ParagraphItem.h"
+#include "platform/Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class QMimeData;
+
+namespace qw {
+
+class OwningDocument;
+class TextHolder;
+
+// Items pasted or dropped into paragraph text: an item archive of our own five kinds (read first, in the
+// order figure, movie, PDF, data table, file reference), else image data, which becomes a new figure. The
+// new item is attached to the text's holder at the insertion point; its placeholder and view follow on
+// the text's next update pass. The clipboard is untrusted: archives go through the strict item readers
+// (which copy only resource files of documents open in this process), and image data is refused beyond
+// maximumImageBytes or maximumImagePixels before it is decoded.
+class PastedItem
+{
+public:
+    static constexpr qsizetype maximumImageBytes = 64 * 1024 * 1024;
+    static constexpr qint64 maximumImagePixels = 100'000'000;
+
+    // The item kind whose archive the data holds, first in paste order.
+    static std::optional<ParagraphItemKind> archivedKind(const QMimeData &data);
+    // Whether the data holds an archive or image data this reads.
+    static bool canPaste(const QMimeData &data);
+
+    // Nothing when the data holds neither an archive nor an image (the caller pastes its text), or when the
+    // archive's data is empty. Otherwise the attached item, or the error to show (the new item is deleted
+    // again when it cannot be attached).
+    static std::optional<Result<ParagraphItem *>> paste(const QMimeData &data, OwningDocument *document,
+                                                        const std::optional<TextHolder> &holder, qint64 index);
+
+    // Image bytes within the limits, decodable as an image or a PDF; nothing otherwise. Reads only the
+    // header to judge the pixel count.
+    static bool isAcceptableImageData(const QByteArray &bytes);
+    // The figure for dropped or pasted image data, stored under `baseName` (".png" or ".pdf" added).
+    static Result<ParagraphItem *> pasteImage(const QByteArray &bytes, const TextHolder &holder, qint64 index,
+                                              const QString &baseName);
+
+    // The messages of the five kinds (reading failed; no holder to attach to).
+    static Error readingError(ParagraphItemKind kind);
+    static Error holderError(ParagraphItemKind kind);
+};
+
+} // namespace qw

@@ -1,0 +1,312 @@
+#include "ItemsFixture.h"
+#include "app/DataContainer.h"
+#include "app/DataView.h"
+#include "items/FigureImage.h"
+#include "items/ItemArchive.h"
+#include "items/ItemPasteboard.h"
+#include "items/TextHolder.h"
+#include "model/DataTable.h"
+#include "model/Figure.h"
+#include "model/FileReference.h"
+#include "model/Movie.h"
+#include "model/PDFObject.h"
+#include "model/Paragraph.h"
+#include "platform/ErrorPresenter.h"
+#include "text/DroppedFile.h"
+#include "text/FileDropQuestion.h"
+#include "text/ParagraphTextController.h"
+#include "text/ParagraphTextEdit.h"
+#include "text/PastedItem.h"
+#include "text/TextScaling.h"
+#include "window/ParagraphViewState.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace qw::test {
+namespace {
+
+class RecordingErrorPresenter : public ErrorPresenter
+{
+public:
+    void presentError(const Error &error, const std::optional<QString> &) override { errors.push_back(error); }
+    std::vector<Error> errors;
+};
+
+class ItemPasteAndDropTest : public ItemsFixture
+{
+protected:
+    void SetUp() override
+    {
+        ItemsFixture::SetUp();
+        paragraph = makePlacedParagraph();
+        paragraph->setText(AttributedString(QStringLiteral("Hello world"),
+                                            TextAttributes::withFontAndStyle(Font(QStringLiteral("DejaVu Sans"), 12),
+                                                                             ParagraphStyle::defaultStyle())));
+        TextControllerOptions options;
+        options.availableWidth = [] { return 500.0; };
+        controller = std::make_unique<ParagraphTextController>(paragraph, options);
+        view = std::make_unique<ParagraphTextEdit>(controller.get());
+        view->resize(500, 300);
+        state.setParagraph(paragraph);
+        controller->setViewState(&state);
+        ParagraphTextController::setErrorPresenter(&presenter);
+        drainMainQueue();
+        placeCaret(5);
+    }
+
+    void TearDown() override
+    {
+        ParagraphTextController::setErrorPresenter(nullptr);
+        view.reset();
+        controller.reset();
+        ItemsFixture::TearDown();
+    }
+
+    void placeCaret(int position)
+    {
+        QTextCursor cursor = view->textCursor();
+        cursor.setPosition(position);
+        view->setTextCursor(cursor);
+    }
+
+    // Pastes through the application's clipboard, as the user does.
+    void paste(QMimeData *data)
+    {
+        QGuiApplication::clipboard()->setMimeData(data);
+        view->paste();
+        drainMainQueue();
+    }
+
+    QList<ParagraphItem *> items() const { return TextHolder(paragraph).paragraphItems(); }
+    QString shownText() const { return controller->document()->toPlainText(); }
+
+    // The question window put up last, and a click on one of its buttons.
+    static DataView *openQuestion()
+    {
+        DataView *found = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *question = qobject_cast<DataView *>(widget); question && question->isVisible())
+                found = question;
+        return found;
+    }
+    static void answer(DataView *question, bool accept)
+    {
+        (accept ? question->acceptButton() : question->rejectButton())->click();
+        drainMainQueue();
+    }
+
+    Paragraph *paragraph = nullptr;
+    std::unique_ptr<ParagraphTextController> controller;
+    std::unique_ptr<ParagraphTextEdit> view;
+    ParagraphViewState state;
+    RecordingErrorPresenter presenter;
+};
+
+TEST_F(ItemPasteAndDropTest, ACopiedFigureIsPastedAsANewFigureAtTheCaretAndShownOnTheNextPass)
+{
+    Figure *original = TextHolder(paragraph).attachFigure(nullptr, 0);
+    original->setLegend(QStringLiteral("Map"));
+    std::unique_ptr<QMimeData> copied = ItemPasteboard::mimeData(*original);
+    copied->setText(QStringLiteral("not this"));
+    (void)context->deleteObject(original);
+    drainMainQueue();
+
+    placeCaret(5);
+    paste(copied.release());
+    ASSERT_EQ(items().size(), 1);
+    auto *pasted = dynamic_cast<Figure *>(items().front());
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->legend(), QStringLiteral("Map"));
+    EXPECT_EQ(pasted->characterIndex(), 5);
+    EXPECT_FALSE(shownText().contains(QStringLiteral("not this"))) << "the item is read before the text";
+    // The update pass that the paste requested put the placeholder in.
+    EXPECT_EQ(shownText().indexOf(QChar(QChar::ObjectReplacementCharacter)), 5);
+    EXPECT_TRUE(presenter.errors.empty());
+}
+
+TEST_F(ItemPasteAndDropTest, HostileArchivesAreRefusedWithTheKindsMessageAndLeaveNothingBehind)
+{
+    struct Case
+    {
+        ParagraphItemKind kind;
+        QByteArray data;
+        int code;
+        QString message;
+    };
+    const std::vector<Case> cases{
+        {ParagraphItemKind::figure, QByteArray("not an archive"), 21,
+         QStringLiteral("The figure could not be created from the copied data.")},
+        {ParagraphItemKind::movie, QByteArray(100000, '\xff'), 24,
+         QStringLiteral("The movie could not be created from the copied data.")},
+        {ParagraphItemKind::pdfObject, QByteArray("bplist00\x00\x01", 10), 43,
+         QStringLiteral("The pdf object could not be created from the copied data.")},
+        {ParagraphItemKind::table, QByteArray("{\"rows\": 99999999}"), 21,
+         QStringLiteral("The table could not be created from the copied data.")},
+    };
+    for (const Case &hostile : cases) {
+        presenter.errors.clear();
+        auto *data = new QMimeData;
+        data->setData(ItemArchive::typeIdentifier(hostile.kind), hostile.data);
+        paste(data);
+        ASSERT_EQ(presenter.errors.size(), 1u) << hostile.message.toStdString();
+        EXPECT_EQ(presenter.errors.front().code, hostile.code);
+        EXPECT_EQ(presenter.errors.front().localizedDescription, hostile.message);
+        EXPECT_TRUE(items().isEmpty());
+        EXPECT_EQ(shownText(), QStringLiteral("Hello world"));
+    }
+
+    // An advertised type without data: nothing happens and nothing is said.
+    presenter.errors.clear();
+    auto *empty = new QMimeData;
+    empty->setData(ItemArchive::typeIdentifier(ParagraphItemKind::figure), {});
+    paste(empty);
+    EXPECT_TRUE(presenter.errors.empty());
+    EXPECT_TRUE(items().isEmpty());
+}
+
+TEST_F(ItemPasteAndDropTest, PastedImageDataBecomesAFigureWithItsImageStored)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), png);
+    paste(data);
+    ASSERT_EQ(items().size(), 1);
+    auto *figure = dynamic_cast<Figure *>(items().front());
+    ASSERT_TRUE(figure) << "a plain image becomes a figure, not a loose text attachment";
+    EXPECT_EQ(figure->characterIndex(), 5);
+    EXPECT_EQ(resourceNames(), QStringList{QStringLiteral("image.png")});
+    EXPECT_EQ(FigureImage::image(figure).size(), QSize(40, 30));
+
+    // Data that only claims to be an image is refused before it is decoded.
+    auto *bogus = new QMimeData;
+    bogus->setData(QStringLiteral("image/png"), QByteArray("\x89PNG\r\n\x1a\n garbage", 17));
+    paste(bogus);
+    EXPECT_EQ(items().size(), 1);
+    ASSERT_EQ(presenter.errors.size(), 1u);
+    EXPECT_EQ(presenter.errors.front().code, 11);
+}
+
+TEST_F(ItemPasteAndDropTest, PlainTextStillPastesAsText)
+{
+    auto *data = new QMimeData;
+    data->setText(QStringLiteral(", big"));
+    paste(data);
+    EXPECT_EQ(shownText(), QStringLiteral("Hello, big world"));
+    EXPECT_TRUE(items().isEmpty());
+}
+
+TEST_F(ItemPasteAndDropTest, DroppedFilesAreJudgedByTheirHeader)
+{
+    QDir().mkpath(outsideFile(QStringLiteral("folder")));
+    const std::vector<std::pair<QString, DroppedFile::Kind>> cases{
+        {writeImage(QStringLiteral("photo.jpeg"), 20, 10, "jpeg"), DroppedFile::Kind::image},
+        {writeImage(QStringLiteral("no-extension"), 20, 10, "png"), DroppedFile::Kind::image},
+        {writePdf(QStringLiteral("one.pdf"), 1), DroppedFile::Kind::image},
+        {writePdf(QStringLiteral("two.pdf"), 2), DroppedFile::Kind::pdf},
+        {itemsTestData(QStringLiteral("landscape.mp4")), DroppedFile::Kind::movie},
+        {writeText(QStringLiteral("notes.txt"), "plain words\n"), DroppedFile::Kind::other},
+        {writeText(QStringLiteral("fake.png"), "not a png at all"), DroppedFile::Kind::other},
+        {outsideFile(QStringLiteral("folder")), DroppedFile::Kind::other},
+        {outsideFile(QStringLiteral("missing.png")), DroppedFile::Kind::other},
+    };
+    for (const auto &[path, kind] : cases)
+        EXPECT_EQ(DroppedFile::classify(path), kind) << path.toStdString();
+}
+
+TEST_F(ItemPasteAndDropTest, OnlyLocalFilesAreTakenAndResourceNamesAreSingleShortComponents)
+{
+    QMimeData remote;
+    remote.setUrls({QUrl(QStringLiteral("https://example.org/a.png"))});
+    EXPECT_FALSE(DroppedFile::localFilePath(remote));
+    QMimeData local;
+    const QString first = writeText(QStringLiteral("first.txt"), "1");
+    local.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(writeText(QStringLiteral("second.txt"), "2"))});
+    EXPECT_EQ(DroppedFile::localFilePath(local), first) << "only the first file of a drag";
+
+    EXPECT_EQ(DroppedFile::resourceName(QStringLiteral("/a/b/photo.jpeg")), QStringLiteral("photo.jpeg"));
+    const QString longName = DroppedFile::resourceName(QStringLiteral("/tmp/") + QString(500, QLatin1Char('x'))
+                                                       + QStringLiteral(".pdf"));
+    EXPECT_EQ(longName.size(), DroppedFile::maximumResourceNameLength);
+    EXPECT_TRUE(longName.endsWith(QStringLiteral(".pdf")));
+    EXPECT_EQ(DroppedFile::resourceName(QStringLiteral("/tmp/..")), QStringLiteral("file"));
+}
+
+TEST_F(ItemPasteAndDropTest, ADroppedImageIsAskedAboutAndInsertedAtTheDropPosition)
+{
+    controller->takeDroppedFile(writeImage(QStringLiteral("photo.jpeg"), 20, 10, "jpeg"), 3);
+    DataView *question = openQuestion();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->windowTitle(), QStringLiteral("Data Request"));
+    EXPECT_EQ(question->container()->stringValue1Label, QStringLiteral("Insert New Image or Link to File ?"));
+    // Typing while the question is open does not move the drop position.
+    placeCaret(0);
+    view->insertPlainText(QStringLiteral("Oh "));
+    answer(question, true);
+    ASSERT_EQ(items().size(), 1);
+    auto *figure = dynamic_cast<Figure *>(items().front());
+    ASSERT_TRUE(figure);
+    EXPECT_EQ(resourceNames(), QStringList{QStringLiteral("photo.png")});
+    EXPECT_EQ(shownText().indexOf(QChar(QChar::ObjectReplacementCharacter)), 3);
+    EXPECT_FALSE(openQuestion());
+}
+
+TEST_F(ItemPasteAndDropTest, LinkToFileAsksAgainAndLinksOrCopies)
+{
+    const QString pdf = writePdf(QStringLiteral("two.pdf"), 2);
+    controller->takeDroppedFile(pdf, 2);
+    DataView *question = openQuestion();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->container()->stringValue1Label, QStringLiteral("Insert New PDF or Link to File ?"));
+    answer(question, false);
+    DataView *second = openQuestion();
+    ASSERT_TRUE(second);
+    ASSERT_NE(second, question);
+    EXPECT_EQ(second->container()->stringValue1Label,
+              QStringLiteral("Copy File into Document or Link to External File ?"));
+    answer(second, false); // Copy into Document
+    ASSERT_EQ(items().size(), 1);
+    auto *reference = dynamic_cast<FileReference *>(items().front());
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(reference->characterIndex(), 2);
+    EXPECT_EQ(resourceNames(), QStringList{QStringLiteral("two.pdf")});
+}
+
+TEST_F(ItemPasteAndDropTest, AMovieAndAPdfAreInsertedAndAClosedQuestionIsCancel)
+{
+    controller->takeDroppedFile(itemsTestData(QStringLiteral("landscape.mp4")), 0);
+    answer(openQuestion(), true);
+    controller->takeDroppedFile(writePdf(QStringLiteral("two.pdf"), 2), 0);
+    answer(openQuestion(), true);
+    EXPECT_EQ(TextHolder(paragraph).items(ParagraphItemKind::movie).size(), 1);
+    EXPECT_EQ(TextHolder(paragraph).items(ParagraphItemKind::pdfObject).size(), 1);
+
+    controller->takeDroppedFile(writeText(QStringLiteral("notes.txt"), "words"), 0);
+    DataView *question = openQuestion();
+    ASSERT_TRUE(question);
+    question->close();
+    drainMainQueue();
+    EXPECT_EQ(items().size(), 2);
+    EXPECT_FALSE(openQuestion());
+
+    // A paragraph deleted while its question is open takes nothing in.
+    controller->takeDroppedFile(writeText(QStringLiteral("late.txt"), "words"), 0);
+    question = openQuestion();
+    (void)context->deleteObject(paragraph);
+    answer(question, true);
+    EXPECT_TRUE(presenter.errors.empty());
+}
+
+} // namespace
+} // namespace qw::test
