@@ -4,15 +4,20 @@
 #include "commands/CommandIds.h"
 #include "commands/CommandRegistry.h"
 #include "commands/SiblingRoom.h"
+#include "commands/StructureDeletion.h"
+#include "commands/UserInteraction.h"
 #include "model/Chapter.h"
 #include "model/Page.h"
 #include "model/PageController.h"
 #include "model/Paragraph.h"
 #include "model/Section.h"
 #include "model/TableOfContentProtocol.h"
+#include "window/ParagraphViewState.h"
 
 #include <QMenu>
 #include <QMenuBar>
+
+#include <cstdio>
 
 namespace qw {
 
@@ -61,6 +66,20 @@ Section *focusedSection(const FocusedValues &values, bool &anyPresent)
     return nullptr;
 }
 
+PageController *pageControllerOf(QuirewrightDocument *document)
+{
+    return document ? document->pageController() : nullptr;
+}
+
+// The selection when it holds something, else the one object given (none: empty).
+template<typename T>
+QList<T *> selectionOr(const std::optional<QSet<T *>> &selection, T *single)
+{
+    if (selection && !selection->isEmpty())
+        return QList<T *>(selection->cbegin(), selection->cend());
+    return single ? QList<T *>{single} : QList<T *>{};
+}
+
 } // namespace
 
 DocumentCommands::DocumentCommands(CommandEnvironment environment, QObject *parent)
@@ -86,6 +105,25 @@ void DocumentCommands::registerIn(CommandRegistry &registry)
     registry.add(commandIds::newPage, QStringLiteral("New Page"), {},
                  whenFocused([](const FocusedValues &v) { return v.focusedParagraph || v.focusedPage || v.focusedChapter; }),
                  [this] { newPage(); });
+    registry.add(commandIds::deleteSection, QStringLiteral("Delete Section"), {},
+                 CommandRegistry::enabledWhen([this] { return targets_.editableDocument() != nullptr; }),
+                 [this] { deleteSection(); });
+    registry.add(commandIds::deleteChapters, QStringLiteral("Delete Chapters"), {},
+                 whenFocused([](const FocusedValues &v) {
+                     return v.focusedPage || v.focusedChapter || v.focusedSection || v.selectedChapters;
+                 }),
+                 [this] { deleteChapters(); });
+    registry.add(commandIds::deletePages, QStringLiteral("Delete Pages"), {},
+                 whenFocused([](const FocusedValues &v) {
+                     return v.focusedParagraph || v.focusedPage || v.focusedChapter || v.selectedPages;
+                 }),
+                 [this] { deletePages(); });
+    registry.add(commandIds::deleteParagraphs, QStringLiteral("Delete Paragraphs"), {},
+                 CommandRegistry::enabledWhen([this] {
+                     const FocusedValues v = targets_.values();
+                     return v.focusedPage || v.focusedParagraph || v.selectedParagraphs || targets_.firstResponderState();
+                 }),
+                 [this] { deleteParagraphs(); });
     registry.add(commandIds::hideLevel, QStringLiteral("Hide Level"), {},
                  whenFocused([](const FocusedValues &v) { return v.focusedSection || v.focusedChapter; }),
                  [this] { hideLevel(); });
@@ -199,6 +237,80 @@ void DocumentCommands::newPage()
         chapter->renumberPages();
     createPage(chapter, anchor, anchor->nextPageInChapter());
     chapter->sendObjectWillChange();
+}
+
+void DocumentCommands::deleteSection()
+{
+    QuirewrightDocument *document = targets_.editableDocument();
+    if (!document)
+        return;
+    bool anyFocused = false;
+    Section *section = focusedSection(targets_.values(), anyFocused);
+    if (!anyFocused) {
+        // Nothing points at a section: the last one goes, but only when the user says so.
+        const QList<Section *> sections = document->sortedSections();
+        if (sections.isEmpty())
+            return;
+        section = sections.constLast();
+        const QString title = section->title().isEmpty() ? QStringLiteral("Untitled") : section->title();
+        if (!environment_.interaction.confirm(
+                {QStringLiteral("Do you want to delete the last section \u201C%1\u201D?").arg(title),
+                 QStringLiteral("No section is selected. The section is deleted with its chapters, pages and paragraphs."),
+                 QStringLiteral("Delete Section")}))
+            return;
+    }
+    if (section)
+        StructureDeletion::deleteSection(section, pageControllerOf(document));
+}
+
+void DocumentCommands::deleteChapters()
+{
+    const FocusedValues values = targets_.values();
+    Chapter *single = nullptr;
+    if (values.focusedChapter)
+        single = values.focusedChapter;
+    else if (values.focusedPage)
+        single = CommandTargets::chapterOf(values.focusedPage);
+    else if (values.focusedParagraph)
+        single = CommandTargets::chapterOf(values.focusedParagraph);
+    else if (values.focusedSection)
+        single = values.focusedSection->lastChapter();
+    const QList<Chapter *> chapters = selectionOr(values.selectedChapters, single);
+    if (!chapters.isEmpty())
+        StructureDeletion::deleteChapters(chapters, pageControllerOf(targets_.editableDocument()));
+}
+
+void DocumentCommands::deletePages()
+{
+    const FocusedValues values = targets_.values();
+    Page *single = nullptr;
+    if (values.focusedPage)
+        single = values.focusedPage;
+    else if (values.focusedParagraph)
+        single = values.focusedParagraph->page();
+    else if (values.focusedChapter)
+        single = values.focusedChapter->lastPage();
+    const QList<Page *> pages = selectionOr(values.selectedPages, single);
+    if (pages.isEmpty())
+        return;
+    std::printf("Deleting %lld pages\n", static_cast<long long>(pages.size()));
+    std::fflush(stdout);
+    StructureDeletion::deletePages(pages, pageControllerOf(targets_.editableDocument()));
+}
+
+void DocumentCommands::deleteParagraphs()
+{
+    const FocusedValues values = targets_.values();
+    Paragraph *single = nullptr;
+    if (values.focusedParagraph)
+        single = values.focusedParagraph;
+    else if (const ParagraphViewState *state = targets_.firstResponderState())
+        single = state->paragraph();
+    else if (values.focusedPage)
+        single = values.focusedPage->lastParagraph();
+    const QList<Paragraph *> paragraphs = selectionOr(values.selectedParagraphs, single);
+    if (!paragraphs.isEmpty())
+        StructureDeletion::deleteParagraphs(paragraphs, pageControllerOf(targets_.editableDocument()));
 }
 
 void DocumentCommands::hideLevel()

@@ -44,6 +44,19 @@ public:
     void newSection();
     void newChapter();
     void newPage();
+    // The deletions: "Delete Section" (the frontmost document has a window) the section the focused
+    // values lead to, else, after the user agreed, the last section; "Delete Chapters" (a page, chapter,
+    // section or chapter selection is present) the selected chapters, else the focused chapter, the
+    // focused page's or paragraph's chapter, or the focused section's last chapter; "Delete Pages" (a
+    // paragraph, page, chapter or page selection) the selected pages, else the focused page, the focused
+    // paragraph's page or the focused chapter's last page; "Delete Paragraphs" (a page, paragraph,
+    // paragraph selection or text in focus) the selected paragraphs, else the focused paragraph, else the
+    // paragraph of the text in focus, else the focused page's last paragraph. See StructureDeletion.
+    void deleteSection();
+    void deleteChapters();
+    void deletePages();
+    void deleteParagraphs();
+
     void hideLevel();
     void showHigherLevel();
     bool canShowHigherLevel() const;

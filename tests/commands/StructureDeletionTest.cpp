@@ -1,0 +1,228 @@
+#include "OutlineCommandTestSupport.h"
+
+#include "app/DocumentPackage.h"
+#include "items/TextHolder.h"
+#include "model/DocumentResources.h"
+#include "model/Figure.h"
+#include "model/ItemResourceFile.h"
+#include "model/Movie.h"
+#include "model/PDFObject.h"
+#include "platform/UndoManager.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace qw;
+using commandtest::text;
+
+namespace {
+
+class StructureDeletionTest : public commandtest::OutlineCommandTest
+{
+protected:
+    void SetUp() override
+    {
+        OutlineCommandTest::SetUp();
+        ASSERT_NE(document->resources(), nullptr);
+        undoManager = document->undoManager();
+        ASSERT_NE(undoManager, nullptr);
+    }
+
+    // A file of that name and contents in the document's resources, named by the item.
+    void giveFile(ParagraphItem *item, const QString &name, const QByteArray &contents)
+    {
+        const QString source = place(QStringLiteral("source-") + name);
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        file.close();
+        DocumentResources *resources = document->resources();
+        Result<DocumentResources::FilePair> pair = resources->newResourceURLs(name);
+        ASSERT_TRUE(pair.ok());
+        ASSERT_TRUE(resources->copyFileIntoResources(source, *pair).ok());
+        ItemResourceFile::writeName(item, QFileInfo(pair->packagePath).fileName());
+    }
+
+    QStringList folderEntries(const QString &folder) const
+    {
+        return QDir(document->packagePath() + QLatin1Char('/') + folder).entryList(QDir::Files, QDir::Name);
+    }
+    QStringList resourceFiles() const { return folderEntries(kResourcesFolderName); }
+    QStringList asideFiles() const { return folderEntries(kDeletedResourcesFolderName); }
+    QByteArray resourceBytes(const QString &name) const
+    {
+        QFile file(document->packagePath() + QLatin1Char('/') + kResourcesFolderName + QLatin1Char('/') + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Finishes the setup as one past step nobody will undo.
+    void forgetSetupSteps()
+    {
+        settle();
+        undoManager->removeAllActions();
+    }
+
+    UndoManager *undoManager = nullptr;
+};
+
+// A section with a figure, a movie in a sub-paragraph and a PDF in the side note of a sub-sub-paragraph:
+// one Undo brings everything back, Redo deletes it again and a second Undo restores it again, without
+// touching another section's file, and a restored file takes a free name instead of another item's.
+TEST_F(StructureDeletionTest, DeletingASectionAndUndoingBringsBackObjectsAndFiles)
+{
+    Section *doomed = firstSection(*document);
+    Page *page = doomed->firstChapter()->firstPage();
+    Paragraph *top = page->firstParagraph();
+    Paragraph *sub = test::insertSubParagraph(*context, top, 1.0);
+    Paragraph *subSub = test::insertSubParagraph(*context, sub, 1.0);
+    Note *note = test::insertNote(*context, subSub);
+    Figure *figure = TextHolder(top).attachFigure(nullptr, 0);
+    Movie *movie = TextHolder(sub).createMovie();
+    TextHolder(sub).attachMovie(movie, 0);
+    PDFObject *pdf = TextHolder(note).createPDFObject();
+    TextHolder(note).attachPDFObject(pdf, 0);
+    giveFile(figure, QStringLiteral("photo.png"), "figure bytes");
+    giveFile(movie, QStringLiteral("clip.mp4"), "movie bytes");
+    giveFile(pdf, QStringLiteral("paper.pdf"), "pdf bytes");
+
+    Section *kept = createSection(document, doomed, nullptr);
+    Paragraph *keptParagraph = kept->firstChapter()->firstPage()->firstParagraph();
+    Figure *keptFigure = TextHolder(keptParagraph).attachFigure(nullptr, 0);
+    giveFile(keptFigure, QStringLiteral("kept.png"), "kept bytes");
+    document->pageController()->navigate(page->id());
+    forgetSetupSteps();
+    const QStringList allFiles{QStringLiteral("clip.mp4"), QStringLiteral("kept.png"), QStringLiteral("paper.pdf"),
+                               QStringLiteral("photo.png")};
+    ASSERT_EQ(resourceFiles(), allFiles);
+
+    focus(focusedOn(page));
+    ASSERT_TRUE(trigger(commandIds::deleteSection));
+    EXPECT_TRUE(doomed->isDeleted());
+    EXPECT_TRUE(pdf->isDeleted());
+    EXPECT_EQ(resourceFiles(), QStringList{QStringLiteral("kept.png")});
+    EXPECT_EQ(asideFiles().size(), 3);
+    EXPECT_EQ(undoManager->undoActionName(), QStringLiteral("Delete Section"));
+    EXPECT_EQ(document->pageController()->displayedObjectID(), kept->id()) << "The window leaves the deleted page.";
+
+    ASSERT_TRUE(trigger(commandIds::undo));
+    EXPECT_FALSE(doomed->isDeleted());
+    EXPECT_EQ(pdf->note(), note);
+    EXPECT_EQ(subSub->parent(), sub);
+    EXPECT_EQ(resourceFiles(), allFiles);
+    EXPECT_TRUE(asideFiles().isEmpty());
+    EXPECT_EQ(ItemResourceFile::fileName(pdf), QStringLiteral("paper.pdf"));
+    EXPECT_FALSE(undoManager->canUndo()) << "One Undo restores everything; no second step is left.";
+
+    ASSERT_TRUE(trigger(commandIds::redo));
+    EXPECT_TRUE(doomed->isDeleted());
+    EXPECT_EQ(resourceFiles(), QStringList{QStringLiteral("kept.png")});
+
+    // Meanwhile another item brings a file of the same name.
+    Figure *newcomer = TextHolder(keptParagraph).attachFigure(nullptr, 1);
+    giveFile(newcomer, QStringLiteral("photo.png"), "newcomer bytes");
+    settle();
+    const QString newcomerFile = ItemResourceFile::fileName(newcomer);
+
+    // Undo the newcomer's automatic step first if it made one, then the deletion.
+    while (undoManager->canUndo() && undoManager->undoActionName() != QStringLiteral("Delete Section"))
+        ASSERT_TRUE(trigger(commandIds::undo));
+    ASSERT_TRUE(trigger(commandIds::undo));
+    EXPECT_FALSE(doomed->isDeleted());
+    EXPECT_TRUE(asideFiles().isEmpty());
+    EXPECT_EQ(resourceBytes(QStringLiteral("kept.png")), QByteArray("kept bytes"));
+    EXPECT_EQ(resourceBytes(newcomerFile), QByteArray("newcomer bytes"));
+    EXPECT_NE(ItemResourceFile::fileName(figure), newcomerFile);
+    EXPECT_EQ(resourceBytes(ItemResourceFile::fileName(figure)), QByteArray("figure bytes"));
+    EXPECT_EQ(resourceBytes(ItemResourceFile::fileName(pdf)), QByteArray("pdf bytes"));
+    EXPECT_EQ(resourceBytes(ItemResourceFile::fileName(movie)), QByteArray("movie bytes"));
+}
+
+TEST_F(StructureDeletionTest, SelectionsGoBeforeTheFocusedObject)
+{
+    Section *section = firstSection(*document);
+    Chapter *first = section->firstChapter();
+    Chapter *second = test::insertChapter(*context, section, 2.0);
+    Chapter *third = test::insertChapter(*context, section, 3.0);
+    forgetSetupSteps();
+
+    // Two selected and a third focused: the selection goes, as one step.
+    FocusedValues values = focusedOn(third);
+    values.selectedChapters = QSet<Chapter *>{first, second};
+    focus(values);
+    ASSERT_TRUE(trigger(commandIds::deleteChapters));
+    EXPECT_TRUE(first->isDeleted());
+    EXPECT_TRUE(second->isDeleted());
+    EXPECT_FALSE(third->isDeleted());
+    EXPECT_EQ(undoManager->undoActionName(), QStringLiteral("Delete Chapters"));
+    ASSERT_TRUE(trigger(commandIds::undo));
+    EXPECT_FALSE(first->isDeleted());
+    EXPECT_FALSE(second->isDeleted());
+    EXPECT_FALSE(undoManager->canUndo());
+
+    // An empty selection: the focused chapter goes instead.
+    values.selectedChapters = QSet<Chapter *>{};
+    focus(values);
+    ASSERT_TRUE(trigger(commandIds::deleteChapters));
+    EXPECT_TRUE(third->isDeleted());
+    EXPECT_FALSE(first->isDeleted());
+}
+
+TEST_F(StructureDeletionTest, ParagraphsAndPagesFollowTheirChains)
+{
+    Section *section = firstSection(*document);
+    Chapter *chapter = section->firstChapter();
+    Page *page = chapter->firstPage();
+    Page *otherPage = test::insertPage(*context, chapter, 2.0);
+    Paragraph *top = page->firstParagraph();
+    Paragraph *sub = test::insertSubParagraph(*context, top, 1.0);
+    forgetSetupSteps();
+
+    // A sub-paragraph has no page of its own: "Delete Pages" finds nothing.
+    focus(focusedOn(sub));
+    ASSERT_TRUE(isEnabled(commandIds::deletePages));
+    ASSERT_TRUE(trigger(commandIds::deletePages));
+    EXPECT_FALSE(page->isDeleted());
+
+    // "Delete Paragraphs" deletes the sub-paragraph; its parent hears of it after the deletion and
+    // again after the undo.
+    int parentChanges = 0;
+    QObject receiver;
+    top->onObjectWillChange(&receiver, [&parentChanges] { ++parentChanges; });
+    ASSERT_TRUE(trigger(commandIds::deleteParagraphs));
+    EXPECT_TRUE(sub->isDeleted());
+    EXPECT_FALSE(top->isDeleted());
+    EXPECT_GE(parentChanges, 1);
+    const int afterDeletion = parentChanges;
+    ASSERT_TRUE(trigger(commandIds::undo));
+    EXPECT_FALSE(sub->isDeleted());
+    EXPECT_GT(parentChanges, afterDeletion);
+
+    // Deleting the page the window shows moves the window to the next page.
+    document->pageController()->navigate(page->id());
+    focus(focusedOn(top));
+    ASSERT_TRUE(trigger(commandIds::deletePages));
+    EXPECT_TRUE(page->isDeleted());
+    EXPECT_TRUE(sub->isDeleted());
+    EXPECT_EQ(document->pageController()->displayedObjectID(), otherPage->id());
+}
+
+TEST_F(StructureDeletionTest, NothingFocusedDeletesTheLastSectionOnlyWhenTheUserAgrees)
+{
+    Section *first = firstSection(*document);
+    Section *last = createSection(document, first, nullptr);
+    forgetSetupSteps();
+    focus({});
+
+    user.answerConfirmation(false);
+    ASSERT_TRUE(trigger(commandIds::deleteSection));
+    ASSERT_EQ(user.confirmations.size(), 1u);
+    EXPECT_FALSE(last->isDeleted());
+    EXPECT_FALSE(undoManager->canUndo());
+
+    user.answerConfirmation(true);
+    ASSERT_TRUE(trigger(commandIds::deleteSection));
+    EXPECT_TRUE(last->isDeleted());
+    EXPECT_FALSE(first->isDeleted());
+}
+
+} // namespace
