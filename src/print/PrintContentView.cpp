@@ -92,7 +92,17 @@ void PrintContentView::makePrintedView()
 void PrintContentView::layOutPrintedView()
 {
     const int width = std::max(1, int(std::floor(printablePageWidth_)));
-    reportHeight(printedView_ ? printedView_->layoutForWidth(width) : 1);
+    if (!printedView_) {
+        reportHeight(1);
+        return;
+    }
+    // Laying a view out is the larger part of printing it, and the state's own change brings a second
+    // evaluation at the same width: a view is laid out once per width. A height it changes to later
+    // comes through heightChanged.
+    if (laidOutWidth_ == width)
+        return;
+    laidOutWidth_ = width;
+    reportHeight(printedView_->layoutForWidth(width));
 }
 
 void PrintContentView::reportHeight(int height)

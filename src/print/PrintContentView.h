@@ -64,6 +64,8 @@ private:
     const PrintedViewFactory &factory_;
     PrintContentViewState contentViewState_;
     QPointer<PrintedView> printedView_;
+    // The width the printed view was last laid out at.
+    std::optional<int> laidOutWidth_;
     bool evaluating_ = false;
 };
 

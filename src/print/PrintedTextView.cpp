@@ -40,6 +40,15 @@ void insertPlaceholderNote(QTextDocument &document, const QString &note)
     cursor.insertBlock();
 }
 
+// A text layout normally drops its shaped glyphs once its lines are laid out, and shapes the text again
+// when it is drawn. Printed text is laid out once and then drawn, so each block keeps its glyphs: the
+// text is shaped once, for the cost of holding this one object's glyphs until it is printed.
+void keepShapedGlyphs(QTextDocument &document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        block.layout()->setCacheEnabled(true);
+}
+
 } // namespace
 
 PrintedTextView::PrintedTextView(const QString &placeholderNote, const AttributedString &text, double scaleFactor,
@@ -57,6 +66,7 @@ PrintedTextView::PrintedTextView(const QString &placeholderNote, const Attribute
     text.writeTo(document_);
     insertPlaceholderNote(document_, placeholderNote);
     block.endEditBlock();
+    keepShapedGlyphs(document_);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 

@@ -308,6 +308,40 @@ void waitForSettling(const PrintSettleWatcher &watcher, const std::function<void
     }
 }
 
+TEST(PrintContentView, LaysItsPrintedViewOutOncePerWidthAndFollowsItsLaterHeights)
+{
+    // Counts its layouts; its state's own change brings a second evaluation at the same width.
+    class CountingView : public RowsPrintedView
+    {
+    public:
+        CountingView(int *layouts) : RowsPrintedView(3, 40, false), layouts_(layouts) {}
+        int layoutForWidth(int width) override
+        {
+            ++*layouts_;
+            return RowsPrintedView::layoutForWidth(width);
+        }
+        void grow() { emit heightChanged(500); }
+
+    private:
+        int *layouts_;
+    };
+    int layouts = 0;
+    CountingView *made = nullptr;
+    PrintedStack stack([&] {
+        auto view = std::make_unique<CountingView>(&layouts);
+        made = view.get();
+        return view;
+    }, 400);
+    QCoreApplication::processEvents();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(layouts, 1);
+    EXPECT_EQ(stack.view.height(), 120);
+
+    made->grow();
+    EXPECT_EQ(stack.view.height(), 500);
+    EXPECT_EQ(layouts, 1);
+}
+
 TEST(PrintSettleWatcher, SettlesWhenQuietAndReadyOrAtTheDeadline)
 {
     using std::chrono::milliseconds;
