@@ -6,6 +6,7 @@
 #include "commands/MenuCommands.h"
 #include "lists/DocumentExportText.h"
 #include "lists/DynamicPages.h"
+#include "lists/views/ListViews.h"
 #include "platform/text/Displayable.h"
 #include "preferences/ApplicationAppearance.h"
 #include "preferences/PreferenceView.h"
@@ -24,6 +25,7 @@ int main(int argc, char *argv[])
 
     qw::QuirewrightDocument::setDynamicPagesMaker(qw::makeDynamicPages);
     qw::DocumentWindow::setContentMaker(qw::ContentView::make);
+    qw::registerListViews();
     qw::QuirewrightApp app;
     qw::MenuCommands commands(app);
     qw::DocumentRichTextExport::setDefaultWriter(

@@ -36,6 +36,7 @@ void ListOfSearchResultsObject::search(const QString &searchString, bool isRegul
     const quint64 generation = searchGeneration_;
     runningSearch_ = std::make_unique<DocumentSearch>(document_ ? document_->objectContext() : nullptr, searchString,
                                                       isRegularExpression);
+    emit searchingChanged();
     searchResults_ = runningSearch_->searchMore(firstScreenHits, QDeadlineTimer(firstSliceMilliseconds));
     emit objectWillChange();
     // A receiver of the announcement may have started another search or stored other hits.
@@ -46,7 +47,7 @@ void ListOfSearchResultsObject::search(const QString &searchString, bool isRegul
 void ListOfSearchResultsObject::continueSearch()
 {
     if (runningSearch_->isFinished()) {
-        runningSearch_.reset();
+        endSearch();
         return;
     }
     postToMain(this, [this, generation = searchGeneration_] {
@@ -66,8 +67,16 @@ void ListOfSearchResultsObject::continueSearch()
 
 void ListOfSearchResultsObject::stopSearch()
 {
-    runningSearch_.reset();
     ++searchGeneration_;
+    endSearch();
+}
+
+void ListOfSearchResultsObject::endSearch()
+{
+    if (!runningSearch_)
+        return;
+    runningSearch_.reset();
+    emit searchingChanged();
 }
 
 Page *ListOfSearchResultsObject::lastPage() const

@@ -47,6 +47,8 @@ public:
     void search(const QString &searchString, bool isRegularExpression);
     // Whether the last search is still going through the document.
     bool isSearching() const { return runningSearch_ != nullptr; }
+    // Ends a running search: the hits found so far stay.
+    void stopSearch();
 
     // The hits stored before a search returns, unless the time below runs out first.
     static constexpr qsizetype firstScreenHits = 200;
@@ -70,10 +72,12 @@ public:
 
 signals:
     void objectWillChange();
+    // A search started or ended (finished or stopped).
+    void searchingChanged();
 
 private:
     void continueSearch();
-    void stopSearch();
+    void endSearch();
 
     QPointer<OwningDocument> document_;
     QString searchString_;

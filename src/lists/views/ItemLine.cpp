@@ -1,0 +1,187 @@
+#include "lists/views/ItemLine.h"
+
+#include "items/FileReferenceFile.h"
+#include "model/FileReference.h"
+#include "model/ParagraphItem.h"
+#include "model/settings/DocumentDefaults.h"
+#include "platform/store/ObjectChangeNotifier.h"
+
+#include <QFontMetricsF>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+
+#include <algorithm>
+
+namespace qw {
+
+namespace {
+
+// The dotted leader of a list line: dots of 1 point, 11 points apart, along `y` from `left` to `right`.
+void paintDottedLeader(QPainter &painter, double left, double right, double y, const QColor &color)
+{
+    if (right <= left)
+        return;
+    QPainterPath line;
+    line.moveTo(left, y);
+    line.lineTo(right, y);
+    QPainterPathStroker stroker;
+    stroker.setWidth(1.0);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    stroker.setMiterLimit(1.0);
+    stroker.setDashPattern(QList<qreal>{1.0, 10.0});
+    stroker.setDashOffset(1.0);
+    painter.fillPath(stroker.createStroke(line), color);
+}
+
+double textWidth(const QFont &font, const QString &text)
+{
+    return QFontMetricsF(font).horizontalAdvance(text);
+}
+
+} // namespace
+
+ItemLine::ItemLine(ParagraphItem *item, ListLineEnv env, QWidget *parent)
+    : QWidget(parent), item_(item), env_(std::move(env))
+{
+    setMouseTracking(true);
+    if (item_)
+        connect(item_->changeNotifier(), &ObjectChangeNotifier::objectWillChange, this, [this] {
+            // The announcement comes before the change: read the item once the change is made.
+            QMetaObject::invokeMethod(this, &ItemLine::reload, Qt::QueuedConnection);
+        });
+    reload();
+}
+
+void ItemLine::reload()
+{
+    content_ = ItemLineContent::of(item_);
+    const double scale = env_.scale();
+    const DocumentDefaults &defaults = env_.defaults();
+    const Font title = defaults.paragraphTitleFont();
+    titleFont_ = title.withSize(title.pointSize() * scale).unbold().toQFont();
+    const Font legend = defaults.legendTextFont();
+    legendFont_ = legend.withSize(legendPointSize * scale).toQFont();
+    smallLegendFont_ = legend.withSize(fileReferenceLegendPointSize * scale).toQFont();
+    layoutRow();
+    updateGeometry();
+    update();
+}
+
+void ItemLine::layoutRow()
+{
+    const QFontMetricsF titleMetrics(titleFont_);
+    const QFont &legendFont = content_.isFileReference ? smallLegendFont_ : legendFont_;
+    double rowHeight = std::max(titleMetrics.height(), QFontMetricsF(legendFont).height());
+    if (content_.isFileReference)
+        rowHeight = std::max(rowHeight, QFontMetricsF(legendFont_).height());
+    Geometry g;
+    g.rowHeight = std::ceil(rowHeight);
+    const auto place = [&](double &x, const QFont &font, const QString &text) {
+        const double height = QFontMetricsF(font).height();
+        const QRectF rect(x, (g.rowHeight - height) / 2, textWidth(font, text), height);
+        x = rect.right();
+        return rect;
+    };
+    double x = 0;
+    g.section = place(x, titleFont_, QString::number(content_.sectionNumber) + QLatin1Char('.'));
+    g.chapter = place(x, titleFont_, QString::number(content_.chapterNumber) + QLatin1Char('.'));
+    g.item = place(x, titleFont_, QString::number(content_.itemNumber));
+    x += elementGap;
+    g.dash = place(x, titleFont_, QStringLiteral(" - "));
+    x += elementGap;
+    if (content_.isFileReference) {
+        g.fileName = place(x, legendFont_, content_.fileName);
+        x += elementGap;
+        g.colon = place(x, titleFont_, QStringLiteral(": "));
+        x += elementGap;
+    }
+    g.legend = place(x, legendFont, content_.shortLegend);
+    x += elementGap;
+    const double linkLeft = std::max(x + elementGap, double(width()) - pageLinkWidth);
+    g.leader = QRectF(x, 0, std::max(0.0, linkLeft - elementGap - x), g.rowHeight);
+    const double numberWidth = textWidth(titleFont_, QString::number(content_.pageNumber));
+    g.pageLink = QRectF(linkLeft + std::max(0.0, pageLinkWidth - numberWidth), (g.rowHeight - titleMetrics.height()),
+                        numberWidth, titleMetrics.height());
+    g.baseline = g.rowHeight - titleMetrics.descent();
+    geometry_ = g;
+}
+
+QSize ItemLine::sizeHint() const
+{
+    const double minimumWidth = geometry_.legend.right() + 2 * elementGap + pageLinkWidth;
+    return QSize(int(std::ceil(minimumWidth)), int(std::ceil(geometry_.rowHeight + spacerBelow)));
+}
+
+void ItemLine::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutRow();
+}
+
+void ItemLine::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor text = palette().color(QPalette::WindowText);
+    const QColor link = palette().color(QPalette::Link);
+    const auto draw = [&](const QRectF &rect, const QFont &font, const QString &string, const QColor &color) {
+        painter.setFont(font);
+        painter.setPen(color);
+        painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, string);
+    };
+    // A missing part of the location is not drawn but keeps its room.
+    if (content_.hasSection)
+        draw(geometry_.section, titleFont_, QString::number(content_.sectionNumber) + QLatin1Char('.'), text);
+    if (content_.hasChapter) {
+        draw(geometry_.chapter, titleFont_, QString::number(content_.chapterNumber) + QLatin1Char('.'), text);
+        draw(geometry_.item, titleFont_, QString::number(content_.itemNumber), text);
+        draw(geometry_.dash, titleFont_, QStringLiteral(" - "), text);
+    }
+    if (content_.isFileReference) {
+        draw(geometry_.fileName, legendFont_, content_.fileName, content_.fileIsReachable ? link : text);
+        draw(geometry_.colon, titleFont_, QStringLiteral(": "), text);
+    }
+    draw(geometry_.legend, content_.isFileReference ? smallLegendFont_ : legendFont_, content_.shortLegend, text);
+    paintDottedLeader(painter, geometry_.leader.left(), geometry_.leader.right(), geometry_.baseline, text);
+    draw(geometry_.pageLink, titleFont_, QString::number(content_.pageNumber), link);
+}
+
+void ItemLine::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPointF at = event->position();
+    const bool overLink = geometry_.pageLink.contains(at) || (content_.isFileReference && geometry_.fileName.contains(at));
+    setCursor(overLink ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void ItemLine::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPointF at = event->position();
+    if (geometry_.pageLink.contains(at))
+        showItemHolder(item_, env_.document);
+    else if (content_.isFileReference && geometry_.fileName.contains(at))
+        openFile();
+}
+
+void ItemLine::openFile()
+{
+    auto *reference = dynamic_cast<FileReference *>(item_);
+    if (!reference)
+        return;
+    const auto confirm = [this](const QString &path) {
+        return QMessageBox::question(this, QStringLiteral("Open File"),
+                                     QStringLiteral("\"%1\" is a program or script. Do you want to run it?").arg(path))
+               == QMessageBox::Yes;
+    };
+    if (const std::optional<Alert> alert = FileReferenceFile::openFile(reference, confirm)) {
+        emit fileOpenFailed(alert->messageText);
+        QMessageBox::warning(this, QString(), alert->messageText, QMessageBox::Ok);
+    }
+}
+
+} // namespace qw

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "lists/views/ItemLineContent.h"
+#include "lists/views/ListLineEnv.h"
+
+#include <QFont>
+#include <QRectF>
+#include <QWidget>
+
+namespace qw {
+
+class ParagraphItem;
+
+// One line of an item list page, laid out like a line of a printed table of contents: the location
+// ("2.3.4"), " - ", the short legend, a dotted leader and the page number as a link that displays the
+// paragraph holding the item. A file reference's line puts the file name (in the link colour when the file
+// can be reached; a click opens it) and ": " before a smaller legend. Painted as text, so the same line
+// serves the screen page and the printed one. Follows changes of its item (an edited legend shows at once).
+class ItemLine : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr double elementGap = 3.0;
+    static constexpr double spacerBelow = 8.0;
+    static constexpr double pageLinkWidth = 30.0;
+    static constexpr double legendPointSize = 11.0;
+    static constexpr double fileReferenceLegendPointSize = 10.0;
+
+    ItemLine(ParagraphItem *item, ListLineEnv env, QWidget *parent = nullptr);
+
+    ParagraphItem *item() const { return item_; }
+    const ItemLineContent &content() const { return content_; }
+    // The parts of the row, in this widget's coordinates, for the last layout.
+    QRectF pageLinkRect() const { return geometry_.pageLink; }
+    QRectF fileNameRect() const { return geometry_.fileName; }
+    QRectF leaderRect() const { return geometry_.leader; }
+    QFont titleFont() const { return titleFont_; }
+    QFont legendFont() const { return legendFont_; }
+    // Reads the item, the fonts and the scale factor again.
+    void reload();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+signals:
+    // A click on the file name could not open the file (the alert's text).
+    void fileOpenFailed(const QString &message);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    struct Geometry
+    {
+        QRectF section, chapter, item, dash, fileName, colon, legend, leader, pageLink;
+        double baseline = 0;
+        double rowHeight = 0;
+    };
+
+    void layoutRow();
+    void openFile();
+
+    ParagraphItem *item_;
+    ListLineEnv env_;
+    ItemLineContent content_;
+    QFont titleFont_;
+    QFont legendFont_;
+    QFont smallLegendFont_;
+    Geometry geometry_;
+};
+
+} // namespace qw

@@ -1,0 +1,100 @@
+#include "lists/views/PrintedItemListPage.h"
+
+#include "lists/ListOfParagraphItemsObject.h"
+#include "lists/views/ItemLineList.h"
+#include "lists/views/ListPageHeaderLine.h"
+#include "model/settings/DocumentDefaults.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace qw {
+
+namespace {
+
+ViewEnv printedListEnv(const PrintedViewContext &context)
+{
+    ViewEnv env;
+    env.print.printing = true;
+    env.print.contentScaleFactor = context.scaleFactor;
+    return env;
+}
+
+} // namespace
+
+PrintedItemListPage::PrintedItemListPage(ListOfParagraphItemsObject &list, const PrintedViewContext &context, QWidget *parent)
+    : PrintedView(parent)
+    , list_(list)
+    , kind_(*ItemListKind::forItemKind(list.kind()))
+    , context_(context)
+    , header_(new ListPageHeaderLine(list, context.document, printedListEnv(context), this))
+    , title_(new QLabel(kind_.title, this))
+{
+    // Printed pages are dark text on the page's light ground, whatever the desktop's colours.
+    QPalette paper = palette();
+    paper.setColor(QPalette::WindowText, Qt::black);
+    paper.setColor(QPalette::Window, Qt::white);
+    paper.setColor(QPalette::Link, QColor(0, 0, 238));
+    setPalette(paper);
+    title_->setTextFormat(Qt::PlainText);
+    const double scale = context.scaleFactor > 0 ? context.scaleFactor : 1.0;
+    lines_ = new ItemLineList(list, ListLineEnv{context.document, [scale] { return scale; }}, 0, this);
+
+    const DocumentDefaults fallback;
+    const DocumentDefaults *defaults = context.document ? context.document->documentDefaults() : nullptr;
+    const DocumentDefaults &settings = defaults ? *defaults : fallback;
+    const Font font = settings.tocTitleFont();
+    title_->setFont(font.withSize(font.pointSize() * scale).toQFont());
+    const int border = qRound(settings.pageBorderWidth());
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(border, std::max(0, border - 10), border, 0);
+    column->setSpacing(0);
+    column->addWidget(header_);
+    column->addSpacing(10);
+    column->addWidget(title_);
+    column->addSpacing(titleGap);
+    column->addWidget(lines_);
+    column->addStretch(1);
+    connect(&list, &ListOfParagraphItemsObject::objectWillChange, this, &PrintedItemListPage::listDidChange);
+}
+
+void PrintedItemListPage::listDidChange()
+{
+    lines_->reload();
+    header_->refreshPageNumber();
+    if (width() > 0)
+        emit heightChanged(layoutForWidth(width()));
+}
+
+int PrintedItemListPage::layoutForWidth(int width)
+{
+    setFixedWidth(width);
+    // Lines added since the last layout count before their own layout request has come round.
+    lines_->layout()->activate();
+    layout()->invalidate();
+    layout()->activate();
+    int needed = layout()->totalHeightForWidth(width);
+    if (needed < 0)
+        needed = layout()->totalSizeHint().height();
+    const int height = std::max(1, needed);
+    setFixedHeight(height);
+    // A view that is not shown gets no resize events: its parts are placed in their new room here.
+    layout()->setGeometry(rect());
+    lines_->layout()->setGeometry(lines_->rect());
+    return height;
+}
+
+std::optional<int> PrintedItemListPage::lineBreakAtOrAbove(int y) const
+{
+    // A page may end below any whole item line.
+    std::optional<int> lastBottom;
+    for (const ItemLine *line : lines_->lines()) {
+        const int bottom = lines_->mapTo(this, QPoint(0, line->geometry().bottom() + 1)).y();
+        if (bottom <= y)
+            lastBottom = bottom;
+    }
+    return lastBottom;
+}
+
+} // namespace qw

@@ -1,0 +1,98 @@
+#include "lists/views/SearchResultListView.h"
+
+#include "lists/SearchResult.h"
+#include "lists/views/SearchResultsModel.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace qw {
+
+class SearchResultListView::LineDelegate : public QStyledItemDelegate
+{
+public:
+    explicit LineDelegate(SearchResultListView &view) : QStyledItemDelegate(&view), view_(view) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QPalette &palette = view_.palette();
+        view_.line(index.row()).paint(*painter, option.rect.topLeft(), option.rect.width(),
+                                      palette.color(QPalette::WindowText), palette.color(QPalette::Link));
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        const SearchResultLine &line = view_.line(index.row());
+        // As wide as the list, so the leader and the link reach its right edge.
+        const double least = SearchResultLine::contextWidth + SearchResultLine::linkWidth + 4 * SearchResultLine::elementGap;
+        const int width = std::max(int(std::ceil(least)), view_.viewport()->width());
+        return QSize(width, int(std::ceil(line.height())));
+    }
+
+private:
+    SearchResultListView &view_;
+};
+
+SearchResultListView::SearchResultListView(SearchResultsModel &model, ListLineEnv env, QWidget *parent)
+    : QListView(parent), model_(model), env_(std::move(env))
+{
+    setModel(&model);
+    setItemDelegate(new LineDelegate(*this));
+    setLayoutMode(QListView::Batched);
+    setBatchSize(100);
+    setUniformItemSizes(false);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    setSpacing(0);
+    setResizeMode(QListView::Adjust);
+    connect(&model, &QAbstractItemModel::modelReset, this, [this] { lines_.clear(); });
+}
+
+const SearchResultLine &SearchResultListView::line(int row) const
+{
+    const SearchResult &hit = model_.hit(row);
+    const QUuid id = hit.id();
+    auto found = lines_.find(id);
+    if (found == lines_.end())
+        found = lines_.insert(id, SearchResultLine(hit, env_));
+    return *found;
+}
+
+QRect SearchResultListView::linkRect(int row) const
+{
+    const QRect rect = visualRect(model_.index(row));
+    return line(row).linkRect(rect.width()).translated(rect.topLeft()).toAlignedRect();
+}
+
+void SearchResultListView::forgetLines()
+{
+    lines_.clear();
+    scheduleDelayedItemsLayout();
+}
+
+void SearchResultListView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const bool overLink = index.isValid() && linkRect(index.row()).contains(event->position().toPoint());
+    viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QListView::mouseMoveEvent(event);
+}
+
+void SearchResultListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && index.isValid() && linkRect(index.row()).contains(event->position().toPoint())) {
+        emit hitClicked(index.row());
+        return;
+    }
+    QListView::mouseReleaseEvent(event);
+}
+
+} // namespace qw

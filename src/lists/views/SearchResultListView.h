@@ -1,0 +1,47 @@
+#pragma once
+
+#include "lists/views/ListLineEnv.h"
+#include "lists/views/SearchResultLine.h"
+
+#include <QHash>
+#include <QListView>
+#include <QStyledItemDelegate>
+#include <QUuid>
+
+namespace qw {
+
+class SearchResultsModel;
+
+// The scrolling list of the search page: one SearchResultLine per hit, laid out in batches as they come
+// into use, so a search with many hits shows its first lines at once. A click on a line's place link
+// emits hitClicked with the hit's row.
+class SearchResultListView : public QListView
+{
+    Q_OBJECT
+
+public:
+    SearchResultListView(SearchResultsModel &model, ListLineEnv env, QWidget *parent = nullptr);
+
+    // The line of a row, made on first use and kept until the hits or the fonts change.
+    const SearchResultLine &line(int row) const;
+    // The link of a row in viewport coordinates.
+    QRect linkRect(int row) const;
+    // Drops the laid-out lines (after a change of fonts or scale).
+    void forgetLines();
+
+signals:
+    void hitClicked(int row);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    class LineDelegate;
+
+    SearchResultsModel &model_;
+    ListLineEnv env_;
+    mutable QHash<QUuid, SearchResultLine> lines_;
+};
+
+} // namespace qw

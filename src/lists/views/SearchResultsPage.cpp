@@ -1,0 +1,79 @@
+#include "lists/views/SearchResultsPage.h"
+
+#include "lists/ListOfSearchResultsObject.h"
+#include "lists/views/ListPageHeaderLine.h"
+#include "lists/views/SearchHighlight.h"
+#include "lists/views/SearchInterface.h"
+#include "lists/views/SearchResultListView.h"
+#include "lists/views/SearchResultsModel.h"
+#include "model/settings/DocumentDefaults.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace qw {
+
+SearchResultsPage::SearchResultsPage(ListOfSearchResultsObject &list, ViewEnv env, QWidget *parent)
+    : RefreshingView(std::move(env), parent)
+    , list_(list)
+    , header_(new ListPageHeaderLine(list, list.document(), this->env(), this))
+    , title_(new QLabel(QStringLiteral("Document Search"), this))
+    , model_(new SearchResultsModel(list, this))
+{
+    QPointer<ContentViewState> state = this->env().contentViewState;
+    const ListLineEnv lineEnv{list.document(), [state] { return state ? state->scaleFactor() : 1.0; }};
+    interface_ = new SearchInterface(list, lineEnv, this);
+    results_ = new SearchResultListView(*model_, lineEnv, this);
+    title_->setObjectName(QStringLiteral("listTitle"));
+    title_->setTextFormat(Qt::PlainText);
+
+    auto *column = new QVBoxLayout(this);
+    column->setSpacing(0);
+    column->addWidget(header_);
+    column->addSpacing(10);
+    column->addWidget(title_);
+    column->addSpacing(10);
+    column->addWidget(interface_);
+    column->addSpacing(10);
+    column->addWidget(results_, 1);
+
+    connect(results_, &SearchResultListView::hitClicked, this, &SearchResultsPage::showHit);
+    observe(&list, &ListOfSearchResultsObject::objectWillChange);
+    observe(this->env().contentViewState.data(), &ContentViewState::objectWillChange);
+    refresh();
+}
+
+void SearchResultsPage::showHit(int row)
+{
+    if (row < 0 || row >= list_.searchResults().size())
+        return;
+    SearchHighlight::of(list_, list_.document()).show(list_.searchResults().at(row));
+}
+
+void SearchResultsPage::refresh()
+{
+    const DocumentDefaults *defaults = list_.document() ? list_.document()->documentDefaults() : nullptr;
+    const DocumentDefaults fallback;
+    const DocumentDefaults &settings = defaults ? *defaults : fallback;
+    const int border = qRound(settings.pageBorderWidth());
+    layout()->setContentsMargins(border, std::max(0, border - 10), border, 0);
+    const Font font = settings.chapterTitleFont();
+    title_->setFont(font.withSize(font.pointSize() * env().scaleFactor()).toQFont());
+    header_->refreshPageNumber();
+    interface_->refresh();
+    if (lineScale_ != env().scaleFactor()) {
+        lineScale_ = env().scaleFactor();
+        results_->forgetLines();
+    }
+}
+
+void SearchResultsPage::showEvent(QShowEvent *event)
+{
+    RefreshingView::showEvent(event);
+    // The page is where one types a search: the field takes the keys as soon as it shows.
+    QTimer::singleShot(0, interface_->field(), [field = interface_->field()] { field->setFocus(Qt::OtherFocusReason); });
+}
+
+} // namespace qw

@@ -1,0 +1,260 @@
+#include "lists/ListsFixture.h"
+
+#include "lists/views/ListPageHeaderLine.h"
+#include "lists/views/SearchHighlight.h"
+#include "lists/views/SearchInterface.h"
+#include "lists/views/SearchResultListView.h"
+#include "lists/views/SearchResultPlace.h"
+#include "lists/views/SearchResultsPage.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace qw::test {
+namespace {
+
+class SearchPageTest : public ListsFixture
+{
+protected:
+    void SetUp() override
+    {
+        ListsFixture::SetUp();
+        section = makeSection(1, QStringLiteral("Cells"));
+        chapter = makeChapter(section, 1, QStringLiteral("Membranes"));
+        firstPage = makePage(chapter, 1, QStringLiteral("One"));
+        secondPage = makePage(chapter, 2, QStringLiteral("Two"));
+        env.contentViewState = &viewState;
+    }
+
+    std::unique_ptr<SearchResultsPage> showSearchPage()
+    {
+        auto page = std::make_unique<SearchResultsPage>(*searchResults(), env);
+        page->resize(800, 600);
+        page->show();
+        return page;
+    }
+
+    // Types the string into the field and presses Return, as a user submits a search.
+    static void submit(SearchResultsPage &page, const QString &text, bool regularExpression = false)
+    {
+        page.searchInterface()->regularExpressionSwitch()->setChecked(regularExpression);
+        QLineEdit *field = page.searchInterface()->field();
+        field->clear();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+
+    static QStringList contexts(const SearchResultsPage &page)
+    {
+        QStringList lines;
+        for (int row = 0; row < page.resultList()->model()->rowCount(); ++row)
+            lines.append(page.resultList()->line(row).contextText());
+        return lines;
+    }
+
+    void clickHit(SearchResultsPage &page, int row)
+    {
+        page.resultList()->scrollTo(page.resultList()->model()->index(row, 0));
+        QTest::mouseClick(page.resultList()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          page.resultList()->linkRect(row).center());
+    }
+
+    Section *section = nullptr;
+    Chapter *chapter = nullptr;
+    Page *firstPage = nullptr;
+    Page *secondPage = nullptr;
+    ContentViewState viewState;
+    ViewEnv env;
+};
+
+TEST_F(SearchPageTest, ReturnSearchesWithAccentsLeftOutAndListsHitsInReadingOrder)
+{
+    makeParagraph(secondPage, 1, QStringLiteral("A café on the second page."));
+    makeParagraph(firstPage, 2, QStringLiteral("Le CAFÉ noir, un café crème."));
+    makeParagraph(firstPage, 1, QStringLiteral("Nothing here."), QStringLiteral("Café title"));
+    auto page = showSearchPage();
+    EXPECT_EQ(page->searchInterface()->hitCount()->text(), QStringLiteral("0 hits"));
+    EXPECT_EQ(page->title()->text(), QStringLiteral("Document Search"));
+
+    submit(*page, QStringLiteral("cafe"));
+    page->refreshNow();
+    EXPECT_EQ(searchResults()->searchString(), QStringLiteral("cafe"));
+    EXPECT_EQ(page->searchInterface()->hitCount()->text(), QStringLiteral("4 hits"));
+    const QStringList lines = contexts(*page);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], QStringLiteral("...Café title..."));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("...Le CAFÉ noir")));
+    EXPECT_TRUE(lines[3].contains(QStringLiteral("second page")));
+    // Every occurrence in a context is bold, not only the hit's own.
+    EXPECT_EQ(page->resultList()->line(1).boldRanges().size(), 2);
+    EXPECT_EQ(page->resultList()->line(1).placeText(), QStringLiteral("1.1 - %1").arg(firstPage->pageNumber()));
+    // With hits the search page is the document's last page.
+    EXPECT_EQ(page->headerLine()->pageNumberText(),
+              QStringLiteral("%1 (%1)").arg(searchResults()->pageNumber()));
+}
+
+TEST_F(SearchPageTest, OptionsTakeEffectOnlyOnTheNextSubmit)
+{
+    makeParagraph(firstPage, 1, QStringLiteral("Café cafe"));
+    auto page = showSearchPage();
+    submit(*page, QStringLiteral("cafe"));
+    ASSERT_EQ(searchResults()->searchResults().size(), 2);
+
+    // Switching to a regular expression changes nothing until Return; then accents count.
+    page->searchInterface()->regularExpressionSwitch()->setChecked(true);
+    EXPECT_EQ(searchResults()->searchResults().size(), 2);
+    QTest::keyClick(page->searchInterface()->field(), Qt::Key_Return);
+    EXPECT_EQ(searchResults()->searchResults().size(), 1);
+
+    const QList<std::tuple<const char *, QString, bool, qsizetype>> cases = {
+        {"an empty string finds nothing", QString(), false, 0},
+        {"an invalid pattern finds nothing and says nothing", QStringLiteral("caf("), true, 0},
+        {"a pattern matching the empty string ends", QStringLiteral("x?"), true, 0},
+        {"a pattern matching the empty string before a match ends", QStringLiteral("e*"), true, -1},
+    };
+    for (const auto &[name, text, regularExpression, hits] : cases) {
+        submit(*page, text, regularExpression);
+        drainMainQueue();
+        if (hits >= 0) {
+            EXPECT_EQ(searchResults()->searchResults().size(), hits) << name;
+        }
+        EXPECT_FALSE(searchResults()->isSearching()) << name;
+    }
+}
+
+TEST_F(SearchPageTest, ClickingAHitMarksItsTextAndShowsItsParagraph)
+{
+    Paragraph *paragraph = makeParagraph(firstPage, 1, QStringLiteral("The word résumé is here."), QStringLiteral("Resume"));
+    Note *note = makeNote(paragraph, QStringLiteral("A resume in the note."));
+    auto page = showSearchPage();
+    submit(*page, QStringLiteral("resume"));
+    ASSERT_EQ(searchResults()->searchResults().size(), 3);
+    // Titles, then the paragraph's text, then its note.
+    ASSERT_EQ(searchResults()->searchResults()[1].type(), TypeOfSearchResult::paragraph);
+
+    clickHit(*page, 1);
+    EXPECT_EQ(pageController->displayedObjectID(), paragraph->id());
+    EXPECT_EQ(paragraph->highlightedTextRange(), std::optional(TextRange{9, 6}));
+
+    // Another hit takes the mark over: the note's range is marked, the paragraph's is cleared.
+    pageController->showListOfSearchResults();
+    clickHit(*page, 2);
+    EXPECT_EQ(pageController->displayedObjectID(), paragraph->id());
+    EXPECT_EQ(note->highlightedTextRange(), std::optional(TextRange{2, 6}));
+    EXPECT_FALSE(paragraph->highlightedTextRange());
+
+    // A title hit marks nothing.
+    pageController->showListOfSearchResults();
+    clickHit(*page, 0);
+    EXPECT_EQ(pageController->displayedObjectID(), paragraph->id());
+    EXPECT_FALSE(note->highlightedTextRange());
+    EXPECT_FALSE(paragraph->highlightedTextRange());
+}
+
+TEST_F(SearchPageTest, MarkGoesOnEditOrLeavingAndIsClippedToTheCurrentText)
+{
+    Paragraph *paragraph = makeParagraph(firstPage, 1, QStringLiteral("abc target"));
+    searchResults()->search(QStringLiteral("target"), false);
+    ASSERT_EQ(searchResults()->searchResults().size(), 1);
+    const SearchResult hit = searchResults()->searchResults().constFirst();
+    SearchHighlight &highlight = SearchHighlight::of(*searchResults(), document.get());
+
+    highlight.show(hit);
+    ASSERT_EQ(paragraph->highlightedTextRange(), std::optional(TextRange{4, 6}));
+    paragraph->setText(AttributedString(QStringLiteral("abc targ")));
+    EXPECT_FALSE(paragraph->highlightedTextRange()) << "an edit of the text ends the mark";
+
+    // The hit now reaches past the text's end: only what is left of it is marked.
+    highlight.show(hit);
+    EXPECT_EQ(paragraph->highlightedTextRange(), std::optional(TextRange{4, 4}));
+    pageController->showTableOfContent();
+    EXPECT_FALSE(paragraph->highlightedTextRange()) << "leaving the paragraph ends the mark";
+
+    // Nothing of the hit is left: nothing is marked, and the paragraph is still shown.
+    paragraph->setText(AttributedString(QStringLiteral("abc")));
+    highlight.show(hit);
+    EXPECT_FALSE(paragraph->highlightedTextRange());
+    EXPECT_EQ(pageController->displayedObjectID(), paragraph->id());
+}
+
+TEST_F(SearchPageTest, PlaceTextNamesSectionChapterAndPage)
+{
+    Chapter *loose = makeChapter(nullptr, 2, QStringLiteral("Loose chapter"));
+    Page *loosePage = makePage(loose, 1, QStringLiteral("Loose page"));
+    Paragraph *inChapter = makeParagraph(secondPage, 1, QStringLiteral("needle"));
+    Paragraph *unplaced = insertParagraph(*context, nullptr, 1);
+    unplaced->setText(AttributedString(QStringLiteral("needle")));
+    section->setTitle(QStringLiteral("needle section"));
+    loosePage->setTitle(QStringLiteral("needle"));
+    Paragraph *deleted = makeParagraph(firstPage, 1, QStringLiteral("needle"));
+
+    const QList<SearchResult> hits = searchDocument(context.get(), QStringLiteral("needle"), false);
+    ASSERT_TRUE(context->deleteObject(deleted).ok());
+    QHash<DisplayableID, QString> places;
+    for (const SearchResult &hit : hits)
+        places.insert(hit.displayedPageID(), searchResultPlaceText(hit, document.get()));
+    EXPECT_EQ(places.value(inChapter->id()), QStringLiteral("1.1 - %1").arg(secondPage->pageNumber()));
+    EXPECT_EQ(places.value(unplaced->id()), QStringLiteral("0"));
+    EXPECT_EQ(places.value(section->id()), QString::number(section->pageNumber())) << "a section hit has no chapter";
+    EXPECT_EQ(places.value(loosePage->id()), QStringLiteral("1 - %1").arg(loosePage->pageNumber()))
+        << "a chapter without a section";
+    EXPECT_EQ(places.value(deleted->id()), QString::number(firstPage->pageNumber())) << "a hit deleted since";
+    for (const SearchResult &hit : hits)
+        EXPECT_EQ(searchResultPlaceText(hit, nullptr), QString::number(hit.pageNumber()));
+}
+
+TEST_F(SearchPageTest, LongSearchListsFirstHitsAtOnceAndCanBeStopped)
+{
+    // More pages of hits than the first slice of a search takes.
+    for (int pageIndex = 0; pageIndex < 12; ++pageIndex) {
+        Page *page = makePage(chapter, 10 + pageIndex);
+        for (int index = 0; index < 40; ++index)
+            makeParagraph(page, index, QStringLiteral("word %1 word").arg(index));
+    }
+    auto page = showSearchPage();
+    submit(*page, QStringLiteral("word"));
+    ASSERT_TRUE(searchResults()->isSearching());
+    const qsizetype first = searchResults()->searchResults().size();
+    EXPECT_GE(first, ListOfSearchResultsObject::firstScreenHits);
+    EXPECT_LT(first, 12 * 40 * 2);
+    EXPECT_EQ(page->resultList()->model()->rowCount(), first);
+    EXPECT_TRUE(page->searchInterface()->stopButton()->isVisibleTo(page.get()));
+
+    QTest::mouseClick(page->searchInterface()->stopButton(), Qt::LeftButton);
+    EXPECT_FALSE(searchResults()->isSearching());
+    EXPECT_FALSE(page->searchInterface()->stopButton()->isVisibleTo(page.get()));
+    drainMainQueue();
+    EXPECT_EQ(searchResults()->searchResults().size(), first) << "a stopped search keeps its hits and adds none";
+
+    // Left to run, the search appends the rest as rows after those listed.
+    submit(*page, QStringLiteral("word"));
+    const QPersistentModelIndex firstRow = page->resultList()->model()->index(0, 0);
+    drainMainQueue();
+    EXPECT_EQ(searchResults()->searchResults().size(), 12 * 40 * 2);
+    EXPECT_EQ(page->resultList()->model()->rowCount(), 12 * 40 * 2);
+    EXPECT_TRUE(firstRow.isValid()) << "appended hits must not reset the rows already listed";
+    EXPECT_FALSE(page->searchInterface()->stopButton()->isVisibleTo(page.get()));
+}
+
+TEST_F(SearchPageTest, ReturningToThePageShowsTheLastSubmittedSearch)
+{
+    makeParagraph(firstPage, 1, QStringLiteral("alpha beta"));
+    {
+        auto page = showSearchPage();
+        submit(*page, QStringLiteral("alpha"), true);
+        QTest::keyClicks(page->searchInterface()->field(), QStringLiteral(" typed"));
+    }
+    auto again = showSearchPage();
+    EXPECT_EQ(again->searchInterface()->field()->text(), QStringLiteral("alpha"));
+    EXPECT_FALSE(again->searchInterface()->regularExpressionSwitch()->isChecked());
+    EXPECT_EQ(again->searchInterface()->hitCount()->text(), QStringLiteral("1 hits"));
+    EXPECT_EQ(again->resultList()->model()->rowCount(), 1);
+    again->headerLine()->tocLink()->click();
+    EXPECT_EQ(pageController->displayedObjectID(), page(DynamicPageType::tableOfContent)->id());
+}
+
+} // namespace
+} // namespace qw::test
