@@ -4,6 +4,7 @@
 #include "items/TextHolder.h"
 #include "model/FileReference.h"
 #include "platform/MainQueue.h"
+#include "platform/UndoManager.h"
 #include "text/ExclusionTextLayout.h"
 #include "text/ParagraphItemHostingController.h"
 #include "text/ParagraphItemViewFactory.h"
@@ -235,13 +236,13 @@ std::optional<QRectF> ParagraphItemHosting::insertItemPlaceholder(ParagraphItem 
     }
     const QString family = at > 0 ? text_.paragraphTextFont().family() : QString();
     const QTextCharFormat format = placeholderFormat(before, PlaceholderKey::paragraphItem,
-                                                     item.id().toString(QUuid::WithoutBraces), family);
+                                                     item.id().toString(QUuid::WithoutBraces).toUpper(), family);
     text_.editWithoutTypingStep([&](QTextCursor &cursor) {
         cursor.setPosition(at);
         cursor.insertText(QString(QChar(QChar::ObjectReplacementCharacter)), at > 0 ? format : [&] {
             // At the start the placeholder carries only its key.
             TextAttributes only;
-            only.set(QLatin1String(PlaceholderKey::paragraphItem), item.id().toString(QUuid::WithoutBraces));
+            only.set(QLatin1String(PlaceholderKey::paragraphItem), item.id().toString(QUuid::WithoutBraces).toUpper());
             return AttributedString::charFormatFor(only);
         }());
     });
@@ -289,6 +290,8 @@ ParagraphItem *ParagraphItemHosting::paragraphItem(const QUuid &itemId) const
 
 void ParagraphItemHosting::syncItemCharacterIndices()
 {
+    // Bookkeeping: never a step of the user's undo history.
+    const UndoRegistrationDisabler bookkeeping(text_.undoManager());
     for (const PlaceholderPosition &anchor : paragraphItemAnchors())
         if (ParagraphItem *item = paragraphItem(anchor.id); item && item->characterIndex() != anchor.location)
             item->setCharacterIndex(anchor.location);

@@ -17,6 +17,7 @@
 #include "text/FileDropQuestion.h"
 #include "text/ParagraphItemHosting.h"
 #include "text/PastedItem.h"
+#include "text/TextAnchorsAndLinks.h"
 #include "window/ParagraphViewState.h"
 #include "text/ParagraphTextDocument.h"
 #include "text/ParagraphTextEdit.h"
@@ -109,7 +110,8 @@ ParagraphTextController::ParagraphTextController(ModelObject *holder, ParagraphP
                   viewState_->requestRightAlignedViewReposition();
           },
           options_.clock)),
-      itemHosting_(std::make_unique<ParagraphItemHosting>(*this))
+      itemHosting_(std::make_unique<ParagraphItemHosting>(*this)),
+      anchorsAndLinks_(std::make_unique<TextAnchorsAndLinks>(*this))
 {
     if (!holder_) {
         qInfo().noquote() << QStringLiteral("Severe error when initializing a ParagraphNSViewController");
@@ -129,6 +131,7 @@ ParagraphTextController::~ParagraphTextController()
     // published any more: the view state may already be gone with the view.
     viewState_ = nullptr;
     itemHosting_.reset();
+    anchorsAndLinks_.reset();
     if (observing_)
         throttle_->flush();
 }
@@ -256,6 +259,26 @@ void ParagraphTextController::editWithoutTypingStep(const std::function<void(QTe
     untrackedEdit_ = false;
     // Written at once, so a typing step that starts next remembers the text with this edit.
     throttle_->flush();
+}
+
+void ParagraphTextController::editAsPartOfUndoStep(const std::function<void(QTextCursor &)> &edit)
+{
+    if (burstOpen_)
+        endTypingBurst();
+    const AttributedString before = committed_;
+    const int cursor = view_ ? view_->textCursor().position() : 0;
+    editWithoutTypingStep(edit);
+    UndoManager *manager = undoManager();
+    if (manager && manager->isUndoRegistrationEnabled() && committed_ != before)
+        registerTypingStep(manager, TypingStepState{this, context_, holder_, before, cursor});
+}
+
+void ParagraphTextController::editShownTextOnly(const std::function<void(QTextCursor &)> &edit)
+{
+    loading_ = true;
+    QTextCursor cursor(document_.get());
+    edit(cursor);
+    loading_ = false;
 }
 
 void ParagraphTextController::viewFrameDidChange()
@@ -400,6 +423,8 @@ void ParagraphTextController::viewWillDisappear()
     if (observing_)
         syncItemCharacterIndices();
     commitEditing();
+    if (observing_)
+        anchorsAndLinks_->syncAnchorsAndLinks();
     cancelObservers();
 }
 

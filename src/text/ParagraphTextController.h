@@ -28,6 +28,7 @@ class Paragraph;
 class ParagraphProtocol;
 class ParagraphItem;
 class ParagraphItemHosting;
+class TextAnchorsAndLinks;
 class ParagraphTextDocument;
 class ParagraphTextEdit;
 class ParagraphTextViewState;
@@ -167,6 +168,14 @@ public:
     // An edit of the text that is no typing (placeholders put in or taken out by the text system): it ends
     // the typing burst in progress, reaches the stored text by the write-back and is no undo step of its own.
     void editWithoutTypingStep(const std::function<void(QTextCursor &)> &edit);
+    // As editWithoutTypingStep, but the edit becomes part of the undo group open now: undoing the group
+    // brings back the text from before the edit (redo the edited text).
+    void editAsPartOfUndoStep(const std::function<void(QTextCursor &)> &edit);
+    // An edit of what the editor shows only, never written into the model (the view is going away).
+    void editShownTextOnly(const std::function<void(QTextCursor &)> &edit);
+
+    // The anchors and links of the paragraph's text.
+    TextAnchorsAndLinks &anchorsAndLinks() const { return *anchorsAndLinks_; }
 
     // Pastes an item archive or image data as a new item at `index` (the item's view follows on the next
     // update pass); false when the data holds neither, so the caller pastes its text. A failure is shown.
@@ -212,6 +221,7 @@ private:
     std::unique_ptr<WriteBackThrottle> resizeThrottle_;
     std::unique_ptr<WriteBackThrottle> frameThrottle_;
     std::unique_ptr<ParagraphItemHosting> itemHosting_;
+    std::unique_ptr<TextAnchorsAndLinks> anchorsAndLinks_;
     QMetaObject::Connection viewStateConnection_;
     bool itemUpdatePassScheduled_ = false;
     bool untrackedEdit_ = false;

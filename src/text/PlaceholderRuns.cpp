@@ -30,8 +30,14 @@ std::vector<PlaceholderRun> placeholderRuns(const QTextDocument &document, const
             if (end <= start)
                 continue;
             const QString value = placeholderValue(piece.charFormat(), key);
-            if (!value.isEmpty())
-                runs.push_back({value, start, end - start});
+            if (value.isEmpty())
+                continue;
+            // Only the object replacement characters count: a character typed or pasted next to a
+            // placeholder may have taken its attributes over.
+            const QString characters = piece.text();
+            for (int position = start; position < end; ++position)
+                if (characters.at(position - piece.position()) == QChar::ObjectReplacementCharacter)
+                    runs.push_back({value, position, 1});
         }
     }
     return runs;

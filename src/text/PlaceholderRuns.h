@@ -20,8 +20,9 @@ struct PlaceholderRun
     int length = 0;
 };
 
-// The runs of the key's string values within the range (the whole text without one), in text order.
-// Runs are cut at the range's ends.
+// The placeholders (U+FFFC characters) carrying a string under the key within the range (the whole text
+// without one), in text order, one run of length 1 each. Other characters that carry the key (having taken
+// a placeholder's attributes over) are no placeholders.
 std::vector<PlaceholderRun> placeholderRuns(const QTextDocument &document, const char *key,
                                             std::optional<TextRange> range = std::nullopt);
 // The string under the key in the character format; empty when there is none.

@@ -1,0 +1,167 @@
+#include "model/Link.h"
+#include "model/LinkTarget.h"
+#include "model/ModelFixture.h"
+#include "model/ModelNotifications.h"
+#include "model/Note.h"
+#include "model/Paragraph.h"
+#include "support/MainQueueDrain.h"
+#include "support/NotificationRecorder.h"
+#include "text/NoteTextController.h"
+#include "text/ParagraphTextController.h"
+#include "text/ParagraphTextDocument.h"
+#include "text/ParagraphTextEdit.h"
+#include "text/TextAnchorsAndLinks.h"
+
+#include <QTextCursor>
+
+#include <gtest/gtest.h>
+
+namespace qw::test {
+namespace {
+
+constexpr QChar markCharacter(QChar::ObjectReplacementCharacter);
+
+class TextAnchorsAndLinksTest : public ModelFixture
+{
+protected:
+    void SetUp() override
+    {
+        ModelFixture::SetUp();
+        paragraph = makeParagraph(makePage(makeChapter(makeSection(1), 1), 1), 1);
+        paragraph->setText(AttributedString(QStringLiteral("One two three four"),
+                                            TextAttributes::withFontAndStyle(Font(QStringLiteral("DejaVu Serif"), 12),
+                                                                             ParagraphStyle::defaultStyle())));
+        undoManager.removeAllActions();
+        TextControllerOptions options;
+        options.availableWidth = [] { return 400.0; };
+        controller = std::make_unique<ParagraphTextController>(paragraph, options);
+        view = std::make_unique<ParagraphTextEdit>(controller.get());
+    }
+
+    void TearDown() override
+    {
+        view.reset();
+        controller.reset();
+        ModelFixture::TearDown();
+    }
+
+    TextAnchorsAndLinks &marks() const { return controller->anchorsAndLinks(); }
+    QString shownText() const { return controller->document()->toPlainText(); }
+    QString storedText() const { return paragraph->text().value_or(AttributedString()).string(); }
+    void removeCharacter(int position)
+    {
+        QTextCursor cursor(controller->document());
+        cursor.setPosition(position);
+        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+
+    Paragraph *paragraph = nullptr;
+    std::unique_ptr<ParagraphTextController> controller;
+    std::unique_ptr<ParagraphTextEdit> view;
+};
+
+TEST_F(TextAnchorsAndLinksTest, AnAnchorAndItsPlaceholderAreOneUndoStep)
+{
+    NotificationRecorder recorder(ModelNotification::linkTargetsChanged);
+    LinkTarget *anchor = marks().insertLinkTarget(4, QStringLiteral("Start"));
+    ASSERT_TRUE(anchor);
+    EXPECT_EQ(anchor->characterIndex(), 4);
+    EXPECT_EQ(anchor->name(), QStringLiteral("Start"));
+    EXPECT_EQ(shownText().indexOf(markCharacter), 4);
+    EXPECT_EQ(storedText().indexOf(markCharacter), 4);
+    EXPECT_EQ(marks().linkTargetAnchors(), (std::vector<PlaceholderPosition>{{anchor->id(), 4}}));
+    EXPECT_EQ(marks().linkTarget(anchor->id()), anchor);
+    EXPECT_EQ(recorder.count(), 1);
+    EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("New Anchor"));
+
+    ASSERT_TRUE(undoManager.undo());
+    EXPECT_TRUE(anchor->isDeleted());
+    EXPECT_EQ(shownText(), QStringLiteral("One two three four")) << "no orphan placeholder after undo";
+    EXPECT_EQ(storedText(), QStringLiteral("One two three four"));
+    ASSERT_TRUE(undoManager.redo());
+    EXPECT_FALSE(anchor->isDeleted());
+    EXPECT_EQ(shownText().indexOf(markCharacter), 4);
+
+    Link *link = marks().insertLink(0, anchor);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->linkTarget(), anchor);
+    EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("New Link"));
+    EXPECT_EQ(marks().linkAnchors(), (std::vector<PlaceholderPosition>{{link->id(), 0}}));
+    EXPECT_EQ(marks().linkTargetAnchors().front().location, 5);
+}
+
+TEST_F(TextAnchorsAndLinksTest, SyncFollowsTheTextDeletesWhatLostItsPlaceholderAndStripsOrphans)
+{
+    LinkTarget *kept = marks().insertLinkTarget(3, QStringLiteral("Kept"));
+    LinkTarget *lost = marks().insertLinkTarget(8, QStringLiteral("Lost"));
+    LinkTarget *gone = marks().insertLinkTarget(12, QStringLiteral("Gone"));
+    Link *link = marks().insertLink(16, kept);
+    // "One\uFFFC two\uFFFC thr\uFFFCee \uFFFCfour"-like: then the user deletes the second anchor's mark,
+    // and the third anchor is deleted elsewhere (its mark stays).
+    ASSERT_TRUE(context->deleteObject(gone).ok());
+    const int lostAt = marks().linkTargetAnchors().at(1).location;
+    removeCharacter(lostAt);
+    controller->commitEditing();
+    undoManager.removeAllActions();
+
+    NotificationRecorder recorder(ModelNotification::linkTargetsChanged);
+    marks().syncAnchorsAndLinks();
+    EXPECT_TRUE(lost->isDeleted());
+    EXPECT_FALSE(kept->isDeleted());
+    EXPECT_EQ(kept->characterIndex(), 3);
+    EXPECT_EQ(shownText().count(markCharacter), 2) << "the orphan of the deleted anchor is stripped";
+    EXPECT_EQ(link->characterIndex(), marks().linkAnchors().front().location)
+        << "links are placed in the text after the stripping";
+    EXPECT_EQ(recorder.count(), 1);
+    EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("Delete Anchors and Links"));
+    EXPECT_EQ(storedText().count(markCharacter), 3) << "stripping changes the shown text only";
+
+    ASSERT_TRUE(undoManager.undo());
+    EXPECT_FALSE(lost->isDeleted());
+}
+
+TEST_F(TextAnchorsAndLinksTest, SyncEdgeCases)
+{
+    // A later second placeholder of the same anchor is stripped; positions alone make no undo step.
+    LinkTarget *anchor = marks().insertLinkTarget(0, QStringLiteral("Twice"));
+    QTextCursor cursor(controller->document());
+    cursor.setPosition(0);
+    cursor.setPosition(1, QTextCursor::KeepAnchor);
+    const QTextCharFormat mark = cursor.charFormat();
+    cursor.setPosition(10);
+    cursor.insertText(QString(markCharacter), mark);
+    cursor.setPosition(0);
+    cursor.insertText(QStringLiteral(">"));
+    controller->commitEditing();
+    undoManager.removeAllActions();
+    marks().syncAnchorsAndLinks();
+    EXPECT_EQ(anchor->characterIndex(), 1);
+    EXPECT_EQ(shownText().count(markCharacter), 1);
+    EXPECT_FALSE(undoManager.canUndo());
+
+    // A paragraph without anchors keeps the anchor placeholders it holds.
+    ASSERT_TRUE(context->deleteObject(anchor).ok());
+    marks().syncAnchorsAndLinks();
+    EXPECT_EQ(shownText().count(markCharacter), 1);
+}
+
+TEST_F(TextAnchorsAndLinksTest, ASideNoteHoldsNoAnchors)
+{
+    Note *note = insertNote(*context, paragraph);
+    NoteTextController noteText(note);
+    EXPECT_EQ(noteText.anchorsAndLinks().insertLinkTarget(0, QStringLiteral("No")), nullptr);
+    EXPECT_TRUE(paragraph->linkTargets().isEmpty());
+}
+
+TEST_F(TextAnchorsAndLinksTest, TheViewGoingAwaySyncsAnchors)
+{
+    LinkTarget *anchor = marks().insertLinkTarget(8, QStringLiteral("Moves"));
+    QTextCursor cursor(controller->document());
+    cursor.insertText(QStringLiteral("Well. "));
+    controller->viewWillDisappear();
+    EXPECT_EQ(anchor->characterIndex(), 14);
+}
+
+} // namespace
+} // namespace qw::test
