@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/Alert.h"
+#include "platform/Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class QMimeData;
+
+namespace qw {
+
+class Figure;
+class ParagraphItemViewState;
+
+// A new image for a figure from the clipboard or from a dropped file. The data is normalised first (a
+// one-page PDF kept as it is, any other readable image turned into PNG, anything else refused), then
+// written into the document's resources under a free name ("pastedImage.png", "pastedImage_1.png", ...,
+// or the dropped file's name) and given to the figure, with undo when it replaces an image. The figure
+// keeps its shown width and takes the new image's proportions.
+//
+// Only local files are taken from a drop, and only regular files no larger than maximumFileBytes; image
+// data is decoded with the image reader's allocation limit, so a hostile file is refused, never trusted.
+class FigureImagePaste
+{
+public:
+    static constexpr int storeErrorCode = 11;
+    static constexpr qint64 maximumFileBytes = 256LL * 1024 * 1024;
+
+    // What a paste or drop came to: the alert to show, if any; `stored` when the figure has a new image.
+    struct Outcome
+    {
+        bool stored = false;
+        std::optional<Alert> alert;
+    };
+
+    // PDF data first, else the first image format the data holds, else a pasted picture as PNG; none when
+    // the data holds no image.
+    static std::optional<QByteArray> pastedImageData(const QMimeData &data);
+    static bool canPaste(const QMimeData &data) { return pastedImageData(data).has_value(); }
+    // The first local file of a drop.
+    static std::optional<QString> droppedFile(const QMimeData &data);
+
+    // Refused data: the alert "The image could not be pasted.".
+    static Outcome paste(Figure *figure, ParagraphItemViewState *state, const QMimeData &data);
+    // A refused or unreadable file changes nothing and shows nothing.
+    static Outcome drop(Figure *figure, ParagraphItemViewState *state, const QMimeData &data);
+
+    // Writes normalised data under "<baseName>.<extension>" (baseName "pastedImage" when it is no plain
+    // file name) and gives it to the figure. Nothing without an open document.
+    static Status storeImageData(Figure *figure, const QByteArray &data, const QString &extension, const QString &baseName);
+    // The shown width kept, the height from the image's proportions; asks for new exclusion paths.
+    static void fitFrameToImage(Figure *figure, ParagraphItemViewState *state);
+
+private:
+    static Outcome store(Figure *figure, ParagraphItemViewState *state, const QByteArray &data,
+                         const QString &baseName, bool alertWhenRefused);
+};
+
+} // namespace qw

@@ -1,0 +1,62 @@
+#include "media/FileReferenceLegend.h"
+
+#include "media/ItemLegend.h"
+#include "model/FileReference.h"
+#include "platform/text/Font.h"
+#include "window/ParagraphItemViewState.h"
+#include "window/ParagraphViewState.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+
+namespace qw {
+
+FileReferenceLegend::FileReferenceLegend(FileReference *reference, ParagraphItemViewState *state, QWidget *parent)
+    : QWidget(parent), reference_(reference), state_(state), field_(new QLineEdit(this))
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(field_, 0, Qt::AlignTop);
+    field_->setFrame(false);
+    field_->setPlaceholderText(QStringLiteral("Info"));
+    field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    connect(field_, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (reference_ && !reference_->isDeleted())
+            reference_->setLegend(text);
+        measure();
+    });
+    connect(field_, &QLineEdit::returnPressed, this, [this] {
+        fitItemFrame(state_, legendSize_);
+        if (state_->exclusionPathsRequireUpdate())
+            state_->requestExclusionPathUpdate();
+    });
+    refresh(1.0);
+}
+
+void FileReferenceLegend::refresh(double scale)
+{
+    if (!reference_ || reference_->isDeleted())
+        return;
+    field_->setFont(ItemLegend::scaledLegendFont(reference_, scale).toQFont());
+    if (!field_->hasFocus() && field_->text() != reference_->legend())
+        field_->setText(reference_->legend());
+    measure();
+}
+
+void FileReferenceLegend::measure()
+{
+    const QFontMetricsF metrics(field_->font());
+    const QString shown = field_->text().isEmpty() ? field_->placeholderText() : field_->text();
+    legendSize_ = QSizeF(std::ceil(metrics.horizontalAdvance(shown)) + 8, std::ceil(metrics.height()) + 2);
+    field_->setFixedSize(legendSize_.toSize());
+    state_->legendSize = legendSize_;
+}
+
+void FileReferenceLegend::fitItemFrame(ParagraphItemViewState *state, QSizeF legendSize)
+{
+    state->setItemFrame(QRectF(state->itemFrame().topLeft(), frameSize(legendSize)));
+    if (ParagraphViewState *text = state->paragraphViewState())
+        text->setRequiresContentSizeRefresh(true);
+}
+
+} // namespace qw

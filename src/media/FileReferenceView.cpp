@@ -1,0 +1,203 @@
+#include "media/FileReferenceView.h"
+
+#include "items/FileReferenceFile.h"
+#include "items/ItemDeletion.h"
+#include "items/ItemPasteboard.h"
+#include "media/DragGesture.h"
+#include "media/FileReferenceLegend.h"
+#include "media/ItemViewDialogs.h"
+#include "model/FileReference.h"
+#include "platform/MainQueue.h"
+#include "platform/store/ObjectChangeNotifier.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+
+namespace qw {
+
+namespace {
+
+class FileIconCanvas : public QWidget
+{
+public:
+    FileIconCanvas(std::function<QImage()> image, QWidget *parent) : QWidget(parent), image_(std::move(image))
+    {
+        setFocusPolicy(Qt::ClickFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(rect()), image_());
+        if (hasFocus()) {
+            painter.setPen(QPen(palette().highlight(), 1));
+            painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        }
+    }
+
+private:
+    std::function<QImage()> image_;
+};
+
+} // namespace
+
+FileReferenceView::FileReferenceView(FileReference *reference, ParagraphItemHost *host, ViewEnv env,
+                                     std::function<void()> requestSubviewsUpdate, QWidget *parent)
+    : QWidget(parent), env_(std::move(env)), requestSubviewsUpdate_(std::move(requestSubviewsUpdate)),
+      state_(new ParagraphItemViewState(this)), shell_(reference, state_, 0.0, QString()), drag_(state_),
+      icon_(new FileIconCanvas([this] { return iconImage(); }, this)),
+      legend_(new FileReferenceLegend(reference, state_, this))
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(5);
+    row->setSizeConstraint(QLayout::SetFixedSize);
+    row->addWidget(icon_, 0, Qt::AlignVCenter);
+    row->addWidget(legend_, 0, Qt::AlignVCenter);
+    icon_->installEventFilter(this);
+
+    auto *gesture = new DragGesture(this);
+    connect(gesture, &DragGesture::dragChanged, this, [this](QSizeF moved) { drag_.moveChanged(moved); });
+    connect(gesture, &DragGesture::dragEnded, this, [this] { drag_.moveEnded(); });
+
+    shell_.setUpViewState(env_.contentViewState);
+    if (host)
+        state_->setHost(host);
+    connect(&shell_, &ItemViewShell::scaleFactorDidChange, this, &FileReferenceView::refresh);
+    if (env_.contentViewState) {
+        connect(env_.contentViewState, &ContentViewState::objectWillChange, this, [this] {
+            postToMain(this, [this] {
+                if (env_.contentViewState)
+                    shell_.scaleFactorChanged(env_.contentViewState->scaleFactor());
+            });
+        });
+    }
+    if (reference)
+        connect(reference->changeNotifier(), &ObjectChangeNotifier::objectWillChange, this,
+                [this] { postToMain(this, [this] { refresh(); }); });
+    refresh();
+}
+
+FileReferenceView::~FileReferenceView()
+{
+    if (state_)
+        state_->reportFocus(false);
+}
+
+FileReference *FileReferenceView::reference() const
+{
+    return static_cast<FileReference *>(shell_.item());
+}
+
+QString FileReferenceView::helpText() const
+{
+    const QString hint = QStringLiteral("Drag to move - Double Click to open");
+    FileReference *shown = reference();
+    const QString name = shown ? FileReferenceFile::fileName(shown) : QString();
+    // A line feed: Qt's tooltips do not break at a carriage return.
+    return name.isEmpty() ? hint : hint + QStringLiteral("\nFile Name: \"") + name + QLatin1Char('"');
+}
+
+QImage FileReferenceView::iconImage() const
+{
+    FileReference *shown = reference();
+    if (shown && !shown->iconData().isEmpty()) {
+        const QImage recorded = FileReferenceFile::fileIcon(shown);
+        if (!recorded.isNull())
+            return recorded;
+    }
+    const int side = FileReferenceFile::iconSize;
+    if (const std::optional<QString> path = shown ? FileReferenceFile::resolvedPath(shown) : std::nullopt) {
+        const QIcon themed = QFileIconProvider().icon(QFileInfo(*path));
+        if (!themed.isNull() && !themed.availableSizes().isEmpty())
+            return themed.pixmap(side, side).toImage();
+    }
+    return style()->standardIcon(QStyle::SP_FileIcon).pixmap(side, side).toImage();
+}
+
+void FileReferenceView::refresh()
+{
+    const double side = iconSide * shell_.scaleFactor();
+    icon_->setFixedSize(QSizeF(side, side).toSize());
+    icon_->setToolTip(helpText());
+    legend_->refresh(shell_.scaleFactor());
+    icon_->update();
+}
+
+void FileReferenceView::openFile()
+{
+    FileReference *shown = reference();
+    if (!shown)
+        return;
+    const std::optional<Alert> failure = FileReferenceFile::openFile(
+        shown, [this](const QString &path) { return ItemViewDialogs::confirmOpening(path, this); },
+        [](const QUrl &url) { return ItemViewDialogs::hooks().openUrl && ItemViewDialogs::hooks().openUrl(url); });
+    if (failure)
+        ItemViewDialogs::showAlertLater(*failure, this);
+}
+
+void FileReferenceView::removeFileReference()
+{
+    FileReference *shown = reference();
+    if (!shown || !shown->context())
+        return;
+    if (Status deleted = ItemDeletion::deleteItem(shown); !deleted)
+        return;
+    if (requestSubviewsUpdate_)
+        requestSubviewsUpdate_();
+}
+
+void FileReferenceView::fitItemFrame()
+{
+    if (state_)
+        FileReferenceLegend::fitItemFrame(state_, state_->legendSize);
+}
+
+void FileReferenceView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    postToMainAfter(fitDelayMilliseconds, this, [this] { fitItemFrame(); });
+}
+
+bool FileReferenceView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == icon_ && state_) {
+        switch (event->type()) {
+        case QEvent::MouseButtonDblClick:
+            openFile();
+            return true;
+        case QEvent::FocusIn:
+            state_->reportFocus(true);
+            break;
+        case QEvent::FocusOut:
+            state_->reportFocus(false);
+            break;
+        case QEvent::KeyPress: {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->matches(QKeySequence::Delete) || key->key() == Qt::Key_Backspace) {
+                removeFileReference();
+                return true;
+            }
+            if (key->matches(QKeySequence::Copy)) {
+                if (FileReference *shown = reference())
+                    QApplication::clipboard()->setMimeData(ItemPasteboard::mimeData(*shown).release());
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace qw

@@ -1,0 +1,216 @@
+#include "media/MovieView.h"
+
+#include "items/MovieFile.h"
+#include "media/ItemViewDialogs.h"
+#include "media/MovieTransport.h"
+#include "model/Movie.h"
+
+#include <QAudioOutput>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMediaPlayer>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QSlider>
+#include <QStyle>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <QWheelEvent>
+
+namespace qw {
+
+namespace {
+
+ItemView::Kind movieKind()
+{
+    ItemView::Kind kind;
+    kind.smallWidthThreshold = MovieView::smallWidthThreshold;
+    kind.largeHelpText = QStringLiteral("Pinch to zoom");
+    kind.legendLabel = QStringLiteral("Movie ");
+    kind.legendPlaceholder = QStringLiteral("Movie Legend");
+    kind.menuHelpText = QStringLiteral("Movie commands");
+    kind.moveHelpText = QStringLiteral("Select and move the movie view");
+    kind.openEntry = true;
+    return kind;
+}
+
+class MovieCanvas : public QWidget
+{
+public:
+    MovieCanvas(std::function<void(QWidget *)> paint, QWidget *parent) : QWidget(parent), paint_(std::move(paint))
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { paint_(this); }
+
+private:
+    std::function<void(QWidget *)> paint_;
+};
+
+} // namespace
+
+MovieView::MovieView(Movie *movie, ParagraphItemHost *host, ViewEnv env, QWidget *parent)
+    : ItemView(movie, host, std::move(env), movieKind(), parent)
+{
+    auto *box = new QWidget(this);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    canvas_ = new MovieCanvas([this](QWidget *canvas) { paintVideo(canvas); }, box);
+    canvas_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    canvas_->installEventFilter(this);
+    column->addWidget(canvas_, 1);
+
+    auto *bar = new QWidget(box);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(2, 0, 2, 0);
+    row->setSpacing(4);
+    playButton_ = new QToolButton(bar);
+    playButton_->setAutoRaise(true);
+    playButton_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    playButton_->setToolTip(QStringLiteral("Play"));
+    connect(playButton_, &QToolButton::clicked, this, &MovieView::togglePlaying);
+    slider_ = new QSlider(Qt::Horizontal, bar);
+    slider_->setRange(0, 0);
+    connect(slider_, &QSlider::sliderMoved, this, [this](int position) {
+        if (player_)
+            player_->setPosition(position);
+    });
+    time_ = new QLabel(MovieTransport::positionText(0, 0), bar);
+    QFont small = time_->font();
+    small.setPixelSize(10);
+    time_->setFont(small);
+    row->addWidget(playButton_);
+    row->addWidget(slider_, 1);
+    row->addWidget(time_);
+    column->addWidget(bar);
+    if (this->env().print.printing)
+        bar->hide();
+    setContent(box);
+}
+
+MovieView::~MovieView()
+{
+    if (player_)
+        player_->stop();
+}
+
+Movie *MovieView::movie() const
+{
+    return static_cast<Movie *>(item());
+}
+
+std::optional<double> MovieView::heightToWidthRatio() const
+{
+    const Movie *shown = movie();
+    const double ratio = shown ? shown->movieAspectRatio() : 0.0;
+    return ratio > 0 ? ratio : 0.5625;
+}
+
+void MovieView::makePlayer()
+{
+    if (player_)
+        return;
+    const Movie *shown = movie();
+    const QString path = shown ? MovieFile::movieFilePath(shown) : QString();
+    if (path.isEmpty())
+        return;
+    player_ = new QMediaPlayer(this);
+    audio_ = new QAudioOutput(this);
+    sink_ = new QVideoSink(this);
+    player_->setAudioOutput(audio_);
+    player_->setVideoSink(sink_);
+    connect(sink_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
+        frame_ = frame.toImage();
+        canvas_->update();
+    });
+    connect(player_, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
+        slider_->setRange(0, int(std::min<qint64>(duration, std::numeric_limits<int>::max())));
+        showPosition();
+    });
+    connect(player_, &QMediaPlayer::positionChanged, this, [this] { showPosition(); });
+    connect(player_, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState playback) {
+        const bool playing = playback == QMediaPlayer::PlayingState;
+        playButton_->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+        playButton_->setToolTip(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
+    });
+    player_->setSource(QUrl::fromLocalFile(path));
+}
+
+void MovieView::togglePlaying()
+{
+    makePlayer();
+    if (!player_)
+        return;
+    if (player_->playbackState() == QMediaPlayer::PlayingState)
+        player_->pause();
+    else
+        player_->play();
+}
+
+void MovieView::showPosition()
+{
+    if (!player_)
+        return;
+    if (!slider_->isSliderDown())
+        slider_->setValue(int(std::min<qint64>(player_->position(), std::numeric_limits<int>::max())));
+    time_->setText(MovieTransport::positionText(player_->position(), player_->duration()));
+}
+
+void MovieView::paintVideo(QWidget *canvas)
+{
+    QPainter painter(canvas);
+    painter.fillRect(canvas->rect(), Qt::black);
+    if (frame_.isNull())
+        return;
+    const QSizeF shown = QSizeF(frame_.size()).scaled(QSizeF(canvas->size()), Qt::KeepAspectRatio);
+    const QRectF target(QPointF((canvas->width() - shown.width()) / 2, (canvas->height() - shown.height()) / 2), shown);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, frame_);
+}
+
+void MovieView::openItemFile()
+{
+    ItemViewDialogs::openResourceFile(movie(), this);
+}
+
+void MovieView::itemDidChange()
+{
+    canvas_->update();
+}
+
+bool MovieView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == canvas_) {
+        if (event->type() == QEvent::NativeGesture) {
+            auto *gesture = static_cast<QNativeGestureEvent *>(event);
+            if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+                nativeMagnification_ *= 1.0 + gesture->value();
+                shell().pinchChanged(nativeMagnification_, *heightToWidthRatio());
+                return true;
+            }
+            if (gesture->gestureType() == Qt::EndNativeGesture) {
+                nativeMagnification_ = 1.0;
+                shell().pinchEnded();
+                return true;
+            }
+        } else if (event->type() == QEvent::Wheel) {
+            auto *wheel = static_cast<QWheelEvent *>(event);
+            if (wheel->modifiers() & Qt::ControlModifier) {
+                shell().pinchChanged(std::pow(1.1, wheel->angleDelta().y() / 120.0), *heightToWidthRatio());
+                shell().pinchEnded();
+                return true;
+            }
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            content()->setFocus(Qt::MouseFocusReason);
+        }
+    }
+    return ItemView::eventFilter(watched, event);
+}
+
+} // namespace qw

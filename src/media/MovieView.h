@@ -1,0 +1,63 @@
+#pragma once
+
+#include "media/ItemView.h"
+
+#include <QImage>
+
+class QAudioOutput;
+class QLabel;
+class QMediaPlayer;
+class QSlider;
+class QToolButton;
+class QVideoSink;
+
+namespace qw {
+
+class Movie;
+
+// The view of a movie inside paragraph text: the shell's move handle and menu ("Open" first), the video
+// at the movie's proportions with its own transport bar (play/pause, position slider, time), and the
+// legend on request. Frames come from a video sink and are painted by the view itself, so the video
+// clips like any widget in a scrolled page and prints as the frame shown. A pinch or Ctrl+wheel resizes
+// it at the movie's proportions. The player is made on the first play, so a page of movies costs nothing
+// until one plays.
+class MovieView : public ItemView
+{
+    Q_OBJECT
+
+public:
+    static constexpr double smallWidthThreshold = 70.0;
+
+    MovieView(Movie *movie, ParagraphItemHost *host, ViewEnv env, QWidget *parent);
+    ~MovieView() override;
+
+    Movie *movie() const;
+    std::optional<double> heightToWidthRatio() const override;
+
+    QMediaPlayer *player() const { return player_; }
+    QToolButton *playButton() const { return playButton_; }
+    const QImage &frame() const { return frame_; }
+    void togglePlaying();
+
+protected:
+    void openItemFile() override;
+    void itemDidChange() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void makePlayer();
+    void paintVideo(QWidget *canvas);
+    void showPosition();
+
+    QMediaPlayer *player_ = nullptr;
+    QAudioOutput *audio_ = nullptr;
+    QVideoSink *sink_ = nullptr;
+    QWidget *canvas_;
+    QToolButton *playButton_;
+    QSlider *slider_;
+    QLabel *time_;
+    QImage frame_;
+    double nativeMagnification_ = 1.0;
+};
+
+} // namespace qw

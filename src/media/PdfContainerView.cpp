@@ -1,0 +1,185 @@
+#include "media/PdfContainerView.h"
+
+#include "items/PdfFile.h"
+#include "media/PdfViewMemory.h"
+#include "model/PDFObject.h"
+#include "text/PdfPageImage.h"
+#include "text/WriteBackThrottle.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPdfDocument>
+#include <QPdfPageNavigator>
+#include <QPdfView>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTimer>
+
+namespace qw {
+
+PdfContainerView::PdfContainerView(PDFObject *pdfObject, QWidget *parent)
+    : QWidget(parent), pdfObject_(pdfObject), splitter_(new QSplitter(Qt::Horizontal, this)),
+      thumbnails_(new QListWidget(splitter_)), pageView_(new QPdfView(splitter_))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter_);
+    splitter_->addWidget(thumbnails_);
+    splitter_->addWidget(pageView_);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setChildrenCollapsible(true);
+    thumbnails_->setViewMode(QListView::IconMode);
+    thumbnails_->setFlow(QListView::TopToBottom);
+    thumbnails_->setWrapping(false);
+    thumbnails_->setMovement(QListView::Static);
+    thumbnails_->setResizeMode(QListView::Adjust);
+    thumbnails_->setIconSize(QSize(PdfViewMemory::smallestThumbnail, PdfViewMemory::smallestThumbnail));
+    pageView_->setPageMode(QPdfView::PageMode::MultiPage);
+    restore();
+}
+
+PdfContainerView::~PdfContainerView()
+{
+    flushWriteBacks();
+}
+
+PDFObject *PdfContainerView::liveObject() const
+{
+    return pdfObject_ && !pdfObject_->isDeleted() && pdfObject_->context() ? pdfObject_ : nullptr;
+}
+
+double PdfContainerView::fittingZoom(QSizeF pagePoints, QSize viewport, double dotsPerInch)
+{
+    if (pagePoints.width() <= 0 || viewport.width() <= 0 || dotsPerInch <= 0)
+        return 1.0;
+    return viewport.width() / (pagePoints.width() * dotsPerInch / 72.0);
+}
+
+void PdfContainerView::restore()
+{
+    PDFObject *shown = liveObject();
+    document_ = shown ? PdfFile::pdfDocument(shown) : nullptr;
+    pageView_->setDocument(document_);
+    const PdfViewMemory::Restored restored = PdfViewMemory::restored(shown, document_ ? document_->pageCount() : 0);
+    if (restored.autoscale) {
+        pageView_->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    } else {
+        pageView_->setZoomMode(QPdfView::ZoomMode::Custom);
+        pageView_->setZoomFactor(restored.zoom);
+    }
+    splitter_->setSizes({restored.paneWidth, std::max(1, width() - restored.paneWidth)});
+    fillThumbnails();
+    connect(thumbnails_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (document_ && row >= 0 && row < document_->pageCount())
+            pageView_->pageNavigator()->jump(row, QPointF(0, 0));
+    });
+    connect(pageView_->verticalScrollBar(), &QScrollBar::valueChanged, this, &PdfContainerView::renderVisibleThumbnails);
+}
+
+void PdfContainerView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    // Once laid out: the view starts at the top of the remembered page, then starts listening, so the
+    // restoring itself writes nothing back.
+    QTimer::singleShot(0, this, [this] {
+        PDFObject *shown = liveObject();
+        if (shown && document_) {
+            const PdfViewMemory::Restored restored = PdfViewMemory::restored(shown, document_->pageCount());
+            if (restored.page)
+                pageView_->pageNavigator()->jump(*restored.page, QPointF(0, 0));
+            if (PdfViewMemory::zoomUnchosen(shown) && document_->pageCount() > 0)
+                shown->setPdfScaleFactor(fittingZoom(document_->pagePointSize(0), pageView_->viewport()->size(),
+                                                     pageView_->logicalDpiX()));
+        }
+        startWriteBacks();
+        renderVisibleThumbnails();
+    });
+}
+
+void PdfContainerView::startWriteBacks()
+{
+    pageThrottle_ = new WriteBackThrottle(pageInterval, [this] { writePage(); }, {}, this);
+    zoomThrottle_ = new WriteBackThrottle(pageInterval, [this] { writeZoom(); }, {}, this);
+    paneThrottle_ = new WriteBackThrottle(paneInterval, [this] { writePane(); }, {}, this);
+    connect(pageView_->pageNavigator(), &QPdfPageNavigator::currentPageChanged, pageThrottle_, &WriteBackThrottle::request);
+    connect(pageView_, &QPdfView::zoomFactorChanged, zoomThrottle_, &WriteBackThrottle::request);
+    connect(pageView_, &QPdfView::zoomModeChanged, zoomThrottle_, &WriteBackThrottle::request);
+    connect(splitter_, &QSplitter::splitterMoved, paneThrottle_, &WriteBackThrottle::request);
+}
+
+void PdfContainerView::flushWriteBacks()
+{
+    for (WriteBackThrottle *throttle : {pageThrottle_, zoomThrottle_, paneThrottle_}) {
+        if (throttle)
+            throttle->flush();
+    }
+}
+
+void PdfContainerView::writePage()
+{
+    PDFObject *shown = liveObject();
+    if (!shown || !document_)
+        return;
+    const int page = pageView_->pageNavigator()->currentPage();
+    if (page >= 0 && page < document_->pageCount() && shown->pdfPageIndex() != page)
+        shown->setPdfPageIndex(page);
+}
+
+void PdfContainerView::writeZoom()
+{
+    if (PDFObject *shown = liveObject()) {
+        const bool autoscale = pageView_->zoomMode() != QPdfView::ZoomMode::Custom;
+        if (!autoscale && shown->pdfScaleFactor() != pageView_->zoomFactor())
+            shown->setPdfScaleFactor(pageView_->zoomFactor());
+        if (shown->pdfAutoscale() != autoscale)
+            shown->setPdfAutoscale(autoscale);
+    }
+}
+
+void PdfContainerView::writePane()
+{
+    const double paneWidth = splitter_->sizes().value(0);
+    if (const std::optional<QSize> side = PdfViewMemory::thumbnailSize(paneWidth, thumbnails_->iconSize().width())) {
+        thumbnails_->setIconSize(*side);
+        fillThumbnails();
+        renderVisibleThumbnails();
+    }
+    if (PDFObject *shown = liveObject(); shown && shown->pdfDividerPosition() != PdfViewMemory::storedPaneWidth(paneWidth))
+        shown->setPdfDividerPosition(PdfViewMemory::storedPaneWidth(paneWidth));
+}
+
+void PdfContainerView::fillThumbnails()
+{
+    const int pages = document_ ? document_->pageCount() : 0;
+    if (thumbnails_->count() != pages) {
+        thumbnails_->clear();
+        for (int page = 0; page < pages; ++page)
+            thumbnails_->addItem(new QListWidgetItem(QString::number(page + 1)));
+    }
+    for (int page = 0; page < pages; ++page)
+        thumbnails_->item(page)->setData(Qt::UserRole, false); // drawn at another size: draw again
+}
+
+void PdfContainerView::renderVisibleThumbnails()
+{
+    if (!document_ || thumbnails_->width() <= 0)
+        return;
+    // Pages are drawn when their row first shows, so a long document costs only what is seen.
+    const QRect visible = thumbnails_->viewport()->rect();
+    const int side = thumbnails_->iconSize().width();
+    for (int page = 0; page < thumbnails_->count(); ++page) {
+        QListWidgetItem *row = thumbnails_->item(page);
+        if (row->data(Qt::UserRole).toBool() || !thumbnails_->visualItemRect(row).intersects(visible))
+            continue;
+        const QSizeF points = document_->pagePointSize(page);
+        const double perPoint = points.width() > 0 ? side / std::max(points.width(), points.height()) : 1.0;
+        row->setIcon(QIcon(QPixmap::fromImage(PdfPageImage::render(*document_, page, perPoint))));
+        row->setData(Qt::UserRole, true);
+    }
+}
+
+} // namespace qw

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QListWidget;
+class QPdfDocument;
+class QPdfView;
+class QSplitter;
+
+namespace qw {
+
+class PDFObject;
+class WriteBackThrottle;
+
+// The pages of a PDF item: a pane of page thumbnails beside a continuous page view, in a splitter. At
+// its making it restores what the item remembers (PdfViewMemory): the page (the view starts at the top
+// of it), the zoom or automatic fitting, and the pane's width. While shown it writes the user's page,
+// zoom and pane changes back into the item, at most once a second for page and zoom and four times a
+// second for the pane; what is pending when the view goes is written then. Resizing the item gives the
+// whole change to the page view; the pane keeps its width.
+class PdfContainerView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int pageInterval = 1000;
+    static constexpr int paneInterval = 250;
+
+    PdfContainerView(PDFObject *pdfObject, QWidget *parent = nullptr);
+    ~PdfContainerView() override;
+
+    QPdfView *pageView() const { return pageView_; }
+    QListWidget *thumbnails() const { return thumbnails_; }
+    QSplitter *splitter() const { return splitter_; }
+    // Writes pending changes now.
+    void flushWriteBacks();
+
+    // The zoom at which a page of `pagePoints` fills `viewport` across (QPdfView draws a zoom of 1 at the
+    // screen's resolution).
+    static double fittingZoom(QSizeF pagePoints, QSize viewport, double dotsPerInch);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    PDFObject *liveObject() const;
+    void restore();
+    void startWriteBacks();
+    void writePage();
+    void writeZoom();
+    void writePane();
+    void fillThumbnails();
+    void renderVisibleThumbnails();
+
+    PDFObject *pdfObject_;
+    QPointer<QPdfDocument> document_;
+    QSplitter *splitter_;
+    QListWidget *thumbnails_;
+    QPdfView *pageView_;
+    WriteBackThrottle *pageThrottle_ = nullptr;
+    WriteBackThrottle *zoomThrottle_ = nullptr;
+    WriteBackThrottle *paneThrottle_ = nullptr;
+    bool shownOnce_ = false;
+};
+
+} // namespace qw
