@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Drives the real Quirewright binary in Xvfb with xdotool through a document search: a new document whose
+# paragraph is given a text with an accented word (written into the package's store while the program is
+# not running), Find in Document... (Ctrl+F), the word typed without its accent, Return, and a click on the
+# hit's place link, which shows the hit's paragraph. The window names the object it shows in its icon
+# text (_NET_WM_ICON_NAME), which xprop reads.
+#   real_window_search_test.sh <quirewright binary> <folder for screenshots and logs>
+set -euo pipefail
+
+source "$(dirname "${BASH_SOURCE[0]}")/real_window_support.sh"
+require_tools xprop sqlite3 python3
+begin_real_window_test "$@"
+
+store="$documents/Biology.qwr/contents.qwrsq"
+
+shown_object() {
+  local window
+  window=$(xdotool search --onlyvisible --name "^Biology\$" 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ] || return 0
+  xprop -id "$window" _NET_WM_ICON_NAME 2>/dev/null | sed -n 's/^_NET_WM_ICON_NAME([A-Z_0-9]*) = "\(.*\)"$/\1/p'
+}
+
+shows() {
+  [[ "$(shown_object)" == $1 ]]
+}
+
+expect_shown() {
+  wait_until "the window shows \"$(shown_object)\" instead of \"$1\"" shows "$1"
+}
+
+# Replaces the text of the new document's one paragraph ("Content", in the stored form of a rich text)
+# with another text of the same attributes, and names the paragraph.
+write_paragraph_text() {
+  python3 - "$store" "$1" <<'PYTHON'
+import sqlite3, sys
+store, text = sys.argv[1], sys.argv[2]
+encoded = text.encode("utf-8")
+units = len(text.encode("utf-16-le")) // 2
+assert len(encoded) < 24 and units < 24, "the text must stay short: its lengths are written as one byte"
+connection = sqlite3.connect(store)
+(blob,) = connection.execute("select text from qw_large_Paragraph").fetchone()
+blob = bytes(blob)
+old = b"\x67Content"
+assert blob.count(old) == 1 and blob.count(b"\x82\x07\x00") == 2, "the new paragraph's text has another form"
+# The string, then the two runs (characters, attributes) that cover its 7 characters.
+blob = blob.replace(old, bytes([0x60 + len(encoded)]) + encoded).replace(b"\x82\x07\x00", bytes([0x82, units, 0]))
+connection.execute("update qw_large_Paragraph set text = ?", (blob,))
+connection.execute("update Paragraph set title = 'Drinks'")
+connection.commit()
+PYTHON
+}
+
+launch_program
+
+echo "== A new document, closed again, whose paragraph then holds a text with an accented word"
+wait_for_window "Quirewright" >/dev/null
+xdotool key ctrl+n
+choose_in_panel "Create a new document" "$documents/Biology"
+wait_for_window "Biology" >/dev/null
+quit_program
+write_paragraph_text "Un café au lait."
+
+echo "== Find in Document... shows the search page with its field ready for typing"
+launch_program "$documents/Biology.qwr"
+wait_for_window "Biology" >/dev/null
+xdotool key ctrl+f
+expect_shown "Search Results"
+sleep 0.5
+xdotool type --delay 20 "cafe"
+xdotool key Return
+sleep 1
+screenshot 01-search-results
+
+echo "== A click on the hit's place shows its paragraph"
+window=$(xdotool search --onlyvisible --name "^Biology\$" | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# The place link ends the first result line, at the right of the page below the search block.
+found=""
+for y in $(seq 150 4 400); do
+  xdotool mousemove --window "$window" $((WIDTH - 60)) "$y" click 1
+  sleep 0.2
+  if shows "Paragraph 1 - Drinks"; then
+    found=$y
+    break
+  fi
+  shows "Search Results" || fail "a click at height $y on the search page showed \"$(shown_object)\""
+done
+[ -n "$found" ] || fail "no click on the result line showed the hit's paragraph (the window shows \"$(shown_object)\")"
+sleep 0.5
+screenshot 02-hit-shown
+
+echo "== Find in Document... again returns to the search page, which still lists the hit"
+xdotool key ctrl+shift+f
+expect_shown "Search Results"
+sleep 0.5
+screenshot 03-back-to-search
+quit_program
+
+echo "The real-window search test passed."
