@@ -9,17 +9,32 @@
 // "As Rich Text..." writes it.
 //
 // Targets: BM_PrintDocumentPdf/200 within 2x BM_ExportRichText/200; its counter peak_rss_mb under 400.
+//
+// BM_PdfEngineFloor/200 measures what Qt's PDF engine alone costs for text of that size: as many pages
+// as the document prints, each with about as many characters, laid out before the clock starts and
+// then painted into a QPdfWriter. The engine writes every glyph with a positioning operator of its own
+// and compresses each page, neither of which QPdfWriter lets us change; this is the floor under
+// BM_PrintDocumentPdf, whatever the printed views do.
 
 #include "GeneratedDocument.h"
 
 #include "lists/DocumentExportText.h"
 #include "print/DocumentPdfOutput.h"
+#include "print/PrintPageSetup.h"
 #include "print/PrintQueue.h"
+#include "print/PrintedTextView.h"
+#include "platform/text/AttributedString.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
 
 using namespace qw;
 
@@ -29,6 +44,9 @@ const char *const kPrintOption = "--print-document";
 const char *const kExportOption = "--export-document";
 
 constexpr int kPages = 200;
+// What BM_PrintDocumentPdf/200 writes: its PDF pages and the characters of text they hold.
+constexpr int kPrintedPdfPages = 268;
+constexpr int kPrintedCharacters = 742000;
 
 // The pristine package, written on first use.
 QString fixturePackage()
@@ -94,6 +112,44 @@ void BM_ExportRichText(benchmark::State &state)
     runModeRounds(state, kExportOption, destination, destination + QStringLiteral("/TXT.rtf"));
 }
 BENCHMARK(BM_ExportRichText)->Arg(kPages)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_PdfEngineFloor(benchmark::State &state)
+{
+    const int pdfPages = int(state.range(0)) * kPrintedPdfPages / kPages;
+    const int paragraphLength = kPrintedCharacters / kPrintedPdfPages / 5;
+    const PrintPageSetup setup;
+    const int width = setup.printableContentWidth();
+    std::mt19937 random(20261214);
+    std::vector<std::unique_ptr<PrintedTextView>> pages;
+    for (int page = 0; page < pdfPages; ++page) {
+        QStringList paragraphs;
+        for (int paragraph = 0; paragraph < 5; ++paragraph)
+            paragraphs.append(generatedWords(random, paragraphLength));
+        auto view = std::make_unique<PrintedTextView>(QString(), AttributedString(paragraphs.join(QLatin1Char('\n'))),
+                                                      1.0, width);
+        view->layoutForWidth(width);
+        pages.push_back(std::move(view));
+    }
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QByteArray pdf;
+        QBuffer output(&pdf);
+        output.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&output);
+        writer.setResolution(setup.resolution);
+        writer.setPageLayout(setup.pageLayout());
+        QPainter painter(&writer);
+        for (std::size_t page = 0; page < pages.size(); ++page) {
+            if (page > 0)
+                writer.newPage();
+            pages[page]->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        }
+        painter.end();
+        bytes = pdf.size();
+    }
+    state.counters["output_kb"] = double(bytes) / 1024.0;
+}
+BENCHMARK(BM_PdfEngineFloor)->Arg(kPages)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
