@@ -3,10 +3,14 @@
 //
 // Target: BM_SearchPlain/50MB and BM_SearchRegex/50MB each within 3x BM_GrepBaseline/50MB, a single
 // case-insensitive ICU regular-expression scan of the same texts joined into one buffer.
+// BM_SearchToFirstResults/50MB (a submitted search until the search page can show its first screenful of
+// lines) within 1x BM_GrepBaseline/50MB: the first hits must be there before a plain scan would end.
 
 #include "lists/DocumentSearch.h"
+#include "lists/ListOfSearchResultsObject.h"
 #include "model/Chapter.h"
 #include "model/DocumentModel.h"
+#include "model/OwningDocument.h"
 #include "model/Page.h"
 #include "model/Paragraph.h"
 #include "model/Section.h"
@@ -119,6 +123,29 @@ void BM_SearchRegex(benchmark::State &state)
     reportBytes(state);
 }
 BENCHMARK(BM_SearchRegex)->Name("BM_SearchRegex/50MB")->Unit(benchmark::kMillisecond);
+
+// What a window does between Return in the search field and its first screenful of result lines: the
+// search up to its first hits, then the context, tagged matches and place of each line of the screenful.
+// The rest of the document would be searched in later slices; the search is stopped here instead.
+void BM_SearchToFirstResults(benchmark::State &state)
+{
+    constexpr qsizetype linesOnScreen = 40;
+    const Fixture &fixtureDocument = fixture();
+    OwningDocument document;
+    document.setObjectContext(fixtureDocument.context.get());
+    ListOfSearchResultsObject searchPage(&document);
+    for (auto _ : state) {
+        searchPage.search(QStringLiteral("cafe"), false);
+        const QList<SearchResult> &hits = searchPage.searchResults();
+        qsizetype pieces = 0;
+        for (qsizetype row = 0; row < std::min(linesOnScreen, hits.size()); ++row)
+            pieces += hits[row].taggedContext().size();
+        benchmark::DoNotOptimize(pieces);
+        state.counters["first hits"] = double(hits.size());
+        searchPage.stopSearch();
+    }
+}
+BENCHMARK(BM_SearchToFirstResults)->Name("BM_SearchToFirstResults/50MB")->Unit(benchmark::kMillisecond);
 
 // The floor: one case-insensitive regular-expression scan of all paragraph texts joined into one buffer.
 void BM_GrepBaseline(benchmark::State &state)
