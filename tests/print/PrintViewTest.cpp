@@ -346,7 +346,9 @@ TEST(PrintSettleWatcher, SettlesWhenQuietAndReadyOrAtTheDeadline)
 {
     using std::chrono::milliseconds;
     DatePublisher publisher;
-    const PrintTimings timings{milliseconds(20), milliseconds(10), milliseconds(400)};
+    // The quiet period is long enough that a busy machine pausing this test between two dates does not
+    // pass for quiet.
+    const PrintTimings timings{milliseconds(100), milliseconds(10), milliseconds(600)};
 
     PrintSettleWatcher quiet(&publisher, [] { return true; }, timings);
     quiet.start();
