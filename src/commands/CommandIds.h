@@ -56,6 +56,17 @@ inline const QString toggleSideColumn = QStringLiteral("paragraph.toggleSideColu
 inline const QString deleteSideColumn = QStringLiteral("paragraph.deleteSideColumn");
 inline const QString focusParagraph = QStringLiteral("paragraph.focus");
 
+// View menu.
+inline const QString nextPage = QStringLiteral("view.nextPage");
+inline const QString previousPage = QStringLiteral("view.previousPage");
+inline const QString goBack = QStringLiteral("view.goBack");
+inline const QString goForward = QStringLiteral("view.goForward");
+inline const QString tableOfContents = QStringLiteral("view.tableOfContents");
+inline const QString toggleSidePane = QStringLiteral("view.toggleSidePane");
+inline const QString zoomIn = QStringLiteral("view.zoomIn");
+inline const QString zoomOut = QStringLiteral("view.zoomOut");
+inline const QString actualSize = QStringLiteral("view.actualSize");
+
 // Help menu.
 inline const QString introduction = QStringLiteral("help.introduction");
 

@@ -12,6 +12,7 @@
 #include "commands/RecentDocumentsMenu.h"
 #include "commands/SaveCommands.h"
 #include "commands/StartView.h"
+#include "commands/ViewCommands.h"
 
 #include <QMainWindow>
 #include <QMenu>
@@ -43,11 +44,13 @@ MenuCommands::MenuCommands(QuirewrightApp &app, UserInteraction *interaction, QO
     applicationCommands_ = std::make_unique<ApplicationCommands>(environment, handlers_);
     documentCommands_ = std::make_unique<DocumentCommands>(environment);
     paragraphCommands_ = std::make_unique<ParagraphCommands>(environment);
+    viewCommands_ = std::make_unique<ViewCommands>(environment);
     newItemCommands_->registerIn(registry_);
     saveCommands_->registerIn(registry_);
     applicationCommands_->registerIn(registry_);
     documentCommands_->registerIn(registry_);
     paragraphCommands_->registerIn(registry_);
+    viewCommands_->registerIn(registry_);
 
     registry_.refreshOn(&tracker_, &FocusTracker::changed);
     registry_.refreshOn(&app.state(), &QuirewrightState::changed);
@@ -105,6 +108,7 @@ void MenuCommands::buildMenuBar(QMenuBar &menuBar)
 
     DocumentCommands::buildMenu(menuBar, registry_);
     ParagraphCommands::buildMenu(menuBar, registry_);
+    ViewCommands::buildMenu(menuBar, registry_);
 
     for (const MenuBuilder &builder : menuBuilders_)
         builder(menuBar, registry_);

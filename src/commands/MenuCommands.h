@@ -21,6 +21,7 @@ class ParagraphCommands;
 class QuirewrightApp;
 class QuirewrightDocument;
 class SaveCommands;
+class ViewCommands;
 class UserInteraction;
 
 // The menu commands of the application: one registry of shared actions, the focus tracker they target
@@ -33,7 +34,7 @@ class UserInteraction;
 //     app.launch(files);
 //
 // Each window gets its own menu bar over the shared actions: "File", "Edit", "Document", "Paragraph",
-// the menus of the installed menu builders, and "Help". The start
+// "View", the menus of the installed menu builders, and "Help". The start
 // window also gets the start view (New, Open and the recent documents). The commands are refreshed
 // when a menu is about to show, when the focus or the focused values change, when a document opens,
 // closes or comes to the front, when the application state announces a change (undo steps, say), and
@@ -60,6 +61,7 @@ public:
     SaveCommands &saveCommands() { return *saveCommands_; }
     DocumentCommands &documentCommands() { return *documentCommands_; }
     ParagraphCommands &paragraphCommands() { return *paragraphCommands_; }
+    ViewCommands &viewCommands() { return *viewCommands_; }
 
     // Adds menus of other parts of the program ("Document", "View", ...) to every window made from now
     // on, between "Edit" and "Help", in the order the builders were added. Their commands are
@@ -89,6 +91,7 @@ private:
     std::unique_ptr<ApplicationCommands> applicationCommands_;
     std::unique_ptr<DocumentCommands> documentCommands_;
     std::unique_ptr<ParagraphCommands> paragraphCommands_;
+    std::unique_ptr<ViewCommands> viewCommands_;
     std::vector<MenuBuilder> menuBuilders_;
 };
 

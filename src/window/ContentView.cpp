@@ -156,11 +156,9 @@ void ContentView::showDisplayedObjectName()
     window()->setWindowIconText(displayedObjectTitle(pageController->dynamicPage(pageController->displayedObjectID())));
 }
 
-void ContentView::addAction(const QString &title, const QList<QKeySequence> &shortcuts, std::function<void()> action)
+void ContentView::addAction(const QString &title, std::function<void()> action)
 {
     auto *added = new QAction(title, this);
-    added->setShortcuts(shortcuts);
-    added->setShortcutContext(Qt::WindowShortcut);
     connect(added, &QAction::triggered, this, std::move(action));
     QWidget::addAction(added);
     actions_.append(added);
@@ -174,27 +172,22 @@ void ContentView::addNavigationActions()
                 (pageController->*step)();
         };
     };
-    addAction(QStringLiteral("Next Page"), {QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, onPageController(&PageController::showNextPage));
-    addAction(QStringLiteral("Previous Page"), {QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
-              onPageController(&PageController::showPreviousPage));
-    addAction(QStringLiteral("Go Back"), {QKeySequence(Qt::ALT | Qt::Key_Left)}, onPageController(&PageController::goBack));
-    addAction(QStringLiteral("Go Forward"), {QKeySequence(Qt::ALT | Qt::Key_Right)}, onPageController(&PageController::goForward));
-    addAction(QStringLiteral("Table of Contents"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)},
-              onPageController(&PageController::showTableOfContent));
-    addAction(QStringLiteral("Open or Close Side Pane"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)}, [this] {
+    // Their shortcuts are the View menu's, which the menu commands give every document window.
+    addAction(QStringLiteral("Next Page"), onPageController(&PageController::showNextPage));
+    addAction(QStringLiteral("Previous Page"), onPageController(&PageController::showPreviousPage));
+    addAction(QStringLiteral("Go Back"), onPageController(&PageController::goBack));
+    addAction(QStringLiteral("Go Forward"), onPageController(&PageController::goForward));
+    addAction(QStringLiteral("Table of Contents"), onPageController(&PageController::showTableOfContent));
+    addAction(QStringLiteral("Open or Close Side Pane"), [this] {
         // Closed means no room at all: a pane dragged narrow is still open, and closes.
         if (sidepanegeometry::sidePaneWidth(state_->relativeDocumentViewWidth(), state_->windowSize().width()) <= 0)
             state_->openSidePane();
         else
             state_->closeSidePane();
     });
-    addAction(QStringLiteral("Zoom In"),
-              {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
-              [this] { state_->zoomIn(); });
-    addAction(QStringLiteral("Zoom Out"), {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Minus), QKeySequence(Qt::CTRL | Qt::Key_Minus)},
-              [this] { state_->zoomOut(); });
-    addAction(QStringLiteral("Actual Size"), {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_0)},
-              [this] { state_->setScaleFactor(1.0); });
+    addAction(QStringLiteral("Zoom In"), [this] { state_->zoomIn(); });
+    addAction(QStringLiteral("Zoom Out"), [this] { state_->zoomOut(); });
+    addAction(QStringLiteral("Actual Size"), [this] { state_->setScaleFactor(1.0); });
 }
 
 } // namespace qw

@@ -20,7 +20,7 @@ class SectionsSidePane;
 // width, and the page area (ContentPage) on the right, all on the document's background. It owns the
 // window's ContentViewState: connects it to the document once the document's store is open (loading the
 // stored view state and the stored share of the page area), keeps its sizes current, and offers the
-// window's navigation and zoom actions with their shortcuts.
+// window's navigation and zoom actions (the View menu carries their shortcuts).
 //
 // It never closes the document: the window's closeEvent does.
 class ContentView : public RefreshingView
@@ -38,8 +38,8 @@ public:
     ContentPage *contentPage() const { return page_; }
     SectionsSidePane *sidePane() const { return sidePane_; }
     PaneSeparator *separator() const { return separator_; }
-    // Back, forward, previous and next page, table of contents, side pane and zoom; each also added to
-    // this view, so its shortcut works anywhere in the window.
+    // Back, forward, previous and next page, table of contents, side pane and zoom: what the View menu
+    // offers, for this window alone.
     const QList<QAction *> &navigationActions() const { return actions_; }
 
 protected:
@@ -54,7 +54,7 @@ private:
     void layoutContent();
     void applyColorScheme();
     void addNavigationActions();
-    void addAction(const QString &title, const QList<QKeySequence> &shortcuts, std::function<void()> action);
+    void addAction(const QString &title, std::function<void()> action);
     void separatorDragged(double movement);
     void separatorReleased();
     void showDisplayedObjectName();

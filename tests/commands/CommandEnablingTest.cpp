@@ -233,7 +233,7 @@ TEST_F(CommandEnablingTest, MenusRefreshWhenTheyAreAboutToShow)
             file = menuAction->menu();
     }
     EXPECT_EQ(menuTitles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Document"),
-                                       QStringLiteral("&Paragraph"), QStringLiteral("&Help")}));
+                                       QStringLiteral("&Paragraph"), QStringLiteral("&View"), QStringLiteral("&Help")}));
     ASSERT_NE(file, nullptr);
     QStringList items;
     for (QAction *item : file->actions())
@@ -271,7 +271,8 @@ TEST_F(CommandEnablingTest, OtherMenusGoBetweenEditAndHelp)
     for (QAction *menuAction : app.windowForDocument(frontmost())->menuBar()->actions())
         menuTitles.append(menuAction->text());
     EXPECT_EQ(menuTitles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Document"),
-                                       QStringLiteral("&Paragraph"), QStringLiteral("Table"), QStringLiteral("&Help")}));
+                                       QStringLiteral("&Paragraph"), QStringLiteral("&View"), QStringLiteral("Table"),
+                                       QStringLiteral("&Help")}));
     EXPECT_EQ(built, 2) << "The start window and the document window have a menu bar each.";
     EXPECT_TRUE(isEnabled(QStringLiteral("table.newRow")));
 }

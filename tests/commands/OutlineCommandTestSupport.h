@@ -6,6 +6,7 @@
 #include "app/FocusedValueRegistry.h"
 #include "commands/FocusTracker.h"
 #include "lists/DynamicPages.h"
+#include "window/ContentView.h"
 #include "model/PageController.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@ protected:
     {
         // The window's generated pages, the table of contents among them, as the application has them.
         qw::QuirewrightDocument::setDynamicPagesMaker(qw::makeDynamicPages);
+        // The window's content view, with its page area, side pane and zoom.
+        qw::DocumentWindow::setContentMaker(qw::ContentView::make);
         launch();
         user.answerPanel(place(QStringLiteral("Outline")));
         ASSERT_TRUE(trigger(qw::commandIds::newDocument));
@@ -38,7 +41,11 @@ protected:
         settle();
     }
 
-    void TearDown() override { qw::QuirewrightDocument::setDynamicPagesMaker({}); }
+    void TearDown() override
+    {
+        qw::QuirewrightDocument::setDynamicPagesMaker({});
+        qw::DocumentWindow::setContentMaker({});
+    }
 
     // Publishes `values` as the values at the keyboard focus; empty values leave nothing focused.
     void focus(const qw::FocusedValues &values)

@@ -1,6 +1,8 @@
 #include "OutlineCommandTestSupport.h"
 
+#include "commands/ViewCommands.h"
 #include "platform/UndoManager.h"
+#include "window/ContentViewState.h"
 
 #include <QTest>
 
@@ -142,9 +144,11 @@ TEST_F(ParagraphMenuTest, ShortcutsTellMoveFromZoom)
     Paragraph *nested = paragraph(QStringLiteral("nested"), first, 1.0);
     focus(focusedOn(nested));
 
+    const double scale = commands.viewCommands().contentViewState()->scaleFactor();
     QTest::keyClick(field, Qt::Key_Plus, Qt::ControlModifier | Qt::AltModifier);
     settle();
     EXPECT_EQ(nested->parent(), first);
+    EXPECT_NEAR(commands.viewCommands().contentViewState()->scaleFactor(), scale * 1.1, 1e-9);
     QTest::keyClick(field, Qt::Key_Plus, Qt::ControlModifier);
     settle();
     EXPECT_EQ(nested->parent(), nullptr);

@@ -95,7 +95,7 @@ expect_page "Chapter 1 - Title"
 screenshot 03-chapter
 
 echo "== Zoom and the separator: the page area takes a larger share"
-xdotool key ctrl+plus
+xdotool key ctrl+alt+plus
 drag_separator_left 100
 screenshot 04-zoomed-side-pane-narrowed
 
