@@ -17,17 +17,18 @@ public:
     {
         painter->setRenderHint(QPainter::Antialiasing);
         const QPalette &palette = view_.palette();
-        view_.line(index.row()).paint(*painter, option.rect.topLeft(), option.rect.width(),
+        // The viewport's width, which leaves room for a scroll bar that came after the rows were laid out.
+        const int width = std::min(option.rect.width(), view_.viewport()->width() - option.rect.left());
+        view_.line(index.row()).paint(*painter, option.rect.topLeft(), width,
                                       palette.color(QPalette::WindowText), palette.color(QPalette::Link));
     }
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
-        const SearchResultLine &line = view_.line(index.row());
         // As wide as the list, so the leader and the link reach its right edge.
         const double least = SearchResultLine::contextWidth + SearchResultLine::linkWidth + 4 * SearchResultLine::elementGap;
         const int width = std::max(int(std::ceil(least)), view_.viewport()->width());
-        return QSize(width, int(std::ceil(line.height())));
+        return QSize(width, view_.lineHeight(index.row()));
     }
 
 private:
@@ -52,7 +53,10 @@ SearchResultListView::SearchResultListView(SearchResultsModel &model, ListLineEn
     viewport()->setAutoFillBackground(false);
     setSpacing(0);
     setResizeMode(QListView::Adjust);
-    connect(&model, &QAbstractItemModel::modelReset, this, [this] { lines_.clear(); });
+    connect(&model, &QAbstractItemModel::modelReset, this, [this] {
+        lines_.clear();
+        heights_.clear();
+    });
 }
 
 const SearchResultLine &SearchResultListView::line(int row) const
@@ -60,20 +64,33 @@ const SearchResultLine &SearchResultListView::line(int row) const
     const SearchResult &hit = model_.hit(row);
     const QUuid id = hit.id();
     auto found = lines_.find(id);
-    if (found == lines_.end())
+    if (found == lines_.end()) {
+        // A search of many hits lays out every row once: only the lines of the last screens are kept.
+        if (lines_.size() >= keptLines)
+            lines_.clear();
         found = lines_.insert(id, SearchResultLine(hit, env_));
+        heights_.insert(id, int(std::ceil(found->height())));
+    }
     return *found;
+}
+
+int SearchResultListView::lineHeight(int row) const
+{
+    const auto known = heights_.constFind(model_.hit(row).id());
+    return known != heights_.cend() ? *known : int(std::ceil(line(row).height()));
 }
 
 QRect SearchResultListView::linkRect(int row) const
 {
     const QRect rect = visualRect(model_.index(row));
-    return line(row).linkRect(rect.width()).translated(rect.topLeft()).toAlignedRect();
+    const int width = std::min(rect.width(), viewport()->width() - rect.left());
+    return line(row).linkRect(width).translated(rect.topLeft()).toAlignedRect();
 }
 
 void SearchResultListView::forgetLines()
 {
     lines_.clear();
+    heights_.clear();
     scheduleDelayedItemsLayout();
 }
 

@@ -22,8 +22,11 @@ class SearchResultListView : public QListView
 public:
     SearchResultListView(SearchResultsModel &model, ListLineEnv env, QWidget *parent = nullptr);
 
-    // The line of a row, made on first use and kept until the hits or the fonts change.
+    // The line of a row. The lines last painted are kept (a screenful or a few), and the height of every
+    // row laid out, until the hits or the fonts change.
     const SearchResultLine &line(int row) const;
+    int lineHeight(int row) const;
+    static constexpr qsizetype keptLines = 400;
     // The link of a row in viewport coordinates.
     QRect linkRect(int row) const;
     // Drops the laid-out lines (after a change of fonts or scale).
@@ -42,6 +45,7 @@ private:
     SearchResultsModel &model_;
     ListLineEnv env_;
     mutable QHash<QUuid, SearchResultLine> lines_;
+    mutable QHash<QUuid, int> heights_;
 };
 
 } // namespace qw
