@@ -18,7 +18,9 @@ class PrintedView : public QWidget
 public:
     using QWidget::QWidget;
 
-    // Lays the content out at `width` and gives the height it needs, never below 1.
+    // Lays the content out at `width` and gives the height it needs, never below 1. The print content
+    // view calls it once per width. Text laid out here is painted right after: keeping its shaped glyphs
+    // (QTextLayout::setCacheEnabled on each block's layout) spares shaping it a second time to paint.
     virtual int layoutForWidth(int width) = 0;
 
     // Where a page may end at or above `y` without cutting a line of text in two: the bottom of the
