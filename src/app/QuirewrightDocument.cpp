@@ -330,22 +330,6 @@ void QuirewrightDocument::renumberSections()
     }
 }
 
-qint64 QuirewrightDocument::lastPageNumber() const
-{
-    if (const ListObjectProtocol *lastList = pageController_ ? pageController_->lastListPage() : nullptr)
-        return lastList->pageNumber();
-    const QList<Section *> sections = sortedSections();
-    if (sections.isEmpty())
-        return 1;
-    const Section *lastSection = sections.constLast();
-    if (const Chapter *lastChapter = lastSection->lastChapter()) {
-        if (const Page *lastPage = lastChapter->lastPage())
-            return lastPage->pageNumber();
-        return lastChapter->pageNumber();
-    }
-    return lastSection->pageNumber();
-}
-
 double QuirewrightDocument::paragraphTextWidth(const Paragraph &paragraph) const
 {
     if (!contentWidth_)

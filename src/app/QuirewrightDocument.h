@@ -133,10 +133,6 @@ public:
     void moveSection(qint64 from, qint64 to);
     // Gives the sections the numbers 1.0, 2.0, ... in their order.
     void renumberSections();
-    // The page number of the last page in reading order: the last list page with entries, else the
-    // last page of the last chapter of the last section (or that chapter's, or that section's own);
-    // 1 without sections.
-    qint64 lastPageNumber() const;
     // The width of the document window's page area, in points; set by the window. None until then.
     std::optional<double> contentWidth() const { return contentWidth_; }
     void setContentWidth(std::optional<double> width) { contentWidth_ = width; }

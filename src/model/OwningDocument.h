@@ -41,6 +41,10 @@ public:
     // Every section of the store in ascending sectionSortNumber; empty without a context or when the fetch
     // fails. Sections are never renumbered.
     QList<Section *> sortedSections() const;
+    // The page number of the last page in reading order: the last list page with entries, else the
+    // last page of the last chapter of the last section (or that chapter's, or that section's own);
+    // 1 without sections.
+    qint64 lastPageNumber() const;
 
     // True when nothing of the document may be changed; its editors then only show.
     virtual bool isReadOnly() const { return false; }
