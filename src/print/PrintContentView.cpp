@@ -78,7 +78,7 @@ void PrintContentView::makePrintedView()
     std::unique_ptr<PrintedView> view = factory_.make(
         displayedObjectID_.type(), *object,
         PrintedViewContext{document_, contentViewState_.scaleFactor(), printingWholeDocument_,
-                           std::floor(std::max(1.0, printablePageWidth_))});
+                           std::floor(std::max(1.0, printablePageWidth_)), contentViewState_.windowViewsStates()});
     if (!view)
         return;
     printedView_ = view.release();

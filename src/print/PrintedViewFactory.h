@@ -2,6 +2,10 @@
 
 #include "platform/text/DisplayableType.h"
 
+#include <QByteArray>
+#include <QHash>
+#include <QUuid>
+
 #include <unordered_map>
 
 #include <functional>
@@ -24,6 +28,9 @@ struct PrintedViewContext
     bool printingWholeDocument = false;
     // The width the view will be laid out at (layoutForWidth), in logical pixels.
     double pageWidth = 0;
+    // The stored states of the printing window's views (open levels and the like), by the identifier of
+    // their object, for printed views that show what the window shows.
+    QHash<QUuid, QByteArray> windowViewsStates;
 };
 
 // Makes the printed form of a displayed object, chosen by the kind of its identifier. Each kind starts
