@@ -210,6 +210,7 @@ void ParagraphItemHosting::updateExclusionPaths()
     text_.document()->exclusionLayout()->setExclusionRects(exclusionRects());
     if (ParagraphViewState *state = paragraphViewStateOf(text_))
         state->setUpdateExclusionPaths(false);
+    text_.updateTextViewSize();
 }
 
 void ParagraphItemHosting::requestExclusionPathsLater()

@@ -17,6 +17,7 @@
 #include "text/FileDropQuestion.h"
 #include "text/ParagraphItemHosting.h"
 #include "text/PastedItem.h"
+#include "text/PlaceholderMarks.h"
 #include "text/TextAnchorsAndLinks.h"
 #include "window/ParagraphViewState.h"
 #include "text/ParagraphTextDocument.h"
@@ -117,6 +118,7 @@ ParagraphTextController::ParagraphTextController(ModelObject *holder, ParagraphP
         qInfo().noquote() << QStringLiteral("Severe error when initializing a ParagraphNSViewController");
         return;
     }
+    new PlaceholderMarks(*this);
     context_ = holderObject_->context();
     holderInContext_ = context_ != nullptr;
     if (options_.windowScaleFactor)

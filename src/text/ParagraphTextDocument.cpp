@@ -1,6 +1,7 @@
 #include "text/ParagraphTextDocument.h"
 
 #include "text/ExclusionTextLayout.h"
+#include "text/PlaceholderMarks.h"
 #include "text/TextScaling.h"
 
 #include <QTextBlock>
@@ -28,6 +29,7 @@ void ParagraphTextDocument::loadDisplayedText(const AttributedString &displayed)
     // Undo stays off: loading is no edit, and Qt would clear the history anyway.
     layout_->setSuspended(true);
     displayed.writeTo(*this, AttributedString::BlockSeparators::single);
+    PlaceholderMarks::markPlaceholders(*this);
     layout_->setSuspended(false);
 }
 

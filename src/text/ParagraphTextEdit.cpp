@@ -13,7 +13,13 @@
 #include "items/ItemPasteboard.h"
 #include "text/DroppedFile.h"
 #include "text/ParagraphItemHosting.h"
+#include "text/ParagraphItemHostingController.h"
 #include "text/PastedItem.h"
+#include "text/AnchorNameEditor.h"
+#include "text/TextAnchorsAndLinks.h"
+#include "app/QuirewrightDocument.h"
+#include "model/Link.h"
+#include "model/LinkTarget.h"
 #include "text/PastedText.h"
 #include "text/RuledLines.h"
 #include "text/SmartPunctuation.h"
@@ -85,7 +91,13 @@ void ParagraphTextEdit::dropPlaceholderKeysFromTypingAttributes()
 
 QSizeF ParagraphTextEdit::textSize(double width) const
 {
-    return controller_ ? controller_->document()->textSize(width, {}) : QSizeF();
+    if (!controller_)
+        return {};
+    // The text's height takes in the item views that hang below it.
+    QList<QRectF> itemFrames;
+    for (const ParagraphItemHostingController *host : controller_->itemHosting().hosts())
+        itemFrames.append(host->frame());
+    return controller_->document()->textSize(width, itemFrames);
 }
 
 void ParagraphTextEdit::restoreSelection(int anchor, int position)
@@ -376,6 +388,72 @@ void ParagraphTextEdit::dragMoveEvent(QDragMoveEvent *event)
         return;
     }
     QTextEdit::dragMoveEvent(event);
+}
+
+QRectF ParagraphTextEdit::characterRect(int position) const
+{
+    const QTextBlock block = document()->findBlock(position);
+    const QTextLayout *layout = block.isValid() ? block.layout() : nullptr;
+    if (!layout)
+        return {};
+    const int inBlock = position - block.position();
+    const QTextLine line = layout->lineForTextPosition(inBlock);
+    if (!line.isValid())
+        return {};
+    const double left = line.cursorToX(inBlock);
+    const double right = line.cursorToX(inBlock + 1);
+    const QPointF origin = layout->position();
+    return QRectF(origin.x() + std::min(left, right), origin.y() + line.y(), std::abs(right - left), line.height());
+}
+
+bool ParagraphTextEdit::handleMarkPress(const QPointF &point)
+{
+    if (!controller_)
+        return false;
+    const int hit = document()->documentLayout()->hitTest(point, Qt::FuzzyHit);
+    if (hit < 0)
+        return false;
+    TextAnchorsAndLinks &marks = controller_->anchorsAndLinks();
+    for (int position : {hit, hit - 1}) {
+        if (position < 0 || !characterRect(position).contains(point))
+            continue;
+        const TextRange character{position, 1};
+        // Pointer bookkeeping: the object follows its mark, without an undo step of its own.
+        const UndoRegistrationDisabler bookkeeping(controller_->undoManager());
+        if (const std::vector<PlaceholderPosition> anchors = marks.linkTargetAnchors(character); !anchors.empty()) {
+            LinkTarget *anchor = marks.linkTarget(anchors.front().id);
+            if (!anchor)
+                return false;
+            if (anchor->characterIndex() != position)
+                anchor->setCharacterIndex(position);
+            const QRectF mark = characterRect(position);
+            AnchorNameEditor *editor = AnchorNameEditor::open(anchor, viewport()->mapToGlobal(mark.topLeft().toPoint()));
+            if (auto *document = dynamic_cast<QuirewrightDocument *>(controller_->owningDocument()))
+                document->setUserInteractionWindow(editor);
+            return true;
+        }
+        if (const std::vector<PlaceholderPosition> links = marks.linkAnchors(character); !links.empty()) {
+            Link *link = marks.link(links.front().id);
+            if (!link)
+                return false;
+            if (link->characterIndex() != position)
+                link->setCharacterIndex(position);
+            if (LinkTarget *target = link->linkTarget(); target && controller_->owningDocument())
+                target->show(controller_->owningDocument());
+            return true;
+        }
+    }
+    return false;
+}
+
+void ParagraphTextEdit::mousePressEvent(QMouseEvent *event)
+{
+    const bool markButton = event->button() == Qt::LeftButton || event->button() == Qt::RightButton;
+    if (markButton && handleMarkPress(event->position())) {
+        event->accept();
+        return;
+    }
+    QTextEdit::mousePressEvent(event);
 }
 
 void ParagraphTextEdit::dropEvent(QDropEvent *event)

@@ -48,6 +48,12 @@ public:
     std::vector<QLineF> textLineSegments(const QRectF &area) const;
     QColor textLineColor() const;
 
+    // The rectangle of the character at the position, in the viewport; null when it is not laid out.
+    QRectF characterRect(int position) const;
+    // The anchor or link whose mark lies under the point (viewport coordinates); a press there writes the
+    // object's characterIndex and handles it. False when there is none.
+    bool handleMarkPress(const QPointF &point);
+
     // The context menu's own commands.
     QMenu *makeContextMenu(const QPoint &position);
 
@@ -69,6 +75,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // A press on an anchor's dot opens its name editor; on a link's arrow it shows the linked anchor.
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void dropPlaceholderKeysFromTypingAttributes();

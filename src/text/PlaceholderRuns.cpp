@@ -1,6 +1,7 @@
 #include "text/PlaceholderRuns.h"
 
 #include "platform/text/AttributedString.h"
+#include "text/PlaceholderMarks.h"
 #include "text/TextScaling.h"
 
 #include <QTextBlock>
@@ -54,7 +55,9 @@ QTextCharFormat placeholderFormat(const QTextCharFormat &before, const char *key
     if (std::optional<Font> font = attributes.font(); font && !family.isEmpty())
         attributes.set(QLatin1String(TextAttributeKey::font), font->withFamily(family));
     attributes.set(QLatin1String(key), value);
-    return AttributedString::charFormatFor(attributes);
+    QTextCharFormat format = AttributedString::charFormatFor(attributes);
+    format.setObjectType(PlaceholderMarks::markObjectType);
+    return format;
 }
 
 } // namespace qw

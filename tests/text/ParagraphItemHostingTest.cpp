@@ -98,6 +98,7 @@ TEST_F(ParagraphItemHostingTest, ANewItemGetsAPlaceholderAHostedPlainViewAndExcl
     EXPECT_EQ(plain->geometry(), host->frame().toRect());
     EXPECT_EQ(controller->document()->exclusionLayout()->exclusionRects(), QList<QRectF>{host->exclusionRect()});
     EXPECT_FALSE(undoManager.undoActionName() == QStringLiteral("Typing")) << "placing the placeholder is no typing";
+    EXPECT_EQ(view->characterRect(5).width(), 5.0) << "the item's pin takes a narrow slot in the line";
 }
 
 TEST_F(ParagraphItemHostingTest, ARegisteredMakerBuildsTheViewWithItsContext)

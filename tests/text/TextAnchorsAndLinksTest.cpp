@@ -11,6 +11,11 @@
 #include "text/ParagraphTextDocument.h"
 #include "text/ParagraphTextEdit.h"
 #include "text/TextAnchorsAndLinks.h"
+#include "text/AnchorNameEditor.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 
 #include <QTextCursor>
 
@@ -161,6 +166,49 @@ TEST_F(TextAnchorsAndLinksTest, TheViewGoingAwaySyncsAnchors)
     cursor.insertText(QStringLiteral("Well. "));
     controller->viewWillDisappear();
     EXPECT_EQ(anchor->characterIndex(), 14);
+}
+
+TEST_F(TextAnchorsAndLinksTest, MarksTakeTheirRoomAndPressesOpenTheNameEditorOrFollowTheLink)
+{
+    view->resize(400, 200);
+    view->show();
+    LinkTarget *anchor = marks().insertLinkTarget(3, QStringLiteral("Old"));
+    Link *link = marks().insertLink(9, anchor);
+    const QRectF dot = view->characterRect(3);
+    const QRectF arrow = view->characterRect(9);
+    EXPECT_EQ(dot.width(), 8.0);
+    EXPECT_EQ(arrow.width(), 13.0);
+
+    // Typing moves the marks; the press writes the mark's position into its object.
+    QTextCursor cursor(controller->document());
+    cursor.insertText(QStringLiteral("> "));
+    const QRectF movedDot = view->characterRect(5);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, movedDot.center().toPoint());
+    EXPECT_EQ(anchor->characterIndex(), 5);
+    AnchorNameEditor *editor = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<AnchorNameEditor *>(widget); found && found->isVisible())
+            editor = found;
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Name Editor"));
+    EXPECT_EQ(editor->nameField()->text(), QStringLiteral("Old"));
+    editor->nameField()->clear();
+    QTest::keyClicks(editor->nameField(), QStringLiteral("New"));
+    EXPECT_EQ(anchor->name(), QStringLiteral("New")) << "every keystroke is written";
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->characterRect(11).center().toPoint());
+    EXPECT_EQ(link->characterIndex(), 11);
+    EXPECT_EQ(paragraph->focusedLinkTarget(), anchor) << "the link shows its anchor";
+
+    const QPointer<AnchorNameEditor> watched(editor);
+    ASSERT_TRUE(context->deleteObject(anchor).ok());
+    drainMainQueue();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull()) << "the editor of a deleted anchor closes";
+
+
+    // A press on ordinary text is an ordinary press.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->characterRect(0).center().toPoint());
+    EXPECT_EQ(view->textCursor().position(), 0);
 }
 
 } // namespace
