@@ -248,10 +248,13 @@ void TableViewState::adjustRowHeightsAndColumnWidths()
 
 void TableViewState::bindTable(DataTable *table)
 {
-    if (paragraphItem() || !table)
+    if (settingsLoaded_ || !table)
         return;
-    setParagraphItem(table);
-    loadItemProperties();
+    if (!paragraphItem()) {
+        setParagraphItem(table);
+        loadItemProperties();
+    }
+    settingsLoaded_ = true;
     loadViewState();
     updateFonts();
     if (auto *document = dynamic_cast<QuirewrightDocument *>(table->owningDocument())) {

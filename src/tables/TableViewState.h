@@ -84,7 +84,8 @@ public:
     // plus one with defaultColumnWidth, or trims them at the end; assigns only what changes length.
     void adjustRowHeightsAndColumnWidths();
 
-    // Binds the table (once), takes its text flow and alignment over and restores its stored state.
+    // Binds the table (unless an item is bound already), takes its text flow and alignment over, and
+    // restores its stored sort and sizes; once.
     void bindTable(DataTable *table);
     void loadViewState();
     void storeViewState();
@@ -104,6 +105,7 @@ private:
     SortDirection sortDirection_ = SortDirection::ascending;
     std::optional<QList<DataTableRow *>> sortedTableRows_;
     NotificationCenter::Subscription storeRequest_;
+    bool settingsLoaded_ = false;
 };
 
 } // namespace qw

@@ -1,0 +1,210 @@
+#include "tables/TableGridView.h"
+
+#include "model/TableCell.h"
+#include "tables/TableEditor.h"
+#include "tables/TableGridModel.h"
+#include "tables/TableGridPaths.h"
+#include "tables/TableSelection.h"
+#include "tables/TableViewState.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+namespace qw {
+
+namespace {
+
+// Paints a cell's text (or its placeholder, dimmed) and, on a header cell, its sort button.
+class TableGridDelegate : public QStyledItemDelegate
+{
+public:
+    TableGridDelegate(TableGridView *view, TableViewState *state) : QStyledItemDelegate(view), view_(view), state_(state) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        cell.rect = option.rect.adjusted(0, 0, -1, -1);
+        const bool header = index.row() == 0 && index.column() > 0;
+        if (cell.text.isEmpty() && index.column() > 0) {
+            cell.text = header ? TableGridModel::headerPlaceholder : TableGridModel::cellPlaceholder;
+            cell.palette.setColor(QPalette::Text, option.palette.color(QPalette::PlaceholderText));
+        }
+        if (header)
+            cell.rect.setRight(cell.rect.right() - 14);
+        QStyledItemDelegate::paint(painter, cell, index);
+        if (header)
+            paintSortButton(painter, option, index.column() - 1);
+    }
+
+private:
+    void paintSortButton(QPainter *painter, const QStyleOptionViewItem &option, int column) const
+    {
+        const bool sorted = state_->sortedColumnIndex() == column;
+        if (!sorted && view_->hoveredColumn() != column)
+            return;
+        QStyleOption arrow;
+        arrow.initFrom(view_);
+        arrow.rect = QRect(option.rect.right() - 13, option.rect.center().y() - 4, 9, 9);
+        arrow.palette = option.palette;
+        const bool ascendingNext = view_->nextSortDirection(column) == SortDirection::ascending;
+        view_->style()->drawPrimitive(ascendingNext ? QStyle::PE_IndicatorArrowDown : QStyle::PE_IndicatorArrowUp,
+                                      &arrow, painter, view_);
+    }
+
+    TableGridView *view_;
+    TableViewState *state_;
+};
+
+} // namespace
+
+TableGridView::TableGridView(TableViewState *state, TableSelection *selection, TableEditor *editor,
+                             TableGridModel *model, QWidget *parent)
+    : QTableView(parent), state_(state), selection_(selection), editor_(editor), model_(model)
+{
+    setModel(model_);
+    setItemDelegate(new TableGridDelegate(this, state_));
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    horizontalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setMinimumSectionSize(1);
+    setShowGrid(false);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked
+                    | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    setWordWrap(false);
+    QColor highlight = palette().color(QPalette::Highlight);
+    highlight.setAlphaF(0.2f);
+    model_->setHighlightColor(highlight);
+    applySizes();
+}
+
+void TableGridView::applySizes()
+{
+    const QList<double> &heights = state_->rowHeights();
+    const QList<double> &widths = state_->columnWidths();
+    for (int row = 0; row < model_->rowCount(); ++row)
+        setRowHeight(row, qRound(heights.value(row, TableViewState::defaultRowHeight)) + 1);
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        const double width = column == 0 ? std::max(state_->firstColumnBorder(), widths.value(0, 20.0))
+                                         : widths.value(column, TableViewState::defaultColumnWidth);
+        setColumnWidth(column, qRound(width) + 1);
+    }
+}
+
+QSize TableGridView::gridSize() const
+{
+    int width = 0;
+    for (int column = 0; column < model_->columnCount(); ++column)
+        width += columnWidth(column);
+    int height = 0;
+    for (int row = 0; row < model_->rowCount(); ++row)
+        height += rowHeight(row);
+    return {width + 1, height + 1};
+}
+
+QRect TableGridView::sortButtonRect(int column) const
+{
+    const QRect header = visualRect(model_->index(0, column + 1));
+    return QRect(header.right() - 15, header.top(), 16, header.height());
+}
+
+SortDirection TableGridView::nextSortDirection(int column) const
+{
+    return nextDirections_.value(column, state_->sortDirection());
+}
+
+void TableGridView::clickSortButton(int column, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & Qt::AltModifier) {
+        selection_->clickColumn(column, modifiers);
+        return;
+    }
+    selection_->setColumnIndexes({});
+    const SortDirection direction = nextSortDirection(column);
+    state_->setSortDirection(direction);
+    state_->setSortedColumnIndex(column);
+    nextDirections_[column] = direction == SortDirection::ascending ? SortDirection::descending : SortDirection::ascending;
+}
+
+void TableGridView::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(viewport());
+        painter.translate(-horizontalOffset(), -verticalOffset());
+        TableGridPaths::Input input{{}, {}, 0.0, 1.0, 1.0};
+        for (int row = 0; row < model_->rowCount(); ++row)
+            input.rowHeights.append(rowHeight(row) - 1);
+        for (int column = 0; column < model_->columnCount(); ++column)
+            input.columnWidths.append(columnWidth(column) - 1);
+        input.firstColumnBorder = input.columnWidths.value(0);
+        QColor grid = palette().color(QPalette::Mid);
+        QColor stripe = grid;
+        stripe.setAlphaF(0.2f);
+        painter.fillPath(TableGridPaths::rowStripesPath(input), stripe);
+        QPen pen(grid, 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.translate(0.5, 0.5);
+        painter.drawPath(TableGridPaths::gridLinesPath(input));
+    }
+    QTableView::paintEvent(event);
+}
+
+void TableGridView::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (event->button() == Qt::LeftButton && index.isValid()) {
+        if (index.row() > 0 && index.column() == 0) {
+            setFocus(Qt::MouseFocusReason);
+            selection_->clickRowNumber(index.row() - 1, modifiers);
+            return;
+        }
+        if (index.row() == 0 && index.column() == 0)
+            return;
+        if (index.row() == 0 && sortButtonRect(index.column() - 1).contains(event->position().toPoint())) {
+            clickSortButton(index.column() - 1, modifiers);
+            return;
+        }
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void TableGridView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const int hovered = index.isValid() && index.row() == 0 ? index.column() - 1 : -1;
+    if (hovered != hoveredColumn_) {
+        hoveredColumn_ = hovered;
+        viewport()->update();
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
+void TableGridView::leaveEvent(QEvent *event)
+{
+    hoveredColumn_ = -1;
+    viewport()->update();
+    QTableView::leaveEvent(event);
+}
+
+void TableGridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    TableCell *cell = model_->cellAt(current);
+    editor_->setFocusedCell(cell);
+    editor_->setFocusedHeaderCell(model_->headerCellAt(current));
+    if (cell)
+        selection_->focusCell(cell, QGuiApplication::keyboardModifiers());
+}
+
+} // namespace qw

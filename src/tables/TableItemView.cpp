@@ -1,0 +1,387 @@
+#include "tables/TableItemView.h"
+
+#include "media/DragGesture.h"
+#include "media/ItemHandle.h"
+#include "media/ItemLegend.h"
+#include "media/ItemViewDialogs.h"
+#include "media/PositionSheet.h"
+#include "model/DataTable.h"
+#include "model/DataTableRow.h"
+#include "model/TableCell.h"
+#include "model/TableHeaderCell.h"
+#include "platform/store/ObjectChangeNotifier.h"
+#include "platform/store/ObjectContext.h"
+#include "tables/AlignmentPopover.h"
+#include "tables/TableEditor.h"
+#include "tables/TableExport.h"
+#include "tables/TableGeometry.h"
+#include "tables/TableGridModel.h"
+#include "tables/TableGridView.h"
+#include "tables/TableMenu.h"
+#include "tables/TableSelection.h"
+#include "tables/TableViewState.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qw {
+
+namespace {
+
+// Whether a change of the store touches the shown table: the table itself, its header cells, rows or
+// cells (deleted ones cannot tell their table any more, so any deleted part counts).
+bool touchesTable(const ObjectChanges &changes, const DataTable *table)
+{
+    auto belongs = [table](ManagedObject *object, bool deleted) {
+        if (object == table)
+            return true;
+        if (auto *row = dynamic_cast<DataTableRow *>(object))
+            return deleted || row->table() == table;
+        if (auto *cell = dynamic_cast<TableCell *>(object))
+            return deleted || (cell->tableRow() && cell->tableRow()->table() == table);
+        if (auto *header = dynamic_cast<TableHeaderCell *>(object))
+            return deleted || header->table() == table;
+        return false;
+    };
+    for (ManagedObject *object : changes.deleted) {
+        if (belongs(object, true))
+            return true;
+    }
+    for (const QList<ManagedObject *> *list : {&changes.inserted, &changes.updated}) {
+        for (ManagedObject *object : *list) {
+            if (belongs(object, false))
+                return true;
+        }
+    }
+    return false;
+}
+
+QPointer<TableItemView> &focusedTableItemView()
+{
+    static QPointer<TableItemView> focused;
+    return focused;
+}
+
+} // namespace
+
+TableItemView::TableItemView(DataTable *table, ParagraphItemHost *host, ViewEnv env, QWidget *parent)
+    : QWidget(parent), env_(std::move(env)), table_(table), state_(new TableViewState(this)),
+      shell_(table, state_, smallObjectViewWidthThreshold, QString()), drag_(state_),
+      selection_(new TableSelection(state_, this)), editor_(new TableEditor(table, state_, selection_, this)),
+      model_(nullptr), grid_(nullptr), gridFrame_(new QFrame(this)), menuButton_(new QToolButton(this)),
+      moveHandle_(new ItemHandle(ItemHandle::Mark::move, QStringLiteral("Select and move the table"), this)),
+      resizeHandle_(new ItemHandle(ItemHandle::Mark::resize, QStringLiteral("Change the size of the table view"), this)),
+      legendGap_(new QWidget(this)), legend_(new ItemLegend(table, QStringLiteral("Table "), QStringLiteral("Table Legend"), this)),
+      column_(new QVBoxLayout(this)), context_(table ? table->context() : nullptr)
+{
+    if (host)
+        state_->setHost(host);
+    shell_.setUpViewState(env_.contentViewState);
+    state_->bindTable(table);
+    state_->updateFonts();
+
+    model_ = new TableGridModel(table, state_, selection_, this);
+    grid_ = new TableGridView(state_, selection_, editor_, model_, gridFrame_);
+    grid_->installEventFilter(this);
+    grid_->setFocusPolicy(Qt::StrongFocus);
+
+    column_->setContentsMargins(23, 0, 8, 0);
+    column_->setSpacing(5);
+    column_->setSizeConstraint(QLayout::SetFixedSize);
+    auto *commandRow = new QHBoxLayout;
+    commandRow->setSpacing(0);
+    commandRow->addWidget(moveHandle_);
+    menuButton_->setAutoRaise(true);
+    menuButton_->setPopupMode(QToolButton::InstantPopup);
+    menuButton_->setFixedSize(18, 14);
+    menuButton_->setArrowType(Qt::DownArrow);
+    menuButton_->setToolTip(QStringLiteral("Table commands"));
+    auto *menu = new QMenu(menuButton_);
+    connect(menu, &QMenu::aboutToShow, this, &TableItemView::fillMenu);
+    menuButton_->setMenu(menu);
+    commandRow->addWidget(menuButton_);
+    commandRow->addStretch();
+    column_->addLayout(commandRow);
+
+    auto *gridLayout = new QVBoxLayout(gridFrame_);
+    gridLayout->setContentsMargins(1, 1, 1, 1);
+    gridLayout->addWidget(grid_);
+    gridFrame_->setObjectName(QStringLiteral("tableGridFrame"));
+    auto *tableRow = new QHBoxLayout;
+    tableRow->setSpacing(2);
+    tableRow->addWidget(gridFrame_, 0, Qt::AlignTop | Qt::AlignLeft);
+    tableRow->addWidget(resizeHandle_, 0, Qt::AlignBottom);
+    tableRow->addStretch();
+    auto *tableColumn = new QVBoxLayout;
+    tableColumn->setSpacing(0);
+    tableColumn->addLayout(tableRow);
+    legendGap_->setFixedHeight(3);
+    tableColumn->addWidget(legendGap_);
+    tableColumn->addWidget(legend_);
+    legend_->submit = [this] { state_->requestExclusionPathUpdate(); };
+    column_->addLayout(tableColumn);
+
+    connect(moveHandle_->gesture(), &DragGesture::dragChanged, this, [this](QSizeF moved) { drag_.moveChanged(moved); });
+    connect(moveHandle_->gesture(), &DragGesture::dragEnded, this, [this] { drag_.moveEnded(); });
+    connect(moveHandle_->gesture(), &DragGesture::clicked, this, [this] { grid_->setFocus(Qt::MouseFocusReason); });
+    connect(resizeHandle_->gesture(), &DragGesture::dragChanged, this, [this](QSizeF moved) {
+        drag_.resizeChanged(moved);
+        scheduleUpdate(false);
+    });
+    connect(resizeHandle_->gesture(), &DragGesture::dragEnded, this, [this] {
+        drag_.resizeEnded();
+        scheduleUpdate(false);
+    });
+
+    if (env_.print.printing) {
+        for (QWidget *control : {static_cast<QWidget *>(moveHandle_), static_cast<QWidget *>(resizeHandle_),
+                                 static_cast<QWidget *>(menuButton_)}) {
+            QSizePolicy keepRoom = control->sizePolicy();
+            keepRoom.setRetainSizeWhenHidden(true);
+            control->setSizePolicy(keepRoom);
+            control->hide();
+        }
+    }
+
+    editor_->confirmLargePaste = [this](qsizetype cells) {
+        return QMessageBox::question(this, QStringLiteral("Paste"),
+                                     QStringLiteral("The clipboard holds %1 cells. Do you want to paste them all into the table?").arg(cells))
+               == QMessageBox::Yes;
+    };
+    connect(state_, &ParagraphItemViewState::objectWillChange, this, [this] { scheduleUpdate(false); });
+    connect(selection_, &TableSelection::changed, grid_->viewport(), qOverload<>(&QWidget::update));
+    connect(editor_, &TableEditor::tableEdited, this, [this] { scheduleUpdate(true); });
+    if (context_)
+        connect(context_, &ObjectContext::objectsDidChange, this, &TableItemView::contextChanged);
+    if (table_)
+        connect(table_->changeNotifier(), &ObjectChangeNotifier::objectWillChange, this, [this] { scheduleUpdate(true); });
+    connect(&shell_, &ItemViewShell::scaleFactorDidChange, this, [this] {
+        state_->updateFonts();
+        scheduleUpdate(true);
+    });
+    if (env_.contentViewState) {
+        connect(env_.contentViewState, &ContentViewState::objectWillChange, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (env_.contentViewState)
+                    shell_.scaleFactorChanged(env_.contentViewState->scaleFactor());
+            });
+        });
+    }
+    connect(qApp, &QApplication::focusChanged, this, &TableItemView::focusChanged);
+    updateNow();
+}
+
+TableItemView::~TableItemView()
+{
+    state_->storeViewState();
+    if (focusedTableItemView() == this)
+        state_->reportFocus(false);
+    delete positionSheet_.data();
+    delete alignmentPopover_.data();
+}
+
+TableItemView *TableItemView::focused()
+{
+    return focusedTableItemView();
+}
+
+void TableItemView::focusChanged()
+{
+    QWidget *now = QApplication::focusWidget();
+    const bool hasFocus = now && (now == grid_ || grid_->isAncestorOf(now));
+    QPointer<TableItemView> &focused = focusedTableItemView();
+    if (hasFocus && focused != this) {
+        focused = this;
+        if (!env_.print.printing)
+            state_->reportFocus(true);
+    } else if (!hasFocus && focused == this && !(now && isAncestorOf(now))) {
+        focused = nullptr;
+        state_->reportFocus(false);
+    }
+}
+
+void TableItemView::contextChanged(const ObjectChanges &changes)
+{
+    if (table_ && touchesTable(changes, table_))
+        scheduleUpdate(true);
+}
+
+void TableItemView::scheduleUpdate(bool tableChanged)
+{
+    tableChanged_ = tableChanged_ || tableChanged;
+    if (updateScheduled_ || updating_)
+        return;
+    updateScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        updateScheduled_ = false;
+        updateNow();
+    });
+}
+
+void TableItemView::measureGrid()
+{
+    QStringList headers;
+    for (const TableHeaderCell *header : table_->headerCells())
+        headers.append(header->text().isEmpty() ? TableGridModel::headerPlaceholder : header->text());
+    QList<QStringList> rows;
+    for (const DataTableRow *row : model_->displayedRows()) {
+        QStringList texts;
+        for (const TableCell *cell : row->cells())
+            texts.append(cell->text().isEmpty() ? TableGridModel::cellPlaceholder : cell->text());
+        rows.append(texts);
+    }
+    const TableGeometry::Measured measured = TableGeometry::measure(
+        headers, rows, state_->font(TableViewState::tableHeaderCellFontKey), state_->font(TableViewState::tableCellFontKey));
+    const QList<double> heights = TableGeometry::settled(state_->rowHeights(), measured.rowHeights);
+    const QList<double> widths = TableGeometry::settled(state_->columnWidths(), measured.columnWidths);
+    if (heights != state_->rowHeights())
+        state_->setRowHeights(heights);
+    if (widths != state_->columnWidths())
+        state_->setColumnWidths(widths);
+    if (!widths.isEmpty() && widths.constFirst() != state_->firstColumnBorder())
+        state_->setFirstColumnBorder(widths.constFirst());
+}
+
+void TableItemView::updateNow()
+{
+    if (updating_ || !table_ || table_->isDeleted())
+        return;
+    updating_ = true;
+    if (tableChanged_ || model_->displayedRows() != state_->sortedTableRows()) {
+        tableChanged_ = false;
+        state_->reconcileWithTable();
+        model_->reload();
+        measureGrid();
+    }
+    grid_->applySizes();
+    grid_->viewport()->update();
+    const QSize shown = state_->objectSize().toSize();
+    if (grid_->size() != shown)
+        grid_->setFixedSize(shown);
+    const bool resizing = !drag_.offset().isNull();
+    gridFrame_->setStyleSheet(resizing ? QStringLiteral("#tableGridFrame { border: 1px solid blue; }")
+                                       : QStringLiteral("#tableGridFrame { border: 1px solid transparent; }"));
+    grid_->setToolTip(state_->objectSize().width() <= smallObjectViewWidthThreshold ? table_->legend() : QString());
+    const bool showsLegend = table_->showLegend();
+    legendGap_->setVisible(showsLegend);
+    legend_->setVisible(showsLegend);
+    legend_->refresh(shell_.scaleFactor());
+    column_->activate();
+    std::optional<QSizeF> legendSize;
+    if (showsLegend)
+        legendSize = QSizeF(legend_->sizeHint());
+    shell_.itemRectsChanged(QSizeF(sizeHint()), std::nullopt, legendSize);
+    updating_ = false;
+}
+
+void TableItemView::fillMenu()
+{
+    TableMenu::fill(*menuButton_->menu(), *this);
+}
+
+void TableItemView::copy()
+{
+    if (std::unique_ptr<QMimeData> data = editor_->copyForEditMenu())
+        QApplication::clipboard()->setMimeData(data.release());
+}
+
+void TableItemView::cut()
+{
+    if (std::unique_ptr<QMimeData> data = editor_->cutSelection())
+        QApplication::clipboard()->setMimeData(data.release());
+}
+
+void TableItemView::paste()
+{
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    if (!data)
+        return;
+    const TableClipboardReader::Grid grid = TableClipboardReader::read(*data);
+    if (grid.tooLarge) {
+        ItemViewDialogs::showAlertLater(
+            Alert{Alert::Style::Critical, QStringLiteral("The cells could not be pasted."),
+                  QStringLiteral("The clipboard holds more rows or columns than a table can take.")},
+            this);
+        return;
+    }
+    editor_->paste(grid);
+}
+
+void TableItemView::exportTable()
+{
+    if (!ItemViewDialogs::hooks().chooseExportFile)
+        return;
+    const QString path = ItemViewDialogs::hooks().chooseExportFile(
+        QStringLiteral("Export table data as text"),
+        QStringLiteral("Rich Text Format (*.rtf);;Tab-separated text (*.tsv *.txt)"), QStringLiteral("Table.rtf"), this);
+    if (path.isEmpty())
+        return;
+    if (Status written = TableExport::write(table_, editor_->documentDefaults(), path, TableExport::formatForPath(path));
+        !written) {
+        ItemViewDialogs::showAlertLater(
+            Alert{Alert::Style::Critical, TableExport::failureMessage(), TableExport::failureInformation(written.error())},
+            this);
+    }
+}
+
+void TableItemView::showAlignmentPopover()
+{
+    if (alignmentPopover_)
+        return;
+    const TableCell *focusedCell = editor_->focusedCell();
+    const TextAlignmentID current = focusedCell ? focusedCell->textAlignmentID() : TextAlignmentID::center;
+    alignmentPopover_ = new AlignmentPopover(current, this);
+    connect(alignmentPopover_, &AlignmentPopover::chosen, this, [this](TextAlignmentID alignment) {
+        if (selection_->isEmpty()) {
+            if (TableCell *cell = editor_->focusedCell())
+                selection_->setCells({cell});
+        }
+        editor_->applyCellsAlignment(alignment);
+    });
+    alignmentPopover_->popUpBelow(QRect(gridFrame_->mapToGlobal(QPoint(0, 0)), gridFrame_->size()));
+}
+
+void TableItemView::togglePositionSheet()
+{
+    if (positionSheet_) {
+        positionSheet_->close();
+        return;
+    }
+    QPointer<TableViewState> state = state_;
+    positionSheet_ = new PositionSheet(state_, std::nullopt, [state] {
+        if (state)
+            state->requestExclusionPathUpdate();
+    }, this);
+    positionSheet_->popUpBelow(QRect(mapToGlobal(QPoint(0, 0)), size()));
+}
+
+bool TableItemView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == grid_ && event->type() == QEvent::KeyPress && !grid_->isEditing()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Copy)) {
+            copy();
+            return true;
+        }
+        if (key->matches(QKeySequence::Cut)) {
+            cut();
+            return true;
+        }
+        if (key->matches(QKeySequence::Paste)) {
+            paste();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace qw

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "media/ItemDrag.h"
+#include "media/ItemViewShell.h"
+#include "media/PositionSheet.h"
+#include "tables/AlignmentPopover.h"
+#include "window/ViewEnv.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QFrame;
+class QToolButton;
+class QVBoxLayout;
+
+namespace qw {
+
+class DataTable;
+class ItemHandle;
+class ItemLegend;
+class ObjectContext;
+class ParagraphItemHost;
+class TableEditor;
+class TableGridModel;
+class TableGridView;
+class TableSelection;
+class TableViewState;
+struct ObjectChanges;
+
+// The view of a data table inside paragraph or note text: a command row (the move handle and the
+// "Table commands" menu), the grid at the shown size with the resize handle beside it, and the legend line
+// while the table shows one. It owns the table's view state, selection and editor, and forwards clicks and
+// menu choices to them; after each change it measures the grid, writes the sizes back and has the host
+// place it. The Edit menu's Copy (Ctrl+C on the grid) copies the selected cells, or the whole table when
+// nothing is selected; Ctrl+X and Ctrl+V cut and paste cells. While printing the controls are invisible
+// but keep their room.
+class TableItemView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr double smallObjectViewWidthThreshold = 50.0;
+
+    TableItemView(DataTable *table, ParagraphItemHost *host, ViewEnv env, QWidget *parent = nullptr);
+    ~TableItemView() override;
+
+    // The table view whose table has the keyboard focus, if any.
+    static TableItemView *focused();
+
+    DataTable *table() const { return table_; }
+    TableViewState *viewState() const { return state_; }
+    TableSelection *selection() const { return selection_; }
+    TableEditor *editor() const { return editor_; }
+    TableGridView *grid() const { return grid_; }
+    QToolButton *menuButton() const { return menuButton_; }
+    ItemHandle *moveHandle() const { return moveHandle_; }
+    ItemHandle *resizeHandle() const { return resizeHandle_; }
+    ItemLegend *legend() const { return legend_; }
+    ItemDrag &drag() { return drag_; }
+    AlignmentPopover *alignmentPopover() const { return alignmentPopover_; }
+
+    // The menu entries, also for the window's Table menu and tests.
+    void copy();
+    void cut();
+    void paste();
+    void exportTable();
+    // The alignment popup for the focused cell's alignment, applied to the selection (or that cell).
+    void showAlignmentPopover();
+    void togglePositionSheet();
+
+    // Lays out, measures and writes the geometry back now (otherwise once per event-loop pass).
+    void updateNow();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void scheduleUpdate(bool tableChanged);
+    void contextChanged(const ObjectChanges &changes);
+    void fillMenu();
+    void measureGrid();
+    void focusChanged();
+
+    ViewEnv env_;
+    DataTable *table_;
+    TableViewState *state_;
+    ItemViewShell shell_;
+    ItemDrag drag_;
+    TableSelection *selection_;
+    TableEditor *editor_;
+    TableGridModel *model_;
+    TableGridView *grid_;
+    QFrame *gridFrame_;
+    QToolButton *menuButton_;
+    ItemHandle *moveHandle_;
+    ItemHandle *resizeHandle_;
+    QWidget *legendGap_;
+    ItemLegend *legend_;
+    QVBoxLayout *column_;
+    QPointer<AlignmentPopover> alignmentPopover_;
+    QPointer<PositionSheet> positionSheet_;
+    QPointer<ObjectContext> context_;
+    bool updateScheduled_ = false;
+    bool tableChanged_ = true;
+    bool updating_ = false;
+};
+
+} // namespace qw
