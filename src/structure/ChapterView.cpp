@@ -1,0 +1,101 @@
+#include "structure/ChapterView.h"
+
+#include "app/FocusedValueRegistry.h"
+#include "model/settings/DocumentDefaults.h"
+#include "structure/ChapterViewPageHeaderLine.h"
+#include "structure/SectionPageLineActions.h"
+#include "window/ViewStateJson.h"
+
+namespace qw {
+
+namespace {
+// A printed chapter opens what the printing window's chapter view had open.
+void loadPrintedChapterViewState(ChapterViewState &state, Chapter &chapter, const QHash<QUuid, QByteArray> &records)
+{
+    const std::optional<viewstatejson::TwoFlagMaps> maps = viewstatejson::decodeTwoFlagMaps(
+        QStringLiteral("pagesDisplayStatus"), QStringLiteral("paragraphsDisplayStatus"), records.value(chapter.uuid()));
+    if (!maps)
+        return;
+    std::function<void(Paragraph *)> loadTree = [&](Paragraph *paragraph) {
+        state.setParagraphDisplayStatus(maps->second.value(paragraph->uuid(), false), paragraph);
+        for (Paragraph *child : paragraph->children())
+            loadTree(child);
+    };
+    for (Page *page : chapter.pages()) {
+        state.setPageDisplayStatus(maps->first.value(page->uuid(), false), page);
+        for (Paragraph *paragraph : page->paragraphs())
+            loadTree(paragraph);
+    }
+}
+
+FocusedValues chapterViewTitlePublished(Chapter *chapter)
+{
+    FocusedValues values;
+    values.focusedChapter = chapter;
+    return values;
+}
+} // namespace
+
+ChapterView::ChapterView(Chapter *chapter, OutlineContext context, QWidget *parent)
+    : OutlinePage(std::move(context), parent), chapter_(chapter), pageLines_(lineLayout())
+{
+    auto *title = new OutlineTitleField(titleBinding(chapter), chapterViewTitlePublished(chapter), this);
+    title->setPlaceholderText(QStringLiteral("Chapter"));
+    buildPage(new OutlinePageHeaderLine(this->context(), chapter, this), title);
+    observe(chapter);
+    observe(chapter->section()); // the header bar shows whether the section is hidden
+    observe(&state_, &OutlineViewState::objectWillChange);
+    refreshNow();
+    publishSelections();
+}
+
+ChapterView::~ChapterView() = default;
+
+ChapterViewPageHeaderLine *ChapterView::pageLine(const Page *page) const
+{
+    return page ? pageLines_.widget(page->id()) : nullptr;
+}
+
+void ChapterView::willDisappear()
+{
+    state_.storeViewState();
+}
+
+void ChapterView::publishSelections()
+{
+    FocusedValues values;
+    values.selectedPages = state_.selectedPages;
+    values.selectedParagraphs = state_.selectedParagraphs;
+    FocusedValueRegistry::shared().publish(this, values);
+}
+
+void ChapterView::refresh()
+{
+    if (chapter_->isDeleted())
+        return;
+    if (!state_.isInitialized()) {
+        if (!state_.document()) {
+            state_.setDocument(env().document);
+            state_.setChapter(chapter_);
+            state_.loadViewState();
+        }
+        if (context()->isPrinting())
+            loadPrintedChapterViewState(state_, *chapter_, context()->windowViewsStates);
+        state_.setInitialized(true);
+    }
+    refreshPage(scaledTitleFont(context()->defaults().chapterTitleFont(), context()->scaleFactor()),
+                QStringLiteral("Chapter %1 - ").arg(chapter_->number()));
+
+    QHash<DisplayableID, Page *> pages;
+    QList<DisplayableID> keys;
+    for (Page *page : chapter_->sortedPages()) {
+        keys << page->id();
+        pages.insert(page->id(), page);
+    }
+    pageLines_.reconcile(keys, [this, &pages](const DisplayableID &id) {
+        Page *page = pages.value(id);
+        return new ChapterViewPageHeaderLine(context(), &state_, page, printOpenBinding(*context(), state_.pageDisplayBinding(page)));
+    });
+}
+
+} // namespace qw

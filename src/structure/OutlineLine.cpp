@@ -1,0 +1,120 @@
+#include "structure/OutlineLine.h"
+
+#include <QFontMetricsF>
+
+namespace qw {
+
+namespace {
+// The page-number column of every outline line.
+constexpr int outlineNumberColumnWidth = 30;
+} // namespace
+
+OutlineLine::OutlineLine(SharedOutlineContext context, Binding<bool> open, QWidget *parent)
+    : RefreshingView(context->env, parent)
+    , context_(std::move(context))
+    , row_(new DisclosureRow(context_->env, std::move(open), this))
+    , bodyColumn_(new QWidget(row_))
+    , childLayout_(new QVBoxLayout(bodyColumn_))
+    , children_(childLayout_)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(row_);
+    childLayout_->setContentsMargins(0, 0, 0, 0);
+    childLayout_->setSpacing(0);
+    row_->body()->addWidget(bodyColumn_);
+    row_->arrow()->setButtonScaleFactor(context_->scaleFactor());
+    connect(row_, &DisclosureRow::arrowTapped, this, &OutlineLine::tap);
+}
+
+double OutlineLine::titleHeight() const
+{
+    return row_->headerWidget()->height();
+}
+
+void OutlineLine::tap(Qt::KeyboardModifiers modifiers)
+{
+    const OutlineTapOutcome outcome = applyOutlineTap(modifiers, tapRule());
+    if (outcome == OutlineTapOutcome::selectionToggled || outcome == OutlineTapOutcome::selectionCleared)
+        context_->notifySelectionChanged();
+    scheduleRefresh();
+}
+
+void OutlineLine::addNumberText()
+{
+    numberText_ = new QLabel(row_->headerWidget());
+    numberText_->setTextFormat(Qt::PlainText);
+    row_->header()->addWidget(numberText_);
+}
+
+void OutlineLine::addTitleField(Binding<QString> title, const FocusedValues &published)
+{
+    titleField_ = new OutlineTitleField(std::move(title), published, row_->headerWidget());
+    titleField_->setReadOnly(context_->isPrinting());
+    row_->header()->addWidget(titleField_);
+}
+
+void OutlineLine::addLeaderAndNumberLink(std::function<void()> showObject)
+{
+    leader_ = new OutlineLeader(row_->headerWidget());
+    numberLink_ = new OutlineLink(std::move(showObject), row_->headerWidget());
+    numberLink_->setBoxWidth(outlineNumberColumnWidth);
+    row_->header()->addWidget(leader_, 1);
+    row_->header()->addWidget(numberLink_, 0, Qt::AlignBottom);
+}
+
+void OutlineLine::setChildIndent(double indent)
+{
+    const int left = std::max(0, qRound(indent));
+    if (childLayout_->contentsMargins().left() != left)
+        childLayout_->setContentsMargins(left, 0, 0, 0);
+}
+
+void OutlineLine::setChildSpacing(int spacing)
+{
+    childLayout_->setSpacing(spacing);
+}
+
+void OutlineLine::setHeaderFonts(const Font &titleFont, const Font &numberFont)
+{
+    const QFont title = titleFont.toQFont();
+    if (numberText_ && numberText_->font() != title)
+        numberText_->setFont(title);
+    if (titleField_)
+        titleField_->refresh(title);
+    if (leader_)
+        leader_->setDescent(QFontMetricsF(title).descent());
+    if (numberLink_)
+        numberLink_->setTextFont(numberFont.toQFont());
+}
+
+Binding<DropPosition> OutlineLine::dropPositionBinding()
+{
+    QPointer<OutlineLine> weak(this);
+    return Binding<DropPosition>([weak] { return weak ? weak->dropPosition_ : DropPosition::none; },
+                                 [weak](DropPosition position) {
+                                     if (weak)
+                                         weak->setDropPosition(position);
+                                 });
+}
+
+void OutlineLine::setDropPosition(DropPosition position)
+{
+    dropPosition_ = position;
+    row_->overlay()->setDropPosition(position, qRound(titleHeight()));
+}
+
+void OutlineLine::showChildLines(const QList<DisplayableID> &keys, const std::function<QWidget *(const DisplayableID &)> &make)
+{
+    children_.reconcile(keys, make);
+}
+
+void OutlineLine::refresh()
+{
+    row_->arrow()->setButtonScaleFactor(context_->scaleFactor());
+    refreshLine();
+    row_->refresh();
+}
+
+} // namespace qw

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "structure/OutlineLineHelpers.h"
+#include "structure/OutlineLeader.h"
+#include "structure/OutlineLink.h"
+#include "structure/OutlineTitleField.h"
+#include "structure/StructureDropTarget.h"
+#include "window/DisclosureRow.h"
+#include "window/KeyedChildList.h"
+#include "window/OutlineTapRule.h"
+#include "window/RefreshingView.h"
+
+#include <QLabel>
+
+namespace qw {
+
+// The common body of the lines of the section and chapter outlines: a disclosure row whose header holds
+// the arrow and what the line adds (number text, title field, leader, page-number link), whose body holds
+// the lines of the level below (made the first time the line is open, then kept by object), and whose
+// overlay shows the selection frame and where a drag would land. A line redraws when its object or its
+// view state announces a change; subclasses say what they show in refreshLine() and what a tap on the
+// arrow does in tapRule().
+class OutlineLine : public RefreshingView
+{
+    Q_OBJECT
+
+public:
+    DisclosureRow *row() const { return row_; }
+    OutlineTitleField *titleField() const { return titleField_; }
+    OutlineLink *numberLink() const { return numberLink_; }
+    QLabel *numberText() const { return numberText_; }
+    DropPosition dropPosition() const { return dropPosition_; }
+    // The height a drop compares the pointer with: the header row's.
+    double titleHeight() const;
+    // The line of the level below that shows the object with this identifier, if made.
+    QWidget *childLine(const DisplayableID &id) const { return children_.widget(id); }
+    qsizetype childLineCount() const { return children_.size(); }
+
+    // What a tap on the arrow with these modifiers does (the arrow itself calls this).
+    void tap(Qt::KeyboardModifiers modifiers);
+
+protected:
+    OutlineLine(SharedOutlineContext context, Binding<bool> open, QWidget *parent);
+
+    const OutlineContext &context() const { return *context_; }
+    const SharedOutlineContext &sharedContext() const { return context_; }
+
+    // Header pieces, in the order added.
+    void addNumberText();
+    void addTitleField(Binding<QString> title, const FocusedValues &published);
+    void addLeaderAndNumberLink(std::function<void()> showObject);
+    // The lines below start this far in from the left.
+    void setChildIndent(double indent);
+    void setChildSpacing(int spacing);
+
+    // The drop position, through which a drop delegate shows where a drag would land. Weak: it does
+    // nothing once the line is gone.
+    Binding<DropPosition> dropPositionBinding();
+
+    // Shows the lines below for `keys` (in order), making a line for each new key with `make`.
+    void showChildLines(const QList<DisplayableID> &keys, const std::function<QWidget *(const DisplayableID &)> &make);
+
+    bool isOpen() const { return row_->openBinding().get(); }
+
+    virtual void refreshLine() = 0;
+    virtual OutlineTapActions tapRule() = 0;
+
+    void refresh() final;
+    void setSelected(bool selected) { row_->overlay()->setSelected(selected); }
+
+    // Fonts of the header: the title font for the number text and the title, the number font for the link.
+    void setHeaderFonts(const Font &titleFont, const Font &numberFont);
+
+private:
+    void setDropPosition(DropPosition position);
+
+    SharedOutlineContext context_;
+    DisclosureRow *row_;
+    QWidget *bodyColumn_;
+    QVBoxLayout *childLayout_;
+    KeyedChildList<QWidget> children_;
+    QLabel *numberText_ = nullptr;
+    OutlineTitleField *titleField_ = nullptr;
+    OutlineLeader *leader_ = nullptr;
+    OutlineLink *numberLink_ = nullptr;
+    DropPosition dropPosition_ = DropPosition::none;
+};
+
+} // namespace qw

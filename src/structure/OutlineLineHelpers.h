@@ -1,0 +1,76 @@
+#pragma once
+
+#include "model/OwningDocument.h"
+#include "platform/text/Font.h"
+#include "window/Binding.h"
+#include "window/ViewEnv.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+
+#include <functional>
+#include <memory>
+
+namespace qw {
+
+class DocumentDefaults;
+
+// What every line of one section or chapter outline shares: where it is shown (the window, or a print
+// run), the document whose settings and page controller it uses, and whether every level is forced open.
+struct OutlineContext
+{
+    ViewEnv env;
+    // The window's document on screen, the print copy when printing.
+    QPointer<OwningDocument> document;
+    // Set only for a print document printed whole: every level is open and taps cannot close it.
+    bool allLevelsOpen = false;
+    // The print run's content scale; on screen the window's scale factor applies.
+    std::optional<double> printScale;
+    // The window's stored view states a print run carries, by object; empty on screen.
+    QHash<QUuid, QByteArray> windowViewsStates;
+    // Told after a line changed a selection set, so the view publishes it again for the menu commands.
+    std::function<void()> selectionChanged;
+
+    bool isPrinting() const { return env.print.printing; }
+    double scaleFactor() const { return printScale ? *printScale : env.scaleFactor(); }
+    // The document's settings; without a document, settings that answer the application defaults.
+    const DocumentDefaults &defaults() const;
+    void showObject(const DisplayableID &id) const;
+    void showTableOfContent() const;
+    void notifySelectionChanged() const
+    {
+        if (selectionChanged)
+            selectionChanged();
+    }
+};
+// The context of an outline in the document window.
+OutlineContext windowOutlineContext(const ViewEnv &env);
+
+using SharedOutlineContext = std::shared_ptr<const OutlineContext>;
+
+// Has every object of a selection announce a change, so every line showing one redraws its frame.
+template<typename T>
+void sendObjectWillChange(const QSet<T *> &objects)
+{
+    for (T *object : objects) {
+        if (object)
+            object->sendObjectWillChange();
+    }
+}
+
+// Whether the views draw for a print run's copy of the document.
+bool isOutlinePrintDocument(const OwningDocument *document);
+
+// The open flag a line gives a child level: always open (ignoring writes) when every level is forced
+// open, else the flag its view state keeps.
+Binding<bool> printOpenBinding(const OutlineContext &context, Binding<bool> stored);
+
+// A title font at the window's scale: the stored font at its size times `scaleFactor`. Only fonts follow
+// the scale; widths and spacings of the outline do not.
+Font scaledTitleFont(const Font &base, double scaleFactor);
+
+// The tooltip of a line's arrow: the four lines of what Tap, Option-Tap, Command-Tap and a drag do.
+QString outlineArrowHelp(const QString &tap, const QString &optionTap, const QString &commandTap, const QString &drag);
+
+} // namespace qw

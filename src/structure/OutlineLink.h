@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+namespace qw {
+
+// A text that acts as a link (the page number of an outline line, "TOC" and "Section 2" in a page's
+// header): drawn in the link colour, right-aligned in its box when it has a fixed width, and running
+// its action on a click. Painted as text, so it prints as text.
+class OutlineLink : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit OutlineLink(std::function<void()> action, QWidget *parent = nullptr);
+
+    QString text() const { return text_; }
+    void setText(const QString &text);
+    void setTextFont(const QFont &font);
+    // Right-aligned in a box of `width` (the outline's 30-point page-number column); 0 fits the text.
+    void setBoxWidth(int width);
+    void click() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    std::function<void()> action_;
+    QString text_;
+    int boxWidth_ = 0;
+};
+
+} // namespace qw

@@ -1,0 +1,68 @@
+#include "structure/OutlinePage.h"
+
+#include "model/settings/DocumentDefaults.h"
+
+namespace qw {
+
+OutlinePage::OutlinePage(OutlineContext context, QWidget *parent)
+    : RefreshingView(context.env, parent), numberText_(new QLabel(this)), lines_(new QVBoxLayout), column_(new QVBoxLayout(this))
+{
+    context.selectionChanged = [this] { publishSelections(); };
+    context_ = std::make_shared<const OutlineContext>(std::move(context));
+    numberText_->setTextFormat(Qt::PlainText);
+    lines_->setContentsMargins(0, 0, 0, 0);
+    lines_->setSpacing(0);
+    column_->setSpacing(0);
+    observe(context_->env.contentViewState.data(), &ContentViewState::objectWillChange);
+}
+
+void OutlinePage::buildPage(OutlinePageHeaderLine *header, OutlineTitleField *titleField)
+{
+    header_ = header;
+    titleField_ = titleField;
+    titleField_->setReadOnly(context_->isPrinting());
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(3);
+    titleRow->addWidget(numberText_);
+    titleRow->addWidget(titleField_);
+    titleRow->addStretch(1);
+    column_->addWidget(header_);
+    column_->addSpacing(10);
+    column_->addLayout(titleRow);
+    column_->addSpacing(context_->isPrinting() ? 20 : 10);
+
+    auto *list = new QWidget;
+    auto *listColumn = new QVBoxLayout(list);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    listColumn->addLayout(lines_);
+    listColumn->addStretch(1);
+    if (context_->isPrinting()) {
+        column_->addWidget(list);
+        column_->addSpacing(10);
+        return;
+    }
+    scrollArea_ = new QScrollArea(this);
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setWidgetResizable(true);
+    scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollArea_->viewport()->setAutoFillBackground(false);
+    scrollArea_->setWidget(list);
+    list->setAutoFillBackground(false);
+    column_->addWidget(scrollArea_, 1);
+}
+
+void OutlinePage::refreshPage(const Font &titleFont, const QString &numberText)
+{
+    const double border = std::max(0.0, context_->defaults().pageBorderWidth());
+    const QMargins margins(qRound(border), qRound(std::max(0.0, border - 10)), qRound(border), 0);
+    if (column_->contentsMargins() != margins)
+        column_->setContentsMargins(margins);
+    const QFont font = titleFont.toQFont();
+    if (numberText_->font() != font)
+        numberText_->setFont(font);
+    numberText_->setText(numberText);
+    titleField_->refresh(font);
+    header_->refresh();
+}
+
+} // namespace qw

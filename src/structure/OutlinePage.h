@@ -1,0 +1,52 @@
+#pragma once
+
+#include "structure/OutlineLineHelpers.h"
+#include "structure/OutlinePageHeaderLine.h"
+#include "structure/OutlineTitleField.h"
+#include "window/RefreshingView.h"
+
+#include <QLabel>
+#include <QScrollArea>
+
+namespace qw {
+
+// What the section page and the chapter page share: between the page borders the header bar, a title row
+// of "Chapter N - " (or "Section N - ") and the editable title, then the outline's lines, in a scroll
+// area on screen and laid out in full when printing (20 points further down). Subclasses fill the lines
+// and say what the menu commands see selected.
+class OutlinePage : public RefreshingView
+{
+    Q_OBJECT
+
+public:
+    OutlinePageHeaderLine *headerLine() const { return header_; }
+    QLabel *numberText() const { return numberText_; }
+    OutlineTitleField *titleField() const { return titleField_; }
+    // Null when printing.
+    QScrollArea *scrollArea() const { return scrollArea_; }
+
+protected:
+    explicit OutlinePage(OutlineContext context, QWidget *parent);
+
+    const SharedOutlineContext &context() const { return context_; }
+    // Lays out the page around its header bar and title field; called once by the subclass's constructor.
+    void buildPage(OutlinePageHeaderLine *header, OutlineTitleField *titleField);
+    // Borders from the document's settings, the title row in `titleFont`, and the header bar.
+    void refreshPage(const Font &titleFont, const QString &numberText);
+    // The layout the outline's lines go into.
+    QVBoxLayout *lineLayout() const { return lines_; }
+
+    // Publishes the view's selection sets for the menu commands.
+    virtual void publishSelections() = 0;
+
+private:
+    SharedOutlineContext context_;
+    OutlinePageHeaderLine *header_ = nullptr;
+    QLabel *numberText_;
+    OutlineTitleField *titleField_ = nullptr;
+    QScrollArea *scrollArea_ = nullptr;
+    QVBoxLayout *lines_;
+    QVBoxLayout *column_;
+};
+
+} // namespace qw

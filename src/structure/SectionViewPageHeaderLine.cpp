@@ -1,0 +1,97 @@
+#include "structure/SectionViewPageHeaderLine.h"
+
+#include "model/settings/DocumentDefaults.h"
+#include "structure/SectionPageLineActions.h"
+#include "structure/SectionViewParagraphHeaderLine.h"
+
+#include <QContextMenuEvent>
+
+namespace qw {
+
+const QString SectionViewPageHeaderLine::arrowHelp =
+    outlineArrowHelp(QStringLiteral("-\"Tap\" opens and closes the page contents"),
+                     QStringLiteral("-\"Option-Tap\" open and closes the page contents and all its items"),
+                     QStringLiteral("-\"Command-Tap\" adds the page to the selection"),
+                     QStringLiteral("-\"Drag\" moves the page"));
+
+SectionViewPageHeaderLine::SectionViewPageHeaderLine(SharedOutlineContext context, SectionViewState *state, Page *page,
+                                                     Binding<bool> open, QWidget *parent)
+    : OutlineLine(std::move(context), std::move(open), parent), state_(state), page_(page)
+{
+    FocusedValues published;
+    published.focusedPage = page;
+    addTitleField(titleBinding(page), published);
+    addLeaderAndNumberLink([this] { this->context().showObject(page_->id()); });
+    row()->arrow()->setToolTip(arrowHelp);
+    setChildSpacing(3);
+    if (!this->context().isPrinting()) {
+        StructureDragSource::attach(row()->headerWidget(), page);
+        StructureDropTarget::attach<Page>(row(), [this] { return PageViewDropDelegate(page_, titleHeight(), dropPositionBinding()); });
+    }
+    observe(page);
+    observe(state, &OutlineViewState::objectWillChange);
+    refreshNow();
+}
+
+void SectionViewPageHeaderLine::refreshLine()
+{
+    if (page_->isDeleted() || !state_)
+        return;
+    const DocumentDefaults &defaults = context().defaults();
+    const Font base = scaledTitleFont(defaults.pageTitleFont(), context().scaleFactor());
+    setHeaderFonts(base.lighter(), base.unbold());
+    numberLink()->setText(QString::number(page_->pageNumber()));
+    setChildIndent(defaults.paragraphIndent());
+    setSelected(state_->selectedPages.contains(page_));
+    if (!isOpen())
+        return;
+    QHash<DisplayableID, Paragraph *> paragraphs;
+    QList<DisplayableID> keys;
+    for (Paragraph *paragraph : page_->sortedParagraphs()) {
+        keys << paragraph->id();
+        paragraphs.insert(paragraph->id(), paragraph);
+    }
+    showChildLines(keys, [this, &paragraphs](const DisplayableID &id) -> QWidget * {
+        return new SectionViewParagraphHeaderLine(sharedContext(), paragraphs.value(id));
+    });
+}
+
+OutlineTapActions SectionViewPageHeaderLine::tapRule()
+{
+    const Binding<QSet<Page *>> selection = selectedPagesBinding(state_);
+    Page *page = page_;
+    return OutlineTapActions{
+        [selection, page] {
+            QSet<Page *> pages = selection.get();
+            if (!pages.remove(page))
+                pages.insert(page);
+            selection.set(pages);
+            page->sendObjectWillChange();
+        },
+        [selection] { return !selection.get().isEmpty(); },
+        [selection] {
+            const QSet<Page *> selected = selection.get();
+            selection.set({});
+            sendObjectWillChange(selected);
+        },
+        row()->openBinding(),
+        {}};
+}
+
+std::unique_ptr<QMenu> SectionViewPageHeaderLine::makeContextMenu()
+{
+    auto menu = std::make_unique<QMenu>();
+    Chapter *chapter = page_->chapter();
+    QAction *show = menu->addAction(showHigherLevelActionName, [chapter] { showHigherLevel(chapter); });
+    show->setEnabled(chapter && chapter->hidden());
+    return menu;
+}
+
+void SectionViewPageHeaderLine::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (context().isPrinting())
+        return;
+    makeContextMenu()->exec(event->globalPos());
+}
+
+} // namespace qw

@@ -1,0 +1,272 @@
+#include "StructureFixture.h"
+
+#include "structure/ChapterView.h"
+#include "structure/ChapterViewPageHeaderLine.h"
+#include "structure/ChapterViewParagraphHeaderLine.h"
+#include "structure/OutlinePrintView.h"
+#include "structure/SectionView.h"
+#include "structure/SectionViewChapterHeaderLine.h"
+#include "structure/SectionViewPageHeaderLine.h"
+#include "window/ContentViewState.h"
+#include "window/WindowContentViewState.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace qw;
+
+namespace {
+
+// A window document with two chapters of three pages each; the first page has a paragraph with a
+// sub-paragraph that has one of its own.
+class OutlineViewsTest : public StructureDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        StructureDocumentTest::SetUp();
+        window.setDocument(document);
+        setContentViewStateOf(document, &window);
+        section()->setTitle(QStringLiteral("Biology"));
+        chapter()->setTitle(QStringLiteral("Cells"));
+        page()->setTitle(QStringLiteral("A"));
+        pageNamed(chapter(), QStringLiteral("B"), 2.0);
+        pageNamed(chapter(), QStringLiteral("C"), 3.0);
+        second = chapterNamed(section(), QStringLiteral("Plants"), 2.0);
+        pageNamed(second, QStringLiteral("D"), 1.0);
+        top = page()->firstParagraph();
+        child = subParagraphNamed(top, QStringLiteral("Child"), 1.0);
+        grandchild = subParagraphNamed(child, QStringLiteral("Grandchild"), 1.0);
+        startRecording();
+    }
+    void TearDown() override
+    {
+        setContentViewStateOf(document, nullptr);
+        StructureDocumentTest::TearDown();
+    }
+
+    ViewEnv env() { return ViewEnv{document, &window, {}}; }
+    static void settle() { qw::test::drainMainQueue(); }
+
+    ContentViewState window;
+    Chapter *second = nullptr;
+    Paragraph *top = nullptr;
+    Paragraph *child = nullptr;
+    Paragraph *grandchild = nullptr;
+};
+
+// The tap rules of the arrow, line by line: Ctrl selects (framing the line) without opening, a plain
+// tap while something is selected only clears the selection, then a plain tap opens, and Alt or Shift
+// opens the levels below with the line.
+TEST_F(OutlineViewsTest, ChapterPageLinesFollowTheTapRules)
+{
+    ChapterView view(chapter(), windowOutlineContext(env()));
+    ChapterViewPageHeaderLine *lineA = view.pageLine(page());
+    ChapterViewPageHeaderLine *lineB = view.pageLine(chapter()->sortedPages()[1]);
+    ASSERT_TRUE(lineA && lineB);
+    ChapterViewState &state = view.viewState();
+
+    lineA->tap(Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(state.selectedPages.contains(page()));
+    EXPECT_TRUE(lineA->row()->overlay()->isSelected());
+    EXPECT_FALSE(state.pageDisplayStatus(page()));
+
+    lineB->tap(Qt::NoModifier); // clears only
+    settle();
+    EXPECT_TRUE(state.selectedPages.isEmpty());
+    EXPECT_FALSE(lineA->row()->overlay()->isSelected());
+    EXPECT_FALSE(state.pageDisplayStatus(lineB->page()));
+
+    lineA->tap(Qt::NoModifier);
+    settle();
+    EXPECT_TRUE(state.pageDisplayStatus(page()));
+    EXPECT_FALSE(state.paragraphDisplayStatus(top));
+    EXPECT_EQ(lineA->childLineCount(), 1);
+
+    lineA->tap(Qt::NoModifier); // close
+    for (Qt::KeyboardModifier optionKey : {Qt::AltModifier, Qt::ShiftModifier}) {
+        lineA->tap(optionKey);
+        settle();
+        EXPECT_TRUE(state.pageDisplayStatus(page()));
+        EXPECT_TRUE(state.paragraphDisplayStatus(top));
+        EXPECT_TRUE(state.paragraphDisplayStatus(grandchild));
+        auto *topLine = qobject_cast<ChapterViewParagraphHeaderLine *>(lineA->childLine(top->id()));
+        ASSERT_NE(topLine, nullptr);
+        EXPECT_EQ(topLine->childLineCount(), 1);
+        lineA->tap(optionKey);
+        settle();
+        EXPECT_FALSE(state.pageDisplayStatus(page()));
+        EXPECT_FALSE(state.paragraphDisplayStatus(child));
+    }
+
+    lineA->tap(Qt::ControlModifier | Qt::AltModifier); // Ctrl wins
+    settle();
+    EXPECT_TRUE(state.selectedPages.contains(page()));
+    EXPECT_FALSE(state.pageDisplayStatus(page()));
+}
+
+// Alt on a chapter line opens every page of the chapter with it and closes them again.
+TEST_F(OutlineViewsTest, AltTapOnAChapterLineOpensAndClosesAllItsPages)
+{
+    SectionView view(section(), windowOutlineContext(env()));
+    SectionViewChapterHeaderLine *line = view.chapterLine(chapter());
+    ASSERT_NE(line, nullptr);
+    line->tap(Qt::AltModifier);
+    settle();
+    for (Page *page : chapter()->pages())
+        EXPECT_TRUE(view.viewState().pageDisplayStatus(page)) << page->title().toStdString();
+    EXPECT_EQ(line->childLineCount(), 3);
+    EXPECT_FALSE(view.viewState().pageDisplayStatus(second->firstPage()));
+    line->tap(Qt::AltModifier);
+    settle();
+    EXPECT_TRUE(view.viewState().pagesDisplayStatus().values().count(true) == 0);
+    EXPECT_FALSE(view.viewState().chapterDisplayStatus(chapter()));
+}
+
+TEST_F(OutlineViewsTest, PagesShowTheirNumbersTitlesAndHeaderBars)
+{
+    SectionView sectionView(section(), windowOutlineContext(env()));
+    EXPECT_EQ(sectionView.numberText()->text(), QStringLiteral("Section 1 - "));
+    EXPECT_EQ(sectionView.titleField()->text(), QStringLiteral("Biology"));
+    EXPECT_EQ(sectionView.headerLine()->pageNumberText(),
+              QStringLiteral("%1 (%2)").arg(section()->pageNumber()).arg(document->lastPageNumber()));
+    SectionViewChapterHeaderLine *plants = sectionView.chapterLine(second);
+    EXPECT_EQ(plants->numberText()->text(), QStringLiteral("Chapter 2 - "));
+    EXPECT_EQ(plants->numberLink()->text(), QString::number(second->pageNumber()));
+    EXPECT_EQ(plants->row()->arrow()->toolTip().split('\n').size(), 4);
+
+    ChapterView chapterView(second, windowOutlineContext(env()));
+    EXPECT_EQ(chapterView.numberText()->text(), QStringLiteral("Chapter 2 - "));
+    EXPECT_EQ(chapterView.headerLine()->tocLink()->text(), QStringLiteral("TOC"));
+    EXPECT_EQ(chapterView.headerLine()->sectionLink()->text(), QStringLiteral("Section 1"));
+    EXPECT_TRUE(chapterView.headerLine()->sectionLink()->isVisibleTo(&chapterView));
+    section()->setHidden(true);
+    settle();
+    EXPECT_FALSE(chapterView.headerLine()->sectionLink()->isVisibleTo(&chapterView));
+
+    // Typing into a title writes it; an emptied title shows the placeholder and stores "".
+    chapterView.titleField()->setFocus();
+    chapterView.titleField()->selectAll();
+    QTest::keyClick(chapterView.titleField(), Qt::Key_Backspace);
+    EXPECT_EQ(second->title(), QString());
+    EXPECT_EQ(chapterView.titleField()->placeholderText(), QStringLiteral("Chapter"));
+    QTest::keyClicks(chapterView.titleField(), QStringLiteral("Roots"));
+    EXPECT_EQ(second->title(), QStringLiteral("Roots"));
+}
+
+// "Hide" turns a chapter line into its page lines alone, always shown and taking no drops; a page
+// line's "Show Higher Level" (enabled only then) brings the line back. Each is one undo step.
+TEST_F(OutlineViewsTest, HiddenChaptersShowOnlyTheirPagesUntilShownAgain)
+{
+    SectionView view(section(), windowOutlineContext(env()));
+    view.resize(600, 600);
+    SectionViewChapterHeaderLine *line = view.chapterLine(chapter());
+    std::unique_ptr<QMenu> menu = line->makeContextMenu();
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Hide"));
+    menu->actions()[0]->trigger();
+    settle();
+    EXPECT_TRUE(chapter()->hidden());
+    EXPECT_FALSE(line->row()->headerWidget()->isVisibleTo(line));
+    EXPECT_FALSE(line->row()->acceptDrops());
+    EXPECT_EQ(line->childLineCount(), 3);
+    EXPECT_FALSE(view.viewState().chapterDisplayStatus(chapter()));
+
+    SectionViewPageHeaderLine *pageLine = line->pageLine(page());
+    ASSERT_NE(pageLine, nullptr);
+    std::unique_ptr<QMenu> pageMenu = pageLine->makeContextMenu();
+    EXPECT_EQ(pageMenu->actions()[0]->text(), QStringLiteral("Show Higher Level"));
+    EXPECT_TRUE(pageMenu->actions()[0]->isEnabled());
+    pageMenu->actions()[0]->trigger();
+    settle();
+    EXPECT_FALSE(chapter()->hidden());
+    EXPECT_TRUE(line->row()->headerWidget()->isVisibleTo(line));
+    EXPECT_FALSE(pageLine->makeContextMenu()->actions()[0]->isEnabled());
+
+    EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("Show Higher Level"));
+    ASSERT_TRUE(undoManager.undo());
+    EXPECT_TRUE(chapter()->hidden());
+    EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("Hide"));
+}
+
+// A page dragged onto the lower half of another page's title line lands below it; Undo puts it back.
+TEST_F(OutlineViewsTest, APageDroppedOnAPageLineMovesAndUndoes)
+{
+    SectionView view(section(), windowOutlineContext(env()));
+    view.resize(600, 600);
+    view.chapterLine(chapter())->tap(Qt::NoModifier);
+    settle();
+    view.show();
+    QApplication::processEvents();
+    SectionViewPageHeaderLine *lineC = view.chapterLine(chapter())->pageLine(chapter()->sortedPages()[2]);
+    ASSERT_NE(lineC, nullptr);
+    const auto data = StructurePasteboard::mimeData(*page());
+    const QPointF lower(40, lineC->titleHeight() * 0.75);
+    QDragEnterEvent enter(QPoint(40, 1), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(lineC->row(), &enter);
+    EXPECT_EQ(lineC->dropPosition(), DropPosition::above);
+    QDragMoveEvent hover(lower.toPoint(), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(lineC->row(), &hover);
+    EXPECT_EQ(lineC->dropPosition(), DropPosition::below);
+    EXPECT_EQ(lineC->row()->overlay()->dropPosition(), DropPosition::below);
+    QDropEvent drop(lower, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(lineC->row(), &drop);
+    settle();
+    EXPECT_EQ(titles(chapter()->sortedPages()), (QStringList{"B", "C", "A"}));
+    EXPECT_EQ(lineC->dropPosition(), DropPosition::none);
+    EXPECT_EQ(view.chapterLine(chapter())->childLineCount(), 3);
+
+    ASSERT_TRUE(undoManager.undo());
+    settle();
+    EXPECT_EQ(titles(chapter()->sortedPages()), (QStringList{"A", "B", "C"}));
+}
+
+// The open flags are written into the window when the view goes, and the next view of the section
+// shows them again.
+TEST_F(OutlineViewsTest, OpenFlagsSurviveLeavingAndComingBack)
+{
+    {
+        SectionView view(section(), windowOutlineContext(env()));
+        view.chapterLine(second)->tap(Qt::NoModifier);
+        settle();
+        view.willDisappear();
+    }
+    SectionView again(section(), windowOutlineContext(env()));
+    EXPECT_TRUE(again.viewState().chapterDisplayStatus(second));
+    EXPECT_EQ(again.chapterLine(second)->childLineCount(), 1);
+    EXPECT_EQ(again.chapterLine(chapter())->childLineCount(), 0);
+}
+
+// The printed forms lay themselves out at the page width and paint the outline's text.
+TEST_F(OutlineViewsTest, PrintedOutlinesPaintAtThePageWidth)
+{
+    PrintedViewContext context{document, 1.0, false, 500, {}};
+    PagePrint_SectionView printed(section(), context);
+    const int height = printed.layoutForWidth(500);
+    EXPECT_GT(height, 60);
+    EXPECT_EQ(printed.width(), 500);
+    EXPECT_TRUE(printed.sectionView()->titleField()->isReadOnly());
+    EXPECT_EQ(printed.sectionView()->scrollArea(), nullptr);
+    EXPECT_FALSE(printed.sectionView()->headerLine()->headerLine()->backButton()->graphicsEffect() == nullptr);
+    QImage image(printed.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    printed.render(&image);
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 50);
+
+    PagePrint_ChapterView chapter(this->chapter(), context);
+    EXPECT_GT(chapter.layoutForWidth(300), 60);
+    EXPECT_EQ(chapter.chapterView()->pageLine(page())->childLineCount(), 0); // a window document: stored flags
+}
+
+} // namespace
