@@ -53,6 +53,15 @@ protected:
         return shown;
     }
 
+    PrintedViewContext printContext(double scaleFactor, double pageWidth) const
+    {
+        PrintedViewContext context;
+        context.document = document.get();
+        context.scaleFactor = scaleFactor;
+        context.pageWidth = pageWidth;
+        return context;
+    }
+
     static void clickAt(QWidget *widget, const QRectF &rect)
     {
         QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, rect.center().toPoint());
@@ -211,7 +220,7 @@ TEST_F(ItemListPagesTest, PrintedListHoldsTheWholeListAndGrowsWithIt)
     Paragraph *paragraph = makeParagraph(firstPage, 1, QStringLiteral("text"));
     addTable(paragraph, QStringLiteral("One"));
     auto *tables = list<ListOfParagraphItemsObject>(DynamicPageType::listOfTables);
-    PrintedItemListPage printed(*tables, PrintedViewContext{document.get(), 1.0, true, 500});
+    PrintedItemListPage printed(*tables, printContext(1.0, 500));
     const int oneLine = printed.layoutForWidth(500);
     ASSERT_EQ(printed.lineList()->lines().size(), 1);
     const int lineHeight = printed.lineList()->lines().constFirst()->sizeHint().height();
@@ -225,7 +234,7 @@ TEST_F(ItemListPagesTest, PrintedListHoldsTheWholeListAndGrowsWithIt)
     EXPECT_EQ(printed.lineBreakAtOrAbove(oneLine + lineHeight), oneLine + lineHeight);
 
     // A scale of 2 doubles the title, not the page border.
-    PrintedItemListPage doubled(*tables, PrintedViewContext{document.get(), 2.0, true, 500});
+    PrintedItemListPage doubled(*tables, printContext(2.0, 500));
     doubled.layoutForWidth(500);
     EXPECT_NEAR(doubled.title()->font().pixelSize(), 2 * printed.title()->font().pixelSize(), 1);
     EXPECT_EQ(doubled.layout()->contentsMargins(), printed.layout()->contentsMargins());
@@ -240,11 +249,11 @@ TEST_F(ItemListPagesTest, RegisteredMakersBuildEachListsPageOnlyForItsOwnList)
         auto *listPage = dynamic_cast<ItemListPage *>(view.get());
         ASSERT_NE(listPage, nullptr) << kind.title.toStdString();
         EXPECT_EQ(listPage->kind().title, kind.title);
-        EXPECT_NE(PrintedViewFactory::shared().make(kind.displayableType, *own, {document.get(), 1.0, false, 400}), nullptr);
+        EXPECT_NE(PrintedViewFactory::shared().make(kind.displayableType, *own, printContext(1.0, 400)), nullptr);
     }
     // Another list's object under a list kind gets the placeholder, and prints nothing of its own.
     Displayable *figures = page(DynamicPageType::listOfFigures);
-    EXPECT_EQ(PrintedViewFactory::shared().make(DisplayableType::listOfTables, *figures, {document.get(), 1.0, false, 400}), nullptr);
+    EXPECT_EQ(PrintedViewFactory::shared().make(DisplayableType::listOfTables, *figures, printContext(1.0, 400)), nullptr);
 }
 
 } // namespace
