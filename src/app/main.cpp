@@ -11,6 +11,7 @@
 #include "preferences/ApplicationAppearance.h"
 #include "preferences/PreferenceView.h"
 #include "print/DocumentPdfOutput.h"
+#include "tables/TableViews.h"
 #include "window/ContentView.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ int main(int argc, char *argv[])
     qw::QuirewrightDocument::setDynamicPagesMaker(qw::makeDynamicPages);
     qw::DocumentWindow::setContentMaker(qw::ContentView::make);
     qw::registerListViews();
+    qw::registerTableViews();
     qw::QuirewrightApp app;
     qw::MenuCommands commands(app);
     qw::DocumentRichTextExport::setDefaultWriter(
@@ -39,6 +41,7 @@ int main(int argc, char *argv[])
     app.state().setPreferenceViewFactory([] { return new qw::PreferenceView(); });
     commands.setApplicationPreferencesOpener([&app] { app.state().openApplicationPreferences(); });
     commands.setDocumentPreferencesOpener(qw::openDocumentPreferences);
+    qw::installTableMenu(commands);
     commands.install();
     // Ending the session or Ctrl+C quits like the Quit command: documents are written back first.
     qw::TerminationSignals termination([&app] { app.quit(); });
