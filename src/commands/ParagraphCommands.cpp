@@ -1,13 +1,28 @@
 #include "commands/ParagraphCommands.h"
 
+#include "app/DocumentWindow.h"
+#include "app/QuirewrightApp.h"
+#include "app/QuirewrightDocument.h"
+#include "app/QuirewrightState.h"
+#include "commands/AnchorRequests.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRegistry.h"
+#include "commands/FocusTracker.h"
 #include "commands/SiblingRoom.h"
+#include "items/ItemDeletion.h"
+#include "model/Note.h"
 #include "model/Page.h"
 #include "model/Paragraph.h"
+#include "text/ParagraphTextController.h"
+#include "text/ParagraphTextEdit.h"
+#include "text/TextAnchorsAndLinks.h"
+#include "window/ParagraphItemViewState.h"
+#include "window/ParagraphViewState.h"
 
+#include <QDebug>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 namespace qw {
 
@@ -94,6 +109,202 @@ void ParagraphCommands::registerIn(CommandRegistry &registry)
                  [this] { moveParagraphUp(); });
     registry.add(commandIds::moveParagraphDown, QStringLiteral("Move Down"),
                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Minus), withTarget, [this] { moveParagraphDown(); });
+    registerItemCommands(registry);
+    registerSideColumnCommands(registry);
+}
+
+void ParagraphCommands::registerItemCommands(CommandRegistry &registry)
+{
+    const auto itemKeys = [](Qt::Key key) { return QKeySequence(Qt::META | Qt::CTRL | Qt::ALT | key); };
+    // A paragraph to act on, or a side note's text in focus.
+    const auto withTextTarget = CommandRegistry::enabledWhen([this] {
+        const ParagraphViewState *state = targets_.firstResponderState();
+        return targets_.targetParagraph() || (state && state->note());
+    });
+    const auto onFocusedText = [this](void (ParagraphViewState::*insert)()) {
+        return [this, insert] {
+            if (ParagraphViewState *state = targets_.firstResponderState())
+                (state->*insert)();
+        };
+    };
+    registry.add(commandIds::newFigure, QStringLiteral("New Figure"), itemKeys(Qt::Key_F), withTextTarget,
+                 onFocusedText(&ParagraphViewState::insertFigureAtSelection));
+    registry.add(commandIds::newTable, QStringLiteral("New Table"), itemKeys(Qt::Key_T), withTextTarget,
+                 onFocusedText(&ParagraphViewState::insertTableAtSelection));
+    registry.add(commandIds::newMovie, QStringLiteral("New Movie..."), itemKeys(Qt::Key_M), withTextTarget,
+                 onFocusedText(&ParagraphViewState::insertMovieAtSelection));
+    registry.add(commandIds::newPDF, QStringLiteral("New PDF..."), itemKeys(Qt::Key_P), withTextTarget,
+                 onFocusedText(&ParagraphViewState::insertPDFAtSelection));
+
+    const auto withTarget = CommandRegistry::enabledWhen([this] { return targets_.targetParagraph() != nullptr; });
+    registry.add(commandIds::newAnchor, QStringLiteral("New Anchor..."), itemKeys(Qt::Key_A), withTarget,
+                 [this] { newAnchor(); });
+    registry.add(commandIds::newLink, QStringLiteral("New Link..."), itemKeys(Qt::Key_L), withTarget, [this] { newLink(); });
+
+    const struct
+    {
+        QString id;
+        ParagraphItemKind kind;
+    } deletions[] = {{commandIds::deleteFigure, ParagraphItemKind::figure},
+                     {commandIds::deleteTable, ParagraphItemKind::table},
+                     {commandIds::deleteMovie, ParagraphItemKind::movie},
+                     {commandIds::deletePDF, ParagraphItemKind::pdfObject}};
+    for (const auto &deletion : deletions) {
+        const ParagraphItemKind kind = deletion.kind;
+        registry.add(deletion.id, ItemDeletion::actionName(kind), {},
+                     CommandRegistry::enabledWhen([this, kind] { return focusedItem(kind) != nullptr; }),
+                     [this, kind] { deleteFocusedItem(kind); });
+    }
+}
+
+void ParagraphCommands::registerSideColumnCommands(CommandRegistry &registry)
+{
+    registry.add(commandIds::toggleSideColumn, QStringLiteral("Show Side Column"), {},
+                 [this] {
+                     return CommandState{targets_.targetParagraph() != nullptr,
+                                         isSideColumnShown() ? QStringLiteral("Hide Side Column")
+                                                             : QStringLiteral("Show Side Column")};
+                 },
+                 [this] {
+                     if (isSideColumnShown())
+                         hideSideColumn();
+                     else
+                         showSideColumn();
+                 });
+    registry.add(commandIds::deleteSideColumn, QStringLiteral("Delete Side Column"), {},
+                 CommandRegistry::enabledWhen([this] { return targets_.firstResponderState() != nullptr; }),
+                 [this] { deleteSideColumn(); });
+    registry.add(commandIds::focusParagraph, QStringLiteral("Focus"), {},
+                 [this] {
+                     const ParagraphViewState *state = targets_.firstResponderState();
+                     const bool shownAlone = state && state->isDisplayedObject();
+                     return CommandState{targets_.targetParagraph() != nullptr,
+                                         shownAlone ? QStringLiteral("Defocus") : QStringLiteral("Focus")};
+                 },
+                 [this] {
+                     ParagraphViewState *state = targets_.firstResponderState();
+                     if (!state)
+                         return;
+                     if (state->isDisplayedObject())
+                         state->navigateToPage();
+                     else
+                         state->navigateToParagraph();
+                 });
+}
+
+ParagraphTextController *ParagraphCommands::firstResponderController() const
+{
+    if (!targets_.firstResponderState())
+        return nullptr;
+    const auto *textView = qobject_cast<ParagraphTextEdit *>(environment_.tracker.firstResponder());
+    return textView ? textView->controller() : nullptr;
+}
+
+ParagraphItem *ParagraphCommands::focusedItem(ParagraphItemKind kind) const
+{
+    const ParagraphItemViewState *state = ParagraphItemViewState::focusedParagraphItemViewState();
+    ParagraphItem *item = state ? state->paragraphItem() : nullptr;
+    if (!item || item->isDeleted() || item->kind() != kind)
+        return nullptr;
+    const OwningDocument *document = item->owningDocument();
+    return document && !document->isReadOnly() ? item : nullptr;
+}
+
+void ParagraphCommands::deleteFocusedItem(ParagraphItemKind kind)
+{
+    ParagraphItemViewState *state = ParagraphItemViewState::focusedParagraphItemViewState();
+    ParagraphItem *item = focusedItem(kind);
+    if (!item)
+        return;
+    QPointer<ParagraphViewState> host = state->paragraphViewState();
+    if (const Status deleted = ItemDeletion::deleteItem(item); !deleted) {
+        qWarning().noquote() << deleted.error().localizedDescription;
+        return;
+    }
+    if (host)
+        host->requestSubviewsUpdate();
+}
+
+bool ParagraphCommands::isSideColumnShown() const
+{
+    const Paragraph *target = targets_.targetParagraph();
+    if (!target || !target->note())
+        return false;
+    const ParagraphViewState *state = targets_.firstResponderState();
+    if (!state)
+        return false;
+    if (state->note())
+        return state->relativeNoteWidth() > 0;
+    const ParagraphTextViewState *noteState = state->noteViewState();
+    return noteState && noteState->relativeNoteWidth() > 0;
+}
+
+void ParagraphCommands::hideSideColumn()
+{
+    ParagraphViewState *state = targets_.firstResponderState();
+    if (!state)
+        return;
+    if (state->note())
+        state->setRelativeNoteWidth(0);
+    else if (ParagraphTextViewState *noteState = state->noteViewState())
+        noteState->setRelativeNoteWidth(0);
+    environment_.app.state().notifyChanged();
+}
+
+void ParagraphCommands::showSideColumn()
+{
+    const Paragraph *target = targets_.targetParagraph();
+    if (!target)
+        return;
+    ParagraphViewState *state = targets_.firstResponderState();
+    if (target->note()) {
+        if (ParagraphTextViewState *noteState = state ? state->noteViewState() : nullptr)
+            noteState->setRelativeNoteWidth(ParagraphTextController::defaultNoteShare);
+    } else if (ParagraphTextController *controller = firstResponderController()) {
+        controller->createNote();
+    }
+    environment_.app.state().notifyChanged();
+}
+
+void ParagraphCommands::deleteSideColumn()
+{
+    if (ParagraphTextController *controller = firstResponderController())
+        controller->deleteNote();
+    environment_.app.state().notifyChanged();
+}
+
+void ParagraphCommands::newAnchor()
+{
+    QPointer<ParagraphViewState> state = targets_.firstResponderState();
+    QPointer<ParagraphTextController> controller = firstResponderController();
+    QuirewrightDocument *document = targets_.editableDocument();
+    if (!state || !controller || !document || !state->paragraph())
+        return;
+    auto *request = new AnchorNameRequest([state, controller](const QString &name) {
+        if (state && controller)
+            controller->anchorsAndLinks().insertLinkTarget(state->selectionLocation(), name);
+    }, environment_.app.windowForDocument(document));
+    document->setUserInteractionWindow(request);
+    request->show();
+    request->raise();
+    request->activateWindow();
+}
+
+void ParagraphCommands::newLink()
+{
+    QPointer<ParagraphViewState> state = targets_.firstResponderState();
+    QPointer<ParagraphTextController> controller = firstResponderController();
+    QuirewrightDocument *document = targets_.editableDocument();
+    if (!state || !controller || !document || !state->paragraph())
+        return;
+    auto *panel = new AnchorListPanel(document->objectContext(), [state, controller](LinkTarget *anchor) {
+        if (state && controller)
+            controller->anchorsAndLinks().insertLink(state->selectionLocation(), anchor);
+    }, environment_.app.windowForDocument(document));
+    document->setUserInteractionWindow(panel);
+    panel->show();
+    panel->raise();
+    panel->activateWindow();
 }
 
 void ParagraphCommands::buildMenu(QMenuBar &menuBar, CommandRegistry &registry)

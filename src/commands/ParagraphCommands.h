@@ -2,6 +2,7 @@
 
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandTargets.h"
+#include "model/ParagraphItem.h"
 
 #include <QObject>
 
@@ -11,6 +12,7 @@ namespace qw {
 
 class CommandRegistry;
 class Paragraph;
+class ParagraphTextController;
 
 // The "Paragraph" menu. Its target paragraph is the focused paragraph, else the paragraph whose text
 // has the keyboard focus.
@@ -23,6 +25,20 @@ class Paragraph;
 //   siblings: up out of its parent to stand right after it (Paragraph::moveUp), down into the sibling
 //   before it as that one's last sub-paragraph (Paragraph::moveIntoParagraph). A top-level paragraph
 //   does not move up, a first paragraph does not move down.
+//
+// - "New Figure" (Ctrl+Alt+Meta+F), "New Table" (…+T), "New Movie..." (…+M) and "New PDF..." (…+P),
+//   enabled by a target or a side note's text in focus, insert at the selection of the text in focus
+//   (a paragraph's or a side note's); with no text in focus they do nothing.
+// - "New Anchor..." (…+A) asks for a name and puts an anchor at the selection of the paragraph text in
+//   focus; "New Link..." (…+L) offers the document's anchors and links the chosen one there. An empty
+//   name is refused.
+// - "Delete Figure", "Delete Table", "Delete Movie" and "Delete PDF", each enabled while an item of its
+//   kind has the keyboard focus, delete that item as one undo step (ItemDeletion).
+// - "Hide Side Column" or "Show Side Column" (a target): hides the side note of the text in focus, or
+//   shows it again, or gives the paragraph a side note; "Delete Side Column" (a text in focus) removes
+//   the side note as the undo step "Delete Side Column".
+// - "Focus" shows the paragraph of the text in focus by itself as the page; "Defocus", while it is
+//   shown so, shows its page again.
 //
 // New paragraphs never share a sort number with a sibling: where the neighbours leave no room the
 // siblings are renumbered first.
@@ -42,8 +58,22 @@ public:
     void newSubParagraph();
     void moveParagraphUp();
     void moveParagraphDown();
+    bool isSideColumnShown() const;
+    void hideSideColumn();
+    void showSideColumn();
+    void deleteSideColumn();
+    void deleteFocusedItem(ParagraphItemKind kind);
+    void newAnchor();
+    void newLink();
 
 private:
+    void registerItemCommands(CommandRegistry &registry);
+    void registerSideColumnCommands(CommandRegistry &registry);
+    // The controller of the paragraph or side-note text in focus; null without one.
+    ParagraphTextController *firstResponderController() const;
+    // The focused item view's item when it is of that kind and in a document that may be changed.
+    ParagraphItem *focusedItem(ParagraphItemKind kind) const;
+
     CommandEnvironment environment_;
     CommandTargets targets_;
 };
