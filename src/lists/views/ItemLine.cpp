@@ -4,7 +4,6 @@
 #include "model/FileReference.h"
 #include "model/ParagraphItem.h"
 #include "model/settings/DocumentDefaults.h"
-#include "platform/store/ObjectChangeNotifier.h"
 
 #include <QFontMetricsF>
 #include <QMessageBox>
@@ -48,17 +47,19 @@ ItemLine::ItemLine(ParagraphItem *item, ListLineEnv env, QWidget *parent)
     : QWidget(parent), item_(item), env_(std::move(env))
 {
     setMouseTracking(true);
-    if (item_)
-        connect(item_->changeNotifier(), &ObjectChangeNotifier::objectWillChange, this, [this] {
+    if (item_) {
+        itemAlive_ = item_->changeNotifier();
+        connect(itemAlive_.data(), &ObjectChangeNotifier::objectWillChange, this, [this] {
             // The announcement comes before the change: read the item once the change is made.
             QMetaObject::invokeMethod(this, &ItemLine::reload, Qt::QueuedConnection);
         });
+    }
     reload();
 }
 
 void ItemLine::reload()
 {
-    content_ = ItemLineContent::of(item_);
+    content_ = ItemLineContent::of(item());
     const double scale = env_.scale();
     const DocumentDefaults &defaults = env_.defaults();
     const Font title = defaults.paragraphTitleFont();
@@ -163,14 +164,14 @@ void ItemLine::mouseReleaseEvent(QMouseEvent *event)
         return;
     const QPointF at = event->position();
     if (geometry_.pageLink.contains(at))
-        showItemHolder(item_, env_.document);
+        showItemHolder(item(), env_.document);
     else if (content_.isFileReference && geometry_.fileName.contains(at))
         openFile();
 }
 
 void ItemLine::openFile()
 {
-    auto *reference = dynamic_cast<FileReference *>(item_);
+    auto *reference = dynamic_cast<FileReference *>(item());
     if (!reference)
         return;
     const auto confirm = [this](const QString &path) {

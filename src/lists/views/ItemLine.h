@@ -3,7 +3,10 @@
 #include "lists/views/ItemLineContent.h"
 #include "lists/views/ListLineEnv.h"
 
+#include "platform/store/ObjectChangeNotifier.h"
+
 #include <QFont>
+#include <QPointer>
 #include <QRectF>
 #include <QWidget>
 
@@ -29,7 +32,8 @@ public:
 
     ItemLine(ParagraphItem *item, ListLineEnv env, QWidget *parent = nullptr);
 
-    ParagraphItem *item() const { return item_; }
+    // The item, while it exists (its document may close before the line goes).
+    ParagraphItem *item() const { return itemAlive_ ? item_ : nullptr; }
     const ItemLineContent &content() const { return content_; }
     // The parts of the row, in this widget's coordinates, for the last layout.
     QRectF pageLinkRect() const { return geometry_.pageLink; }
@@ -65,6 +69,8 @@ private:
     void openFile();
 
     ParagraphItem *item_;
+    // Goes with the item: tells whether item_ may still be read.
+    QPointer<ObjectChangeNotifier> itemAlive_;
     ListLineEnv env_;
     ItemLineContent content_;
     QFont titleFont_;
