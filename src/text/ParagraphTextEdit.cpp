@@ -16,6 +16,7 @@
 #include "text/ParagraphItemHostingController.h"
 #include "text/PastedItem.h"
 #include "text/AnchorNameEditor.h"
+#include "text/MovedAnchors.h"
 #include "text/TextAnchorsAndLinks.h"
 #include "app/QuirewrightDocument.h"
 #include "model/Link.h"
@@ -346,8 +347,21 @@ void ParagraphTextEdit::insertFromMimeData(const QMimeData *source)
     // An item goes in at the selection's start and leaves the selected text in place.
     if (controller_ && controller_->pasteItem(*source, textCursor().selectionStart()))
         return;
+    const bool bringsAnchors = controller_ && source->hasFormat(MovedAnchors::mimeType);
+    // Where cut anchors stand now is read from the stored texts.
+    if (OwningDocument *document = bringsAnchors ? controller_->owningDocument() : nullptr)
+        document->commitEditing();
     QTextCursor cursor = textCursor();
+    const int start = cursor.selectionStart();
+    cursor.beginEditBlock();
     PastedText::insert(*source, cursor);
+    if (bringsAnchors) {
+        const int end = cursor.position();
+        const int lengthBefore = document()->characterCount();
+        MovedAnchors::restore(*controller_, *source, start, end, cursor);
+        cursor.setPosition(end + document()->characterCount() - lengthBefore);
+    }
+    cursor.endEditBlock();
     setTextCursor(cursor);
     ensureCursorVisible();
 }
@@ -358,8 +372,14 @@ namespace qw {
 
 QMimeData *ParagraphTextEdit::createMimeDataFromSelection() const
 {
-    QMimeData *data = QTextEdit::createMimeDataFromSelection();
+    // Qt's data lists its own formats only; a plain copy takes ours as well.
+    const std::unique_ptr<QMimeData> textData(QTextEdit::createMimeDataFromSelection());
+    auto *data = new QMimeData;
+    for (const QString &format : textData->formats())
+        data->setData(format, textData->data(format));
     const QTextCursor cursor = textCursor();
+    if (controller_ && cursor.hasSelection())
+        MovedAnchors::write(*controller_, TextRange{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()}, *data);
     if (!controller_ || cursor.selectionEnd() - cursor.selectionStart() != 1)
         return data;
     const std::vector<PlaceholderPosition> items =

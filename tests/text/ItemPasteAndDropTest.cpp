@@ -131,6 +131,26 @@ TEST_F(ItemPasteAndDropTest, ACopiedFigureIsPastedAsANewFigureAtTheCaretAndShown
     EXPECT_TRUE(presenter.errors.empty());
 }
 
+TEST_F(ItemPasteAndDropTest, CopyingAnItemsPlaceholderCopiesTheItem)
+{
+    Figure *original = TextHolder(paragraph).attachFigure(nullptr, 5);
+    original->setLegend(QStringLiteral("Copied"));
+    state.setRequiresSubviewsUpdate(true);
+    drainMainQueue();
+    QTextCursor cursor = view->textCursor();
+    cursor.setPosition(5);
+    cursor.setPosition(6, QTextCursor::KeepAnchor);
+    view->setTextCursor(cursor);
+    view->copy();
+    placeCaret(0);
+    view->paste();
+    drainMainQueue();
+    ASSERT_EQ(items().size(), 2) << "a second figure, never a second placeholder of the first";
+    EXPECT_EQ(shownText().count(QChar(QChar::ObjectReplacementCharacter)), 2);
+    for (ParagraphItem *item : items())
+        EXPECT_EQ(item->legend(), QStringLiteral("Copied"));
+}
+
 TEST_F(ItemPasteAndDropTest, HostileArchivesAreRefusedWithTheKindsMessageAndLeaveNothingBehind)
 {
     struct Case

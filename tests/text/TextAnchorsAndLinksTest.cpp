@@ -14,6 +14,8 @@
 #include "text/AnchorNameEditor.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QTest>
 
@@ -209,6 +211,45 @@ TEST_F(TextAnchorsAndLinksTest, MarksTakeTheirRoomAndPressesOpenTheNameEditorOrF
     // A press on ordinary text is an ordinary press.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->characterRect(0).center().toPoint());
     EXPECT_EQ(view->textCursor().position(), 0);
+}
+
+TEST_F(TextAnchorsAndLinksTest, CutAndPasteMovesAnAnchorAndCopyLeavesItWhereItIs)
+{
+    LinkTarget *anchor = marks().insertLinkTarget(4, QStringLiteral("Moving"));
+    Paragraph *other = makeParagraph(paragraph->page(), 2);
+    other->setText(AttributedString(QStringLiteral("Elsewhere"), TextAttributes::withFontAndStyle(
+                                                                     Font(QStringLiteral("DejaVu Serif"), 12),
+                                                                     ParagraphStyle::defaultStyle())));
+    auto otherController = std::make_unique<ParagraphTextController>(other);
+    ParagraphTextEdit otherView(otherController.get());
+    auto select = [](ParagraphTextEdit &edit, int from, int to) {
+        QTextCursor cursor = edit.textCursor();
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        edit.setTextCursor(cursor);
+    };
+
+    // Copied: the anchor stays, the pasted text holds no second placeholder.
+    select(*view, 2, 7);
+    view->copy();
+    select(otherView, 0, 0);
+    otherView.paste();
+    EXPECT_EQ(otherController->document()->toPlainText(), QStringLiteral("e twElsewhere"));
+    EXPECT_EQ(anchor->paragraph(), paragraph);
+
+    // Cut: the anchor goes with its placeholder, and the text it left no longer deletes it.
+    select(*view, 2, 7);
+    view->cut();
+    select(otherView, 9, 9);
+    otherView.paste();
+    EXPECT_EQ(anchor->paragraph(), other);
+    EXPECT_EQ(otherController->anchorsAndLinks().linkTargetAnchors(),
+              (std::vector<PlaceholderPosition>{{anchor->id(), 11}}));
+    EXPECT_EQ(anchor->characterIndex(), 11);
+    controller->viewWillDisappear();
+    otherController->viewWillDisappear();
+    EXPECT_FALSE(anchor->isDeleted());
+    EXPECT_EQ(anchor->characterIndex(), 11);
 }
 
 } // namespace
