@@ -388,8 +388,10 @@ void TableEditor::applyCellsAlignment(TextAlignmentID alignment)
     } else if (!selection_->rows().isEmpty()) {
         for (const DataTableRow *row : selection_->rows())
             targets += row->cells();
-    } else {
+    } else if (!selection_->cells().isEmpty()) {
         targets = QList<TableCell *>(selection_->cells().begin(), selection_->cells().end());
+    } else if (TableCell *cell = focusedCell()) {
+        targets = {cell};
     }
     targets.removeIf([alignment](const TableCell *cell) { return cell->textAlignmentID() == alignment; });
     if (targets.isEmpty())

@@ -75,7 +75,7 @@ public:
     void selectColumn();
 
     // Sets the alignment of the selected columns' cells, else of the selected rows' cells, else of the
-    // selected cells.
+    // selected cells, else of the focused cell.
     void applyCellsAlignment(TextAlignmentID alignment);
     void toggleTextFlow();
     void toggleLegend();

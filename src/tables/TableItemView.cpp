@@ -340,13 +340,7 @@ void TableItemView::showAlignmentPopover()
     const TableCell *focusedCell = editor_->focusedCell();
     const TextAlignmentID current = focusedCell ? focusedCell->textAlignmentID() : TextAlignmentID::center;
     alignmentPopover_ = new AlignmentPopover(current, this);
-    connect(alignmentPopover_, &AlignmentPopover::chosen, this, [this](TextAlignmentID alignment) {
-        if (selection_->isEmpty()) {
-            if (TableCell *cell = editor_->focusedCell())
-                selection_->setCells({cell});
-        }
-        editor_->applyCellsAlignment(alignment);
-    });
+    connect(alignmentPopover_, &AlignmentPopover::chosen, editor_, &TableEditor::applyCellsAlignment);
     alignmentPopover_->popUpBelow(QRect(gridFrame_->mapToGlobal(QPoint(0, 0)), gridFrame_->size()));
 }
 
