@@ -70,9 +70,9 @@ void PdfContainerView::restore()
     }
     splitter_->setSizes({restored.paneWidth, std::max(1, width() - restored.paneWidth)});
     fillThumbnails();
-    connect(thumbnails_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (document_ && row >= 0 && row < document_->pageCount())
-            pageView_->pageNavigator()->jump(row, QPointF(0, 0));
+    // Clicks only: the list makes its first row current by itself when it shows.
+    connect(thumbnails_, &QListWidget::itemClicked, this, [this](QListWidgetItem *row) {
+        pageView_->pageNavigator()->jump(thumbnails_->row(row), QPointF(0, 0));
     });
     connect(pageView_->verticalScrollBar(), &QScrollBar::valueChanged, this, &PdfContainerView::renderVisibleThumbnails);
 }
@@ -83,21 +83,26 @@ void PdfContainerView::showEvent(QShowEvent *event)
     if (shownOnce_)
         return;
     shownOnce_ = true;
-    // Once laid out: the view starts at the top of the remembered page, then starts listening, so the
-    // restoring itself writes nothing back.
-    QTimer::singleShot(0, this, [this] {
-        PDFObject *shown = liveObject();
-        if (shown && document_) {
-            const PdfViewMemory::Restored restored = PdfViewMemory::restored(shown, document_->pageCount());
-            if (restored.page)
-                pageView_->pageNavigator()->jump(*restored.page, QPointF(0, 0));
-            if (PdfViewMemory::zoomUnchosen(shown) && document_->pageCount() > 0)
-                shown->setPdfScaleFactor(fittingZoom(document_->pagePointSize(0), pageView_->viewport()->size(),
-                                                     pageView_->logicalDpiX()));
-        }
-        startWriteBacks();
-        renderVisibleThumbnails();
-    });
+    QTimer::singleShot(0, this, [this] { finishRestoring(); });
+}
+
+void PdfContainerView::finishRestoring()
+{
+    PDFObject *shown = liveObject();
+    const std::optional<int> page = shown && document_ ? PdfViewMemory::restored(shown, document_->pageCount()).page : std::nullopt;
+    // The page view scrolls to a page only once it has laid its pages out.
+    QScrollBar *scroll = pageView_->verticalScrollBar();
+    if (page && *page > 0 && scroll->maximum() == 0 && restoreAttempts_++ < 20) {
+        QTimer::singleShot(10, this, [this] { finishRestoring(); });
+        return;
+    }
+    if (page)
+        pageView_->pageNavigator()->jump(*page, QPointF(0, 0));
+    if (shown && document_ && PdfViewMemory::zoomUnchosen(shown) && document_->pageCount() > 0)
+        shown->setPdfScaleFactor(fittingZoom(document_->pagePointSize(0), pageView_->viewport()->size(), pageView_->logicalDpiX()));
+    // Listening starts now, so restoring writes nothing back.
+    startWriteBacks();
+    renderVisibleThumbnails();
 }
 
 void PdfContainerView::startWriteBacks()

@@ -46,6 +46,7 @@ protected:
 private:
     PDFObject *liveObject() const;
     void restore();
+    void finishRestoring();
     void startWriteBacks();
     void writePage();
     void writeZoom();
@@ -62,6 +63,7 @@ private:
     WriteBackThrottle *zoomThrottle_ = nullptr;
     WriteBackThrottle *paneThrottle_ = nullptr;
     bool shownOnce_ = false;
+    int restoreAttempts_ = 0;
 };
 
 } // namespace qw

@@ -23,22 +23,6 @@ using namespace mediatest;
 
 namespace {
 
-QByteArray pdfWithPages(int pages)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    QPainter painter(&writer);
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0)
-            writer.newPage();
-        painter.drawText(100, 100, QStringLiteral("Page %1").arg(page + 1));
-    }
-    painter.end();
-    return bytes;
-}
-
 QByteArray encoded(QSize size, const char *format)
 {
     QImage picture(size, QImage::Format_RGB32);
@@ -165,7 +149,7 @@ TEST_F(FigureViewTest, PicturesArriveDecodedAtTheShownSize)
     auto *view = new FigureView(figure, &host, ViewEnv{document, &window, {}}, &page);
     host.view = view;
     EXPECT_TRUE(view->picture().isNull());
-    QTRY_VERIFY(!view->picture().isNull());
+    ASSERT_TRUE(eventually([&] { return !view->picture().isNull(); }));
     EXPECT_LE(view->picture().width(), 320);
     EXPECT_EQ(view->viewState()->objectSize(), QSizeF(300, 150));
     EXPECT_EQ(view->content()->toolTip(), QStringLiteral("Pinch to zoom - Paste a new image - Drag to move - Double Click to open"));

@@ -8,6 +8,14 @@
 #include "window/ParagraphItemViewState.h"
 #include "window/ParagraphViewState.h"
 
+#include "model/DocumentResources.h"
+#include "model/ItemResourceFile.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTest>
 #include <QWidget>
 
 namespace mediatest {
@@ -43,6 +51,42 @@ public:
     qw::ParagraphViewState *text = nullptr;
     qw::ParagraphItemViewState *state = nullptr;
 };
+
+// Runs the event loop until `condition` holds, at most `milliseconds`; whether it came to hold. (QTest's
+// QTRY_ macros return silently from a GoogleTest body, so they must not be used here.)
+template<typename Condition>
+bool eventually(Condition condition, int milliseconds = 5000)
+{
+    return QTest::qWaitFor(condition, milliseconds);
+}
+
+// A PDF document of `pages` A4 pages, each naming its number.
+inline QByteArray pdfWithPages(int pages)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    QPainter painter(&writer);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        painter.drawText(100, 100, QStringLiteral("Page %1").arg(page + 1));
+    }
+    painter.end();
+    return bytes;
+}
+
+// Writes `bytes` into the resources of the item's document under a free name made from `name`; gives the
+// name the file got.
+inline QString addResourceFile(const qw::ParagraphItem *item, const QString &name, const QByteArray &bytes)
+{
+    qw::DocumentResources *resources = qw::ItemResourceFile::resources(item);
+    auto pair = resources->newResourceURLs(name);
+    if (!pair || !resources->writeDataIntoResources(bytes, *pair).ok())
+        return {};
+    return QFileInfo(pair->packagePath).fileName();
+}
 
 // An open document with a window state and a paragraph view state, and a host over them.
 class MediaDocumentTest : public WindowDocumentTest

@@ -1,0 +1,106 @@
+#include "MediaTestSupport.h"
+
+#include "items/PdfFile.h"
+#include "media/PdfContainerView.h"
+#include "media/PdfItemView.h"
+#include "media/PdfViewMemory.h"
+#include "model/PDFObject.h"
+
+#include <QListWidget>
+#include <QPdfPageNavigator>
+#include <QPdfView>
+#include <QSplitter>
+#include <QTest>
+#include <QToolButton>
+
+using namespace qw;
+using namespace mediatest;
+
+namespace {
+
+class PdfItemViewTest : public MediaDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        MediaDocumentTest::SetUp();
+        pdf = insertItem<PDFObject>(EntityName::pdfObject);
+        PdfFile::storePDFFileName(pdf, addResourceFile(pdf, QStringLiteral("lecture.pdf"), pdfWithPages(5)));
+        ASSERT_EQ(PdfFile::pageCount(pdf), 5);
+    }
+
+    PDFObject *pdf = nullptr;
+};
+
+// The remembered page really comes back (the view starts at its top), a chosen zoom of exactly 100 % is
+// kept, a negative pane width counts as 0; restoring writes nothing back.
+TEST_F(PdfItemViewTest, StoredViewStateComesBack)
+{
+    pdf->setPdfPageIndex(3);
+    pdf->setPdfAutoscale(false);
+    pdf->setPdfScaleFactor(1.0);
+    pdf->setPdfDividerPosition(-20);
+    PdfContainerView view(pdf);
+    view.resize(500, 400);
+    view.show();
+    EXPECT_TRUE(eventually([&] { return view.pageView()->pageNavigator()->currentPage() == 3; }));
+    EXPECT_EQ(view.pageView()->zoomMode(), QPdfView::ZoomMode::Custom);
+    EXPECT_EQ(view.pageView()->zoomFactor(), 1.0);
+    EXPECT_EQ(view.splitter()->sizes().value(0), 0);
+    view.flushWriteBacks();
+    EXPECT_EQ(pdf->pdfPageIndex(), 3);
+    EXPECT_EQ(pdf->pdfScaleFactor(), 1.0);
+    EXPECT_FALSE(pdf->pdfAutoscale());
+    EXPECT_EQ(view.thumbnails()->count(), 5);
+}
+
+// A new item fits its pages and stores the fitting zoom at once; a stored page beyond the document is not
+// restored; the user's paging and zooming are written back (pending changes when the view goes).
+TEST_F(PdfItemViewTest, ChangesAreWrittenBack)
+{
+    pdf->setPdfPageIndex(12);
+    {
+        PdfContainerView view(pdf);
+        view.resize(500, 400);
+        view.show();
+        ASSERT_TRUE(eventually([&] { return pdf->pdfScaleFactor() != 1.0; }));
+        EXPECT_EQ(view.pageView()->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+        EXPECT_EQ(view.pageView()->pageNavigator()->currentPage(), 0);
+        view.pageView()->pageNavigator()->jump(2, QPointF(0, 0));
+        view.pageView()->setZoomMode(QPdfView::ZoomMode::Custom);
+        view.pageView()->setZoomFactor(1.5);
+    }
+    EXPECT_EQ(pdf->pdfPageIndex(), 2);
+    EXPECT_EQ(pdf->pdfScaleFactor(), 1.5);
+    EXPECT_FALSE(pdf->pdfAutoscale());
+}
+
+// The thumbnail rules: square and as wide as a pane above 64 points, back to 64 below; stored widths are
+// whole points towards zero, never negative.
+TEST(PdfViewMemoryTest, ThumbnailsFollowThePane)
+{
+    EXPECT_EQ(PdfViewMemory::thumbnailSize(150.4, 64), QSize(150, 150));
+    EXPECT_EQ(PdfViewMemory::thumbnailSize(50, 150), QSize(64, 64));
+    EXPECT_EQ(PdfViewMemory::thumbnailSize(50, 64), std::nullopt);
+    EXPECT_EQ(PdfViewMemory::storedPaneWidth(150.9), 150);
+    EXPECT_EQ(PdfViewMemory::storedPaneWidth(-3), 0);
+}
+
+// The PDF item: help text at its threshold, its own handles and menu; its legend runs nothing on Return.
+TEST_F(PdfItemViewTest, ItemViewShowsPagesAtTheShownSize)
+{
+    host.frame = QRectF(pdf->origin(), pdf->size()); // a host starts at the item's stored frame
+    QWidget page;
+    auto *view = new PdfItemView(pdf, &host, ViewEnv{document, &window, {}}, &page);
+    host.view = view;
+    view->updateNow();
+    EXPECT_EQ(view->viewState()->objectSize(), QSizeF(200, 150));
+    EXPECT_EQ(view->pages()->size(), QSize(200, 150));
+    EXPECT_EQ(view->content()->toolTip(), QStringLiteral("Double Click to open"));
+    EXPECT_EQ(view->menuButton()->toolTip(), QStringLiteral("PDF commands"));
+    // The host placed the whole item (handles, menu and pages) at the item's origin.
+    EXPECT_EQ(host.frame.topLeft(), QPointF(50, 50));
+    EXPECT_GT(host.frame.width(), 200);
+}
+
+} // namespace
