@@ -1,0 +1,50 @@
+#include "structure/PageTitleField.h"
+
+#include "app/FocusedValueRegistry.h"
+#include "model/Page.h"
+#include "model/settings/DocumentDefaults.h"
+
+namespace qw {
+
+QFont PageTitleField::titleFont(const DocumentDefaults &defaults, double scaleFactor)
+{
+    Font font = defaults.pageTitleFont();
+    if (scaleFactor != 1.0 && scaleFactor > 0)
+        font = font.withSize(font.pointSize() * scaleFactor);
+    return font.toQFont();
+}
+
+PageTitleField::PageTitleField(Page *page, bool editable, QWidget *parent) : QLineEdit(parent), page_(page)
+{
+    setFrame(false);
+    setPlaceholderText(tr("Page"));
+    setReadOnly(!editable || !page);
+    QPalette transparent = palette();
+    transparent.setColor(QPalette::Base, Qt::transparent);
+    setPalette(transparent);
+    setAccessibleName(tr("Page Title"));
+    if (!page)
+        return;
+    setText(page->title());
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &title) {
+        if (!page_->isDeleted())
+            page_->setTitle(title);
+    });
+    FocusedValues values;
+    values.focusedPage = page;
+    FocusedValueRegistry::shared().publish(this, values);
+}
+
+void PageTitleField::refresh(const QFont &font)
+{
+    if (this->font() != font)
+        setFont(font);
+    // Typing writes the title at once, so a difference comes from elsewhere (an undo): show it.
+    if (page_ && !page_->isDeleted() && text() != page_->title()) {
+        const int cursor = cursorPosition();
+        setText(page_->title());
+        setCursorPosition(std::min(cursor, int(text().size())));
+    }
+}
+
+} // namespace qw

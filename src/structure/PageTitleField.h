@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QLineEdit>
+
+namespace qw {
+
+class DocumentDefaults;
+class Page;
+
+// The editable title of a page (placeholder "Page"), in the page title font: every keystroke writes the
+// page's title. While it has the focus the page is the focused page of the menu commands. Without a page
+// (a paragraph whose outermost paragraph lies on no page) it shows only its placeholder and edits
+// nothing.
+class PageTitleField : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    // The document's page title font (the application's without one), at `scaleFactor` times its size.
+    static QFont titleFont(const DocumentDefaults &defaults, double scaleFactor);
+
+    PageTitleField(Page *page, bool editable, QWidget *parent = nullptr);
+
+    Page *page() const { return page_; }
+    // Shows the page's title unless it is already shown, in the font.
+    void refresh(const QFont &font);
+
+private:
+    Page *page_;
+};
+
+} // namespace qw

@@ -1,0 +1,153 @@
+#include "structure/ParagraphPageView.h"
+
+#include "model/Page.h"
+#include "model/settings/DocumentDefaults.h"
+#include "structure/PageTitleField.h"
+#include "structure/PageViewPageHeaderLine.h"
+#include "structure/ParagraphView.h"
+#include "window/ParagraphViewState.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace qw {
+
+ParagraphPageView::ParagraphPageView(Paragraph *paragraph, ViewEnv env, QWidget *parent)
+    : RefreshingView(env, parent), paragraph_(paragraph), context_(paragraph->context())
+{
+    scrollArea_ = new QScrollArea(this);
+    setup_ = ParagraphViewSetup::forWindow(this->env(), Binding<QSet<Paragraph *>>::constant({}), scrollArea_);
+    const double border = std::max(0.0, setup_->defaults().pageBorderWidth());
+    const bool editable = !(this->env().document && this->env().document->isReadOnly());
+    header_ = new PageViewPageHeaderLine(this->env(), true, this);
+    title_ = new PageTitleField(holdingPage(), editable, this);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setSpacing(0);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *top = new QVBoxLayout;
+    top->setSpacing(0);
+    top->setContentsMargins(qRound(border), qRound(std::max(0.0, border - 10)), qRound(border), 0);
+    top->addWidget(header_);
+    top->addSpacing(10);
+    top->addWidget(title_);
+    top->addSpacing(10);
+    outer->addLayout(top);
+
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setWidgetResizable(true);
+    scrollArea_->viewport()->setAutoFillBackground(false);
+    auto *content = new QWidget;
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(qRound(border), 0, 0, qRound(border));
+    column_ = new QWidget(content);
+    auto *columnLayout = new QVBoxLayout(column_);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(3);
+    dotsAbove_ = new QLabel(tr("..."), column_);
+    dotsBelow_ = new QLabel(tr("..."), column_);
+    paragraphView_ = new ParagraphView(paragraph, setup_, nullptr, column_);
+    columnLayout->addWidget(dotsAbove_, 0, Qt::AlignHCenter);
+    columnLayout->addWidget(paragraphView_);
+    columnLayout->addWidget(dotsBelow_, 0, Qt::AlignHCenter);
+    columnLayout->addStretch(1);
+    contentLayout->addWidget(column_, 0, Qt::AlignLeft | Qt::AlignTop);
+    // The rest of the visible area below the column, so a short paragraph stays at the top.
+    contentLayout->addStretch(1);
+    scrollArea_->setWidget(content);
+    // The page's paper shows through (setWidget gives the widget a background of its own).
+    content->setAutoFillBackground(false);
+    outer->addWidget(scrollArea_, 1);
+
+    observe(paragraph);
+    if (Page *page = holdingPage())
+        observe(page);
+    observe(paragraphView_->viewState(), &ParagraphViewState::objectWillChange);
+    if (this->env().contentViewState)
+        observe(this->env().contentViewState.data(), &ContentViewState::objectWillChange);
+    refreshNow();
+}
+
+ParagraphPageView::~ParagraphPageView()
+{
+    willDisappear();
+    delete scrollArea_;
+}
+
+Paragraph *ParagraphPageView::paragraph() const
+{
+    return context_ && !paragraph_->isDeleted() ? paragraph_ : nullptr;
+}
+
+Page *ParagraphPageView::holdingPage() const
+{
+    const Paragraph *root = paragraph() ? paragraph_->rootParagraph() : nullptr;
+    Page *page = root ? root->page() : nullptr;
+    return page && !page->isDeleted() ? page : nullptr;
+}
+
+void ParagraphPageView::refresh()
+{
+    if (!paragraph())
+        return;
+    header_->refresh(holdingPage());
+    const QFont titleFont = PageTitleField::titleFont(setup_->defaults(), setup_->currentScaleFactor());
+    title_->refresh(titleFont);
+    dotsAbove_->setFont(titleFont);
+    dotsBelow_->setFont(titleFont);
+    const double border = std::max(0.0, setup_->defaults().pageBorderWidth());
+    const double pageWidth = env().contentViewState ? env().contentViewState->contentSize().width() : width();
+    const int columnWidth = qRound(std::max(20.0, pageWidth - 2 * border));
+    column_->setFixedWidth(columnWidth);
+    paragraphView_->setFixedWidth(columnWidth);
+    // The column never shrinks below a height it once had, so closing a level does not make the page jump.
+    largestColumnHeight_ = std::max(largestColumnHeight_, column_->sizeHint().height());
+    column_->setMinimumHeight(largestColumnHeight_);
+    actOnScrollRequest();
+}
+
+void ParagraphPageView::showEvent(QShowEvent *event)
+{
+    RefreshingView::showEvent(event);
+    if (appeared_)
+        return;
+    appeared_ = true;
+    const ContentViewState *window = env().contentViewState;
+    if (!window || window->relativeScrollViewPosition() == 0.0)
+        QTimer::singleShot(scrollToTopDelayMilliseconds, this, [this] { scrollToRelativePosition(0); });
+    lastScrollRequest_ = window ? window->relativeScrollViewPosition() : 0.0;
+}
+
+void ParagraphPageView::actOnScrollRequest()
+{
+    ContentViewState *window = env().contentViewState;
+    if (!window || !appeared_)
+        return;
+    const double request = window->relativeScrollViewPosition();
+    if (request == lastScrollRequest_)
+        return;
+    if (request != 0.0)
+        scrollToRelativePosition(request);
+    window->setRelativeScrollViewPosition(0);
+    lastScrollRequest_ = 0;
+}
+
+void ParagraphPageView::scrollToRelativePosition(double position)
+{
+    QWidget *content = scrollArea_->widget();
+    content->layout()->activate();
+    const int top = paragraphView_->mapTo(content, QPoint(0, 0)).y();
+    const double y = top + position * paragraphView_->height() - position * scrollArea_->viewport()->height();
+    scrollArea_->verticalScrollBar()->setValue(qRound(y));
+    scrollArea_->horizontalScrollBar()->setValue(0);
+}
+
+void ParagraphPageView::willDisappear()
+{
+    paragraphView_->willDisappear();
+}
+
+} // namespace qw

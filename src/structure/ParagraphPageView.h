@@ -1,0 +1,72 @@
+#pragma once
+
+#include "structure/ParagraphViewSetup.h"
+#include "window/RefreshingView.h"
+
+#include <memory>
+
+class QLabel;
+class QScrollArea;
+
+namespace qw {
+
+class ObjectContext;
+class Page;
+class PageTitleField;
+class PageViewPageHeaderLine;
+class ParagraphView;
+
+// One paragraph shown as a page of its own: the header line and the editable title of the page that
+// holds it (the page of its outermost paragraph), then, in a scroll area, the paragraph with everything
+// below it between two "..." lines. Nothing is selectable here. The view scrolls to a place in the
+// paragraph when the window asks for it (ContentViewState's relativeScrollViewPosition, set when a search
+// hit or an anchor is revealed) and resets the request; without one, it brings the paragraph's top into
+// view shortly after it first appears.
+class ParagraphPageView : public RefreshingView
+{
+    Q_OBJECT
+
+public:
+    static constexpr int scrollToTopDelayMilliseconds = 1500;
+
+    ParagraphPageView(Paragraph *paragraph, ViewEnv env, QWidget *parent = nullptr);
+    ~ParagraphPageView() override;
+
+    Paragraph *paragraph() const;
+    // The page of the paragraph's outermost paragraph; null when that lies on no page.
+    Page *holdingPage() const;
+    PageViewPageHeaderLine *headerLine() const { return header_; }
+    PageTitleField *titleField() const { return title_; }
+    QScrollArea *scrollArea() const { return scrollArea_; }
+    ParagraphView *paragraphView() const { return paragraphView_; }
+
+    // Lines the point at relative height `position` of the paragraph view up with the same relative
+    // height of the visible area.
+    void scrollToRelativePosition(double position);
+
+    void willDisappear() override;
+
+protected:
+    void refresh() override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void actOnScrollRequest();
+
+    Paragraph *paragraph_;
+    // The paragraph's store: once it is closed the paragraph is gone and nothing may read it.
+    QPointer<ObjectContext> context_;
+    std::shared_ptr<ParagraphViewSetup> setup_;
+    PageViewPageHeaderLine *header_;
+    PageTitleField *title_;
+    QScrollArea *scrollArea_;
+    QWidget *column_;
+    QLabel *dotsAbove_;
+    QLabel *dotsBelow_;
+    ParagraphView *paragraphView_;
+    int largestColumnHeight_ = 0;
+    double lastScrollRequest_ = 0;
+    bool appeared_ = false;
+};
+
+} // namespace qw

@@ -1,0 +1,344 @@
+#include "structure/ParagraphView.h"
+
+#include "model/LinkTarget.h"
+#include "model/Note.h"
+#include "model/Paragraph.h"
+#include "structure/NoteView.h"
+#include "structure/ParagraphTextRow.h"
+#include "text/NoteTextController.h"
+#include "structure/ParagraphTitleField.h"
+#include "structure/StructureDropTarget.h"
+#include "text/ParagraphTextEdit.h"
+#include "window/DisclosureRow.h"
+#include "window/OutlineTapRule.h"
+#include "window/ParagraphViewState.h"
+#include "window/WindowNotifications.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace qw {
+
+ParagraphView::ParagraphView(Paragraph *paragraph, std::shared_ptr<const ParagraphViewSetup> setup,
+                             ParagraphViewState *parentState, QWidget *parent)
+    : RefreshingView(setup->env, parent)
+    , paragraph_(paragraph)
+    , context_(paragraph->context())
+    , setup_(std::move(setup))
+    , parentState_(parentState)
+    , state_(std::make_unique<ParagraphViewState>())
+    , noteState_(std::make_unique<ParagraphViewState>())
+{
+    setFocusPolicy(Qt::ClickFocus);
+    row_ = new DisclosureRow(env(), makeOpenBinding(), this);
+    row_->arrow()->setToolTip(ParagraphTitleField::arrowToolTip());
+    title_ = new ParagraphTitleField(paragraph, !setup_->printing() && !(env().document && env().document->isReadOnly()),
+                                     row_->headerWidget());
+    row_->header()->addWidget(title_, 1);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(row_);
+    connect(row_, &DisclosureRow::arrowTapped, this, &ParagraphView::handleArrowTap);
+
+    // The arrow and the margins of the title line start a drag; the title field keeps its presses.
+    StructureDragSource::attach(row_->arrow(), paragraph);
+    StructureDragSource::attach(row_->headerWidget(), paragraph);
+    QPointer<ParagraphView> weak(this);
+    StructureDropTarget::attach<Paragraph>(this, [weak, paragraph] {
+        return ParagraphViewDropDelegate(paragraph, weak ? weak->state_->titleViewHeight : 0.0,
+                                         weak ? weak->dropPositionBinding()
+                                              : Binding<DropPosition>::constant(DropPosition::none));
+    });
+
+    observe(paragraph);
+    observe(state_.get(), &ParagraphViewState::objectWillChange);
+    observe(noteState_.get(), &ParagraphViewState::objectWillChange);
+    refreshNow();
+}
+
+ParagraphView::~ParagraphView()
+{
+    willDisappear();
+    // The editors (and the controllers they own) go first: they report to the view states up to the end.
+    delete row_;
+}
+
+Paragraph *ParagraphView::paragraph() const
+{
+    return context_ && !paragraph_->isDeleted() ? paragraph_ : nullptr;
+}
+
+Binding<bool> ParagraphView::makeOpenBinding()
+{
+    if (setup_->printing() && setup_->printAllExpanded)
+        return Binding<bool>::constant(true);
+    QPointer<ParagraphViewState> state(state_.get());
+    return Binding<bool>([state] { return state && state->isDisplayed(); },
+                         [state](bool open) {
+                             if (state)
+                                 state->setDisplayed(open);
+                         });
+}
+
+bool ParagraphView::isOpen() const
+{
+    return row_->openBinding().get();
+}
+
+Binding<DropPosition> ParagraphView::dropPositionBinding()
+{
+    QPointer<ParagraphView> weak(this);
+    return Binding<DropPosition>([weak] { return weak ? weak->dropPosition_ : DropPosition::none; },
+                                 [weak](DropPosition position) {
+                                     if (weak)
+                                         weak->setDropPosition(position);
+                                 });
+}
+
+void ParagraphView::setDropPosition(DropPosition position)
+{
+    if (dropPosition_ == position)
+        return;
+    dropPosition_ = position;
+    row_->overlay()->setDropPosition(position, qRound(state_->titleViewHeight));
+}
+
+void ParagraphView::setUpViewStates()
+{
+    ParagraphViewState &state = *state_;
+    QuirewrightDocument *document = env().document;
+    ContentViewState *window = env().contentViewState;
+    if (!state.document())
+        state.setDocument(document);
+    if (!state.paragraph())
+        state.setParagraph(paragraph_);
+    if (!state.noteViewStateObject())
+        state.setNoteViewState(noteState_.get());
+    if (parentState_ && state.parentState() != parentState_)
+        state.setParentState(parentState_);
+    if (!scaleObserver_.isActive() && document && window) {
+        QPointer<ParagraphView> weak(this);
+        scaleObserver_ = NotificationCenter::defaultCenter().observe(WindowNotification::fontScalingChanged, window,
+                                                                      [weak](const Notification &) {
+                                                                          if (!weak)
+                                                                              return;
+                                                                          weak->state_->requestExclusionPathsUpdate();
+                                                                          weak->scheduleRefresh();
+                                                                      });
+    }
+    if (document && window) {
+        const bool open = window->paragraphDisplayStates().value(paragraph_->uuid(), false);
+        if (open != state.isDisplayed())
+            state.setDisplayed(open);
+    }
+    if (Note *note = paragraph_->note(); note && !note->isDeleted()) {
+        if (!noteState_->note())
+            noteState_->setNote(note);
+        if (!noteState_->document())
+            noteState_->setDocument(document);
+        state.loadViewState();
+    }
+    // An anchor followed to this paragraph is revealed whether or not the paragraph has a side note.
+    takeFocusedLinkTarget();
+    if (!setup_->printing() && state.isDisplayedObject())
+        state.setDisplayed(true);
+    state.isInitialized = true;
+    noteState_->isInitialized = true;
+}
+
+void ParagraphView::takeFocusedLinkTarget()
+{
+    if (LinkTarget *target = paragraph_->focusedLinkTarget()) {
+        pendingLinkTarget_ = target;
+        paragraph_->setFocusedLinkTarget(nullptr);
+    }
+}
+
+void ParagraphView::revealInText()
+{
+    if (!textRow_)
+        return;
+    ParagraphTextEdit *edit = textRow_->textEdit();
+    std::optional<TextRange> range = textRow_->controller()->takeNewFoundRange();
+    QWidget *shownIn = edit;
+    if (LinkTarget *target = std::exchange(pendingLinkTarget_, nullptr); target && !target->isDeleted()) {
+        QTextCursor cursor(edit->document());
+        cursor.setPosition(int(std::clamp<qint64>(target->characterIndex(), 0, edit->document()->characterCount() - 1)));
+        edit->setTextCursor(cursor);
+        range = TextRange{cursor.position(), 0};
+    }
+    if (!range && textRow_->noteView() && textRow_->noteView()->controller()) {
+        range = textRow_->noteView()->controller()->takeNewFoundRange();
+        shownIn = textRow_->noteView()->textEdit();
+    }
+    if (!range || !setup_->reveal)
+        return;
+    // After the current update, when the text has its place in the page.
+    const QPointer<QWidget> target(shownIn);
+    const int location = range->location;
+    QTimer::singleShot(0, this, [this, target, location] {
+        auto *editor = qobject_cast<ParagraphTextEdit *>(target.data());
+        if (!editor)
+            return;
+        QTextCursor at(editor->document());
+        at.setPosition(std::clamp(location, 0, editor->document()->characterCount() - 1));
+        const int y = editor->mapTo(this, editor->cursorRect(at).center()).y();
+        setup_->reveal(*this, y);
+    });
+}
+
+void ParagraphView::refresh()
+{
+    if (!paragraph())
+        return;
+    if (!state_->isInitialized)
+        setUpViewStates();
+    setup_->sendDesignTick();
+
+    const double scale = setup_->currentScaleFactor();
+    title_->refresh(ParagraphTitleField::titleFont(setup_->defaults(), scale));
+    row_->arrow()->setButtonScaleFactor(scale);
+    row_->refresh();
+    const bool open = isOpen();
+    if (open && !content_)
+        buildContent();
+    if (content_ && open) {
+        textRow_->refresh();
+        refreshSubParagraphs();
+        revealInText();
+    }
+    row_->overlay()->setSelected(setup_->selection.get().contains(paragraph_));
+    const int titleHeight = row_->headerWidget()->sizeHint().height();
+    state_->titleViewHeight = titleHeight;
+    row_->overlay()->setDropPosition(dropPosition_, titleHeight);
+}
+
+void ParagraphView::buildContent()
+{
+    content_ = new QWidget;
+    auto *indented = new QHBoxLayout(content_);
+    indented->setContentsMargins(0, 0, 0, 0);
+    indented->setSpacing(0);
+    indented->addSpacing(qRound(setup_->paragraphIndent()));
+    auto *stack = new QVBoxLayout;
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    indented->addLayout(stack, 1);
+    textRow_ = new ParagraphTextRow(paragraph_, state_.get(), noteState_.get(), setup_);
+    stack->addWidget(textRow_, 0, Qt::AlignLeft | Qt::AlignTop);
+    subParagraphLayout_ = new QVBoxLayout;
+    subParagraphLayout_->setContentsMargins(0, 0, 0, 0);
+    subParagraphLayout_->setSpacing(0);
+    stack->addLayout(subParagraphLayout_);
+    subParagraphs_ = std::make_unique<KeyedChildList<ParagraphView>>(subParagraphLayout_);
+    row_->body()->addWidget(content_);
+}
+
+void ParagraphView::refreshSubParagraphs()
+{
+    const QList<Paragraph *> children = paragraph_->sortedChildren();
+    QList<DisplayableID> keys;
+    QHash<DisplayableID, Paragraph *> byKey;
+    keys.reserve(children.size());
+    for (Paragraph *child : children) {
+        keys.append(child->id());
+        byKey.insert(child->id(), child);
+    }
+    subParagraphs_->reconcile(keys, [this, &byKey](const DisplayableID &key) {
+        return new ParagraphView(byKey.value(key), setup_, state_.get());
+    });
+}
+
+QList<ParagraphView *> ParagraphView::subParagraphViews() const
+{
+    QList<ParagraphView *> views;
+    if (!subParagraphLayout_)
+        return views;
+    for (int index = 0; index < subParagraphLayout_->count(); ++index) {
+        if (auto *view = qobject_cast<ParagraphView *>(subParagraphLayout_->itemAt(index)->widget()))
+            views.append(view);
+    }
+    return views;
+}
+
+ParagraphView *ParagraphView::findView(const QUuid &uuid)
+{
+    if (paragraph() && paragraph_->uuid() == uuid)
+        return this;
+    for (ParagraphView *child : subParagraphViews()) {
+        if (ParagraphView *found = child->findView(uuid))
+            return found;
+    }
+    return nullptr;
+}
+
+void ParagraphView::handleArrowTap(Qt::KeyboardModifiers modifiers)
+{
+    const Binding<QSet<Paragraph *>> &selection = setup_->selection;
+    Paragraph *paragraph = paragraph_;
+    const bool wasOpen = isOpen();
+    OutlineTapActions actions{
+        [&selection, paragraph] {
+            QSet<Paragraph *> selected = selection.get();
+            if (!selected.remove(paragraph))
+                selected.insert(paragraph);
+            selection.set(selected);
+            paragraph->sendObjectWillChange();
+        },
+        [&selection] { return !selection.get().isEmpty(); },
+        [&selection] {
+            const QSet<Paragraph *> selected = selection.get();
+            for (Paragraph *member : selected) {
+                if (!member->isDeleted())
+                    member->sendObjectWillChange();
+            }
+            selection.set({});
+        },
+        row_->openBinding(),
+        [state = QPointer<ParagraphViewState>(state_.get())](bool open) {
+            if (!state)
+                return;
+            if (open)
+                state->openWithSubparagraphs();
+            else
+                state->closeWithSubparagraphs();
+        },
+    };
+    const OutlineTapOutcome outcome = applyOutlineTap(modifiers, actions);
+    const bool opened = !wasOpen && isOpen();
+    if ((outcome == OutlineTapOutcome::openToggled || outcome == OutlineTapOutcome::openToggledWithLevelsBelow) && opened
+        && setup_->scrollArea)
+        QTimer::singleShot(scrollAfterOpeningMilliseconds, this, &ParagraphView::scrollToTop);
+}
+
+void ParagraphView::scrollToTop()
+{
+    QScrollArea *area = setup_->scrollArea;
+    if (!area || !area->widget() || !area->widget()->isAncestorOf(this))
+        return;
+    const QPoint top = mapTo(area->widget(), QPoint(0, 0));
+    area->verticalScrollBar()->setValue(top.y());
+    area->horizontalScrollBar()->setValue(0);
+}
+
+void ParagraphView::willDisappear()
+{
+    if (disappeared_ || !context_)
+        return;
+    disappeared_ = true;
+    for (ParagraphView *child : subParagraphViews())
+        child->willDisappear();
+    if (textRow_)
+        textRow_->viewWillDisappear();
+    state_->storeParagraphViewState();
+    noteState_->storeParagraphViewState();
+    if (paragraph()) {
+        paragraph_->setHighlightedTextRange(std::nullopt);
+        if (Note *note = paragraph_->note(); note && !note->isDeleted())
+            note->setHighlightedTextRange(std::nullopt);
+    }
+}
+
+} // namespace qw

@@ -1,0 +1,91 @@
+#include "structure/ParagraphViewSetup.h"
+
+#include "model/OwningDocument.h"
+#include "model/settings/DocumentDefaults.h"
+#include "structure/ParagraphNoteRowLayout.h"
+
+#include <QDateTime>
+#include <QScrollArea>
+
+namespace qw {
+
+namespace {
+
+const DocumentDefaults &paragraphSetupFallbackDefaults()
+{
+    static DocumentDefaults applicationDefaultsOnly;
+    return applicationDefaultsOnly;
+}
+
+} // namespace
+
+const DocumentDefaults &ParagraphViewSetup::defaults() const
+{
+    if (settingsDocument && settingsDocument->documentDefaults())
+        return *settingsDocument->documentDefaults();
+    return paragraphSetupFallbackDefaults();
+}
+
+double ParagraphViewSetup::paragraphIndent() const
+{
+    return std::max(0.0, defaults().paragraphIndent());
+}
+
+TextControllerOptions ParagraphViewSetup::textOptions(const Paragraph &paragraph) const
+{
+    TextControllerOptions options;
+    options.availableWidth = [textWidth = textWidth, shown = &paragraph] {
+        return textWidth && !shown->isDeleted() ? textWidth(*shown) : 0.0;
+    };
+    options.printing = printing();
+    options.windowState = printing() ? nullptr : static_cast<const void *>(env.contentViewState.data());
+    options.windowScaleFactor = scaleFactor;
+    return options;
+}
+
+void ParagraphViewSetup::sendDesignTick() const
+{
+    if (env.print.printing && env.print.designPublisher)
+        env.print.designPublisher->send(QDateTime::currentDateTime());
+}
+
+std::shared_ptr<ParagraphViewSetup> ParagraphViewSetup::forWindow(const ViewEnv &env, Binding<QSet<Paragraph *>> selection,
+                                                                  QScrollArea *scrollArea)
+{
+    auto setup = std::make_shared<ParagraphViewSetup>();
+    setup->env = env;
+    setup->selection = std::move(selection);
+    setup->scrollArea = scrollArea;
+    setup->reveal = [area = QPointer<QScrollArea>(scrollArea)](QWidget &view, int y) {
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(&view))
+            return;
+        const QPoint point = view.mapTo(area->widget(), QPoint(0, y));
+        area->ensureVisible(0, point.y(), 0, area->viewport()->height() / 3);
+    };
+    setup->settingsDocument = env.document.data();
+    setup->textWidth = [document = env.document](const Paragraph &paragraph) {
+        return document ? document->paragraphTextWidth(paragraph) : ParagraphNoteRowLayout::fallbackTextWidth;
+    };
+    setup->scaleFactor = [state = env.contentViewState] { return state ? state->scaleFactor() : 1.0; };
+    return setup;
+}
+
+std::shared_ptr<ParagraphViewSetup> ParagraphViewSetup::forPrint(const ViewEnv &env, OwningDocument *document,
+                                                                 double scaleFactor, double pageWidth, bool printAllExpanded)
+{
+    auto setup = std::make_shared<ParagraphViewSetup>();
+    setup->env = env;
+    setup->settingsDocument = document;
+    setup->printAllExpanded = printAllExpanded;
+    const ParagraphViewSetup *self = setup.get();
+    // The printed page has the window's layout at the page's width: both borders, one indent per level.
+    setup->textWidth = [self, pageWidth](const Paragraph &paragraph) {
+        const double border = std::max(0.0, self->defaults().pageBorderWidth());
+        const double levels = double(paragraph.nestingLevel() + 1);
+        return std::max(0.0, pageWidth - 2 * border - self->paragraphIndent() * levels);
+    };
+    setup->scaleFactor = [scaleFactor] { return scaleFactor; };
+    return setup;
+}
+
+} // namespace qw

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "model/Paragraph.h"
+#include "text/ParagraphTextEdit.h" // with the controller, whose view() needs the editor complete
+#include "window/Binding.h"
+#include "window/ViewEnv.h"
+
+#include <QPointer>
+#include <QSet>
+
+#include <functional>
+#include <memory>
+
+class QScrollArea;
+
+namespace qw {
+
+class DocumentDefaults;
+class OwningDocument;
+
+// What every paragraph view of one page shares, handed down from the page to each paragraph at any
+// depth: the environment, the page's selection, the scroll area that holds the page, where the document
+// settings come from, and how wide a paragraph's text is.
+struct ParagraphViewSetup
+{
+    ViewEnv env;
+    // The page's selection of paragraphs; a constant empty set where nothing is selectable.
+    Binding<QSet<Paragraph *>> selection = Binding<QSet<Paragraph *>>::constant({});
+    // The scroll area that holds the page; none in print.
+    QPointer<QScrollArea> scrollArea;
+    // The document whose settings apply (the window's document, or the print copy); may be null.
+    QPointer<OwningDocument> settingsDocument;
+    // The width W left for a paragraph's text at its depth.
+    std::function<double(const Paragraph &)> textWidth;
+    // The scale the texts and titles are shown at.
+    std::function<double()> scaleFactor;
+    // Brings the point `y` (in the coordinates of `view`) into sight: an anchor followed to the paragraph,
+    // a search hit in its text. Nothing where it is empty (print).
+    std::function<void(QWidget &view, int y)> reveal;
+    // Printing with every level open, whatever the open flags.
+    bool printAllExpanded = false;
+
+    bool printing() const { return env.print.printing; }
+    // The document settings, or the application defaults without a document.
+    const DocumentDefaults &defaults() const;
+    double paragraphIndent() const;
+    double currentScaleFactor() const { return scaleFactor ? scaleFactor() : 1.0; }
+    // How the text controllers of the paragraph and of its note are set up.
+    TextControllerOptions textOptions(const Paragraph &paragraph) const;
+    // Sends the current date to the print run's design publisher, while printing.
+    void sendDesignTick() const;
+
+    // The paragraphs of a document window's page, whose text width follows the window; `reveal` scrolls
+    // `scrollArea`.
+    static std::shared_ptr<ParagraphViewSetup> forWindow(const ViewEnv &env, Binding<QSet<Paragraph *>> selection,
+                                                         QScrollArea *scrollArea);
+    // The paragraphs of a printed page `pageWidth` wide.
+    static std::shared_ptr<ParagraphViewSetup> forPrint(const ViewEnv &env, OwningDocument *document, double scaleFactor,
+                                                        double pageWidth, bool printAllExpanded);
+};
+
+} // namespace qw

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "print/PrintedView.h"
+#include "print/PrintedViewFactory.h"
+#include "structure/ParagraphViewSetup.h"
+
+#include <memory>
+
+class QVBoxLayout;
+
+namespace qw {
+
+class Page;
+class PageTitleField;
+class PageViewPageHeaderLine;
+
+// What the printed page and the printed paragraph page share: a page `pageWidth` wide with the page
+// border around a column of the header line, the title of the page (no label), a 20-point gap, the
+// page's own content (body()) and the bottom border. Its height is that of its content; when the texts in
+// it measure themselves after the first layout, it reports the new height.
+class PrintedPageFrame : public PrintedView
+{
+    Q_OBJECT
+
+public:
+    PrintedPageFrame(const PrintedViewContext &context, bool forParagraphPage, QWidget *parent = nullptr);
+
+    int layoutForWidth(int width) override;
+
+    PageViewPageHeaderLine *headerLine() const { return header_; }
+    PageTitleField *titleField() const { return title_; }
+    const std::shared_ptr<ParagraphViewSetup> &paragraphSetup() const { return setup_; }
+
+protected:
+    // Builds the header and title for `page` (null: only "TOC" and the placeholder) above body().
+    void setUpPage(Page *page);
+    QVBoxLayout *body() const { return body_; }
+    QFont titleFont() const;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int measuredHeight();
+
+    ViewEnv env_;
+    std::shared_ptr<ParagraphViewSetup> setup_;
+    bool forParagraphPage_;
+    QWidget *column_;
+    QVBoxLayout *columnLayout_;
+    QVBoxLayout *body_;
+    PageViewPageHeaderLine *header_ = nullptr;
+    PageTitleField *title_ = nullptr;
+    int reportedHeight_ = 0;
+    bool heightCheckPending_ = false;
+};
+
+} // namespace qw

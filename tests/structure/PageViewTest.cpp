@@ -1,0 +1,222 @@
+#include "PageViewTestSupport.h"
+
+#include "app/FocusedValueRegistry.h"
+#include "model/Chapter.h"
+#include "model/Section.h"
+#include "model/StructurePasteboard.h"
+#include "structure/NavigationHeaderLineLinks.h"
+#include "structure/PageTitleField.h"
+#include "structure/PageView.h"
+#include "structure/PageViewPageHeaderLine.h"
+#include "structure/ParagraphPageView.h"
+#include "window/DisclosureRow.h"
+#include "window/PageViewState.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QTest>
+
+using namespace qw;
+
+namespace {
+
+QList<Paragraph *> shownParagraphs(const PageView &view)
+{
+    QList<Paragraph *> paragraphs;
+    for (ParagraphView *row : view.paragraphViews())
+        paragraphs.append(row->paragraph());
+    return paragraphs;
+}
+
+// The page's top-level paragraphs in sort order, one row each; sub-paragraphs belong to their parent's
+// row. Rows are kept when the page changes: a new paragraph adds one row and leaves the others as they are.
+TEST_F(PageViewTest, RowsFollowTheSortOrderAndAreKept)
+{
+    Paragraph *second = addParagraph(QStringLiteral("second"));
+    Paragraph *third = addParagraph(QStringLiteral("third"));
+    first->setParagraphSortNumber(2.0);
+    second->setParagraphSortNumber(0.5);
+    third->setParagraphSortNumber(1.0);
+    addSubParagraph(third, QStringLiteral("below third"));
+    PageView view(page(), env());
+    EXPECT_EQ(shownParagraphs(view), (QList<Paragraph *>{second, third, first}));
+
+    const QList<ParagraphView *> before = view.paragraphViews();
+    Paragraph *fourth = addParagraph(QStringLiteral("fourth"));
+    fourth->setParagraphSortNumber(3.0);
+    page()->sendObjectWillChange();
+    view.refreshNow();
+    const QList<ParagraphView *> after = view.paragraphViews();
+    ASSERT_EQ(after.size(), 4);
+    EXPECT_EQ(after.mid(0, 3), before);
+    EXPECT_EQ(after.at(3)->paragraph(), fourth);
+}
+
+// "Page - " and the title, which every keystroke writes; the header names the page's levels.
+TEST_F(PageViewTest, TitleAndHeader)
+{
+    page()->setTitle(QStringLiteral("Mitosis"));
+    PageView view(page(), env());
+    EXPECT_EQ(view.titleLabel()->text(), QStringLiteral("Page - "));
+    EXPECT_EQ(view.titleField()->text(), QStringLiteral("Mitosis"));
+    EXPECT_EQ(view.titleField()->placeholderText(), QStringLiteral("Page"));
+    view.titleField()->end(false);
+    QTest::keyClicks(view.titleField(), QStringLiteral("!"));
+    EXPECT_EQ(page()->title(), QStringLiteral("Mitosis!"));
+    EXPECT_EQ(view.headerLine()->links()->chapterLink()->text(), QStringLiteral("Chapter 1"));
+    EXPECT_EQ(view.headerLine()->pageNumberText(),
+              QStringLiteral("%1 (%2)").arg(page()->pageNumber()).arg(document->lastPageNumber()));
+}
+
+// A page area narrower than both borders keeps a column 20 wide.
+TEST_F(PageViewTest, NarrowPageAreaKeepsAColumn)
+{
+    window.setContentSize({40, 300});
+    PageView view(page(), env());
+    EXPECT_EQ(view.columnWidth(), PageView::minimumColumnWidth);
+}
+
+// The selection is published to the commands at every change, so a command reads the set as it is now.
+TEST_F(PageViewTest, SelectionIsPublishedAtEveryChange)
+{
+    Paragraph *second = addParagraph(QStringLiteral("second"));
+    PageView view(page(), env());
+    auto published = [&view] { return FocusedValueRegistry::shared().publishedBy(&view).selectedParagraphs; };
+    EXPECT_EQ(published(), QSet<Paragraph *>());
+    QTest::mouseClick(view.paragraphViews().at(0)->row()->arrow(), Qt::LeftButton, Qt::ControlModifier);
+    QTest::mouseClick(view.paragraphViews().at(1)->row()->arrow(), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(published(), (QSet<Paragraph *>{first, second}));
+    EXPECT_EQ(view.viewState()->selectedParagraphs, (QSet<Paragraph *>{first, second}));
+    settle();
+    EXPECT_TRUE(view.paragraphViews().at(1)->row()->overlay()->isSelected());
+    QTest::mouseClick(view.paragraphViews().at(1)->row()->arrow(), Qt::LeftButton);
+    EXPECT_EQ(published(), QSet<Paragraph *>());
+    EXPECT_FALSE(view.paragraphViews().at(1)->isOpen());
+}
+
+// A paragraph dragged over another's title line shows where it would land and lands there when dropped;
+// the sort numbers are 1, 2, 3 afterwards.
+TEST_F(PageViewTest, DropsLandAboveOrBelowTheTarget)
+{
+    first->setTitle(QStringLiteral("A"));
+    Paragraph *b = addParagraph(QStringLiteral("B"));
+    Paragraph *c = addParagraph(QStringLiteral("C"));
+    PageView view(page(), env());
+    view.resize(700, 500);
+    settle();
+    ParagraphView *target = view.paragraphView(c->uuid());
+    ASSERT_NE(target, nullptr);
+    const std::unique_ptr<QMimeData> dragged = StructurePasteboard::mimeData(*first);
+    const int titleHeight = target->row()->headerWidget()->sizeHint().height();
+
+    QDragEnterEvent enter(QPoint(5, 1), Qt::MoveAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(target->dropPosition(), DropPosition::above);
+    QDragMoveEvent move(QPoint(5, titleHeight - 1), Qt::MoveAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    EXPECT_EQ(target->dropPosition(), DropPosition::below);
+    QDragMoveEvent back(QPoint(5, 1), Qt::MoveAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &back);
+    QDropEvent drop(QPointF(5, 1), Qt::MoveAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    settle();
+    view.refreshNow();
+    EXPECT_EQ(page()->sortedParagraphs(), (QList<Paragraph *>{b, first, c}));
+    EXPECT_EQ(shownParagraphs(view), (QList<Paragraph *>{b, first, c}));
+    QList<double> numbers;
+    for (const Paragraph *paragraph : page()->sortedParagraphs())
+        numbers.append(paragraph->paragraphSortNumber());
+    EXPECT_EQ(numbers, (QList<double>{1.0, 2.0, 3.0}));
+    EXPECT_EQ(view.paragraphView(c->uuid())->dropPosition(), DropPosition::none);
+}
+
+// A paragraph dropped onto one of its own sub-paragraphs stays where it is; a page is refused on a
+// paragraph's line.
+TEST_F(PageViewTest, DropsIntoTheOwnSubtreeOrOfAnotherLevelChangeNothing)
+{
+    Paragraph *child = addSubParagraph(first, QStringLiteral("child"));
+    window.paragraphDisplayStates().insert(first->uuid(), true);
+    PageView view(page(), env());
+    settle();
+    ParagraphView *target = view.paragraphView(child->uuid());
+    ASSERT_NE(target, nullptr);
+    const std::unique_ptr<QMimeData> ownParagraph = StructurePasteboard::mimeData(*first);
+    QDropEvent drop(QPointF(5, 1), Qt::MoveAction, ownParagraph.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    settle();
+    EXPECT_EQ(first->page(), page());
+    EXPECT_EQ(first->parent(), nullptr);
+    EXPECT_EQ(child->parent(), first);
+
+    const std::unique_ptr<QMimeData> aPage = StructurePasteboard::mimeData(*page());
+    QDragEnterEvent enter(QPoint(5, 1), Qt::MoveAction, aPage.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    EXPECT_EQ(target->dropPosition(), DropPosition::none);
+}
+
+// The header's links follow the levels that are there and not hidden; without a page only "TOC".
+TEST_F(PageViewTest, HeaderTexts)
+{
+    struct Case
+    {
+        const char *name;
+        bool hideSection;
+        bool hideChapter;
+        bool showsSection;
+        bool showsChapter;
+    };
+    for (const Case &c : {Case{"both shown", false, false, true, true}, Case{"hidden chapter", false, true, true, false},
+                          Case{"hidden section", true, false, false, true}}) {
+        section()->setHidden(c.hideSection);
+        chapter()->setHidden(c.hideChapter);
+        const NavigationHeaderLineTexts texts = NavigationHeaderLineTexts::forPage(page(), document);
+        EXPECT_EQ(texts.showsSection, c.showsSection) << c.name;
+        EXPECT_EQ(texts.showsChapter, c.showsChapter) << c.name;
+        EXPECT_EQ(texts.sectionText, QStringLiteral("Section 1")) << c.name;
+    }
+    const NavigationHeaderLineTexts none = NavigationHeaderLineTexts::forPage(nullptr, nullptr);
+    EXPECT_FALSE(none.showsSection);
+    EXPECT_FALSE(none.showsChapter);
+    EXPECT_EQ(none.pageNumberText, QStringLiteral("0 (0)"));
+}
+
+// The chapter link shows the chapter; back returns to the page.
+TEST_F(PageViewTest, ChapterLinkNavigatesAndBackReturns)
+{
+    PageController *pageController = document->pageController();
+    ASSERT_NE(pageController, nullptr);
+    pageController->navigate(page()->id());
+    settle();
+    PageView view(page(), env());
+    view.headerLine()->links()->chapterLink()->click();
+    settle();
+    EXPECT_EQ(pageController->displayedObjectID(), chapter()->id());
+    view.headerLine()->backButton()->click();
+    settle();
+    EXPECT_EQ(pageController->displayedObjectID(), page()->id());
+}
+
+// A paragraph as a page edits the title of the page of its outermost paragraph and answers a scroll
+// request once, resetting it.
+TEST_F(PageViewTest, ParagraphPageShowsTheHoldingPage)
+{
+    page()->setTitle(QStringLiteral("Holder"));
+    Paragraph *deep = addSubParagraph(addSubParagraph(addSubParagraph(first, QStringLiteral("a")), QStringLiteral("b")),
+                                      QStringLiteral("c"));
+    ParagraphPageView view(deep, env());
+    view.resize(700, 400);
+    view.show();
+    EXPECT_EQ(view.holdingPage(), page());
+    EXPECT_EQ(view.titleField()->text(), QStringLiteral("Holder"));
+    QTest::keyClicks(view.titleField(), QStringLiteral("x"));
+    EXPECT_EQ(page()->title(), QStringLiteral("Holderx"));
+    EXPECT_EQ(view.headerLine()->links()->chapterLink()->text(), QStringLiteral("Chapter 1"));
+
+    window.setRelativeScrollViewPosition(0.75);
+    view.refreshNow();
+    EXPECT_EQ(window.relativeScrollViewPosition(), 0.0);
+}
+
+} // namespace

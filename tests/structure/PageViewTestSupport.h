@@ -1,0 +1,65 @@
+#pragma once
+
+#include "window/WindowTestSupport.h"
+
+#include "model/Note.h"
+#include "structure/ParagraphView.h"
+#include "structure/ParagraphViewSetup.h"
+#include "support/MainQueueDrain.h"
+#include "window/ContentViewState.h"
+#include "window/WindowContentViewState.h"
+
+#include <QSet>
+
+// The new document "Notes" with its window state connected, a page area 700 points wide, and a
+// selection of paragraphs for paragraph views made without a page view.
+class PageViewTest : public WindowDocumentTest
+{
+protected:
+    static constexpr double pageAreaWidth = 700;
+
+    void SetUp() override
+    {
+        WindowDocumentTest::SetUp();
+        window.setDocument(document);
+        window.loadViewState();
+        window.setContentSize({pageAreaWidth, 500});
+        document->setContentWidth(pageAreaWidth);
+        qw::setContentViewStateOf(document, &window);
+        first = page()->sortedParagraphs().value(0);
+        ASSERT_NE(first, nullptr);
+    }
+
+    qw::ViewEnv env() { return qw::ViewEnv{document, &window, {}}; }
+
+    std::shared_ptr<qw::ParagraphViewSetup> paragraphSetup()
+    {
+        return qw::ParagraphViewSetup::forWindow(
+            env(), qw::Binding<QSet<qw::Paragraph *>>([this] { return selection; }, [this](QSet<qw::Paragraph *> set) { selection = set; }),
+            nullptr);
+    }
+
+    qw::Paragraph *addParagraph(const QString &title)
+    {
+        const qw::Paragraph *last = page()->lastParagraph();
+        const double sortNumber = last ? last->paragraphSortNumber() + 1.0 : 1.0;
+        qw::Paragraph *added = qw::createParagraphOnPage(page());
+        added->setParagraphSortNumber(sortNumber);
+        added->setTitle(title);
+        return added;
+    }
+
+    qw::Paragraph *addSubParagraph(qw::Paragraph *parent, const QString &title)
+    {
+        qw::Paragraph *added = qw::createSubParagraph(parent);
+        added->setTitle(title);
+        return added;
+    }
+
+    // Runs posted work and the views' pending refreshes.
+    static void settle() { qw::test::drainMainQueue(); }
+
+    qw::ContentViewState window;
+    qw::Paragraph *first = nullptr;
+    QSet<qw::Paragraph *> selection;
+};

@@ -1,0 +1,227 @@
+#include "PageViewTestSupport.h"
+
+#include "app/FocusedValueRegistry.h"
+#include "model/StructurePasteboard.h"
+#include "structure/NoteView.h"
+#include "structure/ParagraphNoteSeparator.h"
+#include "structure/ParagraphTextRow.h"
+#include "structure/ParagraphTitleField.h"
+#include "window/DisclosureRow.h"
+#include "window/ParagraphViewState.h"
+#include "window/ParagraphViewStateStore.h"
+
+#include <QTest>
+
+using namespace qw;
+
+namespace {
+
+// The first paragraph with sub-paragraph "1.1" and its sub-paragraph "1.1.1".
+class ParagraphViewTest : public PageViewTest
+{
+protected:
+    void SetUp() override
+    {
+        PageViewTest::SetUp();
+        middle = addSubParagraph(first, QStringLiteral("1.1"));
+        bottom = addSubParagraph(middle, QStringLiteral("1.1.1"));
+    }
+
+    bool storedOpen(const Paragraph *paragraph) const { return window.paragraphDisplayStates().value(paragraph->uuid(), false); }
+
+    Paragraph *middle = nullptr;
+    Paragraph *bottom = nullptr;
+};
+
+// A paragraph without an entry in the window's table starts closed and builds nothing below its title;
+// one whose entry is true starts open with its text and sub-paragraphs.
+TEST_F(ParagraphViewTest, OpenFlagComesFromTheWindowAndClosedLevelsAreNotBuilt)
+{
+    ParagraphView closed(first, paragraphSetup());
+    EXPECT_FALSE(closed.isOpen());
+    EXPECT_EQ(closed.textRow(), nullptr);
+    EXPECT_TRUE(closed.subParagraphViews().isEmpty());
+
+    window.paragraphDisplayStates().insert(first->uuid(), true);
+    ParagraphView open(first, paragraphSetup());
+    EXPECT_TRUE(open.isOpen());
+    ASSERT_NE(open.textRow(), nullptr);
+    ASSERT_EQ(open.subParagraphViews().size(), 1);
+    EXPECT_EQ(open.subParagraphViews().constFirst()->paragraph(), middle);
+    EXPECT_FALSE(open.subParagraphViews().constFirst()->isOpen());
+}
+
+// The tap rules of the open arrow, clicked as a user would.
+TEST_F(ParagraphViewTest, ArrowTapRules)
+{
+    struct Case
+    {
+        const char *name;
+        Qt::KeyboardModifiers modifiers;
+        bool somethingSelected;
+        bool opens;
+        bool opensBelow;
+        bool selectsThis;
+    };
+    const Case cases[] = {
+        {"plain tap opens this paragraph only", Qt::NoModifier, false, true, false, false},
+        {"Alt-tap opens every level below", Qt::AltModifier, false, true, true, false},
+        {"Ctrl-tap selects without opening", Qt::ControlModifier, false, false, false, true},
+        {"Ctrl-Alt-tap counts as Ctrl-tap", Qt::ControlModifier | Qt::AltModifier, false, false, false, true},
+        {"a tap with a selection only clears it", Qt::NoModifier, true, false, false, false},
+        {"an Alt-tap with a selection only clears it", Qt::AltModifier, true, false, false, false},
+    };
+    for (const Case &c : cases) {
+        window.paragraphDisplayStates().clear();
+        selection = c.somethingSelected ? QSet<Paragraph *>{bottom} : QSet<Paragraph *>{};
+        ParagraphView view(first, paragraphSetup());
+        QTest::mouseClick(view.row()->arrow(), Qt::LeftButton, c.modifiers);
+        settle();
+        EXPECT_EQ(view.isOpen(), c.opens) << c.name;
+        EXPECT_EQ(storedOpen(first), c.opens) << c.name;
+        EXPECT_EQ(storedOpen(middle), c.opensBelow) << c.name;
+        EXPECT_EQ(storedOpen(bottom), c.opensBelow) << c.name;
+        EXPECT_EQ(selection, c.selectsThis ? QSet<Paragraph *>{first} : QSet<Paragraph *>{}) << c.name;
+    }
+}
+
+// Alt-tap on an open paragraph closes every level below, also those whose views were built.
+TEST_F(ParagraphViewTest, AltTapClosesEveryLevelBelow)
+{
+    for (Paragraph *paragraph : {first, middle, bottom})
+        window.paragraphDisplayStates().insert(paragraph->uuid(), true);
+    ParagraphView view(first, paragraphSetup());
+    settle();
+    ParagraphView *middleView = view.findView(middle->uuid());
+    ASSERT_NE(middleView, nullptr);
+    EXPECT_TRUE(middleView->isOpen());
+    QTest::mouseClick(view.row()->arrow(), Qt::LeftButton, Qt::AltModifier);
+    settle();
+    EXPECT_FALSE(view.isOpen());
+    EXPECT_FALSE(middleView->isOpen());
+    EXPECT_FALSE(storedOpen(bottom));
+}
+
+// A sub-paragraph's view state is listed once under its parent's however often the views update; the
+// selection frame is drawn at any depth and goes with the selection.
+TEST_F(ParagraphViewTest, SubParagraphStatesAndSelectionFrames)
+{
+    for (Paragraph *paragraph : {first, middle})
+        window.paragraphDisplayStates().insert(paragraph->uuid(), true);
+    ParagraphView view(first, paragraphSetup());
+    for (int round = 0; round < 3; ++round) {
+        first->sendObjectWillChange();
+        view.refreshNow();
+    }
+    ASSERT_EQ(view.viewState()->children().size(), 1);
+    ParagraphView *bottomView = view.findView(bottom->uuid());
+    ASSERT_NE(bottomView, nullptr);
+    EXPECT_EQ(view.viewState()->children().constFirst()->children(), QList<ParagraphViewState *>{bottomView->viewState()});
+
+    selection = {bottom};
+    bottomView->refreshNow();
+    EXPECT_TRUE(bottomView->row()->overlay()->isSelected());
+    EXPECT_FALSE(view.row()->overlay()->isSelected());
+    selection.clear();
+    bottomView->refreshNow();
+    EXPECT_FALSE(bottomView->row()->overlay()->isSelected());
+}
+
+// Typing into the title writes the paragraph's title with every keystroke; the arrow states the rules.
+TEST_F(ParagraphViewTest, TitleFieldWritesTheTitle)
+{
+    first->setTitle(QStringLiteral("Cells"));
+    ParagraphView view(first, paragraphSetup());
+    view.titleField()->setFocus();
+    view.titleField()->end(false);
+    QTest::keyClicks(view.titleField(), QStringLiteral(" and"));
+    EXPECT_EQ(first->title(), QStringLiteral("Cells and"));
+    EXPECT_EQ(view.row()->arrow()->toolTip().count(QLatin1Char('\n')), 3);
+    EXPECT_TRUE(view.row()->arrow()->toolTip().startsWith(QStringLiteral("-\"Tap\" opens and closes the paragraph\n")));
+}
+
+// A note added later is shown beside the text; one removed leaves the text alone and the note's state
+// without a note.
+TEST_F(ParagraphViewTest, NoteComesAndGoes)
+{
+    window.paragraphDisplayStates().insert(first->uuid(), true);
+    ParagraphView view(first, paragraphSetup());
+    ASSERT_NE(view.textRow(), nullptr);
+    EXPECT_EQ(view.textRow()->noteView(), nullptr);
+
+    Note *note = createNoteForParagraph(first);
+    ASSERT_NE(note, nullptr);
+    view.refreshNow();
+    ASSERT_NE(view.textRow()->noteView(), nullptr);
+    EXPECT_EQ(view.noteViewState()->note(), note);
+    ASSERT_NE(view.textRow()->separator(), nullptr);
+    EXPECT_EQ(view.textRow()->separator()->cursor().shape(), Qt::SizeHorCursor);
+
+    ASSERT_TRUE(document->objectContext()->deleteObject(note).ok());
+    view.refreshNow();
+    EXPECT_EQ(view.textRow()->noteView(), nullptr);
+    EXPECT_EQ(view.noteViewState()->note(), nullptr);
+}
+
+// Dragging the separator moves width between text and note, is stored when the drag ends, and survives
+// saving and reopening the document together with the open flag.
+TEST_F(ParagraphViewTest, NoteWidthAndOpenFlagAreStoredAndRestored)
+{
+    ASSERT_NE(createNoteForParagraph(first), nullptr);
+    const QUuid uuid = first->uuid();
+    {
+        ParagraphView view(first, paragraphSetup());
+        QTest::mouseClick(view.row()->arrow(), Qt::LeftButton);
+        settle();
+        ASSERT_NE(view.textRow(), nullptr);
+        const double width = view.textRow()->availableWidth();
+        ASSERT_GT(width, 100);
+        const double before = view.noteViewState()->relativeNoteWidth();
+        view.textRow()->separatorDragChanged(10);
+        view.textRow()->separatorDragChanged(30);
+        view.textRow()->separatorDragEnded();
+        const double after = view.noteViewState()->relativeNoteWidth();
+        EXPECT_NEAR(after * width, before * width - 30, 1e-6);
+        const std::optional<ParagraphViewStateStore> stored =
+            ParagraphViewStateStore::decode(window.windowViewsStates().value(uuid));
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_NEAR(stored->relativeNoteWidth, after, 1e-9);
+    }
+    window.storeViewState();
+    ASSERT_TRUE(delegate.saveDocument(document));
+    closeDocument();
+    reopen();
+    ContentViewState reopened;
+    reopened.setDocument(document);
+    reopened.loadViewState();
+    setContentViewStateOf(document, &reopened);
+    Paragraph *again = page()->sortedParagraphs().value(0);
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->uuid(), uuid);
+    ViewEnv reopenedEnv{document, &reopened, {}};
+    ParagraphView view(again, ParagraphViewSetup::forWindow(reopenedEnv, Binding<QSet<Paragraph *>>::constant({}), nullptr));
+    EXPECT_TRUE(view.isOpen());
+    const std::optional<ParagraphViewStateStore> stored =
+        ParagraphViewStateStore::decode(reopened.windowViewsStates().value(uuid));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_NEAR(view.noteViewState()->relativeNoteWidth(), stored->relativeNoteWidth, 1e-9);
+    EXPECT_LT(stored->relativeNoteWidth, ParagraphViewState::defaultRelativeNoteWidth);
+    setContentViewStateOf(document, nullptr);
+}
+
+// Scrolling a paragraph away stores its note width and clears the search-hit highlights.
+TEST_F(ParagraphViewTest, DisappearingClearsHighlights)
+{
+    Note *note = createNoteForParagraph(first);
+    first->setHighlightedTextRange(TextRange{0, 3});
+    note->setHighlightedTextRange(TextRange{0, 2});
+    {
+        ParagraphView view(first, paragraphSetup());
+        view.noteViewState()->setRelativeNoteWidth(0.5);
+    }
+    EXPECT_FALSE(first->highlightedTextRange().has_value());
+    EXPECT_FALSE(note->highlightedTextRange().has_value());
+    EXPECT_TRUE(window.windowViewsStates().contains(first->uuid()));
+}
+
+} // namespace
