@@ -39,13 +39,27 @@ void TOCViewState::setUp(QuirewrightDocument *document, TableOfContentObject *to
     setInitialized(true);
 }
 
+void TOCViewState::setUpForPrint(TableOfContentObject *tocObject, const QHash<QUuid, QByteArray> &windowViewsStates)
+{
+    if (isInitialized())
+        return;
+    tocObject_ = tocObject;
+    loadFrom(windowViewsStates);
+    setInitialized(true);
+}
+
 void TOCViewState::loadViewState()
 {
-    ContentViewState *contentViewState = contentViewStateOf(document());
-    if (!tocObject_ || !contentViewState)
+    if (ContentViewState *contentViewState = contentViewStateOf(document()))
+        loadFrom(contentViewState->windowViewsStates());
+}
+
+void TOCViewState::loadFrom(const QHash<QUuid, QByteArray> &windowViewsStates)
+{
+    if (!tocObject_)
         return;
-    const auto stored = contentViewState->windowViewsStates().constFind(tocObject_->id().id());
-    if (stored == contentViewState->windowViewsStates().cend())
+    const auto stored = windowViewsStates.constFind(tocObject_->id().id());
+    if (stored == windowViewsStates.cend())
         return;
     std::optional<Record> record = decodeRecord(stored.value());
     if (!record)

@@ -36,6 +36,9 @@ public:
     // Set-up by the view that owns the state, once: takes the document and the table-of-contents object
     // (when the state has no document yet) and restores the window's record.
     void setUp(QuirewrightDocument *document, TableOfContentObject *tocObject);
+    // Set-up of a printed table of contents: restores the record from the printing window's states and
+    // never stores (it has no window of its own).
+    void setUpForPrint(TableOfContentObject *tocObject, const QHash<QUuid, QByteArray> &windowViewsStates);
 
     void loadViewState() override;
     void storeViewState() override;
@@ -50,6 +53,8 @@ public:
     static std::optional<Record> decodeRecord(const QByteArray &bytes);
 
 private:
+    void loadFrom(const QHash<QUuid, QByteArray> &windowViewsStates);
+
     QHash<QUuid, bool> sectionFlags_;
     QPointer<TableOfContentObject> tocObject_;
 };

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "print/PrintedView.h"
+#include "print/PrintedViewFactory.h"
+#include "toc/TableOfContentObject.h"
+#include "toc/views/TOCViewState.h"
+
+class QLabel;
+class QVBoxLayout;
+
+namespace qw {
+
+class TOCPageHeaderLine;
+class TOCSectionColumn;
+
+// The printed table of contents: the page's header line, title and lines in one column as tall as it
+// needs (no scrolling), 20 points between the title and the first section line and no spacing between
+// lines. It opens the levels the printing window showed, or every level when the whole document prints.
+class PagePrint_TOCView : public PrintedView
+{
+    Q_OBJECT
+
+public:
+    static constexpr int titleGap = 20;
+
+    PagePrint_TOCView(TableOfContentObject &tocObject, const PrintedViewContext &context, QWidget *parent = nullptr);
+
+    int layoutForWidth(int width) override;
+    std::optional<int> lineBreakAtOrAbove(int y) const override;
+
+    TOCViewState *viewState() const { return state_; }
+    TOCSectionColumn *sections() const { return sections_; }
+    QLabel *title() const { return title_; }
+
+private:
+    TOCViewState *state_;
+    QVBoxLayout *column_;
+    TOCPageHeaderLine *header_;
+    QLabel *title_;
+    TOCSectionColumn *sections_;
+};
+
+} // namespace qw

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "model/Section.h"
+#include "structure/OutlineLine.h"
+#include "toc/views/TOCLineEnv.h"
+
+namespace qw {
+
+// The line of a section in the table of contents: arrow, "Section N - ", title, leader and page number;
+// open, it lists the section's chapters. A click on the arrow opens or closes the section, with Alt (or
+// Shift) all its chapters and their pages as well. Sections have no selection. A hidden section shows
+// only its chapters.
+class SectionHeaderLine : public OutlineLine
+{
+    Q_OBJECT
+
+public:
+    SectionHeaderLine(Section *section, TOCLineEnv env, Binding<bool> open, QWidget *parent = nullptr);
+
+    Section *section() const { return section_; }
+    static QString helpText();
+    // "Hide".
+    QMenu *makeContextMenu(QWidget *parent);
+
+protected:
+    void refreshLine() override;
+    OutlineTapActions tapRule() override;
+
+private:
+    void setChaptersAndPagesOpen(bool open);
+
+    Section *section_;
+    TOCLineEnv env_;
+};
+
+} // namespace qw

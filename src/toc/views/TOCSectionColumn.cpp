@@ -1,0 +1,50 @@
+#include "toc/views/TOCSectionColumn.h"
+
+#include "model/Section.h"
+#include "toc/views/SectionHeaderLine.h"
+
+#include <QVBoxLayout>
+
+namespace qw {
+
+TOCSectionColumn::TOCSectionColumn(TOCLineEnv env, int spacing, QWidget *parent)
+    : QWidget(parent)
+    , env_(std::move(env))
+    , column_(new QVBoxLayout(this))
+    , sectionLines_(column_)
+    , listPageLines_(new DynamicPagesLines(env_.outline, this))
+{
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(spacing);
+    column_->addWidget(listPageLines_);
+    column_->addStretch(1);
+    refresh();
+}
+
+void TOCSectionColumn::refresh()
+{
+    const QList<Section *> sections = env_.context().document ? env_.context().document->sortedSections() : QList<Section *>{};
+    QList<DisplayableID> keys;
+    for (const Section *section : sections)
+        keys.append(section->id());
+    const TOCLineEnv env = env_;
+    sectionLines_.reconcile(keys, [env, sections](const DisplayableID &key) -> SectionHeaderLine * {
+        for (Section *section : sections) {
+            if (section->id() == key && env.state)
+                return new SectionHeaderLine(section, env, env.childOpen(env.state->sectionDisplayBinding(section)));
+        }
+        return nullptr;
+    });
+    for (Section *section : sections) {
+        if (SectionHeaderLine *line = sectionLines_.widget(section->id()))
+            line->scheduleRefresh();
+    }
+    listPageLines_->refresh();
+}
+
+SectionHeaderLine *TOCSectionColumn::sectionLine(const DisplayableID &id) const
+{
+    return sectionLines_.widget(id);
+}
+
+} // namespace qw

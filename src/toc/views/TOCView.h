@@ -1,0 +1,52 @@
+#pragma once
+
+#include "toc/TableOfContentObject.h"
+#include "toc/views/TOCViewState.h"
+#include "window/RefreshingView.h"
+
+class QLabel;
+class QScrollArea;
+
+namespace qw {
+
+class TOCPageHeaderLine;
+class TOCSectionColumn;
+
+// The table-of-contents page: inside the page border, the header line ("1 (N)"), the title "Table of
+// Contents" in the table-of-contents title font at the window's scale, and a scrolling list of the
+// section lines (each showing what is open below it) followed by the lines of the list pages. It owns
+// the page's view state: restored from the window when the page is first shown, stored when it goes.
+class TOCView : public RefreshingView
+{
+    Q_OBJECT
+
+public:
+    TOCView(TableOfContentObject &tocObject, ViewEnv env, QWidget *parent = nullptr);
+
+    TOCViewState *viewState() const { return state_; }
+    TOCPageHeaderLine *headerLine() const { return header_; }
+    QLabel *title() const { return title_; }
+    QScrollArea *listArea() const { return scrollArea_; }
+    TOCSectionColumn *sections() const { return sections_; }
+
+    void willDisappear() override;
+
+protected:
+    void refresh() override;
+
+private:
+    void publishSelections();
+
+    TableOfContentObject &tocObject_;
+    TOCViewState *state_;
+    QVBoxLayout *pageColumn_;
+    TOCPageHeaderLine *header_;
+    QLabel *title_;
+    QScrollArea *scrollArea_;
+    TOCSectionColumn *sections_ = nullptr;
+};
+
+// The gap above the header line of a generated page: the page border less 10 points, never negative.
+int generatedPageTopGap(double pageBorderWidth);
+
+} // namespace qw

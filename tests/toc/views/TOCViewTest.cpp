@@ -1,0 +1,200 @@
+#include "window/WindowTestSupport.h"
+
+#include "model/Figure.h"
+#include "model/PageController.h"
+#include "support/OutlineBuilder.h"
+#include "toc/views/DynamicPagesLines.h"
+#include "toc/views/PagePrint_TOCView.h"
+#include "toc/views/SectionHeaderLine.h"
+#include "toc/views/TOCPageHeaderLine.h"
+#include "toc/views/TOCSectionColumn.h"
+#include "toc/views/TOCView.h"
+#include "toc/views/TOCViewChapterHeaderLine.h"
+#include "toc/views/TOCViewPageHeaderLine.h"
+#include "window/ContentViewState.h"
+#include "window/WindowContentViewState.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+
+using namespace qw;
+
+namespace {
+
+// A document of two sections; the first holds two chapters of two pages each.
+class TOCViewTest : public WindowDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowDocumentTest::SetUp();
+        window.setDocument(document);
+        setContentViewStateOf(document, &window);
+        ObjectContext &context = *document->objectContext();
+        secondChapter = test::insertChapter(context, section(), 2);
+        pages = {page(), test::insertPage(context, chapter(), 2), test::insertPage(context, secondChapter, 1),
+                 test::insertPage(context, secondChapter, 2)};
+        secondSection = test::insertSection(context, 2);
+        context.processPendingChanges();
+    }
+
+    TableOfContentObject &tocObject() const
+    {
+        return *dynamic_cast<TableOfContentObject *>(document->pageController()->dynamicPage(DynamicPageType::tableOfContent));
+    }
+
+    std::unique_ptr<TOCView> makeView()
+    {
+        auto view = std::make_unique<TOCView>(tocObject(), ViewEnv{document, &window, {}});
+        view->resize(800, 600);
+        settle(*view);
+        return view;
+    }
+
+    // Runs every pending refresh of the page and of the lines it made, as the event loop would.
+    static void settle(QWidget &)
+    {
+        for (int round = 0; round < 10; ++round)
+            test::drainMainQueue();
+        QCoreApplication::processEvents();
+    }
+
+    SectionHeaderLine *sectionLine(TOCView &view, Section *of) const { return view.sections()->sectionLine(of->id()); }
+    template<typename Line, typename Object>
+    static Line *childLine(OutlineLine *parent, const Object *of)
+    {
+        return parent ? qobject_cast<Line *>(parent->childLine(of->id())) : nullptr;
+    }
+
+    ContentViewState window;
+    Chapter *secondChapter = nullptr;
+    QList<Page *> pages;
+    Section *secondSection = nullptr;
+};
+
+// The arrow's rules: Ctrl adds to the level's selection or takes out, a plain click then only empties the
+// selection, and only then opens; Alt on a chapter also opens its pages, on a section its chapters and
+// their pages.
+TEST_F(TOCViewTest, ArrowTapRulesWithModifiers)
+{
+    auto view = makeView();
+    TOCViewState &state = *view->viewState();
+    SectionHeaderLine *first = sectionLine(*view, section());
+    ASSERT_NE(first, nullptr);
+
+    first->tap(Qt::NoModifier);
+    settle(*view);
+    EXPECT_TRUE(state.sectionDisplayStatus(section()));
+    auto *chapterLine = childLine<TOCViewChapterHeaderLine>(first, chapter());
+    ASSERT_NE(chapterLine, nullptr);
+
+    chapterLine->tap(Qt::ControlModifier);
+    EXPECT_TRUE(state.selectedChapters.contains(chapter()));
+    chapterLine->tap(Qt::NoModifier);
+    EXPECT_TRUE(state.selectedChapters.isEmpty());
+    EXPECT_FALSE(state.chapterDisplayStatus(chapter()));
+
+    chapterLine->tap(Qt::AltModifier);
+    EXPECT_TRUE(state.chapterDisplayStatus(chapter()));
+    EXPECT_TRUE(state.pageDisplayStatus(pages[0]));
+    EXPECT_TRUE(state.pageDisplayStatus(pages[1]));
+    EXPECT_FALSE(state.pageDisplayStatus(pages[2]));
+
+    first->tap(Qt::NoModifier); // close
+    first->tap(Qt::ShiftModifier); // open with everything below (Shift where the window manager takes Alt)
+    for (Page *page : pages)
+        EXPECT_TRUE(state.pageDisplayStatus(page));
+    EXPECT_TRUE(state.chapterDisplayStatus(secondChapter));
+    first->tap(Qt::AltModifier);
+    EXPECT_FALSE(state.sectionDisplayStatus(section()));
+    EXPECT_FALSE(state.chapterDisplayStatus(secondChapter));
+    EXPECT_FALSE(state.pageDisplayStatus(pages[3]));
+}
+
+TEST_F(TOCViewTest, HeaderTitleAndHiddenLevels)
+{
+    section()->setHidden(true);
+    auto view = makeView();
+    EXPECT_EQ(view->title()->text(), QStringLiteral("Table of Contents"));
+    EXPECT_EQ(view->headerLine()->pageNumberText(), QStringLiteral("1 (%1)").arg(document->lastPageNumber()));
+    EXPECT_EQ(TOCPageHeaderLine::textFor(nullptr), QStringLiteral("1 (0)"));
+
+    // A hidden section shows no title row, only its chapters.
+    SectionHeaderLine *hidden = sectionLine(*view, section());
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_TRUE(hidden->row()->headerWidget()->isHidden());
+    EXPECT_NE(childLine<TOCViewChapterHeaderLine>(hidden, chapter()), nullptr);
+    EXPECT_EQ(view->sections()->sectionLineCount(), 2);
+
+    auto *chapterLine = childLine<TOCViewChapterHeaderLine>(hidden, chapter());
+    std::unique_ptr<QMenu> menu(chapterLine->makeContextMenu(nullptr));
+    QList<QAction *> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_EQ(actions[1]->text(), QStringLiteral("Show Higher Level"));
+    EXPECT_TRUE(actions[1]->isEnabled());
+    actions[1]->trigger();
+    EXPECT_FALSE(section()->hidden());
+    EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("Show Higher Level"));
+}
+
+// The open levels survive leaving the page (stored on disappearance) and come back on the next one.
+TEST_F(TOCViewTest, OpenLevelsComeBackAfterLeavingThePage)
+{
+    {
+        auto view = makeView();
+        sectionLine(*view, section())->tap(Qt::AltModifier);
+        view->willDisappear();
+    }
+    auto again = makeView();
+    EXPECT_TRUE(again->viewState()->sectionDisplayStatus(section()));
+    EXPECT_TRUE(again->viewState()->pageDisplayStatus(pages[3]));
+    EXPECT_NE(childLine<TOCViewChapterHeaderLine>(sectionLine(*again, section()), secondChapter), nullptr);
+}
+
+// Only lists with entries get a line, and the number shows the list page.
+TEST_F(TOCViewTest, ListPageLinesNameNonEmptyListsOnly)
+{
+    auto empty = makeView();
+    EXPECT_TRUE(empty->sections()->listPageLines()->lineTitles().isEmpty());
+    empty.reset();
+
+    auto *figure = document->objectContext()->insert<Figure>(EntityName::figure);
+    figure->setParagraph(page()->sortedParagraphs().value(0));
+    document->objectContext()->processPendingChanges();
+    auto view = makeView();
+    EXPECT_EQ(view->sections()->listPageLines()->lineTitles(), QStringList{QStringLiteral("List of Figures")});
+    view->sections()->listPageLines()->numberLink(DynamicPageType::listOfFigures)->click();
+    EXPECT_EQ(document->pageController()->displayedObjectID().type(), DisplayableType::listOfFigures);
+}
+
+// A print of the whole document opens every level; a print of the page shows what the window shows.
+TEST_F(TOCViewTest, PrintedContentsOpenWhatTheWindowShowsOrEverything)
+{
+    {
+        auto view = makeView();
+        sectionLine(*view, secondSection)->tap(Qt::NoModifier);
+        view->willDisappear();
+    }
+    const auto printed = [&](bool whole) {
+        return std::make_unique<PagePrint_TOCView>(
+            tocObject(), PrintedViewContext{document, 1.0, whole, 500, window.windowViewsStates()});
+    };
+    auto asShown = printed(false);
+    asShown->layoutForWidth(500);
+    EXPECT_TRUE(asShown->viewState()->sectionDisplayStatus(secondSection));
+    EXPECT_EQ(asShown->sections()->sectionLine(section()->id())->childLineCount(), 0);
+
+    auto whole = printed(true);
+    const int height = whole->layoutForWidth(500);
+    SectionHeaderLine *first = whole->sections()->sectionLine(section()->id());
+    auto *chapterLine = childLine<TOCViewChapterHeaderLine>(first, secondChapter);
+    ASSERT_NE(chapterLine, nullptr);
+    EXPECT_NE(childLine<TOCViewPageHeaderLine>(chapterLine, pages[3]), nullptr);
+    EXPECT_GT(height, asShown->layoutForWidth(500));
+    const std::optional<int> lineBreak = whole->lineBreakAtOrAbove(height - 1);
+    ASSERT_TRUE(lineBreak.has_value());
+    EXPECT_LE(*lineBreak, height);
+}
+
+} // namespace
