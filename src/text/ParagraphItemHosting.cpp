@@ -314,6 +314,16 @@ void ParagraphItemHosting::repositionItemAnchor(ParagraphItem &item)
     insertItemPlaceholder(item, index);
 }
 
+void ParagraphItemHosting::restoreMissingPlaceholders()
+{
+    for (ParagraphItemHostingController *host : hosts()) {
+        ParagraphItem *item = host->item();
+        if (!item || containsItemPlaceholder(item->id()))
+            continue;
+        insertItemPlaceholder(*item, std::min<qint64>(item->characterIndex(), text_.document()->textLength()));
+    }
+}
+
 void ParagraphItemHosting::scheduleAlignment()
 {
     if (alignmentScheduled_)

@@ -84,6 +84,10 @@ public:
     // The first frame of a new host's view.
     QRectF initialItemFrame(ParagraphItemHostingController &host) const;
 
+    // Puts back, at the item's characterIndex (clamped into the text), the placeholder of every hosted item
+    // whose placeholder the text lost by an undo or redo of typing that went back past its insertion.
+    void restoreMissingPlaceholders();
+
     // Realigns every host under the line of its placeholder (the layout calls this through a queued
     // request after it laid the text out).
     void alignHostsToAnchorLines();

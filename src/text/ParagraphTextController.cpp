@@ -132,8 +132,6 @@ ParagraphTextController::~ParagraphTextController()
     // Whatever the user typed last reaches the model, even when the view goes without saying so. Nothing is
     // published any more: the view state may already be gone with the view.
     viewState_ = nullptr;
-    itemHosting_.reset();
-    anchorsAndLinks_.reset();
     if (observing_)
         throttle_->flush();
 }
@@ -517,6 +515,16 @@ void ParagraphTextController::replaceText(const AttributedString &stored, int cu
     }
     emit textWrittenBack();
     updateTextViewSize();
+    restoreItemPlaceholdersLater();
+}
+
+void ParagraphTextController::restoreItemPlaceholdersLater()
+{
+    // After the undo or redo that replaced the text has ended.
+    postToMain(this, [this] {
+        if (observing_ && itemHosting_)
+            itemHosting_->restoreMissingPlaceholders();
+    });
 }
 
 void ParagraphTextController::modelTextChanged()
@@ -540,6 +548,7 @@ void ParagraphTextController::modelTextChanged()
         view_->setTextCursor(restored);
     }
     updateTextViewSize();
+    restoreItemPlaceholdersLater();
 }
 
 void ParagraphTextController::setTextIsEditing(bool editing)

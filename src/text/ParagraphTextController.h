@@ -212,6 +212,7 @@ private:
     void modelTextChanged();
     void followWindow();
     void windowScaleDidChange();
+    void restoreItemPlaceholdersLater();
 
     ModelObject *holderObject_;
     ParagraphProtocol *holder_;

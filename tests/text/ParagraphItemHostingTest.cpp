@@ -13,6 +13,7 @@
 #include "text/TextScaling.h"
 #include "window/ParagraphItemViewState.h"
 #include "window/ParagraphViewState.h"
+#include "platform/UndoManager.h"
 
 #include <QLabel>
 #include <QTextCursor>
@@ -177,6 +178,27 @@ TEST_F(ParagraphItemHostingTest, UndoingAnAttachRemovesViewAndPlaceholderAndRedo
     drainMainQueue();
     ASSERT_EQ(hosting().hosts().size(), 1u);
     EXPECT_EQ(shownText().indexOf(placeholderCharacter), 5);
+}
+
+TEST_F(ParagraphItemHostingTest, UndoingTypingFromBeforeAPlaceholderKeepsThePlaceholder)
+{
+    QTextCursor start = view->textCursor();
+    start.setPosition(0);
+    view->setTextCursor(start);
+    view->insertPlainText(QStringLiteral("Hi "));
+    Figure *figure = nullptr;
+    {
+        const UndoRegistrationDisabler notTheTopStep(&undoManager);
+        figure = TextHolder(paragraph).attachFigure(nullptr, 8);
+    }
+    state.setRequiresSubviewsUpdate(true);
+    drainMainQueue();
+    ASSERT_EQ(shownText().indexOf(placeholderCharacter), 8);
+    ASSERT_TRUE(undoManager.undo()); // the typing, whose text had no placeholder yet
+    drainMainQueue();
+    EXPECT_EQ(shownText().count(placeholderCharacter), 1) << qPrintable(shownText());
+    EXPECT_TRUE(hosting().containsItemPlaceholder(figure->id()));
+    EXPECT_EQ(storedText().count(placeholderCharacter), 1);
 }
 
 TEST_F(ParagraphItemHostingTest, OneItemCutAndAnotherAddedIsSeenByIdentity)
