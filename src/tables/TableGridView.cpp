@@ -33,11 +33,13 @@ public:
         const bool header = index.row() == 0 && index.column() > 0;
         if (cell.text.isEmpty() && index.column() > 0) {
             cell.text = header ? TableGridModel::headerPlaceholder : TableGridModel::cellPlaceholder;
+            cell.features |= QStyleOptionViewItem::HasDisplay;
             cell.palette.setColor(QPalette::Text, option.palette.color(QPalette::PlaceholderText));
         }
         if (header)
             cell.rect.setRight(cell.rect.right() - 14);
-        QStyledItemDelegate::paint(painter, cell, index);
+        // Drawn by the style directly: the delegate's own paint would read the index's texts again.
+        view_->style()->drawControl(QStyle::CE_ItemViewItem, &cell, painter, view_);
         if (header)
             paintSortButton(painter, option, index.column() - 1);
     }
