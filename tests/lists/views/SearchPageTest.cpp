@@ -78,6 +78,9 @@ TEST_F(SearchPageTest, ReturnSearchesWithAccentsLeftOutAndListsHitsInReadingOrde
     auto page = showSearchPage();
     EXPECT_EQ(page->searchInterface()->hitCount()->text(), QStringLiteral("0 hits"));
     EXPECT_EQ(page->title()->text(), QStringLiteral("Document Search"));
+    // Without hits the search page is not counted as the document's last page.
+    EXPECT_EQ(page->headerLine()->pageNumberText(),
+              QStringLiteral("%1 (%2)").arg(secondPage->pageNumber() + 1).arg(secondPage->pageNumber()));
 
     submit(*page, QStringLiteral("cafe"));
     page->refreshNow();
