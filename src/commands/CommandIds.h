@@ -22,6 +22,11 @@ inline const QString quit = QStringLiteral("file.quit");
 // Edit menu.
 inline const QString undo = QStringLiteral("edit.undo");
 inline const QString redo = QStringLiteral("edit.redo");
+inline const QString cut = QStringLiteral("edit.cut");
+inline const QString copy = QStringLiteral("edit.copy");
+inline const QString paste = QStringLiteral("edit.paste");
+inline const QString pasteAndMatchStyle = QStringLiteral("edit.pasteAndMatchStyle");
+inline const QString selectAll = QStringLiteral("edit.selectAll");
 inline const QString findInDocument = QStringLiteral("edit.findInDocument");
 inline const QString applicationPreferences = QStringLiteral("edit.applicationPreferences");
 inline const QString documentPreferences = QStringLiteral("edit.documentPreferences");
@@ -66,6 +71,18 @@ inline const QString toggleSidePane = QStringLiteral("view.toggleSidePane");
 inline const QString zoomIn = QStringLiteral("view.zoomIn");
 inline const QString zoomOut = QStringLiteral("view.zoomOut");
 inline const QString actualSize = QStringLiteral("view.actualSize");
+
+// Format menu.
+inline const QString showFonts = QStringLiteral("format.showFonts");
+inline const QString bold = QStringLiteral("format.bold");
+inline const QString italic = QStringLiteral("format.italic");
+inline const QString underline = QStringLiteral("format.underline");
+inline const QString alignLeft = QStringLiteral("format.alignLeft");
+inline const QString alignCenter = QStringLiteral("format.alignCenter");
+inline const QString alignJustified = QStringLiteral("format.alignJustified");
+inline const QString alignRight = QStringLiteral("format.alignRight");
+inline const QString toggleTextLines = QStringLiteral("format.toggleTextLines");
+inline const QString insertDate = QStringLiteral("format.insertDate");
 
 // Help menu.
 inline const QString introduction = QStringLiteral("help.introduction");

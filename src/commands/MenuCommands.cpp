@@ -7,11 +7,13 @@
 #include "commands/CommandIds.h"
 #include "commands/DialogUserInteraction.h"
 #include "commands/DocumentCommands.h"
+#include "commands/FormatCommands.h"
 #include "commands/NewItemCommands.h"
 #include "commands/ParagraphCommands.h"
 #include "commands/RecentDocumentsMenu.h"
 #include "commands/SaveCommands.h"
 #include "commands/StartView.h"
+#include "commands/TextEditingCommands.h"
 #include "commands/ViewCommands.h"
 
 #include <QMainWindow>
@@ -45,12 +47,16 @@ MenuCommands::MenuCommands(QuirewrightApp &app, UserInteraction *interaction, QO
     documentCommands_ = std::make_unique<DocumentCommands>(environment);
     paragraphCommands_ = std::make_unique<ParagraphCommands>(environment);
     viewCommands_ = std::make_unique<ViewCommands>(environment);
+    formatCommands_ = std::make_unique<FormatCommands>(environment);
+    textEditingCommands_ = std::make_unique<TextEditingCommands>(environment);
     newItemCommands_->registerIn(registry_);
     saveCommands_->registerIn(registry_);
     applicationCommands_->registerIn(registry_);
     documentCommands_->registerIn(registry_);
     paragraphCommands_->registerIn(registry_);
     viewCommands_->registerIn(registry_);
+    formatCommands_->registerIn(registry_);
+    textEditingCommands_->registerIn(registry_);
 
     registry_.refreshOn(&tracker_, &FocusTracker::changed);
     registry_.refreshOn(&app.state(), &QuirewrightState::changed);
@@ -98,14 +104,19 @@ void MenuCommands::buildMenuBar(QMenuBar &menuBar)
 
     QMenu *edit = menuBar.addMenu(QStringLiteral("&Edit"));
     registry_.watchMenu(edit);
-    add(edit, commandIds::findInDocument);
-    edit->addSeparator();
     add(edit, commandIds::undo);
     add(edit, commandIds::redo);
+    edit->addSeparator();
+    for (const QString &id : {commandIds::cut, commandIds::copy, commandIds::paste, commandIds::pasteAndMatchStyle,
+                              commandIds::selectAll})
+        add(edit, id);
+    edit->addSeparator();
+    add(edit, commandIds::findInDocument);
     edit->addSeparator();
     add(edit, commandIds::applicationPreferences);
     add(edit, commandIds::documentPreferences);
 
+    FormatCommands::buildMenu(menuBar, registry_);
     DocumentCommands::buildMenu(menuBar, registry_);
     ParagraphCommands::buildMenu(menuBar, registry_);
     ViewCommands::buildMenu(menuBar, registry_);

@@ -16,11 +16,13 @@ namespace qw {
 
 class ApplicationCommands;
 class DocumentCommands;
+class FormatCommands;
 class NewItemCommands;
 class ParagraphCommands;
 class QuirewrightApp;
 class QuirewrightDocument;
 class SaveCommands;
+class TextEditingCommands;
 class ViewCommands;
 class UserInteraction;
 
@@ -33,8 +35,8 @@ class UserInteraction;
 //     commands.install();                          // every window made from now on gets the menus
 //     app.launch(files);
 //
-// Each window gets its own menu bar over the shared actions: "File", "Edit", "Document", "Paragraph",
-// "View", the menus of the installed menu builders, and "Help". The start
+// Each window gets its own menu bar over the shared actions: "File", "Edit", "Format", "Document",
+// "Paragraph", "View", the menus of the installed menu builders, and "Help". The start
 // window also gets the start view (New, Open and the recent documents). The commands are refreshed
 // when a menu is about to show, when the focus or the focused values change, when a document opens,
 // closes or comes to the front, when the application state announces a change (undo steps, say), and
@@ -62,6 +64,7 @@ public:
     DocumentCommands &documentCommands() { return *documentCommands_; }
     ParagraphCommands &paragraphCommands() { return *paragraphCommands_; }
     ViewCommands &viewCommands() { return *viewCommands_; }
+    FormatCommands &formatCommands() { return *formatCommands_; }
 
     // Adds menus of other parts of the program ("Document", "View", ...) to every window made from now
     // on, between "Edit" and "Help", in the order the builders were added. Their commands are
@@ -92,6 +95,8 @@ private:
     std::unique_ptr<DocumentCommands> documentCommands_;
     std::unique_ptr<ParagraphCommands> paragraphCommands_;
     std::unique_ptr<ViewCommands> viewCommands_;
+    std::unique_ptr<FormatCommands> formatCommands_;
+    std::unique_ptr<TextEditingCommands> textEditingCommands_;
     std::vector<MenuBuilder> menuBuilders_;
 };
 

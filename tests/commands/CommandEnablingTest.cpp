@@ -232,7 +232,8 @@ TEST_F(CommandEnablingTest, MenusRefreshWhenTheyAreAboutToShow)
         if (menuAction->text() == QStringLiteral("&File"))
             file = menuAction->menu();
     }
-    EXPECT_EQ(menuTitles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Document"),
+    EXPECT_EQ(menuTitles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("F&ormat"),
+                                       QStringLiteral("&Document"),
                                        QStringLiteral("&Paragraph"), QStringLiteral("&View"), QStringLiteral("&Help")}));
     ASSERT_NE(file, nullptr);
     QStringList items;
@@ -270,7 +271,8 @@ TEST_F(CommandEnablingTest, OtherMenusGoBetweenEditAndHelp)
     QStringList menuTitles;
     for (QAction *menuAction : app.windowForDocument(frontmost())->menuBar()->actions())
         menuTitles.append(menuAction->text());
-    EXPECT_EQ(menuTitles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Document"),
+    EXPECT_EQ(menuTitles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("F&ormat"),
+                                       QStringLiteral("&Document"),
                                        QStringLiteral("&Paragraph"), QStringLiteral("&View"), QStringLiteral("Table"),
                                        QStringLiteral("&Help")}));
     EXPECT_EQ(built, 2) << "The start window and the document window have a menu bar each.";

@@ -1,0 +1,75 @@
+#include "commands/TextEditingCommands.h"
+
+#include "commands/CommandIds.h"
+#include "commands/CommandRegistry.h"
+#include "commands/FocusTracker.h"
+#include "text/ParagraphTextEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMetaMethod>
+#include <QWidget>
+
+namespace qw {
+
+namespace {
+
+// Whether the focused widget has the slot (a text field's "cut", say); it is read-only text that can
+// still copy and select, so only the slot is asked for.
+bool focusOffers(const char *slot)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && focus->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(slot)) >= 0;
+}
+
+ParagraphTextEdit *editableParagraphText(const FocusTracker &tracker)
+{
+    auto *textView = qobject_cast<ParagraphTextEdit *>(tracker.firstResponder());
+    return textView && !textView->isReadOnly() ? textView : nullptr;
+}
+
+} // namespace
+
+TextEditingCommands::TextEditingCommands(CommandEnvironment environment, QObject *parent)
+    : QObject(parent)
+    , environment_(environment)
+{
+}
+
+TextEditingCommands::~TextEditingCommands() = default;
+
+void TextEditingCommands::registerIn(CommandRegistry &registry)
+{
+    const struct
+    {
+        QString id;
+        QString title;
+        QKeySequence::StandardKey key;
+        const char *slot;
+    } routed[] = {{commandIds::cut, QStringLiteral("Cut"), QKeySequence::Cut, "cut()"},
+                  {commandIds::copy, QStringLiteral("Copy"), QKeySequence::Copy, "copy()"},
+                  {commandIds::paste, QStringLiteral("Paste"), QKeySequence::Paste, "paste()"},
+                  {commandIds::selectAll, QStringLiteral("Select All"), QKeySequence::SelectAll, "selectAll()"}};
+    for (const auto &each : routed) {
+        const QByteArray slot(each.slot);
+        registry.add(each.id, each.title, QKeySequence(each.key),
+                     CommandRegistry::enabledWhen([slot] { return focusOffers(slot.constData()); }), [slot] {
+                         if (QWidget *focus = QApplication::focusWidget())
+                             QMetaObject::invokeMethod(focus, slot.left(slot.indexOf('(')).constData());
+                     });
+    }
+    registry.add(commandIds::pasteAndMatchStyle, QStringLiteral("Paste and Match Style"),
+                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V),
+                 CommandRegistry::enabledWhen([this] { return editableParagraphText(environment_.tracker) != nullptr; }),
+                 [this] { pasteAndMatchStyle(); });
+}
+
+void TextEditingCommands::pasteAndMatchStyle()
+{
+    ParagraphTextEdit *textView = editableParagraphText(environment_.tracker);
+    const QString text = QGuiApplication::clipboard()->text();
+    if (textView && !text.isEmpty())
+        textView->textCursor().insertText(text);
+}
+
+} // namespace qw
