@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Drives the real Quirewright binary in Xvfb with xdotool through pasting an image into a paragraph: a new
+# document, its page, the paragraph opened, an image that another program holds on the clipboard pasted
+# at the end of the text (it becomes a figure shown below the line), text typed around it and one typing
+# step undone, then the document saved, quit, checked in its package and reopened.
+#   real_window_paste_test.sh <quirewright binary> <folder for screenshots and logs> <clipboard helper>
+set -euo pipefail
+
+source "$(dirname "${BASH_SOURCE[0]}")/real_window_support.sh"
+require_tools sqlite3 python3
+clipboard_helper=${3:?Usage: ${0##*/} <quirewright binary> <output folder> <clipboard helper>}
+begin_real_window_test "$@"
+
+package="$documents/Atlas.qwr"
+store="$package/contents.qwrsq"
+clipboard_pid=""
+stop_clipboard() {
+  [ -n "$clipboard_pid" ] && kill "$clipboard_pid" 2>/dev/null || true
+  clipboard_pid=""
+}
+trap 'stop_clipboard; end_real_window_test' EXIT
+
+figure_count() {
+  sqlite3 "$store" "select count(*) from Figure"
+}
+
+# The paragraph's stored text, as the program wrote it: its characters and whether it holds an item's
+# placeholder.
+paragraph_text_holds() {
+  python3 - "$store" "$@" <<'PYTHON'
+import sqlite3, sys
+store, wanted = sys.argv[1], sys.argv[2:]
+(blob,) = sqlite3.connect(store).execute("select text from qw_large_Paragraph").fetchone()
+blob = bytes(blob)
+sys.exit(0 if all(word.encode("utf-8") in blob for word in wanted) else 1)
+PYTHON
+}
+
+# A 120 by 80 pixel PNG, written without any image library.
+write_png() {
+  python3 - "$1" <<'PYTHON'
+import struct, sys, zlib
+width, height = 120, 80
+rows = b"".join(b"\x00" + bytes([200, 60, 40]) * width for _ in range(height))
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+with open(sys.argv[1], "wb") as out:
+    out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+              + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+PYTHON
+}
+
+launch_program
+
+echo "== A new document shows the page of its one paragraph, opened"
+wait_for_window "Quirewright" >/dev/null
+xdotool key ctrl+n
+choose_in_panel "Create a new document" "$documents/Atlas"
+window=$(wait_for_window "Atlas")
+for _ in 1 2 3; do
+  xdotool key ctrl+Next
+  sleep 0.7
+done
+# The paragraph's open arrow stands before its title, the first line below the page's title.
+xdotool mousemove --window "$window" 242 118 click 1
+sleep 1
+screenshot 01-paragraph-open
+
+echo "== Another program holds an image on the clipboard; Ctrl+V at the end of the text makes a figure"
+write_png "$sandbox/red.png"
+"$clipboard_helper" "$sandbox/red.png" >"$output/clipboard.log" 2>&1 &
+clipboard_pid=$!
+wait_until "the clipboard helper did not take the clipboard" grep -q ready "$output/clipboard.log"
+xdotool mousemove --window "$window" 320 147 click 1
+sleep 0.3
+xdotool key End ctrl+v
+sleep 1.5
+screenshot 02-image-pasted
+stop_clipboard
+
+echo "== Typing around the figure's mark, and undoing one typing step"
+xdotool type --delay 30 " more"
+sleep 0.6
+xdotool key Home
+xdotool type --delay 30 "Hi "
+sleep 0.8
+xdotool key ctrl+z
+sleep 0.8
+screenshot 03-typed-and-undone
+
+echo "== Saved and quit: the package holds the figure, its image and the placeholder in the text"
+xdotool key ctrl+s
+sleep 1
+quit_program
+[ "$(figure_count)" = 1 ] || fail "the store holds $(figure_count) figures instead of one"
+[ "$(head -c 8 "$package/Resources/image.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+  fail "the pasted image is not in the package's resources as PNG"
+paragraph_text_holds "Content" " more" "ParagraphItem" || fail "the paragraph's text lost its words or its placeholder"
+paragraph_text_holds "Hi " && fail "the undone typing is still in the paragraph's text"
+
+echo "== Reopened, the figure is still there and keeps its placeholder"
+launch_program "$package"
+wait_for_window "Atlas" >/dev/null
+sleep 1.5
+screenshot 04-reopened
+quit_program
+[ "$(figure_count)" = 1 ] || fail "after reopening the store holds $(figure_count) figures"
+paragraph_text_holds "ParagraphItem" || fail "reopening removed the figure's placeholder"
+echo "PASSED"
