@@ -6,6 +6,7 @@
 #include "platform/MainQueue.h"
 #include "platform/UndoManager.h"
 #include "text/ExclusionTextLayout.h"
+#include "text/FileReferenceHostingController.h"
 #include "text/ParagraphItemHostingController.h"
 #include "text/ParagraphItemViewFactory.h"
 #include "text/ParagraphTextController.h"
@@ -17,7 +18,9 @@
 #include "window/ParagraphViewState.h"
 #include "window/WindowContentViewState.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -120,7 +123,9 @@ bool ParagraphItemHosting::updateAllItemViews()
 ParagraphItemHostingController *ParagraphItemHosting::addHost(ParagraphItem &item)
 {
     ParagraphTextEdit *view = text_.view();
-    auto host = std::make_unique<ParagraphItemHostingController>(&item, &text_);
+    std::unique_ptr<ParagraphItemHostingController> host =
+        item.kind() == ParagraphItemKind::fileReference ? std::make_unique<FileReferenceHostingController>(&item, &text_)
+                                                        : std::make_unique<ParagraphItemHostingController>(&item, &text_);
     host->setIdentifier(QUuid::createUuid().toString(QUuid::WithoutBraces));
     ParagraphItemViewContext context;
     context.item = &item;
@@ -335,18 +340,45 @@ void ParagraphItemHosting::scheduleAlignment()
     });
 }
 
+std::pair<QRectF, QRectF> ParagraphItemHosting::placeholderRects(int position) const
+{
+    const QTextBlock block = text_.document()->findBlock(position);
+    const QTextLayout *layout = block.isValid() ? block.layout() : nullptr;
+    const int inBlock = position - block.position();
+    const QTextLine line = layout ? layout->lineForTextPosition(inBlock) : QTextLine();
+    if (!line.isValid())
+        return {};
+    const QPointF origin = layout->position();
+    const double left = line.cursorToX(inBlock);
+    const double right = line.cursorToX(inBlock + 1);
+    // A mark stands on the baseline and rises by its height.
+    const double height = std::min(line.ascent(), line.height());
+    QRectF glyph(origin.x() + std::min(left, right), origin.y() + line.y() + line.ascent(), std::abs(right - left), 0.0);
+    if (ParagraphItemHostingController *host = hostFor(placeholderIdAt(position)); host && host->item()
+        && host->item()->kind() == ParagraphItemKind::fileReference)
+        glyph.setTop(glyph.bottom() - host->exclusionRect().height());
+    else
+        glyph.setTop(glyph.bottom() - height);
+    return {glyph, QRectF(origin.x() + line.x(), origin.y() + line.y(), line.width(), line.height())};
+}
+
+QUuid ParagraphItemHosting::placeholderIdAt(int position) const
+{
+    const std::vector<PlaceholderPosition> found = paragraphItemAnchors(TextRange{position, 1});
+    return found.empty() ? QUuid() : found.front().id;
+}
+
 void ParagraphItemHosting::alignHostsToAnchorLines()
 {
     if (!text_.view() || hosts_.empty())
         return;
-    const ExclusionTextLayout *layout = text_.document()->exclusionLayout();
     for (const PlaceholderPosition &anchor : paragraphItemAnchors()) {
         ParagraphItemHostingController *host = hostFor(anchor.id);
         if (!host)
             continue;
-        const QRectF glyph = layout->boundingRectForRange(anchor.location, anchor.location + 1);
-        if (!glyph.isNull())
-            host->alignToAnchorLine(glyph, glyph);
+        const auto [glyph, line] = placeholderRects(anchor.location);
+        if (!line.isNull())
+            host->alignToAnchorLine(glyph, line);
     }
 }
 

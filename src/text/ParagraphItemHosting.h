@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace qw {
@@ -92,7 +93,12 @@ public:
     // request after it laid the text out).
     void alignHostsToAnchorLines();
 
+    // The room of the placeholder at the position in its line (standing on the baseline) and its line's
+    // rectangle; both null when the position is not laid out.
+    std::pair<QRectF, QRectF> placeholderRects(int position) const;
+
 private:
+    QUuid placeholderIdAt(int position) const;
     ParagraphItemHostingController *addHost(ParagraphItem &item);
     void requestExclusionPathsLater();
     void scheduleAlignment();

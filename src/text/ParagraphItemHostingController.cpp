@@ -89,8 +89,7 @@ QRectF ParagraphItemHostingController::updateFrame(const QRectF &proposed)
     } else {
         placed.moveLeft(std::max(0.0, placed.x()));
         placed.moveTop(std::max(0.0, placed.y()));
-        const QScreen *screen = view_ && view_->screen() ? view_->screen() : QGuiApplication::primaryScreen();
-        const double right = screen ? screen->geometry().x() + screen->geometry().width() : screenFallbackRight;
+        const double right = screenRight();
         if (placed.x() + visibleWidth > right)
             placed.moveLeft(right - visibleWidth);
         if (viewState_ && viewState_->textFlow() && superview) {
@@ -104,6 +103,12 @@ QRectF ParagraphItemHostingController::updateFrame(const QRectF &proposed)
     }
     setMinExclusionPathRect(placed);
     return placed;
+}
+
+double ParagraphItemHostingController::screenRight() const
+{
+    const QScreen *screen = view_ && view_->screen() ? view_->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().x() + screen->geometry().width() : screenFallbackRight;
 }
 
 void ParagraphItemHostingController::alignToAnchorLine(const QRectF &glyphRect, const QRectF &lineRect)

@@ -77,9 +77,12 @@ public:
     ParagraphItemViewState *viewState() const override;
     void setViewState(ParagraphItemViewState *state) override;
 
-private:
+protected:
     double itemFrameWidth() const;
     void applyFrame();
+    double screenRight() const;
+
+private:
 
     ParagraphItem *item_;
     QPointer<ParagraphTextController> text_;

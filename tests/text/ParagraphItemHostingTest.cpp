@@ -1,5 +1,7 @@
 #include "items/TextHolder.h"
 #include "model/Figure.h"
+#include "model/FileReference.h"
+#include "text/ExclusionTextLayout.h"
 #include "model/ModelFixture.h"
 #include "model/Paragraph.h"
 #include "support/MainQueueDrain.h"
@@ -213,6 +215,28 @@ TEST_F(ParagraphItemHostingTest, OneItemCutAndAnotherAddedIsSeenByIdentity)
     EXPECT_EQ(shownText().count(placeholderCharacter), 1);
     EXPECT_EQ(hosting().paragraphItemAnchors(),
               (std::vector<PlaceholderPosition>{{second->id(), 0}}));
+}
+
+TEST_F(ParagraphItemHostingTest, AFileReferenceStandsInlineInTheRoomOfItsPlaceholder)
+{
+    FileReference *reference = TextHolder(paragraph).attachFileReference(nullptr, 5);
+    state.setRequiresSubviewsUpdate(true);
+    drainMainQueue();
+    drainMainQueue();
+    ASSERT_EQ(hosting().hosts().size(), 1u);
+    ParagraphItemHostingController *host = hosting().hosts().front();
+    EXPECT_TRUE(controller->document()->exclusionLayout()->exclusionRects().isEmpty())
+        << "a file reference makes no room around itself";
+    const QRectF room = view->characterRect(5);
+    EXPECT_EQ(room.width(), host->exclusionRect().width());
+    EXPECT_EQ(host->exclusionRect().x(), room.x()) << "the view sits on its placeholder's room";
+
+    // A larger view makes a larger room.
+    host->updateFrame(QRectF(host->frame().topLeft(), QSizeF(60, 20)));
+    drainMainQueue();
+    drainMainQueue();
+    EXPECT_EQ(view->characterRect(5).width(), 80.0);
+    EXPECT_EQ(reference->characterIndex(), 5);
 }
 
 TEST_F(ParagraphItemHostingTest, ItemsWithTheSameFrameCascade)
