@@ -4,6 +4,7 @@
 #include "tables/HtmlTableReader.h"
 #include "tables/RtfTableReader.h"
 #include "tables/TableClipboardReader.h"
+#include "tables/TableExport.h"
 #include "tables/TableTransfer.h"
 
 #include <QClipboard>
@@ -91,6 +92,25 @@ TEST_F(TableTransferTest, CopyWithNothingSelectedLeavesTheClipboardAloneButTheEd
     const std::unique_ptr<QMimeData> whole = editor->copyForEditMenu();
     EXPECT_TRUE(ItemPasteboard::canRead(*whole));
     EXPECT_EQ(TableClipboardReader::read(*whole).rows, Grid({{"A", "B", "C"}, {"p", "x", "q"}, {"y", "z", "w"}, {"r", "s", "t"}}));
+}
+
+TEST_F(TableTransferTest, ExportWritesTheWholeTableAsTextOrRtfByTheFileName)
+{
+    const QString textPath = folder.filePath(QStringLiteral("table.tsv"));
+    const QString rtfPath = folder.filePath(QStringLiteral("table.RTF"));
+    for (const QString &path : {textPath, rtfPath})
+        ASSERT_TRUE(TableExport::write(table, editor->documentDefaults(), path, TableExport::formatForPath(path)).ok());
+    QFile text(textPath);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_EQ(text.readAll(), QByteArray("A\tB\tC\np\tx\tq\ny\tz\tw\nr\ts\tt\n"));
+    QFile rtf(rtfPath);
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    const RtfTableReader::Document read = RtfTableReader::read(rtf.readAll());
+    EXPECT_EQ(read.table, Grid({{"A", "B", "C"}, {"p", "x", "q"}, {"y", "z", "w"}, {"r", "s", "t"}}));
+
+    const Status failed = TableExport::write(table, editor->documentDefaults(), folder.filePath(QStringLiteral("missing/t.tsv")),
+                                             TableExport::Format::text);
+    EXPECT_FALSE(failed.ok());
 }
 
 TEST(TableClipboardReaderTest, ReadsLibreOfficeCalcHtml)
