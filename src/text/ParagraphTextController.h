@@ -19,7 +19,7 @@ class QMimeData;
 namespace qw {
 
 class ErrorPresenter;
-class Error;
+struct Error;
 class ModelObject;
 class Note;
 class ObjectContext;
