@@ -26,6 +26,12 @@ ParagraphTextRow::ParagraphTextRow(Paragraph *paragraph, ParagraphViewState *vie
 
 ParagraphTextRow::~ParagraphTextRow() = default;
 
+int ParagraphTextRow::laidOutHeight(const ParagraphTextEdit *edit, int width)
+{
+    // Only an editor already laid out at that width knows its height without laying out again.
+    return edit->width() == width ? qCeil(edit->document()->size().height()) : 0;
+}
+
 ParagraphTextController *ParagraphTextRow::controller() const
 {
     return edit_->controller();
@@ -56,7 +62,8 @@ void ParagraphTextRow::refresh()
 
     const QSizeF textSize = viewState_ ? viewState_->textViewSize() : QSizeF();
     if (!noteView_) {
-        const QSize size(qMax(0, qRound(textSize.width())), qMax(1, qRound(textSize.height())));
+        const int width = qMax(0, qRound(textSize.width()));
+        const QSize size(width, qMax(1, std::max(qRound(textSize.height()), laidOutHeight(edit_, width))));
         edit_->setGeometry(QRect(QPoint(), size));
         setFixedSize(size);
         return;
@@ -66,11 +73,13 @@ void ParagraphTextRow::refresh()
     const QSizeF noteSize = noteViewState_ ? noteViewState_->textViewSize() : QSizeF();
     const ParagraphNoteRowLayout::Columns columns =
         ParagraphNoteRowLayout::columns(width, laidOutNoteShare(), textSize, noteSize);
-    const int height = qMax(1, qRound(columns.height));
     const int textWidth = qRound(columns.textWidth);
+    const int noteWidth = qRound(columns.noteWidth);
+    const int height = qMax(1, std::max({qRound(columns.height), laidOutHeight(edit_, textWidth),
+                                         laidOutHeight(noteView_->textEdit(), noteWidth)}));
     edit_->setGeometry(0, 0, textWidth, height);
     separator_->setGeometry(textWidth, 0, int(ParagraphNoteRowLayout::separatorWidth), height);
-    noteView_->setGeometry(textWidth + int(ParagraphNoteRowLayout::separatorWidth), 0, qRound(columns.noteWidth), height);
+    noteView_->setGeometry(textWidth + int(ParagraphNoteRowLayout::separatorWidth), 0, noteWidth, height);
     noteView_->setVisible(columns.noteWidth > 0);
     setFixedSize(qMax(0, qRound(width)), height);
 }

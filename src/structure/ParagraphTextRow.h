@@ -49,6 +49,9 @@ public:
     void viewWillDisappear();
 
 private:
+    // The height the editor's text takes at its width; a published size can lag behind an edit or the end
+    // of editing, and the row never cuts the text off.
+    static int laidOutHeight(const ParagraphTextEdit *edit, int width);
     void showNote(bool shown);
 
     Paragraph *paragraph_;

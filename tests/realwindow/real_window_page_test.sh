@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# Drives the real Quirewright binary in Xvfb with xdotool through writing on a page: a new document, its
+# page, the first paragraph opened and its text typed, a second paragraph made with Paragraph > New
+# Paragraph, opened and typed, a side column added to the first paragraph and its note typed, then Save,
+# Quit, and the package's store read (sqlite3) for the three texts; the document is opened again, shows
+# the page with the texts, and keeps them through a second quit.
+#   real_window_page_test.sh <quirewright binary> <folder for screenshots and logs>
+set -euo pipefail
+
+source "$(dirname "${BASH_SOURCE[0]}")/real_window_support.sh"
+require_tools xprop sqlite3
+begin_real_window_test "$@"
+
+store="$documents/Notes.qwr/contents.qwrsq"
+first_text="Alpha words typed by hand"
+second_text="Beta words typed by hand"
+note_text="Side remark typed by hand"
+
+shown_object() {
+  local window
+  window=$(xdotool search --onlyvisible --name "^Notes\$" 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ] || return 0
+  xprop -id "$window" _NET_WM_ICON_NAME 2>/dev/null | sed -n 's/^_NET_WM_ICON_NAME([A-Z_0-9]*) = "\(.*\)"$/\1/p'
+}
+
+shows() {
+  [[ "$(shown_object)" == $1 ]]
+}
+
+expect_shown() {
+  wait_until "the window shows \"$(shown_object)\" instead of \"$1\"" shows "$1"
+}
+
+# How many rows of the store's table hold the text in their stored rich text.
+rows_holding() {
+  sqlite3 -readonly -batch -noheader "$store" \
+    "select count(*) from $1 where instr(text, cast('$2' as blob)) > 0"
+}
+
+expect_stored_texts() {
+  [ "$(rows_holding qw_large_Paragraph "$first_text")" = 1 ] || fail "the store lacks the first paragraph's text"
+  [ "$(rows_holding qw_large_Paragraph "$second_text")" = 1 ] || fail "the store lacks the second paragraph's text"
+  [ "$(rows_holding qw_large_Note "$note_text")" = 1 ] || fail "the store lacks the side note's text"
+}
+
+failure_details() {
+  echo "The window shows: $(shown_object)"
+}
+
+# The document window fills the 1000 x 800 points at the top left of the screen; the page area starts
+# right of the side pane (200 points). The places below are those of the page's lines in that window:
+# the first paragraph's title line at 118, its text one line below; the next paragraph's line follows
+# the first paragraph's text.
+first_arrow=(242 118)
+first_text_place=(300 144)
+second_arrow=(242 169)
+second_text_place=(300 195)
+side_column_item_offset=(30 12)
+note_text_place=(800 144)
+# An empty place of the side pane, where a click changes nothing; the page's title field.
+neutral_place=(100 700)
+page_title_place=(300 84)
+
+# Paragraph > New Paragraph, wherever the menu bar places the menu. A menu opened from the keyboard takes
+# no clicks in Xvfb, so its mnemonic only finds the menu's place (the program's window that then hangs
+# from the menu bar); the menu is closed again and opened with the mouse, and its first entry clicked.
+choose_new_paragraph() {
+  local popup="" candidate menu_x
+  xdotool key alt+p
+  sleep 0.6
+  for candidate in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$candidate")"
+    if [ "$Y" -ge 15 ] && [ "$Y" -le 40 ] && [ "$HEIGHT" -lt 700 ]; then
+      popup=$candidate
+      menu_x=$X
+      break
+    fi
+  done
+  [ -n "$popup" ] || fail "the Paragraph menu did not open"
+  click_at "${neutral_place[@]}"
+  click_at $((menu_x + 20)) 8
+  click_at $((menu_x + 40)) 33
+}
+
+click_at() {
+  xdotool mousemove "$1" "$2" click "${3:-1}"
+  sleep 0.6
+}
+
+type_replacing() {
+  xdotool key ctrl+a
+  xdotool type --delay 10 "$1"
+  sleep 0.3
+}
+
+launch_program
+
+echo "== A new document, on its first page"
+wait_for_window "Quirewright" >/dev/null
+xdotool key ctrl+n
+choose_in_panel "Create a new document" "$documents/Notes"
+wait_for_window "Notes" >/dev/null
+for step in 1 2 3; do
+  xdotool key ctrl+Next
+  sleep 0.4
+done
+expect_shown "Page 1 - Title"
+sleep 0.5
+screenshot 01-page
+
+echo "== The first paragraph opened and its text typed"
+click_at "${first_arrow[@]}"
+click_at "${first_text_place[@]}"
+type_replacing "$first_text"
+screenshot 02-first-paragraph
+# The text ends editing (it gives back the room it takes while edited): the lines below stay in place.
+click_at "${page_title_place[@]}"
+
+echo "== Paragraph > New Paragraph makes a second paragraph, opened and typed"
+choose_new_paragraph
+sleep 0.5
+click_at "${second_arrow[@]}"
+click_at "${second_text_place[@]}"
+type_replacing "$second_text"
+screenshot 03-second-paragraph
+click_at "${page_title_place[@]}"
+
+echo "== A side column for the first paragraph, its note typed"
+click_at "${first_text_place[@]}" 3
+click_at $((first_text_place[0] + side_column_item_offset[0])) $((first_text_place[1] + side_column_item_offset[1]))
+sleep 0.5
+click_at "${note_text_place[@]}"
+type_replacing "$note_text"
+screenshot 04-side-note
+
+echo "== Save, quit: the store holds the three texts"
+xdotool key ctrl+s
+sleep 1
+quit_program
+expect_stored_texts
+
+echo "== Opened again, on the same page with the texts"
+launch_program "$documents/Notes.qwr"
+wait_for_window "Notes" >/dev/null
+expect_shown "Page 1 - Title"
+sleep 1
+screenshot 05-reopened
+quit_program
+expect_stored_texts
+
+echo "The real-window page test passed."
