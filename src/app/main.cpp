@@ -11,6 +11,7 @@
 #include "preferences/ApplicationAppearance.h"
 #include "preferences/PreferenceView.h"
 #include "print/DocumentPdfOutput.h"
+#include "structure/PageViewRegistration.h"
 #include "toc/views/TOCViews.h"
 #include "tables/TableViews.h"
 #include "window/ContentView.h"
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
 
     qw::QuirewrightDocument::setDynamicPagesMaker(qw::makeDynamicPages);
     qw::DocumentWindow::setContentMaker(qw::ContentView::make);
+    qw::registerPageViews();
     qw::registerListViews();
     qw::registerTOCViews();
     qw::registerTableViews();
