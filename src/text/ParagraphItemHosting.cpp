@@ -98,9 +98,15 @@ bool ParagraphItemHosting::updateItemViews(ParagraphItemKind kind)
         host = kindHosts.erase(host);
         changed = true;
     }
-    // The placeholder of an item that left the text (deleted, or its paste undone) goes with its view.
-    for (const QUuid &gone : goneItems)
+    // The placeholder of an item that left the text (deleted, or its paste undone) goes with its view; where
+    // it stood is kept, so an undone deletion brings the item back there, not to a characterIndex that
+    // editing may have left behind.
+    for (const QUuid &gone : goneItems) {
+        for (const PlaceholderPosition &placeholder : paragraphItemAnchors())
+            if (placeholder.id == gone)
+                removedPlaceholders_[gone] = placeholder.location;
         removeItemPlaceholder(gone);
+    }
     for (ParagraphItem *item : std::as_const(newItems)) {
         if (!item->isDeleted()) {
             addHost(*item);
@@ -178,7 +184,10 @@ QRectF ParagraphItemHosting::initialItemFrame(ParagraphItemHostingController &ho
 
     double y = start.y();
     auto *self = const_cast<ParagraphItemHosting *>(this);
-    if (const std::optional<QRectF> line = self->insertItemPlaceholder(*item, item->characterIndex()))
+    const auto removed = removedPlaceholders_.find(item->id());
+    const qint64 index = removed != removedPlaceholders_.end() ? std::min<qint64>(removed->second, text_.document()->textLength())
+                                                               : item->characterIndex();
+    if (const std::optional<QRectF> line = self->insertItemPlaceholder(*item, index))
         y = line->y() + line->height() + 2 * text_.paragraphItemFrameWidth();
     const double height = start.height();
     double left = start.x();

@@ -106,6 +106,8 @@ private:
     ParagraphTextController &text_;
     std::map<ParagraphItemKind, std::vector<std::unique_ptr<ParagraphItemHostingController>>> hosts_;
     bool alignmentScheduled_ = false;
+    // Where the placeholders of items that left the text stood, by item.
+    std::map<QUuid, int> removedPlaceholders_;
 };
 
 } // namespace qw

@@ -203,6 +203,27 @@ TEST_F(ParagraphItemHostingTest, UndoingTypingFromBeforeAPlaceholderKeepsThePlac
     EXPECT_EQ(storedText().count(placeholderCharacter), 1);
 }
 
+TEST_F(ParagraphItemHostingTest, AnUndoneDeletionBringsThePlaceholderBackWhereItLastStood)
+{
+    Figure *figure = attachFigure(5);
+    QTextCursor start = view->textCursor();
+    start.setPosition(0);
+    view->setTextCursor(start);
+    view->insertPlainText(QStringLiteral("Oh, "));
+    controller->commitEditing();
+    ASSERT_EQ(figure->characterIndex(), 5) << "editing alone does not write the index";
+    undoManager.beginUndoGrouping();
+    ASSERT_TRUE(context->deleteObject(figure).ok());
+    undoManager.endUndoGrouping();
+    state.setRequiresSubviewsUpdate(true);
+    drainMainQueue();
+    ASSERT_EQ(shownText(), QStringLiteral("Oh, Hello world"));
+    ASSERT_TRUE(undoManager.undo());
+    state.setRequiresSubviewsUpdate(true);
+    drainMainQueue();
+    EXPECT_EQ(shownText().indexOf(placeholderCharacter), 9);
+}
+
 TEST_F(ParagraphItemHostingTest, OneItemCutAndAnotherAddedIsSeenByIdentity)
 {
     Figure *first = attachFigure(5);
