@@ -4,9 +4,9 @@
 // contents and the lists of figures and tables print too.
 //
 // Each round runs in a fresh process that opens the document and reports the work's seconds and its
-// peak resident size; the PDF is made the way "Print Document to PDF..." makes it (save, read-only
-// copy, one run with the application's settle timings and its progress window), the rich text as
-// "As Rich Text..." writes it.
+// peak resident size; the PDF is made the way "Print Document to PDF..." makes it (the application's
+// printed views, save, read-only copy, one run with the application's settle timings and its progress
+// window), the rich text as "As Rich Text..." writes it.
 //
 // Targets: BM_PrintDocumentPdf/200 within 2x BM_ExportRichText/200; its counter peak_rss_mb under 400.
 //
@@ -19,11 +19,16 @@
 #include "GeneratedDocument.h"
 
 #include "lists/DocumentExportText.h"
+#include "lists/views/ListViews.h"
 #include "print/DocumentPdfOutput.h"
 #include "print/PrintPageSetup.h"
 #include "print/PrintQueue.h"
 #include "print/PrintedTextView.h"
 #include "platform/text/AttributedString.h"
+#include "structure/PageViewRegistration.h"
+#include "structure/StructureOutlineViews.h"
+#include "tables/TableViews.h"
+#include "toc/views/TOCViews.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -66,6 +71,17 @@ QString fixturePackage()
         return path;
     }();
     return package;
+}
+
+// The printed forms the application registers at its start, so that every object prints as it does
+// for the user rather than as its placeholder.
+void registerPrintedViews()
+{
+    registerPageViews();
+    registerListViews();
+    registerTOCViews();
+    registerTableViews();
+    registerStructureOutlineViews();
 }
 
 // The child's part: makes the PDF the way "Print Document to PDF..." makes it.
@@ -160,8 +176,10 @@ int main(int argc, char **argv)
             return std::nullopt;
         const QString &package = arguments[1];
         const QString &destination = arguments[2];
-        if (arguments[0] == QLatin1String(kPrintOption))
+        if (arguments[0] == QLatin1String(kPrintOption)) {
+            registerPrintedViews();
             return measureInChild(package, [&destination](QuirewrightDocument &document) { printToPdf(document, destination); });
+        }
         if (arguments[0] == QLatin1String(kExportOption))
             return measureInChild(package, [&destination](QuirewrightDocument &document) { exportRichText(document, destination); });
         return std::nullopt;
