@@ -9,6 +9,7 @@
 #include "lists/views/ListViews.h"
 #include "platform/text/Displayable.h"
 #include "preferences/ApplicationAppearance.h"
+#include "media/MediaViews.h"
 #include "preferences/PreferenceView.h"
 #include "print/DocumentPdfOutput.h"
 #include "structure/PageViewRegistration.h"
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
     qw::DocumentWindow::setContentMaker(qw::ContentView::make);
     qw::registerPageViews();
     qw::registerListViews();
+    qw::registerMediaViews();
     qw::registerTOCViews();
     qw::registerTableViews();
     qw::QuirewrightApp app;
