@@ -182,7 +182,8 @@ TableItemView::TableItemView(DataTable *table, ParagraphItemHost *host, ViewEnv 
 
 TableItemView::~TableItemView()
 {
-    state_->storeViewState();
+    if (table())
+        state_->storeViewState();
     if (focusedTableItemView() == this)
         state_->reportFocus(false);
     delete positionSheet_.data();
@@ -191,7 +192,14 @@ TableItemView::~TableItemView()
 
 TableItemView *TableItemView::focused()
 {
-    return focusedTableItemView();
+    TableItemView *view = focusedTableItemView();
+    return view && view->table() ? view : nullptr;
+}
+
+DataTable *TableItemView::table() const
+{
+    // The table's objects live only as long as their store: a window being closed may still hold its view.
+    return context_ && table_ && !table_->isDeleted() ? table_ : nullptr;
 }
 
 void TableItemView::focusChanged()
@@ -211,7 +219,7 @@ void TableItemView::focusChanged()
 
 void TableItemView::contextChanged(const ObjectChanges &changes)
 {
-    if (table_ && touchesTable(changes, table_))
+    if (table() && touchesTable(changes, table_))
         scheduleUpdate(true);
 }
 
@@ -253,7 +261,7 @@ void TableItemView::measureGrid()
 
 void TableItemView::updateNow()
 {
-    if (updating_ || !table_ || table_->isDeleted())
+    if (updating_ || !table())
         return;
     updating_ = true;
     if (tableChanged_ || model_->displayedRows() != state_->sortedTableRows()) {
@@ -318,7 +326,7 @@ void TableItemView::paste()
 
 void TableItemView::exportTable()
 {
-    if (!ItemViewDialogs::hooks().chooseExportFile)
+    if (!table() || !ItemViewDialogs::hooks().chooseExportFile)
         return;
     const QString path = ItemViewDialogs::hooks().chooseExportFile(
         QStringLiteral("Export table data as text"),

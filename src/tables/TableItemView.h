@@ -47,7 +47,8 @@ public:
     // The table view whose table has the keyboard focus, if any.
     static TableItemView *focused();
 
-    DataTable *table() const { return table_; }
+    // Null once the table is deleted or its document's store is gone (a closing window).
+    DataTable *table() const;
     TableViewState *viewState() const { return state_; }
     TableSelection *selection() const { return selection_; }
     TableEditor *editor() const { return editor_; }

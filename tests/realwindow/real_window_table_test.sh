@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Drives the real Quirewright binary in Xvfb with xdotool through a data table in a paragraph: a new
+# document, its page, the first paragraph opened, Paragraph > New Table (Super+Ctrl+Alt+T) in its text,
+# texts typed into two cells, a sort by the first column, a row added through the window's Table menu, a
+# row's cells copied and pasted into another row, then Save, Quit, and the package's store read (sqlite3)
+# for the cell texts.
+#   real_window_table_test.sh <quirewright binary> <folder for screenshots and logs>
+set -euo pipefail
+
+source "$(dirname "${BASH_SOURCE[0]}")/real_window_support.sh"
+require_tools xprop sqlite3
+begin_real_window_test "$@"
+
+store="$documents/Tables.qwr/contents.qwrsq"
+
+store_query() {
+  sqlite3 -readonly -batch -noheader "$store" "$1"
+}
+
+click_at() {
+  xdotool mousemove "$1" "$2" click "${3:-1}"
+  sleep 0.6
+}
+
+failure_details() {
+  echo "Cells in the store:"
+  store_query "select value from TableCell where value <> ''" 2>/dev/null || true
+}
+
+# The page's first paragraph: its open arrow and its text (see real_window_page_test.sh).
+first_arrow=(242 118)
+first_text_place=(300 144)
+# The left edge of the new table's grid at the middle of its header line; the table lands below the
+# paragraph's first line of text.
+table_origin=(325 201)
+
+launch_program
+
+echo "== A new document, on its first page"
+wait_for_window "Quirewright" >/dev/null
+xdotool key ctrl+n
+choose_in_panel "Create a new document" "$documents/Tables"
+wait_for_window "Tables" >/dev/null
+for step in 1 2 3; do
+  xdotool key ctrl+Next
+  sleep 0.4
+done
+sleep 0.5
+
+echo "== A table inserted into the first paragraph's text"
+click_at "${first_arrow[@]}"
+click_at "${first_text_place[@]}"
+xdotool key super+ctrl+alt+t
+sleep 1.5
+screenshot 01-table
+# Cells of the table on screen: row r (1 = first data row) and column c (1 = first data column).
+cell_place() {
+  echo $((table_origin[0] + 55 + ($2 - 1) * 74)) $((table_origin[1] + 26 * $1))
+}
+
+echo "== Texts typed into two cells"
+click_at $(cell_place 1 1)
+xdotool type --delay 20 "pear"
+xdotool key Return
+sleep 0.4
+click_at $(cell_place 2 1)
+xdotool type --delay 20 "apple"
+xdotool key Return
+sleep 0.4
+screenshot 02-typed
+
+echo "== Sorted by the first column"
+click_at $((table_origin[0] + 85)) $((table_origin[1]))
+screenshot 03-sorted
+
+echo "== A row inserted through the window's Table menu, before the focused cell's row"
+click_at $(cell_place 2 2)
+xdotool key Escape
+sleep 0.3
+click_at 351 8
+click_at 380 33
+screenshot 04-row-inserted
+
+echo "== The first row's cells copied and pasted onto the fourth row"
+click_at $((table_origin[0] + 9)) $((table_origin[1] + 26))
+xdotool key ctrl+c
+sleep 0.3
+click_at $((table_origin[0] + 9)) $((table_origin[1] + 26 * 4))
+xdotool key ctrl+v
+sleep 0.5
+screenshot 05-pasted
+
+echo "== Save, quit: the store holds the table as shown"
+xdotool key ctrl+s
+sleep 1
+quit_program
+cells_holding() {
+  store_query "select count(*) from TableCell where value = '$1'"
+}
+[ "$(cells_holding apple)" = 2 ] || fail "the store does not hold the typed and the pasted \"apple\""
+[ "$(cells_holding pear)" = 1 ] || fail "the store does not hold the typed \"pear\""
+[ "$(store_query "select count(*) from DataTableRow")" = 6 ] || fail "the store does not hold the inserted row"
+[ -n "$(store_query "select viewState from qw_large_DataTable")" ] || fail "the table's view state was not stored"
+
+echo "The real-window table test passed."
