@@ -92,7 +92,7 @@ void ChapterView::refresh()
         keys << page->id();
         pages.insert(page->id(), page);
     }
-    pageLines_.reconcile(keys, [this, &pages](const DisplayableID &id) {
+    pageLines_.reconcile(linesToMake(keys), [this, &pages](const DisplayableID &id) {
         Page *page = pages.value(id);
         return new ChapterViewPageHeaderLine(context(), &state_, page, printOpenBinding(*context(), state_.pageDisplayBinding(page)));
     });

@@ -2,10 +2,21 @@
 
 #include "model/settings/DocumentDefaults.h"
 
+#include <QTimer>
+
 namespace qw {
 
+namespace {
+// Enough lines for a screenful at any usual size.
+constexpr qsizetype outlinePageLineBatch = 40;
+} // namespace
+
 OutlinePage::OutlinePage(OutlineContext context, QWidget *parent)
-    : RefreshingView(context.env, parent), numberText_(new QLabel(this)), lines_(new QVBoxLayout), column_(new QVBoxLayout(this))
+    : RefreshingView(context.env, parent)
+    , numberText_(new QLabel(this))
+    , lines_(new QVBoxLayout)
+    , column_(new QVBoxLayout(this))
+    , madeLineCount_(context.isPrinting() ? std::numeric_limits<qsizetype>::max() : outlinePageLineBatch)
 {
     context.selectionChanged = [this] { publishSelections(); };
     context_ = std::make_shared<const OutlineContext>(std::move(context));
@@ -49,6 +60,21 @@ void OutlinePage::buildPage(OutlinePageHeaderLine *header, OutlineTitleField *ti
     scrollArea_->setWidget(list);
     list->setAutoFillBackground(false);
     column_->addWidget(scrollArea_, 1);
+}
+
+QList<DisplayableID> OutlinePage::linesToMake(const QList<DisplayableID> &keys)
+{
+    if (keys.size() <= madeLineCount_)
+        return keys;
+    if (!moreLinesPending_) {
+        moreLinesPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            moreLinesPending_ = false;
+            madeLineCount_ += outlinePageLineBatch;
+            refreshNow();
+        });
+    }
+    return keys.first(madeLineCount_);
 }
 
 void OutlinePage::refreshPage(const Font &titleFont, const QString &numberText)

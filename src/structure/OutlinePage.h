@@ -35,6 +35,10 @@ protected:
     void refreshPage(const Font &titleFont, const QString &numberText);
     // The layout the outline's lines go into.
     QVBoxLayout *lineLayout() const { return lines_; }
+    // The first lines of `keys` that are made now. On screen the lines come in batches, one batch per
+    // turn of the event loop after the first screenful, so a long outline shows without a pause; a
+    // printed outline makes them all at once.
+    QList<DisplayableID> linesToMake(const QList<DisplayableID> &keys);
 
     // Publishes the view's selection sets for the menu commands.
     virtual void publishSelections() = 0;
@@ -47,6 +51,8 @@ private:
     QScrollArea *scrollArea_ = nullptr;
     QVBoxLayout *lines_;
     QVBoxLayout *column_;
+    qsizetype madeLineCount_;
+    bool moreLinesPending_ = false;
 };
 
 } // namespace qw

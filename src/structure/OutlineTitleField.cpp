@@ -3,46 +3,141 @@
 #include "app/FocusedValueRegistry.h"
 
 #include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
 
 namespace qw {
 
 namespace {
-// Room for the cursor and the field's own text margins beside the text.
+// Room for the cursor and the editor's own text margins beside the text.
 constexpr int outlineTitleFieldSlack = 8;
+constexpr int outlineTitleTextInset = 2;
 } // namespace
 
 OutlineTitleField::OutlineTitleField(Binding<QString> title, const FocusedValues &published, QWidget *parent)
-    : QLineEdit(parent), title_(std::move(title))
+    : QWidget(parent), title_(std::move(title))
 {
-    setFrame(false);
-    setAttribute(Qt::WA_MacShowFocusRect, false);
-    QPalette transparent = palette();
-    transparent.setColor(QPalette::Base, Qt::transparent);
-    setPalette(transparent);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::IBeamCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    connect(this, &QLineEdit::textEdited, this, [this](const QString &text) { title_.set(text); });
-    connect(this, &QLineEdit::textChanged, this, &OutlineTitleField::fitWidthToText);
     if (!published.isEmpty())
         FocusedValueRegistry::shared().publish(this, published);
-    fitWidthToText();
 }
 
 void OutlineTitleField::refresh(const QFont &font)
 {
     if (this->font() != font) {
         setFont(font);
-        fitWidthToText();
+        if (editor_)
+            editor_->setFont(font);
+        updateGeometry();
     }
     const QString title = title_.get();
-    if (text() != title)
-        setText(title);
+    if (text_ != title && !editor_) {
+        text_ = title;
+        updateGeometry();
+        update();
+    }
 }
 
-void OutlineTitleField::fitWidthToText()
+void OutlineTitleField::setPlaceholderText(const QString &placeholder)
+{
+    placeholder_ = placeholder;
+    updateGeometry();
+    update();
+}
+
+void OutlineTitleField::setReadOnly(bool readOnly)
+{
+    readOnly_ = readOnly;
+    setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
+    setCursor(readOnly ? Qt::ArrowCursor : Qt::IBeamCursor);
+    if (readOnly && editor_)
+        endEditing();
+}
+
+QSize OutlineTitleField::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    const QString shown = text().isEmpty() ? placeholderText() : text();
-    setFixedWidth(qCeil(metrics.horizontalAdvance(shown)) + outlineTitleFieldSlack);
+    const QString shown = text_.isEmpty() ? placeholder_ : text_;
+    return {qCeil(metrics.horizontalAdvance(shown)) + outlineTitleFieldSlack, qCeil(metrics.height()) + 4};
+}
+
+void OutlineTitleField::paintEvent(QPaintEvent *)
+{
+    if (editor_)
+        return;
+    QPainter painter(this);
+    const bool placeholder = text_.isEmpty();
+    QColor color = palette().text().color();
+    if (placeholder)
+        color.setAlphaF(0.4);
+    painter.setPen(color);
+    painter.drawText(rect().adjusted(outlineTitleTextInset, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     placeholder ? placeholder_ : text_);
+}
+
+QLineEdit *OutlineTitleField::beginEditing()
+{
+    if (readOnly_)
+        return nullptr;
+    if (!editor_) {
+        editor_ = new QLineEdit(text_, this);
+        editor_->setFrame(false);
+        editor_->setFont(font());
+        editor_->setPlaceholderText(placeholder_);
+        editor_->setTextMargins(0, 0, 0, 0);
+        QPalette transparent = editor_->palette();
+        transparent.setColor(QPalette::Base, Qt::transparent);
+        editor_->setPalette(transparent);
+        editor_->setGeometry(rect());
+        connect(editor_, &QLineEdit::textEdited, this, [this](const QString &text) {
+            text_ = text;
+            title_.set(text);
+            updateGeometry();
+        });
+        connect(editor_, &QLineEdit::editingFinished, this, &OutlineTitleField::endEditing);
+        editor_->show();
+        update();
+    }
+    editor_->setFocus(Qt::OtherFocusReason);
+    return editor_;
+}
+
+void OutlineTitleField::endEditing()
+{
+    if (!editor_)
+        return;
+    QLineEdit *editor = editor_;
+    editor_ = nullptr;
+    editor->hide();
+    editor->deleteLater();
+    text_ = title_.get();
+    updateGeometry();
+    update();
+}
+
+void OutlineTitleField::mousePressEvent(QMouseEvent *event)
+{
+    QLineEdit *editor = beginEditing();
+    if (!editor) {
+        event->ignore();
+        return;
+    }
+    editor->setCursorPosition(editor->cursorPositionAt(editor->mapFrom(this, event->position().toPoint())));
+}
+
+void OutlineTitleField::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        beginEditing();
+}
+
+void OutlineTitleField::resizeEvent(QResizeEvent *)
+{
+    if (editor_)
+        editor_->setGeometry(rect());
 }
 
 } // namespace qw

@@ -4,26 +4,52 @@
 #include "window/Binding.h"
 
 #include <QLineEdit>
+#include <QPointer>
 
 namespace qw {
 
-// The editable title of an outline line or page: a borderless field on the page's background, as wide
-// as its text, that writes every edit through its binding (an emptied field writes ""). While it has
-// the focus it publishes its values (the focused chapter, page, ...) for the menu commands.
-class OutlineTitleField : public QLineEdit
+// The editable title of an outline line or page: the title drawn as text on the page's background, as
+// wide as the text, that turns into a borderless line editor when clicked or reached with Tab. Every edit
+// is written through the binding (an emptied field writes ""); the editor goes when editing ends. While
+// it has the focus it publishes its values (the focused chapter, page, ...) for the menu commands.
+// Outlines show hundreds of titles, so the editor is made only for the one being edited.
+class OutlineTitleField : public QWidget
 {
     Q_OBJECT
 
 public:
     OutlineTitleField(Binding<QString> title, const FocusedValues &published, QWidget *parent = nullptr);
 
-    // Shows the bound title unless the field already shows it (so typing is never disturbed), in `font`.
+    // Shows the bound title (unless it is being edited) in `font`.
     void refresh(const QFont &font);
 
+    QString text() const { return text_; }
+    QString placeholderText() const { return placeholder_; }
+    void setPlaceholderText(const QString &placeholder);
+    bool isReadOnly() const { return readOnly_; }
+    void setReadOnly(bool readOnly);
+
+    // Starts editing (the editor has the focus) and gives the editor; null when read-only.
+    QLineEdit *beginEditing();
+    QLineEdit *editor() const { return editor_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
-    void fitWidthToText();
+    void endEditing();
 
     Binding<QString> title_;
+    QString text_;
+    QString placeholder_;
+    bool readOnly_ = false;
+    QPointer<QLineEdit> editor_;
 };
 
 } // namespace qw

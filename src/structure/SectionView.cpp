@@ -85,7 +85,7 @@ void SectionView::refresh()
         keys << chapter->id();
         chapters.insert(chapter->id(), chapter);
     }
-    chapterLines_.reconcile(keys, [this, &chapters](const DisplayableID &id) {
+    chapterLines_.reconcile(linesToMake(keys), [this, &chapters](const DisplayableID &id) {
         Chapter *chapter = chapters.value(id);
         return new SectionViewChapterHeaderLine(context(), &state_, chapter,
                                                 printOpenBinding(*context(), state_.chapterDisplayBinding(chapter)));

@@ -152,13 +152,17 @@ TEST_F(OutlineViewsTest, PagesShowTheirNumbersTitlesAndHeaderBars)
     EXPECT_FALSE(chapterView.headerLine()->sectionLink()->isVisibleTo(&chapterView));
 
     // Typing into a title writes it; an emptied title shows the placeholder and stores "".
-    chapterView.titleField()->setFocus();
-    chapterView.titleField()->selectAll();
-    QTest::keyClick(chapterView.titleField(), Qt::Key_Backspace);
+    QLineEdit *editor = chapterView.titleField()->beginEditing();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Backspace);
     EXPECT_EQ(second->title(), QString());
+    EXPECT_TRUE(second->value(QStringLiteral("title")).isValid());
     EXPECT_EQ(chapterView.titleField()->placeholderText(), QStringLiteral("Chapter"));
-    QTest::keyClicks(chapterView.titleField(), QStringLiteral("Roots"));
+    QTest::keyClicks(editor, QStringLiteral("Roots"));
     EXPECT_EQ(second->title(), QStringLiteral("Roots"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(chapterView.titleField()->text(), QStringLiteral("Roots"));
 }
 
 // "Hide" turns a chapter line into its page lines alone, always shown and taking no drops; a page
