@@ -9,6 +9,8 @@
 #include "window/ParagraphViewState.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QWidget>
 
 namespace qw {
@@ -24,8 +26,13 @@ FocusTracker::FocusTracker(QuirewrightApp &app, FocusedValueRegistry &registry, 
     connect(&delegate.documentController(), &DocumentController::documentsChanged, this, &FocusTracker::changed);
     // The focus moving inside a document window that is not active changes the values without the
     // registry noticing, as the registry follows the application's focus object.
-    if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        connect(application, &QApplication::focusChanged, this, &FocusTracker::changed);
+    if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        connect(application, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (now && !isMenuWidget(now))
+                lastFocus_ = now;
+            emit changed();
+        });
+    }
 }
 
 FocusTracker::~FocusTracker() = default;
@@ -48,10 +55,26 @@ DocumentWindow *FocusTracker::documentWindow() const
     return document ? app_.windowForDocument(document) : nullptr;
 }
 
+bool FocusTracker::isMenuWidget(const QWidget *widget)
+{
+    return qobject_cast<const QMenuBar *>(widget) || qobject_cast<const QMenu *>(widget);
+}
+
 QWidget *FocusTracker::firstResponder() const
 {
     DocumentWindow *window = documentWindow();
-    return window ? window->focusWidget() : nullptr;
+    QWidget *focus = window ? window->focusWidget() : nullptr;
+    // The menu bar takes the focus while it is worked by keyboard (Alt): the commands still act on what
+    // had it before.
+    if (focus && isMenuWidget(focus) && lastFocus_ && lastFocus_->window() == window)
+        return lastFocus_;
+    return focus;
+}
+
+QWidget *FocusTracker::keyboardFocus() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus && isMenuWidget(focus) ? lastFocus_.data() : focus;
 }
 
 ParagraphViewState *FocusTracker::firstResponderParagraphViewState() const
@@ -66,7 +89,7 @@ FocusedValues FocusTracker::focusedValues() const
     DocumentWindow *window = documentWindow();
     if (!window)
         return {};
-    QWidget *focus = window->focusWidget();
+    QWidget *focus = firstResponder();
     return registry_.valuesAt(focus ? focus : window);
 }
 

@@ -25,7 +25,8 @@ class QuirewrightDocument;
 // - focusedValues(): the focused values in force at the widget that holds (or, while another window is
 //   active, last held) the keyboard focus in the frontmost document window, collected from it up its
 //   parents to the window. Values published in another window (a panel, a dialog) are never seen.
-// - firstResponder(): that widget itself; the paragraph text views are found from it.
+// - firstResponder(): that widget itself (while the menu bar has the focus for the keyboard, the widget
+//   that had it before); the paragraph text views are found from it.
 // - firstResponderParagraphViewState(): the view state of the paragraph or side-note text view that is
 //   the first responder (a side note's own state, whose note is set); none for any other widget.
 // - documentOf(): the open document whose object store holds a model object.
@@ -44,6 +45,9 @@ public:
     DocumentWindow *documentWindow() const;
     QWidget *firstResponder() const;
     ParagraphViewState *firstResponderParagraphViewState() const;
+    // The application's keyboard focus in any window, or while a menu has it for the keyboard, the
+    // widget that had it before.
+    QWidget *keyboardFocus() const;
     FocusedValues focusedValues() const;
     QuirewrightDocument *documentOf(const ManagedObject *object) const;
 
@@ -51,8 +55,12 @@ signals:
     void changed();
 
 private:
+    static bool isMenuWidget(const QWidget *widget);
+
     QuirewrightApp &app_;
     FocusedValueRegistry &registry_;
+    // The last widget anywhere that took the focus other than a menu bar or menu.
+    QPointer<QWidget> lastFocus_;
 };
 
 } // namespace qw

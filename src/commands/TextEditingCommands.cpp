@@ -14,11 +14,10 @@ namespace qw {
 
 namespace {
 
-// Whether the focused widget has the slot (a text field's "cut", say); it is read-only text that can
-// still copy and select, so only the slot is asked for.
-bool focusOffers(const char *slot)
+// Whether the widget has the slot (a text field's "cut", say). Read-only text still copies and selects,
+// and its cut and paste do nothing, so only the slot is asked for.
+bool focusOffers(const QWidget *focus, const char *slot)
 {
-    const QWidget *focus = QApplication::focusWidget();
     return focus && focus->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(slot)) >= 0;
 }
 
@@ -53,8 +52,11 @@ void TextEditingCommands::registerIn(CommandRegistry &registry)
     for (const auto &each : routed) {
         const QByteArray slot(each.slot);
         registry.add(each.id, each.title, QKeySequence(each.key),
-                     CommandRegistry::enabledWhen([slot] { return focusOffers(slot.constData()); }), [slot] {
-                         if (QWidget *focus = QApplication::focusWidget())
+                     CommandRegistry::enabledWhen([this, slot] {
+                         return focusOffers(environment_.tracker.keyboardFocus(), slot.constData());
+                     }),
+                     [this, slot] {
+                         if (QWidget *focus = environment_.tracker.keyboardFocus())
                              QMetaObject::invokeMethod(focus, slot.left(slot.indexOf('(')).constData());
                      });
     }

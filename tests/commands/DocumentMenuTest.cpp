@@ -3,6 +3,8 @@
 #include "model/TableOfContentProtocol.h"
 #include "platform/text/DisplayableID.h"
 
+#include <QMenuBar>
+
 using namespace qw;
 using commandtest::text;
 
@@ -152,6 +154,14 @@ TEST_F(DocumentMenuTest, ItemsAreEnabledByWhatIsFocused)
     ASSERT_TRUE(trigger(commandIds::hideLevel));
     EXPECT_TRUE(section->hidden());
     EXPECT_FALSE(chapter->hidden());
+
+    // The menu bar worked by keyboard takes the focus; the items still see what had it.
+    focus(focusedOn(page));
+    window->menuBar()->setFocus();
+    settle();
+    ASSERT_EQ(window->focusWidget(), window->menuBar());
+    EXPECT_TRUE(isEnabled(commandIds::newChapter));
+    EXPECT_EQ(commands.tracker().firstResponder(), field);
 
     // Without a document window nothing is enabled.
     ASSERT_TRUE(trigger(commandIds::closeDocument));

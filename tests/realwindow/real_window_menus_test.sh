@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# Drives the real Quirewright binary in a real X server (Xvfb) through its menus, as a user does with the
+# keyboard: a chapter and a page added through the Document menu, then the chapter whose page holds a
+# figure deleted and the deletion undone, saved, and the package opened again with the figure's file back
+# in "Resources". The menus are photographed as they open (each popup window by itself, as Xvfb has no
+# compositor to put it on the screen's image).
+#   real_window_menus_test.sh <quirewright binary> <folder for screenshots and logs>
+set -euo pipefail
+
+source "$(dirname "${BASH_SOURCE[0]}")/real_window_support.sh"
+require_tools xprop xwininfo sqlite3 python3
+begin_real_window_test "$@"
+
+package="$documents/Atlas.qwr"
+store="$package/contents.qwrsq"
+
+store_query() {
+  sqlite3 -readonly -batch -noheader "$store" "$1"
+}
+
+shown_object() {
+  local window
+  window=$(xdotool search --onlyvisible --name "^Atlas\\*?\$" 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ] || return 0
+  xprop -id "$window" _NET_WM_ICON_NAME 2>/dev/null | sed -n 's/^_NET_WM_ICON_NAME([A-Z_0-9]*) = "\(.*\)"$/\1/p'
+}
+
+shows() {
+  [[ "$(shown_object)" == $1 ]]
+}
+
+expect_shown() {
+  wait_until "the window shows \"$(shown_object)\" instead of \"$1\"" shows "$1"
+}
+
+failure_details() {
+  echo "Shown: $(shown_object)"
+}
+
+# Opens a menu of the menu bar by its underlined letter and photographs its popup.
+open_menu() {
+  local letter=$1 name=$2 popup
+  xdotool key "alt+$letter"
+  sleep 0.8
+  popup=$(xwininfo -root -tree | awk '/"Quirewright": \("quirewright"/ && !/1000x800/ {print $1; exit}')
+  [ -n "$popup" ] || fail "the menu $name did not open"
+  xwd -id "$popup" -silent >"$output/menu-$name.xwd" 2>/dev/null || true
+}
+
+# Chooses the item of the open menu that lies `steps` enabled items below its first one.
+choose_item() {
+  local steps=$1 step
+  for ((step = 0; step < steps; step++)); do
+    xdotool key Down
+  done
+  xdotool key Return
+  sleep 0.5
+}
+
+# Clicks into the page title of a page view, which makes the page the focused one.
+focus_page_title() {
+  local window
+  window=$(xdotool search --onlyvisible --name "^Atlas\\*?\$" | head -n 1)
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool mousemove 318 84 click 1
+  sleep 0.3
+}
+
+launch_program
+
+echo "== A new document, closed again, whose one paragraph then holds a figure with its file"
+wait_for_window "Quirewright" >/dev/null
+xdotool key ctrl+n
+choose_in_panel "Create a new document" "$documents/Atlas"
+wait_for_window "Atlas" >/dev/null
+quit_program
+python3 - "$package" <<'PYTHON'
+import sqlite3, struct, sys, uuid, zlib
+package = sys.argv[1]
+
+def chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+# A 2 by 2 image in PNG form.
+rows = b"".join(b"\x00" + b"\x20\x80\xc0" * 2 for _ in range(2))
+png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 2, 2, 8, 2, 0, 0, 0))
+       + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+with open(package + "/Resources/photo.png", "wb") as image:
+    image.write(png)
+
+connection = sqlite3.connect(package + "/contents.qwrsq")
+(paragraph,) = connection.execute("select qw_pk from Paragraph").fetchone()
+(next_key,) = connection.execute("select value from qw_internal where key = 'nextKey'").fetchone()
+connection.execute("insert into Figure (qw_pk, id, characterIndex, imageFileName, pixelWidth, pixelHeight, paragraph) "
+                   "values (?, ?, 0, 'photo.png', 2, 2, ?)", (next_key, uuid.uuid4().bytes, paragraph))
+connection.execute("update qw_internal set value = ? where key = 'nextKey'", (next_key + 1,))
+connection.commit()
+PYTHON
+
+echo "== Document > New Chapter with the page's title in focus adds a chapter after the page's chapter"
+launch_program "$package"
+wait_for_window "Atlas" >/dev/null
+xdotool key ctrl+Next ctrl+Next ctrl+Next
+expect_shown "Page 1 - Title"
+sleep 0.5
+focus_page_title
+screenshot 01-page
+open_menu d document
+choose_item 1
+expect_shown "Section 1 - Title"
+screenshot 02-new-chapter
+
+echo "== Document > New Page adds a page after the focused one; the window stays"
+xdotool key alt+Left
+expect_shown "Page 1 - Title"
+sleep 0.5
+focus_page_title
+open_menu d document-page-focused
+choose_item 2
+expect_shown "Page 1 - Title"
+for menu in "e edit" "o format" "p paragraph" "v view"; do
+  set -- $menu
+  open_menu "$1" "$2"
+  xdotool key Escape
+  sleep 0.3
+done
+
+echo "== Document > Delete Chapters deletes the chapter with the figure's page; Edit > Undo brings both back"
+focus_page_title
+open_menu d document-before-deletion
+choose_item 4
+expect_shown "Chapter [12] - Title"   # the number it had when the window moved there
+screenshot 03-chapter-deleted
+[ -f "$package/Resources/photo.png" ] && fail "the deleted figure's file stayed in Resources"
+xdotool key ctrl+z
+sleep 1
+screenshot 04-undone
+xdotool key ctrl+s
+sleep 1
+quit_program
+
+[ "$(store_query 'select count(*) from Chapter') $(store_query 'select count(*) from Page')" = "2 3" ] ||
+  fail "the store holds $(store_query 'select count(*) from Chapter') chapters and $(store_query 'select count(*) from Page') pages, not 2 and 3"
+[ "$(store_query "select imageFileName from Figure")" = "photo.png" ] ||
+  fail "the figure is not back with its file name: \"$(store_query 'select imageFileName from Figure')\""
+[ -f "$package/Resources/photo.png" ] || fail "the figure's file is not back in Resources"
+[ -z "$(ls -A "$package/DeletedResources")" ] || fail "DeletedResources still holds $(ls "$package/DeletedResources")"
+
+echo "== Opened again, the document keeps the figure and its file"
+launch_program "$package"
+wait_for_window "Atlas" >/dev/null
+sleep 1
+quit_program
+[ -f "$package/Resources/photo.png" ] || fail "reopening lost the figure's file"
+[ "$(store_query 'select count(*) from Figure')" = "1" ] || fail "reopening lost the figure"
+
+for image in "$output"/*.xwd; do
+  /usr/bin/convert "xwd:$image" "${image%.xwd}.png" 2>/dev/null && rm -f "$image" || true
+done
+echo "The real-window menus test passed."
