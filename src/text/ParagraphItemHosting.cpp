@@ -328,6 +328,34 @@ void ParagraphItemHosting::repositionItemAnchor(ParagraphItem &item)
     insertItemPlaceholder(item, index);
 }
 
+bool ParagraphItemHosting::repositionRightAlignedItems()
+{
+    const ParagraphTextEdit *view = text_.view();
+    if (!view)
+        return false;
+    constexpr double rightEdgeTolerance = 4.0;
+    const QRect bounds = view->viewport()->rect();
+    // Without a document the margin is 0 here (the item frame width would default to 10).
+    const double margin = text_.owningDocument() ? 2 * text_.paragraphItemFrameWidth() : 0.0;
+    const double right = bounds.x() + bounds.width();
+    bool moved = false;
+    for (ParagraphItemHostingController *host : hosts()) {
+        const ParagraphItem *item = host->item();
+        if (!item || !item->textFlow() || item->leftAligned())
+            continue;
+        const QRectF frame = host->frame();
+        if (std::abs(right - frame.x() - frame.width()) <= rightEdgeTolerance)
+            continue;
+        host->setMinExclusionPathRect(QRectF(std::max(0.0, right - frame.width() - margin), frame.y(), frame.width(),
+                                             frame.height()));
+        moved = true;
+    }
+    if (moved)
+        if (ParagraphViewState *state = paragraphViewStateOf(text_))
+            state->setUpdateExclusionPaths(true);
+    return moved;
+}
+
 void ParagraphItemHosting::restoreMissingPlaceholders()
 {
     for (ParagraphItemHostingController *host : hosts()) {

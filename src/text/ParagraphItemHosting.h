@@ -85,6 +85,10 @@ public:
     // The first frame of a new host's view.
     QRectF initialItemFrame(ParagraphItemHostingController &host) const;
 
+    // Moves the views of right-aligned items that the text flows beside to the right edge of the text
+    // (after the text view was resized); true when one moved (new exclusion rectangles are then requested).
+    bool repositionRightAlignedItems();
+
     // Puts back, at the item's characterIndex (clamped into the text), the placeholder of every hosted item
     // whose placeholder the text lost by an undo or redo of typing that went back past its insertion.
     void restoreMissingPlaceholders();

@@ -184,6 +184,10 @@ void ParagraphTextController::runItemUpdatePass()
         itemHosting_->updateAllItemViews();
         state->setRequiresSubviewsUpdate(false);
     }
+    if (state->requiresRightAlignedViewReposition()) {
+        state->setRequiresRightAlignedViewReposition(false);
+        itemHosting_->repositionRightAlignedItems();
+    }
     if (state->updateExclusionPaths()) {
         itemHosting_->updateExclusionPaths();
         state->setUpdateExclusionPaths(false);

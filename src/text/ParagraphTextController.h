@@ -159,7 +159,8 @@ public:
     // The item views hosted over the text and the placeholders of their items.
     ParagraphItemHosting &itemHosting() const { return *itemHosting_; }
     // The paragraph view's update pass: when the view state asks for it, the item views are brought in line
-    // with the holder's items, then the exclusion rectangles are renewed. The controller runs it itself, one
+    // with the holder's items, right-aligned items move to the text's right edge, then the exclusion
+    // rectangles are renewed. The controller runs it itself, one
     // event after its paragraph view state announced a change.
     void runItemUpdatePass();
     // Writes each hosted item's placeholder position into its characterIndex.

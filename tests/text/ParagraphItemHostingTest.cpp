@@ -260,6 +260,24 @@ TEST_F(ParagraphItemHostingTest, AFileReferenceStandsInlineInTheRoomOfItsPlaceho
     EXPECT_EQ(reference->characterIndex(), 5);
 }
 
+TEST_F(ParagraphItemHostingTest, RightAlignedItemsFollowTheTextsRightEdge)
+{
+    Figure *figure = attachFigure(0);
+    ParagraphItemHostingController *host = hosting().hosts().front();
+    figure->setTextFlow(true);
+    figure->setLeftAligned(false);
+    host->setMinExclusionPathRect(QRectF(50, 60, 200, 150));
+    view->resize(700, 400);
+    state.setRequiresRightAlignedViewReposition(true);
+    drainMainQueue();
+    const double margin = 2 * controller->paragraphItemFrameWidth();
+    // (Its top follows the anchor line, as every item's.)
+    EXPECT_EQ(host->frame().x(), view->viewport()->width() - 200 - margin);
+    EXPECT_EQ(host->frame().size(), QSizeF(200, 150));
+    EXPECT_EQ(controller->document()->exclusionLayout()->exclusionRects(), QList<QRectF>{host->exclusionRect()});
+    EXPECT_FALSE(state.requiresRightAlignedViewReposition());
+}
+
 TEST_F(ParagraphItemHostingTest, ItemsWithTheSameFrameCascade)
 {
     TextHolder holder(paragraph);
