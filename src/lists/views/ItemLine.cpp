@@ -179,10 +179,8 @@ void ItemLine::openFile()
                                      QStringLiteral("\"%1\" is a program or script. Do you want to run it?").arg(path))
                == QMessageBox::Yes;
     };
-    if (const std::optional<Alert> alert = FileReferenceFile::openFile(reference, confirm)) {
-        emit fileOpenFailed(alert->messageText);
+    if (const std::optional<Alert> alert = FileReferenceFile::openFile(reference, confirm))
         QMessageBox::warning(this, QString(), alert->messageText, QMessageBox::Ok);
-    }
 }
 
 } // namespace qw

@@ -47,10 +47,6 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
-signals:
-    // A click on the file name could not open the file (the alert's text).
-    void fileOpenFailed(const QString &message);
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -24,9 +24,7 @@ ViewEnv printedListEnv(const PrintedViewContext &context)
 
 PrintedItemListPage::PrintedItemListPage(ListOfParagraphItemsObject &list, const PrintedViewContext &context, QWidget *parent)
     : PrintedView(parent)
-    , list_(list)
     , kind_(*ItemListKind::forItemKind(list.kind()))
-    , context_(context)
     , header_(new ListPageHeaderLine(list, context.document, printedListEnv(context), this))
     , title_(new QLabel(kind_.title, this))
 {

@@ -36,9 +36,7 @@ public:
 private:
     void listDidChange();
 
-    ListOfParagraphItemsObject &list_;
     ItemListKind kind_;
-    PrintedViewContext context_;
     ListPageHeaderLine *header_;
     QLabel *title_;
     ItemLineList *lines_;
