@@ -232,9 +232,12 @@ private:
     {
         if (pendingBytes_.isEmpty())
             return;
-        const QByteArray name = codePage_ == 65001 ? QByteArray("UTF-8") : "windows-" + QByteArray::number(codePage_);
-        QStringDecoder decoder(name.constData());
-        const QString text = decoder.isValid() ? decoder.decode(pendingBytes_) : QString::fromLatin1(pendingBytes_);
+        if (decoderCodePage_ != codePage_) {
+            const QByteArray name = codePage_ == 65001 ? QByteArray("UTF-8") : "windows-" + QByteArray::number(codePage_);
+            decoder_ = QStringDecoder(name.constData());
+            decoderCodePage_ = codePage_;
+        }
+        const QString text = decoder_.isValid() ? decoder_.decode(pendingBytes_) : QString::fromLatin1(pendingBytes_);
         pendingBytes_.clear();
         appendDecoded(text);
     }
@@ -339,6 +342,9 @@ private:
     QStringList rowCells_;
     std::optional<char16_t> pendingHighSurrogate_;
     int codePage_ = 1252;
+    // Made again only when the document names another code page.
+    QStringDecoder decoder_;
+    int decoderCodePage_ = -1;
     bool atGroupStart_ = false;
     bool tableDone_ = false;
 };
