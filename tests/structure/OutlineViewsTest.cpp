@@ -3,6 +3,7 @@
 #include "structure/ChapterView.h"
 #include "structure/ChapterViewPageHeaderLine.h"
 #include "structure/ChapterViewParagraphHeaderLine.h"
+#include "print/PrintDocument.h"
 #include "structure/OutlinePrintView.h"
 #include "structure/SectionView.h"
 #include "structure/SectionViewChapterHeaderLine.h"
@@ -271,6 +272,41 @@ TEST_F(OutlineViewsTest, PrintedOutlinesPaintAtThePageWidth)
     PagePrint_ChapterView chapter(this->chapter(), context);
     EXPECT_GT(chapter.layoutForWidth(300), 60);
     EXPECT_EQ(chapter.chapterView()->pageLine(page())->childLineCount(), 0); // a window document: stored flags
+}
+
+// A print copy printed whole shows every level open; printed alone it opens what the window had open.
+TEST_F(OutlineViewsTest, PrintedOutlinesOpenWhatThePrintRunAsksFor)
+{
+    {
+        SectionView view(section(), windowOutlineContext(env()));
+        view.chapterLine(second)->tap(Qt::NoModifier);
+        settle();
+        view.willDisappear();
+    }
+    ASSERT_TRUE(document->save().ok());
+    Result<std::unique_ptr<PrintDocument>> copy = PrintDocument::open(*document);
+    ASSERT_TRUE(copy.ok());
+    ObjectContext &printContext = *(*copy)->objectContext();
+    Section *printedSection = findObject<Section>(printContext, section()->uuid());
+    ASSERT_NE(printedSection, nullptr);
+    Chapter *printedCells = findObject<Chapter>(printContext, chapter()->uuid());
+    Chapter *printedPlants = findObject<Chapter>(printContext, second->uuid());
+
+    PrintedViewContext alone{copy->get(), 1.0, false, 500, window.windowViewsStates()};
+    PagePrint_SectionView printedAlone(printedSection, alone);
+    printedAlone.layoutForWidth(500);
+    EXPECT_EQ(printedAlone.sectionView()->chapterLine(printedCells)->childLineCount(), 0);
+    EXPECT_EQ(printedAlone.sectionView()->chapterLine(printedPlants)->childLineCount(), 1);
+
+    PrintedViewContext whole{copy->get(), 1.0, true, 500, {}};
+    PagePrint_SectionView printedWhole(printedSection, whole);
+    printedWhole.layoutForWidth(500);
+    SectionViewChapterHeaderLine *cells = printedWhole.sectionView()->chapterLine(printedCells);
+    EXPECT_EQ(cells->childLineCount(), 3);
+    cells->tap(Qt::NoModifier); // cannot close in print
+    settle();
+    EXPECT_EQ(cells->pageLine(printedCells->firstPage())->childLineCount(), 1);
+    EXPECT_TRUE(cells->row()->arrow()->isOpen());
 }
 
 } // namespace
