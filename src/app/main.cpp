@@ -13,6 +13,7 @@
 #include "preferences/PreferenceView.h"
 #include "print/DocumentPdfOutput.h"
 #include "structure/PageViewRegistration.h"
+#include "structure/StructureOutlineViews.h"
 #include "toc/views/TOCViews.h"
 #include "tables/TableViews.h"
 #include "window/ContentView.h"
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
     qw::registerMediaViews();
     qw::registerTOCViews();
     qw::registerTableViews();
+    qw::registerStructureOutlineViews();
     qw::QuirewrightApp app;
     qw::MenuCommands commands(app);
     qw::DocumentRichTextExport::setDefaultWriter(
