@@ -7,6 +7,7 @@
 #include "commands/FocusTracker.h"
 #include "commands/UserInteraction.h"
 #include "model/PageController.h"
+#include "platform/ErrorPresenter.h"
 #include "platform/UndoManager.h"
 
 #include <QKeySequence>
@@ -74,7 +75,7 @@ void ApplicationCommands::registerIn(CommandRegistry &registry)
                          handlers_.openDocumentPreferences(*document);
                  });
     registry.add(commandIds::introduction, QStringLiteral("Quirewright - Introduction"), {}, CommandRegistry::alwaysEnabled(),
-                 [this] { environment_.interaction.openExternalUrl(helpSite); });
+                 [this] { openHelp(); });
     registry.add(commandIds::quit, QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), CommandRegistry::alwaysEnabled(),
                  [this] { environment_.app.quit(); });
 }
@@ -83,6 +84,18 @@ UndoManager *ApplicationCommands::undoManager() const
 {
     QuirewrightDocument *document = environment_.tracker.frontmostDocument();
     return document ? document->undoManager() : nullptr;
+}
+
+void ApplicationCommands::openHelp()
+{
+    // Without a network the browser tells so itself; only a missing browser is ours to tell.
+    if (!environment_.interaction.openExternalUrl(helpSite)) {
+        environment_.alerts.presentError(
+            customErrorWithDomain(quirewrightErrorDomain, 0,
+                                  QStringLiteral("No web browser could show the help pages at %1.")
+                                      .arg(helpSite.toString())),
+            QStringLiteral("The help pages could not be opened."));
+    }
 }
 
 void ApplicationCommands::undo()

@@ -17,7 +17,8 @@ class UndoManager;
 // - "Application Preferences..." (Ctrl+,) shows the preferences through its installed handler (disabled
 //   without one); "Document Preferences..." shows those of the frontmost document (disabled without a
 //   document or a handler);
-// - "Quirewright - Introduction" opens the help pages in the browser;
+// - "Quirewright - Introduction" opens the help pages in the browser (an alert names the address when
+//   no browser takes them);
 // - "Quit" (Ctrl+Q) closes every document and ends the application.
 class ApplicationCommands : public QObject
 {
@@ -31,6 +32,8 @@ public:
 
     void registerIn(CommandRegistry &registry);
 
+    // Opens the help pages in the browser; tells the user when there is no browser to take them.
+    void openHelp();
     void undo();
     void redo();
 

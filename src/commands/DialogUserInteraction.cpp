@@ -37,9 +37,9 @@ bool DialogUserInteraction::confirm(const ConfirmationRequest &request)
     return box.clickedButton() == confirmButton;
 }
 
-void DialogUserInteraction::openExternalUrl(const QUrl &url)
+bool DialogUserInteraction::openExternalUrl(const QUrl &url)
 {
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace qw

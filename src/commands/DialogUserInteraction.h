@@ -11,7 +11,7 @@ class DialogUserInteraction : public UserInteraction
 public:
     std::optional<QString> choosePackagePath(const PackagePanelRequest &request) override;
     bool confirm(const ConfirmationRequest &request) override;
-    void openExternalUrl(const QUrl &url) override;
+    bool openExternalUrl(const QUrl &url) override;
 };
 
 } // namespace qw

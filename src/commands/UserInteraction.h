@@ -49,8 +49,8 @@ public:
     virtual std::optional<QString> choosePackagePath(const PackagePanelRequest &request) = 0;
     // True when the user chose to go on.
     virtual bool confirm(const ConfirmationRequest &request) = 0;
-    // Shows a web page in the user's browser.
-    virtual void openExternalUrl(const QUrl &url) = 0;
+    // Shows a web page in the user's browser; false when no browser took it.
+    virtual bool openExternalUrl(const QUrl &url) = 0;
 };
 
 } // namespace qw

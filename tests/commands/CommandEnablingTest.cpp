@@ -1,6 +1,7 @@
 #include "CommandTestSupport.h"
 
 #include "app/FocusedValueRegistry.h"
+#include "commands/ApplicationCommands.h"
 #include "commands/FocusTracker.h"
 #include "model/Section.h"
 #include "platform/UndoManager.h"
@@ -95,6 +96,12 @@ TEST_F(CommandEnablingTest, InstalledHandlersEnableTheirItems)
     EXPECT_TRUE(trigger(commandIds::introduction));
     ASSERT_EQ(user.openedUrls.size(), 1u);
     EXPECT_EQ(user.openedUrls[0].path(), QStringLiteral("/Quirewright/"));
+    EXPECT_TRUE(alerts.alerts().empty());
+    // Without a browser the user learns where the pages are.
+    user.browserAvailable = false;
+    EXPECT_TRUE(trigger(commandIds::introduction));
+    ASSERT_EQ(alerts.alerts().size(), 1u);
+    EXPECT_TRUE(alertTexts().constFirst().contains(ApplicationCommands::helpSite.toString())) << text(alertTexts().join(u'\n'));
 }
 
 TEST_F(CommandEnablingTest, UndoAndRedoFollowTheFrontmostDocument)

@@ -39,13 +39,19 @@ public:
         return answer;
     }
 
-    void openExternalUrl(const QUrl &url) override { openedUrls.push_back(url); }
+    bool openExternalUrl(const QUrl &url) override
+    {
+        openedUrls.push_back(url);
+        return browserAvailable;
+    }
 
     bool scriptUsedUp() const { return panelAnswers_.empty() && confirmationAnswers_.empty(); }
 
     std::vector<qw::PackagePanelRequest> panels;
     std::vector<qw::ConfirmationRequest> confirmations;
     std::vector<QUrl> openedUrls;
+    // Whether a browser takes the pages openExternalUrl is given.
+    bool browserAvailable = true;
 
 private:
     std::deque<QString> panelAnswers_;
