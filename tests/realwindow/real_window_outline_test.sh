@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Drives the real Quirewright binary in Xvfb with xdotool through a drag on a chapter's page: a new document
+# whose chapter is given three pages A, B and C (written into the package's store while the program is
+# not running), the chapter's page shown, page A's line dragged below page C's, then Undo. The saved store
+# holds the order after each step. The window names the object it shows in its icon text.
+#   real_window_outline_test.sh <quirewright binary> <folder for screenshots and logs>
+set -euo pipefail
+
+source "$(dirname "${BASH_SOURCE[0]}")/real_window_support.sh"
+require_tools xprop sqlite3 python3
+begin_real_window_test "$@"
+
+store="$documents/Biology.qwr/contents.qwrsq"
+
+shown_object() {
+  local window
+  window=$(xdotool search --onlyvisible --name "^Biology\$" 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ] || return 0
+  xprop -id "$window" _NET_WM_ICON_NAME 2>/dev/null | sed -n 's/^_NET_WM_ICON_NAME([A-Z_0-9]*) = "\(.*\)"$/\1/p'
+}
+
+shows() {
+  [[ "$(shown_object)" == $1 ]]
+}
+
+expect_shown() {
+  wait_until "the window shows \"$(shown_object)\" instead of \"$1\"" shows "$1"
+}
+
+# The page titles in their order, as the package's saved store holds them.
+page_order() {
+  sqlite3 -readonly -batch -noheader "$store" "select title from Page order by pageSortNumber" 2>/dev/null | paste -sd' '
+}
+order_is() {
+  [ "$(page_order)" = "$1" ]
+}
+
+# The screen rows of the outline's dotted leaders, top to bottom, from a screenshot: rows whose stretch
+# from x = 400 to 900 holds between 30 and 100 dark pixels (dots 10 pixels apart; text and rules differ).
+leader_rows() {
+  xwd -root -silent | /usr/bin/convert xwd:- -colorspace gray -depth 8 pgm:- | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+# A binary PGM: "P5", width, height and maximum, with "#" comments between them, then one byte a pixel.
+header, position = [], 0
+while len(header) < 4:
+    while data[position:position + 1].isspace():
+        position += 1
+    if data[position:position + 1] == b"#":
+        position = data.index(b"\n", position)
+        continue
+    end = position
+    while not data[end:end + 1].isspace():
+        end += 1
+    header.append(data[position:end])
+    position = end
+width, height = int(header[1]), int(header[2])
+pixels = data[position + 1:]
+for y in range(height):
+    row = pixels[y * width + 400:y * width + 900]
+    dark = sum(1 for value in row if value < 128)
+    if 30 <= dark <= 100:
+        print(y)
+'
+}
+leader_x=600
+
+# Presses at one place of the screen, moves there in steps and releases at the other.
+drag_on_screen() {
+  local x0=$1 y0=$2 x1=$3 y1=$4 step
+  xdotool mousemove "$x0" "$y0"
+  sleep 0.2
+  xdotool mousedown 1
+  for step in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove $((x0 + (x1 - x0) * step / 10)) $((y0 + (y1 - y0) * step / 10))
+    sleep 0.1
+  done
+  sleep 0.3
+  xdotool mouseup 1
+}
+
+launch_program
+
+echo "== A new document, closed again"
+wait_for_window "Quirewright" >/dev/null
+xdotool key ctrl+n
+choose_in_panel "Create a new document" "$documents/Biology"
+wait_for_window "Biology" >/dev/null
+quit_program
+
+# Names the chapter's page "A" and gives the chapter the pages "B" and "C" after it.
+python3 - "$store" <<'PYTHON'
+import sqlite3, sys, uuid
+connection = sqlite3.connect(sys.argv[1])
+(chapter,) = connection.execute("select qw_pk from Chapter").fetchone()
+connection.execute("update Page set title = 'A', pageSortNumber = 1.0")
+# New rows take the store's next keys, which the store then counts on from.
+(next_key,) = connection.execute("select value from qw_internal where key = 'nextKey'").fetchone()
+for offset, title in ((0, "B"), (1, "C")):
+    connection.execute("insert into Page (qw_pk, uuid, title, pageSortNumber, chapter) values (?, ?, ?, ?, ?)",
+                       (next_key + offset, uuid.uuid4().bytes, title, float(offset + 2), chapter))
+connection.execute("update qw_internal set value = ? where key = 'nextKey'", (next_key + 2,))
+connection.commit()
+PYTHON
+
+echo "== The chapter's page lists A, B and C"
+launch_program "$documents/Biology.qwr"
+wait_for_window "Biology" >/dev/null
+xdotool key ctrl+Next
+xdotool key ctrl+Next
+expect_shown "Chapter 1 - Title"
+sleep 1
+screenshot 01-chapter-page
+[ "$(page_order)" = "A B C" ] || fail "the store lists the pages as $(page_order) before the drag"
+
+echo "== Page A's line dragged onto the lower half of page C's title moves A below C"
+mapfile -t rows < <(leader_rows)
+[ "${#rows[@]}" -eq 3 ] || fail "the chapter's page shows ${#rows[@]} leader rows instead of 3: ${rows[*]}"
+# From the middle of A's line to just above C's leader, in the lower half of its title.
+drag_on_screen "$leader_x" $((rows[0] - 5)) "$leader_x" $((rows[2] - 2))
+sleep 1
+screenshot 02-after-drag
+xdotool key ctrl+s
+wait_until "the saved store lists the pages as $(page_order), not B C A" order_is "B C A"
+
+echo "== Undo puts page A back in front"
+xdotool key ctrl+z
+sleep 0.5
+xdotool key ctrl+s
+wait_until "after Undo the saved store lists the pages as $(page_order), not A B C" order_is "A B C"
+screenshot 03-after-undo
+quit_program
+[ "$(page_order)" = "A B C" ] || fail "after quitting the store lists the pages as $(page_order)"
+
+echo "The real-window outline test passed."
