@@ -28,6 +28,7 @@ PageView::PageView(Page *page, ViewEnv env, QWidget *parent)
                                            weak->setSelectedParagraphs(selection);
                                    }),
         scrollArea_);
+    setup_->deferTopLevelContent = true;
 
     const double border = pageBorderWidth();
     const bool editable = !(this->env().document && this->env().document->isReadOnly());
@@ -73,6 +74,7 @@ PageView::PageView(Page *page, ViewEnv env, QWidget *parent)
     column_->setAutoFillBackground(false);
     outer_->addWidget(scrollArea_, 1);
     paragraphs_ = std::make_unique<KeyedChildList<ParagraphView>>(paragraphLayout_);
+    connect(scrollArea_->verticalScrollBar(), &QScrollBar::valueChanged, this, &PageView::scheduleRefresh);
 
     FocusedValues values;
     values.selectedParagraphs = QSet<Paragraph *>();
@@ -156,7 +158,7 @@ void PageView::refresh()
         byKey.insert(paragraph->id(), paragraph);
     }
     paragraphs_->reconcile(keys, [this, &byKey](const DisplayableID &key) {
-        auto *view = new ParagraphView(byKey.value(key), setup_);
+        auto *view = new ParagraphView(byKey.value(key), setup_, nullptr, column_);
         view->setFixedWidth(qRound(columnWidth()));
         return view;
     });
@@ -165,9 +167,24 @@ void PageView::refresh()
         if (view->width() != width)
             view->setFixedWidth(width);
     }
+    buildParagraphsNearView();
     // A selection that lost a deleted paragraph is published without it.
     if (selectedParagraphs().size() != state_->selectedParagraphs.size())
         setSelectedParagraphs(selectedParagraphs());
+}
+
+void PageView::buildParagraphsNearView()
+{
+    const int viewportHeight = std::max(scrollArea_->viewport()->height(), 1);
+    const int limit = scrollArea_->verticalScrollBar()->value() + (1 + builtAheadViewports) * viewportHeight;
+    int y = 0;
+    for (ParagraphView *view : paragraphViews()) {
+        if (y >= limit)
+            break;
+        view->setContentDeferred(false);
+        y += view->isContentBuilt() || !view->isOpen() ? view->sizeHint().height() : unbuiltParagraphHeight;
+        y += paragraphLayout_->spacing();
+    }
 }
 
 void PageView::resizeEvent(QResizeEvent *event)

@@ -30,6 +30,10 @@ class PageView : public RefreshingView
 
 public:
     static constexpr double minimumColumnWidth = 20.0;
+    // Open paragraphs are built down to this many visible heights below the visible part of the page; an
+    // open paragraph not yet built counts as this tall.
+    static constexpr int builtAheadViewports = 2;
+    static constexpr int unbuiltParagraphHeight = 150;
 
     PageView(Page *page, ViewEnv env, QWidget *parent = nullptr);
     ~PageView() override;
@@ -62,6 +66,8 @@ private:
     QSet<Paragraph *> selectedParagraphs() const;
     void setSelectedParagraphs(const QSet<Paragraph *> &selection);
     void publishSelection();
+    // Lets the paragraphs near the visible part of the page build their content.
+    void buildParagraphsNearView();
 
     Page *page_;
     // The page's store: once it is closed the page is gone and nothing may read it.

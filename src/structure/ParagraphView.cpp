@@ -32,6 +32,7 @@ ParagraphView::ParagraphView(Paragraph *paragraph, std::shared_ptr<const Paragra
     , noteState_(std::make_unique<ParagraphViewState>())
 {
     setFocusPolicy(Qt::ClickFocus);
+    contentDeferred_ = setup_->deferTopLevelContent && !parentState;
     row_ = new DisclosureRow(env(), makeOpenBinding(), this);
     row_->arrow()->setToolTip(ParagraphTitleField::arrowToolTip());
     title_ = new ParagraphTitleField(paragraph, !setup_->printing() && !(env().document && env().document->isReadOnly()),
@@ -85,6 +86,15 @@ Binding<bool> ParagraphView::makeOpenBinding()
 bool ParagraphView::isOpen() const
 {
     return row_->openBinding().get();
+}
+
+void ParagraphView::setContentDeferred(bool deferred)
+{
+    if (contentDeferred_ == deferred)
+        return;
+    contentDeferred_ = deferred;
+    if (!deferred)
+        scheduleRefresh();
 }
 
 Binding<DropPosition> ParagraphView::dropPositionBinding()
@@ -202,7 +212,7 @@ void ParagraphView::refresh()
     row_->arrow()->setButtonScaleFactor(scale);
     row_->refresh();
     const bool open = isOpen();
-    if (open && !content_)
+    if (open && !content_ && !contentDeferred_)
         buildContent();
     if (content_ && open) {
         textRow_->refresh();

@@ -59,6 +59,10 @@ public:
     ParagraphView *findView(const QUuid &uuid);
 
     bool isOpen() const;
+    // While deferred, an open paragraph shows only its title line: the page builds what lies far below the
+    // visible part of the page when it is scrolled near. Once built, the content stays.
+    void setContentDeferred(bool deferred);
+    bool isContentBuilt() const { return content_ != nullptr; }
     DropPosition dropPosition() const { return dropPosition_; }
     // Weak: a binding kept by a queued drop reads none and ignores writes once the view is gone.
     Binding<DropPosition> dropPositionBinding();
@@ -101,6 +105,7 @@ private:
     LinkTarget *pendingLinkTarget_ = nullptr;
     NotificationCenter::Subscription scaleObserver_;
     bool disappeared_ = false;
+    bool contentDeferred_ = false;
 };
 
 } // namespace qw

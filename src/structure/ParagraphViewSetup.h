@@ -37,6 +37,9 @@ struct ParagraphViewSetup
     // Brings the point `y` (in the coordinates of `view`) into sight: an anchor followed to the paragraph,
     // a search hit in its text. Nothing where it is empty (print).
     std::function<void(QWidget &view, int y)> reveal;
+    // Top-level paragraphs start with their content deferred (ParagraphView::setContentDeferred): a page
+    // builds them as they come near the visible part.
+    bool deferTopLevelContent = false;
     // Printing with every level open, whatever the open flags.
     bool printAllExpanded = false;
 

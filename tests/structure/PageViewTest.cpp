@@ -15,6 +15,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace qw;
@@ -67,6 +69,30 @@ TEST_F(PageViewTest, TitleAndHeader)
     EXPECT_EQ(view.headerLine()->links()->chapterLink()->text(), QStringLiteral("Chapter 1"));
     EXPECT_EQ(view.headerLine()->pageNumberText(),
               QStringLiteral("%1 (%2)").arg(page()->pageNumber()).arg(document->lastPageNumber()));
+}
+
+// Open paragraphs far below the visible part of a long page are built only when it is scrolled near them.
+TEST_F(PageViewTest, FarParagraphsAreBuiltWhenScrolledNear)
+{
+    window.paragraphDisplayStates().insert(first->uuid(), true);
+    for (int index = 0; index < 40; ++index)
+        window.paragraphDisplayStates().insert(addParagraph(QStringLiteral("p%1").arg(index))->uuid(), true);
+    PageView view(page(), env());
+    view.resize(700, 300);
+    view.show();
+    settle();
+    view.refreshNow();
+    const QList<ParagraphView *> rows = view.paragraphViews();
+    ASSERT_EQ(rows.size(), 41);
+    EXPECT_TRUE(rows.constFirst()->isContentBuilt());
+    EXPECT_FALSE(rows.constLast()->isContentBuilt());
+    EXPECT_TRUE(rows.constLast()->isOpen());
+    for (int round = 0; round < 50 && !rows.constLast()->isContentBuilt(); ++round) {
+        view.scrollArea()->verticalScrollBar()->setValue(view.scrollArea()->verticalScrollBar()->maximum());
+        settle();
+        view.refreshNow();
+    }
+    EXPECT_TRUE(rows.constLast()->isContentBuilt());
 }
 
 // A page area narrower than both borders keeps a column 20 wide.
