@@ -1,6 +1,7 @@
 #include "lists/views/ItemLine.h"
 
 #include "items/FileReferenceFile.h"
+#include "lists/views/DottedLeader.h"
 #include "model/FileReference.h"
 #include "model/ParagraphItem.h"
 #include "model/settings/DocumentDefaults.h"
@@ -9,8 +10,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPainterPathStroker>
 
 #include <algorithm>
 
@@ -18,25 +17,7 @@ namespace qw {
 
 namespace {
 
-// The dotted leader of a list line: dots of 1 point, 11 points apart, along `y` from `left` to `right`.
-void paintDottedLeader(QPainter &painter, double left, double right, double y, const QColor &color)
-{
-    if (right <= left)
-        return;
-    QPainterPath line;
-    line.moveTo(left, y);
-    line.lineTo(right, y);
-    QPainterPathStroker stroker;
-    stroker.setWidth(1.0);
-    stroker.setCapStyle(Qt::RoundCap);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    stroker.setMiterLimit(1.0);
-    stroker.setDashPattern(QList<qreal>{1.0, 10.0});
-    stroker.setDashOffset(1.0);
-    painter.fillPath(stroker.createStroke(line), color);
-}
-
-double textWidth(const QFont &font, const QString &text)
+double itemTextWidth(const QFont &font, const QString &text)
 {
     return QFontMetricsF(font).horizontalAdvance(text);
 }
@@ -83,7 +64,7 @@ void ItemLine::layoutRow()
     g.rowHeight = std::ceil(rowHeight);
     const auto place = [&](double &x, const QFont &font, const QString &text) {
         const double height = QFontMetricsF(font).height();
-        const QRectF rect(x, (g.rowHeight - height) / 2, textWidth(font, text), height);
+        const QRectF rect(x, (g.rowHeight - height) / 2, itemTextWidth(font, text), height);
         x = rect.right();
         return rect;
     };
@@ -104,7 +85,7 @@ void ItemLine::layoutRow()
     x += elementGap;
     const double linkLeft = std::max(x + elementGap, double(width()) - pageLinkWidth);
     g.leader = QRectF(x, 0, std::max(0.0, linkLeft - elementGap - x), g.rowHeight);
-    const double numberWidth = textWidth(titleFont_, QString::number(content_.pageNumber));
+    const double numberWidth = itemTextWidth(titleFont_, QString::number(content_.pageNumber));
     g.pageLink = QRectF(linkLeft + std::max(0.0, pageLinkWidth - numberWidth), (g.rowHeight - titleMetrics.height()),
                         numberWidth, titleMetrics.height());
     g.baseline = g.rowHeight - titleMetrics.descent();

@@ -1,37 +1,15 @@
 #include "lists/views/SearchResultLine.h"
 
 #include "lists/SearchResult.h"
+#include "lists/views/DottedLeader.h"
 #include "lists/views/SearchResultPlace.h"
 #include "model/settings/DocumentDefaults.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPainterPathStroker>
 #include <QTextOption>
 
 namespace qw {
-
-namespace {
-
-void paintHitLeader(QPainter &painter, const QRectF &room, double y, const QColor &color)
-{
-    if (room.width() <= 0)
-        return;
-    QPainterPath line;
-    line.moveTo(room.left(), y);
-    line.lineTo(room.right(), y);
-    QPainterPathStroker stroker;
-    stroker.setWidth(1.0);
-    stroker.setCapStyle(Qt::RoundCap);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    stroker.setMiterLimit(1.0);
-    stroker.setDashPattern(QList<qreal>{1.0, 10.0});
-    stroker.setDashOffset(1.0);
-    painter.fillPath(stroker.createStroke(line), color);
-}
-
-} // namespace
 
 QFont SearchResultLine::lineFont(const ListLineEnv &env)
 {
@@ -89,7 +67,7 @@ void SearchResultLine::paint(QPainter &painter, const QPointF &topLeft, double w
     // The leader runs on the baseline of the row's last text line, stopping short of the link.
     const double baseline = rowHeight_ - metrics.descent();
     const QRectF leader = leaderRect(width);
-    paintHitLeader(painter, QRectF(leader.left(), 0, std::max(0.0, leader.width() - leaderInset), rowHeight_), baseline, text);
+    paintDottedLeader(painter, leader.left(), leader.right() - leaderInset, baseline, text);
     painter.setFont(font_);
     painter.setPen(link);
     painter.drawText(linkRect(width), Qt::AlignRight | Qt::AlignBottom | Qt::TextSingleLine, place_);
