@@ -68,3 +68,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace qw::test
+
+#include "tables/TableGeometry.h"
+
+namespace qw::test {
+namespace {
+
+TEST(TableGeometryTest, MeasuredSizesReplaceStoredOnesOnlyBeyondTheTolerance)
+{
+    EXPECT_EQ(TableGeometry::settled({100, 25, 25, 30}, {103, 23, 40, 30}), QList<double>({100, 25, 40, 30}));
+    EXPECT_EQ(TableGeometry::settled({100, 25}, {50}), QList<double>({50, 25})) << "the stored count stays";
+
+    QFont font;
+    font.setPixelSize(12);
+    const TableGeometry::Measured measured =
+        TableGeometry::measure({"Header", "H"}, {{"a much longer cell text", "x"}, {"two\nlines", "y"}}, font, font);
+    ASSERT_EQ(measured.rowHeights.size(), 3);
+    ASSERT_EQ(measured.columnWidths.size(), 3);
+    EXPECT_GT(measured.columnWidths.at(1), measured.columnWidths.at(2));
+    EXPECT_GE(measured.columnWidths.at(2), TableGeometry::minimumCellWidth);
+    EXPECT_GT(measured.rowHeights.at(2), measured.rowHeights.at(1)) << "a second line makes its row higher";
+}
+
+} // namespace
+} // namespace qw::test

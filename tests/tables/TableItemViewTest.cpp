@@ -3,6 +3,7 @@
 #include "items/ItemPasteboard.h"
 #include "media/DragGesture.h"
 #include "media/ItemHandle.h"
+#include "tables/AlignmentPopover.h"
 #include "tables/TableClipboardReader.h"
 #include "tables/TableGridModel.h"
 #include "tables/TableGridView.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -198,6 +200,23 @@ TEST_F(TableItemViewTest, ResizeHandleGrowsTheShownSizeAndTheViewStateIsStoredWh
     view->viewState()->setSortedColumnIndex(1);
     view.reset();
     EXPECT_TRUE(table->viewState().contains("\"sortedColumnIndex\":1"));
+}
+
+TEST_F(TableItemViewTest, TheAlignmentPopupOffersThreeChoicesAndAppliesTheChosenOne)
+{
+    click(2, 1);
+    view->showAlignmentPopover();
+    AlignmentPopover *popover = view->alignmentPopover();
+    ASSERT_TRUE(popover);
+    QStringList choices;
+    for (const QRadioButton *button : popover->findChildren<QRadioButton *>())
+        choices.append(button->text() + (button->isChecked() ? "*" : ""));
+    EXPECT_EQ(choices, QStringList({"Center*", "Leading", "Trailing"}));
+    EXPECT_EQ(popover->size(), AlignmentPopover::fixedSize);
+    popover->choose(TextAlignmentID::trailing);
+    EXPECT_EQ(view->viewState()->sortedTableRows().at(1)->cells().at(0)->textAlignmentID(), TextAlignmentID::trailing)
+        << "with nothing selected the focused cell takes it";
+    popover->close();
 }
 
 } // namespace
