@@ -28,8 +28,11 @@ FocusTracker::FocusTracker(QuirewrightApp &app, FocusedValueRegistry &registry, 
     // registry noticing, as the registry follows the application's focus object.
     if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance())) {
         connect(application, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-            if (now && !isMenuWidget(now))
-                lastFocus_ = now;
+            if (now && !isMenuWidget(now)) {
+                lastFocusChain_.clear();
+                for (QWidget *each = now; each; each = each->isWindow() ? nullptr : each->parentWidget())
+                    lastFocusChain_.append(each);
+            }
             emit changed();
         });
     }
@@ -60,21 +63,29 @@ bool FocusTracker::isMenuWidget(const QWidget *widget)
     return qobject_cast<const QMenuBar *>(widget) || qobject_cast<const QMenu *>(widget);
 }
 
+QWidget *FocusTracker::lastFocus() const
+{
+    for (const QPointer<QWidget> &each : lastFocusChain_) {
+        if (each)
+            return each;
+    }
+    return nullptr;
+}
+
 QWidget *FocusTracker::firstResponder() const
 {
     DocumentWindow *window = documentWindow();
     QWidget *focus = window ? window->focusWidget() : nullptr;
     // The menu bar takes the focus while it is worked by keyboard (Alt): the commands still act on what
     // had it before.
-    if (focus && isMenuWidget(focus) && lastFocus_ && lastFocus_->window() == window)
-        return lastFocus_;
-    return focus;
+    QWidget *before = focus && isMenuWidget(focus) ? lastFocus() : nullptr;
+    return before && before->window() == window ? before : focus;
 }
 
 QWidget *FocusTracker::keyboardFocus() const
 {
     QWidget *focus = QApplication::focusWidget();
-    return focus && isMenuWidget(focus) ? lastFocus_.data() : focus;
+    return focus && isMenuWidget(focus) ? lastFocus() : focus;
 }
 
 ParagraphViewState *FocusTracker::firstResponderParagraphViewState() const

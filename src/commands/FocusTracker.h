@@ -2,6 +2,7 @@
 
 #include "app/FocusedValues.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -59,8 +60,10 @@ private:
 
     QuirewrightApp &app_;
     FocusedValueRegistry &registry_;
-    // The last widget anywhere that took the focus other than a menu bar or menu.
-    QPointer<QWidget> lastFocus_;
+    // The last widget anywhere that took the focus other than a menu bar or menu, then its parents up to
+    // its window: a field that goes away when the menu takes the focus leaves its holder.
+    QList<QPointer<QWidget>> lastFocusChain_;
+    QWidget *lastFocus() const;
 };
 
 } // namespace qw
