@@ -1,6 +1,9 @@
 #include "PageViewTestSupport.h"
 
 #include "app/FocusedValueRegistry.h"
+#include "model/LinkTarget.h"
+#include "platform/text/AttributedString.h"
+#include "text/ParagraphTextEdit.h"
 #include "model/StructurePasteboard.h"
 #include "structure/NoteView.h"
 #include "structure/ParagraphNoteSeparator.h"
@@ -207,6 +210,22 @@ TEST_F(ParagraphViewTest, NoteWidthAndOpenFlagAreStoredAndRestored)
     EXPECT_NEAR(view.noteViewState()->relativeNoteWidth(), stored->relativeNoteWidth, 1e-9);
     EXPECT_LT(stored->relativeNoteWidth, ParagraphViewState::defaultRelativeNoteWidth);
     setContentViewStateOf(document, nullptr);
+}
+
+// An anchor followed to a paragraph without a side note is taken over from the paragraph and puts the
+// insertion point at the anchor.
+TEST_F(ParagraphViewTest, FollowedAnchorIsRevealedWithoutASideNote)
+{
+    first->setText(AttributedString(QStringLiteral("One two three four five")));
+    LinkTarget *anchor = createLinkTarget(first, 8, QStringLiteral("three"));
+    ASSERT_NE(anchor, nullptr);
+    first->setFocusedLinkTarget(anchor);
+    window.paragraphDisplayStates().insert(first->uuid(), true);
+    ParagraphView view(first, paragraphSetup());
+    settle();
+    EXPECT_EQ(first->focusedLinkTarget(), nullptr);
+    ASSERT_NE(view.textRow(), nullptr);
+    EXPECT_EQ(view.textRow()->textEdit()->textCursor().position(), 8);
 }
 
 // Scrolling a paragraph away stores its note width and clears the search-hit highlights.
