@@ -55,13 +55,6 @@ qsizetype TableClipboardReader::Grid::cellCount() const
     return count;
 }
 
-bool TableClipboardReader::canRead(const QMimeData &data)
-{
-    return data.hasFormat(TableTransfer::cellsMimeType) || data.hasHtml() || data.hasText()
-           || data.hasFormat(TableTransfer::rtfMimeType) || data.hasFormat(TableTransfer::applicationRtfMimeType)
-           || data.hasFormat(TableTransfer::tabSeparatedMimeType);
-}
-
 TableClipboardReader::Grid TableClipboardReader::readTabSeparated(const QString &text, Limits limits)
 {
     if (text.isEmpty())

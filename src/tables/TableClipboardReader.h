@@ -39,7 +39,6 @@ public:
     static Grid readTabSeparated(const QString &text, Limits limits);
     static Grid readTabSeparated(const QString &text) { return readTabSeparated(text, Limits()); }
     static Grid readCellsArchive(const QByteArray &bytes, Limits limits);
-    static bool canRead(const QMimeData &data);
 };
 
 } // namespace qw

@@ -74,15 +74,6 @@ TableHeaderCell *TableGridModel::headerCellAt(const QModelIndex &index) const
     return headers_.at(index.column() - 1);
 }
 
-QModelIndex TableGridModel::indexOf(const TableCell *cell) const
-{
-    for (qsizetype r = 0; r < cells_.size(); ++r) {
-        if (const qsizetype c = cells_.at(r).indexOf(const_cast<TableCell *>(cell)); c >= 0)
-            return index(int(r + 1), int(c + 1));
-    }
-    return {};
-}
-
 int TableGridModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(rows_.size() + 1);

@@ -36,7 +36,6 @@ public:
     // The cell or header cell at an index; null elsewhere.
     TableCell *cellAt(const QModelIndex &index) const;
     TableHeaderCell *headerCellAt(const QModelIndex &index) const;
-    QModelIndex indexOf(const TableCell *cell) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -103,17 +103,6 @@ void TableGridView::applySizes()
     }
 }
 
-QSize TableGridView::gridSize() const
-{
-    int width = 0;
-    for (int column = 0; column < model_->columnCount(); ++column)
-        width += columnWidth(column);
-    int height = 0;
-    for (int row = 0; row < model_->rowCount(); ++row)
-        height += rowHeight(row);
-    return {width + 1, height + 1};
-}
-
 QRect TableGridView::sortButtonRect(int column) const
 {
     const QRect header = visualRect(model_->index(0, column + 1));

@@ -28,8 +28,6 @@ public:
     TableGridModel *gridModel() const { return model_; }
     // Takes the view state's sizes over.
     void applySizes();
-    // The size of the whole grid (all lines and columns).
-    QSize gridSize() const;
     // The sort button of the header cell of `column` (0-based data column), in viewport coordinates.
     QRect sortButtonRect(int column) const;
     // The direction the next click on `column`'s sort button sorts in.

@@ -57,14 +57,6 @@ TableCoordinate TableSelection::coordinate(const TableCell *cell) const
     return result;
 }
 
-bool TableSelection::isInSelectedColumn(const TableCell *cell) const
-{
-    if (columns_.isEmpty())
-        return false;
-    const TableCoordinate at = coordinate(cell);
-    return at.columnIndex && columns_.contains(*at.columnIndex);
-}
-
 std::optional<std::pair<qsizetype, qsizetype>> TableSelection::selectedRowSpan(const QSet<DataTableRow *> &rows,
                                                                              const QList<DataTableRow *> &displayed)
 {

@@ -45,7 +45,6 @@ public:
     void clear();
 
     TableCoordinate coordinate(const TableCell *cell) const;
-    bool isInSelectedColumn(const TableCell *cell) const;
 
     // Extends the row selection to the row at `position` (nothing: empties it).
     void continuousRowSelection(std::optional<qsizetype> position);

@@ -72,7 +72,6 @@ public:
     QList<DataTableRow *> sortedTableRows();
     // Replaces the order (nothing: rebuilt on the next read) and fits the sizes to it.
     void setSortedTableRows(const std::optional<QList<DataTableRow *>> &rows);
-    bool hasCachedOrder() const { return sortedTableRows_.has_value(); }
     // Puts back an order and sort column as they were (undo and redo of table commands): no re-sort.
     void restoreDisplayOrder(const QList<DataTableRow *> &rows, std::optional<qint64> sortColumn);
     // After a change of the table that no table command made (an undo or redo of the Edit menu): drops
