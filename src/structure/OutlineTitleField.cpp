@@ -24,6 +24,14 @@ OutlineTitleField::OutlineTitleField(Binding<QString> title, const FocusedValues
         FocusedValueRegistry::shared().publish(this, published);
 }
 
+OutlineTitleField::~OutlineTitleField()
+{
+    // The editor is deleted after this destructor, and may report the end of editing as it loses the
+    // focus then: that must not reach this half-destroyed field.
+    if (editor_)
+        editor_->disconnect(this);
+}
+
 void OutlineTitleField::refresh(const QFont &font)
 {
     if (this->font() != font) {

@@ -19,6 +19,7 @@ class OutlineTitleField : public QWidget
 
 public:
     OutlineTitleField(Binding<QString> title, const FocusedValues &published, QWidget *parent = nullptr);
+    ~OutlineTitleField() override;
 
     // Shows the bound title (unless it is being edited) in `font`.
     void refresh(const QFont &font);
