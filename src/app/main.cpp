@@ -6,6 +6,7 @@
 #include "commands/MenuCommands.h"
 #include "lists/DocumentExportText.h"
 #include "lists/DynamicPages.h"
+#include "lists/views/AnchorListViews.h"
 #include "lists/views/ListViews.h"
 #include "platform/text/Displayable.h"
 #include "preferences/ApplicationAppearance.h"
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
     qw::registerListViews();
     qw::registerMediaViews();
     qw::registerTOCViews();
+    qw::registerAnchorListViews();
     qw::registerTableViews();
     qw::registerStructureOutlineViews();
     qw::QuirewrightApp app;

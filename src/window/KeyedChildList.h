@@ -12,20 +12,20 @@
 namespace qw {
 
 // The children of a view that lists model objects (the chapters of a section, the pages of a chapter),
-// kept by DisplayableID: reconcile() keeps the widget of every object still listed (with whatever state
-// it holds), makes widgets for new objects, deletes those of objects gone, and puts them in the given
-// order into the layout from `firstIndex` on.
-template<typename Widget>
+// kept by DisplayableID (or another key, such as an anchor's UUID): reconcile() keeps the widget of every
+// object still listed (with whatever state it holds), makes widgets for new objects, deletes those of
+// objects gone, and puts them in the given order into the layout from `firstIndex` on.
+template<typename Widget, typename Key = DisplayableID>
 class KeyedChildList
 {
 public:
     explicit KeyedChildList(QBoxLayout *layout, int firstIndex = 0) : layout_(layout), firstIndex_(firstIndex) {}
 
-    void reconcile(const QList<DisplayableID> &keys, const std::function<Widget *(const DisplayableID &)> &make)
+    void reconcile(const QList<Key> &keys, const std::function<Widget *(const Key &)> &make)
     {
-        QHash<DisplayableID, QPointer<Widget>> kept;
+        QHash<Key, QPointer<Widget>> kept;
         int position = firstIndex_;
-        for (const DisplayableID &key : keys) {
+        for (const Key &key : keys) {
             if (kept.contains(key))
                 continue; // listed twice: shown once
             QPointer<Widget> widget = widgets_.take(key);
@@ -44,13 +44,13 @@ public:
         widgets_ = std::move(kept);
     }
 
-    Widget *widget(const DisplayableID &key) const { return widgets_.value(key); }
+    Widget *widget(const Key &key) const { return widgets_.value(key); }
     qsizetype size() const { return widgets_.size(); }
 
 private:
     QBoxLayout *layout_;
     int firstIndex_;
-    QHash<DisplayableID, QPointer<Widget>> widgets_;
+    QHash<Key, QPointer<Widget>> widgets_;
 };
 
 } // namespace qw

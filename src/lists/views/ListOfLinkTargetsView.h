@@ -1,0 +1,49 @@
+#pragma once
+
+#include "lists/ListOfLinkTargetsObject.h"
+#include "window/KeyedChildList.h"
+#include "window/ListViewState.h"
+#include "window/RefreshingView.h"
+
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace qw {
+
+class LinkTargetHeaderLine;
+class ListPageHeaderLine;
+
+// The list of anchors: inside the page border, the header line ("TOC" and "P (L)"), the title "List of
+// Anchors" and, when there are anchors, a scrolling list of one line per anchor in document order. The
+// page owns the selection of anchors, which lives only while it is shown.
+class ListOfLinkTargetsView : public RefreshingView
+{
+    Q_OBJECT
+
+public:
+    ListOfLinkTargetsView(ListOfLinkTargetsObject &list, ViewEnv env, QWidget *parent = nullptr);
+
+    ListViewState *viewState() const { return state_; }
+    ListPageHeaderLine *headerLine() const { return header_; }
+    QLabel *title() const { return title_; }
+    QScrollArea *listArea() const { return scrollArea_; }
+    QList<LinkTargetHeaderLine *> lines() const;
+
+protected:
+    void refresh() override;
+
+private:
+    ListOfLinkTargetsObject &list_;
+    ListViewState *state_;
+    ListPageHeaderLine *header_;
+    QLabel *title_;
+    QScrollArea *scrollArea_;
+    QWidget *lineBlock_;
+    QVBoxLayout *lineColumn_;
+    KeyedChildList<LinkTargetHeaderLine, QUuid> lines_;
+    QList<QUuid> shownKeys_;
+};
+
+} // namespace qw

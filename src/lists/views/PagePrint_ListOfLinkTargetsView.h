@@ -1,0 +1,34 @@
+#pragma once
+
+#include "lists/ListOfLinkTargetsObject.h"
+#include "print/PrintedView.h"
+#include "print/PrintedViewFactory.h"
+
+class QLabel;
+class QVBoxLayout;
+
+namespace qw {
+
+class LinkTargetHeaderLine;
+
+// The printed list of anchors: the header line, the title, a gap of 20 points and every anchor line in
+// one column as tall as it needs; nothing is selected and nothing can be edited.
+class PagePrint_ListOfLinkTargetsView : public PrintedView
+{
+    Q_OBJECT
+
+public:
+    static constexpr int titleGap = 20;
+
+    PagePrint_ListOfLinkTargetsView(ListOfLinkTargetsObject &list, const PrintedViewContext &context, QWidget *parent = nullptr);
+
+    int layoutForWidth(int width) override;
+    std::optional<int> lineBreakAtOrAbove(int y) const override;
+
+    QList<LinkTargetHeaderLine *> lines() const { return lines_; }
+
+private:
+    QList<LinkTargetHeaderLine *> lines_;
+};
+
+} // namespace qw

@@ -1,0 +1,141 @@
+#include "window/WindowTestSupport.h"
+
+#include "lists/ListOfLinkTargetsObject.h"
+#include "lists/views/LinkTargetHeaderLine.h"
+#include "lists/views/ListOfLinkTargetsView.h"
+#include "lists/views/PagePrint_ListOfLinkTargetsView.h"
+#include "model/LinkTarget.h"
+#include "model/PageController.h"
+#include "platform/text/AttributedString.h"
+#include "structure/OutlineLink.h"
+#include "window/ContentViewState.h"
+#include "window/WindowContentViewState.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTest>
+
+using namespace qw;
+
+namespace {
+
+class AnchorListPageTest : public WindowDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowDocumentTest::SetUp();
+        window.setDocument(document);
+        setContentViewStateOf(document, &window);
+        paragraph = page()->sortedParagraphs().value(0);
+        ASSERT_NE(paragraph, nullptr);
+    }
+
+    ListOfLinkTargetsObject &list() const
+    {
+        return *dynamic_cast<ListOfLinkTargetsObject *>(document->pageController()->dynamicPage(DynamicPageType::listOfLinkTargets));
+    }
+
+    std::unique_ptr<ListOfLinkTargetsView> showList()
+    {
+        auto view = std::make_unique<ListOfLinkTargetsView>(list(), ViewEnv{document, &window, {}});
+        view->resize(800, 500);
+        test::drainMainQueue();
+        QCoreApplication::processEvents();
+        return view;
+    }
+
+    LinkTarget *addAnchor(const QString &name)
+    {
+        LinkTarget *anchor = createLinkTarget(paragraph, 0, name);
+        document->objectContext()->processPendingChanges();
+        test::drainMainQueue();
+        return anchor;
+    }
+
+    ContentViewState window;
+    Paragraph *paragraph = nullptr;
+};
+
+TEST_F(AnchorListPageTest, ShowsOneLinePerAnchorAndNothingWithoutAnchors)
+{
+    auto empty = showList();
+    EXPECT_EQ(empty->title()->text(), QStringLiteral("List of Anchors"));
+    EXPECT_TRUE(empty->lines().isEmpty());
+    EXPECT_TRUE(empty->listArea()->isHidden());
+    empty.reset();
+
+    addAnchor(QStringLiteral("alpha"));
+    addAnchor(QStringLiteral("beta"));
+    auto view = showList();
+    ASSERT_EQ(view->lines().size(), 2);
+    EXPECT_FALSE(view->listArea()->isHidden());
+    LinkTargetHeaderLine *first = view->lines().constFirst();
+    EXPECT_EQ(first->locationText(), QStringLiteral("1.1.1"));
+    EXPECT_EQ(first->pageNumber()->text(), QString::number(page()->pageNumber()));
+}
+
+// Ctrl-click adds or takes out; a plain click empties a selection, and with nothing selected writes nothing.
+TEST_F(AnchorListPageTest, LocationClicksManageTheSelection)
+{
+    addAnchor(QStringLiteral("alpha"));
+    addAnchor(QStringLiteral("beta"));
+    auto view = showList();
+    ASSERT_EQ(view->lines().size(), 2);
+    LinkTargetHeaderLine *first = view->lines()[0];
+    LinkTargetHeaderLine *second = view->lines()[1];
+    int writes = 0;
+    QObject::connect(view->viewState(), &ListViewState::objectWillChange, [&] { ++writes; });
+
+    first->clickLocation(Qt::ControlModifier);
+    second->clickLocation(Qt::ControlModifier);
+    EXPECT_TRUE(first->isFramed());
+    EXPECT_TRUE(second->isFramed());
+    second->clickLocation(Qt::ControlModifier);
+    EXPECT_FALSE(second->isFramed());
+    second->clickLocation(Qt::ShiftModifier);
+    EXPECT_TRUE(view->viewState()->selectedLinkTargets().isEmpty());
+    const int before = writes;
+    first->clickLocation(Qt::NoModifier);
+    EXPECT_EQ(writes, before);
+}
+
+TEST_F(AnchorListPageTest, NameFieldRenamesAndPageNumberShowsTheParagraph)
+{
+    LinkTarget *anchor = addAnchor(QStringLiteral("alpha"));
+    auto view = showList();
+    LinkTargetHeaderLine *line = view->lines().value(0);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->nameField()->text(), QStringLiteral("alpha"));
+    line->nameField()->selectAll();
+    line->nameField()->setFocus();
+    QTest::keyClicks(line->nameField(), QStringLiteral("ab"));
+    EXPECT_EQ(anchor->name(), QStringLiteral("ab"));
+    line->nameField()->selectAll();
+    QTest::keyClick(line->nameField(), Qt::Key_Backspace);
+    EXPECT_EQ(anchor->name(), QString());
+    EXPECT_EQ(line->nameField()->placeholderText(), QStringLiteral("Anchor Name"));
+
+    line->pageNumber()->click();
+    EXPECT_EQ(document->pageController()->displayedObjectID(), paragraph->id());
+}
+
+TEST_F(AnchorListPageTest, PrintedListHasEveryLineAndNoSelection)
+{
+    addAnchor(QStringLiteral("alpha"));
+    addAnchor(QStringLiteral("beta"));
+    PrintedViewContext context;
+    context.document = document;
+    context.pageWidth = 500;
+    PagePrint_ListOfLinkTargetsView printed(list(), context);
+    const int height = printed.layoutForWidth(500);
+    ASSERT_EQ(printed.lines().size(), 2);
+    printed.lines()[0]->clickLocation(Qt::ControlModifier);
+    EXPECT_FALSE(printed.lines()[0]->isFramed());
+    EXPECT_TRUE(printed.lines()[0]->nameField()->isReadOnly());
+    EXPECT_EQ(printed.lineBreakAtOrAbove(height), printed.lines()[1]->geometry().bottom() + 1);
+}
+
+} // namespace
