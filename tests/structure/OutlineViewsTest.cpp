@@ -309,4 +309,18 @@ TEST_F(OutlineViewsTest, PrintedOutlinesOpenWhatThePrintRunAsksFor)
     EXPECT_TRUE(cells->row()->arrow()->isOpen());
 }
 
+// A page that goes while one of its titles is being edited ends the editing without reaching the
+// destroyed field (the sanitizer build would report it).
+TEST_F(OutlineViewsTest, APageClosedWhileATitleIsEditedGoesCleanly)
+{
+    auto *view = new ChapterView(chapter(), windowOutlineContext(env()));
+    view->show();
+    QLineEdit *editor = view->titleField()->beginEditing();
+    ASSERT_NE(editor, nullptr);
+    QApplication::processEvents();
+    delete view;
+    settle();
+    EXPECT_EQ(chapter()->title(), QStringLiteral("Cells"));
+}
+
 } // namespace
