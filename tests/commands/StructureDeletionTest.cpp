@@ -204,6 +204,18 @@ TEST_F(StructureDeletionTest, ParagraphsAndPagesFollowTheirChains)
     EXPECT_TRUE(page->isDeleted());
     EXPECT_TRUE(sub->isDeleted());
     EXPECT_EQ(document->pageController()->displayedObjectID(), otherPage->id());
+
+    // A paragraph shown by itself gives way to its next sibling, the last one to its page.
+    Paragraph *first = test::insertParagraph(*context, otherPage, 1.0);
+    Paragraph *second = test::insertParagraph(*context, otherPage, 2.0);
+    document->pageController()->navigate(first->id());
+    focus(focusedOn(first));
+    ASSERT_TRUE(trigger(commandIds::deleteParagraphs));
+    EXPECT_EQ(document->pageController()->displayedObjectID(), second->id());
+    document->pageController()->navigate(second->id());
+    focus(focusedOn(second));
+    ASSERT_TRUE(trigger(commandIds::deleteParagraphs));
+    EXPECT_EQ(document->pageController()->displayedObjectID(), otherPage->id());
 }
 
 TEST_F(StructureDeletionTest, NothingFocusedDeletesTheLastSectionOnlyWhenTheUserAgrees)
