@@ -134,7 +134,9 @@ void ItemView::setContent(QWidget *content)
     copy->setShortcutContext(Qt::WidgetShortcut);
     connect(copy, &QAction::triggered, this, &ItemView::copyItem);
     content->addAction(copy);
-    updateNow();
+    // Not at once: the host gives the view its first frame only after the view is made, and a write-back
+    // before that would store a made-up origin into the item (and mark the document edited).
+    scheduleUpdate();
 }
 
 QSizeF ItemView::reportedContentSize() const

@@ -26,6 +26,11 @@ QSizeF ItemViewShell::boundedSize(QSizeF size)
     return {bounded(size.width()), bounded(size.height())};
 }
 
+bool ItemViewShell::sameShownSize(QSizeF one, QSizeF other)
+{
+    return std::fabs(one.width() - other.width()) < 0.5 && std::fabs(one.height() - other.height()) < 0.5;
+}
+
 void ItemViewShell::setUpViewState(const ContentViewState *window)
 {
     if (state_->isInitialized)
@@ -74,7 +79,8 @@ QString ItemViewShell::helpText() const
 void ItemViewShell::itemRectsChanged(std::optional<QSizeF> itemSize, std::optional<QSizeF> objectSize,
                                      std::optional<QSizeF> legendSize)
 {
-    if (objectSize && *objectSize != state_->objectSize())
+    // Sizes that differ by rounding only are not written: opening a document must not edit it.
+    if (objectSize && !sameShownSize(*objectSize, state_->objectSize()))
         state_->setObjectSize(boundedSize(*objectSize));
     if (legendSize)
         state_->legendSize = *legendSize;

@@ -56,6 +56,8 @@ public:
 
     // `size` with both sides at least minimumShownSize (and finite).
     static QSizeF boundedSize(QSizeF size);
+    // Whether two shown sizes differ by less than half a point on both sides (layout rounding).
+    static bool sameShownSize(QSizeF one, QSizeF other);
 
 signals:
     void scaleFactorDidChange(double scale);
