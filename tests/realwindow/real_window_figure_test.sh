@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Drives the real Quirewright binary in Xvfb with xdotool through a figure's life in a paragraph: an image
+# that another program holds on the clipboard pasted into the paragraph (it becomes a figure showing the
+# picture), the figure enlarged with Ctrl+wheel over it, the document saved and quit, then reopened: the
+# figure keeps its new size, and opening alone does not mark the document edited.
+#   real_window_figure_test.sh <quirewright binary> <folder for screenshots and logs> <clipboard helper>
+set -euo pipefail
+
+source "$(dirname "${BASH_SOURCE[0]}")/real_window_support.sh"
+require_tools sqlite3 python3
+clipboard_helper=${3:?Usage: ${0##*/} <quirewright binary> <output folder> <clipboard helper>}
+begin_real_window_test "$@"
+
+package="$documents/Gallery.qwr"
+store="$package/contents.qwrsq"
+clipboard_pid=""
+stop_clipboard() {
+  [ -n "$clipboard_pid" ] && kill "$clipboard_pid" 2>/dev/null || true
+  clipboard_pid=""
+}
+trap 'stop_clipboard; end_real_window_test' EXIT
+
+# The figure's stored frame, as hexadecimal bytes.
+figure_frame() {
+  sqlite3 "$store" "select hex(frameValue) from qw_large_Figure"
+}
+
+# A 150 by 100 pixel PNG, written without any image library.
+write_png() {
+  python3 - "$1" <<'PYTHON'
+import struct, sys, zlib
+width, height = 150, 100
+rows = b"".join(b"\x00" + bytes([40, 120, 200]) * width for _ in range(height))
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+with open(sys.argv[1], "wb") as out:
+    out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+              + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+PYTHON
+}
+
+launch_program
+
+echo "== A new document shows the page of its one paragraph, opened"
+wait_for_window "Quirewright" >/dev/null
+xdotool key ctrl+n
+choose_in_panel "Create a new document" "$documents/Gallery"
+window=$(wait_for_window "Gallery")
+for _ in 1 2 3; do
+  xdotool key ctrl+Next
+  sleep 0.7
+done
+xdotool mousemove --window "$window" 242 118 click 1
+sleep 1
+
+echo "== An image pasted at the end of the text becomes a figure showing the picture"
+write_png "$sandbox/blue.png"
+"$clipboard_helper" "$sandbox/blue.png" >"$output/clipboard.log" 2>&1 &
+clipboard_pid=$!
+wait_until "the clipboard helper did not take the clipboard" grep -q ready "$output/clipboard.log"
+xdotool mousemove --window "$window" 320 147 click 1
+sleep 0.3
+xdotool key End ctrl+v
+sleep 1.5
+stop_clipboard
+screenshot 01-figure-pasted
+
+echo "== Saved: the figure has a stored frame"
+xdotool key ctrl+s
+sleep 1
+pasted_frame=$(figure_frame)
+[ -n "$pasted_frame" ] || fail "the pasted figure has no stored frame"
+
+echo "== Ctrl+wheel over the picture enlarges the figure; saved and quit"
+xdotool mousemove --window "$window" 330 260
+sleep 0.3
+xdotool keydown ctrl
+xdotool click 4
+sleep 0.3
+xdotool click 4
+xdotool keyup ctrl
+sleep 1
+screenshot 02-figure-enlarged
+xdotool key ctrl+s
+sleep 1
+quit_program
+enlarged_frame=$(figure_frame)
+[ "$enlarged_frame" != "$pasted_frame" ] || fail "enlarging the figure did not change its stored frame"
+[ "$(sqlite3 "$store" "select count(*) from Figure")" = 1 ] || fail "the store does not hold exactly one figure"
+
+echo "== Reopened, the figure keeps its size and the document is not marked edited"
+launch_program "$package"
+wait_for_window "Gallery" >/dev/null
+sleep 2
+screenshot 03-reopened
+wait_for_window "Gallery" >/dev/null
+quit_program
+[ "$(figure_frame)" = "$enlarged_frame" ] || fail "reopening changed the figure's stored frame"
+echo "PASSED"
