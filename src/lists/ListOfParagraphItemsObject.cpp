@@ -7,6 +7,7 @@
 #include "model/Page.h"
 #include "model/PageController.h"
 #include "model/Section.h"
+#include "model/StructureGeneration.h"
 
 namespace qw {
 
@@ -78,7 +79,7 @@ qint64 ListOfParagraphItemsObject::pageNumber() const
         return 1;
     return pageNumber_.value([this, pageController] {
         return listpagewalk::pageNumberAfter(const_cast<ListOfParagraphItemsObject *>(this)->previousDisplayable(pageController));
-    });
+    }, StructureGeneration::of(document_->objectContext()));
 }
 
 } // namespace qw

@@ -7,6 +7,7 @@
 #include "model/Section.h"
 #include "model/SiblingOrder.h"
 #include "model/SortNumbers.h"
+#include "model/StructureGeneration.h"
 #include "platform/MainQueue.h"
 #include "platform/store/ObjectChangeNotifier.h"
 
@@ -185,7 +186,7 @@ qint64 Chapter::pageNumber() const
         if (const Section *owner = section())
             return owner->pageNumber() + 1;
         return 1;
-    });
+    }, StructureGeneration::of(context()));
 }
 
 Displayable *Chapter::nextDisplayable(PageController *pageController)

@@ -7,6 +7,7 @@
 #include "model/Section.h"
 #include "model/SiblingOrder.h"
 #include "model/SortNumbers.h"
+#include "model/StructureGeneration.h"
 #include "platform/store/ObjectChangeNotifier.h"
 
 namespace qw {
@@ -146,7 +147,7 @@ qint64 Page::pageNumber() const
         if (const Chapter *owner = chapter())
             return owner->pageNumber() + 1;
         return 1;
-    });
+    }, StructureGeneration::of(context()));
 }
 
 Displayable *Page::nextDisplayable(PageController *pageController)

@@ -7,6 +7,7 @@
 #include "model/PageController.h"
 #include "model/SiblingOrder.h"
 #include "model/SortNumbers.h"
+#include "model/StructureGeneration.h"
 #include "model/TableOfContentProtocol.h"
 #include "platform/MainQueue.h"
 #include "platform/store/ObjectChangeNotifier.h"
@@ -181,7 +182,7 @@ qint64 Section::pageNumber() const
                 return tableOfContent->pageNumber() + 1;
         }
         return 1;
-    });
+    }, StructureGeneration::of(context()));
 }
 
 Displayable *Section::nextDisplayable(PageController *pageController)

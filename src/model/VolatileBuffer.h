@@ -37,17 +37,19 @@ struct VolatileBuffer
 };
 
 // An optional VolatileBuffer: the cached value while it is fresh, else the freshly computed one, stored.
+// A value stored for another `generation` (of what it was computed from) is stale whatever its age.
 template<typename T>
 class VolatileCache
 {
 public:
     template<typename Compute>
-    T value(Compute &&compute)
+    T value(Compute &&compute, quint64 generation = 0)
     {
-        if (buffer_ && buffer_->isFresh())
+        if (buffer_ && buffer_->isFresh() && generation_ == generation)
             return buffer_->value;
         T computed = compute();
         buffer_ = VolatileBuffer<T>{computed, VolatileBufferClock::now(), VolatileBuffer<T>::defaultStaleness};
+        generation_ = generation;
         return computed;
     }
 
@@ -56,6 +58,7 @@ public:
 
 private:
     std::optional<VolatileBuffer<T>> buffer_;
+    quint64 generation_ = 0;
 };
 
 } // namespace qw

@@ -150,3 +150,16 @@ TEST_F(ReadingOrder, aHiddenFirstSectionTakesTheTableOfContentsNumber)
     pageController.setDynamicPage(DynamicPageType::tableOfContent, nullptr);
     EXPECT_EQ(s1->pageNumber(), 0);
 }
+
+// Cached page numbers last until the outline changes, not until they age out: a moved page shows its
+// new number at once, and so does everything after it.
+TEST_F(ReadingOrder, pageNumbersFollowAMoveAtOnce)
+{
+    EXPECT_EQ(p1->pageNumber(), 4);
+    EXPECT_EQ(p2->pageNumber(), 5);
+    p2->setPageSortNumber(0.5);
+    context->processPendingChanges();
+    EXPECT_EQ(p2->pageNumber(), 4);
+    EXPECT_EQ(p1->pageNumber(), 5);
+    EXPECT_EQ(s3->pageNumber(), 9);
+}
