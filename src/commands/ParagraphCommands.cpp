@@ -5,6 +5,7 @@
 #include "app/QuirewrightDocument.h"
 #include "app/QuirewrightState.h"
 #include "commands/AnchorRequests.h"
+#include "lists/views/AnchorListPanel.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRegistry.h"
 #include "commands/FocusTracker.h"

@@ -1,6 +1,7 @@
 #include "OutlineCommandTestSupport.h"
 
 #include "commands/AnchorRequests.h"
+#include "lists/views/AnchorListPanel.h"
 #include "items/TextHolder.h"
 #include "model/DataTable.h"
 #include "model/Figure.h"
@@ -12,7 +13,6 @@
 #include "window/ParagraphViewState.h"
 
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 
 #include <memory>
@@ -124,9 +124,8 @@ TEST_F(ParagraphItemCommandsTest, AnAnchorNeedsANameAndALinkChoosesAnAnchor)
     ASSERT_TRUE(trigger(commandIds::newLink));
     auto *panel = qobject_cast<AnchorListPanel *>(document->userInteractionWindow());
     ASSERT_NE(panel, nullptr);
-    ASSERT_EQ(panel->list()->count(), 1);
-    EXPECT_EQ(panel->list()->item(0)->text(), QStringLiteral("Mitosis"));
-    panel->list()->setCurrentRow(0);
+    ASSERT_EQ(panel->state().anchors(), QList<LinkTarget *>{anchor});
+    panel->state().select(anchor);
     panel->selectButton()->click();
     settle();
     ASSERT_EQ(paragraph->links().size(), 1);

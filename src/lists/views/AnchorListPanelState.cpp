@@ -1,0 +1,153 @@
+#include "lists/views/AnchorListPanelState.h"
+
+#include "model/Chapter.h"
+#include "model/LinkTarget.h"
+#include "model/ModelNotifications.h"
+#include "model/OwningDocument.h"
+#include "model/Page.h"
+#include "model/Paragraph.h"
+#include "model/Section.h"
+#include "platform/UndoManager.h"
+#include "platform/store/ObjectContext.h"
+
+namespace qw {
+
+namespace {
+
+// Registers, in the open undo group, a step that posts "LinkTargetsChanged" and registers itself again, so
+// that the notice follows the store's change on every undo and every redo of the group.
+void registerAnchorPanelNotice(UndoManager *manager, QPointer<OwningDocument> document)
+{
+    manager->registerUndo(document.data(), [manager, document] {
+        registerAnchorPanelNotice(manager, document);
+        if (document)
+            NotificationCenter::defaultCenter().post(ModelNotification::linkTargetsChanged, document.data());
+    });
+}
+
+bool touchesAnchors(const ObjectChanges &changes)
+{
+    for (const QList<ManagedObject *> *objects : {&changes.inserted, &changes.updated, &changes.deleted}) {
+        for (ManagedObject *object : *objects) {
+            if (dynamic_cast<LinkTarget *>(object))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+AnchorListPanelState::AnchorListPanelState(ObjectContext *context, QObject *parent)
+    : QObject(parent)
+    , context_(context)
+{
+    reload();
+    if (context)
+        connect(context, &ObjectContext::objectsDidChange, this, [this](const ObjectChanges &changes) {
+            if (touchesAnchors(changes))
+                reload();
+        });
+}
+
+void AnchorListPanelState::reload()
+{
+    QList<LinkTarget *> fetched;
+    if (context_) {
+        if (Result<QList<LinkTarget *>> found = context_->fetch<LinkTarget>(linkTargetsByNameFetchRequest()); found)
+            fetched = *found;
+    }
+    fetched.removeIf([](const LinkTarget *anchor) { return anchor->isDeleted(); });
+    const LinkTarget *targetBefore = target();
+    if (fetched != anchors_) {
+        anchors_ = fetched;
+        emit anchorsChanged();
+    }
+    if (target() != targetBefore)
+        emit targetChanged();
+}
+
+LinkTarget *AnchorListPanelState::alive(LinkTarget *anchor) const
+{
+    return anchor && anchors_.contains(anchor) && !anchor->isDeleted() ? anchor : nullptr;
+}
+
+LinkTarget *AnchorListPanelState::selected() const
+{
+    return alive(selected_);
+}
+
+LinkTarget *AnchorListPanelState::focused() const
+{
+    return alive(focused_);
+}
+
+LinkTarget *AnchorListPanelState::target() const
+{
+    if (LinkTarget *anchor = selected())
+        return anchor;
+    return focused();
+}
+
+void AnchorListPanelState::select(LinkTarget *anchor)
+{
+    const LinkTarget *before = target();
+    selected_ = alive(anchor);
+    if (target() != before)
+        emit targetChanged();
+}
+
+void AnchorListPanelState::setFocused(LinkTarget *anchor)
+{
+    const LinkTarget *before = target();
+    focused_ = alive(anchor);
+    if (target() != before)
+        emit targetChanged();
+}
+
+bool AnchorListPanelState::deleteTarget()
+{
+    LinkTarget *anchor = target();
+    ObjectContext *context = anchor ? anchor->context() : nullptr;
+    if (!context)
+        return false;
+    QPointer<OwningDocument> document = anchor->owningDocument();
+    UndoManager *undo = context->undoManager();
+    if (undo) {
+        undo->beginUndoGrouping();
+        // Undo runs a group's steps last to first: this notice then comes after the anchor is back.
+        registerAnchorPanelNotice(undo, document);
+    }
+    const Status deleted = context->deleteObject(anchor);
+    if (undo) {
+        // ... and on redo this one comes after the anchor is gone again.
+        registerAnchorPanelNotice(undo, document);
+        undo->setActionName(deleteActionName);
+        undo->endUndoGrouping();
+    }
+    selected_ = nullptr;
+    focused_ = nullptr;
+    if (document)
+        NotificationCenter::defaultCenter().post(ModelNotification::linkTargetsChanged, document.data());
+    reload();
+    emit targetChanged();
+    return bool(deleted);
+}
+
+QString AnchorListPanelState::placeText(const LinkTarget &anchor)
+{
+    const Paragraph *holder = anchor.paragraph();
+    const Page *page = holder ? holder->rootParagraph()->page() : nullptr;
+    if (!page)
+        return {};
+    QString text = QString::number(page->pageNumber());
+    const Chapter *chapter = page->chapter();
+    if (!chapter)
+        return text;
+    text.prepend(QString::number(chapter->number()) + QStringLiteral(" - "));
+    if (const Section *section = chapter->section())
+        text.prepend(QString::number(section->number()) + QLatin1Char('.'));
+    return text;
+}
+
+} // namespace qw

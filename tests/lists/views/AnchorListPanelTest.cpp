@@ -1,0 +1,210 @@
+#include "window/WindowTestSupport.h"
+
+#include "lists/views/AnchorListPanel.h"
+#include "model/Chapter.h"
+#include "model/LinkTarget.h"
+#include "model/ModelNotifications.h"
+#include "model/Page.h"
+#include "model/Paragraph.h"
+#include "model/Section.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
+#include "platform/store/ObjectContext.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+
+using namespace qw;
+
+namespace {
+
+class AnchorListPanelTest : public WindowDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowDocumentTest::SetUp();
+        paragraph = page()->sortedParagraphs().value(0);
+        ASSERT_NE(paragraph, nullptr);
+        notices = NotificationCenter::defaultCenter().observe(ModelNotification::linkTargetsChanged, document,
+                                                              [this](const Notification &) { ++noticeCount; });
+    }
+
+    LinkTarget *addAnchor(const QString &name)
+    {
+        LinkTarget *anchor = createLinkTarget(paragraph, 0, name);
+        settle();
+        return anchor;
+    }
+
+    void settle()
+    {
+        document->objectContext()->processPendingChanges();
+        test::drainMainQueue();
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<AnchorListPanel> openPanel()
+    {
+        auto panel = std::make_unique<AnchorListPanel>(document->objectContext(), [this](LinkTarget *anchor) {
+            chosen.append(anchor);
+        });
+        panel->setAttribute(Qt::WA_DeleteOnClose, false);
+        panel->show();
+        settle();
+        return panel;
+    }
+
+    Paragraph *paragraph = nullptr;
+    NotificationCenter::Subscription notices;
+    int noticeCount = 0;
+    QList<LinkTarget *> chosen;
+};
+
+TEST_F(AnchorListPanelTest, ListsAnchorsByNameAndFollowsRenames)
+{
+    LinkTarget *gamma = addAnchor(QStringLiteral("gamma"));
+    LinkTarget *alpha = addAnchor(QStringLiteral("alpha"));
+    auto panel = openPanel();
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Anchor List"));
+    ASSERT_EQ(panel->state().anchors(), (QList<LinkTarget *>{alpha, gamma}));
+    EXPECT_EQ(panel->nameField(alpha)->placeholderText(), QStringLiteral("Anchor Name"));
+
+    QLineEdit *field = panel->nameField(gamma);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("aa"));
+    settle();
+    EXPECT_EQ(gamma->name(), QStringLiteral("aa")) << "Every edit writes the name.";
+    EXPECT_EQ(panel->state().anchors(), (QList<LinkTarget *>{gamma, alpha})) << "The row moves to its sorted place.";
+    EXPECT_EQ(panel->nameField(gamma), field) << "The field being typed in survives the move.";
+
+    LinkTarget *later = addAnchor(QStringLiteral("zeta"));
+    EXPECT_EQ(panel->state().anchors().constLast(), later) << "New anchors show at once.";
+}
+
+// The target is the clicked row, else the focused name field; no target dims both buttons.
+TEST_F(AnchorListPanelTest, TheClickedRowWinsOverTheFocusedField)
+{
+    auto empty = openPanel();
+    EXPECT_FALSE(empty->deleteButton()->isEnabled());
+    EXPECT_FALSE(empty->selectButton()->isEnabled());
+    EXPECT_TRUE(empty->cancelButton()->isEnabled());
+    EXPECT_EQ(empty->gridAreaHeight(), AnchorListPanel::minimumGridHeight);
+    empty.reset();
+
+    LinkTarget *alpha = addAnchor(QStringLiteral("alpha"));
+    LinkTarget *beta = addAnchor(QStringLiteral("beta"));
+    auto panel = openPanel();
+    panel->activateWindow();
+    panel->nameField(beta)->setFocus();
+    settle();
+    EXPECT_EQ(panel->state().target(), beta);
+    EXPECT_TRUE(panel->isOutlined(beta));
+    EXPECT_TRUE(panel->selectButton()->isEnabled());
+
+    QTest::mouseClick(panel->nameField(alpha), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(panel->state().target(), alpha);
+    panel->nameField(beta)->setFocus();
+    settle();
+    EXPECT_EQ(panel->state().target(), alpha) << "A selected row takes precedence over a focused field.";
+    EXPECT_FALSE(panel->isOutlined(beta));
+
+    panel->selectButton()->click();
+    EXPECT_EQ(chosen, QList<LinkTarget *>{alpha});
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(AnchorListPanelTest, CancelClosesWithoutChoosing)
+{
+    LinkTarget *alpha = addAnchor(QStringLiteral("alpha"));
+    auto panel = openPanel();
+    panel->state().select(alpha);
+    panel->cancelButton()->click();
+    EXPECT_TRUE(chosen.isEmpty());
+    EXPECT_FALSE(panel->isVisible());
+}
+
+// One named step; undo and redo both change the store and post the notice after the change; the
+// selection is let go and never names the deleted anchor.
+TEST_F(AnchorListPanelTest, DeletingAnAnchorIsOneUndoStepThatNotifiesBothWays)
+{
+    LinkTarget *alpha = addAnchor(QStringLiteral("alpha"));
+    LinkTarget *beta = addAnchor(QStringLiteral("beta"));
+    undoManager.removeAllActions();
+    auto panel = openPanel();
+    panel->state().select(alpha);
+
+    int anchorsAtLastNotice = -1;
+    auto counting = NotificationCenter::defaultCenter().observe(
+        ModelNotification::linkTargetsChanged, document, [&](const Notification &) {
+            anchorsAtLastNotice = int(document->objectContext()->fetch<LinkTarget>(linkTargetsByNameFetchRequest())->size());
+        });
+
+    noticeCount = 0;
+    panel->deleteButton()->click();
+    settle();
+    EXPECT_TRUE(alpha->isDeleted());
+    EXPECT_EQ(panel->state().anchors(), QList<LinkTarget *>{beta});
+    EXPECT_EQ(panel->state().target(), nullptr);
+    EXPECT_FALSE(panel->selectButton()->isEnabled());
+    EXPECT_EQ(undoManager.undoActionName(), AnchorListPanelState::deleteActionName);
+    EXPECT_GE(noticeCount, 1);
+    EXPECT_EQ(anchorsAtLastNotice, 1);
+
+    noticeCount = 0;
+    ASSERT_TRUE(undoManager.undo());
+    settle();
+    EXPECT_FALSE(alpha->isDeleted());
+    EXPECT_GE(noticeCount, 1);
+    EXPECT_EQ(anchorsAtLastNotice, 2) << "The notice comes after the anchor is back.";
+    EXPECT_EQ(panel->state().anchors(), (QList<LinkTarget *>{alpha, beta}));
+    EXPECT_FALSE(undoManager.canUndo()) << "Undo takes back exactly the deletion.";
+
+    noticeCount = 0;
+    ASSERT_TRUE(undoManager.redo());
+    settle();
+    EXPECT_TRUE(alpha->isDeleted());
+    EXPECT_GE(noticeCount, 1);
+    EXPECT_EQ(anchorsAtLastNotice, 1) << "The notice comes after the anchor is gone again.";
+    EXPECT_EQ(panel->state().anchors(), QList<LinkTarget *>{beta});
+}
+
+TEST_F(AnchorListPanelTest, PlaceTextStopsAtTheFirstMissingLink)
+{
+    LinkTarget *anchor = addAnchor(QStringLiteral("alpha"));
+    const QString pageNumber = QString::number(page()->pageNumber());
+    EXPECT_EQ(AnchorListPanelState::placeText(*anchor),
+              QStringLiteral("%1.%2 - %3").arg(section()->number()).arg(chapter()->number()).arg(pageNumber));
+
+    Paragraph *child = createSubParagraph(paragraph);
+    ASSERT_NE(child, nullptr);
+    LinkTarget *nested = createLinkTarget(child, 0, QStringLiteral("nested"));
+    EXPECT_EQ(AnchorListPanelState::placeText(*nested), AnchorListPanelState::placeText(*anchor))
+        << "A sub-paragraph's anchor shows its outermost paragraph's page.";
+
+    Page *loose = page();
+    Chapter *owner = loose->chapter();
+    owner->setSection(nullptr);
+    EXPECT_EQ(AnchorListPanelState::placeText(*anchor), QStringLiteral("1 - %1").arg(loose->pageNumber()));
+    loose->setChapter(nullptr);
+    EXPECT_EQ(AnchorListPanelState::placeText(*anchor), QString::number(loose->pageNumber()));
+    paragraph->setPage(nullptr);
+    EXPECT_TRUE(AnchorListPanelState::placeText(*anchor).isEmpty());
+}
+
+TEST_F(AnchorListPanelTest, ManyAnchorsScrollInsideAFixedHeight)
+{
+    for (int index = 0; index < 40; ++index)
+        addAnchor(QStringLiteral("anchor %1").arg(index, 2, 10, QLatin1Char('0')));
+    auto panel = openPanel();
+    EXPECT_EQ(panel->gridAreaHeight(), AnchorListPanel::maximumGridHeight);
+    EXPECT_GT(panel->gridArea()->widget()->height(), AnchorListPanel::maximumGridHeight);
+    EXPECT_EQ(panel->gridArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+} // namespace
