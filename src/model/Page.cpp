@@ -197,7 +197,9 @@ Page *createPage(Chapter *chapter, Page *previous, Page *next)
     page->setPageSortNumber(sortnumbers::between(previous ? std::optional(previous->pageSortNumber()) : std::nullopt,
                                                  next ? std::optional(next->pageSortNumber()) : std::nullopt));
     page->setTitle(QStringLiteral("Title"));
-    createParagraphOnPage(page);
+    // The first paragraph numbers from 1, so a paragraph put before it later gets a number of its own.
+    if (Paragraph *first = createParagraphOnPage(page))
+        first->setParagraphSortNumber(1.0);
     return page;
 }
 

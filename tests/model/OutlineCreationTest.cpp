@@ -103,6 +103,7 @@ TEST_F(OutlineCreation, newSectionsChaptersAndPagesTakeTheMidpointOfTheirNeighbo
     for (const Page *page : {between, last}) {
         EXPECT_EQ(page->title(), QStringLiteral("Title"));
         EXPECT_EQ(page->paragraphs().size(), 1);
+        EXPECT_EQ(page->sortedParagraphs().value(0)->paragraphSortNumber(), 1.0);
     }
 
     // Without an owning document a section makes nothing; a chapter without a section neither.
