@@ -562,12 +562,10 @@ void ParagraphTextController::setTextIsEditing(bool editing)
     textIsEditing_ = editing;
     if (!editing)
         endTypingBurst();
-    QSizeF size = viewState_ ? viewState_->textViewSize() : fallbackTextViewSize;
-    size.rheight() += editing ? editingHeightChange : -editingHeightChange;
-    postToMain(this, [this, size] {
-        if (viewState_)
-            viewState_->setTextViewSize(size);
-    });
+    // The room for typing is part of every measurement while editing, so ending the edit takes it off
+    // the text's own height, not off whatever size was published last (which may have been measured
+    // without it).
+    updateTextViewSize();
 }
 
 double ParagraphTextController::availableWidth(const Paragraph *paragraph) const
@@ -586,7 +584,10 @@ void ParagraphTextController::updateTextViewSize()
     double width = availableWidth(shown);
     if (shown->note())
         width *= 1.0 - (viewState_ ? viewState_->relativeNoteWidth() : defaultNoteShare);
-    publishTextViewSize(view_ ? view_->textSize(width) : document_->textSize(width, {}));
+    QSizeF size = view_ ? view_->textSize(width) : document_->textSize(width, {});
+    if (textIsEditing_)
+        size.rheight() += editingHeightChange;
+    publishTextViewSize(size);
 }
 
 void ParagraphTextController::publishTextViewSize(const QSizeF &size)

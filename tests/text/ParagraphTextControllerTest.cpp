@@ -244,6 +244,10 @@ TEST_F(ParagraphTextControllerTest, SizesArePublishedOnlyBeyondOnePointAndEditin
     controller->setTextIsEditing(true);
     drainMainQueue();
     EXPECT_EQ(state.size.height(), measured.height() + 50);
+    // A measurement while editing keeps the room; ending the edit gives the text's own height back.
+    controller->updateTextViewSize();
+    drainMainQueue();
+    EXPECT_EQ(state.size.height(), measured.height() + 50);
     controller->setTextIsEditing(false);
     drainMainQueue();
     EXPECT_EQ(state.size.height(), measured.height());
