@@ -7,12 +7,13 @@
 
 namespace qw {
 
-TOCSectionColumn::TOCSectionColumn(TOCLineEnv env, int spacing, QWidget *parent)
+TOCSectionColumn::TOCSectionColumn(TOCLineEnv env, int spacing, QWidget *parent, std::optional<int> sectionLineLimit)
     : QWidget(parent)
     , env_(std::move(env))
     , column_(new QVBoxLayout(this))
     , sectionLines_(column_)
     , listPageLines_(new DynamicPagesLines(env_.outline, this))
+    , sectionLineLimit_(sectionLineLimit)
 {
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(spacing);
@@ -27,6 +28,10 @@ void TOCSectionColumn::refresh()
     QList<DisplayableID> keys;
     for (const Section *section : sections)
         keys.append(section->id());
+    sectionsWithoutLines_ = sectionLineLimit_ && keys.size() > *sectionLineLimit_;
+    if (sectionsWithoutLines_)
+        keys.resize(*sectionLineLimit_);
+    listPageLines_->setVisible(!sectionsWithoutLines_);
     const TOCLineEnv env = env_;
     sectionLines_.reconcile(keys, [env, sections](const DisplayableID &key) -> SectionHeaderLine * {
         for (Section *section : sections) {
@@ -40,6 +45,14 @@ void TOCSectionColumn::refresh()
             line->scheduleRefresh();
     }
     listPageLines_->refresh();
+}
+
+void TOCSectionColumn::makeMoreSectionLines(int count)
+{
+    if (!sectionsWithoutLines_ || !sectionLineLimit_)
+        return;
+    *sectionLineLimit_ += count;
+    refresh();
 }
 
 SectionHeaderLine *TOCSectionColumn::sectionLine(const DisplayableID &id) const

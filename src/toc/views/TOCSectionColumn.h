@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QVBoxLayout;
 
 namespace qw {
@@ -14,15 +16,19 @@ class SectionHeaderLine;
 
 // The body the table-of-contents page and its printed form share: one section line per section of the
 // document (hidden ones included, in order, kept by identity across refreshes), then the lines of the
-// list pages that have entries.
+// list pages that have entries. With a limit of section lines only the first sections get lines (the page
+// makes more as its reader scrolls towards them) and the list-page lines wait until every section has one.
 class TOCSectionColumn : public QWidget
 {
     Q_OBJECT
 
 public:
-    TOCSectionColumn(TOCLineEnv env, int spacing, QWidget *parent = nullptr);
+    TOCSectionColumn(TOCLineEnv env, int spacing, QWidget *parent = nullptr,
+                     std::optional<int> sectionLineLimit = std::nullopt);
 
     void refresh();
+    bool hasSectionsWithoutLines() const { return sectionsWithoutLines_; }
+    void makeMoreSectionLines(int count);
 
     SectionHeaderLine *sectionLine(const DisplayableID &id) const;
     qsizetype sectionLineCount() const { return sectionLines_.size(); }
@@ -33,6 +39,8 @@ private:
     QVBoxLayout *column_;
     KeyedChildList<SectionHeaderLine> sectionLines_;
     DynamicPagesLines *listPageLines_;
+    std::optional<int> sectionLineLimit_;
+    bool sectionsWithoutLines_ = false;
 };
 
 } // namespace qw

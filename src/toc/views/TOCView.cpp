@@ -8,6 +8,8 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qw {
@@ -36,7 +38,9 @@ TOCView::TOCView(TableOfContentObject &tocObject, ViewEnv env, QWidget *parent)
         if (weak)
             weak->publishSelections();
     };
-    sections_ = new TOCSectionColumn(TOCLineEnv{outline, state_}, style()->layoutSpacing(QSizePolicy::DefaultType, QSizePolicy::DefaultType, Qt::Vertical));
+    sections_ = new TOCSectionColumn(TOCLineEnv{outline, state_},
+                                     style()->layoutSpacing(QSizePolicy::DefaultType, QSizePolicy::DefaultType, Qt::Vertical),
+                                     nullptr, sectionLineBatch);
 
     pageColumn_->setSpacing(0);
     pageColumn_->addWidget(header_);
@@ -50,6 +54,10 @@ TOCView::TOCView(TableOfContentObject &tocObject, ViewEnv env, QWidget *parent)
     scrollArea_->setWidget(sections_);
     scrollArea_->viewport()->setAutoFillBackground(false);
     sections_->setAutoFillBackground(false);
+
+    QScrollBar *scrollBar = scrollArea_->verticalScrollBar();
+    connect(scrollBar, &QScrollBar::rangeChanged, this, &TOCView::makeLinesNearTheFold);
+    connect(scrollBar, &QScrollBar::valueChanged, this, &TOCView::makeLinesNearTheFold);
 
     observe(&tocObject_, &TableOfContentObject::objectWillChange);
     observe(state_, &TOCViewState::objectWillChange);
@@ -69,6 +77,21 @@ void TOCView::refresh()
     title_->setFont(scaledTitleFont(outline.defaults().tocTitleFont(), env().scaleFactor()).toQFont());
     header_->refresh(env().document);
     sections_->refresh();
+}
+
+// A long document's sections get their lines as the reader comes within a screen of the last line made,
+// so the page opens without building thousands of lines nobody sees yet.
+void TOCView::makeLinesNearTheFold()
+{
+    const QScrollBar *scrollBar = scrollArea_->verticalScrollBar();
+    const int screen = scrollArea_->viewport()->height();
+    if (moreLinesPending_ || !sections_->hasSectionsWithoutLines() || scrollBar->value() + screen < scrollBar->maximum())
+        return;
+    moreLinesPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        moreLinesPending_ = false;
+        sections_->makeMoreSectionLines(sectionLineBatch);
+    });
 }
 
 void TOCView::publishSelections()

@@ -21,6 +21,10 @@ class TOCView : public RefreshingView
     Q_OBJECT
 
 public:
+    // How many section lines the page makes at first, and how many more each time its reader scrolls
+    // within a screen of the last one made.
+    static constexpr int sectionLineBatch = 12;
+
     TOCView(TableOfContentObject &tocObject, ViewEnv env, QWidget *parent = nullptr);
 
     TOCViewState *viewState() const { return state_; }
@@ -36,6 +40,7 @@ protected:
 
 private:
     void publishSelections();
+    void makeLinesNearTheFold();
 
     TableOfContentObject &tocObject_;
     TOCViewState *state_;
@@ -44,6 +49,7 @@ private:
     QLabel *title_;
     QScrollArea *scrollArea_;
     TOCSectionColumn *sections_ = nullptr;
+    bool moreLinesPending_ = false;
 };
 
 // The gap above the header line of a generated page: the page border less 10 points, never negative.

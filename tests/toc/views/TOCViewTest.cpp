@@ -17,6 +17,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace qw;
 
@@ -192,9 +194,44 @@ TEST_F(TOCViewTest, PrintedContentsOpenWhatTheWindowShowsOrEverything)
     ASSERT_NE(chapterLine, nullptr);
     EXPECT_NE(childLine<TOCViewPageHeaderLine>(chapterLine, pages[3]), nullptr);
     EXPECT_GT(height, asShown->layoutForWidth(500));
+    whole->grab().save(QStringLiteral("/tmp/look/toc-print.png"));
     const std::optional<int> lineBreak = whole->lineBreakAtOrAbove(height - 1);
     ASSERT_TRUE(lineBreak.has_value());
     EXPECT_LE(*lineBreak, height);
+}
+
+} // namespace
+
+namespace {
+
+// A long document gets section lines as the reader scrolls near them; the list-page lines wait for the
+// last section, and the printed form makes every line at once.
+TEST_F(TOCViewTest, SectionLinesComeAsTheReaderScrollsNearThem)
+{
+    ObjectContext &context = *document->objectContext();
+    for (int index = 0; index < 3 * TOCView::sectionLineBatch; ++index)
+        test::insertSection(context, 3 + index);
+    context.processPendingChanges();
+    const QList<Section *> sections = document->sortedSections();
+
+    auto view = makeView();
+    view->show();
+    settle(*view);
+    EXPECT_LT(view->sections()->sectionLineCount(), sections.size());
+    EXPECT_EQ(sectionLine(*view, sections.constLast()), nullptr);
+    EXPECT_TRUE(view->sections()->listPageLines()->isHidden());
+
+    QScrollBar *scrollBar = view->listArea()->verticalScrollBar();
+    for (int round = 0; round < 20 && view->sections()->hasSectionsWithoutLines(); ++round) {
+        scrollBar->setValue(scrollBar->maximum());
+        settle(*view);
+    }
+    EXPECT_EQ(view->sections()->sectionLineCount(), sections.size());
+    EXPECT_NE(sectionLine(*view, sections.constLast()), nullptr);
+    EXPECT_FALSE(view->sections()->listPageLines()->isHidden());
+
+    PagePrint_TOCView printed(tocObject(), PrintedViewContext{document, 1.0, false, 500, window.windowViewsStates()});
+    EXPECT_EQ(printed.findChildren<SectionHeaderLine *>().size(), sections.size());
 }
 
 } // namespace
