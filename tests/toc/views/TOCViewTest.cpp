@@ -194,7 +194,6 @@ TEST_F(TOCViewTest, PrintedContentsOpenWhatTheWindowShowsOrEverything)
     ASSERT_NE(chapterLine, nullptr);
     EXPECT_NE(childLine<TOCViewPageHeaderLine>(chapterLine, pages[3]), nullptr);
     EXPECT_GT(height, asShown->layoutForWidth(500));
-    whole->grab().save(QStringLiteral("/tmp/look/toc-print.png"));
     const std::optional<int> lineBreak = whole->lineBreakAtOrAbove(height - 1);
     ASSERT_TRUE(lineBreak.has_value());
     EXPECT_LE(*lineBreak, height);
