@@ -131,9 +131,9 @@ qint64 ListOfLinkTargetsObject::numberOfEntries() const
     return const_cast<ListOfLinkTargetsObject *>(this)->linkTargets().size();
 }
 
-Page *ListOfLinkTargetsObject::lastPage() const
+Displayable *ListOfLinkTargetsObject::lastContentDisplayable() const
 {
-    return listpagewalk::lastPageOfDocument(document_);
+    return listpagewalk::lastContentDisplayable(document_);
 }
 
 QMetaObject::Connection ListOfLinkTargetsObject::onObjectWillChange(const QObject *context,
@@ -151,7 +151,7 @@ Displayable *ListOfLinkTargetsObject::previousDisplayable(PageController *pageCo
 {
     if (Displayable *list = listpagewalk::previousListWithEntries(pageController, DynamicPageType::listOfLinkTargets))
         return list;
-    return lastPage();
+    return lastContentDisplayable();
 }
 
 qint64 ListOfLinkTargetsObject::pageNumber() const

@@ -38,8 +38,9 @@ public:
     // Whether the order is kept (for tests of the notification filter).
     bool holdsOrder() const { return linkTargetIDs_.has_value(); }
 
-    // The page after which the list comes when no other list page precedes it.
-    Page *lastPage() const;
+    // What the list follows when no other list page precedes it: the last page, else the last chapter or
+    // section, else the table of contents.
+    Displayable *lastContentDisplayable() const;
 
     QMetaObject::Connection onObjectWillChange(const QObject *context, std::function<void()> receiver) override;
     // The search results when they have entries.

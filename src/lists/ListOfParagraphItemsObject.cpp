@@ -40,18 +40,7 @@ QList<ParagraphItem *> ListOfParagraphItemsObject::items() const
 
 Displayable *ListOfParagraphItemsObject::lastContentDisplayable() const
 {
-    if (!document_)
-        return nullptr;
-    const QList<Section *> sections = document_->sortedSections();
-    if (sections.isEmpty())
-        return tableOfContentPage(document_->pageController());
-    Section *last = sections.constLast();
-    Chapter *chapter = last->lastChapter();
-    if (!chapter)
-        return last;
-    if (Page *page = chapter->lastPage())
-        return page;
-    return chapter;
+    return listpagewalk::lastContentDisplayable(document_);
 }
 
 QMetaObject::Connection ListOfParagraphItemsObject::onObjectWillChange(const QObject *context,

@@ -79,9 +79,9 @@ void ListOfSearchResultsObject::endSearch()
     emit searchingChanged();
 }
 
-Page *ListOfSearchResultsObject::lastPage() const
+Displayable *ListOfSearchResultsObject::lastContentDisplayable() const
 {
-    return listpagewalk::lastPageOfDocument(document_);
+    return listpagewalk::lastContentDisplayable(document_);
 }
 
 QMetaObject::Connection ListOfSearchResultsObject::onObjectWillChange(const QObject *context,
@@ -94,7 +94,7 @@ Displayable *ListOfSearchResultsObject::previousDisplayable(PageController *page
 {
     if (Displayable *list = listpagewalk::previousListWithEntries(pageController, DynamicPageType::listOfSearchResults))
         return list;
-    return lastPage();
+    return lastContentDisplayable();
 }
 
 qint64 ListOfSearchResultsObject::pageNumber() const

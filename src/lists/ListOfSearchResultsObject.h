@@ -58,8 +58,9 @@ public:
 
     qint64 numberOfEntries() const override { return searchResults_.size(); }
 
-    // The last page of the last chapter of the last section, hidden or not; null when there is none.
-    Page *lastPage() const;
+    // What the page follows when no list page precedes it: the last page, else the last chapter or section,
+    // else the table of contents.
+    Displayable *lastContentDisplayable() const;
 
     QMetaObject::Connection onObjectWillChange(const QObject *context, std::function<void()> receiver) override;
     Displayable *nextDisplayable(PageController *) override { return nullptr; }

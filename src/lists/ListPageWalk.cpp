@@ -42,11 +42,20 @@ Displayable *nextListWithEntries(const PageController *pageController, DynamicPa
     return nullptr;
 }
 
-Page *lastPageOfDocument(const OwningDocument *document)
+Displayable *lastContentDisplayable(const OwningDocument *document)
 {
-    const QList<Section *> sections = document ? document->sortedSections() : QList<Section *>{};
-    const Chapter *chapter = sections.isEmpty() ? nullptr : sections.constLast()->lastChapter();
-    return chapter ? chapter->lastPage() : nullptr;
+    if (!document)
+        return nullptr;
+    const QList<Section *> sections = document->sortedSections();
+    if (sections.isEmpty())
+        return tableOfContentPage(document->pageController());
+    Section *last = sections.constLast();
+    Chapter *chapter = last->lastChapter();
+    if (!chapter)
+        return last;
+    if (Page *page = chapter->lastPage())
+        return page;
+    return chapter;
 }
 
 qint64 pageNumberAfter(const Displayable *previous)

@@ -18,9 +18,10 @@ Displayable *previousListWithEntries(const PageController *pageController, Dynam
 // The nearest list page with entries after `type` (up to the search results); null when there is none.
 Displayable *nextListWithEntries(const PageController *pageController, DynamicPageType type);
 
-// The last page of the last chapter of the document's last section, hidden or not; null when a step of
-// that chain yields nothing.
-Page *lastPageOfDocument(const OwningDocument *document);
+// What the first list page follows: the last page of the last chapter of the document's last section
+// (hidden or not), else that chapter, else that section, else the table of contents; null without a
+// document.
+Displayable *lastContentDisplayable(const OwningDocument *document);
 
 // A list page's page number: one more than its previous displayable's, 1 when there is none.
 qint64 pageNumberAfter(const Displayable *previous);

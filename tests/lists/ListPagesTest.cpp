@@ -110,15 +110,17 @@ TEST_F(ListPagesTest, WhatPrecedesTheListPagesWithoutPagesChaptersOrSections)
     context->deleteObject(p1).ok();
     context->deleteObject(p2).ok();
     EXPECT_EQ(tableList->lastContentDisplayable(), chapter);
-    EXPECT_EQ(anchors()->lastPage(), nullptr);
-    EXPECT_EQ(anchors()->previousDisplayable(pageController.get()), nullptr) << "the anchors do not fall back";
-    EXPECT_EQ(anchors()->pageNumber(), 1);
+    EXPECT_EQ(anchors()->previousDisplayable(pageController.get()), chapter)
+        << "The anchors fall back like the other lists, never to page 1 by accident.";
+    EXPECT_EQ(anchors()->pageNumber(), chapter->pageNumber() + 1);
+    EXPECT_EQ(searchResults()->lastContentDisplayable(), chapter);
 
     context->deleteObject(chapter).ok();
     EXPECT_EQ(tableList->lastContentDisplayable(), section);
     context->deleteObject(section).ok();
     EXPECT_EQ(lists->previousDisplayable(pageController.get()), pageController->dynamicPage(DynamicPageType::tableOfContent));
     EXPECT_EQ(lists->pageNumber(), 2);
+    EXPECT_EQ(anchors()->lastContentDisplayable(), pageController->dynamicPage(DynamicPageType::tableOfContent));
 }
 
 TEST_F(ListPagesTest, PageNumbersAreKeptForTenSeconds)
