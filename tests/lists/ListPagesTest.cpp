@@ -123,18 +123,25 @@ TEST_F(ListPagesTest, WhatPrecedesTheListPagesWithoutPagesChaptersOrSections)
     EXPECT_EQ(anchors()->lastContentDisplayable(), pageController->dynamicPage(DynamicPageType::tableOfContent));
 }
 
-TEST_F(ListPagesTest, PageNumbersAreKeptForTenSeconds)
+// A list page's number is kept for ten seconds while only items change; a change of the outline (a page
+// added) gives the new number at once.
+TEST_F(ListPagesTest, PageNumbersAreKeptForTenSecondsUnlessTheOutlineChanges)
 {
     auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
     VolatileBufferClock::setForTesting([&now] { return now; });
     addTable(first);
+    context->processPendingChanges();
     auto *figures = list<ListOfFiguresObject>(DynamicPageType::listOfFigures);
     EXPECT_EQ(figures->pageNumber(), 7);
     context->deleteObject(tables()->items().constFirst()).ok();
+    context->processPendingChanges();
     now += std::chrono::seconds(9);
     EXPECT_EQ(figures->pageNumber(), 7);
     now += std::chrono::seconds(2);
     EXPECT_EQ(figures->pageNumber(), 6);
+    makePage(chapter, 3.0);
+    context->processPendingChanges();
+    EXPECT_EQ(figures->pageNumber(), 7);
     VolatileBufferClock::setForTesting({});
 
     ListOfFiguresObject detached;
