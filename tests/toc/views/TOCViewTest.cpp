@@ -2,6 +2,7 @@
 
 #include "model/Figure.h"
 #include "model/PageController.h"
+#include "model/StructurePasteboard.h"
 #include "support/OutlineBuilder.h"
 #include "toc/views/DynamicPagesLines.h"
 #include "toc/views/PagePrint_TOCView.h"
@@ -17,6 +18,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -231,6 +234,51 @@ TEST_F(TOCViewTest, SectionLinesComeAsTheReaderScrollsNearThem)
 
     PagePrint_TOCView printed(tocObject(), PrintedViewContext{document, 1.0, false, 500, window.windowViewsStates()});
     EXPECT_EQ(printed.findChildren<SectionHeaderLine *>().size(), sections.size());
+}
+
+} // namespace
+
+namespace {
+
+// Enter, move and drop as a drag over the line's header would: the enter picks the widget that takes the
+// rest.
+void dragOntoLine(QWidget *header, const QMimeData &data, double y)
+{
+    QDragEnterEvent enter(QPoint(10, qRound(y)), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(header, &enter);
+    QDragMoveEvent move(QPoint(10, qRound(y)), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(header, &move);
+    QDropEvent drop(QPointF(10, y), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(header, &drop);
+}
+
+// A page dragged from one chapter onto the upper half of the first page line of another lands first there,
+// although both pages carry the same sort number; a chapter dropped on a page line is refused.
+TEST_F(TOCViewTest, APageDroppedOnAnotherChaptersPageLineLandsBesideIt)
+{
+    auto view = makeView();
+    view->show();
+    SectionHeaderLine *first = sectionLine(*view, section());
+    first->tap(Qt::AltModifier);
+    settle(*view);
+    auto *chapterLine = childLine<TOCViewChapterHeaderLine>(first, chapter());
+    auto *targetLine = childLine<TOCViewPageHeaderLine>(chapterLine, pages[0]);
+    ASSERT_NE(targetLine, nullptr);
+    ASSERT_EQ(pages[0]->pageSortNumber(), pages[2]->pageSortNumber()) << "The fixture needs a tie.";
+
+    const std::unique_ptr<QMimeData> chapterData = StructurePasteboard::mimeData(*secondChapter);
+    dragOntoLine(targetLine->row()->headerWidget(), *chapterData, 1);
+    settle(*view);
+    EXPECT_EQ(secondChapter->section(), section());
+    EXPECT_EQ(pages[0]->chapter(), chapter());
+
+    const std::unique_ptr<QMimeData> pageData = StructurePasteboard::mimeData(*pages[2]);
+    dragOntoLine(targetLine->row()->headerWidget(), *pageData, 1);
+    settle(*view);
+    EXPECT_EQ(pages[2]->chapter(), chapter());
+    EXPECT_EQ(chapter()->sortedPages(), (QList<Page *>{pages[2], pages[0], pages[1]}));
+    EXPECT_EQ(secondChapter->sortedPages(), QList<Page *>{pages[3]});
+    EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("Move Page"));
 }
 
 } // namespace
