@@ -97,10 +97,11 @@ Status PdfPageWriter::printObject(PrintView &view)
 
 void PdfPageWriter::paintSlice(PrintView &view, int top, int bottom)
 {
-    // Straight onto the PDF painter: widgets draw their text as text.
+    // Straight onto the PDF painter: widgets draw their text as text. The source region alone limits
+    // what is drawn to the slice: a clip set on the painter beforehand would make Qt clip the lines
+    // nested inside other lines at the wrong place, so that only parts of them printed.
     const QRegion slice(0, top, std::max(1, view.width()), bottom - top);
     painter_->save();
-    painter_->setClipRect(QRect(0, 0, slice.boundingRect().width(), bottom - top));
     view.render(painter_.get(), QPoint(0, 0), slice, QWidget::DrawChildren);
     painter_->restore();
 }
