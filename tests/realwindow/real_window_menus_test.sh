@@ -13,25 +13,7 @@ begin_real_window_test "$@"
 
 package="$documents/Atlas.qwr"
 store="$package/contents.qwrsq"
-
-store_query() {
-  sqlite3 -readonly -batch -noheader "$store" "$1"
-}
-
-shown_object() {
-  local window
-  window=$(xdotool search --onlyvisible --name "^Atlas\\*?\$" 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] || return 0
-  xprop -id "$window" _NET_WM_ICON_NAME 2>/dev/null | sed -n 's/^_NET_WM_ICON_NAME([A-Z_0-9]*) = "\(.*\)"$/\1/p'
-}
-
-shows() {
-  [[ "$(shown_object)" == $1 ]]
-}
-
-expect_shown() {
-  wait_until "the window shows \"$(shown_object)\" instead of \"$1\"" shows "$1"
-}
+document_window="^Atlas\\*?\$"
 
 failure_details() {
   echo "Shown: $(shown_object)"

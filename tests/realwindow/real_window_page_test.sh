@@ -12,24 +12,10 @@ require_tools xprop sqlite3
 begin_real_window_test "$@"
 
 store="$documents/Notes.qwr/contents.qwrsq"
+document_window="^Notes\$"
 first_text="Alpha words typed by hand"
 second_text="Beta words typed by hand"
 note_text="Side remark typed by hand"
-
-shown_object() {
-  local window
-  window=$(xdotool search --onlyvisible --name "^Notes\$" 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] || return 0
-  xprop -id "$window" _NET_WM_ICON_NAME 2>/dev/null | sed -n 's/^_NET_WM_ICON_NAME([A-Z_0-9]*) = "\(.*\)"$/\1/p'
-}
-
-shows() {
-  [[ "$(shown_object)" == $1 ]]
-}
-
-expect_shown() {
-  wait_until "the window shows \"$(shown_object)\" instead of \"$1\"" shows "$1"
-}
 
 # How many rows of the store's table hold the text in their stored rich text.
 rows_holding() {

@@ -12,21 +12,7 @@ require_tools xprop sqlite3 python3
 begin_real_window_test "$@"
 
 store="$documents/Biology.qwr/contents.qwrsq"
-
-shown_object() {
-  local window
-  window=$(xdotool search --onlyvisible --name "^Biology\$" 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] || return 0
-  xprop -id "$window" _NET_WM_ICON_NAME 2>/dev/null | sed -n 's/^_NET_WM_ICON_NAME([A-Z_0-9]*) = "\(.*\)"$/\1/p'
-}
-
-shows() {
-  [[ "$(shown_object)" == $1 ]]
-}
-
-expect_shown() {
-  wait_until "the window shows \"$(shown_object)\" instead of \"$1\"" shows "$1"
-}
+document_window="^Biology\$"
 
 # Replaces the text of the new document's one paragraph ("Content", in the stored form of a rich text)
 # with another text of the same attributes, and names the paragraph.

@@ -6,6 +6,11 @@
 #   launch_program [argument...]     starts the binary in the background ($app_pid), its output in the log
 #   quit_program                     Ctrl+Q, then checks that the program ended with status 0
 #   screenshot, fail, wait_for_window, wait_until, choose_in_panel, is_sqlite_store, no_working_copies_left
+#   store_query SQL                  reads the store $store (the script sets it) as it lies on disk
+#   shown_object, shows PATTERN, expect_shown PATTERN
+#                                    the page the document window shows, named in its icon text
+#                                    (_NET_WM_ICON_NAME, which Qt sets); the script sets $document_window,
+#                                    the window's title as an xdotool pattern ("^Biology\$")
 # Each step waits for a window by its title; a step that times out fails the test with a screenshot. A
 # script may set step_timeout (seconds, 20 unless set) and define failure_details, which fail() calls to
 # print what else helps to understand a failure.
@@ -140,4 +145,23 @@ is_sqlite_store() {
 
 no_working_copies_left() {
   [ -z "$(find "$working_copies" -mindepth 1 -maxdepth 1 -name '*.qwr' 2>/dev/null)" ]
+}
+
+store_query() {
+  sqlite3 -readonly -batch -noheader "$store" "$1"
+}
+
+shown_object() {
+  local window
+  window=$(xdotool search --onlyvisible --name "$document_window" 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ] || return 0
+  xprop -id "$window" _NET_WM_ICON_NAME 2>/dev/null | sed -n 's/^_NET_WM_ICON_NAME([A-Z_0-9]*) = "\(.*\)"$/\1/p'
+}
+
+shows() {
+  [[ "$(shown_object)" == $1 ]]
+}
+
+expect_shown() {
+  wait_until "the window shows \"$(shown_object)\" instead of \"$1\"" shows "$1"
 }
