@@ -34,6 +34,12 @@ public:
     // False while the view still waits for content (an image that is loading); the run waits for it.
     virtual bool isReadyToPrint() const { return true; }
 
+protected:
+    // For views that are one layout: fixes the width, lays the layout out at it, fixes the height it needs
+    // (at least 1) and places the parts in their room (a view that is not shown gets no resize events).
+    // Returns the height.
+    int fitLayoutToWidth(int width);
+
 signals:
     void heightChanged(int height);
     void becameReadyToPrint();

@@ -45,15 +45,7 @@ PagePrint_ListOfLinkTargetsView::PagePrint_ListOfLinkTargetsView(ListOfLinkTarge
 
 int PagePrint_ListOfLinkTargetsView::layoutForWidth(int width)
 {
-    setFixedWidth(width);
-    layout()->activate();
-    int needed = layout()->totalHeightForWidth(width);
-    if (needed < 0)
-        needed = layout()->totalSizeHint().height();
-    const int height = std::max(1, needed);
-    setFixedHeight(height);
-    layout()->activate();
-    return height;
+    return fitLayoutToWidth(width);
 }
 
 std::optional<int> PagePrint_ListOfLinkTargetsView::lineBreakAtOrAbove(int y) const

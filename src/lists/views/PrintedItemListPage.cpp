@@ -67,18 +67,9 @@ void PrintedItemListPage::listDidChange()
 
 int PrintedItemListPage::layoutForWidth(int width)
 {
-    setFixedWidth(width);
     // Lines added since the last layout count before their own layout request has come round.
     lines_->layout()->activate();
-    layout()->invalidate();
-    layout()->activate();
-    int needed = layout()->totalHeightForWidth(width);
-    if (needed < 0)
-        needed = layout()->totalSizeHint().height();
-    const int height = std::max(1, needed);
-    setFixedHeight(height);
-    // A view that is not shown gets no resize events: its parts are placed in their new room here.
-    layout()->setGeometry(rect());
+    const int height = fitLayoutToWidth(width);
     lines_->layout()->setGeometry(lines_->rect());
     return height;
 }

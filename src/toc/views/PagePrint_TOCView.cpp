@@ -70,15 +70,7 @@ int PagePrint_TOCView::layoutForWidth(int width)
         if (!pending)
             break;
     }
-    setFixedWidth(width);
-    layout()->activate();
-    int needed = layout()->totalHeightForWidth(width);
-    if (needed < 0)
-        needed = layout()->totalSizeHint().height();
-    const int height = std::max(1, needed);
-    setFixedHeight(height);
-    layout()->activate();
-    return height;
+    return fitLayoutToWidth(width);
 }
 
 std::optional<int> PagePrint_TOCView::lineBreakAtOrAbove(int y) const
