@@ -42,14 +42,7 @@ void ChapterViewPageHeaderLine::refreshLine()
     setSelected(state_->selectedPages.contains(page_));
     if (!isOpen())
         return;
-    QHash<DisplayableID, Paragraph *> paragraphs;
-    QList<DisplayableID> keys;
-    for (Paragraph *paragraph : page_->sortedParagraphs()) {
-        keys << paragraph->id();
-        paragraphs.insert(paragraph->id(), paragraph);
-    }
-    showChildLines(keys, [this, &paragraphs](const DisplayableID &id) -> QWidget * {
-        Paragraph *paragraph = paragraphs.value(id);
+    showChildLinesFor(page_->sortedParagraphs(), [this](Paragraph *paragraph) -> QWidget * {
         return new ChapterViewParagraphHeaderLine(sharedContext(), state_, paragraph,
                                                   printOpenBinding(context(), state_->paragraphDisplayBinding(paragraph)));
     });

@@ -42,14 +42,7 @@ void ChapterViewParagraphHeaderLine::refreshLine()
     setSelected(state_->selectedParagraphs.contains(paragraph_));
     if (!isOpen())
         return;
-    QHash<DisplayableID, Paragraph *> children;
-    QList<DisplayableID> keys;
-    for (Paragraph *child : paragraph_->sortedChildren()) {
-        keys << child->id();
-        children.insert(child->id(), child);
-    }
-    showChildLines(keys, [this, &children](const DisplayableID &id) -> QWidget * {
-        Paragraph *child = children.value(id);
+    showChildLinesFor(paragraph_->sortedChildren(), [this](Paragraph *child) -> QWidget * {
         return new ChapterViewParagraphHeaderLine(sharedContext(), state_, child,
                                                   printOpenBinding(context(), state_->paragraphDisplayBinding(child)));
     });

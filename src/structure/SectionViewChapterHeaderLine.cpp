@@ -67,14 +67,7 @@ void SectionViewChapterHeaderLine::refreshLine()
     setSelected(!hidden && state_->selectedChapters.contains(chapter_));
     if (!isOpen())
         return;
-    QHash<DisplayableID, Page *> pages;
-    QList<DisplayableID> keys;
-    for (Page *page : chapter_->sortedPages()) {
-        keys << page->id();
-        pages.insert(page->id(), page);
-    }
-    showChildLines(keys, [this, &pages](const DisplayableID &id) -> QWidget * {
-        Page *page = pages.value(id);
+    showChildLinesFor(chapter_->sortedPages(), [this](Page *page) -> QWidget * {
         return new SectionViewPageHeaderLine(sharedContext(), state_, page,
                                              printOpenBinding(context(), state_->pageDisplayBinding(page)));
     });

@@ -45,14 +45,8 @@ void SectionViewPageHeaderLine::refreshLine()
     setSelected(state_->selectedPages.contains(page_));
     if (!isOpen())
         return;
-    QHash<DisplayableID, Paragraph *> paragraphs;
-    QList<DisplayableID> keys;
-    for (Paragraph *paragraph : page_->sortedParagraphs()) {
-        keys << paragraph->id();
-        paragraphs.insert(paragraph->id(), paragraph);
-    }
-    showChildLines(keys, [this, &paragraphs](const DisplayableID &id) -> QWidget * {
-        return new SectionViewParagraphHeaderLine(sharedContext(), paragraphs.value(id));
+    showChildLinesFor(page_->sortedParagraphs(), [this](Paragraph *paragraph) -> QWidget * {
+        return new SectionViewParagraphHeaderLine(sharedContext(), paragraph);
     });
 }
 

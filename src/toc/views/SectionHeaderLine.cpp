@@ -62,17 +62,9 @@ void SectionHeaderLine::refreshLine()
     setChildIndent(env_.paragraphIndent());
     if (!isOpen())
         return;
-    QList<DisplayableID> keys;
-    for (const Chapter *chapter : section_->sortedChapters())
-        keys.append(chapter->id());
-    const TOCLineEnv env = env_;
-    Section *section = section_;
-    showChildLines(keys, [env, section](const DisplayableID &key) -> QWidget * {
-        for (Chapter *chapter : section->sortedChapters()) {
-            if (chapter->id() == key && env.state)
-                return new TOCViewChapterHeaderLine(chapter, env, env.childOpen(env.state->chapterDisplayBinding(chapter)));
-        }
-        return nullptr;
+    showChildLinesFor(section_->sortedChapters(), [this](Chapter *chapter) -> QWidget * {
+        return env_.state ? new TOCViewChapterHeaderLine(chapter, env_, env_.childOpen(env_.state->chapterDisplayBinding(chapter)))
+                          : nullptr;
     });
 }
 

@@ -71,17 +71,8 @@ void TOCViewChapterHeaderLine::refreshLine()
     setChildIndent(env_.paragraphIndent());
     if (!isOpen())
         return;
-    QList<DisplayableID> keys;
-    for (const Page *page : chapter_->sortedPages())
-        keys.append(page->id());
-    const TOCLineEnv env = env_;
-    Chapter *chapter = chapter_;
-    showChildLines(keys, [env, chapter](const DisplayableID &key) -> QWidget * {
-        for (Page *page : chapter->sortedPages()) {
-            if (page->id() == key && env.state)
-                return new TOCViewPageHeaderLine(page, env, env.childOpen(env.state->pageDisplayBinding(page)));
-        }
-        return nullptr;
+    showChildLinesFor(chapter_->sortedPages(), [this](Page *page) -> QWidget * {
+        return env_.state ? new TOCViewPageHeaderLine(page, env_, env_.childOpen(env_.state->pageDisplayBinding(page))) : nullptr;
     });
 }
 

@@ -55,18 +55,8 @@ void TOCViewPageHeaderLine::refreshLine()
     setChildIndent(env_.paragraphIndent());
     if (!isOpen())
         return;
-    QList<DisplayableID> keys;
-    for (const Paragraph *paragraph : page_->sortedParagraphs())
-        keys.append(paragraph->id());
-    const TOCLineEnv env = env_;
-    Page *page = page_;
-    showChildLines(keys, [env, page](const DisplayableID &key) -> QWidget * {
-        for (Paragraph *paragraph : page->sortedParagraphs()) {
-            if (paragraph->id() == key)
-                return new TOCViewParagraphHeaderLine(paragraph, env);
-        }
-        return nullptr;
-    });
+    showChildLinesFor(page_->sortedParagraphs(),
+                      [this](Paragraph *paragraph) -> QWidget * { return new TOCViewParagraphHeaderLine(paragraph, env_); });
 }
 
 OutlineTapActions TOCViewPageHeaderLine::tapRule()
