@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# Drives the real Quirewright binary in Xvfb with xdotool through the table of contents: a new document
+# whose section gets a second chapter (chapter 1 holds pages A and B, chapter 2 pages C and D, written
+# into the package's store while the program is not running). The contents are shown and opened to every
+# level, a page is shown by a click on its page number, page C's line is dragged onto the upper half of
+# page A's line, and the saved store must then hold C first in chapter 1. The window names the object it
+# shows in its icon text.
+#   real_window_toc_test.sh <quirewright binary> <folder for screenshots and logs>
+set -euo pipefail
+
+source "$(dirname "${BASH_SOURCE[0]}")/real_window_support.sh"
+require_tools xprop sqlite3 python3
+begin_real_window_test "$@"
+
+store="$documents/Biology.qwr/contents.qwrsq"
+
+shown_object() {
+  local window
+  window=$(xdotool search --onlyvisible --name "^Biology\$" 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ] || return 0
+  xprop -id "$window" _NET_WM_ICON_NAME 2>/dev/null | sed -n 's/^_NET_WM_ICON_NAME([A-Z_0-9]*) = "\(.*\)"$/\1/p'
+}
+shows() {
+  [[ "$(shown_object)" == $1 ]]
+}
+expect_shown() {
+  wait_until "the window shows \"$(shown_object)\" instead of \"$1\"" shows "$1"
+}
+
+# Each chapter's page titles in order, as the package's saved store holds them ("1: A B | 2: C D").
+chapter_pages() {
+  sqlite3 -readonly -batch -noheader "$store" "
+    select group_concat(c.chapterSortNumber || ':' || p.titles, ' | ') from Chapter c join (
+      select chapter, group_concat(title, ' ') as titles from (select * from Page order by pageSortNumber)
+      group by chapter) p on p.chapter = c.qw_pk order by c.chapterSortNumber" 2>/dev/null
+}
+pages_are() {
+  [ "$(chapter_pages)" = "$1" ]
+}
+
+# The screen rows of the dotted leaders, top to bottom: rows whose stretch from x = 500 to 800 holds
+# between 20 and 60 dark pixels (dots 10 pixels apart; text and rules differ).
+leader_rows() {
+  xwd -root -silent | /usr/bin/convert xwd:- -colorspace gray -depth 8 pgm:- | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+header, position = [], 0
+while len(header) < 4:
+    while data[position:position + 1].isspace():
+        position += 1
+    if data[position:position + 1] == b"#":
+        position = data.index(b"\n", position)
+        continue
+    end = position
+    while not data[end:end + 1].isspace():
+        end += 1
+    header.append(data[position:end])
+    position = end
+width, height = int(header[1]), int(header[2])
+pixels = data[position + 1:]
+for y in range(height):
+    row = pixels[y * width + 500:y * width + 800]
+    dark = sum(1 for value in row if value < 128)
+    if 20 <= dark <= 60:
+        print(y)
+'
+}
+
+drag_on_screen() {
+  local x0=$1 y0=$2 x1=$3 y1=$4 step
+  xdotool mousemove "$x0" "$y0"
+  sleep 0.2
+  xdotool mousedown 1
+  for step in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove $((x0 + (x1 - x0) * step / 10)) $((y0 + (y1 - y0) * step / 10))
+    sleep 0.1
+  done
+  sleep 0.3
+  xdotool mouseup 1
+}
+
+launch_program
+
+echo "== A new document, closed again"
+wait_for_window "Quirewright" >/dev/null
+xdotool key ctrl+n
+choose_in_panel "Create a new document" "$documents/Biology"
+wait_for_window "Biology" >/dev/null
+quit_program
+
+# Chapter 1 gets pages A and B, a new chapter 2 pages C and D (both first pages with sort number 1).
+python3 - "$store" <<'PYTHON'
+import sqlite3, sys, uuid
+connection = sqlite3.connect(sys.argv[1])
+(chapter, section) = connection.execute("select qw_pk, section from Chapter").fetchone()
+connection.execute("update Page set title = 'A', pageSortNumber = 1.0")
+(next_key,) = connection.execute("select value from qw_internal where key = 'nextKey'").fetchone()
+connection.execute("insert into Chapter (qw_pk, uuid, title, chapterSortNumber, section) values (?, ?, ?, ?, ?)",
+                   (next_key, uuid.uuid4().bytes, "Genetics", 2.0, section))
+for offset, (title, number, owner) in enumerate((("B", 2.0, chapter), ("C", 1.0, next_key), ("D", 2.0, next_key))):
+    connection.execute("insert into Page (qw_pk, uuid, title, pageSortNumber, chapter) values (?, ?, ?, ?, ?)",
+                       (next_key + 1 + offset, uuid.uuid4().bytes, title, number, owner))
+connection.execute("update qw_internal set value = ? where key = 'nextKey'", (next_key + 4,))
+connection.commit()
+PYTHON
+[ "$(chapter_pages)" = "1.0:A B | 2.0:C D" ] || fail "the prepared store holds $(chapter_pages)"
+
+echo "== The table of contents, opened to every level"
+launch_program "$documents/Biology.qwr"
+wait_for_window "Biology" >/dev/null
+xdotool key ctrl+shift+t
+expect_shown "Table of Contents"
+sleep 1
+screenshot 01-contents
+# Shift-click on the section's arrow opens the section with all its chapters and pages.
+xdotool mousemove 242 119 keydown shift click 1 keyup shift
+sleep 1
+screenshot 02-opened
+mapfile -t rows < <(leader_rows)
+[ "${#rows[@]}" -eq 7 ] || fail "the opened contents show ${#rows[@]} leader rows instead of 7: ${rows[*]}"
+number_x=964
+
+echo "== A click on page D's number shows page D; the contents come back as they were left"
+xdotool mousemove "$number_x" $((rows[6] - 5)) click 1
+expect_shown "Page 2 - D"
+sleep 0.5
+screenshot 03-page-d
+xdotool key alt+Left
+expect_shown "Table of Contents"
+sleep 1
+mapfile -t rows < <(leader_rows)
+[ "${#rows[@]}" -eq 7 ] || fail "back on the contents ${#rows[@]} leader rows show instead of 7: ${rows[*]}"
+
+echo "== Page C's line dragged onto the upper half of page A's line moves C in front of A in chapter 1"
+# From the middle of C's line to the upper part of A's title (its leader runs along the baseline).
+drag_on_screen 600 $((rows[5] - 6)) 600 $((rows[2] - 15))
+sleep 1
+screenshot 04-after-drag
+xdotool key ctrl+s
+wait_until "the saved store holds $(chapter_pages), not C A B in chapter 1 and D in chapter 2" \
+  pages_are "1.0:C A B | 2.0:D"
+
+echo "== On page A an anchor is set in the paragraph's text, and New Link... offers it in the Anchor List"
+mapfile -t rows < <(leader_rows)
+xdotool mousemove "$number_x" $((rows[3] - 5)) click 1
+expect_shown "Page 2 - A"
+sleep 1
+screenshot 05-page-a
+xdotool mousemove 242 118 click 1
+sleep 1
+screenshot 06-paragraph-open
+xdotool mousemove 330 144 click 1
+sleep 0.5
+xdotool key End
+xdotool key super+ctrl+alt+a
+wait_for_window "Data Request" >/dev/null
+xdotool type --delay 20 "Mitosis"
+xdotool key Return
+sleep 0.5
+xdotool mousemove 300 144 click 1
+sleep 0.5
+xdotool key super+ctrl+alt+l
+anchor_panel_open() {
+  [ -n "$(xdotool search --name '^Anchor List$' 2>/dev/null | head -n 1)" ]
+}
+wait_until "New Link... showed no window titled \"Anchor List\"" anchor_panel_open
+sleep 1
+panel=$(xdotool search --name '^Anchor List$' | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$panel")"
+# The panel is a tool window that the root screenshot shows black: take it by itself.
+import -window "$panel" "$output/07-anchor-panel.png" 2>/dev/null || true
+
+echo "== A click on the anchor's row and one on Select Anchor link to it at the text's selection"
+xdotool mousemove $((X + 210)) $((Y + 38)) click 1
+sleep 0.3
+import -window "$panel" "$output/08-anchor-chosen.png" 2>/dev/null || true
+xdotool mousemove $((X + WIDTH - 45)) $((Y + HEIGHT - 23)) click 1
+wait_until "the Anchor List stayed open after Select Anchor" bash -c "! xdotool search --name '^Anchor List\$' >/dev/null 2>&1"
+# Without a window manager the keyboard goes back to the document window only with a click there.
+xdotool mousemove 600 145 click 1
+sleep 0.3
+xdotool key ctrl+s
+links_to_mitosis() {
+  [ "$(sqlite3 -readonly -batch -noheader "$store" \
+        "select count(*) from Link l join LinkTarget t on l.linkTarget = t.qw_pk where t.name = 'Mitosis'" 2>/dev/null)" = 1 ]
+}
+wait_until "the saved store holds no link to the anchor Mitosis" links_to_mitosis
+screenshot 09-linked
+quit_program
+
+echo "The real-window table-of-contents test passed."
