@@ -135,6 +135,7 @@ TEST_F(AnchorListPageTest, PrintedListHasEveryLineAndNoSelection)
     printed.lines()[0]->clickLocation(Qt::ControlModifier);
     EXPECT_FALSE(printed.lines()[0]->isFramed());
     EXPECT_TRUE(printed.lines()[0]->nameField()->isReadOnly());
+    EXPECT_EQ(printed.lines()[1]->locationText(), QStringLiteral("1.1.2")) << "The printed copy numbers its anchors too.";
     EXPECT_EQ(printed.lineBreakAtOrAbove(height), printed.lines()[1]->geometry().bottom() + 1);
 }
 
