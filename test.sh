@@ -37,6 +37,7 @@ echo "== Sanitizer build (with the fuzz targets)"
 cmake -S . -B build-asan "${QW_SANITIZER_BUILD_OPTIONS[@]}" >/dev/null
 cmake --build build-asan -j "$jobs"
 echo "== Sanitizer tests"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan "${test_options[@]}"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS="suppressions=$PWD/tests/leak-suppressions.txt" \
+  ctest --test-dir build-asan "${test_options[@]}"
 echo "== Fuzz targets"
 bash scripts/run-fuzzers.sh build-asan

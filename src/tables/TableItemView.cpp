@@ -182,6 +182,8 @@ TableItemView::TableItemView(DataTable *table, ParagraphItemHost *host, ViewEnv 
 
 TableItemView::~TableItemView()
 {
+    // Closing the window in QWidget's destructor moves the focus: this half-destroyed view must not hear it.
+    disconnect(qApp, &QApplication::focusChanged, this, &TableItemView::focusChanged);
     if (table())
         state_->storeViewState();
     if (focusedTableItemView() == this)
