@@ -21,49 +21,7 @@ order_is() {
   [ "$(page_order)" = "$1" ]
 }
 
-# The screen rows of the outline's dotted leaders, top to bottom, from a screenshot: rows whose stretch
-# from x = 400 to 900 holds between 30 and 100 dark pixels (dots 10 pixels apart; text and rules differ).
-leader_rows() {
-  xwd -root -silent | /usr/bin/convert xwd:- -colorspace gray -depth 8 pgm:- | python3 -c '
-import sys
-data = sys.stdin.buffer.read()
-# A binary PGM: "P5", width, height and maximum, with "#" comments between them, then one byte a pixel.
-header, position = [], 0
-while len(header) < 4:
-    while data[position:position + 1].isspace():
-        position += 1
-    if data[position:position + 1] == b"#":
-        position = data.index(b"\n", position)
-        continue
-    end = position
-    while not data[end:end + 1].isspace():
-        end += 1
-    header.append(data[position:end])
-    position = end
-width, height = int(header[1]), int(header[2])
-pixels = data[position + 1:]
-for y in range(height):
-    row = pixels[y * width + 400:y * width + 900]
-    dark = sum(1 for value in row if value < 128)
-    if 30 <= dark <= 100:
-        print(y)
-'
-}
 leader_x=600
-
-# Presses at one place of the screen, moves there in steps and releases at the other.
-drag_on_screen() {
-  local x0=$1 y0=$2 x1=$3 y1=$4 step
-  xdotool mousemove "$x0" "$y0"
-  sleep 0.2
-  xdotool mousedown 1
-  for step in 1 2 3 4 5 6 7 8 9 10; do
-    xdotool mousemove $((x0 + (x1 - x0) * step / 10)) $((y0 + (y1 - y0) * step / 10))
-    sleep 0.1
-  done
-  sleep 0.3
-  xdotool mouseup 1
-}
 
 launch_program
 
@@ -100,7 +58,7 @@ screenshot 01-chapter-page
 [ "$(page_order)" = "A B C" ] || fail "the store lists the pages as $(page_order) before the drag"
 
 echo "== Page A's line dragged onto the lower half of page C's title moves A below C"
-mapfile -t rows < <(leader_rows)
+mapfile -t rows < <(leader_rows 400 900 30 100)
 [ "${#rows[@]}" -eq 3 ] || fail "the chapter's page shows ${#rows[@]} leader rows instead of 3: ${rows[*]}"
 # From the middle of A's line to just above C's leader, in the lower half of its title.
 drag_on_screen "$leader_x" $((rows[0] - 5)) "$leader_x" $((rows[2] - 2))

@@ -7,6 +7,8 @@
 #   quit_program                     Ctrl+Q, then checks that the program ended with status 0
 #   screenshot, fail, wait_for_window, wait_until, choose_in_panel, is_sqlite_store, no_working_copies_left
 #   store_query SQL                  reads the store $store (the script sets it) as it lies on disk
+#   leader_rows LEFT RIGHT MIN MAX   the screen rows of dotted leaders, from a screenshot
+#   drag_on_screen X0 Y0 X1 Y1       a mouse drag in ten steps, as a hand makes it
 #   shown_object, shows PATTERN, expect_shown PATTERN
 #                                    the page the document window shows, named in its icon text
 #                                    (_NET_WM_ICON_NAME, which Qt sets); the script sets $document_window,
@@ -164,4 +166,47 @@ shows() {
 
 expect_shown() {
   wait_until "the window shows \"$(shown_object)\" instead of \"$1\"" shows "$1"
+}
+
+# The screen rows of dotted leaders, top to bottom: rows whose stretch from x = LEFT to RIGHT holds between
+# MIN and MAX dark pixels (the dots stand 10 pixels apart; text and rules hold fewer or more).
+leader_rows() {
+  xwd -root -silent | /usr/bin/convert xwd:- -colorspace gray -depth 8 pgm:- | python3 -c '
+import sys
+left, right, fewest, most = (int(value) for value in sys.argv[1:5])
+data = sys.stdin.buffer.read()
+# A binary PGM: "P5", width, height and maximum, with "#" comments between them, then one byte a pixel.
+header, position = [], 0
+while len(header) < 4:
+    while data[position:position + 1].isspace():
+        position += 1
+    if data[position:position + 1] == b"#":
+        position = data.index(b"\n", position)
+        continue
+    end = position
+    while not data[end:end + 1].isspace():
+        end += 1
+    header.append(data[position:end])
+    position = end
+width, height = int(header[1]), int(header[2])
+pixels = data[position + 1:]
+for y in range(height):
+    row = pixels[y * width + left:y * width + right]
+    dark = sum(1 for value in row if value < 128)
+    if fewest <= dark <= most:
+        print(y)
+' "$1" "$2" "$3" "$4"
+}
+
+drag_on_screen() {
+  local x0=$1 y0=$2 x1=$3 y1=$4 step
+  xdotool mousemove "$x0" "$y0"
+  sleep 0.2
+  xdotool mousedown 1
+  for step in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove $((x0 + (x1 - x0) * step / 10)) $((y0 + (y1 - y0) * step / 10))
+    sleep 0.1
+  done
+  sleep 0.3
+  xdotool mouseup 1
 }

@@ -13,19 +13,7 @@ require_tools xprop sqlite3 python3
 begin_real_window_test "$@"
 
 store="$documents/Biology.qwr/contents.qwrsq"
-
-shown_object() {
-  local window
-  window=$(xdotool search --onlyvisible --name "^Biology\$" 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] || return 0
-  xprop -id "$window" _NET_WM_ICON_NAME 2>/dev/null | sed -n 's/^_NET_WM_ICON_NAME([A-Z_0-9]*) = "\(.*\)"$/\1/p'
-}
-shows() {
-  [[ "$(shown_object)" == $1 ]]
-}
-expect_shown() {
-  wait_until "the window shows \"$(shown_object)\" instead of \"$1\"" shows "$1"
-}
+document_window="^Biology\$"
 
 # Each chapter's page titles in order, as the package's saved store holds them ("1: A B | 2: C D").
 chapter_pages() {
@@ -36,47 +24,6 @@ chapter_pages() {
 }
 pages_are() {
   [ "$(chapter_pages)" = "$1" ]
-}
-
-# The screen rows of the dotted leaders, top to bottom: rows whose stretch from x = 500 to 800 holds
-# between 20 and 60 dark pixels (dots 10 pixels apart; text and rules differ).
-leader_rows() {
-  xwd -root -silent | /usr/bin/convert xwd:- -colorspace gray -depth 8 pgm:- | python3 -c '
-import sys
-data = sys.stdin.buffer.read()
-header, position = [], 0
-while len(header) < 4:
-    while data[position:position + 1].isspace():
-        position += 1
-    if data[position:position + 1] == b"#":
-        position = data.index(b"\n", position)
-        continue
-    end = position
-    while not data[end:end + 1].isspace():
-        end += 1
-    header.append(data[position:end])
-    position = end
-width, height = int(header[1]), int(header[2])
-pixels = data[position + 1:]
-for y in range(height):
-    row = pixels[y * width + 500:y * width + 800]
-    dark = sum(1 for value in row if value < 128)
-    if 20 <= dark <= 60:
-        print(y)
-'
-}
-
-drag_on_screen() {
-  local x0=$1 y0=$2 x1=$3 y1=$4 step
-  xdotool mousemove "$x0" "$y0"
-  sleep 0.2
-  xdotool mousedown 1
-  for step in 1 2 3 4 5 6 7 8 9 10; do
-    xdotool mousemove $((x0 + (x1 - x0) * step / 10)) $((y0 + (y1 - y0) * step / 10))
-    sleep 0.1
-  done
-  sleep 0.3
-  xdotool mouseup 1
 }
 
 launch_program
@@ -116,7 +63,7 @@ screenshot 01-contents
 xdotool mousemove 242 119 keydown shift click 1 keyup shift
 sleep 1
 screenshot 02-opened
-mapfile -t rows < <(leader_rows)
+mapfile -t rows < <(leader_rows 500 800 20 60)
 [ "${#rows[@]}" -eq 7 ] || fail "the opened contents show ${#rows[@]} leader rows instead of 7: ${rows[*]}"
 number_x=964
 
@@ -128,7 +75,7 @@ screenshot 03-page-d
 xdotool key alt+Left
 expect_shown "Table of Contents"
 sleep 1
-mapfile -t rows < <(leader_rows)
+mapfile -t rows < <(leader_rows 500 800 20 60)
 [ "${#rows[@]}" -eq 7 ] || fail "back on the contents ${#rows[@]} leader rows show instead of 7: ${rows[*]}"
 
 echo "== Page C's line dragged onto the upper half of page A's line moves C in front of A in chapter 1"
@@ -141,7 +88,7 @@ wait_until "the saved store holds $(chapter_pages), not C A B in chapter 1 and D
   pages_are "1.0:C A B | 2.0:D"
 
 echo "== On page A an anchor is set in the paragraph's text, and New Link... offers it in the Anchor List"
-mapfile -t rows < <(leader_rows)
+mapfile -t rows < <(leader_rows 500 800 20 60)
 xdotool mousemove "$number_x" $((rows[3] - 5)) click 1
 expect_shown "Page 2 - A"
 sleep 1
