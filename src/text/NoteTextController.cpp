@@ -26,7 +26,7 @@ void NoteTextController::updateTextViewSize()
         return;
     const double share = viewState() ? viewState()->relativeNoteWidth() : defaultNoteShare;
     const double width = availableWidth(owner) * share;
-    publishTextViewSize(view() ? view()->textSize(width) : document()->textSize(width, {}));
+    publishTextViewSize(withEditingRoom(view() ? view()->textSize(width) : document()->textSize(width, {})));
 }
 
 void NoteTextController::deleteNote()

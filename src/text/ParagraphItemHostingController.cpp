@@ -17,7 +17,7 @@ namespace qw {
 
 ParagraphItemHostingController::ParagraphItemHostingController(ParagraphItem *item, ParagraphTextController *text,
                                                                QObject *parent)
-    : QObject(parent), item_(item), text_(text)
+    : QObject(parent), item_(item), itemContext_(item ? item->context() : nullptr), text_(text)
 {
     if (item)
         itemId_ = item->id();
@@ -30,7 +30,7 @@ ParagraphItemHostingController::~ParagraphItemHostingController()
 
 ParagraphItem *ParagraphItemHostingController::item() const
 {
-    return item_ && !item_->isDeleted() ? item_ : nullptr;
+    return item_ && itemContext_ && !item_->isDeleted() ? item_ : nullptr;
 }
 
 void ParagraphItemHostingController::setView(QWidget *view)

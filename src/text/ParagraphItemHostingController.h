@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ParagraphItem.h"
+#include "platform/store/ObjectContext.h"
 #include "window/ParagraphItemHost.h"
 
 #include <QObject>
@@ -83,8 +84,10 @@ protected:
     double screenRight() const;
 
 private:
-
+    // The item's objects live as long as their context: once the context is gone (the document closed
+    // while its views still lay out text), the item is gone too and must not be read.
     ParagraphItem *item_;
+    QPointer<ObjectContext> itemContext_;
     QPointer<ParagraphTextController> text_;
     QPointer<QWidget> view_;
     QPointer<ParagraphItemViewState> viewState_;

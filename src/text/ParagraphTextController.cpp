@@ -138,7 +138,7 @@ ParagraphTextController::~ParagraphTextController()
 
 Paragraph *ParagraphTextController::paragraph() const
 {
-    return dynamic_cast<Paragraph *>(holderObject_);
+    return dynamic_cast<Paragraph *>(holderObject());
 }
 
 void ParagraphTextController::setView(ParagraphTextEdit *view)
@@ -584,10 +584,14 @@ void ParagraphTextController::updateTextViewSize()
     double width = availableWidth(shown);
     if (shown->note())
         width *= 1.0 - (viewState_ ? viewState_->relativeNoteWidth() : defaultNoteShare);
-    QSizeF size = view_ ? view_->textSize(width) : document_->textSize(width, {});
+    publishTextViewSize(withEditingRoom(view_ ? view_->textSize(width) : document_->textSize(width, {})));
+}
+
+QSizeF ParagraphTextController::withEditingRoom(QSizeF measured) const
+{
     if (textIsEditing_)
-        size.rheight() += editingHeightChange;
-    publishTextViewSize(size);
+        measured.rheight() += editingHeightChange;
+    return measured;
 }
 
 void ParagraphTextController::publishTextViewSize(const QSizeF &size)

@@ -85,7 +85,8 @@ public:
     explicit ParagraphTextController(ModelObject *holder, Options options = {}, QObject *parent = nullptr);
     ~ParagraphTextController() override;
 
-    ModelObject *holderObject() const { return holderObject_; }
+    // Null once the holder's store is gone (its objects with it), while views may still report to us.
+    ModelObject *holderObject() const { return holderInContext_ && !context_ ? nullptr : holderObject_; }
     ParagraphProtocol *holder() const { return holder_; }
     Paragraph *paragraph() const;
     virtual bool isNote() const { return false; }
@@ -202,6 +203,8 @@ protected:
     // note is deleted as one undo step of that name.
     static void scheduleSideColumnDeletion(Paragraph *paragraph, QObject *requester);
     void publishTextViewSize(const QSizeF &size);
+    // A measured text size with the room for typing added while the text is being edited.
+    QSizeF withEditingRoom(QSizeF measured) const;
 
 private:
     void loadFromModel();
