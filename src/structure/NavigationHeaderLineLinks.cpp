@@ -1,7 +1,6 @@
 #include "structure/NavigationHeaderLineLinks.h"
 
 #include "app/QuirewrightDocument.h"
-#include "model/ListObjectProtocol.h"
 #include "model/Chapter.h"
 #include "model/Page.h"
 #include "model/PageController.h"
@@ -11,26 +10,6 @@
 #include <QLabel>
 
 namespace qw {
-
-qint64 lastPageNumberOf(const OwningDocument *document)
-{
-    if (!document)
-        return 0;
-    if (const auto *windowDocument = qobject_cast<const QuirewrightDocument *>(document))
-        return windowDocument->lastPageNumber();
-    // A print copy: the same reading-order rule over its own store.
-    if (const ListObjectProtocol *lastList = document->pageController() ? document->pageController()->lastListPage() : nullptr)
-        return lastList->pageNumber();
-    const QList<Section *> sections = document->sortedSections();
-    if (sections.isEmpty())
-        return 1;
-    const Section *lastSection = sections.constLast();
-    if (const Chapter *lastChapter = lastSection->lastChapter()) {
-        const Page *lastPage = lastChapter->lastPage();
-        return lastPage ? lastPage->pageNumber() : lastChapter->pageNumber();
-    }
-    return lastSection->pageNumber();
-}
 
 NavigationHeaderLineTexts NavigationHeaderLineTexts::forPage(const Page *page, const OwningDocument *document)
 {
@@ -42,7 +21,7 @@ NavigationHeaderLineTexts NavigationHeaderLineTexts::forPage(const Page *page, c
     texts.showsChapter = chapter && !chapter->hidden();
     texts.chapterText = QStringLiteral("Chapter %1").arg(chapter ? chapter->number() : 0);
     texts.pageNumberText = QStringLiteral("%1 (%2)").arg(page && !page->isDeleted() ? page->pageNumber() : 0)
-                               .arg(lastPageNumberOf(document));
+                               .arg(document ? document->lastPageNumber() : 0);
     return texts;
 }
 

@@ -27,9 +27,6 @@ struct NavigationHeaderLineTexts
     static NavigationHeaderLineTexts forPage(const Page *page, const OwningDocument *document);
 };
 
-// The page number of the last page in reading order; 0 without a document.
-qint64 lastPageNumberOf(const OwningDocument *document);
-
 // The link row of a page's header line: "TOC", then ": Section n" and ": Chapter n" as the page's levels
 // allow, in a semibold 12-point font (times the print scale while printing). The links show the table of
 // contents, the section or the chapter, recording the page in the history; without a document or page
