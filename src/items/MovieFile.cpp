@@ -56,6 +56,20 @@ double rotationDegrees(const AVStream *stream)
     return std::isfinite(degrees) ? degrees : 0.0;
 }
 
+// The first video track, with its size read from the stream itself when the container's header does not
+// name it; null when the file has none.
+AVStream *sizedVideoStream(AVFormatContext *context)
+{
+    AVStream *stream = firstVideoStream(context);
+    if (stream && stream->codecpar->width <= 0) {
+        // Containers without a header that names the size need a look at the stream itself.
+        if (avformat_find_stream_info(context, nullptr) < 0)
+            return nullptr;
+        stream = firstVideoStream(context);
+    }
+    return stream;
+}
+
 } // namespace
 
 std::optional<QSizeF> MovieFile::videoDisplaySize(const QString &path)
@@ -63,15 +77,7 @@ std::optional<QSizeF> MovieFile::videoDisplaySize(const QString &path)
     if (path.isEmpty())
         return std::nullopt;
     FormatContext context = openMedia(path);
-    if (!context)
-        return std::nullopt;
-    AVStream *stream = firstVideoStream(context.get());
-    if (stream && stream->codecpar->width <= 0) {
-        // Containers without a header that names the size need a look at the stream itself.
-        if (avformat_find_stream_info(context.get(), nullptr) < 0)
-            return std::nullopt;
-        stream = firstVideoStream(context.get());
-    }
+    const AVStream *stream = context ? sizedVideoStream(context.get()) : nullptr;
     if (!stream)
         return std::nullopt;
     const double width = stream->codecpar->width;
@@ -82,6 +88,19 @@ std::optional<QSizeF> MovieFile::videoDisplaySize(const QString &path)
     // The natural size through the rotation, as absolute values (exact for quarter turns).
     return QSizeF(std::round(std::abs(width * cosine - height * sine) * 1e6) / 1e6,
                   std::round(std::abs(width * sine + height * cosine) * 1e6) / 1e6);
+}
+
+int MovieFile::videoClockwiseRotation(const QString &path)
+{
+    if (path.isEmpty())
+        return 0;
+    FormatContext context = openMedia(path);
+    const AVStream *stream = context ? firstVideoStream(context.get()) : nullptr;
+    if (!stream)
+        return 0;
+    // The matrix turns counter-clockwise; the nearest quarter turn, as players round it.
+    const int quarterTurns = int(std::lround(-rotationDegrees(stream) / 90.0));
+    return ((quarterTurns % 4) + 4) % 4 * 90;
 }
 
 QString MovieFile::movieFilePath(const Movie *movie)

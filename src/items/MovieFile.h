@@ -21,6 +21,10 @@ public:
     // matrix (a quarter turn swaps width and height), as absolute values. Nothing when the file cannot be
     // opened or has no video track (cover pictures of audio files do not count).
     static std::optional<QSizeF> videoDisplaySize(const QString &path);
+    // How far the first video track's frames turn clockwise to be shown upright, in quarter turns as
+    // degrees (0, 90, 180 or 270); 0 without a display matrix, a video track or a readable file. Decoders
+    // hand out the frames as coded, so a player shows them turned by this.
+    static int videoClockwiseRotation(const QString &path);
 
     // The file in the working copy's resources; empty without a usable name or an open document.
     static QString movieFilePath(const Movie *movie);

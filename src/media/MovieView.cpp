@@ -14,6 +14,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QToolButton>
+#include <QTransform>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVideoFrame>
@@ -35,6 +36,20 @@ ItemView::Kind movieKind()
     kind.moveHelpText = QStringLiteral("Select and move the movie view");
     kind.openEntry = true;
     return kind;
+}
+
+// Qt 6.4 plays through GStreamer on Linux unless told otherwise, which needs plugin packages that are no
+// dependency of ours and crashes the program on play when they are missing. The FFmpeg backend decodes
+// with the libavcodec that libavformat (a dependency) brings. A backend the user chose stays; the choice
+// must be made before the first player of the process exists.
+void preferFfmpegMediaBackend()
+{
+    static const bool chosen = [] {
+        if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+            qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+        return true;
+    }();
+    Q_UNUSED(chosen);
 }
 
 class MovieCanvas : public QWidget
@@ -120,15 +135,14 @@ void MovieView::makePlayer()
     const QString path = shown ? MovieFile::movieFilePath(shown) : QString();
     if (path.isEmpty())
         return;
+    preferFfmpegMediaBackend();
+    clockwiseRotation_ = MovieFile::videoClockwiseRotation(path);
     player_ = new QMediaPlayer(this);
     audio_ = new QAudioOutput(this);
     sink_ = new QVideoSink(this);
     player_->setAudioOutput(audio_);
     player_->setVideoSink(sink_);
-    connect(sink_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-        frame_ = frame.toImage();
-        canvas_->update();
-    });
+    connect(sink_, &QVideoSink::videoFrameChanged, this, &MovieView::showFrame);
     connect(player_, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
         slider_->setRange(0, int(std::min<qint64>(duration, std::numeric_limits<int>::max())));
         showPosition();
@@ -139,7 +153,35 @@ void MovieView::makePlayer()
         playButton_->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
         playButton_->setToolTip(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
     });
+    connect(player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &reason) {
+        playbackError_ = QStringLiteral("The movie cannot be played. %1").arg(reason);
+        canvas_->setToolTip(playbackError_);
+        canvas_->update();
+    });
     player_->setSource(QUrl::fromLocalFile(path));
+}
+
+void MovieView::showFrame(const QVideoFrame &frame)
+{
+    // A stopped player hands out an empty frame: the last one shown stays, as the poster does before.
+    if (!frame.isValid())
+        return;
+    const QImage image = frame.toImage();
+    if (image.isNull())
+        return;
+    frame_ = clockwiseRotation_ == 0 ? image : image.transformed(QTransform().rotate(clockwiseRotation_));
+    canvas_->update();
+}
+
+void MovieView::showEvent(QShowEvent *event)
+{
+    ItemView::showEvent(event);
+    if (player_ || env().print.printing)
+        return;
+    // Pausing a stopped player loads the movie and shows its first frame.
+    makePlayer();
+    if (player_)
+        player_->pause();
 }
 
 void MovieView::togglePlaying()
@@ -166,8 +208,14 @@ void MovieView::paintVideo(QWidget *canvas)
 {
     QPainter painter(canvas);
     painter.fillRect(canvas->rect(), Qt::black);
-    if (frame_.isNull())
+    if (frame_.isNull()) {
+        if (!playbackError_.isEmpty()) {
+            painter.setPen(Qt::white);
+            painter.drawText(QRectF(canvas->rect()).adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap,
+                             playbackError_);
+        }
         return;
+    }
     const QSizeF shown = QSizeF(frame_.size()).scaled(QSizeF(canvas->size()), Qt::KeepAspectRatio);
     const QRectF target(QPointF((canvas->width() - shown.width()) / 2, (canvas->height() - shown.height()) / 2), shown);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

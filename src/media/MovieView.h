@@ -9,6 +9,7 @@ class QLabel;
 class QMediaPlayer;
 class QSlider;
 class QToolButton;
+class QVideoFrame;
 class QVideoSink;
 
 namespace qw {
@@ -19,8 +20,10 @@ class Movie;
 // at the movie's proportions with its own transport bar (play/pause, position slider, time), and the
 // legend on request. Frames come from a video sink and are painted by the view itself, so the video
 // clips like any widget in a scrolled page and prints as the frame shown. A pinch or Ctrl+wheel resizes
-// it at the movie's proportions. The player is made on the first play, so a page of movies costs nothing
-// until one plays.
+// it at the movie's proportions. The player is made when the view is first shown (never for print) and
+// paused on the first frame, which stands as the poster until the movie plays; frames of a video whose
+// track carries a rotation are turned upright. A file that cannot be played shows why in the video's
+// place.
 class MovieView : public ItemView
 {
     Q_OBJECT
@@ -36,16 +39,21 @@ public:
 
     QMediaPlayer *player() const { return player_; }
     QToolButton *playButton() const { return playButton_; }
+    // The frame shown, upright.
     const QImage &frame() const { return frame_; }
+    // Why the movie cannot be played; empty while it can.
+    const QString &playbackError() const { return playbackError_; }
     void togglePlaying();
 
 protected:
     void openItemFile() override;
     void itemDidChange() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void makePlayer();
+    void showFrame(const QVideoFrame &frame);
     void paintVideo(QWidget *canvas);
     void showPosition();
 
@@ -57,6 +65,8 @@ private:
     QSlider *slider_;
     QLabel *time_;
     QImage frame_;
+    QString playbackError_;
+    int clockwiseRotation_ = 0;
     double nativeMagnification_ = 1.0;
 };
 

@@ -21,6 +21,12 @@ TEST_F(MovieTest, VideoDisplaySizeFollowsTheTrackRotation)
     EXPECT_FALSE(MovieFile::videoDisplaySize(itemsTestData(QStringLiteral("sound-only.wav"))));
     EXPECT_FALSE(MovieFile::videoDisplaySize(writeText(QStringLiteral("fake.mp4"), "not a movie")));
     EXPECT_FALSE(MovieFile::videoDisplaySize(outsideFile(QStringLiteral("missing.mp4"))));
+
+    // The quarter turn's matrix says -90 degrees (counter-clockwise): its frames turn 90 clockwise.
+    EXPECT_EQ(MovieFile::videoClockwiseRotation(itemsTestData(QStringLiteral("quarter-turn.mp4"))), 90);
+    EXPECT_EQ(MovieFile::videoClockwiseRotation(itemsTestData(QStringLiteral("landscape.mp4"))), 0);
+    EXPECT_EQ(MovieFile::videoClockwiseRotation(itemsTestData(QStringLiteral("sound-only.wav"))), 0);
+    EXPECT_EQ(MovieFile::videoClockwiseRotation(writeText(QStringLiteral("fake2.mp4"), "not a movie")), 0);
 }
 
 TEST_F(MovieTest, StoringAFileNameSetsRatioAndFrame)

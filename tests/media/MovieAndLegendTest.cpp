@@ -4,11 +4,15 @@
 #include "media/MovieTransport.h"
 #include "media/MovieView.h"
 #include "media/PdfItemView.h"
+#include "items/MovieFile.h"
 #include "model/Movie.h"
 #include "model/PDFObject.h"
 #include "platform/text/Font.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QMediaPlayer>
+#include <QSlider>
 #include <QToolButton>
 
 using namespace qw;
@@ -30,7 +34,79 @@ TEST(MovieTransportTest, TimesAsShown)
 
 class MovieAndLegendTest : public MediaDocumentTest
 {
+protected:
+    // A movie whose file is a copy of `path` in the document's resources.
+    Movie *movieOf(const QString &path)
+    {
+        auto *movie = insertItem<Movie>(EntityName::movie);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        MovieFile::storeMovieFileName(movie, addResourceFile(movie, QFileInfo(path).fileName(), file.readAll()));
+        return movie;
+    }
+
+    MovieView *shownView(Movie *movie)
+    {
+        auto *view = new MovieView(movie, &host, ViewEnv{document, &window, {}}, &page);
+        view->updateNow();
+        page.resize(600, 400);
+        page.show();
+        return view;
+    }
+
+    QWidget page;
 };
+
+// The three-second counter (160 by 90, four frames a second) plays for real: shown, the view loads it and
+// shows its first frame as the poster; Play runs it to its end, the slider and the time following.
+TEST_F(MovieAndLegendTest, AMovieFileLoadsShowsItsPosterAndPlaysToTheEnd)
+{
+    Movie *movie = movieOf(QStringLiteral(QW_MEDIA_TEST_DATA "/counter.mp4"));
+    EXPECT_DOUBLE_EQ(movie->movieAspectRatio(), 0.5625);
+    MovieView *view = shownView(movie);
+    ASSERT_TRUE(view->player()) << "shown, the view loads its movie";
+    ASSERT_TRUE(eventually([&] { return !view->frame().isNull(); })) << view->playbackError().toStdString();
+    EXPECT_EQ(view->frame().size(), QSize(160, 90));
+    EXPECT_EQ(view->player()->duration(), 3000);
+    EXPECT_EQ(view->player()->playbackState(), QMediaPlayer::PausedState);
+    EXPECT_EQ(view->player()->position(), 0) << "the poster is the first frame";
+    EXPECT_TRUE(view->playbackError().isEmpty());
+    const QImage poster = view->frame();
+
+    view->playButton()->click();
+    EXPECT_EQ(view->playButton()->toolTip(), QStringLiteral("Pause"));
+    ASSERT_TRUE(eventually([&] { return view->player()->position() >= 1000; }));
+    EXPECT_NE(view->frame(), poster) << "the frames follow the playing movie";
+    ASSERT_TRUE(eventually([&] { return view->player()->mediaStatus() == QMediaPlayer::EndOfMedia; }));
+    EXPECT_EQ(view->playButton()->toolTip(), QStringLiteral("Play"));
+    EXPECT_FALSE(view->frame().isNull()) << "the last frame stays when the movie ends";
+    EXPECT_EQ(view->findChild<QSlider *>()->maximum(), 3000);
+    EXPECT_TRUE(view->playbackError().isEmpty());
+}
+
+// A track whose display matrix turns it a quarter shows its frames upright (64 by 36 as coded, 36 by 64
+// as shown), at the proportions the movie stores.
+TEST_F(MovieAndLegendTest, ARotatedTrackShowsUpright)
+{
+    Movie *movie = movieOf(QStringLiteral(QW_ITEMS_TEST_DATA "/quarter-turn.mp4"));
+    EXPECT_NEAR(*shownView(movie)->heightToWidthRatio(), 64.0 / 36.0, 1e-12);
+    MovieView *view = page.findChild<MovieView *>();
+    ASSERT_TRUE(eventually([&] { return !view->frame().isNull(); })) << view->playbackError().toStdString();
+    EXPECT_EQ(view->frame().size(), QSize(36, 64));
+}
+
+// A file that is no movie is said so in the video's place, and playing it does nothing further.
+TEST_F(MovieAndLegendTest, AnUnplayableFileShowsWhy)
+{
+    auto *movie = insertItem<Movie>(EntityName::movie);
+    MovieFile::storeMovieFileName(movie, addResourceFile(movie, QStringLiteral("broken.mp4"), QByteArray(4096, 'x')));
+    MovieView *view = shownView(movie);
+    ASSERT_TRUE(eventually([&] { return !view->playbackError().isEmpty(); }));
+    EXPECT_TRUE(view->playbackError().startsWith(QStringLiteral("The movie cannot be played.")));
+    view->togglePlaying();
+    QTest::qWait(200);
+    EXPECT_TRUE(view->frame().isNull());
+}
 
 // A movie shows at its proportions; the help text switches above 70 points; the menu comes with "Open"
 // and the player is made only when the movie plays.
