@@ -153,6 +153,7 @@ void MovieView::makePlayer()
         playButton_->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
         playButton_->setToolTip(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
     });
+    connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this] { showPosition(); });
     connect(player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &reason) {
         playbackError_ = QStringLiteral("The movie cannot be played. %1").arg(reason);
         canvas_->setToolTip(playbackError_);
@@ -199,9 +200,13 @@ void MovieView::showPosition()
 {
     if (!player_)
         return;
+    // The last position the player reports is where the last frame starts; at the end the bar stands at
+    // the end.
+    const qint64 duration = player_->duration();
+    const qint64 position = player_->mediaStatus() == QMediaPlayer::EndOfMedia ? duration : player_->position();
     if (!slider_->isSliderDown())
-        slider_->setValue(int(std::min<qint64>(player_->position(), std::numeric_limits<int>::max())));
-    time_->setText(MovieTransport::positionText(player_->position(), player_->duration()));
+        slider_->setValue(int(std::min<qint64>(position, std::numeric_limits<int>::max())));
+    time_->setText(MovieTransport::positionText(position, duration));
 }
 
 void MovieView::paintVideo(QWidget *canvas)

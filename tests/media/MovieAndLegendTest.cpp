@@ -81,6 +81,11 @@ TEST_F(MovieAndLegendTest, AMovieFileLoadsShowsItsPosterAndPlaysToTheEnd)
     EXPECT_EQ(view->playButton()->toolTip(), QStringLiteral("Play"));
     EXPECT_FALSE(view->frame().isNull()) << "the last frame stays when the movie ends";
     EXPECT_EQ(view->findChild<QSlider *>()->maximum(), 3000);
+    EXPECT_EQ(view->findChild<QSlider *>()->value(), 3000) << "the bar stands at the end";
+
+    view->playButton()->click();
+    ASSERT_TRUE(eventually([&] { return view->player()->playbackState() == QMediaPlayer::PlayingState; }));
+    EXPECT_LT(view->player()->position(), 1000) << "Play after the end starts again";
     EXPECT_TRUE(view->playbackError().isEmpty());
 }
 

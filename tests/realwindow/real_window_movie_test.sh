@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Drives the real Quirewright binary in Xvfb with xdotool through a movie's life in a paragraph: a movie
+# file dragged from another program onto the paragraph's text, put in as a movie through the question the
+# drop asks, shown with its first frame as the poster; Play runs it (the picture changes while it plays
+# and the last frame stays at the end); saved and quit, the store holds the movie and the package its file.
+#   real_window_movie_test.sh <quirewright binary> <folder for screenshots and logs> <drag helper> <movie>
+set -euo pipefail
+
+source "$(dirname "${BASH_SOURCE[0]}")/real_window_support.sh"
+require_tools sqlite3 convert
+drag_helper=${3:?Usage: ${0##*/} <quirewright binary> <output folder> <drag helper> <movie>}
+movie_file=${4:?Usage: ${0##*/} <quirewright binary> <output folder> <drag helper> <movie>}
+begin_real_window_test "$@"
+
+package="$documents/Cinema.qwr"
+store="$package/contents.qwrsq"
+drag_pid=""
+stop_drag_helper() {
+  [ -n "$drag_pid" ] && kill "$drag_pid" 2>/dev/null || true
+  drag_pid=""
+}
+trap 'stop_drag_helper; end_real_window_test' EXIT
+
+# A fingerprint of the screen's pixels in the rectangle WIDTHxHEIGHT+X+Y.
+screen_area() {
+  xwd -root -silent | /usr/bin/convert xwd:- -crop "$1" +repage rgb:- | md5sum
+}
+
+# How many pixels of the rectangle are neither black nor white (the counter's picture is colourful).
+coloured_pixels() {
+  xwd -root -silent | /usr/bin/convert xwd:- -crop "$1" +repage -colorspace HSL -channel G -separate \
+    -threshold 30% -format "%[fx:int(mean*w*h)]" info:
+}
+
+cp "$movie_file" "$sandbox/counter.mp4"
+launch_program
+
+echo "== A new document shows the page of its one paragraph, opened"
+wait_for_window "Quirewright" >/dev/null
+xdotool key ctrl+n
+choose_in_panel "Create a new document" "$documents/Cinema"
+window=$(wait_for_window "Cinema")
+for _ in 1 2 3; do
+  xdotool key ctrl+Next
+  sleep 0.7
+done
+xdotool mousemove --window "$window" 242 118 click 1
+sleep 1
+
+echo "== A movie file dragged from another program onto the text asks, and goes in as a movie"
+"$drag_helper" "$sandbox/counter.mp4" 1040 100 >"$output/drag.log" 2>&1 &
+drag_pid=$!
+wait_until "the drag helper did not show its window" grep -q ready "$output/drag.log"
+drag_on_screen 1140 150 330 147
+wait_for_window "Data Request" >/dev/null
+screenshot 01-drop-question
+xdotool key Return
+wait_until "the drag did not end as a drop" grep -q dropped "$output/drag.log"
+stop_drag_helper
+sleep 2
+screenshot 02-movie-poster
+video_area=260x120+303+197
+[ "$(coloured_pixels "$video_area")" -gt 5000 ] || fail "the movie shows no poster"
+poster=$(screen_area "$video_area")
+
+echo "== Play runs the movie: its picture changes as it plays, and the last frame stays at its end"
+xdotool mousemove --window "$window" 313 332 click 1
+sleep 1.3
+screenshot 03-movie-playing
+playing=$(screen_area "$video_area")
+[ "$playing" != "$poster" ] || fail "the picture did not change after Play"
+sleep 1
+[ "$(screen_area "$video_area")" != "$playing" ] || fail "the picture stood still while the movie played"
+sleep 2.5
+screenshot 04-movie-ended
+[ "$(coloured_pixels "$video_area")" -gt 5000 ] || fail "the picture went away at the movie's end"
+
+echo "== Saved and quit: the store holds the movie and the package its file"
+xdotool key ctrl+s
+sleep 1
+quit_program
+[ "$(store_query "select count(*) from Movie")" = 1 ] || fail "the store does not hold exactly one movie"
+movie_name=$(store_query "select movieFileName from Movie")
+cmp -s "$movie_file" "$package/Resources/$movie_name" || fail "the package does not hold the movie's file ($movie_name)"
+echo "PASSED"
