@@ -6,6 +6,7 @@
 #include "model/Page.h"
 #include "model/Paragraph.h"
 #include "model/settings/DocumentDefaults.h"
+#include "model/settings/DocumentDefaultsOf.h"
 
 namespace qw {
 
@@ -26,8 +27,7 @@ AttributedString AnchorListExportText::attributedList(ListOfLinkTargetsObject &l
     OwningDocument *document = list.document();
     if (!document)
         return {};
-    const DocumentDefaults fallbackDefaults;
-    const DocumentDefaults &defaults = document->documentDefaults() ? *document->documentDefaults() : fallbackDefaults;
+    const DocumentDefaults &defaults = documentDefaultsOf(document);
     const ParagraphStyle style = ItemListExportText::entryStyle(paragraphStyle);
     const TextAttributes entry = TextAttributes::withFontAndStyle(ItemListExportText::entryFont(defaults), style);
     const TextAttributes excerpt = TextAttributes::withFontAndStyle(defaults.legendTextFont(), style);

@@ -9,6 +9,7 @@
 #include "model/PageController.h"
 #include "model/Section.h"
 #include "model/settings/DocumentDefaults.h"
+#include "model/settings/DocumentDefaultsOf.h"
 #include "toc/TableOfContentExportText.h"
 #include "toc/TableOfContentObject.h"
 
@@ -78,8 +79,7 @@ Status DocumentExportText::writePieces(OwningDocument &document, const Options &
                                        const RtfdPackageWriter::TextSink &sink)
 {
     const ParagraphStyle style = sharedParagraphStyle();
-    const DocumentDefaults fallbackDefaults;
-    const DocumentDefaults &defaults = document.documentDefaults() ? *document.documentDefaults() : fallbackDefaults;
+    const DocumentDefaults &defaults = documentDefaultsOf(&document);
     const PageController *pageController = document.pageController();
 
     TextAttributes firstLine;

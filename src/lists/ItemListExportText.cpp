@@ -9,6 +9,7 @@
 #include "model/Paragraph.h"
 #include "model/Section.h"
 #include "model/settings/DocumentDefaults.h"
+#include "model/settings/DocumentDefaultsOf.h"
 
 #include <QUrl>
 
@@ -93,8 +94,7 @@ AttributedString ItemListExportText::attributedList(const ListOfParagraphItemsOb
     OwningDocument *document = list.document();
     if (!document)
         return {};
-    const DocumentDefaults fallbackDefaults;
-    const DocumentDefaults &defaults = document->documentDefaults() ? *document->documentDefaults() : fallbackDefaults;
+    const DocumentDefaults &defaults = documentDefaultsOf(document);
     const ParagraphStyle style = entryStyle(paragraphStyle);
     const TextAttributes entry = TextAttributes::withFontAndStyle(entryFont(defaults), style);
     const TextAttributes legend = TextAttributes::withFontAndStyle(defaults.legendTextFont(), style);

@@ -1,17 +1,14 @@
 #include "structure/OutlineLineHelpers.h"
 
 #include "model/PageController.h"
-#include "model/settings/DocumentDefaults.h"
+#include "model/settings/DocumentDefaultsOf.h"
 #include "print/PrintDocument.h"
 
 namespace qw {
 
 const DocumentDefaults &OutlineContext::defaults() const
 {
-    if (document && document->documentDefaults())
-        return *document->documentDefaults();
-    static DocumentDefaults *const fallback = new DocumentDefaults; // answers the application defaults
-    return *fallback;
+    return documentDefaultsOf(document);
 }
 
 void OutlineContext::showObject(const DisplayableID &id) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lists/views/ItemListKind.h"
+#include "window/GeneratedPageFrame.h"
 #include "window/RefreshingView.h"
 
 class QLabel;
@@ -25,7 +26,7 @@ public:
 
     const ItemListKind &kind() const { return kind_; }
     ListPageHeaderLine *headerLine() const { return header_; }
-    QLabel *title() const { return title_; }
+    QLabel *title() const { return frame_.title(); }
     QScrollArea *listArea() const { return scrollArea_; }
     ItemLineList *lineList() const { return lines_; }
 
@@ -36,9 +37,9 @@ private:
     ListOfParagraphItemsObject &list_;
     ItemListKind kind_;
     ListPageHeaderLine *header_;
-    QLabel *title_;
-    QScrollArea *scrollArea_;
-    ItemLineList *lines_;
+    GeneratedPageFrame frame_;
+    ItemLineList *lines_ = nullptr;
+    QScrollArea *scrollArea_ = nullptr;
 };
 
 } // namespace qw

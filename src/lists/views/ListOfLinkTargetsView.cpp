@@ -3,10 +3,9 @@
 #include "lists/views/LinkTargetHeaderLine.h"
 #include "lists/views/ListPageHeaderLine.h"
 #include "model/settings/DocumentDefaults.h"
-#include "structure/OutlineLineHelpers.h"
+#include "model/settings/DocumentDefaultsOf.h"
 #include "window/ContentViewState.h"
 
-#include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -31,29 +30,14 @@ ListOfLinkTargetsView::ListOfLinkTargetsView(ListOfLinkTargetsObject &list, View
     , list_(list)
     , state_(new ListViewState(this))
     , header_(new ListPageHeaderLine(list, list.document(), this->env(), this))
-    , title_(new QLabel(QStringLiteral("List of Anchors"), this))
-    , scrollArea_(new QScrollArea(this))
+    , frame_(this, header_, QStringLiteral("List of Anchors"))
     , lineBlock_(new QWidget)
     , lineColumn_(new QVBoxLayout(lineBlock_))
+    , scrollArea_(frame_.addScrollingList(lineBlock_))
     , lines_(lineColumn_)
 {
-    title_->setTextFormat(Qt::PlainText);
     lineColumn_->setContentsMargins(0, 0, 0, 0);
     lineColumn_->addStretch(1);
-    scrollArea_->setWidget(lineBlock_);
-    scrollArea_->setWidgetResizable(true);
-    scrollArea_->setFrameShape(QFrame::NoFrame);
-    scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scrollArea_->viewport()->setAutoFillBackground(false);
-    lineBlock_->setAutoFillBackground(false);
-
-    auto *column = new QVBoxLayout(this);
-    column->setSpacing(0);
-    column->addWidget(header_);
-    column->addSpacing(10);
-    column->addWidget(title_, 0, Qt::AlignLeft);
-    column->addSpacing(10);
-    column->addWidget(scrollArea_, 1);
 
     observe(&list, &ListOfLinkTargetsObject::objectWillChange);
     observe(state_, &ListViewState::objectWillChange);
@@ -73,13 +57,9 @@ QList<LinkTargetHeaderLine *> ListOfLinkTargetsView::lines() const
 
 void ListOfLinkTargetsView::refresh()
 {
-    OutlineContext settings;
-    settings.document = list_.document();
-    const double border = settings.defaults().pageBorderWidth();
-    const int margin = std::max(0, qRound(border));
-    layout()->setContentsMargins(margin, std::max(0, qRound(border - 10)), margin, 0);
+    const DocumentDefaults &settings = documentDefaultsOf(list_.document());
     const double scale = env().scaleFactor();
-    title_->setFont(scaledTitleFont(settings.defaults().tocTitleFont(), scale).toQFont());
+    frame_.fit(settings.pageBorderWidth(), settings.tocTitleFont(), scale);
     header_->refreshPageNumber();
 
     const QList<LinkTarget *> anchors = list_.linkTargets();

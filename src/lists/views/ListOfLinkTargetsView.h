@@ -1,10 +1,10 @@
 #pragma once
 
 #include "lists/ListOfLinkTargetsObject.h"
+#include "window/GeneratedPageFrame.h"
 #include "window/KeyedChildList.h"
 #include "window/ListViewState.h"
 #include "window/RefreshingView.h"
-
 
 class QLabel;
 class QScrollArea;
@@ -27,7 +27,7 @@ public:
 
     ListViewState *viewState() const { return state_; }
     ListPageHeaderLine *headerLine() const { return header_; }
-    QLabel *title() const { return title_; }
+    QLabel *title() const { return frame_.title(); }
     QScrollArea *listArea() const { return scrollArea_; }
     QList<LinkTargetHeaderLine *> lines() const;
 
@@ -38,10 +38,10 @@ private:
     ListOfLinkTargetsObject &list_;
     ListViewState *state_;
     ListPageHeaderLine *header_;
-    QLabel *title_;
-    QScrollArea *scrollArea_;
+    GeneratedPageFrame frame_;
     QWidget *lineBlock_;
     QVBoxLayout *lineColumn_;
+    QScrollArea *scrollArea_;
     KeyedChildList<LinkTargetHeaderLine, QUuid> lines_;
     QList<QUuid> shownKeys_;
 };

@@ -3,10 +3,7 @@
 #include "lists/views/LinkTargetHeaderLine.h"
 #include "lists/views/ListPageHeaderLine.h"
 #include "model/settings/DocumentDefaults.h"
-#include "structure/OutlineLineHelpers.h"
-
-#include <QLabel>
-#include <QVBoxLayout>
+#include "model/settings/DocumentDefaultsOf.h"
 
 namespace qw {
 
@@ -17,30 +14,19 @@ PagePrint_ListOfLinkTargetsView::PagePrint_ListOfLinkTargetsView(ListOfLinkTarge
     ViewEnv env;
     env.print.printing = true;
     env.print.contentScaleFactor = context.scaleFactor;
-    OutlineContext settings;
-    settings.document = context.document;
-    const double border = settings.defaults().pageBorderWidth();
-    const int margin = std::max(0, qRound(border));
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(margin, std::max(0, qRound(border - 10)), margin, 0);
-    column->setSpacing(0);
     auto *header = new ListPageHeaderLine(list, context.document, env, this);
     header->refreshPageNumber();
-    column->addWidget(header);
-    column->addSpacing(10);
-    auto *title = new QLabel(QStringLiteral("List of Anchors"), this);
-    title->setTextFormat(Qt::PlainText);
-    title->setFont(scaledTitleFont(settings.defaults().tocTitleFont(), context.scaleFactor).toQFont());
-    column->addWidget(title, 0, Qt::AlignLeft);
-    column->addSpacing(titleGap);
+    GeneratedPageFrame frame(this, header, QStringLiteral("List of Anchors"));
+    const DocumentDefaults &settings = documentDefaultsOf(context.document);
+    frame.fit(settings.pageBorderWidth(), settings.tocTitleFont(), context.scaleFactor);
     const Binding<QSet<LinkTarget *>> nothingSelected = Binding<QSet<LinkTarget *>>::constant({});
+    frame.addGap(titleGap);
     for (LinkTarget *anchor : list.linkTargets()) {
         auto *line = new LinkTargetHeaderLine(anchor, context.document, context.scaleFactor, true, nothingSelected, this);
-        column->addWidget(line);
+        frame.addPart(line, 0);
         lines_.append(line);
     }
-    column->addStretch(1);
+    frame.addStretch();
 }
 
 int PagePrint_ListOfLinkTargetsView::layoutForWidth(int width)

@@ -3,9 +3,7 @@
 #include "lists/ListOfLinkTargetsObject.h"
 #include "print/PrintedView.h"
 #include "print/PrintedViewFactory.h"
-
-class QLabel;
-class QVBoxLayout;
+#include "window/GeneratedPageFrame.h"
 
 namespace qw {
 
@@ -18,7 +16,7 @@ class PagePrint_ListOfLinkTargetsView : public PrintedView
     Q_OBJECT
 
 public:
-    static constexpr int titleGap = 20;
+    static constexpr int titleGap = GeneratedPageFrame::printedTitleGap;
 
     PagePrint_ListOfLinkTargetsView(ListOfLinkTargetsObject &list, const PrintedViewContext &context, QWidget *parent = nullptr);
 

@@ -4,9 +4,9 @@
 #include "lists/views/ItemLineList.h"
 #include "lists/views/ListPageHeaderLine.h"
 #include "model/settings/DocumentDefaults.h"
+#include "model/settings/DocumentDefaultsOf.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QLayout>
 
 namespace qw {
 
@@ -26,7 +26,7 @@ PrintedItemListPage::PrintedItemListPage(ListOfParagraphItemsObject &list, const
     : PrintedView(parent)
     , kind_(*ItemListKind::forItemKind(list.kind()))
     , header_(new ListPageHeaderLine(list, context.document, printedListEnv(context), this))
-    , title_(new QLabel(kind_.title, this))
+    , frame_(this, header_, kind_.title, GeneratedPageFrame::TitleWidth::page)
 {
     // Printed pages are dark text on the page's light ground, whatever the desktop's colours.
     QPalette paper = palette();
@@ -34,26 +34,13 @@ PrintedItemListPage::PrintedItemListPage(ListOfParagraphItemsObject &list, const
     paper.setColor(QPalette::Window, Qt::white);
     paper.setColor(QPalette::Link, QColor(0, 0, 238));
     setPalette(paper);
-    title_->setTextFormat(Qt::PlainText);
     const double scale = context.scaleFactor > 0 ? context.scaleFactor : 1.0;
     lines_ = new ItemLineList(list, ListLineEnv{context.document, [scale] { return scale; }}, 0, this);
 
-    const DocumentDefaults fallback;
-    const DocumentDefaults *defaults = context.document ? context.document->documentDefaults() : nullptr;
-    const DocumentDefaults &settings = defaults ? *defaults : fallback;
-    const Font font = settings.tocTitleFont();
-    title_->setFont(font.withSize(font.pointSize() * scale).toQFont());
-    const int border = qRound(settings.pageBorderWidth());
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(border, std::max(0, border - 10), border, 0);
-    column->setSpacing(0);
-    column->addWidget(header_);
-    column->addSpacing(10);
-    column->addWidget(title_);
-    column->addSpacing(titleGap);
-    column->addWidget(lines_);
-    column->addStretch(1);
+    const DocumentDefaults &settings = documentDefaultsOf(context.document);
+    frame_.fit(settings.pageBorderWidth(), settings.tocTitleFont(), scale);
+    frame_.addPart(lines_, titleGap);
+    frame_.addStretch();
     connect(&list, &ListOfParagraphItemsObject::objectWillChange, this, &PrintedItemListPage::listDidChange);
 }
 

@@ -3,9 +3,7 @@
 #include "lists/views/ItemListKind.h"
 #include "print/PrintedView.h"
 #include "print/PrintedViewFactory.h"
-
-class QLabel;
-class QVBoxLayout;
+#include "window/GeneratedPageFrame.h"
 
 namespace qw {
 
@@ -21,7 +19,7 @@ class PrintedItemListPage : public PrintedView
     Q_OBJECT
 
 public:
-    static constexpr int titleGap = 20;
+    static constexpr int titleGap = GeneratedPageFrame::printedTitleGap;
 
     PrintedItemListPage(ListOfParagraphItemsObject &list, const PrintedViewContext &context, QWidget *parent = nullptr);
 
@@ -29,7 +27,7 @@ public:
     std::optional<int> lineBreakAtOrAbove(int y) const override;
 
     const ItemListKind &kind() const { return kind_; }
-    QLabel *title() const { return title_; }
+    QLabel *title() const { return frame_.title(); }
     ItemLineList *lineList() const { return lines_; }
     ListPageHeaderLine *headerLine() const { return header_; }
 
@@ -38,7 +36,7 @@ private:
 
     ItemListKind kind_;
     ListPageHeaderLine *header_;
-    QLabel *title_;
+    GeneratedPageFrame frame_;
     ItemLineList *lines_;
 };
 

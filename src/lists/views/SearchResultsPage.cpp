@@ -7,11 +7,11 @@
 #include "lists/views/SearchResultListView.h"
 #include "lists/views/SearchResultsModel.h"
 #include "model/settings/DocumentDefaults.h"
+#include "model/settings/DocumentDefaultsOf.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace qw {
 
@@ -19,25 +19,16 @@ SearchResultsPage::SearchResultsPage(ListOfSearchResultsObject &list, ViewEnv en
     : RefreshingView(std::move(env), parent)
     , list_(list)
     , header_(new ListPageHeaderLine(list, list.document(), this->env(), this))
-    , title_(new QLabel(QStringLiteral("Document Search"), this))
+    , frame_(this, header_, QStringLiteral("Document Search"), GeneratedPageFrame::TitleWidth::page)
     , model_(new SearchResultsModel(list, this))
 {
     QPointer<ContentViewState> state = this->env().contentViewState;
     const ListLineEnv lineEnv{list.document(), [state] { return state ? state->scaleFactor() : 1.0; }};
     interface_ = new SearchInterface(list, lineEnv, this);
     results_ = new SearchResultListView(*model_, lineEnv, this);
-    title_->setObjectName(QStringLiteral("listTitle"));
-    title_->setTextFormat(Qt::PlainText);
-
-    auto *column = new QVBoxLayout(this);
-    column->setSpacing(0);
-    column->addWidget(header_);
-    column->addSpacing(10);
-    column->addWidget(title_);
-    column->addSpacing(10);
-    column->addWidget(interface_);
-    column->addSpacing(10);
-    column->addWidget(results_, 1);
+    title()->setObjectName(QStringLiteral("listTitle"));
+    frame_.addPart(interface_, GeneratedPageFrame::partGap);
+    frame_.addPart(results_, GeneratedPageFrame::partGap, 1);
 
     connect(results_, &SearchResultListView::hitClicked, this, &SearchResultsPage::showHit);
     observe(&list, &ListOfSearchResultsObject::objectWillChange);
@@ -54,13 +45,8 @@ void SearchResultsPage::showHit(int row)
 
 void SearchResultsPage::refresh()
 {
-    const DocumentDefaults *defaults = list_.document() ? list_.document()->documentDefaults() : nullptr;
-    const DocumentDefaults fallback;
-    const DocumentDefaults &settings = defaults ? *defaults : fallback;
-    const int border = qRound(settings.pageBorderWidth());
-    layout()->setContentsMargins(border, std::max(0, border - 10), border, 0);
-    const Font font = settings.chapterTitleFont();
-    title_->setFont(font.withSize(font.pointSize() * env().scaleFactor()).toQFont());
+    const DocumentDefaults &settings = documentDefaultsOf(list_.document());
+    frame_.fit(settings.pageBorderWidth(), settings.chapterTitleFont(), env().scaleFactor());
     header_->refreshPageNumber();
     interface_->refresh();
     if (lineScale_ != env().scaleFactor()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "window/GeneratedPageFrame.h"
 #include "window/RefreshingView.h"
 
 class QLabel;
@@ -25,7 +26,7 @@ public:
     SearchResultsPage(ListOfSearchResultsObject &list, ViewEnv env, QWidget *parent = nullptr);
 
     ListPageHeaderLine *headerLine() const { return header_; }
-    QLabel *title() const { return title_; }
+    QLabel *title() const { return frame_.title(); }
     SearchInterface *searchInterface() const { return interface_; }
     SearchResultListView *resultList() const { return results_; }
 
@@ -39,7 +40,7 @@ protected:
 private:
     ListOfSearchResultsObject &list_;
     ListPageHeaderLine *header_;
-    QLabel *title_;
+    GeneratedPageFrame frame_;
     SearchInterface *interface_;
     SearchResultsModel *model_;
     SearchResultListView *results_;

@@ -5,10 +5,6 @@
 #include "toc/views/SectionHeaderLine.h"
 #include "toc/views/TOCPageHeaderLine.h"
 #include "toc/views/TOCSectionColumn.h"
-#include "toc/views/TOCView.h"
-
-#include <QLabel>
-#include <QVBoxLayout>
 
 namespace qw {
 
@@ -30,27 +26,14 @@ SharedOutlineContext printedTOCContext(const PrintedViewContext &context)
 PagePrint_TOCView::PagePrint_TOCView(TableOfContentObject &tocObject, const PrintedViewContext &context, QWidget *parent)
     : PrintedView(parent)
     , state_(new TOCViewState(this))
-    , column_(new QVBoxLayout(this))
-    , header_(nullptr)
-    , title_(new QLabel(QStringLiteral("Table of Contents"), this))
-    , sections_(nullptr)
+    , outline_(printedTOCContext(context))
+    , header_(new TOCPageHeaderLine(context.document, outline_->env, this))
+    , frame_(this, header_, QStringLiteral("Table of Contents"))
 {
     state_->setUpForPrint(&tocObject, context.windowViewsStates);
-    const SharedOutlineContext outline = printedTOCContext(context);
-    header_ = new TOCPageHeaderLine(context.document, outline->env, this);
-    sections_ = new TOCSectionColumn(TOCLineEnv{outline, state_}, 0, this);
-
-    const double border = outline->defaults().pageBorderWidth();
-    const int margin = std::max(0, qRound(border));
-    column_->setContentsMargins(margin, generatedPageTopGap(border), margin, 0);
-    column_->setSpacing(0);
-    column_->addWidget(header_);
-    column_->addSpacing(10);
-    title_->setTextFormat(Qt::PlainText);
-    title_->setFont(scaledTitleFont(outline->defaults().tocTitleFont(), context.scaleFactor).toQFont());
-    column_->addWidget(title_, 0, Qt::AlignLeft);
-    column_->addSpacing(titleGap);
-    column_->addWidget(sections_);
+    sections_ = new TOCSectionColumn(TOCLineEnv{outline_, state_}, 0, this);
+    frame_.fit(outline_->defaults().pageBorderWidth(), outline_->defaults().tocTitleFont(), context.scaleFactor);
+    frame_.addPart(sections_, titleGap);
     // The lines refresh after the current event; the print run lays the view out at once.
     for (OutlineLine *line : sections_->findChildren<OutlineLine *>())
         line->refreshNow();

@@ -4,9 +4,7 @@
 #include "print/PrintedViewFactory.h"
 #include "toc/TableOfContentObject.h"
 #include "toc/views/TOCViewState.h"
-
-class QLabel;
-class QVBoxLayout;
+#include "window/GeneratedPageFrame.h"
 
 namespace qw {
 
@@ -30,14 +28,14 @@ public:
 
     TOCViewState *viewState() const { return state_; }
     TOCSectionColumn *sections() const { return sections_; }
-    QLabel *title() const { return title_; }
+    QLabel *title() const { return frame_.title(); }
 
 private:
     TOCViewState *state_;
-    QVBoxLayout *column_;
+    SharedOutlineContext outline_;
     TOCPageHeaderLine *header_;
-    QLabel *title_;
-    TOCSectionColumn *sections_;
+    GeneratedPageFrame frame_;
+    TOCSectionColumn *sections_ = nullptr;
 };
 
 } // namespace qw

@@ -6,27 +6,18 @@
 #include "toc/views/TOCSectionColumn.h"
 #include "window/ContentViewState.h"
 
-#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace qw {
-
-int generatedPageTopGap(double pageBorderWidth)
-{
-    return std::max(0, qRound(pageBorderWidth - 10));
-}
 
 TOCView::TOCView(TableOfContentObject &tocObject, ViewEnv env, QWidget *parent)
     : RefreshingView(std::move(env), parent)
     , tocObject_(tocObject)
     , state_(new TOCViewState(this))
-    , pageColumn_(new QVBoxLayout(this))
     , header_(new TOCPageHeaderLine(this->env().document, this->env(), this))
-    , title_(new QLabel(QStringLiteral("Table of Contents"), this))
-    , scrollArea_(new QScrollArea(this))
+    , frame_(this, header_, QStringLiteral("Table of Contents"))
 {
     state_->setUp(this->env().document, &tocObject_);
 
@@ -41,19 +32,7 @@ TOCView::TOCView(TableOfContentObject &tocObject, ViewEnv env, QWidget *parent)
     sections_ = new TOCSectionColumn(TOCLineEnv{outline, state_},
                                      style()->layoutSpacing(QSizePolicy::DefaultType, QSizePolicy::DefaultType, Qt::Vertical),
                                      nullptr, sectionLineBatch);
-
-    pageColumn_->setSpacing(0);
-    pageColumn_->addWidget(header_);
-    pageColumn_->addSpacing(10);
-    pageColumn_->addWidget(title_, 0, Qt::AlignLeft);
-    pageColumn_->addSpacing(10);
-    pageColumn_->addWidget(scrollArea_, 1);
-    title_->setTextFormat(Qt::PlainText);
-    scrollArea_->setWidgetResizable(true);
-    scrollArea_->setFrameShape(QFrame::NoFrame);
-    scrollArea_->setWidget(sections_);
-    scrollArea_->viewport()->setAutoFillBackground(false);
-    sections_->setAutoFillBackground(false);
+    scrollArea_ = frame_.addScrollingList(sections_, Qt::ScrollBarAsNeeded);
 
     QScrollBar *scrollBar = scrollArea_->verticalScrollBar();
     connect(scrollBar, &QScrollBar::rangeChanged, this, &TOCView::makeLinesNearTheFold);
@@ -71,10 +50,7 @@ void TOCView::refresh()
     OutlineContext outline;
     outline.env = env();
     outline.document = env().document.data();
-    const double border = outline.defaults().pageBorderWidth();
-    const int margin = std::max(0, qRound(border));
-    pageColumn_->setContentsMargins(margin, generatedPageTopGap(border), margin, 0);
-    title_->setFont(scaledTitleFont(outline.defaults().tocTitleFont(), env().scaleFactor()).toQFont());
+    frame_.fit(outline.defaults().pageBorderWidth(), outline.defaults().tocTitleFont(), env().scaleFactor());
     header_->refresh(env().document);
     sections_->refresh();
 }

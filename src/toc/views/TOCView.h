@@ -2,6 +2,7 @@
 
 #include "toc/TableOfContentObject.h"
 #include "toc/views/TOCViewState.h"
+#include "window/GeneratedPageFrame.h"
 #include "window/RefreshingView.h"
 
 class QLabel;
@@ -29,7 +30,7 @@ public:
 
     TOCViewState *viewState() const { return state_; }
     TOCPageHeaderLine *headerLine() const { return header_; }
-    QLabel *title() const { return title_; }
+    QLabel *title() const { return frame_.title(); }
     QScrollArea *listArea() const { return scrollArea_; }
     TOCSectionColumn *sections() const { return sections_; }
 
@@ -44,15 +45,11 @@ private:
 
     TableOfContentObject &tocObject_;
     TOCViewState *state_;
-    QVBoxLayout *pageColumn_;
     TOCPageHeaderLine *header_;
-    QLabel *title_;
-    QScrollArea *scrollArea_;
+    GeneratedPageFrame frame_;
     TOCSectionColumn *sections_ = nullptr;
+    QScrollArea *scrollArea_ = nullptr;
     bool moreLinesPending_ = false;
 };
-
-// The gap above the header line of a generated page: the page border less 10 points, never negative.
-int generatedPageTopGap(double pageBorderWidth);
 
 } // namespace qw
