@@ -1,6 +1,7 @@
 #include "model/PageController.h"
 
 #include "model/Chapter.h"
+#include "model/DocumentModel.h"
 #include "model/ListObjectProtocol.h"
 #include "model/ModelObject.h"
 #include "model/Page.h"
@@ -9,6 +10,8 @@
 #include "model/TableOfContentProtocol.h"
 #include "platform/MainQueue.h"
 #include "platform/store/ObjectContext.h"
+
+#include <algorithm>
 
 namespace qw {
 
@@ -26,6 +29,22 @@ ListObjectProtocol *listWithEntries(Displayable *page)
     return list && list->numberOfEntries() > 0 ? list : nullptr;
 }
 
+// Paragraphs, pages, chapters and sections: the kinds whose identifiers name objects of the store.
+bool isStoredDisplayableType(DisplayableType type)
+{
+    return type == DisplayableType::paragraph || type == DisplayableType::page || type == DisplayableType::chapter
+        || type == DisplayableType::section;
+}
+
+bool holdsNavigableObject(const QList<ManagedObject *> &objects)
+{
+    return std::any_of(objects.cbegin(), objects.cend(), [](const ManagedObject *object) {
+        const QString entity = object->entityName();
+        return entity == EntityName::section || entity == EntityName::chapter || entity == EntityName::page
+            || entity == EntityName::paragraph;
+    });
+}
+
 template<typename T>
 T *fetchByUuid(const ObjectContext &context, const QUuid &uuid)
 {
@@ -39,6 +58,8 @@ PageController::PageController(QObject *parent) : PageController(nullptr, parent
 PageController::PageController(ObjectContext *context, QObject *parent)
     : QObject(parent), context_(context), displayedObjectID_(dynamicPageID(DynamicPageType::tableOfContent))
 {
+    if (context)
+        connect(context, &ObjectContext::objectsDidChange, this, &PageController::contextDidChange);
 }
 
 PageController::~PageController() = default;
@@ -92,11 +113,16 @@ ListObjectProtocol *PageController::lastListPage() const
 
 void PageController::setDisplayedObjectID(const DisplayableID &id)
 {
-    const DisplayableID old = displayedObjectID_;
-    if (id == old)
+    if (id == displayedObjectID_)
         return;
+    history_.leave(displayedObjectID_, id);
+    display(id);
+}
+
+void PageController::display(const DisplayableID &id)
+{
+    const DisplayableID old = displayedObjectID_;
     displayedObjectID_ = id;
-    history_.push(old);
     if (LevelCache *cache = levelCache(id.type())) {
         cache->id = id;
         cache->object = nullptr;
@@ -117,22 +143,31 @@ void PageController::queueSave()
 
 void PageController::goBack()
 {
-    const std::optional<DisplayableID> target = history_.pop();
-    if (!target)
-        return;
-    const DisplayableID current = displayedObjectID_;
-    setDisplayedObjectID(*target);
-    // The change rule put the identifier we left on the history; going back consumes it instead. (When the
-    // target was already displayed the rule pushed nothing, and nothing must be taken.)
-    if (*target != current)
-        history_.pop();
-    future_.push(current);
+    const std::optional<DisplayableID> target = history_.goBack(displayedObjectID_);
+    if (target && *target != displayedObjectID_)
+        display(*target);
 }
 
 void PageController::goForward()
 {
-    if (const std::optional<DisplayableID> target = future_.pop())
-        setDisplayedObjectID(*target);
+    const std::optional<DisplayableID> target = history_.goForward(displayedObjectID_);
+    if (target && *target != displayedObjectID_)
+        display(*target);
+}
+
+void PageController::contextDidChange(const ObjectChanges &changes)
+{
+    if (holdsNavigableObject(changes.deleted)) {
+        history_.dropEntries([this](const DisplayableID &id) { return namesDeletedObject(id); }, displayedObjectID_);
+    } else if (history_.currentIsGone() && holdsNavigableObject(changes.inserted)
+               && !namesDeletedObject(displayedObjectID_)) {
+        history_.currentCameBack();
+    }
+}
+
+bool PageController::namesDeletedObject(const DisplayableID &id) const
+{
+    return isStoredDisplayableType(id.type()) && fetch(id) == nullptr;
 }
 
 void PageController::showPreviousPage()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/DynamicPageType.h"
-#include "model/ObjectStack.h"
+#include "model/NavigationHistory.h"
 #include "model/PageControllerDocument.h"
 #include "platform/text/DisplayableID.h"
 
@@ -26,11 +26,17 @@ class Page;
 class Paragraph;
 class Section;
 class TableOfContentProtocol;
+struct ObjectChanges;
 
 // The navigation state of one document window: the object the page area shows (displayedObjectID), a back
-// history and a forward history of at most 100 identifiers each, the window's generated pages (the table of
-// contents and the seven list pages, by DynamicPageType) and the resolution of an identifier to the object
-// to show, with a cache of one fetched object per level (paragraph, page, chapter, section).
+// history and a forward history of at most 100 identifiers each (NavigationHistory), the window's generated
+// pages (the table of contents and the seven list pages, by DynamicPageType) and the resolution of an
+// identifier to the object to show, with a cache of one fetched object per level (paragraph, page, chapter,
+// section).
+//
+// With an object context, the histories follow its deletions: the identifiers of deleted sections,
+// chapters, pages and paragraphs leave them once the context announces the change, so Back and Forward
+// never lead to nothing.
 //
 // Every way of moving through the document ends in setDisplayedObjectID. GUI thread only.
 class PageController : public QObject
@@ -38,7 +44,7 @@ class PageController : public QObject
     Q_OBJECT
 
 public:
-    static constexpr qsizetype historyLimit = 100;
+    static constexpr qsizetype historyLimit = NavigationHistory::limit;
 
     // A controller without an object context: identifiers of paragraphs, pages, chapters and sections
     // resolve to nothing.
@@ -89,8 +95,11 @@ public:
     void navigate(const DisplayableID &id) { setDisplayedObjectID(id); }
 
     // Oldest first. The future holds what goBack left behind; ordinary navigation keeps it.
-    const QList<DisplayableID> &history() const { return history_.objects(); }
-    const QList<DisplayableID> &future() const { return future_.objects(); }
+    const QList<DisplayableID> &history() const { return history_.backEntries(); }
+    const QList<DisplayableID> &future() const { return history_.forwardEntries(); }
+    // Whether goBack and goForward have somewhere to go.
+    bool canGoBack() const { return history_.canGoBack(); }
+    bool canGoForward() const { return history_.canGoForward(); }
 
     void goBack();
     void goForward();
@@ -145,6 +154,11 @@ private:
     ManagedObject *cachedObject(LevelCache &cache, DisplayableType type);
     ManagedObject *fetch(const DisplayableID &id) const;
     void queueSave();
+    // The change rule without the history, which the caller has updated.
+    void display(const DisplayableID &id);
+    void contextDidChange(const ObjectChanges &changes);
+    // Whether the identifier names a section, chapter, page or paragraph the context no longer holds.
+    bool namesDeletedObject(const DisplayableID &id) const;
 
     QPointer<ObjectContext> context_;
     QPointer<QObject> documentObject_;
@@ -153,8 +167,7 @@ private:
     std::map<DynamicPageType, std::unique_ptr<Displayable>> ownedPages_;
     DisplayableID displayedObjectID_;
     LevelCache paragraph_, page_, chapter_, section_;
-    ObjectStack<DisplayableID> history_{historyLimit};
-    ObjectStack<DisplayableID> future_{historyLimit};
+    NavigationHistory history_;
 };
 
 // The same answers for an optional page controller: null without one.
