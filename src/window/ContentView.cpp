@@ -1,7 +1,10 @@
 #include "window/ContentView.h"
 
+#include "model/DocumentModel.h"
 #include "model/PageController.h"
+#include "platform/MainQueue.h"
 #include "platform/UserDefaults.h"
+#include "platform/store/ObjectContext.h"
 #include "window/ColorSchemePalette.h"
 #include "window/ContentPage.h"
 #include "window/DisplayedObjectTitle.h"
@@ -16,11 +19,27 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace qw {
 
 namespace {
 const QString colorSchemeKey = QStringLiteral("colorScheme");
+
+// Whether a change can alter the number or title of a shown object: sections, chapters, pages and
+// paragraphs inserted, changed (renamed, moved, renumbered) or deleted.
+bool changesNumberedObjects(const ObjectChanges &changes)
+{
+    const auto numbered = [](const ManagedObject *object) {
+        const QString entity = object->entityName();
+        return entity == EntityName::section || entity == EntityName::chapter || entity == EntityName::page
+            || entity == EntityName::paragraph;
+    };
+    return std::any_of(changes.inserted.cbegin(), changes.inserted.cend(), numbered)
+        || std::any_of(changes.updated.cbegin(), changes.updated.cend(), numbered)
+        || std::any_of(changes.deleted.cbegin(), changes.deleted.cend(), numbered);
 }
+} // namespace
 
 ContentView::ContentView(QuirewrightDocument *document, QWidget *parent)
     : ContentView(document, std::make_unique<ContentViewState>(), parent)
@@ -72,6 +91,8 @@ void ContentView::connectDocument()
     state_->loadViewState();
     setContentViewStateOf(document, state_.get());
     state_->setRelativeDocumentViewWidth(ContentViewState::storedRelativeDocumentWidth(document));
+    if (ObjectContext *context = document->objectContext())
+        connect(context, &ObjectContext::objectsDidChange, this, &ContentView::outlineDidChange);
     buildContent();
 }
 
@@ -154,6 +175,21 @@ void ContentView::showDisplayedObjectName()
     if (!pageController || !window())
         return;
     window()->setWindowIconText(displayedObjectTitle(pageController->dynamicPage(pageController->displayedObjectID())));
+}
+
+// A deletion, move or rename can change the shown object's number or title without showing another
+// object. The name is read once control is back in the event loop: by then every observer of the change
+// has run (the outline's page numbers are cached per change of the outline), and one burst of changes
+// renames the window once.
+void ContentView::outlineDidChange(const ObjectChanges &changes)
+{
+    if (displayedObjectNamePending_ || !changesNumberedObjects(changes))
+        return;
+    displayedObjectNamePending_ = true;
+    postToMain(this, [this] {
+        displayedObjectNamePending_ = false;
+        showDisplayedObjectName();
+    });
 }
 
 void ContentView::addAction(const QString &title, std::function<void()> action)

@@ -14,6 +14,7 @@ namespace qw {
 
 class ContentPage;
 class PaneSeparator;
+struct ObjectChanges;
 class SectionsSidePane;
 
 // The root of a document window: the side pane on the left, the separator the user drags to share the
@@ -58,6 +59,7 @@ private:
     void separatorDragged(double movement);
     void separatorReleased();
     void showDisplayedObjectName();
+    void outlineDidChange(const ObjectChanges &changes);
 
     std::unique_ptr<ContentViewState> state_;
     SectionsSidePane *sidePane_ = nullptr;
@@ -65,6 +67,7 @@ private:
     ContentPage *page_ = nullptr;
     QList<QAction *> actions_;
     bool connected_ = false;
+    bool displayedObjectNamePending_ = false;
 };
 
 } // namespace qw
