@@ -1,34 +1,24 @@
 #include "text/FileReferenceHostingController.h"
 
 #include "platform/MainQueue.h"
+#include "text/FileReferencePlacement.h"
 #include "text/ParagraphItemHosting.h"
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextDocument.h"
 #include "text/ParagraphTextEdit.h"
 #include "window/ParagraphItemViewState.h"
-
-#include <cmath>
+#include "window/ParagraphViewState.h"
 
 namespace qw {
 
 QRectF FileReferenceHostingController::exclusionRect() const
 {
-    const QRectF frame = minExclusionPathRect();
-    return {std::max(0.0, frame.x() - sideRoom), std::max(0.0, frame.y()), frame.width() + 2 * sideRoom,
-            frame.height() + roomBelow};
+    return FileReferencePlacement::exclusionRect(minExclusionPathRect());
 }
 
 QRectF FileReferenceHostingController::updateFrame(const QRectF &proposed)
 {
-    QRectF placed = proposed;
-    const ParagraphItemViewState *state = viewState();
-    if (!state || !state->isBeingMoved()) {
-        placed.moveLeft(std::max(0.0, placed.x()));
-        placed.moveTop(std::max(0.0, placed.y()));
-        const double right = screenRight();
-        if (placed.x() + visibleRoom > right)
-            placed.moveLeft(right - visibleRoom);
-    }
+    const QRectF placed = FileReferencePlacement::clampedFrame(proposed, screenRight());
     const bool resized = placed.size() != minExclusionPathRect().size();
     setMinExclusionPathRect(placed);
     if (resized)
@@ -39,14 +29,14 @@ QRectF FileReferenceHostingController::updateFrame(const QRectF &proposed)
 void FileReferenceHostingController::alignToAnchorLine(const QRectF &glyphRect, const QRectF &)
 {
     const ParagraphItemViewState *state = viewState();
-    if (state && state->isBeingMoved())
+    if (!state || state->isBeingMoved())
         return;
-    const QRectF frame = minExclusionPathRect();
-    const QRectF exclusion = exclusionRect();
-    if (std::round(std::abs(exclusion.x() - glyphRect.x())) == 0 && std::round(std::abs(exclusion.y() - glyphRect.y())) == 0)
+    const std::optional<QRectF> onAnchor = FileReferencePlacement::frameOnAnchor(minExclusionPathRect(), glyphRect);
+    if (!onAnchor)
         return;
-    setMinExclusionPathRect(QRectF(frame.x() + glyphRect.x() - exclusion.x(), frame.y() + glyphRect.y() - exclusion.y(),
-                                   frame.width(), frame.height()));
+    setMinExclusionPathRect(*onAnchor);
+    if (ParagraphViewState *text = paragraphViewState())
+        text->setUpdateExclusionPaths(true);
 }
 
 void FileReferenceHostingController::relayOutPlaceholderLater()

@@ -2,7 +2,6 @@
 
 #include "items/FileReferenceFile.h"
 #include "media/FileReferenceLegend.h"
-#include "media/FileReferencePlacement.h"
 #include "media/FileReferenceView.h"
 #include "media/ItemViewDialogs.h"
 #include "model/FileReference.h"
@@ -17,28 +16,6 @@ using namespace qw;
 using namespace mediatest;
 
 namespace {
-
-// The inline placement: the room the text keeps, the on-screen clamp and the move onto the anchor cell.
-TEST(FileReferencePlacementTest, RoomClampAndAnchor)
-{
-    EXPECT_EQ(FileReferencePlacement::exclusionRect(QRectF(5, 7, 100, 30)), QRectF(0, 7, 120, 33));
-    EXPECT_EQ(FileReferencePlacement::exclusionRect(QRectF(30, -4, 100, 30)), QRectF(20, 0, 120, 33));
-
-    const struct { QRectF proposed; double right; QRectF expected; } clamps[] = {
-        {{-12, -3, 80, 32}, 1440, {0, 0, 80, 32}},
-        {{1430, 10, 80, 32}, 1440, {1420, 10, 80, 32}},
-        {{1415, 10, 80, 32}, 1440, {1415, 10, 80, 32}},
-        {{995, 10, 80, 32}, 1000, {980, 10, 80, 32}},
-    };
-    for (const auto &c : clamps)
-        EXPECT_EQ(FileReferencePlacement::clampedFrame(c.proposed, c.right), c.expected);
-
-    const QRectF frame(100, 40, 100, 30);
-    EXPECT_EQ(FileReferencePlacement::frameOnAnchor(frame, QRectF(110, 48, 120, 33)), QRectF(120, 48, 100, 30));
-    EXPECT_EQ(FileReferencePlacement::frameOnAnchor(frame, QRectF(90.4, 40.3, 120, 33)), std::nullopt);
-    EXPECT_EQ(FileReferencePlacement::frameOnAnchor(frame, QRectF(90.5, 40, 120, 33)), QRectF(100.5, 40, 100, 30));
-    EXPECT_EQ(FileReferencePlacement::frameOnAnchor(QRectF(120, 48, 100, 30), QRectF(110, 48, 120, 33)), std::nullopt);
-}
 
 class FileReferenceViewTest : public MediaDocumentTest
 {

@@ -12,14 +12,18 @@ namespace qw {
 class FileReferencePlacement
 {
 public:
+    static constexpr double sideRoom = 10.0;
+    static constexpr double roomBelow = 3.0;
+    static constexpr double visibleRoom = 20.0;
+
     static QRectF exclusionRect(const QRectF &frame);
-    // x and y at least 0, x at most 20 points left of `rightLimit` (the screen's right edge).
+    // x and y at least 0, x at most visibleRoom points left of `rightLimit` (the screen's right edge).
     static QRectF clampedFrame(const QRectF &proposed, double rightLimit);
-    // The frame whose exclusion rectangle lies on `anchor`; none when the two already agree to the whole
-    // point (or while the view is dragged, which the caller checks).
+    // The frame moved so that its exclusion rectangle starts at the anchor cell's origin; none when the
+    // two already agree to the whole point (or while the view is dragged, which the caller checks). The
+    // size stays: the cell is measured from the view, and after the view's size changed the text measures
+    // it again, so a cell of the old size must not shrink the view back.
     static std::optional<QRectF> frameOnAnchor(const QRectF &frame, const QRectF &anchor);
-    // The right edge of the primary screen, 1000 without one.
-    static double screenRightLimit();
 };
 
 } // namespace qw

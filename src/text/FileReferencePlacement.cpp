@@ -1,0 +1,34 @@
+#include "text/FileReferencePlacement.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qw {
+
+QRectF FileReferencePlacement::exclusionRect(const QRectF &frame)
+{
+    return {std::max(0.0, frame.x() - sideRoom), std::max(0.0, frame.y()), frame.width() + 2 * sideRoom,
+            frame.height() + roomBelow};
+}
+
+QRectF FileReferencePlacement::clampedFrame(const QRectF &proposed, double rightLimit)
+{
+    QRectF frame = proposed;
+    if (frame.x() < 0)
+        frame.moveLeft(0);
+    if (frame.y() < 0)
+        frame.moveTop(0);
+    if (frame.x() + visibleRoom > rightLimit)
+        frame.moveLeft(rightLimit - visibleRoom);
+    return frame;
+}
+
+std::optional<QRectF> FileReferencePlacement::frameOnAnchor(const QRectF &frame, const QRectF &anchor)
+{
+    const QRectF exclusion = exclusionRect(frame);
+    if (std::round(std::fabs(exclusion.x() - anchor.x())) == 0 && std::round(std::fabs(exclusion.y() - anchor.y())) == 0)
+        return std::nullopt;
+    return frame.translated(anchor.x() - exclusion.x(), anchor.y() - exclusion.y());
+}
+
+} // namespace qw
