@@ -59,21 +59,16 @@ void NavigationHistory::dropEntries(const IsGone &isGone, const DisplayableID &c
 
     QList<TimelineEntry> kept;
     kept.reserve(timeline.size());
-    bool droppedSinceLastKept = false;
     for (const TimelineEntry &entry : std::as_const(timeline)) {
-        if (!entry.isCurrent && isGone(entry.id)) {
-            droppedSinceLastKept = true;
+        if (!entry.isCurrent && isGone(entry.id))
             continue;
-        }
-        // Equal entries that now meet are one stop; the displayed one is the one that stays.
-        if (droppedSinceLastKept && !kept.isEmpty() && kept.constLast().id == entry.id) {
+        // Equal neighbours are one stop; the displayed one is the one that stays.
+        if (!kept.isEmpty() && kept.constLast().id == entry.id) {
             if (entry.isCurrent)
                 kept.last().isCurrent = true;
-            droppedSinceLastKept = false;
             continue;
         }
         kept.append(entry);
-        droppedSinceLastKept = false;
     }
 
     ObjectStack<DisplayableID> back{limit};

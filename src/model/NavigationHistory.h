@@ -15,8 +15,9 @@ namespace qw {
 // go forward to last). Each list keeps at most `limit` entries, the oldest going first.
 //
 // Entries whose object is deleted are dropped (dropEntries), so Back and Forward always lead somewhere;
-// two entries that become neighbours by that and are equal are merged into one, because a step between
-// them would show the same page again. A dropped entry stays dropped when its object comes back by undo:
+// equal neighbours are then merged into one, because a step between them would show the same page again
+// (they meet where entries were dropped, and where deleting the displayed object moved the window to a
+// neighbour that was the next stop forward). A dropped entry stays dropped when its object comes back by undo:
 // the history is where the reader went, not part of the document.
 //
 // The displayed object can be deleted too; it then stays displayed until the reader moves on, but
@@ -42,9 +43,8 @@ public:
     // forward entry equal to `current` is consumed and nothing else changes.
     std::optional<DisplayableID> goForward(const DisplayableID &current);
 
-    // Drops every entry whose object `isGone` says is deleted and merges the equal neighbours that meet
-    // where entries were dropped. `current` is never dropped; when it is gone itself, leaving it later
-    // records nothing (see currentIsGone).
+    // Drops every entry whose object `isGone` says is deleted and merges equal neighbours. `current` is
+    // never dropped; when it is gone itself, leaving it later records nothing (see currentIsGone).
     void dropEntries(const IsGone &isGone, const DisplayableID &current);
 
     // Whether the displayed object was found deleted by the last dropEntries; cleared by every move and

@@ -74,6 +74,7 @@ TEST(NavigationHistory, DeletedEntriesLeaveAndTheNeighboursThatMeetMerge)
         {"[A]XA", "X", "[A]"},         // a forward entry meets it
         {"AXYA[B]XAXAC", "XY", "A[B]AC"},
         {"AXBXA[C]", "X", "ABA[C]"},   // equal pages that do not meet stay apart
+        {"AX[B]B", "X", "A[B]"},        // the window moved to the next stop forward before a deletion
         {"XXX[A]XX", "X", "[A]"},
         {"A[B]C", "", "A[B]C"},
         {"AB[X]CD", "X", "AB[X]CD"},   // the displayed page stays until the reader leaves it
