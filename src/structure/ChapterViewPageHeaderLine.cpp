@@ -16,15 +16,10 @@ ChapterViewPageHeaderLine::ChapterViewPageHeaderLine(SharedOutlineContext contex
                                                      Binding<bool> open, QWidget *parent)
     : OutlineLine(std::move(context), std::move(open), parent), state_(state), page_(page)
 {
-    FocusedValues published;
-    published.focusedPage = page;
-    addTitleField(titleBinding(page), published);
-    addLeaderAndNumberLink([this] { this->context().showObject(page_->id()); });
+    addTitleAndPageLink(page);
     row()->arrow()->setToolTip(arrowHelp);
-    if (!this->context().isPrinting()) {
-        StructureDragSource::attach(row()->headerWidget(), page);
-        StructureDropTarget::attach<Page>(row(), [this] { return PageViewDropDelegate(page_, titleHeight(), dropPositionBinding()); });
-    }
+    if (!this->context().isPrinting())
+        attachStructureDragAndDrop(page, row());
     observe(page);
     observe(state, &OutlineViewState::objectWillChange);
     refreshNow();
@@ -34,11 +29,7 @@ void ChapterViewPageHeaderLine::refreshLine()
 {
     if (page_->isDeleted() || !state_)
         return;
-    const DocumentDefaults &defaults = context().defaults();
-    const Font base = scaledTitleFont(defaults.pageTitleFont(), context().scaleFactor());
-    setHeaderFonts(base.lighter(), base.unbold());
-    numberLink()->setText(QString::number(page_->pageNumber()));
-    setChildIndent(defaults.paragraphIndent());
+    refreshNumberedHeader(context().defaults().pageTitleFont(), page_->pageNumber());
     setSelected(state_->selectedPages.contains(page_));
     if (!isOpen())
         return;
@@ -52,32 +43,13 @@ OutlineTapActions ChapterViewPageHeaderLine::tapRule()
 {
     QPointer<ChapterViewState> state = state_;
     Page *page = page_;
-    return OutlineTapActions{
-        [state, page] {
-            if (!state)
-                return;
-            if (!state->selectedPages.remove(page))
-                state->selectedPages.insert(page);
-            page->sendObjectWillChange();
-        },
-        [state] { return state && !state->selectedPages.isEmpty(); },
-        [state] {
-            if (!state)
-                return;
-            const QSet<Page *> selected = std::exchange(state->selectedPages, {});
-            sendObjectWillChange(selected);
-        },
-        row()->openBinding(),
-        [state, page](bool open) {
-            if (!state)
-                return;
-            for (Paragraph *paragraph : page->paragraphs()) {
-                if (open)
-                    state->openParagraphTree(paragraph);
-                else
-                    state->closeParagraphTree(paragraph);
-            }
-        }};
+    return selectionTapActions(state_.data(), &ChapterViewState::selectedPages, page_, row()->openBinding(),
+                               [state, page](bool open) {
+                                   for (Paragraph *paragraph : page->paragraphs()) {
+                                       if (state)
+                                           state->setParagraphTree(paragraph, open);
+                                   }
+                               });
 }
 
 } // namespace qw

@@ -15,17 +15,11 @@ ChapterViewParagraphHeaderLine::ChapterViewParagraphHeaderLine(SharedOutlineCont
                                                                Paragraph *paragraph, Binding<bool> open, QWidget *parent)
     : OutlineLine(std::move(context), std::move(open), parent), state_(state), paragraph_(paragraph)
 {
-    FocusedValues published;
-    published.focusedParagraph = paragraph;
-    addTitleField(titleBinding(paragraph), published);
+    addTitleField(titleBinding(paragraph), focusedValuesOf(paragraph));
     row()->header()->addStretch(1);
     row()->arrow()->setToolTip(arrowHelp);
-    if (!this->context().isPrinting()) {
-        StructureDragSource::attach(row()->headerWidget(), paragraph);
-        StructureDropTarget::attach<Paragraph>(row(), [this] {
-            return ParagraphViewDropDelegate(paragraph_, titleHeight(), dropPositionBinding());
-        });
-    }
+    if (!this->context().isPrinting())
+        attachStructureDragAndDrop(paragraph, row());
     observe(paragraph);
     observe(state, &OutlineViewState::objectWillChange);
     refreshNow();
@@ -52,33 +46,13 @@ OutlineTapActions ChapterViewParagraphHeaderLine::tapRule()
 {
     QPointer<ChapterViewState> state = state_;
     Paragraph *paragraph = paragraph_;
-    OutlineTapActions actions{
-        [state, paragraph] {
-            if (!state)
-                return;
-            if (!state->selectedParagraphs.remove(paragraph))
-                state->selectedParagraphs.insert(paragraph);
-            paragraph->sendObjectWillChange();
-        },
-        [state] { return state && !state->selectedParagraphs.isEmpty(); },
-        [state] {
-            if (!state)
-                return;
-            const QSet<Paragraph *> selected = std::exchange(state->selectedParagraphs, {});
-            sendObjectWillChange(selected);
-        },
-        row()->openBinding(),
-        [state, paragraph](bool open) {
-            if (!state)
-                return;
-            for (Paragraph *child : paragraph->children()) {
-                if (open)
-                    state->openParagraphTree(child);
-                else
-                    state->closeParagraphTree(child);
-            }
-        }};
-    return actions;
+    return selectionTapActions(state_.data(), &ChapterViewState::selectedParagraphs, paragraph_, row()->openBinding(),
+                               [state, paragraph](bool open) {
+                                   for (Paragraph *child : paragraph->children()) {
+                                       if (state)
+                                           state->setParagraphTree(child, open);
+                                   }
+                               });
 }
 
 } // namespace qw

@@ -1,5 +1,7 @@
 #include "structure/OutlineLine.h"
 
+#include "model/settings/DocumentDefaults.h"
+
 #include <QFontMetricsF>
 
 namespace qw {
@@ -62,6 +64,14 @@ void OutlineLine::addLeaderAndNumberLink(std::function<void()> showObject)
     numberLink_->setBoxWidth(outlineNumberColumnWidth);
     row_->header()->addWidget(leader_, 1);
     row_->header()->addWidget(numberLink_, 0, Qt::AlignBottom);
+}
+
+void OutlineLine::refreshNumberedHeader(const Font &levelTitleFont, qint64 pageNumber)
+{
+    const Font scaled = scaledTitleFont(levelTitleFont, context_->scaleFactor());
+    setHeaderFonts(scaled.lighter(), scaled.unbold());
+    numberLink_->setText(QString::number(pageNumber));
+    setChildIndent(context_->defaults().paragraphIndent());
 }
 
 void OutlineLine::setChildIndent(double indent)

@@ -4,6 +4,7 @@
 #include "structure/OutlineLeader.h"
 #include "structure/OutlineLink.h"
 #include "structure/OutlineTitleField.h"
+#include "structure/SectionPageLineActions.h"
 #include "structure/StructureDropTarget.h"
 #include "window/DisclosureRow.h"
 #include "window/KeyedChildList.h"
@@ -49,6 +50,23 @@ protected:
     void addNumberText();
     void addTitleField(Binding<QString> title, const FocusedValues &published);
     void addLeaderAndNumberLink(std::function<void()> showObject);
+    // The title of `object` as an editable field, then the leader and the page-number link that shows it.
+    template<typename T>
+    void addTitleAndPageLink(T *object)
+    {
+        addTitleField(titleBinding(object), focusedValuesOf(object));
+        addLeaderAndNumberLink([this, object] { context().showObject(object->id()); });
+    }
+    // Lets `object` be dragged by the title row and takes drops of its level on `dropArea`, placed by the
+    // title row's height at the time of the drop.
+    template<typename T>
+    void attachStructureDragAndDrop(T *object, QWidget *dropArea)
+    {
+        StructureDragSource::attach(row()->headerWidget(), object);
+        StructureDropTarget::attach<T>(dropArea, [this, object] {
+            return StructureDropDelegate<T>(object, titleHeight(), dropPositionBinding());
+        });
+    }
     // The lines below start this far in from the left.
     void setChildIndent(double indent);
     void setChildSpacing(int spacing);
@@ -83,6 +101,10 @@ protected:
 
     // Fonts of the header: the title font for the number text and the title, the number font for the link.
     void setHeaderFonts(const Font &titleFont, const Font &numberFont);
+    // The header of a line with a page number: its level's title font at the scale, one weight step lighter
+    // for the title and upright for the number, and `pageNumber`; the lines below start one paragraph
+    // indent in.
+    void refreshNumberedHeader(const Font &levelTitleFont, qint64 pageNumber);
 
 private:
     void setDropPosition(DropPosition position);

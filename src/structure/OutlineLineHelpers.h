@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/FocusedValues.h"
 #include "model/OwningDocument.h"
 #include "platform/text/Font.h"
 #include "window/Binding.h"
+#include "window/OutlineTapRule.h"
 #include "window/ViewEnv.h"
 
 #include <QHash>
@@ -11,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace qw {
 
@@ -57,6 +60,47 @@ void sendObjectWillChange(const QSet<T *> &objects)
         if (object)
             object->sendObjectWillChange();
     }
+}
+
+// The tap actions of a line whose object its level can select, kept in `state->*selection`: Ctrl adds the
+// object to the selection or takes it out, a plain tap on a level with a selection empties it, and each
+// redraws what it changed; `open` and `setLevelsBelowOpen` say what opening does. A state that has gone
+// changes nothing and reads no selection.
+template<typename State, typename Owner, typename T>
+OutlineTapActions selectionTapActions(State *state, QSet<T *> Owner::*selection, T *object, Binding<bool> open,
+                                      std::function<void(bool open)> setLevelsBelowOpen = {})
+{
+    QPointer<State> weak(state);
+    return OutlineTapActions{[weak, selection, object] {
+                                 if (!weak)
+                                     return;
+                                 QSet<T *> &selected = weak.data()->*selection;
+                                 if (!selected.remove(object))
+                                     selected.insert(object);
+                                 object->sendObjectWillChange();
+                             },
+                             [weak, selection] { return weak && !(weak.data()->*selection).isEmpty(); },
+                             [weak, selection] {
+                                 if (weak)
+                                     sendObjectWillChange(std::exchange(weak.data()->*selection, {}));
+                             },
+                             std::move(open), std::move(setLevelsBelowOpen)};
+}
+
+// What the title field of a section, chapter, page or paragraph line publishes while it has the focus.
+template<typename T>
+FocusedValues focusedValuesOf(T *object)
+{
+    FocusedValues values;
+    if constexpr (std::is_same_v<T, Section>)
+        values.focusedSection = object;
+    else if constexpr (std::is_same_v<T, Chapter>)
+        values.focusedChapter = object;
+    else if constexpr (std::is_same_v<T, Page>)
+        values.focusedPage = object;
+    else
+        values.focusedParagraph = object;
+    return values;
 }
 
 // Whether the views draw for a print run's copy of the document.

@@ -7,14 +7,6 @@ namespace qw {
 
 namespace {
 
-void setPagesOfChapterOpen(const QList<Page *> &pages, SectionViewState &state, bool open)
-{
-    for (Page *page : pages) {
-        if (page)
-            state.setPageDisplayStatus(open, page); // announces only a change
-    }
-}
-
 void setChapterHiddenAsUndoStep(Chapter *chapter, bool hidden, const QString &actionName)
 {
     if (!chapter || chapter->isDeleted() || chapter->hidden() == hidden)
@@ -32,6 +24,14 @@ void setChapterHiddenAsUndoStep(Chapter *chapter, bool hidden, const QString &ac
 }
 
 } // namespace
+
+void setPagesOfChapterOpen(const QList<Page *> &pages, SectionViewState &state, bool open)
+{
+    for (Page *page : pages) {
+        if (page)
+            state.setPageDisplayStatus(open, page); // announces only a change
+    }
+}
 
 void openPagesOfChapter(const QList<Page *> &pages, SectionViewState &state)
 {

@@ -18,6 +18,7 @@ namespace qw {
 // Opens (closes) every page of a chapter that is closed (open) in the state, announcing the state's
 // change once for each page whose flag changed; an empty list changes and announces nothing. Every page
 // counts the same, whether or not it has been read from the store yet.
+void setPagesOfChapterOpen(const QList<Page *> &pages, SectionViewState &state, bool open);
 void openPagesOfChapter(const QList<Page *> &pages, SectionViewState &state);
 void closePagesOfChapter(const QList<Page *> &pages, SectionViewState &state);
 

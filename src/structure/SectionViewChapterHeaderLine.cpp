@@ -29,18 +29,11 @@ SectionViewChapterHeaderLine::SectionViewChapterHeaderLine(SharedOutlineContext 
     , state_(state)
     , chapter_(chapter)
 {
-    FocusedValues published;
-    published.focusedChapter = chapter;
     addNumberText();
-    addTitleField(titleBinding(chapter), published);
-    addLeaderAndNumberLink([this] { this->context().showObject(chapter_->id()); });
+    addTitleAndPageLink(chapter);
     row()->arrow()->setToolTip(arrowHelp);
-    if (!this->context().isPrinting()) {
-        StructureDragSource::attach(row()->headerWidget(), chapter);
-        StructureDropTarget::attach<Chapter>(row(), [this] {
-            return ChapterViewDropDelegate(chapter_, titleHeight(), dropPositionBinding());
-        });
-    }
+    if (!this->context().isPrinting())
+        attachStructureDragAndDrop(chapter, row());
     observe(chapter);
     observe(state, &OutlineViewState::objectWillChange);
     refreshNow();
@@ -58,12 +51,8 @@ void SectionViewChapterHeaderLine::refreshLine()
     const bool hidden = chapter_->hidden();
     row()->headerWidget()->setVisible(!hidden);
     row()->setAcceptDrops(!hidden && !context().isPrinting());
-    const DocumentDefaults &defaults = context().defaults();
-    const Font base = scaledTitleFont(defaults.chapterTitleFont(), context().scaleFactor());
-    setHeaderFonts(base.lighter(), base.unbold());
+    refreshNumberedHeader(context().defaults().chapterTitleFont(), chapter_->pageNumber());
     numberText()->setText(QStringLiteral("Chapter %1 - ").arg(chapter_->number()));
-    numberLink()->setText(QString::number(chapter_->pageNumber()));
-    setChildIndent(defaults.paragraphIndent());
     setSelected(!hidden && state_->selectedChapters.contains(chapter_));
     if (!isOpen())
         return;
@@ -77,30 +66,11 @@ OutlineTapActions SectionViewChapterHeaderLine::tapRule()
 {
     QPointer<SectionViewState> state = state_;
     Chapter *chapter = chapter_;
-    return OutlineTapActions{
-        [state, chapter] {
-            if (!state)
-                return;
-            if (!state->selectedChapters.remove(chapter))
-                state->selectedChapters.insert(chapter);
-            chapter->sendObjectWillChange();
-        },
-        [state] { return state && !state->selectedChapters.isEmpty(); },
-        [state] {
-            if (!state)
-                return;
-            const QSet<Chapter *> selected = std::exchange(state->selectedChapters, {});
-            sendObjectWillChange(selected);
-        },
-        row()->openBinding(),
-        [state, chapter](bool open) {
-            if (!state)
-                return;
-            if (open)
-                openPagesOfChapter(chapter->pages(), *state);
-            else
-                closePagesOfChapter(chapter->pages(), *state);
-        }};
+    return selectionTapActions(state_.data(), &SectionViewState::selectedChapters, chapter_, row()->openBinding(),
+                               [state, chapter](bool open) {
+                                   if (state)
+                                       setPagesOfChapterOpen(chapter->pages(), *state, open);
+                               });
 }
 
 std::unique_ptr<QMenu> SectionViewChapterHeaderLine::makeContextMenu()

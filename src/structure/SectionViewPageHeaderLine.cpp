@@ -18,16 +18,11 @@ SectionViewPageHeaderLine::SectionViewPageHeaderLine(SharedOutlineContext contex
                                                      Binding<bool> open, QWidget *parent)
     : OutlineLine(std::move(context), std::move(open), parent), state_(state), page_(page)
 {
-    FocusedValues published;
-    published.focusedPage = page;
-    addTitleField(titleBinding(page), published);
-    addLeaderAndNumberLink([this] { this->context().showObject(page_->id()); });
+    addTitleAndPageLink(page);
     row()->arrow()->setToolTip(arrowHelp);
     setChildSpacing(3);
-    if (!this->context().isPrinting()) {
-        StructureDragSource::attach(row()->headerWidget(), page);
-        StructureDropTarget::attach<Page>(row(), [this] { return PageViewDropDelegate(page_, titleHeight(), dropPositionBinding()); });
-    }
+    if (!this->context().isPrinting())
+        attachStructureDragAndDrop(page, row());
     observe(page);
     observe(state, &OutlineViewState::objectWillChange);
     refreshNow();
@@ -37,11 +32,7 @@ void SectionViewPageHeaderLine::refreshLine()
 {
     if (page_->isDeleted() || !state_)
         return;
-    const DocumentDefaults &defaults = context().defaults();
-    const Font base = scaledTitleFont(defaults.pageTitleFont(), context().scaleFactor());
-    setHeaderFonts(base.lighter(), base.unbold());
-    numberLink()->setText(QString::number(page_->pageNumber()));
-    setChildIndent(defaults.paragraphIndent());
+    refreshNumberedHeader(context().defaults().pageTitleFont(), page_->pageNumber());
     setSelected(state_->selectedPages.contains(page_));
     if (!isOpen())
         return;
@@ -52,24 +43,7 @@ void SectionViewPageHeaderLine::refreshLine()
 
 OutlineTapActions SectionViewPageHeaderLine::tapRule()
 {
-    const Binding<QSet<Page *>> selection = selectedPagesBinding(state_);
-    Page *page = page_;
-    return OutlineTapActions{
-        [selection, page] {
-            QSet<Page *> pages = selection.get();
-            if (!pages.remove(page))
-                pages.insert(page);
-            selection.set(pages);
-            page->sendObjectWillChange();
-        },
-        [selection] { return !selection.get().isEmpty(); },
-        [selection] {
-            const QSet<Page *> selected = selection.get();
-            selection.set({});
-            sendObjectWillChange(selected);
-        },
-        row()->openBinding(),
-        {}};
+    return selectionTapActions(state_.data(), &SectionViewState::selectedPages, page_, row()->openBinding());
 }
 
 std::unique_ptr<QMenu> SectionViewPageHeaderLine::makeContextMenu()

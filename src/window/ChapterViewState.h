@@ -34,6 +34,7 @@ public:
     Binding<bool> paragraphDisplayBinding(Paragraph *paragraph);
 
     // Opens or closes the paragraph and every paragraph below it.
+    void setParagraphTree(Paragraph *paragraph, bool open);
     void openParagraphTree(Paragraph *paragraph) { setParagraphTree(paragraph, true); }
     void closeParagraphTree(Paragraph *paragraph) { setParagraphTree(paragraph, false); }
 
@@ -41,8 +42,6 @@ protected:
     const ModelObject *owner() const override;
 
 private:
-    void setParagraphTree(Paragraph *paragraph, bool open);
-
     Chapter *chapter_ = nullptr;
 };
 

@@ -8,22 +8,11 @@
 namespace qw {
 
 SectionHeaderLine::SectionHeaderLine(Section *section, TOCLineEnv env, Binding<bool> open, QWidget *parent)
-    : OutlineLine(env.outline, openUnlessHidden([section] { return section->hidden(); }, std::move(open)), parent)
+    : TOCOutlineLine(std::move(env), openUnlessHidden([section] { return section->hidden(); }, std::move(open)), parent)
     , section_(section)
-    , env_(std::move(env))
 {
     addNumberText();
-    addTitleField(titleBinding(section), focusedValuesOf(section));
-    addLeaderAndNumberLink([this] { env_.context().showObject(section_->id()); });
-    row()->arrow()->setToolTip(helpText());
-    StructureDragSource::attach(row()->headerWidget(), section);
-    StructureDropTarget::attach<Section>(row()->headerWidget(), [this] {
-        return SectionViewDropDelegate(section_, titleHeight(), dropPositionBinding());
-    });
-    attachTOCContextMenu(this, [this](QWidget *menuParent) { return makeContextMenu(menuParent); });
-    observe(section);
-    if (env_.state)
-        observe(env_.state.data(), &TOCViewState::objectWillChange);
+    setUpTitleRow(section, helpText());
     refreshNow();
 }
 
@@ -55,15 +44,12 @@ void SectionHeaderLine::refreshLine()
     if (section_->isDeleted())
         return;
     row()->headerWidget()->setVisible(!section_->hidden());
-    const TOCLineFonts fonts = TOCLineFonts::forLevel(env_.context().defaults().sectionTitleFont(), env_.context().scaleFactor());
-    setHeaderFonts(fonts.title, fonts.number);
+    refreshNumberedHeader(context().defaults().sectionTitleFont(), section_->pageNumber());
     numberText()->setText(QStringLiteral("Section %1 - ").arg(section_->number()));
-    numberLink()->setText(QString::number(section_->pageNumber()));
-    setChildIndent(env_.paragraphIndent());
     if (!isOpen())
         return;
     showChildLinesFor(section_->sortedChapters(), [this](Chapter *chapter) -> QWidget * {
-        return env_.state ? new TOCViewChapterHeaderLine(chapter, env_, env_.childOpen(env_.state->chapterDisplayBinding(chapter)))
+        return tocEnv().state ? new TOCViewChapterHeaderLine(chapter, tocEnv(), tocEnv().childOpen(tocEnv().state->chapterDisplayBinding(chapter)))
                           : nullptr;
     });
 }
@@ -80,14 +66,11 @@ OutlineTapActions SectionHeaderLine::tapRule()
 
 void SectionHeaderLine::setChaptersAndPagesOpen(bool open)
 {
-    if (!env_.state)
+    if (!tocEnv().state)
         return;
     for (Chapter *chapter : section_->sortedChapters()) {
-        env_.state->setChapterDisplayStatus(open, chapter);
-        if (open)
-            openPagesOfChapter(chapter->sortedPages(), *env_.state);
-        else
-            closePagesOfChapter(chapter->sortedPages(), *env_.state);
+        tocEnv().state->setChapterDisplayStatus(open, chapter);
+        setPagesOfChapterOpen(chapter->sortedPages(), *tocEnv().state, open);
     }
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "model/Section.h"
-#include "structure/OutlineLine.h"
-#include "toc/views/TOCLineEnv.h"
+#include "toc/views/TOCOutlineLine.h"
 
 namespace qw {
 
@@ -10,7 +9,7 @@ namespace qw {
 // open, it lists the section's chapters. A click on the arrow opens or closes the section, with Alt (or
 // Shift) all its chapters and their pages as well. Sections have no selection. A hidden section shows
 // only its chapters.
-class SectionHeaderLine : public OutlineLine
+class SectionHeaderLine : public TOCOutlineLine
 {
     Q_OBJECT
 
@@ -20,7 +19,7 @@ public:
     Section *section() const { return section_; }
     static QString helpText();
     // "Hide".
-    QMenu *makeContextMenu(QWidget *parent);
+    QMenu *makeContextMenu(QWidget *parent) override;
 
 protected:
     void refreshLine() override;
@@ -30,7 +29,6 @@ private:
     void setChaptersAndPagesOpen(bool open);
 
     Section *section_;
-    TOCLineEnv env_;
 };
 
 } // namespace qw

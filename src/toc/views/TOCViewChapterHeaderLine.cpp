@@ -13,22 +13,11 @@ Binding<bool> openUnlessHidden(std::function<bool()> hidden, Binding<bool> store
 }
 
 TOCViewChapterHeaderLine::TOCViewChapterHeaderLine(Chapter *chapter, TOCLineEnv env, Binding<bool> open, QWidget *parent)
-    : OutlineLine(env.outline, openUnlessHidden([chapter] { return chapter->hidden(); }, std::move(open)), parent)
+    : TOCOutlineLine(std::move(env), openUnlessHidden([chapter] { return chapter->hidden(); }, std::move(open)), parent)
     , chapter_(chapter)
-    , env_(std::move(env))
 {
     addNumberText();
-    addTitleField(titleBinding(chapter), focusedValuesOf(chapter));
-    addLeaderAndNumberLink([this] { env_.context().showObject(chapter_->id()); });
-    row()->arrow()->setToolTip(helpText());
-    StructureDragSource::attach(row()->headerWidget(), chapter);
-    StructureDropTarget::attach<Chapter>(row()->headerWidget(), [this] {
-        return ChapterViewDropDelegate(chapter_, titleHeight(), dropPositionBinding());
-    });
-    attachTOCContextMenu(this, [this](QWidget *menuParent) { return makeContextMenu(menuParent); });
-    observe(chapter);
-    if (env_.state)
-        observe(env_.state.data(), &TOCViewState::objectWillChange);
+    setUpTitleRow(chapter, helpText());
     refreshNow();
 }
 
@@ -63,45 +52,25 @@ void TOCViewChapterHeaderLine::refreshLine()
         return;
     const bool hidden = chapter_->hidden();
     row()->headerWidget()->setVisible(!hidden);
-    const TOCLineFonts fonts = TOCLineFonts::forLevel(env_.context().defaults().chapterTitleFont(), env_.context().scaleFactor());
-    setHeaderFonts(fonts.title, fonts.number);
+    refreshNumberedHeader(context().defaults().chapterTitleFont(), chapter_->pageNumber());
     numberText()->setText(QStringLiteral("Chapter %1 - ").arg(chapter_->number()));
-    numberLink()->setText(QString::number(chapter_->pageNumber()));
-    setSelected(!hidden && env_.state && env_.state->selectedChapters.contains(chapter_));
-    setChildIndent(env_.paragraphIndent());
+    setSelected(!hidden && tocEnv().state && tocEnv().state->selectedChapters.contains(chapter_));
     if (!isOpen())
         return;
     showChildLinesFor(chapter_->sortedPages(), [this](Page *page) -> QWidget * {
-        return env_.state ? new TOCViewPageHeaderLine(page, env_, env_.childOpen(env_.state->pageDisplayBinding(page))) : nullptr;
+        return tocEnv().state ? new TOCViewPageHeaderLine(page, tocEnv(), tocEnv().childOpen(tocEnv().state->pageDisplayBinding(page))) : nullptr;
     });
 }
 
 OutlineTapActions TOCViewChapterHeaderLine::tapRule()
 {
-    QPointer<TOCViewState> state = env_.state;
+    QPointer<TOCViewState> state = tocEnv().state;
     Chapter *chapter = chapter_;
-    OutlineTapActions actions{nullptr, nullptr, nullptr, row()->openBinding(), nullptr};
-    actions.toggleSelection = [state, chapter] {
-        if (!state)
-            return;
-        if (!state->selectedChapters.remove(chapter))
-            state->selectedChapters.insert(chapter);
-        chapter->sendObjectWillChange();
-    };
-    actions.levelHasSelection = [state] { return state && !state->selectedChapters.isEmpty(); };
-    actions.clearLevelSelection = [state] {
-        sendObjectWillChange(state->selectedChapters);
-        state->selectedChapters.clear();
-    };
-    actions.setLevelsBelowOpen = [state, chapter](bool open) {
-        if (!state)
-            return;
-        if (open)
-            openPagesOfChapter(chapter->sortedPages(), *state);
-        else
-            closePagesOfChapter(chapter->sortedPages(), *state);
-    };
-    return actions;
+    return selectionTapActions(state.data(), &TOCViewState::selectedChapters, chapter_, row()->openBinding(),
+                               [state, chapter](bool open) {
+                                   if (state)
+                                       setPagesOfChapterOpen(chapter->sortedPages(), *state, open);
+                               });
 }
 
 } // namespace qw

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "model/Chapter.h"
-#include "structure/OutlineLine.h"
-#include "toc/views/TOCLineEnv.h"
+#include "toc/views/TOCOutlineLine.h"
 
 namespace qw {
 
@@ -10,7 +9,7 @@ namespace qw {
 // open, it lists the chapter's pages. Ctrl-click on the arrow adds the chapter to the selection of
 // chapters or takes it out; a plain click empties a non-empty selection, else opens or closes the chapter,
 // with Alt (or Shift) its pages as well. A hidden chapter shows only its pages.
-class TOCViewChapterHeaderLine : public OutlineLine
+class TOCViewChapterHeaderLine : public TOCOutlineLine
 {
     Q_OBJECT
 
@@ -20,7 +19,7 @@ public:
     Chapter *chapter() const { return chapter_; }
     static QString helpText();
     // "Hide", and "Show Higher Level", enabled while the chapter's section is hidden.
-    QMenu *makeContextMenu(QWidget *parent);
+    QMenu *makeContextMenu(QWidget *parent) override;
 
 protected:
     void refreshLine() override;
@@ -28,7 +27,6 @@ protected:
 
 private:
     Chapter *chapter_;
-    TOCLineEnv env_;
 };
 
 // The open flag of a line whose object may be hidden: a hidden object always shows its children.

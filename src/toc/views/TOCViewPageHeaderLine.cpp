@@ -8,22 +8,11 @@
 namespace qw {
 
 TOCViewPageHeaderLine::TOCViewPageHeaderLine(Page *page, TOCLineEnv env, Binding<bool> open, QWidget *parent)
-    : OutlineLine(env.outline, std::move(open), parent)
+    : TOCOutlineLine(std::move(env), std::move(open), parent)
     , page_(page)
-    , env_(std::move(env))
 {
-    addTitleField(titleBinding(page), focusedValuesOf(page));
-    addLeaderAndNumberLink([this] { env_.context().showObject(page_->id()); });
+    setUpTitleRow(page, helpText());
     setChildSpacing(3);
-    row()->arrow()->setToolTip(helpText());
-    StructureDragSource::attach(row()->headerWidget(), page);
-    StructureDropTarget::attach<Page>(row()->headerWidget(), [this] {
-        return PageViewDropDelegate(page_, titleHeight(), dropPositionBinding());
-    });
-    attachTOCContextMenu(this, [this](QWidget *menuParent) { return makeContextMenu(menuParent); });
-    observe(page);
-    if (env_.state)
-        observe(env_.state.data(), &TOCViewState::objectWillChange);
     refreshNow();
 }
 
@@ -48,35 +37,17 @@ void TOCViewPageHeaderLine::refreshLine()
 {
     if (page_->isDeleted())
         return;
-    const TOCLineFonts fonts = TOCLineFonts::forLevel(env_.context().defaults().pageTitleFont(), env_.context().scaleFactor());
-    setHeaderFonts(fonts.title, fonts.number);
-    numberLink()->setText(QString::number(page_->pageNumber()));
-    setSelected(env_.state && env_.state->selectedPages.contains(page_));
-    setChildIndent(env_.paragraphIndent());
+    refreshNumberedHeader(context().defaults().pageTitleFont(), page_->pageNumber());
+    setSelected(tocEnv().state && tocEnv().state->selectedPages.contains(page_));
     if (!isOpen())
         return;
     showChildLinesFor(page_->sortedParagraphs(),
-                      [this](Paragraph *paragraph) -> QWidget * { return new TOCViewParagraphHeaderLine(paragraph, env_); });
+                      [this](Paragraph *paragraph) -> QWidget * { return new TOCViewParagraphHeaderLine(paragraph, tocEnv()); });
 }
 
 OutlineTapActions TOCViewPageHeaderLine::tapRule()
 {
-    QPointer<TOCViewState> state = env_.state;
-    Page *page = page_;
-    OutlineTapActions actions{nullptr, nullptr, nullptr, row()->openBinding(), nullptr};
-    actions.toggleSelection = [state, page] {
-        if (!state)
-            return;
-        if (!state->selectedPages.remove(page))
-            state->selectedPages.insert(page);
-        page->sendObjectWillChange();
-    };
-    actions.levelHasSelection = [state] { return state && !state->selectedPages.isEmpty(); };
-    actions.clearLevelSelection = [state] {
-        sendObjectWillChange(state->selectedPages);
-        state->selectedPages.clear();
-    };
-    return actions;
+    return selectionTapActions(tocEnv().state.data(), &TOCViewState::selectedPages, page_, row()->openBinding());
 }
 
 } // namespace qw

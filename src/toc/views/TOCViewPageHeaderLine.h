@@ -1,8 +1,7 @@
 #pragma once
 
 #include "model/Page.h"
-#include "structure/OutlineLine.h"
-#include "toc/views/TOCLineEnv.h"
+#include "toc/views/TOCOutlineLine.h"
 
 namespace qw {
 
@@ -10,7 +9,7 @@ namespace qw {
 // page's top-level paragraphs. Ctrl-click on the arrow adds the page to the selection of pages or takes
 // it out; a plain click empties a non-empty selection, else opens or closes the page. Dragging the line
 // moves the page; dropping a page on it puts that page above or below this one.
-class TOCViewPageHeaderLine : public OutlineLine
+class TOCViewPageHeaderLine : public TOCOutlineLine
 {
     Q_OBJECT
 
@@ -20,7 +19,7 @@ public:
     Page *page() const { return page_; }
     static QString helpText();
     // The line's context menu: "Show Higher Level", enabled while the page's chapter is hidden.
-    QMenu *makeContextMenu(QWidget *parent);
+    QMenu *makeContextMenu(QWidget *parent) override;
 
 protected:
     void refreshLine() override;
@@ -28,7 +27,6 @@ protected:
 
 private:
     Page *page_;
-    TOCLineEnv env_;
 };
 
 } // namespace qw

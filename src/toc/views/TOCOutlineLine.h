@@ -1,0 +1,40 @@
+#pragma once
+
+#include "structure/OutlineLine.h"
+#include "toc/views/TOCLineEnv.h"
+
+#include <QMenu>
+
+namespace qw {
+
+// What the section, chapter and page lines of the table of contents share: their line environment, the
+// title row's context menu (made when asked, so its items show the model as it is then) and a redraw
+// whenever the page's view state announces a change.
+class TOCOutlineLine : public OutlineLine
+{
+    Q_OBJECT
+
+public:
+    virtual QMenu *makeContextMenu(QWidget *parent) = 0;
+
+protected:
+    TOCOutlineLine(TOCLineEnv env, Binding<bool> open, QWidget *parent);
+
+    const TOCLineEnv &tocEnv() const { return env_; }
+
+    // The title row of `object`'s line: title field, leader and page-number link, the arrow's help, and
+    // `object` dragged by and dropped on the row; the line redraws when `object` changes.
+    template<typename T>
+    void setUpTitleRow(T *object, const QString &arrowHelp)
+    {
+        addTitleAndPageLink(object);
+        row()->arrow()->setToolTip(arrowHelp);
+        attachStructureDragAndDrop(object, row()->headerWidget());
+        observe(object);
+    }
+
+private:
+    TOCLineEnv env_;
+};
+
+} // namespace qw
