@@ -1,9 +1,11 @@
 #include "media/MovieView.h"
 
 #include "items/MovieFile.h"
+#include "items/MoviePoster.h"
 #include "media/ItemViewDialogs.h"
 #include "media/MovieTransport.h"
 #include "model/Movie.h"
+#include "platform/MainQueue.h"
 
 #include <QAudioOutput>
 #include <QHBoxLayout>
@@ -11,8 +13,10 @@
 #include <QMediaPlayer>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QSlider>
 #include <QStyle>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QTransform>
 #include <QUrl>
@@ -107,6 +111,11 @@ MovieView::MovieView(Movie *movie, ParagraphItemHost *host, ViewEnv env, QWidget
     if (this->env().print.printing)
         bar->hide();
     setContent(box);
+    if (this->env().print.printing) {
+        // A printed movie shows its poster, read at once: the page is drawn right after it is built.
+        const Movie *printed = this->movie();
+        showPoster(MoviePoster::read(printed ? MovieFile::movieFilePath(printed) : QString(), posterBounds()));
+    }
 }
 
 MovieView::~MovieView()
@@ -177,12 +186,41 @@ void MovieView::showFrame(const QVideoFrame &frame)
 void MovieView::showEvent(QShowEvent *event)
 {
     ItemView::showEvent(event);
-    if (player_ || env().print.printing)
+    if (posterRequested_ || player_)
         return;
-    // Pausing a stopped player loads the movie and shows its first frame.
-    makePlayer();
+    posterRequested_ = true;
+    const Movie *shown = movie();
+    const QString path = shown ? MovieFile::movieFilePath(shown) : QString();
+    if (path.isEmpty())
+        return;
+    // Read on the thread pool; the result is dropped when the view went away or a player took over.
+    QPointer<MovieView> self(this);
+    const QSize bounding = posterBounds();
+    QThreadPool::globalInstance()->start([self, path, bounding] {
+        MoviePoster poster = MoviePoster::read(path, bounding);
+        postToMain(nullptr, [self, poster = std::move(poster)] {
+            if (self)
+                self->showPoster(poster);
+        });
+    });
+}
+
+QSize MovieView::posterBounds() const
+{
+    // Twice the stored size, so that the window's zoom keeps the poster sharp for a while, without holding
+    // the full frames of a page of large movies.
+    const Movie *shown = movie();
+    return shown ? (shown->size() * 2 * devicePixelRatioF()).toSize() : QSize();
+}
+
+void MovieView::showPoster(const MoviePoster &poster)
+{
     if (player_)
-        player_->pause();
+        return;
+    frame_ = poster.frame;
+    slider_->setRange(0, int(std::min<qint64>(poster.durationMilliseconds, std::numeric_limits<int>::max())));
+    time_->setText(MovieTransport::positionText(0, poster.durationMilliseconds));
+    canvas_->update();
 }
 
 void MovieView::togglePlaying()

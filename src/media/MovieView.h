@@ -15,15 +15,16 @@ class QVideoSink;
 namespace qw {
 
 class Movie;
+class MoviePoster;
 
 // The view of a movie inside paragraph text: the shell's move handle and menu ("Open" first), the video
 // at the movie's proportions with its own transport bar (play/pause, position slider, time), and the
 // legend on request. Frames come from a video sink and are painted by the view itself, so the video
 // clips like any widget in a scrolled page and prints as the frame shown. A pinch or Ctrl+wheel resizes
-// it at the movie's proportions. The player is made when the view is first shown (never for print) and
-// paused on the first frame, which stands as the poster until the movie plays; frames of a video whose
-// track carries a rotation are turned upright. A file that cannot be played shows why in the video's
-// place.
+// it at the movie's proportions. Until the movie plays the view shows its poster (the first frame, read
+// off the GUI thread when the view is first shown, at once for print) and its duration; the player is made
+// on the first play, so a page of movies costs one small picture each until one plays. Frames of a track
+// that carries a rotation are turned upright. A file that cannot be played says why in the video's place.
 class MovieView : public ItemView
 {
     Q_OBJECT
@@ -39,6 +40,8 @@ public:
 
     QMediaPlayer *player() const { return player_; }
     QToolButton *playButton() const { return playButton_; }
+    QLabel *timeLabel() const { return time_; }
+    QWidget *canvas() const { return canvas_; }
     // The frame shown, upright.
     const QImage &frame() const { return frame_; }
     // Why the movie cannot be played; empty while it can.
@@ -54,6 +57,8 @@ protected:
 private:
     void makePlayer();
     void showFrame(const QVideoFrame &frame);
+    QSize posterBounds() const;
+    void showPoster(const MoviePoster &poster);
     void paintVideo(QWidget *canvas);
     void showPosition();
 
@@ -67,6 +72,7 @@ private:
     QImage frame_;
     QString playbackError_;
     int clockwiseRotation_ = 0;
+    bool posterRequested_ = false;
     double nativeMagnification_ = 1.0;
 };
 

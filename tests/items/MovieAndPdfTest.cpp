@@ -1,12 +1,14 @@
 #include "ItemsFixture.h"
 
 #include "items/MovieFile.h"
+#include "items/MoviePoster.h"
 #include "items/PdfFile.h"
 #include "items/TextHolder.h"
 #include "model/Movie.h"
 #include "model/PDFObject.h"
 
 #include <QPdfDocument>
+#include <QTransform>
 
 namespace qw::test {
 namespace {
@@ -27,6 +29,29 @@ TEST_F(MovieTest, VideoDisplaySizeFollowsTheTrackRotation)
     EXPECT_EQ(MovieFile::videoClockwiseRotation(itemsTestData(QStringLiteral("landscape.mp4"))), 0);
     EXPECT_EQ(MovieFile::videoClockwiseRotation(itemsTestData(QStringLiteral("sound-only.wav"))), 0);
     EXPECT_EQ(MovieFile::videoClockwiseRotation(writeText(QStringLiteral("fake2.mp4"), "not a movie")), 0);
+}
+
+// The poster is the first frame, upright and fitted into the size asked for; the counter movie (160 by 90,
+// three seconds) and the same track flagged to be shown a quarter turn counter-clockwise.
+TEST_F(MovieTest, PosterIsTheFirstFrameUprightAndFitted)
+{
+    const MoviePoster counter = MoviePoster::read(itemsTestData(QStringLiteral("counter.mp4")), QSize());
+    ASSERT_EQ(counter.frame.size(), QSize(160, 90));
+    EXPECT_EQ(counter.durationMilliseconds, 3000);
+    EXPECT_EQ(MoviePoster::read(itemsTestData(QStringLiteral("counter.mp4")), QSize(80, 80)).frame.size(), QSize(80, 45));
+    EXPECT_EQ(MoviePoster::read(itemsTestData(QStringLiteral("counter.mp4")), QSize(400, 400)).frame.size(), QSize(160, 90))
+        << "never enlarged";
+
+    EXPECT_EQ(MovieFile::videoClockwiseRotation(itemsTestData(QStringLiteral("counter-turned.mp4"))), 270);
+    const MoviePoster turned = MoviePoster::read(itemsTestData(QStringLiteral("counter-turned.mp4")), QSize());
+    EXPECT_EQ(turned.frame, counter.frame.transformed(QTransform().rotate(270)));
+
+    EXPECT_TRUE(MoviePoster::read(itemsTestData(QStringLiteral("sound-only.wav")), QSize()).frame.isNull());
+    EXPECT_GT(MoviePoster::read(itemsTestData(QStringLiteral("sound-only.wav")), QSize()).durationMilliseconds, 0);
+    const MoviePoster fake = MoviePoster::read(writeText(QStringLiteral("fake3.mp4"), "not a movie"), QSize());
+    EXPECT_TRUE(fake.frame.isNull());
+    EXPECT_EQ(fake.durationMilliseconds, 0);
+    EXPECT_TRUE(MoviePoster::read(outsideFile(QStringLiteral("missing.mp4")), QSize()).frame.isNull());
 }
 
 TEST_F(MovieTest, StoringAFileNameSetsRatioAndFrame)

@@ -57,60 +57,75 @@ protected:
     QWidget page;
 };
 
-// The three-second counter (160 by 90, four frames a second) plays for real: shown, the view loads it and
-// shows its first frame as the poster; Play runs it to its end, the slider and the time following.
-TEST_F(MovieAndLegendTest, AMovieFileLoadsShowsItsPosterAndPlaysToTheEnd)
+// The three-second counter (160 by 90, four frames a second) plays for real. Shown, the view reads its
+// poster and duration without a player; Play makes the player, whose frames follow the movie to its end.
+TEST_F(MovieAndLegendTest, AMovieFileShowsItsPosterAndPlaysToTheEnd)
 {
-    Movie *movie = movieOf(QStringLiteral(QW_MEDIA_TEST_DATA "/counter.mp4"));
+    Movie *movie = movieOf(QStringLiteral(QW_ITEMS_TEST_DATA "/counter.mp4"));
     EXPECT_DOUBLE_EQ(movie->movieAspectRatio(), 0.5625);
     MovieView *view = shownView(movie);
-    ASSERT_TRUE(view->player()) << "shown, the view loads its movie";
-    ASSERT_TRUE(eventually([&] { return !view->frame().isNull(); })) << view->playbackError().toStdString();
+    ASSERT_TRUE(eventually([&] { return !view->frame().isNull(); })) << "shown, the view reads its poster";
+    EXPECT_EQ(view->player(), nullptr) << "no player until the movie plays";
     EXPECT_EQ(view->frame().size(), QSize(160, 90));
-    EXPECT_EQ(view->player()->duration(), 3000);
-    EXPECT_EQ(view->player()->playbackState(), QMediaPlayer::PausedState);
-    EXPECT_EQ(view->player()->position(), 0) << "the poster is the first frame";
-    EXPECT_TRUE(view->playbackError().isEmpty());
+    EXPECT_EQ(view->timeLabel()->text(), QStringLiteral("0:00 / 0:03"));
     const QImage poster = view->frame();
 
     view->playButton()->click();
+    ASSERT_TRUE(view->player());
     EXPECT_EQ(view->playButton()->toolTip(), QStringLiteral("Pause"));
     ASSERT_TRUE(eventually([&] { return view->player()->position() >= 1000; }));
+    EXPECT_EQ(view->player()->duration(), 3000);
+    EXPECT_EQ(view->frame().size(), QSize(160, 90));
     EXPECT_NE(view->frame(), poster) << "the frames follow the playing movie";
     ASSERT_TRUE(eventually([&] { return view->player()->mediaStatus() == QMediaPlayer::EndOfMedia; }));
     EXPECT_EQ(view->playButton()->toolTip(), QStringLiteral("Play"));
     EXPECT_FALSE(view->frame().isNull()) << "the last frame stays when the movie ends";
-    EXPECT_EQ(view->findChild<QSlider *>()->maximum(), 3000);
     EXPECT_EQ(view->findChild<QSlider *>()->value(), 3000) << "the bar stands at the end";
+    EXPECT_EQ(view->timeLabel()->text(), QStringLiteral("0:03 / 0:03"));
+    EXPECT_TRUE(view->playbackError().isEmpty());
 
     view->playButton()->click();
     ASSERT_TRUE(eventually([&] { return view->player()->playbackState() == QMediaPlayer::PlayingState; }));
     EXPECT_LT(view->player()->position(), 1000) << "Play after the end starts again";
-    EXPECT_TRUE(view->playbackError().isEmpty());
 }
 
-// A track whose display matrix turns it a quarter shows its frames upright (64 by 36 as coded, 36 by 64
-// as shown), at the proportions the movie stores.
+// A track whose display matrix turns it a quarter shows upright (64 by 36 as coded, 36 by 64 as shown),
+// as its poster and while it plays, at the proportions the movie stores.
 TEST_F(MovieAndLegendTest, ARotatedTrackShowsUpright)
 {
     Movie *movie = movieOf(QStringLiteral(QW_ITEMS_TEST_DATA "/quarter-turn.mp4"));
-    EXPECT_NEAR(*shownView(movie)->heightToWidthRatio(), 64.0 / 36.0, 1e-12);
-    MovieView *view = page.findChild<MovieView *>();
-    ASSERT_TRUE(eventually([&] { return !view->frame().isNull(); })) << view->playbackError().toStdString();
+    MovieView *view = shownView(movie);
+    EXPECT_NEAR(*view->heightToWidthRatio(), 64.0 / 36.0, 1e-12);
+    ASSERT_TRUE(eventually([&] { return !view->frame().isNull(); }));
+    EXPECT_EQ(view->frame().size(), QSize(36, 64));
+    view->togglePlaying();
+    ASSERT_TRUE(eventually([&] { return view->player()->mediaStatus() == QMediaPlayer::EndOfMedia; }))
+        << view->playbackError().toStdString();
     EXPECT_EQ(view->frame().size(), QSize(36, 64));
 }
 
-// A file that is no movie is said so in the video's place, and playing it does nothing further.
+// Printed, a movie shows its poster at once (the page is drawn right after it is built).
+TEST_F(MovieAndLegendTest, APrintedMovieShowsItsPoster)
+{
+    Movie *movie = movieOf(QStringLiteral(QW_ITEMS_TEST_DATA "/counter.mp4"));
+    PrintEnvironment printing;
+    printing.printing = true;
+    auto *printed = new MovieView(movie, nullptr, ViewEnv{document, &window, printing}, &page);
+    EXPECT_EQ(printed->frame().size(), QSize(160, 90));
+    EXPECT_EQ(printed->player(), nullptr);
+}
+
+// A file that is no movie has no poster; played, the view says in the video's place why it cannot play.
 TEST_F(MovieAndLegendTest, AnUnplayableFileShowsWhy)
 {
     auto *movie = insertItem<Movie>(EntityName::movie);
     MovieFile::storeMovieFileName(movie, addResourceFile(movie, QStringLiteral("broken.mp4"), QByteArray(4096, 'x')));
     MovieView *view = shownView(movie);
+    view->togglePlaying();
     ASSERT_TRUE(eventually([&] { return !view->playbackError().isEmpty(); }));
     EXPECT_TRUE(view->playbackError().startsWith(QStringLiteral("The movie cannot be played.")));
-    view->togglePlaying();
-    QTest::qWait(200);
     EXPECT_TRUE(view->frame().isNull());
+    EXPECT_EQ(view->canvas()->toolTip(), view->playbackError());
 }
 
 // A movie shows at its proportions; the help text switches above 70 points; the menu comes with "Open"
