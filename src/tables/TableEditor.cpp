@@ -257,7 +257,8 @@ QList<TableCell *> TableEditor::targetCells() const
 {
     QList<TableCell *> targets;
     if (!selection_->columnIndexes().isEmpty()) {
-        for (const DataTableRow *row : state_->sortedTableRows()) {
+        // Every row, in the order the rows were made: callers order the cells themselves.
+        for (const DataTableRow *row : table_ ? table_->rows() : QList<DataTableRow *>()) {
             const QList<TableCell *> cells = row->cells();
             for (qint64 column : selection_->columnIndexes()) {
                 if (column >= 0 && column < cells.size())
@@ -376,23 +377,11 @@ void TableEditor::selectColumn()
 
 void TableEditor::applyCellsAlignment(TextAlignmentID alignment)
 {
-    QList<TableCell *> targets;
-    if (!selection_->columnIndexes().isEmpty()) {
-        for (const DataTableRow *row : table_->rows()) {
-            const QList<TableCell *> cells = row->cells();
-            for (qint64 column : selection_->columnIndexes()) {
-                if (column >= 0 && column < cells.size())
-                    targets.append(cells.at(column));
-            }
-        }
-    } else if (!selection_->rows().isEmpty()) {
-        for (const DataTableRow *row : selection_->rows())
-            targets += row->cells();
-    } else if (!selection_->cells().isEmpty()) {
-        targets = QList<TableCell *>(selection_->cells().begin(), selection_->cells().end());
-    } else if (TableCell *cell = focusedCell()) {
+    QList<TableCell *> targets = targetCells();
+    const bool nothingSelected =
+        selection_->columnIndexes().isEmpty() && selection_->rows().isEmpty() && selection_->cells().isEmpty();
+    if (TableCell *cell = focusedCell(); nothingSelected && cell)
         targets = {cell};
-    }
     targets.removeIf([alignment](const TableCell *cell) { return cell->textAlignmentID() == alignment; });
     if (targets.isEmpty())
         return;

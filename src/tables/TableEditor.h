@@ -97,6 +97,7 @@ private:
     OrderSnapshot snapshot() const;
     void writeGrid(const QList<QStringList> &rows, const QList<DataTableRow *> &targetRows, qsizetype startColumn);
     void finishPaste(const QList<DataTableRow *> &order);
+    // The cells the selection covers: those of its columns, else of its rows, else the selected cells.
     QList<TableCell *> targetCells() const;
 
     QPointer<TableViewState> state_;
