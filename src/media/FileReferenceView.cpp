@@ -72,14 +72,7 @@ FileReferenceView::FileReferenceView(FileReference *reference, ParagraphItemHost
     if (host)
         state_->setHost(host);
     connect(&shell_, &ItemViewShell::scaleFactorDidChange, this, &FileReferenceView::refresh);
-    if (env_.contentViewState) {
-        connect(env_.contentViewState, &ContentViewState::objectWillChange, this, [this] {
-            postToMain(this, [this] {
-                if (env_.contentViewState)
-                    shell_.scaleFactorChanged(env_.contentViewState->scaleFactor());
-            });
-        });
-    }
+    shell_.followScaleFactor(env_.contentViewState);
     if (reference)
         connect(reference->changeNotifier(), &ObjectChangeNotifier::objectWillChange, this,
                 [this] { postToMain(this, [this] { refresh(); }); });

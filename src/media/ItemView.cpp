@@ -101,15 +101,7 @@ ItemView::ItemView(ParagraphItem *item, ParagraphItemHost *host, ViewEnv env, Ki
     connect(state_, &ParagraphItemViewState::objectWillChange, this, &ItemView::scheduleUpdate);
     if (item)
         connect(item->changeNotifier(), &ObjectChangeNotifier::objectWillChange, this, &ItemView::scheduleUpdate);
-    if (env_.contentViewState) {
-        connect(env_.contentViewState, &ContentViewState::objectWillChange, this, [this] {
-            // The window announces before it changes: read the new scale once the change is done.
-            QTimer::singleShot(0, this, [this] {
-                if (env_.contentViewState)
-                    shell_.scaleFactorChanged(env_.contentViewState->scaleFactor());
-            });
-        });
-    }
+    shell_.followScaleFactor(env_.contentViewState);
     connect(&shell_, &ItemViewShell::scaleFactorDidChange, this, &ItemView::scheduleUpdate);
 }
 

@@ -1,8 +1,11 @@
 #include "media/ItemViewShell.h"
 
 #include "model/ParagraphItem.h"
+#include "platform/MainQueue.h"
 #include "window/ContentViewState.h"
 #include "window/ParagraphItemViewState.h"
+
+#include <QPointer>
 
 #include <cmath>
 
@@ -54,6 +57,19 @@ void ItemViewShell::setUpViewState(const ContentViewState *window)
         state_->setItemFrame(state_->itemFrame());
     }
     state_->isInitialized = true;
+}
+
+void ItemViewShell::followScaleFactor(ContentViewState *window)
+{
+    if (!window)
+        return;
+    QPointer<ContentViewState> weak(window);
+    connect(window, &ContentViewState::objectWillChange, this, [this, weak] {
+        postToMain(this, [this, weak] {
+            if (weak)
+                scaleFactorChanged(weak->scaleFactor());
+        });
+    });
 }
 
 void ItemViewShell::scaleFactorChanged(double scale)

@@ -39,6 +39,9 @@ public:
     double scaleFactor() const { return scaleFactor_; }
     // A new window scale shows the stored size at that scale; the same scale again changes nothing.
     void scaleFactorChanged(double scale);
+    // Takes `window`'s scale after each of its changes, once the change is done (the window announces
+    // before it changes). Nothing without a window.
+    void followScaleFactor(ContentViewState *window);
 
     // The legend up to the threshold (a small item has no room to explain itself), else the usage hint.
     QString helpText() const;

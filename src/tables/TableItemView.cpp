@@ -168,14 +168,7 @@ TableItemView::TableItemView(DataTable *table, ParagraphItemHost *host, ViewEnv 
         state_->updateFonts();
         scheduleUpdate(true);
     });
-    if (env_.contentViewState) {
-        connect(env_.contentViewState, &ContentViewState::objectWillChange, this, [this] {
-            QTimer::singleShot(0, this, [this] {
-                if (env_.contentViewState)
-                    shell_.scaleFactorChanged(env_.contentViewState->scaleFactor());
-            });
-        });
-    }
+    shell_.followScaleFactor(env_.contentViewState);
     connect(qApp, &QApplication::focusChanged, this, &TableItemView::focusChanged);
     updateNow();
 }
