@@ -13,6 +13,7 @@
 #include <QMediaPlayer>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPointer>
 #include <QSlider>
 #include <QStyle>
@@ -20,7 +21,6 @@
 #include <QToolButton>
 #include <QTransform>
 #include <QUrl>
-#include <QVBoxLayout>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QWheelEvent>
@@ -76,41 +76,39 @@ private:
 MovieView::MovieView(Movie *movie, ParagraphItemHost *host, ViewEnv env, QWidget *parent)
     : ItemView(movie, host, std::move(env), movieKind(), parent)
 {
-    auto *box = new QWidget(this);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    canvas_ = new MovieCanvas([this](QWidget *canvas) { paintVideo(canvas); }, box);
-    canvas_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    canvas_ = new MovieCanvas([this](QWidget *canvas) { paintVideo(canvas); }, this);
     canvas_->installEventFilter(this);
-    column->addWidget(canvas_, 1);
 
-    auto *bar = new QWidget(box);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(2, 0, 2, 0);
+    // The transport bar lies over the video's lower edge, as a player's controls do, so the video keeps the
+    // whole frame; it hides while the movie plays and the pointer is elsewhere.
+    bar_ = new QWidget(canvas_);
+    bar_->setAutoFillBackground(true);
+    QPalette translucent = bar_->palette();
+    translucent.setColor(QPalette::Window, QColor(255, 255, 255, 190));
+    bar_->setPalette(translucent);
+    auto *row = new QHBoxLayout(bar_);
+    row->setContentsMargins(2, 0, 4, 0);
     row->setSpacing(4);
-    playButton_ = new QToolButton(bar);
+    playButton_ = new QToolButton(bar_);
     playButton_->setAutoRaise(true);
     playButton_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     playButton_->setToolTip(QStringLiteral("Play"));
     connect(playButton_, &QToolButton::clicked, this, &MovieView::togglePlaying);
-    slider_ = new QSlider(Qt::Horizontal, bar);
+    slider_ = new QSlider(Qt::Horizontal, bar_);
     slider_->setRange(0, 0);
     connect(slider_, &QSlider::sliderMoved, this, [this](int position) {
         if (player_)
             player_->setPosition(position);
     });
-    time_ = new QLabel(MovieTransport::positionText(0, 0), bar);
+    time_ = new QLabel(MovieTransport::positionText(0, 0), bar_);
     QFont small = time_->font();
     small.setPixelSize(10);
     time_->setFont(small);
     row->addWidget(playButton_);
     row->addWidget(slider_, 1);
     row->addWidget(time_);
-    column->addWidget(bar);
-    if (this->env().print.printing)
-        bar->hide();
-    setContent(box);
+    setContent(canvas_);
+    showTransportBar();
     if (this->env().print.printing) {
         // A printed movie shows its poster, read at once: the page is drawn right after it is built.
         const Movie *printed = this->movie();
@@ -161,6 +159,7 @@ void MovieView::makePlayer()
         const bool playing = playback == QMediaPlayer::PlayingState;
         playButton_->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
         playButton_->setToolTip(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
+        showTransportBar();
     });
     connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this] { showPosition(); });
     connect(player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &reason) {
@@ -181,6 +180,15 @@ void MovieView::showFrame(const QVideoFrame &frame)
         return;
     frame_ = clockwiseRotation_ == 0 ? image : image.transformed(QTransform().rotate(clockwiseRotation_));
     canvas_->update();
+}
+
+void MovieView::showTransportBar()
+{
+    const bool playing = player_ && player_->playbackState() == QMediaPlayer::PlayingState;
+    const bool wanted = !env().print.printing && (!playing || canvas_->underMouse());
+    const int height = bar_->sizeHint().height();
+    bar_->setGeometry(0, std::max(0, canvas_->height() - height), canvas_->width(), height);
+    bar_->setVisible(wanted);
 }
 
 void MovieView::showEvent(QShowEvent *event)
@@ -299,6 +307,8 @@ bool MovieView::eventFilter(QObject *watched, QEvent *event)
             }
         } else if (event->type() == QEvent::MouseButtonPress) {
             content()->setFocus(Qt::MouseFocusReason);
+        } else if (event->type() == QEvent::Resize || event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+            showTransportBar();
         }
     }
     return ItemView::eventFilter(watched, event);

@@ -18,8 +18,8 @@ class Movie;
 class MoviePoster;
 
 // The view of a movie inside paragraph text: the shell's move handle and menu ("Open" first), the video
-// at the movie's proportions with its own transport bar (play/pause, position slider, time), and the
-// legend on request. Frames come from a video sink and are painted by the view itself, so the video
+// at the movie's proportions with its own transport bar over its lower edge (play/pause, position slider,
+// time; hidden while the movie plays and the pointer is elsewhere), and the legend on request. Frames come from a video sink and are painted by the view itself, so the video
 // clips like any widget in a scrolled page and prints as the frame shown. A pinch or Ctrl+wheel resizes
 // it at the movie's proportions. Until the movie plays the view shows its poster (the first frame, read
 // off the GUI thread when the view is first shown, at once for print) and its duration; the player is made
@@ -42,6 +42,7 @@ public:
     QToolButton *playButton() const { return playButton_; }
     QLabel *timeLabel() const { return time_; }
     QWidget *canvas() const { return canvas_; }
+    QWidget *transportBar() const { return bar_; }
     // The frame shown, upright.
     const QImage &frame() const { return frame_; }
     // Why the movie cannot be played; empty while it can.
@@ -57,6 +58,7 @@ protected:
 private:
     void makePlayer();
     void showFrame(const QVideoFrame &frame);
+    void showTransportBar();
     QSize posterBounds() const;
     void showPoster(const MoviePoster &poster);
     void paintVideo(QWidget *canvas);
@@ -66,6 +68,7 @@ private:
     QAudioOutput *audio_ = nullptr;
     QVideoSink *sink_ = nullptr;
     QWidget *canvas_;
+    QWidget *bar_;
     QToolButton *playButton_;
     QSlider *slider_;
     QLabel *time_;

@@ -68,17 +68,22 @@ TEST_F(MovieAndLegendTest, AMovieFileShowsItsPosterAndPlaysToTheEnd)
     EXPECT_EQ(view->player(), nullptr) << "no player until the movie plays";
     EXPECT_EQ(view->frame().size(), QSize(160, 90));
     EXPECT_EQ(view->timeLabel()->text(), QStringLiteral("0:00 / 0:03"));
+    EXPECT_TRUE(view->transportBar()->isVisible());
+    EXPECT_EQ(view->transportBar()->geometry().bottom(), view->canvas()->rect().bottom()) << "over the video's lower edge";
     const QImage poster = view->frame();
 
     view->playButton()->click();
     ASSERT_TRUE(view->player());
+    ASSERT_TRUE(eventually([&] { return view->player()->playbackState() == QMediaPlayer::PlayingState; }));
     EXPECT_EQ(view->playButton()->toolTip(), QStringLiteral("Pause"));
+    EXPECT_FALSE(view->transportBar()->isVisible()) << "playing, with the pointer elsewhere";
     ASSERT_TRUE(eventually([&] { return view->player()->position() >= 1000; }));
     EXPECT_EQ(view->player()->duration(), 3000);
     EXPECT_EQ(view->frame().size(), QSize(160, 90));
     EXPECT_NE(view->frame(), poster) << "the frames follow the playing movie";
     ASSERT_TRUE(eventually([&] { return view->player()->mediaStatus() == QMediaPlayer::EndOfMedia; }));
     EXPECT_EQ(view->playButton()->toolTip(), QStringLiteral("Play"));
+    EXPECT_TRUE(view->transportBar()->isVisible());
     EXPECT_FALSE(view->frame().isNull()) << "the last frame stays when the movie ends";
     EXPECT_EQ(view->findChild<QSlider *>()->value(), 3000) << "the bar stands at the end";
     EXPECT_EQ(view->timeLabel()->text(), QStringLiteral("0:03 / 0:03"));
@@ -113,6 +118,7 @@ TEST_F(MovieAndLegendTest, APrintedMovieShowsItsPoster)
     auto *printed = new MovieView(movie, nullptr, ViewEnv{document, &window, printing}, &page);
     EXPECT_EQ(printed->frame().size(), QSize(160, 90));
     EXPECT_EQ(printed->player(), nullptr);
+    EXPECT_TRUE(printed->transportBar()->isHidden());
 }
 
 // A file that is no movie has no poster; played, the view says in the video's place why it cannot play.

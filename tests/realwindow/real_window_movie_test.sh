@@ -59,19 +59,21 @@ wait_until "the drag did not end as a drop" grep -q dropped "$output/drag.log"
 stop_drag_helper
 sleep 2
 screenshot 02-movie-poster
-video_area=260x120+303+197
+# The video above the transport bar, which lies over its lower edge.
+video_area=260x110+303+198
 [ "$(coloured_pixels "$video_area")" -gt 5000 ] || fail "the movie shows no poster"
 poster=$(screen_area "$video_area")
+picture_differs_from() {
+  [ "$(screen_area "$video_area")" != "$1" ]
+}
 
 echo "== Play runs the movie: its picture changes as it plays, and the last frame stays at its end"
-xdotool mousemove --window "$window" 313 332 click 1
-sleep 1.3
+xdotool mousemove --window "$window" 313 330 click 1
+wait_until "the picture did not change after Play" picture_differs_from "$poster"
 screenshot 03-movie-playing
 playing=$(screen_area "$video_area")
-[ "$playing" != "$poster" ] || fail "the picture did not change after Play"
-sleep 1
-[ "$(screen_area "$video_area")" != "$playing" ] || fail "the picture stood still while the movie played"
-sleep 2.5
+wait_until "the picture stood still while the movie played" picture_differs_from "$playing"
+sleep 3.5
 screenshot 04-movie-ended
 [ "$(coloured_pixels "$video_area")" -gt 5000 ] || fail "the picture went away at the movie's end"
 
