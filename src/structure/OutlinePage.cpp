@@ -1,6 +1,7 @@
 #include "structure/OutlinePage.h"
 
 #include "model/settings/DocumentDefaults.h"
+#include "window/GeneratedPageFrame.h"
 
 #include <QTimer>
 
@@ -38,9 +39,9 @@ void OutlinePage::buildPage(OutlinePageHeaderLine *header, OutlineTitleField *ti
     titleRow->addWidget(titleField_);
     titleRow->addStretch(1);
     column_->addWidget(header_);
-    column_->addSpacing(10);
+    column_->addSpacing(GeneratedPageFrame::partGap);
     column_->addLayout(titleRow);
-    column_->addSpacing(context_->isPrinting() ? 20 : 10);
+    column_->addSpacing(context_->isPrinting() ? GeneratedPageFrame::printedTitleGap : GeneratedPageFrame::partGap);
 
     auto *list = new QWidget;
     auto *listColumn = new QVBoxLayout(list);
@@ -52,13 +53,7 @@ void OutlinePage::buildPage(OutlinePageHeaderLine *header, OutlineTitleField *ti
         column_->addSpacing(10);
         return;
     }
-    scrollArea_ = new QScrollArea(this);
-    scrollArea_->setFrameShape(QFrame::NoFrame);
-    scrollArea_->setWidgetResizable(true);
-    scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scrollArea_->viewport()->setAutoFillBackground(false);
-    scrollArea_->setWidget(list);
-    list->setAutoFillBackground(false);
+    scrollArea_ = GeneratedPageFrame::makeListArea(list, this);
     column_->addWidget(scrollArea_, 1);
 }
 
@@ -79,8 +74,7 @@ QList<DisplayableID> OutlinePage::linesToMake(const QList<DisplayableID> &keys)
 
 void OutlinePage::refreshPage(const Font &titleFont, const QString &numberText)
 {
-    const double border = std::max(0.0, context_->defaults().pageBorderWidth());
-    const QMargins margins(qRound(border), qRound(std::max(0.0, border - 10)), qRound(border), 0);
+    const QMargins margins = GeneratedPageFrame::marginsFor(context_->defaults().pageBorderWidth());
     if (column_->contentsMargins() != margins)
         column_->setContentsMargins(margins);
     const QFont font = titleFont.toQFont();

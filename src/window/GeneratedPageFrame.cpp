@@ -30,14 +30,20 @@ void GeneratedPageFrame::addGap(int gap)
 
 QScrollArea *GeneratedPageFrame::addScrollingList(QWidget *lines, Qt::ScrollBarPolicy horizontal)
 {
-    auto *area = new QScrollArea(column_->parentWidget());
+    QScrollArea *area = makeListArea(lines, column_->parentWidget(), horizontal);
+    addPart(area, partGap, 1);
+    return area;
+}
+
+QScrollArea *GeneratedPageFrame::makeListArea(QWidget *lines, QWidget *page, Qt::ScrollBarPolicy horizontal)
+{
+    auto *area = new QScrollArea(page);
     area->setWidget(lines);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(horizontal);
     area->viewport()->setAutoFillBackground(false);
     lines->setAutoFillBackground(false);
-    addPart(area, partGap, 1);
     return area;
 }
 

@@ -15,7 +15,8 @@ namespace qw {
 // The frame every generated page shares (table of contents, item lists, list of anchors, search), on
 // screen and in print: one column inside the page border holding the header line, 10 points below it the
 // page's title in plain text, then the parts the page adds. The page keeps the frame as a member; the
-// widgets it makes belong to the page.
+// widgets it makes belong to the page. The section and chapter pages, whose title row is editable, use
+// its margins, gaps and list area.
 class GeneratedPageFrame
 {
 public:
@@ -34,9 +35,12 @@ public:
     // left over.
     void addPart(QWidget *part, int gap, int stretch = 0);
     void addGap(int gap);
-    // Adds the list area of a page on screen: 10 points under what the column holds and taking the height
-    // left over, it scrolls `lines` vertically (horizontally as `horizontal` says), on the page's background.
+    // Adds the list area of a page on screen (makeListArea), 10 points under what the column holds and
+    // taking the height left over.
     QScrollArea *addScrollingList(QWidget *lines, Qt::ScrollBarPolicy horizontal = Qt::ScrollBarAlwaysOff);
+    // A frameless area of `page` that scrolls `lines` vertically (horizontally as `horizontal` says) on the
+    // page's background.
+    static QScrollArea *makeListArea(QWidget *lines, QWidget *page, Qt::ScrollBarPolicy horizontal = Qt::ScrollBarAlwaysOff);
     // Keeps the parts at the top of a page taller than they need.
     void addStretch();
 
