@@ -1,15 +1,13 @@
 #pragma once
 
-#include "window/ViewEnv.h"
-
-#include <QWidget>
+#include "window/DividerStrip.h"
 
 namespace qw {
 
 // The 10-point strip between a paragraph's text and its side note: a thin divider on the document's
 // background that shows the resize cursor and reports horizontal drags (from 2 points of movement on),
 // each with the translation since the press, and their end.
-class ParagraphNoteSeparator : public QWidget
+class ParagraphNoteSeparator : public DividerStrip
 {
     Q_OBJECT
 
@@ -23,15 +21,7 @@ signals:
     void dragEnded();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    ViewEnv env_;
-    std::optional<double> pressX_;
-    bool dragging_ = false;
+    QColor dividerColor() const override;
 };
 
 } // namespace qw

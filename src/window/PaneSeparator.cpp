@@ -1,53 +1,34 @@
 #include "window/PaneSeparator.h"
 
-#include "window/DocumentBackground.h"
 #include "window/SidePaneGeometry.h"
 
 #include <QMouseEvent>
-#include <QPainter>
 
 namespace qw {
 
-PaneSeparator::PaneSeparator(ViewEnv env, QWidget *parent) : QWidget(parent), env_(std::move(env))
+PaneSeparator::PaneSeparator(ViewEnv env, QWidget *parent) : DividerStrip(std::move(env), 0, parent)
 {
     setFixedWidth(int(sidepanegeometry::separatorWidth));
     setCursor(Qt::SplitHCursor);
     setToolTip(QStringLiteral("Drag to share the width between the side pane and the page"));
-}
-
-void PaneSeparator::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    DocumentBackground::paint(painter, rect(), env_.contentViewState, mapTo(window(), QPoint()));
-    QColor line = palette().mid().color();
-    painter.fillRect(QRect(width() / 2, 0, 1, height()), line);
+    connect(this, &DividerStrip::dragTranslated, this, [this](double translation) {
+        const double movement = translation - std::exchange(reportedTranslation_, translation);
+        if (movement != 0)
+            emit dragged(movement);
+    });
+    // A press and release without movement ends a drag too: the share settles within its bounds.
+    connect(this, &DividerStrip::released, this, &PaneSeparator::dragEnded);
 }
 
 void PaneSeparator::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
-    dragging_ = true;
-    lastGlobalX_ = event->globalPosition().x();
+    reportedTranslation_ = 0;
+    DividerStrip::mousePressEvent(event);
 }
 
-void PaneSeparator::mouseMoveEvent(QMouseEvent *event)
+QColor PaneSeparator::dividerColor() const
 {
-    if (!dragging_)
-        return QWidget::mouseMoveEvent(event);
-    const double x = event->globalPosition().x();
-    const double movement = x - lastGlobalX_;
-    lastGlobalX_ = x;
-    if (movement != 0)
-        emit dragged(movement);
-}
-
-void PaneSeparator::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (!dragging_ || event->button() != Qt::LeftButton)
-        return QWidget::mouseReleaseEvent(event);
-    dragging_ = false;
-    emit dragEnded();
+    return palette().mid().color();
 }
 
 } // namespace qw

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "window/ViewEnv.h"
-
-#include <QWidget>
+#include "window/DividerStrip.h"
 
 namespace qw {
 
 // The 5-point bar between side pane and page area, on the document's background. Dragging it reports the
 // horizontal movement since the previous report (right is positive), and the drag's end.
-class PaneSeparator : public QWidget
+class PaneSeparator : public DividerStrip
 {
     Q_OBJECT
 
@@ -20,15 +18,11 @@ signals:
     void dragEnded();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    QColor dividerColor() const override;
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    ViewEnv env_;
-    bool dragging_ = false;
-    double lastGlobalX_ = 0;
+    double reportedTranslation_ = 0;
 };
 
 } // namespace qw
