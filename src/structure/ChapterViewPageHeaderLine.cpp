@@ -16,11 +16,7 @@ ChapterViewPageHeaderLine::ChapterViewPageHeaderLine(SharedOutlineContext contex
                                                      Binding<bool> open, QWidget *parent)
     : OutlineLine(std::move(context), std::move(open), parent), state_(state), page_(page)
 {
-    addTitleAndPageLink(page);
-    row()->arrow()->setToolTip(arrowHelp);
-    if (!this->context().isPrinting())
-        attachStructureDragAndDrop(page, row());
-    observe(page);
+    setUpTitleRow(page, arrowHelp, row());
     observe(state, &OutlineViewState::objectWillChange);
     refreshNow();
 }

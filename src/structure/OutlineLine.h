@@ -67,6 +67,17 @@ protected:
             return StructureDropDelegate<T>(object, titleHeight(), dropPositionBinding());
         });
     }
+    // The title row of a line with a page number: addTitleAndPageLink, the arrow's help and, on screen,
+    // drag and drop (dropped on `dropArea`); the line redraws when `object` changes.
+    template<typename T>
+    void setUpTitleRow(T *object, const QString &arrowHelp, QWidget *dropArea)
+    {
+        addTitleAndPageLink(object);
+        row()->arrow()->setToolTip(arrowHelp);
+        if (!context_->isPrinting())
+            attachStructureDragAndDrop(object, dropArea);
+        observe(object);
+    }
     // The lines below start this far in from the left.
     void setChildIndent(double indent);
     void setChildSpacing(int spacing);

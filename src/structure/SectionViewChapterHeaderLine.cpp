@@ -30,11 +30,7 @@ SectionViewChapterHeaderLine::SectionViewChapterHeaderLine(SharedOutlineContext 
     , chapter_(chapter)
 {
     addNumberText();
-    addTitleAndPageLink(chapter);
-    row()->arrow()->setToolTip(arrowHelp);
-    if (!this->context().isPrinting())
-        attachStructureDragAndDrop(chapter, row());
-    observe(chapter);
+    setUpTitleRow(chapter, arrowHelp, row());
     observe(state, &OutlineViewState::objectWillChange);
     refreshNow();
 }

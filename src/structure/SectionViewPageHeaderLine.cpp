@@ -18,12 +18,8 @@ SectionViewPageHeaderLine::SectionViewPageHeaderLine(SharedOutlineContext contex
                                                      Binding<bool> open, QWidget *parent)
     : OutlineLine(std::move(context), std::move(open), parent), state_(state), page_(page)
 {
-    addTitleAndPageLink(page);
-    row()->arrow()->setToolTip(arrowHelp);
+    setUpTitleRow(page, arrowHelp, row());
     setChildSpacing(3);
-    if (!this->context().isPrinting())
-        attachStructureDragAndDrop(page, row());
-    observe(page);
     observe(state, &OutlineViewState::objectWillChange);
     refreshNow();
 }

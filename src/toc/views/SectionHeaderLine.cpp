@@ -12,7 +12,7 @@ SectionHeaderLine::SectionHeaderLine(Section *section, TOCLineEnv env, Binding<b
     , section_(section)
 {
     addNumberText();
-    setUpTitleRow(section, helpText());
+    setUpTitleRow(section, helpText(), row()->headerWidget());
     refreshNow();
 }
 

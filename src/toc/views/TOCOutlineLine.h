@@ -22,17 +22,6 @@ protected:
 
     const TOCLineEnv &tocEnv() const { return env_; }
 
-    // The title row of `object`'s line: title field, leader and page-number link, the arrow's help, and
-    // `object` dragged by and dropped on the row; the line redraws when `object` changes.
-    template<typename T>
-    void setUpTitleRow(T *object, const QString &arrowHelp)
-    {
-        addTitleAndPageLink(object);
-        row()->arrow()->setToolTip(arrowHelp);
-        attachStructureDragAndDrop(object, row()->headerWidget());
-        observe(object);
-    }
-
 private:
     TOCLineEnv env_;
 };

@@ -17,7 +17,7 @@ TOCViewChapterHeaderLine::TOCViewChapterHeaderLine(Chapter *chapter, TOCLineEnv 
     , chapter_(chapter)
 {
     addNumberText();
-    setUpTitleRow(chapter, helpText());
+    setUpTitleRow(chapter, helpText(), row()->headerWidget());
     refreshNow();
 }
 

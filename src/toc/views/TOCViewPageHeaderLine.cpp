@@ -11,7 +11,7 @@ TOCViewPageHeaderLine::TOCViewPageHeaderLine(Page *page, TOCLineEnv env, Binding
     : TOCOutlineLine(std::move(env), std::move(open), parent)
     , page_(page)
 {
-    setUpTitleRow(page, helpText());
+    setUpTitleRow(page, helpText(), row()->headerWidget());
     setChildSpacing(3);
     refreshNow();
 }
