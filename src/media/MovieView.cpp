@@ -185,7 +185,7 @@ void MovieView::showFrame(const QVideoFrame &frame)
 void MovieView::showTransportBar()
 {
     const bool playing = player_ && player_->playbackState() == QMediaPlayer::PlayingState;
-    const bool wanted = !env().print.printing && (!playing || canvas_->underMouse());
+    const bool wanted = !env().print.printing && (!playing || pointerOverVideo_);
     const int height = bar_->sizeHint().height();
     bar_->setGeometry(0, std::max(0, canvas_->height() - height), canvas_->width(), height);
     bar_->setVisible(wanted);
@@ -307,7 +307,11 @@ bool MovieView::eventFilter(QObject *watched, QEvent *event)
             }
         } else if (event->type() == QEvent::MouseButtonPress) {
             content()->setFocus(Qt::MouseFocusReason);
-        } else if (event->type() == QEvent::Resize || event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+        } else if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+            // The bar is the canvas's child: moving onto it is no leave.
+            pointerOverVideo_ = event->type() == QEvent::Enter;
+            showTransportBar();
+        } else if (event->type() == QEvent::Resize) {
             showTransportBar();
         }
     }

@@ -76,6 +76,7 @@ private:
     QString playbackError_;
     int clockwiseRotation_ = 0;
     bool posterRequested_ = false;
+    bool pointerOverVideo_ = false;
     double nativeMagnification_ = 1.0;
 };
 

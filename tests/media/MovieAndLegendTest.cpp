@@ -72,11 +72,18 @@ TEST_F(MovieAndLegendTest, AMovieFileShowsItsPosterAndPlaysToTheEnd)
     EXPECT_EQ(view->transportBar()->geometry().bottom(), view->canvas()->rect().bottom()) << "over the video's lower edge";
     const QImage poster = view->frame();
 
+    QEvent away(QEvent::Leave);
+    QCoreApplication::sendEvent(view->canvas(), &away);
     view->playButton()->click();
     ASSERT_TRUE(view->player());
     ASSERT_TRUE(eventually([&] { return view->player()->playbackState() == QMediaPlayer::PlayingState; }));
     EXPECT_EQ(view->playButton()->toolTip(), QStringLiteral("Pause"));
     EXPECT_FALSE(view->transportBar()->isVisible()) << "playing, with the pointer elsewhere";
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(view->canvas(), &enter);
+    EXPECT_TRUE(view->transportBar()->isVisible()) << "playing, with the pointer over the video";
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(view->canvas(), &leave);
     ASSERT_TRUE(eventually([&] { return view->player()->position() >= 1000; }));
     EXPECT_EQ(view->player()->duration(), 3000);
     EXPECT_EQ(view->frame().size(), QSize(160, 90));

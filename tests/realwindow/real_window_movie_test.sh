@@ -11,6 +11,11 @@ require_tools sqlite3 convert
 drag_helper=${3:?Usage: ${0##*/} <quirewright binary> <output folder> <drag helper> <movie>}
 movie_file=${4:?Usage: ${0##*/} <quirewright binary> <output folder> <drag helper> <movie>}
 begin_real_window_test "$@"
+# Qt's FFmpeg plugin leaks a little for every movie it opens, and in the program the leak checker cannot
+# tell it from FFmpeg calls of ours (FFmpeg keeps no frame pointers, and the slow unwinder that would tell
+# them apart makes the program too slow to drive). The sanitizer build checks this run for memory errors;
+# the other real-window tests check the program for leaks, and the movie tests check the movie code.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0"
 
 package="$documents/Cinema.qwr"
 store="$package/contents.qwrsq"
@@ -20,6 +25,24 @@ stop_drag_helper() {
   drag_pid=""
 }
 trap 'stop_drag_helper; end_real_window_test' EXIT
+
+# A drag from the helper's window to X Y that rests over the target until the program has answered the
+# drag's position (a slow build answers late, and a drop before the answer is refused).
+drag_file_to() {
+  local x=$1 y=$2 step
+  xdotool mousemove 1140 150
+  sleep 0.2
+  xdotool mousedown 1
+  for step in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove $((1140 + (x - 1140) * step / 10)) $((150 + (y - 150) * step / 10))
+    sleep 0.1
+  done
+  for step in 1 2 3 4 5; do
+    xdotool mousemove $((x + step)) "$y"
+    sleep 0.4
+  done
+  xdotool mouseup 1
+}
 
 # A fingerprint of the screen's pixels in the rectangle WIDTHxHEIGHT+X+Y.
 screen_area() {
@@ -51,7 +74,7 @@ echo "== A movie file dragged from another program onto the text asks, and goes 
 "$drag_helper" "$sandbox/counter.mp4" 1040 100 >"$output/drag.log" 2>&1 &
 drag_pid=$!
 wait_until "the drag helper did not show its window" grep -q ready "$output/drag.log"
-drag_on_screen 1140 150 330 147
+drag_file_to 325 147
 wait_for_window "Data Request" >/dev/null
 screenshot 01-drop-question
 xdotool key Return
