@@ -194,20 +194,27 @@ void MovieView::showTransportBar()
 void MovieView::showEvent(QShowEvent *event)
 {
     ItemView::showEvent(event);
-    if (posterRequested_ || player_)
-        return;
-    posterRequested_ = true;
+    requestPoster();
+}
+
+void MovieView::requestPoster()
+{
     const Movie *shown = movie();
     const QString path = shown ? MovieFile::movieFilePath(shown) : QString();
+    if (player_ || path == posterPath_)
+        return;
+    posterPath_ = path;
+    const quint64 request = ++posterRequest_;
     if (path.isEmpty())
         return;
-    // Read on the thread pool; the result is dropped when the view went away or a player took over.
+    // Read on the thread pool; the result is dropped when the view went away, asked again or a player
+    // took over.
     QPointer<MovieView> self(this);
     const QSize bounding = posterBounds();
-    QThreadPool::globalInstance()->start([self, path, bounding] {
+    QThreadPool::globalInstance()->start([self, request, path, bounding] {
         MoviePoster poster = MoviePoster::read(path, bounding);
-        postToMain(nullptr, [self, poster = std::move(poster)] {
-            if (self)
+        postToMain(nullptr, [self, request, poster = std::move(poster)] {
+            if (self && request == self->posterRequest_)
                 self->showPoster(poster);
         });
     });
@@ -280,6 +287,9 @@ void MovieView::openItemFile()
 
 void MovieView::itemDidChange()
 {
+    // A movie given its file after it was shown (or another one) shows that file's poster.
+    if (isVisible())
+        requestPoster();
     canvas_->update();
 }
 

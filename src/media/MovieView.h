@@ -59,6 +59,7 @@ private:
     void makePlayer();
     void showFrame(const QVideoFrame &frame);
     void showTransportBar();
+    void requestPoster();
     QSize posterBounds() const;
     void showPoster(const MoviePoster &poster);
     void paintVideo(QWidget *canvas);
@@ -75,7 +76,8 @@ private:
     QImage frame_;
     QString playbackError_;
     int clockwiseRotation_ = 0;
-    bool posterRequested_ = false;
+    QString posterPath_;
+    quint64 posterRequest_ = 0;
     bool pointerOverVideo_ = false;
     double nativeMagnification_ = 1.0;
 };

@@ -116,6 +116,19 @@ TEST_F(MovieAndLegendTest, ARotatedTrackShowsUpright)
     EXPECT_EQ(view->frame().size(), QSize(36, 64));
 }
 
+// A movie that gets its file after it was shown (a drop stores the file once the item exists) shows
+// that file's poster.
+TEST_F(MovieAndLegendTest, AMovieGivenItsFileLaterShowsItsPoster)
+{
+    auto *movie = insertItem<Movie>(EntityName::movie);
+    MovieView *view = shownView(movie);
+    QFile file(QStringLiteral(QW_ITEMS_TEST_DATA "/counter.mp4"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    MovieFile::storeMovieFileName(movie, addResourceFile(movie, QStringLiteral("counter.mp4"), file.readAll()));
+    ASSERT_TRUE(eventually([&] { return !view->frame().isNull(); }));
+    EXPECT_EQ(view->timeLabel()->text(), QStringLiteral("0:00 / 0:03"));
+}
+
 // Printed, a movie shows its poster at once (the page is drawn right after it is built).
 TEST_F(MovieAndLegendTest, APrintedMovieShowsItsPoster)
 {
