@@ -79,6 +79,18 @@ MovieView::MovieView(Movie *movie, ParagraphItemHost *host, ViewEnv env, QWidget
     canvas_ = new MovieCanvas([this](QWidget *canvas) { paintVideo(canvas); }, this);
     canvas_->installEventFilter(this);
 
+    buildTransportBar();
+    setContent(canvas_);
+    showTransportBar();
+    if (this->env().print.printing) {
+        // A printed movie shows its poster, read at once: the page is drawn right after it is built.
+        const Movie *printed = this->movie();
+        showPoster(MoviePoster::read(printed ? MovieFile::movieFilePath(printed) : QString(), posterBounds()));
+    }
+}
+
+void MovieView::buildTransportBar()
+{
     // The transport bar lies over the video's lower edge, as a player's controls do, so the video keeps the
     // whole frame; it hides while the movie plays and the pointer is elsewhere.
     bar_ = new QWidget(canvas_);
@@ -107,13 +119,6 @@ MovieView::MovieView(Movie *movie, ParagraphItemHost *host, ViewEnv env, QWidget
     row->addWidget(playButton_);
     row->addWidget(slider_, 1);
     row->addWidget(time_);
-    setContent(canvas_);
-    showTransportBar();
-    if (this->env().print.printing) {
-        // A printed movie shows its poster, read at once: the page is drawn right after it is built.
-        const Movie *printed = this->movie();
-        showPoster(MoviePoster::read(printed ? MovieFile::movieFilePath(printed) : QString(), posterBounds()));
-    }
 }
 
 MovieView::~MovieView()

@@ -56,6 +56,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void buildTransportBar();
     void makePlayer();
     void showFrame(const QVideoFrame &frame);
     void showTransportBar();
