@@ -15,6 +15,30 @@ namespace {
 // Beside the package and document codes (up to 75, see app/PackageErrors.h).
 constexpr int kPdfWriteErrorCode = 76;
 
+// Paints `widget` and, after it, each of its children (front-most last), every one clipped to its own
+// part of `area` (in the widget's coordinates). `offset` is where the widget's origin lands on the
+// page. Qt 6.4 miscomputes the paint region and clip of widgets nested inside others when one render
+// call paints a whole tree onto a vector device (a PDF or a picture): text was cut off at the right
+// and bottom and a table's grid ran across the page. Rendered one at a time, each widget is a tree of
+// its own and gets its region and clip right.
+void paintWidgetTree(QPainter &painter, QWidget &widget, QPoint offset, const QRect &area)
+{
+    const QRect visible = area.intersected(widget.rect());
+    if (visible.isEmpty())
+        return;
+    painter.save();
+    painter.setClipRect(visible.translated(offset));
+    widget.render(&painter, offset + visible.topLeft(), QRegion(visible), QWidget::RenderFlags());
+    painter.restore();
+    for (QObject *child : widget.children()) {
+        auto *childWidget = qobject_cast<QWidget *>(child);
+        if (!childWidget || childWidget->isHidden() || childWidget->isWindow())
+            continue;
+        const QPoint at = childWidget->pos();
+        paintWidgetTree(painter, *childWidget, offset + at, visible.translated(-at));
+    }
+}
+
 } // namespace
 
 PdfPageWriter::PdfPageWriter(const QString &destination, PrintPageSetup setup, const QString &title, Placement placement)
@@ -97,13 +121,8 @@ Status PdfPageWriter::printObject(PrintView &view)
 
 void PdfPageWriter::paintSlice(PrintView &view, int top, int bottom)
 {
-    // Straight onto the PDF painter: widgets draw their text as text. The source region alone limits
-    // what is drawn to the slice: a clip set on the painter beforehand would make Qt clip the lines
-    // nested inside other lines at the wrong place, so that only parts of them printed.
-    const QRegion slice(0, top, std::max(1, view.width()), bottom - top);
-    painter_->save();
-    view.render(painter_.get(), QPoint(0, 0), slice, QWidget::DrawChildren);
-    painter_->restore();
+    // Straight onto the PDF painter: widgets draw their text as text.
+    paintWidgetTree(*painter_, view, QPoint(0, -top), QRect(0, top, std::max(1, view.width()), bottom - top));
 }
 
 Status PdfPageWriter::finish()

@@ -11,6 +11,10 @@
 #include "print/PrintHostingView.h"
 #include "print/PrintView.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QImage>
+
 namespace qw {
 
 namespace {
@@ -114,19 +118,43 @@ bool PrintRun::layOut(const DisplayableID &id)
     printView_->addHostingViews({hostingView});
     printView_->ensurePolished();
 
-    watcher_ = std::make_unique<PrintSettleWatcher>(document->printPageDesignPublisher(),
+    settleRetries_ = 0;
+    watchForSettledLayout();
+    contentView->evaluate();
+    return true;
+}
+
+void PrintRun::watchForSettledLayout()
+{
+    PrintDocument *document = request_.document.get();
+    watcher_ = std::make_unique<PrintSettleWatcher>(document ? document->printPageDesignPublisher() : nullptr,
                                                     [view = printView_.get()] { return view->isReadyToPrint(); },
                                                     timings_);
     connect(watcher_.get(), &PrintSettleWatcher::settled, this, &PrintRun::printLaidOutObject, Qt::QueuedConnection);
     watcher_->start();
-    contentView->evaluate();
-    return true;
 }
 
 void PrintRun::printLaidOutObject()
 {
     if (ended_ || !printView_)
         return;
+    // Widgets that are not shown get the resize events of their last geometry only when they are
+    // rendered, and texts measure themselves again then; rendering one pixel hands those events out.
+    // They and the layout requests still posted would move what is about to be painted: they are
+    // handled first, and a size they change waits for the layout to settle again (a few times at most,
+    // and not after the wait ran out).
+    const QSize settledSize = printView_->size();
+    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    printView_->render(&probe, QPoint(), QRegion(0, 0, 1, 1));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (ended_ || !printView_)
+        return;
+    constexpr int maximumSettleRetries = 3;
+    if (printView_->size() != settledSize && !watcher_->timedOut() && settleRetries_ < maximumSettleRetries) {
+        ++settleRetries_;
+        watchForSettledLayout();
+        return;
+    }
     const Status printed = writer_.printObject(*printView_);
     printView_.reset();
     watcher_.reset();

@@ -94,6 +94,8 @@ signals:
 private:
     void printNext();
     bool layOut(const DisplayableID &id);
+    // Waits for the layout of the object in the print view to settle, then prints it.
+    void watchForSettledLayout();
     void printLaidOutObject();
     void end(PrintOutcome outcome);
     void scheduleNext();
@@ -106,6 +108,8 @@ private:
     std::unique_ptr<ProgressReporterView> progressWindow_;
     std::unique_ptr<PrintView> printView_;
     std::unique_ptr<PrintSettleWatcher> watcher_;
+    // How often the object being printed has waited again because its size changed at the last moment.
+    int settleRetries_ = 0;
     qsizetype next_ = 0;
     int pageNumber_ = 0;
     bool started_ = false;

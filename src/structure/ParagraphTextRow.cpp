@@ -5,7 +5,9 @@
 #include "structure/NoteView.h"
 #include "structure/ParagraphNoteSeparator.h"
 #include "structure/ParagraphViewSetup.h"
+#include "text/ExclusionTextLayout.h"
 #include "text/NoteTextController.h"
+#include "text/ParagraphTextDocument.h"
 #include "text/ParagraphTextEdit.h"
 #include "window/ParagraphViewState.h"
 
@@ -17,7 +19,12 @@ ParagraphTextRow::ParagraphTextRow(Paragraph *paragraph, ParagraphViewState *vie
 {
     // The controller lives with its editor, so it goes before the view states it reports to.
     auto *controller = new ParagraphTextController(paragraph, setup_->textOptions(*paragraph));
+    // A new editor takes the text at its own default width, far narrower than the row; the text is laid
+    // out once the row has measured it at its real width.
+    ExclusionTextLayout *layout = controller->document()->exclusionLayout();
+    layout->setSuspended(true);
     edit_ = new ParagraphTextEdit(controller, this);
+    layout->setSuspended(false);
     controller->setParent(edit_);
     controller->setViewState(viewState);
     controller->updateTextViewSize();
@@ -28,8 +35,9 @@ ParagraphTextRow::~ParagraphTextRow() = default;
 
 int ParagraphTextRow::laidOutHeight(const ParagraphTextEdit *edit, int width)
 {
-    // Only an editor already laid out at that width knows its height without laying out again.
-    return edit->width() == width ? qCeil(edit->document()->size().height()) : 0;
+    // Only a text already laid out at that width knows its height without laying out again (a hidden
+    // editor takes its new width only when it is next shown or rendered).
+    return edit->document()->textWidth() == width ? qCeil(edit->document()->size().height()) : 0;
 }
 
 ParagraphTextController *ParagraphTextRow::controller() const

@@ -6,7 +6,6 @@
 #include "structure/PageViewPageHeaderLine.h"
 
 #include <QEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qw {
@@ -81,17 +80,16 @@ int PrintedPageFrame::measuredHeight()
 
 bool PrintedPageFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    // The texts publish their measured sizes after the first layout; the page grows with them.
-    if (watched == column_ && event->type() == QEvent::LayoutRequest && reportedHeight_ > 0 && !heightCheckPending_) {
-        heightCheckPending_ = true;
-        QTimer::singleShot(0, this, [this] {
-            heightCheckPending_ = false;
-            const int height = measuredHeight();
-            if (height != reportedHeight_) {
-                reportedHeight_ = height;
-                emit heightChanged(height);
-            }
-        });
+    // The texts publish their measured sizes after the first layout; the page grows with them at once,
+    // so that the print run, which waits for reported heights to settle, never paints an old height.
+    if (watched == column_ && event->type() == QEvent::LayoutRequest && reportedHeight_ > 0 && !measuring_) {
+        measuring_ = true;
+        const int height = measuredHeight();
+        measuring_ = false;
+        if (height != reportedHeight_) {
+            reportedHeight_ = height;
+            emit heightChanged(height);
+        }
     }
     return PrintedView::eventFilter(watched, event);
 }

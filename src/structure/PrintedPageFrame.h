@@ -50,7 +50,7 @@ private:
     PageViewPageHeaderLine *header_ = nullptr;
     PageTitleField *title_ = nullptr;
     int reportedHeight_ = 0;
-    bool heightCheckPending_ = false;
+    bool measuring_ = false;
 };
 
 } // namespace qw

@@ -122,14 +122,14 @@ void ExclusionTextLayout::setExclusionRects(const QList<QRectF> &rects)
         stale_ = true;
         return;
     }
-    layOutFrom(0, 0, false);
+    markPending(0, 0, false, true);
 }
 
 void ExclusionTextLayout::setSuspended(bool suspended)
 {
     suspended_ = suspended;
     if (!suspended_ && stale_)
-        layOutFrom(0, 0, false);
+        markPending(0, 0, false, true);
 }
 
 qreal ExclusionTextLayout::textWidth() const
@@ -140,15 +140,54 @@ qreal ExclusionTextLayout::textWidth() const
 
 void ExclusionTextLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
-    Q_UNUSED(charsRemoved);
+    // A new page size reaches the layout as a change of the whole document; the text itself is unchanged.
+    const bool pageSizeOnly = document()->pageSize() != lastSeenPageSize_ && from == 0 && charsRemoved == 0
+                              && charsAdded == document()->characterCount();
+    lastSeenPageSize_ = document()->pageSize();
     if (suspended_) {
         stale_ = true;
         return;
     }
-    const bool everything = stale_ || textWidth() != laidOutWidth_;
+    const bool everything = stale_ || pageSizeOnly || textWidth() != laidOutWidth_;
     const bool blocksChanged = int(blocks_.size()) != document()->blockCount();
     const int first = everything ? 0 : document()->findBlock(from).blockNumber();
-    layOutFrom(std::max(0, first), from + charsAdded, !everything && !blocksChanged);
+    markPending(std::max(0, first), from + charsAdded, !everything && !blocksChanged, !pageSizeOnly || stale_);
+}
+
+void ExclusionTextLayout::markPending(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled,
+                                      bool contentChanged)
+{
+    if (pending_) {
+        // Positions recorded before the later change may have moved: lay out everything from the
+        // earlier block instead of stopping early.
+        pending_->firstBlockNumber = std::min(pending_->firstBlockNumber, firstBlockNumber);
+        pending_->stopWhenSettled = false;
+        pending_->contentChanged = pending_->contentChanged || contentChanged;
+    } else {
+        pending_ = PendingLayout{firstBlockNumber, lastChangedPosition, stopWhenSettled, contentChanged};
+    }
+    // Until the text is first drawn, layout waits for a query: a view that is being built or printed
+    // asks when it knows its width. Text on screen is laid out when the event loop turns, so that its
+    // editor hears of the new size and repaints even when no code asks.
+    if (flushScheduled_ || !drawn_)
+        return;
+    flushScheduled_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        flushScheduled_ = false;
+        ensureLaidOut();
+    }, Qt::QueuedConnection);
+}
+
+void ExclusionTextLayout::ensureLaidOut() const
+{
+    if (!pending_ || suspended_)
+        return;
+    const PendingLayout pending = *pending_;
+    auto *self = const_cast<ExclusionTextLayout *>(this);
+    self->pending_.reset();
+    const bool unchanged = !pending.contentChanged && textWidth() == laidOutWidth_ && !blocks_.empty();
+    if (!unchanged)
+        self->layOutFrom(pending.firstBlockNumber, pending.lastChangedPosition, pending.stopWhenSettled);
 }
 
 void ExclusionTextLayout::layOutFrom(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled)
@@ -280,6 +319,7 @@ void ExclusionTextLayout::placeLine(QTextLine &line, Row &row, qreal blockTop) c
 
 QSizeF ExclusionTextLayout::documentSize() const
 {
+    ensureLaidOut();
     return {document()->pageSize().width() > 0.0 ? document()->pageSize().width() : usedRect().right(), height_};
 }
 
@@ -292,6 +332,7 @@ QRectF ExclusionTextLayout::frameBoundingRect(QTextFrame *frame) const
 
 QRectF ExclusionTextLayout::blockBoundingRect(const QTextBlock &block) const
 {
+    ensureLaidOut();
     const int number = block.blockNumber();
     if (number < 0 || size_t(number) >= blocks_.size())
         return {};
@@ -301,6 +342,7 @@ QRectF ExclusionTextLayout::blockBoundingRect(const QTextBlock &block) const
 
 std::vector<ExclusionTextLayout::LineFragment> ExclusionTextLayout::lineFragments(const QRectF &area) const
 {
+    ensureLaidOut();
     std::vector<LineFragment> fragments;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         const QTextLayout *layout = block.layout();
@@ -316,6 +358,7 @@ std::vector<ExclusionTextLayout::LineFragment> ExclusionTextLayout::lineFragment
 
 QRectF ExclusionTextLayout::boundingRectForRange(int from, int to) const
 {
+    ensureLaidOut();
     QRectF bounds;
     for (QTextBlock block = document()->findBlock(std::max(0, from)); block.isValid() && block.position() < to;
          block = block.next()) {
@@ -339,6 +382,7 @@ QRectF ExclusionTextLayout::boundingRectForRange(int from, int to) const
 
 QRectF ExclusionTextLayout::usedRect() const
 {
+    ensureLaidOut();
     QRectF used;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         const QTextLayout *layout = block.layout();
@@ -352,6 +396,7 @@ QRectF ExclusionTextLayout::usedRect() const
 
 int ExclusionTextLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const
 {
+    ensureLaidOut();
     int found = -1;
     qreal bestVertical = std::numeric_limits<qreal>::max();
     qreal bestHorizontal = std::numeric_limits<qreal>::max();
@@ -376,6 +421,8 @@ int ExclusionTextLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accur
 
 void ExclusionTextLayout::draw(QPainter *painter, const PaintContext &context)
 {
+    ensureLaidOut();
+    drawn_ = true;
     const int cursorWidth = property("cursorWidth").isValid() ? property("cursorWidth").toInt() : 1;
     painter->save();
     painter->setPen(context.palette.color(QPalette::Text));

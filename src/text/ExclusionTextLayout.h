@@ -3,7 +3,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QList>
 #include <QRectF>
+#include <QSizeF>
 
+#include <optional>
 #include <vector>
 
 class QTextLayout;
@@ -25,6 +27,11 @@ namespace qw {
 // Coordinates are the document's: (0, 0) is the top left of the text area, which is as wide as the
 // document's page width (unbounded when that is not above 0). Edits lay out again from the block they
 // touched, and stop as soon as a following block lands where it was.
+//
+// Layout waits until someone asks for it (a size, a rectangle, a hit test, drawing) or, once the text
+// has been drawn, the event loop turns: a view that loads its text, gets its editor and measures itself at a few widths before it
+// settles lays its text out once instead of once per step, and a width that comes back to the width
+// last laid out costs nothing.
 class ExclusionTextLayout : public QAbstractTextDocumentLayout
 {
     Q_OBJECT
@@ -41,9 +48,14 @@ public:
     // Lays the whole text out again around the new rectangles.
     void setExclusionRects(const QList<QRectF> &rects);
 
-    // While suspended, changes only mark the layout stale; resuming lays everything out once (loading a
-    // text would otherwise lay it out once per inserted run).
+    // While suspended, changes only mark the layout stale and queries answer from the last layout;
+    // resuming lays everything out once, when next asked (loading a text would otherwise lay it out once
+    // per inserted run).
     void setSuspended(bool suspended);
+
+    // Lays out what changed since the last layout, at once. Code that reads the blocks' QTextLayouts
+    // directly calls this first; the queries below call it themselves.
+    void ensureLaidOut() const;
 
     // One laid-out line: its rectangle and the document position of its first character.
     struct LineFragment
@@ -80,6 +92,8 @@ private:
     struct Row;
 
     qreal textWidth() const;
+    // Notes a change to lay out later (merged with any change still waiting) and schedules the layout.
+    void markPending(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled, bool contentChanged);
     void layOutFrom(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled);
     qreal layOutBlock(const QTextBlock &block, qreal top);
     void placeLine(QTextLine &line, Row &row, qreal blockTop) const;
@@ -91,6 +105,20 @@ private:
     qreal laidOutWidth_ = -1.0;
     bool suspended_ = false;
     bool stale_ = false;
+
+    // The change waiting to be laid out.
+    struct PendingLayout
+    {
+        int firstBlockNumber = 0;
+        int lastChangedPosition = 0;
+        bool stopWhenSettled = true;
+        // False while only the page width changed (and may have come back to the width laid out).
+        bool contentChanged = false;
+    };
+    std::optional<PendingLayout> pending_;
+    bool flushScheduled_ = false;
+    bool drawn_ = false;
+    QSizeF lastSeenPageSize_;
 };
 
 } // namespace qw

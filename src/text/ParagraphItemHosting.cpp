@@ -379,6 +379,7 @@ void ParagraphItemHosting::scheduleAlignment()
 
 std::pair<QRectF, QRectF> ParagraphItemHosting::placeholderRects(int position) const
 {
+    text_.document()->exclusionLayout()->ensureLaidOut();
     const QTextBlock block = text_.document()->findBlock(position);
     const QTextLayout *layout = block.isValid() ? block.layout() : nullptr;
     const int inBlock = position - block.position();

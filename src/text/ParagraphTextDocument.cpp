@@ -17,6 +17,8 @@ ParagraphTextDocument::ParagraphTextDocument(QObject *parent)
     setDocumentLayout(layout_);
     setDocumentMargin(0.0);
     setUndoRedoEnabled(false);
+    // Any change of the text or its formats, and of the default font, changes what a measure gives.
+    connect(this, &QTextDocument::contentsChange, this, [this] { lastMeasure_.reset(); });
 }
 
 void ParagraphTextDocument::loadStoredText(const AttributedString &stored)
@@ -64,6 +66,9 @@ QSizeF ParagraphTextDocument::textSize(double width, const QList<QRectF> &itemFr
 {
     if (width <= 0.0)
         return {0.0, 0.0};
+    if (lastMeasure_ && lastMeasure_->width == width && lastMeasure_->itemFrames == itemFrames
+        && lastMeasure_->exclusions == layout_->exclusionRects() && lastMeasure_->defaultFont == defaultFont())
+        return lastMeasure_->size;
     constexpr double minimumExtent = 8.0;
     auto *self = const_cast<ParagraphTextDocument *>(this);
     const QSizeF shownPageSize = pageSize();
@@ -73,7 +78,9 @@ QSizeF ParagraphTextDocument::textSize(double width, const QList<QRectF> &itemFr
     QRectF united(0.0, 0.0, std::max(used.width(), minimumExtent), std::max(used.bottom(), minimumExtent));
     for (const QRectF &frame : itemFrames)
         united = united.united(frame);
-    return {width, united.height()};
+    const QSizeF size(width, united.height());
+    lastMeasure_ = MeasuredSize{width, itemFrames, layout_->exclusionRects(), defaultFont(), size};
+    return size;
 }
 
 QVariant ParagraphTextDocument::loadResource(int type, const QUrl &name)

@@ -6,6 +6,8 @@
 #include <QRectF>
 #include <QTextDocument>
 
+#include <optional>
+
 namespace qw {
 
 class ExclusionTextLayout;
@@ -56,6 +58,19 @@ private:
 
     ExclusionTextLayout *layout_;
     double scaleFactor_ = 1.0;
+
+    // The last size measured, valid while the text, its formats and the rectangles it flows around stay
+    // as they were: a view measures
+    // its text several times while it settles, and every measure lays the whole text out twice.
+    struct MeasuredSize
+    {
+        double width = 0.0;
+        QList<QRectF> itemFrames;
+        QList<QRectF> exclusions;
+        QFont defaultFont;
+        QSizeF size;
+    };
+    mutable std::optional<MeasuredSize> lastMeasure_;
 };
 
 } // namespace qw

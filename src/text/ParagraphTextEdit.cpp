@@ -412,6 +412,8 @@ void ParagraphTextEdit::dragMoveEvent(QDragMoveEvent *event)
 
 QRectF ParagraphTextEdit::characterRect(int position) const
 {
+    if (const auto *layout = qobject_cast<const ExclusionTextLayout *>(document()->documentLayout()))
+        layout->ensureLaidOut();
     const QTextBlock block = document()->findBlock(position);
     const QTextLayout *layout = block.isValid() ? block.layout() : nullptr;
     if (!layout)

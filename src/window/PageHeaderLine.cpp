@@ -5,13 +5,25 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QIcon>
+#include <QMap>
 #include <QStyle>
+
+#include <tuple>
 
 namespace qw {
 
 QIcon PageHeaderLine::navigationIcon(const QString &themeName, QStyle::StandardPixmap fallback, const QWidget *widget)
 {
-    return QIcon::fromTheme(themeName, widget->style()->standardIcon(fallback, nullptr, widget));
+    // Every page's header asks for the same four icons, and a theme lookup reads the icon theme's
+    // folders; a printed document makes hundreds of headers. Icons are shared values, so each one is
+    // looked up once per theme and style.
+    using IconKey = std::tuple<QString, QString, int, const QStyle *>;
+    static QMap<IconKey, QIcon> looked;
+    const IconKey key{QIcon::themeName(), themeName, int(fallback), widget->style()};
+    auto found = looked.constFind(key);
+    if (found == looked.constEnd())
+        found = looked.insert(key, QIcon::fromTheme(themeName, widget->style()->standardIcon(fallback, nullptr, widget)));
+    return *found;
 }
 
 PageHeaderLine::PageHeaderLine(ViewEnv env, QWidget *parent)

@@ -1,17 +1,39 @@
 #include "PageViewTestSupport.h"
 
+#include "print/DocumentPdfOutput.h"
+#include "print/PrintPageSetup.h"
+#include "print/PrintQueue.h"
+#include "print/PrintRun.h"
+#include "print/PrintedViewFactory.h"
 #include "structure/PageTitleField.h"
 #include "structure/PrintedPageView.h"
 #include "structure/PrintedParagraphPageView.h"
 #include "structure/ParagraphTextRow.h"
 #include "text/ParagraphTextEdit.h"
+#include "support/TemporaryFolder.h"
 #include "window/DisclosureRow.h"
 
+#include <QImage>
+#include <QPdfDocument>
 #include <QTest>
 
 using namespace qw;
 
 namespace {
+
+// The rectangle around every dark pixel of `image` inside `area`.
+QRect inkBounds(const QImage &image, const QRect &area)
+{
+    QRect bounds;
+    const QRect clipped = area.intersected(image.rect());
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        for (int x = clipped.left(); x <= clipped.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128)
+                bounds = bounds.united(QRect(x, y, 1, 1));
+        }
+    }
+    return bounds;
+}
 
 class PrintedPageViewTest : public PageViewTest
 {
@@ -62,6 +84,41 @@ TEST_F(PrintedPageViewTest, PrintedParagraphsSelectNothing)
     EXPECT_FALSE(paragraph->row()->overlay()->isSelected());
     EXPECT_GT(printed.layoutForWidth(400), 1);
     EXPECT_EQ(printed.width(), 400);
+}
+
+// A page printed the way "Print Page to PDF..." prints it: the paragraph's text, lines of words across
+// the whole text width, reaches as far right as the page number at the end of the header line. Qt cut
+// text nested this deep in a print view a quarter short on the PDF.
+TEST_F(PrintedPageViewTest, ALongParagraphPrintsToTheRightEdgeOfThePage)
+{
+    const AttributedString words(QStringList(160, QStringLiteral("MMM")).join(QLatin1Char(' ')),
+                                 TextAttributes::withFontAndStyle(Font(QStringLiteral("DejaVu Sans"), 14), {}));
+    first->setText(words);
+    for (int more = 2; more <= 5; ++more)
+        addParagraph(QStringLiteral("Paragraph %1").arg(more))->setText(words);
+    PrintedViewFactory factory;
+    factory.registerMaker(DisplayableType::page, [](Displayable &object, const PrintedViewContext &printed) {
+        return std::make_unique<PrintedPageView>(static_cast<Page *>(&object), printed);
+    });
+    TemporaryFolder folder;
+    const QString path = folder.filePath(QStringLiteral("page.pdf"));
+    DocumentPdfOutput::Interaction interaction;
+    interaction.openInViewer = [](const QString &) {};
+    ASSERT_NE(DocumentPdfOutput(interaction).generatePDF(*document, path, false, 1.0, nullptr, &factory), nullptr);
+    while (!PrintQueue::shared().isIdle())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
+    const PrintPageSetup setup;
+    const QImage image = pdf.render(pdf.pageCount() - 1, setup.pageLayout().fullRectPixels(setup.resolution).size())
+                             .convertToFormat(QImage::Format_RGB32);
+    const QRect page = inkBounds(image, image.rect());
+    ASSERT_FALSE(page.isNull());
+    // The paragraph's text fills the lower half of what is printed; the header line is at the top.
+    const QRect text = inkBounds(image, QRect(0, page.center().y(), image.width(), page.bottom()));
+    ASSERT_FALSE(text.isNull());
+    EXPECT_GT(text.right(), page.left() + (page.right() - page.left()) * 9 / 10);
 }
 
 } // namespace

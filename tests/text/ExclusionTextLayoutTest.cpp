@@ -3,7 +3,9 @@
 #include "text/ParagraphTextEdit.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QInputMethodEvent>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -33,6 +35,8 @@ struct LaidOut
         document.setPageSize(QSizeF(width, -1));
         document.exclusionLayout()->setExclusionRects(exclusions);
         document.loadStoredText(text);
+        // The tests read the blocks' layouts themselves.
+        document.exclusionLayout()->ensureLaidOut();
     }
 
     int laidOutCharacters() const
@@ -192,6 +196,41 @@ TEST(ExclusionTextLayout, EditsLayOutAgainOnlyWhereNeeded)
     EXPECT_EQ(laidOut.layout()->blockBoundingRect(second), before);
     cursor.insertText(sampleText(200).string());
     EXPECT_GT(laidOut.layout()->blockBoundingRect(second).top(), before.top());
+}
+
+
+TEST(ExclusionTextLayout, LaysOutWhenAskedAndOnceTheTextIsShownWhenTheEventLoopTurns)
+{
+    LaidOut laidOut(sampleText(400), 300, {});
+    int layouts = 0;
+    QObject::connect(laidOut.layout(), &QAbstractTextDocumentLayout::update, [&layouts] { ++layouts; });
+    const auto settle = [] { QCoreApplication::processEvents(); };
+
+    // Nothing is laid out until a query, however often the width changes before it.
+    settle();
+    EXPECT_EQ(layouts, 0);
+    laidOut.document.setPageSize(QSizeF(200, -1));
+    laidOut.document.setPageSize(QSizeF(250, -1));
+    const double height = laidOut.layout()->documentSize().height();
+    EXPECT_EQ(layouts, 1);
+    // A width that comes back to the one laid out needs no layout; another one does.
+    laidOut.document.setPageSize(QSizeF(400, -1));
+    laidOut.document.setPageSize(QSizeF(250, -1));
+    EXPECT_EQ(laidOut.layout()->documentSize().height(), height);
+    EXPECT_EQ(layouts, 1);
+    laidOut.document.setPageSize(QSizeF(120, -1));
+    EXPECT_GT(laidOut.layout()->documentSize().height(), height);
+    EXPECT_EQ(layouts, 2);
+
+    // Once the text has been drawn, a change is laid out when the event loop turns, unasked.
+    QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    laidOut.layout()->draw(&painter, QAbstractTextDocumentLayout::PaintContext());
+    painter.end();
+    QTextCursor(&laidOut.document).insertText(QStringLiteral("more "));
+    EXPECT_EQ(layouts, 2);
+    settle();
+    EXPECT_EQ(layouts, 3);
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "text/TextScaling.h"
 #include "text/WriteBackThrottle.h"
 
+#include <QTextCharFormat>
+#include <QTextCursor>
+
 #include <gtest/gtest.h>
 
 namespace qw {
@@ -95,6 +98,30 @@ TEST(ParagraphTextDocument, TextSizeHasAFloorTakesInItemsAndRestoresTheWidth)
 
     ParagraphTextDocument empty;
     EXPECT_EQ(empty.textSize(100, {}), QSizeF(100, std::max(8.0, empty.exclusionLayout()->usedRect().bottom())));
+}
+
+TEST(ParagraphTextDocument, AMeasureFollowsEveryChangeOfTextFormatAndExclusions)
+{
+    ParagraphTextDocument document;
+    document.loadStoredText(AttributedString(QStringLiteral("A few words"), styled(12)));
+    const double oneLine = document.textSize(200, {}).height();
+    EXPECT_EQ(document.textSize(200, {}).height(), oneLine);
+
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral(" and many more words that wrap onto further lines of the text"));
+    const double wrapped = document.textSize(200, {}).height();
+    EXPECT_GT(wrapped, oneLine);
+
+    cursor.select(QTextCursor::Document);
+    QTextCharFormat larger;
+    larger.setFontPointSize(24);
+    cursor.mergeCharFormat(larger);
+    const double enlarged = document.textSize(200, {}).height();
+    EXPECT_GT(enlarged, wrapped);
+
+    document.exclusionLayout()->setExclusionRects({QRectF(0, 0, 200, 100)});
+    EXPECT_GT(document.textSize(200, {}).height(), enlarged);
 }
 
 TEST(WriteBackThrottle, RunsOncePerIntervalWithTheLatestStateAndFlushesAtOnce)
