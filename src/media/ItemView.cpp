@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -138,13 +137,8 @@ QSizeF ItemView::reportedContentSize() const
 
 void ItemView::scheduleUpdate()
 {
-    if (updateScheduled_ || updating_)
-        return;
-    updateScheduled_ = true;
-    QTimer::singleShot(0, this, [this] {
-        updateScheduled_ = false;
-        updateNow();
-    });
+    if (!updating_)
+        scheduledUpdate_.schedule();
 }
 
 void ItemView::updateNow()

@@ -3,6 +3,7 @@
 #include "media/ItemCommands.h"
 #include "media/ItemDrag.h"
 #include "media/ItemViewShell.h"
+#include "window/CoalescedCall.h"
 #include "window/ParagraphItemViewState.h"
 #include "window/ViewEnv.h"
 
@@ -108,7 +109,7 @@ private:
     QWidget *legendGap_;
     ItemLegend *legend_;
     QPointer<PositionSheet> positionSheet_;
-    bool updateScheduled_ = false;
+    CoalescedCall scheduledUpdate_{this, [this] { updateNow(); }};
     bool updating_ = false;
 };
 

@@ -3,8 +3,6 @@
 #include "model/settings/DocumentDefaults.h"
 #include "window/GeneratedPageFrame.h"
 
-#include <QTimer>
-
 namespace qw {
 
 namespace {
@@ -18,6 +16,10 @@ OutlinePage::OutlinePage(OutlineContext context, QWidget *parent)
     , lines_(new QVBoxLayout)
     , column_(new QVBoxLayout(this))
     , madeLineCount_(context.isPrinting() ? std::numeric_limits<qsizetype>::max() : outlinePageLineBatch)
+    , moreLines_(this, [this] {
+        madeLineCount_ += outlinePageLineBatch;
+        refreshNow();
+    })
 {
     context.selectionChanged = [this] { publishSelections(); };
     context_ = std::make_shared<const OutlineContext>(std::move(context));
@@ -61,14 +63,7 @@ QList<DisplayableID> OutlinePage::linesToMake(const QList<DisplayableID> &keys)
 {
     if (keys.size() <= madeLineCount_)
         return keys;
-    if (!moreLinesPending_) {
-        moreLinesPending_ = true;
-        QTimer::singleShot(0, this, [this] {
-            moreLinesPending_ = false;
-            madeLineCount_ += outlinePageLineBatch;
-            refreshNow();
-        });
-    }
+    moreLines_.schedule();
     return keys.first(madeLineCount_);
 }
 

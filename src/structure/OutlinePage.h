@@ -3,6 +3,7 @@
 #include "structure/OutlineLineHelpers.h"
 #include "structure/OutlinePageHeaderLine.h"
 #include "structure/OutlineTitleField.h"
+#include "window/CoalescedCall.h"
 #include "window/RefreshingView.h"
 
 #include <QLabel>
@@ -52,7 +53,7 @@ private:
     QVBoxLayout *lines_;
     QVBoxLayout *column_;
     qsizetype madeLineCount_;
-    bool moreLinesPending_ = false;
+    CoalescedCall moreLines_;
 };
 
 } // namespace qw

@@ -29,7 +29,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -221,13 +220,8 @@ void TableItemView::contextChanged(const ObjectChanges &changes)
 void TableItemView::scheduleUpdate(bool tableChanged)
 {
     tableChanged_ = tableChanged_ || tableChanged;
-    if (updateScheduled_ || updating_)
-        return;
-    updateScheduled_ = true;
-    QTimer::singleShot(0, this, [this] {
-        updateScheduled_ = false;
-        updateNow();
-    });
+    if (!updating_)
+        scheduledUpdate_.schedule();
 }
 
 void TableItemView::measureGrid()

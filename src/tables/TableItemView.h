@@ -4,6 +4,7 @@
 #include "media/ItemViewShell.h"
 #include "media/PositionSheet.h"
 #include "tables/AlignmentPopover.h"
+#include "window/CoalescedCall.h"
 #include "window/ViewEnv.h"
 
 #include <QPointer>
@@ -101,7 +102,7 @@ private:
     QPointer<AlignmentPopover> alignmentPopover_;
     QPointer<PositionSheet> positionSheet_;
     QPointer<ObjectContext> context_;
-    bool updateScheduled_ = false;
+    CoalescedCall scheduledUpdate_{this, [this] { updateNow(); }};
     bool tableChanged_ = true;
     bool updating_ = false;
 };

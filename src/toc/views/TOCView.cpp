@@ -8,7 +8,6 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 
 namespace qw {
 
@@ -61,13 +60,8 @@ void TOCView::makeLinesNearTheFold()
 {
     const QScrollBar *scrollBar = scrollArea_->verticalScrollBar();
     const int screen = scrollArea_->viewport()->height();
-    if (moreLinesPending_ || !sections_->hasSectionsWithoutLines() || scrollBar->value() + screen < scrollBar->maximum())
-        return;
-    moreLinesPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        moreLinesPending_ = false;
-        sections_->makeMoreSectionLines(sectionLineBatch);
-    });
+    if (sections_->hasSectionsWithoutLines() && scrollBar->value() + screen >= scrollBar->maximum())
+        moreLines_.schedule();
 }
 
 void TOCView::publishSelections()

@@ -2,6 +2,7 @@
 
 #include "toc/TableOfContentObject.h"
 #include "toc/views/TOCViewState.h"
+#include "window/CoalescedCall.h"
 #include "window/GeneratedPageFrame.h"
 #include "window/RefreshingView.h"
 
@@ -49,7 +50,7 @@ private:
     GeneratedPageFrame frame_;
     TOCSectionColumn *sections_ = nullptr;
     QScrollArea *scrollArea_ = nullptr;
-    bool moreLinesPending_ = false;
+    CoalescedCall moreLines_{this, [this] { sections_->makeMoreSectionLines(sectionLineBatch); }};
 };
 
 } // namespace qw
