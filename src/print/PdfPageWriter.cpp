@@ -2,8 +2,11 @@
 
 #include "print/PrintView.h"
 
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -15,29 +18,53 @@ namespace {
 // Beside the package and document codes (up to 75, see app/PackageErrors.h).
 constexpr int kPdfWriteErrorCode = 76;
 
-// Paints `widget` and, after it, each of its children (front-most last), every one clipped to its own
-// part of `area` (in the widget's coordinates). `offset` is where the widget's origin lands on the
-// page. Qt 6.4 miscomputes the paint region and clip of widgets nested inside others when one render
-// call paints a whole tree onto a vector device (a PDF or a picture): text was cut off at the right
-// and bottom and a table's grid ran across the page. Rendered one at a time, each widget is a tree of
-// its own and gets its region and clip right.
-void paintWidgetTree(QPainter &painter, QWidget &widget, QPoint offset, const QRect &area)
+// While a slice of a printed view is rendered, gives the paint events of the scroll areas' viewports
+// in it the part they show: inside the slice and inside every widget they lie in. Qt 6.4 gives a
+// viewport nested deep in a tree it renders onto a vector device (a PDF or a picture) a wrong region,
+// and does not clip it to the widgets around it: text was cut off at the right and bottom and a
+// table's grid ran across the page.
+class ViewportPaintRegions : public QObject
 {
-    const QRect visible = area.intersected(widget.rect());
-    if (visible.isEmpty())
-        return;
-    painter.save();
-    painter.setClipRect(visible.translated(offset));
-    widget.render(&painter, offset + visible.topLeft(), QRegion(visible), QWidget::RenderFlags());
-    painter.restore();
-    for (QObject *child : widget.children()) {
-        auto *childWidget = qobject_cast<QWidget *>(child);
-        if (!childWidget || childWidget->isHidden() || childWidget->isWindow())
-            continue;
-        const QPoint at = childWidget->pos();
-        paintWidgetTree(painter, *childWidget, offset + at, visible.translated(-at));
+public:
+    ViewportPaintRegions(QWidget &view, const QRect &slice) : view_(view), slice_(slice)
+    {
+        for (QAbstractScrollArea *area : view.findChildren<QAbstractScrollArea *>())
+            area->viewport()->installEventFilter(this);
     }
-}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *viewport = qobject_cast<QWidget *>(watched);
+        if (event->type() != QEvent::Paint || !viewport || resending_)
+            return false;
+        const QRect shown = shownPart(*viewport);
+        if (static_cast<QPaintEvent *>(event)->region() == QRegion(shown))
+            return false;
+        if (!shown.isEmpty()) {
+            QPaintEvent corrected(shown);
+            resending_ = true;
+            QCoreApplication::sendEvent(viewport, &corrected);
+            resending_ = false;
+        }
+        return true;
+    }
+
+private:
+    // The part of `viewport` inside the slice and inside every widget it lies in, in its coordinates.
+    QRect shownPart(const QWidget &viewport) const
+    {
+        const QPoint origin = viewport.mapTo(&view_, QPoint());
+        QRect shown = slice_.intersected(QRect(origin, viewport.size()));
+        for (const QWidget *holder = viewport.parentWidget(); holder && holder != &view_; holder = holder->parentWidget())
+            shown = shown.intersected(QRect(holder->mapTo(&view_, QPoint()), holder->size()));
+        return shown.translated(-origin);
+    }
+
+    QWidget &view_;
+    QRect slice_;
+    bool resending_ = false;
+};
 
 } // namespace
 
@@ -121,8 +148,14 @@ Status PdfPageWriter::printObject(PrintView &view)
 
 void PdfPageWriter::paintSlice(PrintView &view, int top, int bottom)
 {
-    // Straight onto the PDF painter: widgets draw their text as text.
-    paintWidgetTree(*painter_, view, QPoint(0, -top), QRect(0, top, std::max(1, view.width()), bottom - top));
+    // Straight onto the PDF painter: widgets draw their text as text. The source region alone limits
+    // what is drawn to the slice: a clip set on the painter beforehand would make Qt clip the lines
+    // nested inside other lines at the wrong place, so that only parts of them printed.
+    const QRect slice(0, top, std::max(1, view.width()), bottom - top);
+    const ViewportPaintRegions regions(view, slice);
+    painter_->save();
+    view.render(painter_.get(), QPoint(0, 0), QRegion(slice), QWidget::DrawChildren);
+    painter_->restore();
 }
 
 Status PdfPageWriter::finish()

@@ -131,6 +131,9 @@ void TableGridView::paintEvent(QPaintEvent *event)
 {
     {
         QPainter painter(viewport());
+        // The paths cover the whole table; only the part being painted is drawn (a printed page is
+        // not clipped to it for us).
+        painter.setClipRegion(event->region());
         painter.translate(-horizontalOffset(), -verticalOffset());
         TableGridPaths::Input input{{}, {}, 0.0, 1.0, 1.0};
         for (int row = 0; row < model_->rowCount(); ++row)
