@@ -27,19 +27,12 @@ void loadPrintedChapterViewState(ChapterViewState &state, Chapter &chapter, cons
             loadTree(paragraph);
     }
 }
-
-FocusedValues chapterViewTitlePublished(Chapter *chapter)
-{
-    FocusedValues values;
-    values.focusedChapter = chapter;
-    return values;
-}
 } // namespace
 
 ChapterView::ChapterView(Chapter *chapter, OutlineContext context, QWidget *parent)
     : OutlinePage(std::move(context), parent), chapter_(chapter), pageLines_(lineLayout())
 {
-    auto *title = new OutlineTitleField(titleBinding(chapter), chapterViewTitlePublished(chapter), this);
+    auto *title = new OutlineTitleField(titleBinding(chapter), focusedValuesOf(chapter), this);
     title->setPlaceholderText(QStringLiteral("Chapter"));
     buildPage(new OutlinePageHeaderLine(this->context(), chapter, this), title);
     observe(chapter);
@@ -86,16 +79,12 @@ void ChapterView::refresh()
     refreshPage(scaledTitleFont(context()->defaults().chapterTitleFont(), context()->scaleFactor()),
                 QStringLiteral("Chapter %1 - ").arg(chapter_->number()));
 
-    QHash<DisplayableID, Page *> pages;
-    QList<DisplayableID> keys;
-    for (Page *page : chapter_->sortedPages()) {
-        keys << page->id();
-        pages.insert(page->id(), page);
-    }
-    pageLines_.reconcile(linesToMake(keys), [this, &pages](const DisplayableID &id) {
-        Page *page = pages.value(id);
-        return new ChapterViewPageHeaderLine(context(), &state_, page, printOpenBinding(*context(), state_.pageDisplayBinding(page)));
-    });
+    pageLines_.reconcileObjects(
+        chapter_->sortedPages(),
+        [this](Page *page) {
+            return new ChapterViewPageHeaderLine(context(), &state_, page, printOpenBinding(*context(), state_.pageDisplayBinding(page)));
+        },
+        [this](const QList<DisplayableID> &keys) { return linesToMake(keys); });
 }
 
 } // namespace qw

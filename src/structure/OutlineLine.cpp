@@ -115,11 +115,6 @@ void OutlineLine::setDropPosition(DropPosition position)
     row_->overlay()->setDropPosition(position, qRound(titleHeight()));
 }
 
-void OutlineLine::showChildLines(const QList<DisplayableID> &keys, const std::function<QWidget *(const DisplayableID &)> &make)
-{
-    children_.reconcile(keys, make);
-}
-
 void OutlineLine::refresh()
 {
     row_->arrow()->setButtonScaleFactor(context_->scaleFactor());

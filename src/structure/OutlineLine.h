@@ -86,20 +86,12 @@ protected:
     // nothing once the line is gone.
     Binding<DropPosition> dropPositionBinding();
 
-    // Shows the lines below for `keys` (in order), making a line for each new key with `make`.
-    void showChildLines(const QList<DisplayableID> &keys, const std::function<QWidget *(const DisplayableID &)> &make);
-    // The same for a list of objects, keyed by their identifiers: `make` makes the line of an object that
-    // has none yet.
+    // Shows the lines below for `objects` (in order), keyed by their identifiers: `make` makes the line of
+    // an object that has none yet.
     template<typename T, typename Make>
     void showChildLinesFor(const QList<T *> &objects, Make make)
     {
-        QHash<DisplayableID, T *> byKey;
-        QList<DisplayableID> keys;
-        for (T *object : objects) {
-            keys << object->id();
-            byKey.insert(object->id(), object);
-        }
-        showChildLines(keys, [&byKey, &make](const DisplayableID &id) -> QWidget * { return make(byKey.value(id)); });
+        children_.reconcileObjects(objects, std::move(make));
     }
 
     bool isOpen() const { return row_->openBinding().get(); }

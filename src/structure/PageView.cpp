@@ -149,16 +149,8 @@ void PageView::refresh()
     titleLabel_->setFont(titleFont);
     column_->setMinimumWidth(qRound(pageBorderWidth() + columnWidth()));
 
-    const QList<Paragraph *> paragraphs = shown ? shown->sortedParagraphs() : QList<Paragraph *>();
-    QList<DisplayableID> keys;
-    QHash<DisplayableID, Paragraph *> byKey;
-    keys.reserve(paragraphs.size());
-    for (Paragraph *paragraph : paragraphs) {
-        keys.append(paragraph->id());
-        byKey.insert(paragraph->id(), paragraph);
-    }
-    paragraphs_->reconcile(keys, [this, &byKey](const DisplayableID &key) {
-        auto *view = new ParagraphView(byKey.value(key), setup_, nullptr, column_);
+    paragraphs_->reconcileObjects(shown ? shown->sortedParagraphs() : QList<Paragraph *>(), [this](Paragraph *paragraph) {
+        auto *view = new ParagraphView(paragraph, setup_, nullptr, column_);
         view->setFixedWidth(qRound(columnWidth()));
         return view;
     });

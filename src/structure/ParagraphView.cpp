@@ -248,17 +248,8 @@ void ParagraphView::buildContent()
 
 void ParagraphView::refreshSubParagraphs()
 {
-    const QList<Paragraph *> children = paragraph_->sortedChildren();
-    QList<DisplayableID> keys;
-    QHash<DisplayableID, Paragraph *> byKey;
-    keys.reserve(children.size());
-    for (Paragraph *child : children) {
-        keys.append(child->id());
-        byKey.insert(child->id(), child);
-    }
-    subParagraphs_->reconcile(keys, [this, &byKey](const DisplayableID &key) {
-        return new ParagraphView(byKey.value(key), setup_, state_.get());
-    });
+    subParagraphs_->reconcileObjects(paragraph_->sortedChildren(),
+                                     [this](Paragraph *child) { return new ParagraphView(child, setup_, state_.get()); });
 }
 
 QList<ParagraphView *> ParagraphView::subParagraphViews() const

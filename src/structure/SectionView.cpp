@@ -22,20 +22,13 @@ void loadPrintedSectionViewState(SectionViewState &state, Section &section, cons
             state.setPageDisplayStatus(maps->second.value(page->uuid(), false), page);
     }
 }
-
-FocusedValues sectionViewTitlePublished(Section *section)
-{
-    FocusedValues values;
-    values.focusedSection = section;
-    return values;
-}
 } // namespace
 
 SectionView::SectionView(Section *section, OutlineContext context, QWidget *parent)
     : OutlinePage(std::move(context), parent), section_(section), chapterLines_(lineLayout())
 {
     buildPage(new OutlinePageHeaderLine(this->context(), section, this),
-              new OutlineTitleField(titleBinding(section), sectionViewTitlePublished(section), this));
+              new OutlineTitleField(titleBinding(section), focusedValuesOf(section), this));
     observe(section);
     observe(&state_, &OutlineViewState::objectWillChange);
     refreshNow();
@@ -79,17 +72,13 @@ void SectionView::refresh()
     refreshPage(scaledTitleFont(context()->defaults().sectionTitleFont(), context()->scaleFactor()),
                 QStringLiteral("Section %1 - ").arg(section_->number()));
 
-    QHash<DisplayableID, Chapter *> chapters;
-    QList<DisplayableID> keys;
-    for (Chapter *chapter : section_->sortedChapters()) {
-        keys << chapter->id();
-        chapters.insert(chapter->id(), chapter);
-    }
-    chapterLines_.reconcile(linesToMake(keys), [this, &chapters](const DisplayableID &id) {
-        Chapter *chapter = chapters.value(id);
-        return new SectionViewChapterHeaderLine(context(), &state_, chapter,
-                                                printOpenBinding(*context(), state_.chapterDisplayBinding(chapter)));
-    });
+    chapterLines_.reconcileObjects(
+        section_->sortedChapters(),
+        [this](Chapter *chapter) {
+            return new SectionViewChapterHeaderLine(context(), &state_, chapter,
+                                                    printOpenBinding(*context(), state_.chapterDisplayBinding(chapter)));
+        },
+        [this](const QList<DisplayableID> &keys) { return linesToMake(keys); });
 }
 
 } // namespace qw

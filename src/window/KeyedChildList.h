@@ -44,6 +44,21 @@ public:
         widgets_ = std::move(kept);
     }
 
+    // reconcile() for model objects keyed by their identifiers, showing the keys `shown` picks (all when
+    // unset): `make` makes the widget of an object that has none.
+    template<typename T, typename Make>
+    void reconcileObjects(const QList<T *> &objects, Make make,
+                          const std::function<QList<Key>(const QList<Key> &)> &shown = {})
+    {
+        QHash<Key, T *> byKey;
+        QList<Key> keys;
+        for (T *object : objects) {
+            keys << object->id();
+            byKey.insert(object->id(), object);
+        }
+        reconcile(shown ? shown(keys) : keys, [&byKey, &make](const Key &key) -> Widget * { return make(byKey.value(key)); });
+    }
+
     Widget *widget(const Key &key) const { return widgets_.value(key); }
     qsizetype size() const { return widgets_.size(); }
 

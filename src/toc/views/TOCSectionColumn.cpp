@@ -25,21 +25,15 @@ TOCSectionColumn::TOCSectionColumn(TOCLineEnv env, int spacing, QWidget *parent,
 void TOCSectionColumn::refresh()
 {
     const QList<Section *> sections = env_.context().document ? env_.context().document->sortedSections() : QList<Section *>{};
-    QList<DisplayableID> keys;
-    for (const Section *section : sections)
-        keys.append(section->id());
-    sectionsWithoutLines_ = sectionLineLimit_ && keys.size() > *sectionLineLimit_;
-    if (sectionsWithoutLines_)
-        keys.resize(*sectionLineLimit_);
+    sectionsWithoutLines_ = sectionLineLimit_ && sections.size() > *sectionLineLimit_;
     listPageLines_->setVisible(!sectionsWithoutLines_);
     const TOCLineEnv env = env_;
-    sectionLines_.reconcile(keys, [env, sections](const DisplayableID &key) -> SectionHeaderLine * {
-        for (Section *section : sections) {
-            if (section->id() == key && env.state)
-                return new SectionHeaderLine(section, env, env.childOpen(env.state->sectionDisplayBinding(section)));
-        }
-        return nullptr;
-    });
+    sectionLines_.reconcileObjects(
+        sections,
+        [env](Section *section) -> SectionHeaderLine * {
+            return env.state ? new SectionHeaderLine(section, env, env.childOpen(env.state->sectionDisplayBinding(section))) : nullptr;
+        },
+        [this](const QList<DisplayableID> &keys) { return sectionsWithoutLines_ ? keys.first(*sectionLineLimit_) : keys; });
     for (Section *section : sections) {
         if (SectionHeaderLine *line = sectionLines_.widget(section->id()))
             line->scheduleRefresh();
