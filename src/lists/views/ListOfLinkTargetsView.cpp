@@ -68,12 +68,8 @@ void ListOfLinkTargetsView::refresh()
         shownKeys_.append(anchor->id());
     QPointer<OwningDocument> document = list_.document();
     ListViewState *state = state_;
-    lines_.reconcile(shownKeys_, [&anchors, document, scale, state](const QUuid &key) -> LinkTargetHeaderLine * {
-        for (LinkTarget *anchor : anchors) {
-            if (anchor->id() == key)
-                return new LinkTargetHeaderLine(anchor, document, scale, false, anchorSelectionOf(state));
-        }
-        return nullptr;
+    lines_.reconcileObjects(anchors, [document, scale, state](LinkTarget *anchor) {
+        return new LinkTargetHeaderLine(anchor, document, scale, false, anchorSelectionOf(state));
     });
     for (LinkTargetHeaderLine *line : lines())
         line->refresh(scale);
