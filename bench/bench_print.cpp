@@ -50,7 +50,7 @@ const char *const kExportOption = "--export-document";
 
 constexpr int kPages = 200;
 // What BM_PrintDocumentPdf/200 writes: its PDF pages and the characters of text they hold.
-constexpr int kPrintedPdfPages = 268;
+constexpr int kPrintedPdfPages = 292;
 constexpr int kPrintedCharacters = 742000;
 
 // The pristine package, written on first use.

@@ -92,9 +92,8 @@ void ItemLists::dropAll()
     lists_.clear();
     watched_.clear();
     if (watcher_) {
-        // Not deleted here: this may run inside a signal of one of its connections.
-        watcher_->disconnect();
-        QObject::disconnect(nullptr, nullptr, watcher_, nullptr);
+        // Not deleted here: this may run inside a signal of one of its connections. Until it goes, its
+        // connections find it is no longer the watcher and do nothing.
         watcher_->deleteLater();
         watcher_ = nullptr;
     }
@@ -107,7 +106,10 @@ void ItemLists::watch(ManagedObject *object)
     watched_.insert(object);
     if (!watcher_)
         watcher_ = new QObject(this);
-    connect(object->changeNotifier(), &ObjectChangeNotifier::objectWillChange, watcher_, [this] { dropAll(); });
+    connect(object->changeNotifier(), &ObjectChangeNotifier::objectWillChange, watcher_, [this, watcher = watcher_] {
+        if (watcher == watcher_)
+            dropAll();
+    });
 }
 
 void ItemLists::watchPlacement(ParagraphItem *item)
