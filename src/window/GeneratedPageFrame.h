@@ -4,11 +4,13 @@
 
 #include <QMargins>
 #include <QString>
+#include <QWidget>
+
+#include <optional>
 
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
-class QWidget;
 
 namespace qw {
 
@@ -50,6 +52,22 @@ public:
     // The column's margins: the page border at the sides, 10 points less above, where the header line
     // gives room of its own, nothing below; never negative.
     static QMargins marginsFor(double pageBorderWidth);
+
+    // Where a printed page may end at or above `y`: the lowest bottom, in `page`'s coordinates, of the shown
+    // `rows` (widgets inside `page`) that end there; nothing when none does.
+    template<typename Rows>
+    static std::optional<int> lowestRowBottomAtOrAbove(const QWidget *page, const Rows &rows, int y)
+    {
+        std::optional<int> lowest;
+        for (const QWidget *row : rows) {
+            if (row->isHidden())
+                continue;
+            const int bottom = row->mapTo(page, QPoint(0, row->height())).y();
+            if (bottom <= y && (!lowest || bottom > *lowest))
+                lowest = bottom;
+        }
+        return lowest;
+    }
 
 private:
     QVBoxLayout *column_;

@@ -36,13 +36,7 @@ int PagePrint_ListOfLinkTargetsView::layoutForWidth(int width)
 
 std::optional<int> PagePrint_ListOfLinkTargetsView::lineBreakAtOrAbove(int y) const
 {
-    std::optional<int> lastBottom;
-    for (const LinkTargetHeaderLine *line : lines_) {
-        const int bottom = line->geometry().bottom() + 1;
-        if (bottom <= y)
-            lastBottom = bottom;
-    }
-    return lastBottom;
+    return GeneratedPageFrame::lowestRowBottomAtOrAbove(this, lines_, y);
 }
 
 } // namespace qw

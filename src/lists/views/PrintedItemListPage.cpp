@@ -64,13 +64,7 @@ int PrintedItemListPage::layoutForWidth(int width)
 std::optional<int> PrintedItemListPage::lineBreakAtOrAbove(int y) const
 {
     // A page may end below any whole item line.
-    std::optional<int> lastBottom;
-    for (const ItemLine *line : lines_->lines()) {
-        const int bottom = lines_->mapTo(this, QPoint(0, line->geometry().bottom() + 1)).y();
-        if (bottom <= y)
-            lastBottom = bottom;
-    }
-    return lastBottom;
+    return GeneratedPageFrame::lowestRowBottomAtOrAbove(this, lines_->lines(), y);
 }
 
 } // namespace qw

@@ -59,16 +59,10 @@ int PagePrint_TOCView::layoutForWidth(int width)
 std::optional<int> PagePrint_TOCView::lineBreakAtOrAbove(int y) const
 {
     // A page may end below any whole title row.
-    std::optional<int> lastBottom;
-    for (const OutlineLine *line : sections_->findChildren<OutlineLine *>()) {
-        const QWidget *row = line->row()->headerWidget();
-        if (row->isHidden())
-            continue;
-        const int bottom = row->mapTo(this, QPoint(0, row->height())).y();
-        if (bottom <= y && (!lastBottom || bottom > *lastBottom))
-            lastBottom = bottom;
-    }
-    return lastBottom;
+    QList<const QWidget *> titleRows;
+    for (const OutlineLine *line : sections_->findChildren<OutlineLine *>())
+        titleRows.append(line->row()->headerWidget());
+    return GeneratedPageFrame::lowestRowBottomAtOrAbove(this, titleRows, y);
 }
 
 } // namespace qw
