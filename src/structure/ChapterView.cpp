@@ -66,16 +66,9 @@ void ChapterView::refresh()
 {
     if (chapter_->isDeleted())
         return;
-    if (!state_.isInitialized()) {
-        if (!state_.document()) {
-            state_.setDocument(env().document);
-            state_.setChapter(chapter_);
-            state_.loadViewState();
-        }
-        if (context()->isPrinting())
-            loadPrintedChapterViewState(state_, *chapter_, context()->windowViewsStates);
-        state_.setInitialized(true);
-    }
+    setUpStateOnce(
+        state_, [this] { state_.setChapter(chapter_); },
+        [this] { loadPrintedChapterViewState(state_, *chapter_, context()->windowViewsStates); });
     refreshPage(scaledTitleFont(context()->defaults().chapterTitleFont(), context()->scaleFactor()),
                 QStringLiteral("Chapter %1 - ").arg(chapter_->number()));
 

@@ -67,6 +67,21 @@ QList<DisplayableID> OutlinePage::linesToMake(const QList<DisplayableID> &keys)
     return keys.first(madeLineCount_);
 }
 
+void OutlinePage::setUpStateOnce(OutlineViewState &state, const std::function<void()> &setOwner,
+                                 const std::function<void()> &loadPrinted)
+{
+    if (state.isInitialized())
+        return;
+    if (!state.document()) {
+        state.setDocument(env().document);
+        setOwner();
+        state.loadViewState();
+    }
+    if (context_->isPrinting())
+        loadPrinted();
+    state.setInitialized(true);
+}
+
 void OutlinePage::refreshPage(const Font &titleFont, const QString &numberText)
 {
     const QMargins margins = GeneratedPageFrame::marginsFor(context_->defaults().pageBorderWidth());

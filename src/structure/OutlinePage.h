@@ -4,6 +4,7 @@
 #include "structure/OutlinePageHeaderLine.h"
 #include "structure/OutlineTitleField.h"
 #include "window/CoalescedCall.h"
+#include "window/OutlineViewState.h"
 #include "window/RefreshingView.h"
 
 #include <QLabel>
@@ -32,6 +33,10 @@ protected:
     const SharedOutlineContext &context() const { return context_; }
     // Lays out the page around its header bar and title field; called once by the subclass's constructor.
     void buildPage(OutlinePageHeaderLine *header, OutlineTitleField *titleField);
+    // Once, at the first refresh: links `state` to the window's document and, through `setOwner`, to the
+    // page's object, reads the window's record of it, and on a print run opens what `loadPrinted` reads.
+    void setUpStateOnce(OutlineViewState &state, const std::function<void()> &setOwner,
+                        const std::function<void()> &loadPrinted);
     // Borders from the document's settings, the title row in `titleFont`, and the header bar.
     void refreshPage(const Font &titleFont, const QString &numberText);
     // The layout the outline's lines go into.

@@ -59,16 +59,9 @@ void SectionView::refresh()
 {
     if (section_->isDeleted())
         return;
-    if (!state_.isInitialized()) {
-        if (!state_.document()) {
-            state_.setDocument(env().document);
-            state_.setSection(section_);
-            state_.loadViewState();
-        }
-        if (context()->isPrinting())
-            loadPrintedSectionViewState(state_, *section_, context()->windowViewsStates);
-        state_.setInitialized(true);
-    }
+    setUpStateOnce(
+        state_, [this] { state_.setSection(section_); },
+        [this] { loadPrintedSectionViewState(state_, *section_, context()->windowViewsStates); });
     refreshPage(scaledTitleFont(context()->defaults().sectionTitleFont(), context()->scaleFactor()),
                 QStringLiteral("Section %1 - ").arg(section_->number()));
 
