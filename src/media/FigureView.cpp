@@ -4,6 +4,7 @@
 #include "items/ImageFile.h"
 #include "media/FigureImageLoader.h"
 #include "media/FigureImagePaste.h"
+#include "media/PaintedCanvas.h"
 #include "media/ItemViewDialogs.h"
 #include "model/Figure.h"
 
@@ -31,24 +32,6 @@ ItemView::Kind figureKind()
     return kind;
 }
 
-// The picture's place: draws what FigureView gives it and hands its events to the view's filter.
-class FigureCanvas : public QWidget
-{
-public:
-    FigureCanvas(std::function<void(QWidget *)> paint, QWidget *parent) : QWidget(parent), paint_(std::move(paint))
-    {
-        setAcceptDrops(true);
-        setAttribute(Qt::WA_AcceptTouchEvents);
-        grabGesture(Qt::PinchGesture);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { paint_(this); }
-
-private:
-    std::function<void(QWidget *)> paint_;
-};
-
 } // namespace
 
 FigureView::FigureView(Figure *figure, ParagraphItemHost *host, ViewEnv env, QWidget *parent)
@@ -60,7 +43,12 @@ FigureView::FigureView(Figure *figure, ParagraphItemHost *host, ViewEnv env, QWi
         if (content())
             content()->update();
     });
-    setContent(new FigureCanvas([this](QWidget *canvas) { paintPicture(canvas); }, this));
+    // The picture's place takes dropped images and pinches, which the view's filter handles.
+    auto *canvas = new PaintedCanvas([this](QWidget *shown) { paintPicture(shown); }, this);
+    canvas->setAcceptDrops(true);
+    canvas->setAttribute(Qt::WA_AcceptTouchEvents);
+    canvas->grabGesture(Qt::PinchGesture);
+    setContent(canvas);
 }
 
 Figure *FigureView::figure() const

@@ -6,6 +6,7 @@
 #include "media/DragGesture.h"
 #include "media/FileReferenceLegend.h"
 #include "media/ItemViewDialogs.h"
+#include "media/PaintedCanvas.h"
 #include "model/FileReference.h"
 #include "platform/MainQueue.h"
 #include "platform/store/ObjectChangeNotifier.h"
@@ -21,39 +22,11 @@
 
 namespace qw {
 
-namespace {
-
-class FileIconCanvas : public QWidget
-{
-public:
-    FileIconCanvas(std::function<QImage()> image, QWidget *parent) : QWidget(parent), image_(std::move(image))
-    {
-        setFocusPolicy(Qt::ClickFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(rect()), image_());
-        if (hasFocus()) {
-            painter.setPen(QPen(palette().highlight(), 1));
-            painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-        }
-    }
-
-private:
-    std::function<QImage()> image_;
-};
-
-} // namespace
-
 FileReferenceView::FileReferenceView(FileReference *reference, ParagraphItemHost *host, ViewEnv env,
                                      std::function<void()> requestSubviewsUpdate, QWidget *parent)
     : QWidget(parent), env_(std::move(env)), requestSubviewsUpdate_(std::move(requestSubviewsUpdate)),
       state_(new ParagraphItemViewState(this)), shell_(reference, state_, 0.0, QString()), drag_(state_),
-      icon_(new FileIconCanvas([this] { return iconImage(); }, this)),
+      icon_(new PaintedCanvas([this](QWidget *icon) { paintIcon(icon); }, this)),
       legend_(new FileReferenceLegend(reference, state_, this))
 {
     auto *row = new QHBoxLayout(this);
@@ -62,6 +35,7 @@ FileReferenceView::FileReferenceView(FileReference *reference, ParagraphItemHost
     row->setSizeConstraint(QLayout::SetFixedSize);
     row->addWidget(icon_, 0, Qt::AlignVCenter);
     row->addWidget(legend_, 0, Qt::AlignVCenter);
+    icon_->setFocusPolicy(Qt::ClickFocus);
     icon_->installEventFilter(this);
 
     auto *gesture = new DragGesture(this);
@@ -97,6 +71,17 @@ QString FileReferenceView::helpText() const
     const QString name = shown ? FileReferenceFile::fileName(shown) : QString();
     // A line feed: Qt's tooltips do not break at a carriage return.
     return name.isEmpty() ? hint : hint + QStringLiteral("\nFile Name: \"") + name + QLatin1Char('"');
+}
+
+void FileReferenceView::paintIcon(QWidget *canvas) const
+{
+    QPainter painter(canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(canvas->rect()), iconImage());
+    if (canvas->hasFocus()) {
+        painter.setPen(QPen(canvas->palette().highlight(), 1));
+        painter.drawRect(QRectF(canvas->rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
 }
 
 QImage FileReferenceView::iconImage() const

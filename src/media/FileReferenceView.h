@@ -56,6 +56,8 @@ protected:
 
 private:
     void refresh();
+    // The icon on its canvas, framed while the canvas has the focus.
+    void paintIcon(QWidget *canvas) const;
 
     ViewEnv env_;
     std::function<void()> requestSubviewsUpdate_;

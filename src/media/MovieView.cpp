@@ -4,6 +4,7 @@
 #include "items/MoviePoster.h"
 #include "media/ItemViewDialogs.h"
 #include "media/MovieTransport.h"
+#include "media/PaintedCanvas.h"
 #include "model/Movie.h"
 #include "platform/MainQueue.h"
 
@@ -56,27 +57,13 @@ void preferFfmpegMediaBackend()
     Q_UNUSED(chosen);
 }
 
-class MovieCanvas : public QWidget
-{
-public:
-    MovieCanvas(std::function<void(QWidget *)> paint, QWidget *parent) : QWidget(parent), paint_(std::move(paint))
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { paint_(this); }
-
-private:
-    std::function<void(QWidget *)> paint_;
-};
-
 } // namespace
 
 MovieView::MovieView(Movie *movie, ParagraphItemHost *host, ViewEnv env, QWidget *parent)
     : ItemView(movie, host, std::move(env), movieKind(), parent)
 {
-    canvas_ = new MovieCanvas([this](QWidget *canvas) { paintVideo(canvas); }, this);
+    canvas_ = new PaintedCanvas([this](QWidget *canvas) { paintVideo(canvas); }, this);
+    canvas_->setAttribute(Qt::WA_OpaquePaintEvent);
     canvas_->installEventFilter(this);
 
     buildTransportBar();
