@@ -20,8 +20,7 @@ ItemListPage::ItemListPage(ListOfParagraphItemsObject &list, ViewEnv env, QWidge
 {
     title()->setObjectName(QStringLiteral("listTitle"));
     title()->setWordWrap(!kind_.titleHeldOnOneLine);
-    QPointer<ContentViewState> state = this->env().contentViewState;
-    lines_ = new ItemLineList(list, ListLineEnv{list.document(), [state] { return state ? state->scaleFactor() : 1.0; }},
+    lines_ = new ItemLineList(list, ListLineEnv::inWindow(list.document(), this->env()),
                               style()->layoutSpacing(QSizePolicy::Label, QSizePolicy::Label, Qt::Vertical));
     scrollArea_ = frame_.addScrollingList(lines_);
     scrollArea_->setObjectName(QStringLiteral("itemListArea"));

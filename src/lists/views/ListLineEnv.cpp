@@ -1,15 +1,17 @@
 #include "lists/views/ListLineEnv.h"
 
-#include "model/settings/DocumentDefaults.h"
+#include "model/settings/DocumentDefaultsOf.h"
 
 namespace qw {
 
+ListLineEnv ListLineEnv::inWindow(OwningDocument *document, const ViewEnv &env)
+{
+    return ListLineEnv{document, [window = env.contentViewState] { return window ? window->scaleFactor() : 1.0; }};
+}
+
 const DocumentDefaults &ListLineEnv::defaults() const
 {
-    if (const DocumentDefaults *documentDefaults = document ? document->documentDefaults() : nullptr)
-        return *documentDefaults;
-    static const DocumentDefaults applicationDefaultsOnly;
-    return applicationDefaultsOnly;
+    return documentDefaultsOf(document);
 }
 
 double ListLineEnv::scale() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/OwningDocument.h"
+#include "window/ViewEnv.h"
 
 #include <QPointer>
 
@@ -16,6 +17,9 @@ struct ListLineEnv
 {
     QPointer<OwningDocument> document;
     std::function<double()> scaleFactor = [] { return 1.0; };
+
+    // On screen: the lines follow the scale factor of the window of `env`.
+    static ListLineEnv inWindow(OwningDocument *document, const ViewEnv &env);
 
     // The document's settings; without a document, settings that answer the application defaults.
     const DocumentDefaults &defaults() const;

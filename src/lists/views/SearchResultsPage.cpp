@@ -22,8 +22,7 @@ SearchResultsPage::SearchResultsPage(ListOfSearchResultsObject &list, ViewEnv en
     , frame_(this, header_, QStringLiteral("Document Search"), GeneratedPageFrame::TitleWidth::page)
     , model_(new SearchResultsModel(list, this))
 {
-    QPointer<ContentViewState> state = this->env().contentViewState;
-    const ListLineEnv lineEnv{list.document(), [state] { return state ? state->scaleFactor() : 1.0; }};
+    const ListLineEnv lineEnv = ListLineEnv::inWindow(list.document(), this->env());
     interface_ = new SearchInterface(list, lineEnv, this);
     results_ = new SearchResultListView(*model_, lineEnv, this);
     title()->setObjectName(QStringLiteral("listTitle"));
