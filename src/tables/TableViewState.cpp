@@ -4,6 +4,7 @@
 #include "model/DataTable.h"
 #include "model/DataTableRow.h"
 #include "model/settings/DocumentDefaults.h"
+#include "model/settings/DocumentDefaultsOf.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ObjectContext.h"
 #include "window/ContentViewState.h"
@@ -95,9 +96,8 @@ void TableViewState::updateFonts()
     const double scale = window ? window->scaleFactor() : unhostedScale;
     const DataTable *shown = table();
     const OwningDocument *document = shown ? shown->owningDocument() : nullptr;
-    DocumentDefaults fresh;
-    const DocumentDefaults *defaults = document && document->documentDefaults() ? document->documentDefaults() : &fresh;
-    setFontsFrom(defaults->tableFieldTextFont().toQFont(), defaults->legendTextFont().toQFont(), scale);
+    const DocumentDefaults &defaults = documentDefaultsOf(document);
+    setFontsFrom(defaults.tableFieldTextFont().toQFont(), defaults.legendTextFont().toQFont(), scale);
 }
 
 void TableViewState::setFontsFrom(const QFont &tableFont, const QFont &legendFont, double scale)
