@@ -1,3 +1,4 @@
+#include "HostedParagraphFixture.h"
 #include "items/TextHolder.h"
 #include "model/FileReference.h"
 #include "model/ModelFixture.h"
@@ -44,37 +45,17 @@ TEST(FileReferencePlacementTest, RoomClampAndAnchor)
 }
 
 // A file reference in the text of a paragraph, hosted as the paragraph's text view hosts it.
-class FileReferenceHostingTest : public ModelFixture
+class FileReferenceHostingTest : public HostedParagraphFixture
 {
 protected:
     void SetUp() override
     {
-        ModelFixture::SetUp();
-        paragraph = makeParagraph(makePage(makeChapter(makeSection(1), 1), 1), 1);
-        paragraph->setText(AttributedString(QStringLiteral("Hello world"),
-                                            TextAttributes::withFontAndStyle(Font(QStringLiteral("DejaVu Sans"), 12),
-                                                                             ParagraphStyle::defaultStyle())));
-        undoManager.removeAllActions();
-        TextControllerOptions options;
-        options.availableWidth = [] { return 500.0; };
-        controller = std::make_unique<ParagraphTextController>(paragraph, options);
-        view = std::make_unique<ParagraphTextEdit>(controller.get());
-        view->resize(500, 400);
-        state.setParagraph(paragraph);
-        controller->setViewState(&state);
-        drainMainQueue();
+        HostedParagraphFixture::SetUp();
         TextHolder(paragraph).attachFileReference(nullptr, 5);
         state.setRequiresSubviewsUpdate(true);
         drainMainQueue();
         drainMainQueue();
         host = controller->itemHosting().hosts().front();
-    }
-
-    void TearDown() override
-    {
-        view.reset();
-        controller.reset();
-        ModelFixture::TearDown();
     }
 
     QRectF roomOfPlaceholder() const
@@ -83,10 +64,6 @@ protected:
         return anchors.empty() ? QRectF() : controller->itemHosting().placeholderRects(anchors.front().location).first;
     }
 
-    Paragraph *paragraph = nullptr;
-    std::unique_ptr<ParagraphTextController> controller;
-    std::unique_ptr<ParagraphTextEdit> view;
-    ParagraphViewState state;
     ParagraphItemHostingController *host = nullptr;
 };
 

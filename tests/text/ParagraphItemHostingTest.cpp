@@ -1,3 +1,4 @@
+#include "HostedParagraphFixture.h"
 #include "items/TextHolder.h"
 #include "model/Figure.h"
 #include "model/FileReference.h"
@@ -27,34 +28,9 @@ namespace {
 
 constexpr QChar placeholderCharacter(QChar::ObjectReplacementCharacter);
 
-class ParagraphItemHostingTest : public ModelFixture
+class ParagraphItemHostingTest : public HostedParagraphFixture
 {
 protected:
-    void SetUp() override
-    {
-        ModelFixture::SetUp();
-        paragraph = makeParagraph(makePage(makeChapter(makeSection(1), 1), 1), 1);
-        paragraph->setText(AttributedString(QStringLiteral("Hello world"),
-                                            TextAttributes::withFontAndStyle(Font(QStringLiteral("DejaVu Sans"), 12),
-                                                                             ParagraphStyle::defaultStyle())));
-        undoManager.removeAllActions();
-        TextControllerOptions options;
-        options.availableWidth = [] { return 500.0; };
-        controller = std::make_unique<ParagraphTextController>(paragraph, options);
-        view = std::make_unique<ParagraphTextEdit>(controller.get());
-        view->resize(500, 400);
-        state.setParagraph(paragraph);
-        controller->setViewState(&state);
-        drainMainQueue();
-    }
-
-    void TearDown() override
-    {
-        view.reset();
-        controller.reset();
-        ModelFixture::TearDown();
-    }
-
     Figure *attachFigure(qint64 index)
     {
         undoManager.beginUndoGrouping();
@@ -68,12 +44,6 @@ protected:
 
     QString shownText() const { return controller->document()->toPlainText(); }
     QString storedText() const { return paragraph->text().value_or(AttributedString()).string(); }
-    ParagraphItemHosting &hosting() const { return controller->itemHosting(); }
-
-    Paragraph *paragraph = nullptr;
-    std::unique_ptr<ParagraphTextController> controller;
-    std::unique_ptr<ParagraphTextEdit> view;
-    ParagraphViewState state;
 };
 
 TEST_F(ParagraphItemHostingTest, ANewItemGetsAPlaceholderAHostedPlainViewAndExclusionRectangle)
