@@ -13,12 +13,6 @@ begin_real_window_test "$@"
 
 package="$documents/Gallery.qwr"
 store="$package/contents.qwrsq"
-clipboard_pid=""
-stop_clipboard() {
-  [ -n "$clipboard_pid" ] && kill "$clipboard_pid" 2>/dev/null || true
-  clipboard_pid=""
-}
-trap 'stop_clipboard; end_real_window_test' EXIT
 
 # The figure's stored frame, as hexadecimal bytes.
 figure_frame() {
@@ -55,14 +49,13 @@ sleep 1
 
 echo "== An image pasted at the end of the text becomes a figure showing the picture"
 write_png "$sandbox/blue.png"
-"$clipboard_helper" "$sandbox/blue.png" >"$output/clipboard.log" 2>&1 &
-clipboard_pid=$!
+start_helper "$output/clipboard.log" "$clipboard_helper" "$sandbox/blue.png"
 wait_until "the clipboard helper did not take the clipboard" grep -q ready "$output/clipboard.log"
 xdotool mousemove --window "$window" 320 147 click 1
 sleep 0.3
 xdotool key End ctrl+v
 sleep 1.5
-stop_clipboard
+stop_helper
 screenshot 01-figure-pasted
 
 echo "== Saved: the figure has a stored frame"

@@ -19,12 +19,6 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0"
 
 package="$documents/Cinema.qwr"
 store="$package/contents.qwrsq"
-drag_pid=""
-stop_drag_helper() {
-  [ -n "$drag_pid" ] && kill "$drag_pid" 2>/dev/null || true
-  drag_pid=""
-}
-trap 'stop_drag_helper; end_real_window_test' EXIT
 
 # A drag from the helper's window to X Y that rests over the target until the program has answered the
 # drag's position (a slow build answers late, and a drop before the answer is refused).
@@ -71,15 +65,14 @@ xdotool mousemove --window "$window" 242 118 click 1
 sleep 1
 
 echo "== A movie file dragged from another program onto the text asks, and goes in as a movie"
-"$drag_helper" "$sandbox/counter.mp4" 1040 100 >"$output/drag.log" 2>&1 &
-drag_pid=$!
+start_helper "$output/drag.log" "$drag_helper" "$sandbox/counter.mp4" 1040 100
 wait_until "the drag helper did not show its window" grep -q ready "$output/drag.log"
 drag_file_to 325 147
 wait_for_window "Data Request" >/dev/null
 screenshot 01-drop-question
 xdotool key Return
 wait_until "the drag did not end as a drop" grep -q dropped "$output/drag.log"
-stop_drag_helper
+stop_helper
 sleep 2
 screenshot 02-movie-poster
 # The video above the transport bar, which lies over its lower edge.

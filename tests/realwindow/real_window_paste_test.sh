@@ -13,12 +13,6 @@ begin_real_window_test "$@"
 
 package="$documents/Atlas.qwr"
 store="$package/contents.qwrsq"
-clipboard_pid=""
-stop_clipboard() {
-  [ -n "$clipboard_pid" ] && kill "$clipboard_pid" 2>/dev/null || true
-  clipboard_pid=""
-}
-trap 'stop_clipboard; end_real_window_test' EXIT
 
 figure_count() {
   sqlite3 "$store" "select count(*) from Figure"
@@ -68,15 +62,14 @@ screenshot 01-paragraph-open
 
 echo "== Another program holds an image on the clipboard; Ctrl+V at the end of the text makes a figure"
 write_png "$sandbox/red.png"
-"$clipboard_helper" "$sandbox/red.png" >"$output/clipboard.log" 2>&1 &
-clipboard_pid=$!
+start_helper "$output/clipboard.log" "$clipboard_helper" "$sandbox/red.png"
 wait_until "the clipboard helper did not take the clipboard" grep -q ready "$output/clipboard.log"
 xdotool mousemove --window "$window" 320 147 click 1
 sleep 0.3
 xdotool key End ctrl+v
 sleep 1.5
 screenshot 02-image-pasted
-stop_clipboard
+stop_helper
 
 echo "== Typing around the figure's mark, and undoing one typing step"
 xdotool type --delay 30 " more"

@@ -9,6 +9,8 @@
 #   store_query SQL                  reads the store $store (the script sets it) as it lies on disk
 #   leader_rows LEFT RIGHT MIN MAX   the screen rows of dotted leaders, from a screenshot
 #   drag_on_screen X0 Y0 X1 Y1       a mouse drag in ten steps, as a hand makes it
+#   start_helper LOG PROGRAM [arg...] starts another program beside the test (a clipboard owner, a drag
+#                                    source), its output in LOG; stop_helper ends it, and so does the test's end
 #   shown_object, shows PATTERN, expect_shown PATTERN
 #                                    the page the document window shows, named in its icon text
 #                                    (_NET_WM_ICON_NAME, which Qt sets); the script sets $document_window,
@@ -49,7 +51,21 @@ begin_real_window_test() {
   start_x_server
 }
 
+helper_pid=""
+start_helper() {
+  local log=$1
+  shift
+  "$@" >"$log" 2>&1 &
+  helper_pid=$!
+}
+
+stop_helper() {
+  [ -n "$helper_pid" ] && kill "$helper_pid" 2>/dev/null || true
+  helper_pid=""
+}
+
 end_real_window_test() {
+  stop_helper
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$sandbox"
