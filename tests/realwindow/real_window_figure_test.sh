@@ -19,36 +19,15 @@ figure_frame() {
   sqlite3 "$store" "select hex(frameValue) from qw_large_Figure"
 }
 
-# A 150 by 100 pixel PNG, written without any image library.
-write_png() {
-  python3 - "$1" <<'PYTHON'
-import struct, sys, zlib
-width, height = 150, 100
-rows = b"".join(b"\x00" + bytes([40, 120, 200]) * width for _ in range(height))
-def chunk(kind, data):
-    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-with open(sys.argv[1], "wb") as out:
-    out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-              + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
-PYTHON
-}
 
 launch_program
 
 echo "== A new document shows the page of its one paragraph, opened"
-wait_for_window "Quirewright" >/dev/null
-xdotool key ctrl+n
-choose_in_panel "Create a new document" "$documents/Gallery"
-window=$(wait_for_window "Gallery")
-for _ in 1 2 3; do
-  xdotool key ctrl+Next
-  sleep 0.7
-done
-xdotool mousemove --window "$window" 242 118 click 1
-sleep 1
+window=$(create_document "Gallery")
+open_first_paragraph "$window"
 
 echo "== An image pasted at the end of the text becomes a figure showing the picture"
-write_png "$sandbox/blue.png"
+write_png "$sandbox/blue.png" 150 100 40 120 200
 start_helper "$output/clipboard.log" "$clipboard_helper" "$sandbox/blue.png"
 wait_until "the clipboard helper did not take the clipboard" grep -q ready "$output/clipboard.log"
 xdotool mousemove --window "$window" 320 147 click 1

@@ -42,10 +42,7 @@ choose_in_document_menu() {
 launch_program
 
 echo "== A new document gets two more pages through Document > New Page"
-wait_for_window "Quirewright" >/dev/null
-xdotool key ctrl+n
-choose_in_panel "Create a new document" "$documents/Journal"
-wait_for_window "Journal" >/dev/null
+create_document "Journal" >/dev/null
 xdotool key ctrl+Next ctrl+Next ctrl+Next
 expect_shown "Page 1 - Title"
 sleep 0.5

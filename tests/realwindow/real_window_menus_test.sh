@@ -51,10 +51,7 @@ focus_page_title() {
 launch_program
 
 echo "== A new document, closed again, whose one paragraph then holds a figure with its file"
-wait_for_window "Quirewright" >/dev/null
-xdotool key ctrl+n
-choose_in_panel "Create a new document" "$documents/Atlas"
-wait_for_window "Atlas" >/dev/null
+create_document "Atlas" >/dev/null
 quit_program
 python3 - "$package" <<'PYTHON'
 import sqlite3, struct, sys, uuid, zlib

@@ -53,16 +53,8 @@ cp "$movie_file" "$sandbox/counter.mp4"
 launch_program
 
 echo "== A new document shows the page of its one paragraph, opened"
-wait_for_window "Quirewright" >/dev/null
-xdotool key ctrl+n
-choose_in_panel "Create a new document" "$documents/Cinema"
-window=$(wait_for_window "Cinema")
-for _ in 1 2 3; do
-  xdotool key ctrl+Next
-  sleep 0.7
-done
-xdotool mousemove --window "$window" 242 118 click 1
-sleep 1
+window=$(create_document "Cinema")
+open_first_paragraph "$window"
 
 echo "== A movie file dragged from another program onto the text asks, and goes in as a movie"
 start_helper "$output/drag.log" "$drag_helper" "$sandbox/counter.mp4" 1040 100

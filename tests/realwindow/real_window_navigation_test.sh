@@ -10,21 +10,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/real_window_support.sh"
 require_tools xprop sqlite3
 begin_real_window_test "$@"
 
-# The icon text of the document window, which names the page it shows.
-shown_page() {
-  local window
-  window=$(xdotool search --onlyvisible --name "^Biology\$" 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] || return 0
-  xprop -id "$window" _NET_WM_ICON_NAME 2>/dev/null | sed -n 's/^_NET_WM_ICON_NAME([A-Z_0-9]*) = "\(.*\)"$/\1/p'
-}
-
-shows_page() {
-  [[ "$(shown_page)" == $1 ]]
-}
-
-expect_page() {
-  wait_until "the window shows \"$(shown_page)\" instead of \"$1\"" shows_page "$1"
-}
+# The document window, whose icon text names the page it shows.
+document_window="^Biology\$"
 
 store="$documents/Biology.qwr/contents.qwrsq"
 
@@ -65,33 +52,30 @@ drag_separator_left() {
 launch_program
 
 echo "== File > New opens the new document on its table of contents"
-wait_for_window "Quirewright" >/dev/null
-xdotool key ctrl+n
-choose_in_panel "Create a new document" "$documents/Biology"
-wait_for_window "Biology" >/dev/null
-expect_page "Table of Contents"
+create_document "Biology" >/dev/null
+expect_shown "Table of Contents"
 screenshot 01-table-of-contents
 
 echo "== Next page walks the reading order: section, chapter, page"
 xdotool key ctrl+Next
-expect_page "Section 1 - Title"
+expect_shown "Section 1 - Title"
 xdotool key ctrl+Next
-expect_page "Chapter 1 - Title"
+expect_shown "Chapter 1 - Title"
 xdotool key ctrl+Next
-expect_page "Page 1 - Title"
+expect_shown "Page 1 - Title"
 screenshot 02-page
 xdotool key ctrl+Prior
-expect_page "Chapter 1 - Title"
+expect_shown "Chapter 1 - Title"
 
 echo "== Back and forward follow the history"
 xdotool key alt+Left
-expect_page "Page 1 - Title"
+expect_shown "Page 1 - Title"
 xdotool key alt+Left
-expect_page "Chapter 1 - Title"
+expect_shown "Chapter 1 - Title"
 xdotool key alt+Left
-expect_page "Section 1 - Title"
+expect_shown "Section 1 - Title"
 xdotool key alt+Right
-expect_page "Chapter 1 - Title"
+expect_shown "Chapter 1 - Title"
 screenshot 03-chapter
 
 echo "== Zoom and the separator: the page area takes a larger share"
@@ -116,10 +100,10 @@ store_query "select relativeDocumentWidth between 0.85 and 0.95 from DocumentPro
 echo "== Opening the package again shows the chapter; the table of contents is one shortcut away"
 launch_program "$documents/Biology.qwr"
 wait_for_window "Biology" >/dev/null
-expect_page "Chapter 1 - Title"
+expect_shown "Chapter 1 - Title"
 screenshot 05-reopened
 xdotool key ctrl+shift+t
-expect_page "Table of Contents"
+expect_shown "Table of Contents"
 quit_program
 [ "$(stored_initial_type)" = "4" ] || fail "the store names kind $(stored_initial_type) as shown last, not the table of contents"
 store_query "select fontScaleFactor between 1.46 and 1.47 from DocumentProperties" | grep -qx 1 ||

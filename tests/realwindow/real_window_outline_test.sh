@@ -26,10 +26,7 @@ leader_x=600
 launch_program
 
 echo "== A new document, closed again"
-wait_for_window "Quirewright" >/dev/null
-xdotool key ctrl+n
-choose_in_panel "Create a new document" "$documents/Biology"
-wait_for_window "Biology" >/dev/null
+create_document "Biology" >/dev/null
 quit_program
 
 # Names the chapter's page "A" and gives the chapter the pages "B" and "C" after it.

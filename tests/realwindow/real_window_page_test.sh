@@ -82,10 +82,7 @@ type_replacing() {
 launch_program
 
 echo "== A new document, on its first page"
-wait_for_window "Quirewright" >/dev/null
-xdotool key ctrl+n
-choose_in_panel "Create a new document" "$documents/Notes"
-wait_for_window "Notes" >/dev/null
+create_document "Notes" >/dev/null
 for step in 1 2 3; do
   xdotool key ctrl+Next
   sleep 0.4

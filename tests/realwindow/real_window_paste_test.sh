@@ -30,38 +30,16 @@ sys.exit(0 if all(word.encode("utf-8") in blob for word in wanted) else 1)
 PYTHON
 }
 
-# A 120 by 80 pixel PNG, written without any image library.
-write_png() {
-  python3 - "$1" <<'PYTHON'
-import struct, sys, zlib
-width, height = 120, 80
-rows = b"".join(b"\x00" + bytes([200, 60, 40]) * width for _ in range(height))
-def chunk(kind, data):
-    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-with open(sys.argv[1], "wb") as out:
-    out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-              + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
-PYTHON
-}
 
 launch_program
 
 echo "== A new document shows the page of its one paragraph, opened"
-wait_for_window "Quirewright" >/dev/null
-xdotool key ctrl+n
-choose_in_panel "Create a new document" "$documents/Atlas"
-window=$(wait_for_window "Atlas")
-for _ in 1 2 3; do
-  xdotool key ctrl+Next
-  sleep 0.7
-done
-# The paragraph's open arrow stands before its title, the first line below the page's title.
-xdotool mousemove --window "$window" 242 118 click 1
-sleep 1
+window=$(create_document "Atlas")
+open_first_paragraph "$window"
 screenshot 01-paragraph-open
 
 echo "== Another program holds an image on the clipboard; Ctrl+V at the end of the text makes a figure"
-write_png "$sandbox/red.png"
+write_png "$sandbox/red.png" 120 80 200 60 40
 start_helper "$output/clipboard.log" "$clipboard_helper" "$sandbox/red.png"
 wait_until "the clipboard helper did not take the clipboard" grep -q ready "$output/clipboard.log"
 xdotool mousemove --window "$window" 320 147 click 1

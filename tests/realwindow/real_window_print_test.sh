@@ -50,10 +50,7 @@ accept_print_question() {
 launch_program
 
 echo "== A new document"
-wait_for_window "Quirewright" >/dev/null
-xdotool key ctrl+n
-choose_in_panel "Create a new document" "$documents/Biology"
-window=$(wait_for_window "Biology")
+window=$(create_document "Biology")
 screenshot 01-new-document
 
 echo "== Print Page to PDF... prints the page the window shows"

@@ -39,10 +39,7 @@ PYTHON
 launch_program
 
 echo "== A new document, closed again, whose paragraph then holds a text with an accented word"
-wait_for_window "Quirewright" >/dev/null
-xdotool key ctrl+n
-choose_in_panel "Create a new document" "$documents/Biology"
-wait_for_window "Biology" >/dev/null
+create_document "Biology" >/dev/null
 quit_program
 write_paragraph_text "Un café au lait."
 

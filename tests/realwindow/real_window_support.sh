@@ -9,6 +9,9 @@
 #   store_query SQL                  reads the store $store (the script sets it) as it lies on disk
 #   leader_rows LEFT RIGHT MIN MAX   the screen rows of dotted leaders, from a screenshot
 #   drag_on_screen X0 Y0 X1 Y1       a mouse drag in ten steps, as a hand makes it
+#   create_document NAME             File > New for $documents/NAME; prints the id of its window
+#   open_first_paragraph WINDOW      turns to the page of a new document's one paragraph and opens it
+#   write_png FILE WIDTH HEIGHT R G B  a PNG of one colour, written without any image library
 #   start_helper LOG PROGRAM [arg...] starts another program beside the test (a clipboard owner, a drag
 #                                    source), its output in LOG; stop_helper ends it, and so does the test's end
 #   shown_object, shows PATTERN, expect_shown PATTERN
@@ -49,6 +52,37 @@ begin_real_window_test() {
   app_pid=""
   trap end_real_window_test EXIT
   start_x_server
+}
+
+create_document() {
+  wait_for_window "Quirewright" >/dev/null
+  xdotool key ctrl+n
+  choose_in_panel "Create a new document" "$documents/$1"
+  wait_for_window "$1"
+}
+
+# A new document shows its table of contents; its one page is three pages on, and the paragraph's open
+# arrow stands before its title, the first line below the page's title.
+open_first_paragraph() {
+  for _ in 1 2 3; do
+    xdotool key ctrl+Next
+    sleep 0.7
+  done
+  xdotool mousemove --window "$1" 242 118 click 1
+  sleep 1
+}
+
+write_png() {
+  python3 - "$@" <<'PYTHON'
+import struct, sys, zlib
+path, width, height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+rows = b"".join(b"\x00" + bytes(int(value) for value in sys.argv[4:7]) * width for _ in range(height))
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+with open(path, "wb") as out:
+    out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+              + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+PYTHON
 }
 
 helper_pid=""

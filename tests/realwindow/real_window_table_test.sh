@@ -37,10 +37,7 @@ table_origin=(325 201)
 launch_program
 
 echo "== A new document, on its first page"
-wait_for_window "Quirewright" >/dev/null
-xdotool key ctrl+n
-choose_in_panel "Create a new document" "$documents/Tables"
-wait_for_window "Tables" >/dev/null
+create_document "Tables" >/dev/null
 for step in 1 2 3; do
   xdotool key ctrl+Next
   sleep 0.4

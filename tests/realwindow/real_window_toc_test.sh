@@ -29,10 +29,7 @@ pages_are() {
 launch_program
 
 echo "== A new document, closed again"
-wait_for_window "Quirewright" >/dev/null
-xdotool key ctrl+n
-choose_in_panel "Create a new document" "$documents/Biology"
-wait_for_window "Biology" >/dev/null
+create_document "Biology" >/dev/null
 quit_program
 
 # Chapter 1 gets pages A and B, a new chapter 2 pages C and D (both first pages with sort number 1).
