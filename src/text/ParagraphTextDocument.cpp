@@ -17,7 +17,8 @@ ParagraphTextDocument::ParagraphTextDocument(QObject *parent)
     setDocumentLayout(layout_);
     setDocumentMargin(0.0);
     setUndoRedoEnabled(false);
-    // Any change of the text or its formats, and of the default font, changes what a measure gives.
+    // Any change of the text or its formats changes what a measure gives (the default font and the
+    // exclusions are part of the measure's key).
     connect(this, &QTextDocument::contentsChange, this, [this] { lastMeasure_.reset(); });
 }
 
