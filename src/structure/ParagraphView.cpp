@@ -143,11 +143,12 @@ void ParagraphView::setUpViewStates()
         if (open != state.isDisplayed())
             state.setDisplayed(open);
     }
+    // The note's state stores its width through the document, also for a side column added later.
+    if (!noteState_->document())
+        noteState_->setDocument(document);
     if (Note *note = paragraph_->note(); note && !note->isDeleted()) {
         if (!noteState_->note())
             noteState_->setNote(note);
-        if (!noteState_->document())
-            noteState_->setDocument(document);
         state.loadViewState();
     }
     // An anchor followed to this paragraph is revealed whether or not the paragraph has a side note.

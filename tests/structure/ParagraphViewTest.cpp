@@ -212,6 +212,28 @@ TEST_F(ParagraphViewTest, NoteWidthAndOpenFlagAreStoredAndRestored)
     setContentViewStateOf(document, nullptr);
 }
 
+// A side column added while its paragraph is shown keeps, with the next save, the width it is shown
+// with, and the width it is dragged to: the document then opens it as it was left.
+TEST_F(ParagraphViewTest, NoteAddedWhileShownStoresItsWidth)
+{
+    window.paragraphDisplayStates().insert(first->uuid(), true);
+    ParagraphView view(first, paragraphSetup());
+    ASSERT_NE(view.textRow(), nullptr);
+    Note *note = createNoteForParagraph(first);
+    ASSERT_NE(note, nullptr);
+    view.refreshNow();
+    ASSERT_NE(view.textRow()->noteView(), nullptr);
+
+    window.storeViewState();
+    EXPECT_NEAR(note->relativeWidth(), view.noteViewState()->relativeNoteWidth(), 1e-9);
+
+    view.textRow()->separatorDragChanged(-40);
+    view.textRow()->separatorDragEnded();
+    window.storeViewState();
+    EXPECT_NEAR(note->relativeWidth(), view.noteViewState()->relativeNoteWidth(), 1e-9);
+    EXPECT_GT(note->relativeWidth(), ParagraphViewState::defaultRelativeNoteWidth);
+}
+
 // An anchor followed to a paragraph without a side note is taken over from the paragraph and puts the
 // insertion point at the anchor.
 TEST_F(ParagraphViewTest, FollowedAnchorIsRevealedWithoutASideNote)
