@@ -9,6 +9,8 @@
 #   store_query SQL                  reads the store $store (the script sets it) as it lies on disk
 #   leader_rows LEFT RIGHT MIN MAX   the screen rows of dotted leaders, from a screenshot
 #   drag_on_screen X0 Y0 X1 Y1       a mouse drag in ten steps, as a hand makes it
+#   close_window WINDOW              asks the window to close as its title bar's close button does
+#                                    (WM_DELETE_WINDOW; Xvfb runs no window manager to send it)
 #   create_document NAME             File > New for $documents/NAME; prints the id of its window
 #   open_first_paragraph WINDOW      turns to the page of a new document's one paragraph and opens it
 #   write_png FILE WIDTH HEIGHT R G B  a PNG of one colour, written without any image library
@@ -46,7 +48,8 @@ begin_real_window_test() {
   export HOME="$sandbox/home" XDG_CONFIG_HOME="$sandbox/home/.config" XDG_DATA_HOME="$sandbox/home/.local/share"
   export XDG_CACHE_HOME="$sandbox/home/.cache" XDG_RUNTIME_DIR="$sandbox/runtime"
   unset QT_QPA_PLATFORM
-  working_copies="$XDG_DATA_HOME/Quirewright/WorkingCopies"
+  # Working copies live in the data folder that Qt names after the organization and the application.
+  working_copies="$XDG_DATA_HOME/Quirewright/Quirewright/WorkingCopies"
 
   xvfb_pid=""
   app_pid=""
@@ -246,6 +249,38 @@ for y in range(height):
     if fewest <= dark <= most:
         print(y)
 ' "$1" "$2" "$3" "$4"
+}
+
+close_window() {
+  python3 - "$1" <<'PYTHON'
+import ctypes, ctypes.util, sys
+x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("client", ClientMessage), ("size", ctypes.c_long * 24)]
+x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(Event)]
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit("The X display could not be opened.")
+event = Event()
+event.client.type = 33  # ClientMessage
+event.client.window = int(sys.argv[1])
+event.client.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.client.format = 32
+event.client.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+x11.XSendEvent(display, event.client.window, 0, 0, ctypes.byref(event))
+x11.XFlush(display)
+x11.XCloseDisplay(display)
+PYTHON
 }
 
 drag_on_screen() {
