@@ -10,6 +10,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -138,12 +139,24 @@ qreal ExclusionTextLayout::textWidth() const
     return width > 0.0 ? width : unboundedTextWidth;
 }
 
+ExclusionTextLayout::DocumentSettings ExclusionTextLayout::documentSettings() const
+{
+    const QTextOption option = document()->defaultTextOption();
+    return {document()->pageSize().width(), document()->defaultFont(), option.flags(), option.tabStopDistance(),
+            document()->useDesignMetrics()};
+}
+
 void ExclusionTextLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
-    // A new page size reaches the layout as a change of the whole document; the text itself is unchanged.
-    const bool pageSizeOnly = document()->pageSize() != lastSeenPageSize_ && from == 0 && charsRemoved == 0
-                              && charsAdded == document()->characterCount();
-    lastSeenPageSize_ = document()->pageSize();
+    // A new page size, default font or text option reaches the layout as a change of the whole document;
+    // the text itself is unchanged. Qt sends it again for a setting set to the value it had (QTextEdit
+    // sets its page width on every resize): that changes nothing.
+    const bool settingsChange = from == 0 && charsRemoved == 0 && charsAdded == document()->characterCount();
+    const DocumentSettings settings = documentSettings();
+    const DocumentSettings lastSeen = std::exchange(lastSeenSettings_, settings);
+    if (settingsChange && settings == lastSeen)
+        return;
+    const bool pageSizeOnly = settingsChange && settings.withPageWidth(lastSeen.pageWidth) == lastSeen;
     if (suspended_) {
         stale_ = true;
         return;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractTextDocumentLayout>
+#include <QFont>
+#include <QTextOption>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -83,6 +85,24 @@ protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
 
 private:
+    // What Qt reports as a change of the whole document besides the text: a change of any of these.
+    struct DocumentSettings
+    {
+        qreal pageWidth = -1.0;
+        QFont defaultFont;
+        QTextOption::Flags optionFlags;
+        qreal tabStopDistance = 0.0;
+        bool useDesignMetrics = false;
+
+        DocumentSettings withPageWidth(qreal width) const
+        {
+            DocumentSettings settings = *this;
+            settings.pageWidth = width;
+            return settings;
+        }
+        bool operator==(const DocumentSettings &) const = default;
+    };
+
     struct BlockBox
     {
         qreal start = 0.0;  // the bottom of the block before it
@@ -92,6 +112,7 @@ private:
     struct Row;
 
     qreal textWidth() const;
+    DocumentSettings documentSettings() const;
     // Notes a change to lay out later (merged with any change still waiting) and schedules the layout.
     void markPending(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled, bool contentChanged);
     void layOutFrom(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled);
@@ -118,7 +139,7 @@ private:
     std::optional<PendingLayout> pending_;
     bool flushScheduled_ = false;
     bool drawn_ = false;
-    QSizeF lastSeenPageSize_;
+    DocumentSettings lastSeenSettings_;
 };
 
 } // namespace qw

@@ -247,6 +247,11 @@ bool ParagraphTextEdit::typeSmartPunctuation(const QString &typed)
 
 void ParagraphTextEdit::resizeEvent(QResizeEvent *event)
 {
+    // QTextEdit asks for the document's size before it gives the document the viewport's new width; the
+    // text, which lays itself out when asked, would be laid out once more at the old width. It gets the
+    // new width first (QTextEdit then sets the same width, which changes nothing).
+    if (lineWrapMode() == QTextEdit::WidgetWidth && document()->pageSize().width() != viewport()->width())
+        document()->setPageSize(QSizeF(viewport()->width(), -1));
     QTextEdit::resizeEvent(event);
     if (controller_)
         controller_->viewFrameDidChange();

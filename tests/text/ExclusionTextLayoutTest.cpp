@@ -233,5 +233,39 @@ TEST(ExclusionTextLayout, LaysOutWhenAskedAndOnceTheTextIsShownWhenTheEventLoopT
     EXPECT_EQ(layouts, 3);
 }
 
+TEST(ExclusionTextLayout, ASettingSetToTheValueItHadLaysNothingOutAgain)
+{
+    LaidOut laidOut(sampleText(400), 300, {});
+    int layouts = 0;
+    QObject::connect(laidOut.layout(), &QAbstractTextDocumentLayout::update, [&layouts] { ++layouts; });
+    laidOut.document.setPageSize(QSizeF(300, -1));
+    laidOut.document.setDefaultFont(laidOut.document.defaultFont());
+    laidOut.layout()->ensureLaidOut();
+    EXPECT_EQ(layouts, 0);
+    QFont larger = laidOut.document.defaultFont();
+    larger.setPixelSize(40);
+    laidOut.document.setDefaultFont(larger);
+    laidOut.layout()->ensureLaidOut();
+    EXPECT_EQ(layouts, 1);
+}
+
+TEST(ExclusionTextLayout, AResizedEditorLaysItsTextOutOnceAtItsNewWidth)
+{
+    ParagraphTextDocument document;
+    document.loadStoredText(sampleText(400));
+    QList<qreal> widths;
+    QObject::connect(document.exclusionLayout(), &QAbstractTextDocumentLayout::update,
+                     [&widths, &document] { widths.append(document.pageSize().width()); });
+    // As a printed paragraph builds its editor: the text is laid out when the editor has its size.
+    document.exclusionLayout()->setSuspended(true);
+    ParagraphTextEdit edit(nullptr);
+    edit.setDocument(&document);
+    document.exclusionLayout()->setSuspended(false);
+    edit.setAttribute(Qt::WA_DontShowOnScreen);
+    edit.resize(260, 100);
+    edit.show();
+    EXPECT_EQ(widths, QList<qreal>{260});
+}
+
 } // namespace
 } // namespace qw
