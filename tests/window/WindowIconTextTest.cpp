@@ -51,4 +51,36 @@ TEST_F(WindowIconTextTest, FollowsTheShownPagesNumberAndTitle)
     EXPECT_EQ(afterChange(), QStringLiteral("Page 2 - Methods")) << "the deletion undone";
 }
 
+// A page inserted since the last save (not yet in the file) that moves before the shown page renumbers
+// it in the icon text at once, and so does the move's undo.
+TEST_F(WindowIconTextTest, FollowsAnUnsavedPageMovingBeforeTheShownOne)
+{
+    ObjectContext *context = document->objectContext();
+    Page *shown = page();
+    shown->setTitle(QStringLiteral("Intro"));
+    ContentView view(document);
+    view.resize(800, 600);
+    view.show();
+    QApplication::processEvents();
+    document->pageController()->navigate(shown->id());
+    test::drainMainQueue();
+    ASSERT_EQ(view.window()->windowIconText(), QStringLiteral("Page 1 - Intro"));
+
+    const auto afterChange = [&] {
+        context->processPendingChanges();
+        test::drainMainQueue();
+        return view.window()->windowIconText();
+    };
+    undoManager.setGroupsByEvent(false);
+    Page *added = test::insertPage(*context, chapter(), shown->pageSortNumber() + 1);
+    EXPECT_EQ(afterChange(), QStringLiteral("Page 1 - Intro")) << "added after it";
+    undoManager.beginUndoGrouping();
+    added->setPageSortNumber(shown->pageSortNumber() - 1);
+    undoManager.endUndoGrouping();
+    ASSERT_TRUE(added->isInserted()) << "the added page must not have been saved";
+    EXPECT_EQ(afterChange(), QStringLiteral("Page 2 - Intro")) << "moved before it";
+    ASSERT_TRUE(undoManager.undo());
+    EXPECT_EQ(afterChange(), QStringLiteral("Page 1 - Intro")) << "the move undone";
+}
+
 } // namespace

@@ -789,10 +789,12 @@ void ObjectContext::PendingSet::clear()
     members.clear();
 }
 
+// Announced whether or not the object has been saved: observers (cached page numbers, window titles)
+// must see an object inserted since the last save move and change like any other.
 void ObjectContext::noteChanged(ManagedObject *object, WriteKind kind)
 {
     touched_.insert(object);
-    if (kind != WriteKind::Baseline && object->stored_) {
+    if (kind != WriteKind::Baseline) {
         pendingUpdated_.add(object);
         scheduleProcessPendingChanges();
     }

@@ -27,7 +27,8 @@ class ManagedObject;
 class ObjectModel;
 class UndoManager;
 
-// What changed since the last objectsDidChange.
+// What changed since the last objectsDidChange. An object is in one list at most: one inserted and
+// changed in the same round is only inserted. Changes count alike whether or not the object has been saved.
 struct ObjectChanges
 {
     QList<ManagedObject *> inserted;

@@ -7,6 +7,7 @@
 #include <QDateTime>
 
 #include <cmath>
+#include <functional>
 
 using namespace qw;
 using namespace storetest;
@@ -405,6 +406,68 @@ TEST_F(ObjectContextTest, ChangeNoticesPerObjectAndPerKey)
     context->processPendingChanges();
     ASSERT_EQ(contextChanges.size(), 2);
     EXPECT_EQ(contextChanges[1].updated, QList<ManagedObject *>{book});
+}
+
+// Observers (cached page numbers, the window's title) follow objectsDidChange: a change must be
+// announced whether or not the object has reached the file yet. An object changed in the round that
+// inserts it is announced once, as inserted.
+TEST_F(ObjectContextTest, ChangesOfUnsavedObjectsAreAnnouncedLikeThoseOfSavedOnes)
+{
+    UndoManager undo;
+    undo.setGroupsByEvent(false);
+    context->setUndoManager(&undo);
+    QList<ObjectChanges> announced;
+    QObject::connect(context.get(), &ObjectContext::objectsDidChange,
+                     [&](const ObjectChanges &changes) { announced << changes; });
+    // Edits are one undo step each; undo and redo run outside any step.
+    const auto updatedBy = [&](const std::function<void()> &change, bool isEdit = true) {
+        announced.clear();
+        if (isEdit)
+            undo.beginUndoGrouping();
+        change();
+        if (isEdit)
+            undo.endUndoGrouping();
+        context->processPendingChanges();
+        return announced.size() == 1 ? announced[0].updated : QList<ManagedObject *>();
+    };
+
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "saved" : "never saved");
+        Book *book = context->insert<Book>("Book");
+        Chapter *a = chapter("A");
+        Chapter *b = chapter("B");
+        a->setRelatedObject("book", book);
+        b->setRelatedObject("book", book);
+        if (saved) {
+            ASSERT_TRUE(context->save().ok());
+        }
+        context->processPendingChanges();
+        undo.removeAllActions();
+
+        EXPECT_EQ(updatedBy([&] { a->setTitle("Renamed"); }), QList<ManagedObject *>{a}) << "attribute";
+        EXPECT_EQ(updatedBy([&] { book->moveRelatedObject("chapters", 1, 0); }), QList<ManagedObject *>{book})
+            << "ordered move";
+        EXPECT_EQ(updatedBy([&] { b->setRelatedObject("book", nullptr); }), (QList<ManagedObject *>{b, book}))
+            << "relationship";
+        EXPECT_EQ(updatedBy([&] {
+                      a->willChangeValue("sortNumber");
+                      a->setPrimitiveValue("sortNumber", 4.0);
+                      a->didChangeValue("sortNumber");
+                  }),
+                  QList<ManagedObject *>{a})
+            << "explicit change";
+        EXPECT_EQ(updatedBy([&] { ASSERT_TRUE(undo.undo()); }, false), QList<ManagedObject *>{a}) << "undo";
+        EXPECT_EQ(updatedBy([&] { ASSERT_TRUE(undo.redo()); }, false), QList<ManagedObject *>{a}) << "redo";
+        EXPECT_EQ(a->isInserted(), !saved);
+    }
+
+    announced.clear();
+    Chapter *fresh = chapter("Fresh");
+    fresh->setTitle("Retitled");
+    context->processPendingChanges();
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_EQ(announced[0].inserted, QList<ManagedObject *>{fresh});
+    EXPECT_TRUE(announced[0].updated.isEmpty());
 }
 
 TEST_F(ObjectContextTest, StateFlagsAndChangedValues)
