@@ -111,12 +111,24 @@ ListObjectProtocol *PageController::lastListPage() const
     return last;
 }
 
+template<typename Change>
+void PageController::changeHistory(Change change)
+{
+    const bool couldGoBack = canGoBack();
+    const bool couldGoForward = canGoForward();
+    change();
+    if (canGoBack() != couldGoBack || canGoForward() != couldGoForward)
+        emit historyAvailabilityChanged();
+}
+
 void PageController::setDisplayedObjectID(const DisplayableID &id)
 {
     if (id == displayedObjectID_)
         return;
-    history_.leave(displayedObjectID_, id);
-    display(id);
+    changeHistory([&] {
+        history_.leave(displayedObjectID_, id);
+        display(id);
+    });
 }
 
 void PageController::display(const DisplayableID &id)
@@ -143,22 +155,28 @@ void PageController::queueSave()
 
 void PageController::goBack()
 {
-    const std::optional<DisplayableID> target = history_.goBack(displayedObjectID_);
-    if (target && *target != displayedObjectID_)
-        display(*target);
+    changeHistory([this] {
+        const std::optional<DisplayableID> target = history_.goBack(displayedObjectID_);
+        if (target && *target != displayedObjectID_)
+            display(*target);
+    });
 }
 
 void PageController::goForward()
 {
-    const std::optional<DisplayableID> target = history_.goForward(displayedObjectID_);
-    if (target && *target != displayedObjectID_)
-        display(*target);
+    changeHistory([this] {
+        const std::optional<DisplayableID> target = history_.goForward(displayedObjectID_);
+        if (target && *target != displayedObjectID_)
+            display(*target);
+    });
 }
 
 void PageController::contextDidChange(const ObjectChanges &changes)
 {
     if (holdsNavigableObject(changes.deleted)) {
-        history_.dropEntries([this](const DisplayableID &id) { return namesDeletedObject(id); }, displayedObjectID_);
+        changeHistory([this] {
+            history_.dropEntries([this](const DisplayableID &id) { return namesDeletedObject(id); }, displayedObjectID_);
+        });
     } else if (history_.currentIsGone() && holdsNavigableObject(changes.inserted)
                && !namesDeletedObject(displayedObjectID_)) {
         history_.currentCameBack();

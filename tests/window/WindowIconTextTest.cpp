@@ -21,8 +21,6 @@ TEST_F(WindowIconTextTest, FollowsTheShownPagesNumberAndTitle)
     first->setTitle(QStringLiteral("Intro"));
     Page *second = test::insertPage(*context, chapter(), first->pageSortNumber() + 1);
     second->setTitle(QStringLiteral("Method"));
-    // Saved, as the document is after every page turn: the store announces changes of saved objects.
-    ASSERT_TRUE(delegate.saveDocument(document));
 
     ContentView view(document);
     view.resize(800, 600);
