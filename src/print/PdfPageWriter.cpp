@@ -18,19 +18,21 @@ namespace {
 // Beside the package and document codes (up to 75, see app/PackageErrors.h).
 constexpr int kPdfWriteErrorCode = 76;
 
-// While a slice of a printed view is rendered, gives the paint events of the scroll areas' viewports
-// in it the part they show: inside the slice and inside every widget they lie in. Qt 6.4 gives a
-// viewport nested deep in a tree it renders onto a vector device (a PDF or a picture) a wrong region,
+// While the slices of a printed view are rendered, gives the paint events of the scroll areas' viewports
+// in it the part they show: inside the current slice and inside every widget they lie in. Qt 6.4 gives
+// a viewport nested deep in a tree it renders onto a vector device (a PDF or a picture) a wrong region,
 // and does not clip it to the widgets around it: text was cut off at the right and bottom and a
-// table's grid ran across the page.
+// table's grid ran across the page. The viewports are looked up once per view, not once per slice.
 class ViewportPaintRegions : public QObject
 {
 public:
-    ViewportPaintRegions(QWidget &view, const QRect &slice) : view_(view), slice_(slice)
+    explicit ViewportPaintRegions(QWidget &view) : view_(view)
     {
         for (QAbstractScrollArea *area : view.findChildren<QAbstractScrollArea *>())
             area->viewport()->installEventFilter(this);
     }
+
+    void setSlice(const QRect &slice) { slice_ = slice; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -126,6 +128,7 @@ Status PdfPageWriter::printObject(PrintView &view)
     }
     const int pageHeight = setup_.printablePageHeight();
     const int total = std::max(1, view.height());
+    ViewportPaintRegions regions(view);
     int top = 0;
     while (true) {
         int bottom = std::min(total, top + pageHeight);
@@ -135,7 +138,9 @@ Status PdfPageWriter::printObject(PrintView &view)
                 lineBreak && *lineBreak > top + pageHeight / 2)
                 bottom = *lineBreak;
         }
-        paintSlice(view, top, bottom);
+        const QRect slice(0, top, std::max(1, view.width()), bottom - top);
+        regions.setSlice(slice);
+        paintSlice(view, slice);
         ++pageCount_;
         top = bottom;
         if (top >= total)
@@ -146,13 +151,11 @@ Status PdfPageWriter::printObject(PrintView &view)
     return {};
 }
 
-void PdfPageWriter::paintSlice(PrintView &view, int top, int bottom)
+void PdfPageWriter::paintSlice(PrintView &view, const QRect &slice)
 {
     // Straight onto the PDF painter: widgets draw their text as text. The source region alone limits
     // what is drawn to the slice: a clip set on the painter beforehand would make Qt clip the lines
     // nested inside other lines at the wrong place, so that only parts of them printed.
-    const QRect slice(0, top, std::max(1, view.width()), bottom - top);
-    const ViewportPaintRegions regions(view, slice);
     painter_->save();
     view.render(painter_.get(), QPoint(0, 0), QRegion(slice), QWidget::DrawChildren);
     painter_->restore();

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QPainter;
+class QRect;
 class QPdfWriter;
 class QSaveFile;
 
@@ -48,7 +49,7 @@ public:
 
 private:
     Status open();
-    void paintSlice(PrintView &view, int top, int bottom);
+    void paintSlice(PrintView &view, const QRect &slice);
     void dropClaimedName();
     Error writeError(const QString &reason) const;
 
