@@ -15,17 +15,11 @@ OutlineLine::OutlineLine(SharedOutlineContext context, Binding<bool> open, QWidg
     : RefreshingView(context->env, parent)
     , context_(std::move(context))
     , row_(new DisclosureRow(context_->env, std::move(open), this))
-    , bodyColumn_(new QWidget(row_))
-    , childLayout_(new QVBoxLayout(bodyColumn_))
-    , children_(childLayout_)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(row_);
-    childLayout_->setContentsMargins(0, 0, 0, 0);
-    childLayout_->setSpacing(0);
-    row_->body()->addWidget(bodyColumn_);
     row_->arrow()->setButtonScaleFactor(context_->scaleFactor());
     connect(row_, &DisclosureRow::arrowTapped, this, &OutlineLine::tap);
 }
@@ -74,16 +68,30 @@ void OutlineLine::refreshNumberedHeader(const Font &levelTitleFont, qint64 pageN
     setChildIndent(context_->defaults().paragraphIndent());
 }
 
+void OutlineLine::makeChildColumn()
+{
+    if (children_)
+        return;
+    auto *bodyColumn = new QWidget;
+    childLayout_ = new QVBoxLayout(bodyColumn);
+    childLayout_->setContentsMargins(childIndent_, 0, 0, 0);
+    childLayout_->setSpacing(childSpacing_);
+    row_->body()->addWidget(bodyColumn);
+    children_ = std::make_unique<KeyedChildList<QWidget>>(childLayout_);
+}
+
 void OutlineLine::setChildIndent(double indent)
 {
-    const int left = std::max(0, qRound(indent));
-    if (childLayout_->contentsMargins().left() != left)
-        childLayout_->setContentsMargins(left, 0, 0, 0);
+    childIndent_ = std::max(0, qRound(indent));
+    if (childLayout_ && childLayout_->contentsMargins().left() != childIndent_)
+        childLayout_->setContentsMargins(childIndent_, 0, 0, 0);
 }
 
 void OutlineLine::setChildSpacing(int spacing)
 {
-    childLayout_->setSpacing(spacing);
+    childSpacing_ = spacing;
+    if (childLayout_)
+        childLayout_->setSpacing(spacing);
 }
 
 void OutlineLine::setHeaderFonts(const Font &titleFont, const Font &numberFont)
@@ -112,7 +120,7 @@ Binding<DropPosition> OutlineLine::dropPositionBinding()
 void OutlineLine::setDropPosition(DropPosition position)
 {
     dropPosition_ = position;
-    row_->overlay()->setDropPosition(position, qRound(titleHeight()));
+    row_->setDropPosition(position, qRound(titleHeight()));
 }
 
 void OutlineLine::refresh()

@@ -13,11 +13,13 @@
 
 #include <QLabel>
 
+#include <memory>
+
 namespace qw {
 
 // The common body of the lines of the section and chapter outlines: a disclosure row whose header holds
 // the arrow and what the line adds (number text, title field, leader, page-number link), whose body holds
-// the lines of the level below (made the first time the line is open, then kept by object), and whose
+// the lines of the level below (made the first time the line is open and has any, then kept by object), and whose
 // overlay shows the selection frame and where a drag would land. A line redraws when its object or its
 // view state announces a change; subclasses say what they show in refreshLine() and what a tap on the
 // arrow does in tapRule().
@@ -34,8 +36,8 @@ public:
     // The height a drop compares the pointer with: the header row's.
     double titleHeight() const;
     // The line of the level below that shows the object with this identifier, if made.
-    QWidget *childLine(const DisplayableID &id) const { return children_.widget(id); }
-    qsizetype childLineCount() const { return children_.size(); }
+    QWidget *childLine(const DisplayableID &id) const { return children_ ? children_->widget(id) : nullptr; }
+    qsizetype childLineCount() const { return children_ ? children_->size() : 0; }
 
     // What a tap on the arrow with these modifiers does (the arrow itself calls this).
     void tap(Qt::KeyboardModifiers modifiers);
@@ -91,7 +93,11 @@ protected:
     template<typename T, typename Make>
     void showChildLinesFor(const QList<T *> &objects, Make make)
     {
-        children_.reconcileObjects(objects, std::move(make));
+        // Most lines never have lines below them: their column is made for the first one.
+        if (objects.isEmpty() && !children_)
+            return;
+        makeChildColumn();
+        children_->reconcileObjects(objects, std::move(make));
     }
 
     bool isOpen() const { return row_->openBinding().get(); }
@@ -100,7 +106,7 @@ protected:
     virtual OutlineTapActions tapRule() = 0;
 
     void refresh() final;
-    void setSelected(bool selected) { row_->overlay()->setSelected(selected); }
+    void setSelected(bool selected) { row_->setSelected(selected); }
 
     // Fonts of the header: the title font for the number text and the title, the number font for the link.
     void setHeaderFonts(const Font &titleFont, const Font &numberFont);
@@ -111,12 +117,14 @@ protected:
 
 private:
     void setDropPosition(DropPosition position);
+    void makeChildColumn();
 
     SharedOutlineContext context_;
     DisclosureRow *row_;
-    QWidget *bodyColumn_;
-    QVBoxLayout *childLayout_;
-    KeyedChildList<QWidget> children_;
+    QVBoxLayout *childLayout_ = nullptr;
+    std::unique_ptr<KeyedChildList<QWidget>> children_;
+    int childIndent_ = 0;
+    int childSpacing_ = 0;
     QLabel *numberText_ = nullptr;
     OutlineTitleField *titleField_ = nullptr;
     OutlineLeader *leader_ = nullptr;

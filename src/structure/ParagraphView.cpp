@@ -34,7 +34,6 @@ ParagraphView::ParagraphView(Paragraph *paragraph, std::shared_ptr<const Paragra
     setFocusPolicy(Qt::ClickFocus);
     contentDeferred_ = setup_->deferTopLevelContent && !parentState;
     row_ = new DisclosureRow(env(), makeOpenBinding(), this);
-    row_->arrow()->setToolTip(ParagraphTitleField::arrowToolTip());
     title_ = new ParagraphTitleField(paragraph, !setup_->printing() && !(env().document && env().document->isReadOnly()),
                                      row_->headerWidget());
     row_->header()->addWidget(title_, 1);
@@ -42,16 +41,9 @@ ParagraphView::ParagraphView(Paragraph *paragraph, std::shared_ptr<const Paragra
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(row_);
     connect(row_, &DisclosureRow::arrowTapped, this, &ParagraphView::handleArrowTap);
-
-    // The arrow and the margins of the title line start a drag; the title field keeps its presses.
-    StructureDragSource::attach(row_->arrow(), paragraph);
-    StructureDragSource::attach(row_->headerWidget(), paragraph);
-    QPointer<ParagraphView> weak(this);
-    StructureDropTarget::attach<Paragraph>(this, [weak, paragraph] {
-        return ParagraphViewDropDelegate(paragraph, weak ? weak->state_->titleViewHeight : 0.0,
-                                         weak ? weak->dropPositionBinding()
-                                              : Binding<DropPosition>::constant(DropPosition::none));
-    });
+    // A printed paragraph is never pointed at, dragged or dropped on.
+    if (!setup_->printing())
+        setUpInteraction();
 
     observe(paragraph);
     observe(state_.get(), &ParagraphViewState::objectWillChange);
@@ -64,6 +56,20 @@ ParagraphView::~ParagraphView()
     willDisappear();
     // The editors (and the controllers they own) go first: they report to the view states up to the end.
     delete row_;
+}
+
+void ParagraphView::setUpInteraction()
+{
+    row_->arrow()->setToolTip(ParagraphTitleField::arrowToolTip());
+    // The arrow and the margins of the title line start a drag; the title field keeps its presses.
+    StructureDragSource::attach(row_->arrow(), paragraph_);
+    StructureDragSource::attach(row_->headerWidget(), paragraph_);
+    QPointer<ParagraphView> weak(this);
+    StructureDropTarget::attach<Paragraph>(this, [weak, paragraph = paragraph_] {
+        return ParagraphViewDropDelegate(paragraph, weak ? weak->state_->titleViewHeight : 0.0,
+                                         weak ? weak->dropPositionBinding()
+                                              : Binding<DropPosition>::constant(DropPosition::none));
+    });
 }
 
 Paragraph *ParagraphView::paragraph() const
@@ -112,7 +118,7 @@ void ParagraphView::setDropPosition(DropPosition position)
     if (dropPosition_ == position)
         return;
     dropPosition_ = position;
-    row_->overlay()->setDropPosition(position, qRound(state_->titleViewHeight));
+    row_->setDropPosition(position, qRound(state_->titleViewHeight));
 }
 
 void ParagraphView::setUpViewStates()
@@ -220,23 +226,23 @@ void ParagraphView::refresh()
         refreshSubParagraphs();
         revealInText();
     }
-    row_->overlay()->setSelected(setup_->selection.get().contains(paragraph_));
+    row_->setSelected(setup_->selection.get().contains(paragraph_));
     const int titleHeight = row_->headerWidget()->sizeHint().height();
     state_->titleViewHeight = titleHeight;
-    row_->overlay()->setDropPosition(dropPosition_, titleHeight);
+    row_->setDropPosition(dropPosition_, titleHeight);
 }
 
 void ParagraphView::buildContent()
 {
-    content_ = new QWidget;
-    auto *indented = new QHBoxLayout(content_);
-    indented->setContentsMargins(0, 0, 0, 0);
-    indented->setSpacing(0);
-    indented->addSpacing(qRound(setup_->paragraphIndent()));
+    // A layout in the row's body, not a widget of its own: a printed page holds many paragraphs.
+    content_ = new QHBoxLayout;
+    content_->setContentsMargins(0, 0, 0, 0);
+    content_->setSpacing(0);
+    content_->addSpacing(qRound(setup_->paragraphIndent()));
     auto *stack = new QVBoxLayout;
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    indented->addLayout(stack, 1);
+    content_->addLayout(stack, 1);
     textRow_ = new ParagraphTextRow(paragraph_, state_.get(), noteState_.get(), setup_);
     stack->addWidget(textRow_, 0, Qt::AlignLeft | Qt::AlignTop);
     subParagraphLayout_ = new QVBoxLayout;
@@ -244,7 +250,7 @@ void ParagraphView::buildContent()
     subParagraphLayout_->setSpacing(0);
     stack->addLayout(subParagraphLayout_);
     subParagraphs_ = std::make_unique<KeyedChildList<ParagraphView>>(subParagraphLayout_);
-    row_->body()->addWidget(content_);
+    row_->body()->addLayout(content_);
 }
 
 void ParagraphView::refreshSubParagraphs()

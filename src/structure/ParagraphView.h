@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace qw {
@@ -79,6 +80,7 @@ protected:
     void refresh() override;
 
 private:
+    void setUpInteraction();
     void setUpViewStates();
     Binding<bool> makeOpenBinding();
     void buildContent();
@@ -97,7 +99,7 @@ private:
     std::unique_ptr<ParagraphViewState> noteState_;
     DisclosureRow *row_;
     ParagraphTitleField *title_;
-    QWidget *content_ = nullptr;
+    QHBoxLayout *content_ = nullptr;
     ParagraphTextRow *textRow_ = nullptr;
     QVBoxLayout *subParagraphLayout_ = nullptr;
     std::unique_ptr<KeyedChildList<ParagraphView>> subParagraphs_;

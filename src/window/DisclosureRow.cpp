@@ -5,32 +5,61 @@ namespace qw {
 DisclosureRow::DisclosureRow(ViewEnv env, Binding<bool> open, QWidget *parent)
     : QWidget(parent)
     , open_(std::move(open))
+    , column_(new QVBoxLayout(this))
     , headerWidget_(new QWidget(this))
     , header_(new QHBoxLayout(headerWidget_))
     , arrow_(new DisclosureArrow(env, headerWidget_))
-    , bodyWidget_(new QWidget(this))
-    , body_(new QVBoxLayout(bodyWidget_))
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(headerWidget_);
-    column->addWidget(bodyWidget_);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    column_->addWidget(headerWidget_);
     header_->setContentsMargins(0, 0, 0, 0);
     header_->setSpacing(0);
     header_->addWidget(arrow_);
-    body_->setContentsMargins(0, 0, 0, 0);
     arrow_->setButtonScaleFactor(env.scaleFactor());
-    overlay_ = new LineOverlay(this);
     connect(arrow_, &DisclosureArrow::tapped, this, &DisclosureRow::arrowTapped);
     refresh();
+}
+
+QVBoxLayout *DisclosureRow::body()
+{
+    if (!bodyWidget_) {
+        bodyWidget_ = new QWidget(this);
+        body_ = new QVBoxLayout(bodyWidget_);
+        body_->setContentsMargins(0, 0, 0, 0);
+        column_->addWidget(bodyWidget_);
+        bodyWidget_->setVisible(open_.get());
+    }
+    return body_;
+}
+
+LineOverlay *DisclosureRow::ensureOverlay()
+{
+    if (!overlay_) {
+        overlay_ = new LineOverlay(this);
+        overlay_->show();
+    }
+    return overlay_;
+}
+
+void DisclosureRow::setSelected(bool selected)
+{
+    if (selected != isSelected())
+        ensureOverlay()->setSelected(selected);
+}
+
+void DisclosureRow::setDropPosition(DropPosition position, int titleHeight)
+{
+    if (position != DropPosition::none || overlay_)
+        ensureOverlay()->setDropPosition(position, titleHeight);
 }
 
 void DisclosureRow::refresh()
 {
     const bool open = open_.get();
     arrow_->setOpen(open);
-    bodyWidget_->setVisible(open);
+    if (bodyWidget_)
+        bodyWidget_->setVisible(open);
 }
 
 } // namespace qw

@@ -16,6 +16,9 @@ namespace qw {
 // body that shows only while the line is open, under the overlay of selection frame and drop indicator.
 // The open flag lives elsewhere (a view state) and is reached through a binding; the row shows it on
 // refresh() and reports taps on the arrow; the owner applies the outline tap rule (applyOutlineTap).
+//
+// Most lines of a long outline or printed page never hold anything below their header nor show a frame
+// or drop line: the body is made when first asked for, the overlay when it first has something to show.
 class DisclosureRow : public QWidget
 {
     Q_OBJECT
@@ -24,11 +27,19 @@ public:
     DisclosureRow(ViewEnv env, Binding<bool> open, QWidget *parent = nullptr);
 
     QHBoxLayout *header() const { return header_; }
-    QVBoxLayout *body() const { return body_; }
+    QVBoxLayout *body();
+    bool hasBody() const { return bodyWidget_ != nullptr; }
     QWidget *headerWidget() const { return headerWidget_; }
     DisclosureArrow *arrow() const { return arrow_; }
+    // Null until the row was first selected or showed a drop position.
     LineOverlay *overlay() const { return overlay_; }
     const Binding<bool> &openBinding() const { return open_; }
+
+    bool isSelected() const { return overlay_ && overlay_->isSelected(); }
+    void setSelected(bool selected);
+    DropPosition dropPosition() const { return overlay_ ? overlay_->dropPosition() : DropPosition::none; }
+    // `titleHeight` places the "below" line.
+    void setDropPosition(DropPosition position, int titleHeight);
 
     // Shows the bound flag: the arrow's direction and whether the body is shown.
     void refresh();
@@ -37,13 +48,16 @@ signals:
     void arrowTapped(Qt::KeyboardModifiers modifiers);
 
 private:
+    LineOverlay *ensureOverlay();
+
     Binding<bool> open_;
+    QVBoxLayout *column_;
     QWidget *headerWidget_;
     QHBoxLayout *header_;
     DisclosureArrow *arrow_;
-    QWidget *bodyWidget_;
-    QVBoxLayout *body_;
-    LineOverlay *overlay_;
+    QWidget *bodyWidget_ = nullptr;
+    QVBoxLayout *body_ = nullptr;
+    LineOverlay *overlay_ = nullptr;
 };
 
 } // namespace qw

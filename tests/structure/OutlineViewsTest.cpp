@@ -76,13 +76,13 @@ TEST_F(OutlineViewsTest, ChapterPageLinesFollowTheTapRules)
     lineA->tap(Qt::ControlModifier);
     settle();
     EXPECT_TRUE(state.selectedPages.contains(page()));
-    EXPECT_TRUE(lineA->row()->overlay()->isSelected());
+    EXPECT_TRUE(lineA->row()->isSelected());
     EXPECT_FALSE(state.pageDisplayStatus(page()));
 
     lineB->tap(Qt::NoModifier); // clears only
     settle();
     EXPECT_TRUE(state.selectedPages.isEmpty());
-    EXPECT_FALSE(lineA->row()->overlay()->isSelected());
+    EXPECT_FALSE(lineA->row()->isSelected());
     EXPECT_FALSE(state.pageDisplayStatus(lineB->page()));
 
     lineA->tap(Qt::NoModifier);
@@ -220,7 +220,7 @@ TEST_F(OutlineViewsTest, APageDroppedOnAPageLineMovesAndUndoes)
     QDragMoveEvent hover(lower.toPoint(), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(lineC->row(), &hover);
     EXPECT_EQ(lineC->dropPosition(), DropPosition::below);
-    EXPECT_EQ(lineC->row()->overlay()->dropPosition(), DropPosition::below);
+    EXPECT_EQ(lineC->row()->dropPosition(), DropPosition::below);
     QDropEvent drop(lower, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(lineC->row(), &drop);
     settle();

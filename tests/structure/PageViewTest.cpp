@@ -115,7 +115,7 @@ TEST_F(PageViewTest, SelectionIsPublishedAtEveryChange)
     EXPECT_EQ(published(), (QSet<Paragraph *>{first, second}));
     EXPECT_EQ(view.viewState()->selectedParagraphs, (QSet<Paragraph *>{first, second}));
     settle();
-    EXPECT_TRUE(view.paragraphViews().at(1)->row()->overlay()->isSelected());
+    EXPECT_TRUE(view.paragraphViews().at(1)->row()->isSelected());
     QTest::mouseClick(view.paragraphViews().at(1)->row()->arrow(), Qt::LeftButton);
     EXPECT_EQ(published(), QSet<Paragraph *>());
     EXPECT_FALSE(view.paragraphViews().at(1)->isOpen());

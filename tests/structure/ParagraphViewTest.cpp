@@ -123,11 +123,11 @@ TEST_F(ParagraphViewTest, SubParagraphStatesAndSelectionFrames)
 
     selection = {bottom};
     bottomView->refreshNow();
-    EXPECT_TRUE(bottomView->row()->overlay()->isSelected());
-    EXPECT_FALSE(view.row()->overlay()->isSelected());
+    EXPECT_TRUE(bottomView->row()->isSelected());
+    EXPECT_FALSE(view.row()->isSelected());
     selection.clear();
     bottomView->refreshNow();
-    EXPECT_FALSE(bottomView->row()->overlay()->isSelected());
+    EXPECT_FALSE(bottomView->row()->isSelected());
 }
 
 // Typing into the title writes the paragraph's title with every keystroke; the arrow states the rules.

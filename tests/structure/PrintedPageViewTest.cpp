@@ -81,7 +81,7 @@ TEST_F(PrintedPageViewTest, PrintedParagraphsSelectNothing)
     ParagraphView *paragraph = printed.paragraphView();
     paragraph->handleArrowTap(Qt::ControlModifier);
     EXPECT_TRUE(paragraph->setup().selection.get().isEmpty());
-    EXPECT_FALSE(paragraph->row()->overlay()->isSelected());
+    EXPECT_FALSE(paragraph->row()->isSelected());
     EXPECT_GT(printed.layoutForWidth(400), 1);
     EXPECT_EQ(printed.width(), 400);
 }

@@ -133,26 +133,52 @@ TEST(ViewToolkit, DisclosureRowsShowTheirFlagAndReportTaps)
     EXPECT_TRUE(child->isVisible());
 }
 
-// The overlay covers its line however the line is resized, stays above children added later, and lets
-// every click through to the line.
+// The overlay is made once it has something to show; it then covers its line however the line is
+// resized, stays above children added later, and lets every click through to the line.
 TEST(ViewToolkit, OverlaysFollowTheirLine)
 {
     DisclosureRow row(ViewEnv{}, Binding<bool>::constant(true));
     row.resize(240, 60);
     row.show();
+    row.setSelected(false);
+    row.setDropPosition(DropPosition::none, 20);
+    EXPECT_EQ(row.overlay(), nullptr);
+
+    row.setSelected(true);
     LineOverlay *overlay = row.overlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->isVisible());
     EXPECT_EQ(overlay->geometry(), row.rect());
     row.resize(320, 90);
     EXPECT_EQ(overlay->geometry(), QRect(0, 0, 320, 90));
+    row.body()->addWidget(new QWidget);
     auto *late = new QWidget(&row);
     late->show();
     EXPECT_EQ(row.children().constLast(), overlay);
     EXPECT_TRUE(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
 
-    overlay->setSelected(true);
-    overlay->setDropPosition(DropPosition::below, 20);
-    EXPECT_TRUE(overlay->isSelected());
-    EXPECT_EQ(overlay->dropPosition(), DropPosition::below);
+    row.setDropPosition(DropPosition::below, 20);
+    EXPECT_TRUE(row.isSelected());
+    EXPECT_EQ(row.dropPosition(), DropPosition::below);
+    row.setSelected(false);
+    EXPECT_FALSE(overlay->isSelected());
+}
+
+// A line that never holds anything below its header has no body.
+TEST(ViewToolkit, DisclosureRowsMakeTheirBodyWhenFirstAskedFor)
+{
+    bool open = false;
+    DisclosureRow row(ViewEnv{}, Binding<bool>([&] { return open; }, [&](bool value) { open = value; }));
+    row.show();
+    row.refresh();
+    EXPECT_FALSE(row.hasBody());
+    auto *child = new QWidget;
+    row.body()->addWidget(child);
+    EXPECT_TRUE(row.hasBody());
+    EXPECT_FALSE(child->isVisible());
+    open = true;
+    row.refresh();
+    EXPECT_TRUE(child->isVisible());
 }
 
 TEST(ViewToolkit, ArrowSizeFollowsTheScaleWithinItsBox)
