@@ -5,8 +5,12 @@
 #include "app/EnvironmentValues.h"
 #include "app/QuirewrightDocument.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 namespace qw {
 
@@ -16,6 +20,20 @@ DocumentWindow::ContentMaker &documentWindowContentMaker()
 {
     static DocumentWindow::ContentMaker maker;
     return maker;
+}
+
+// A field whose every keystroke changes the document (a title): a line edit of the window, not the
+// editor of an item view's cell, which keeps its text to itself until it commits.
+bool isDocumentField(const QObject *object, const QWidget *window)
+{
+    const auto *field = qobject_cast<const QLineEdit *>(object);
+    if (!field || field->isReadOnly() || !window->isAncestorOf(field))
+        return false;
+    for (const QWidget *outer = field->parentWidget(); outer && outer != window; outer = outer->parentWidget()) {
+        if (qobject_cast<const QAbstractItemView *>(outer))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -47,6 +65,9 @@ DocumentWindow::DocumentWindow(QuirewrightDocument *document, AppDelegate &deleg
     }
     connect(document, &QuirewrightDocument::closed, this, &QWidget::close);
     showEditedState();
+    // A line edit takes Undo and Redo for a history of its own before any shortcut or key handler of
+    // the window sees them.
+    qApp->installEventFilter(this);
 }
 
 DocumentWindow::~DocumentWindow() = default;
@@ -59,6 +80,27 @@ void DocumentWindow::setContent(QWidget *content)
 void DocumentWindow::showEditedState()
 {
     setWindowModified(document_ && document_->isDocumentEdited());
+}
+
+// A title field's typing is already a change of the document, one step of its undo manager; a second,
+// private history in the field would undo behind the document's back. So the field leaves Undo and Redo
+// to the Edit menu's shortcuts, and undoes through the document itself when no menu takes the keys.
+bool DocumentWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || !isDocumentField(watched, this))
+        return QMainWindow::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool undo = key->matches(QKeySequence::Undo);
+    if (!undo && !key->matches(QKeySequence::Redo))
+        return QMainWindow::eventFilter(watched, event);
+    if (type == QEvent::ShortcutOverride) {
+        event->ignore();
+        return true;
+    }
+    if (document_ && !document_->isReadOnly())
+        undo ? undoManager_.undo() : undoManager_.redo();
+    return true;
 }
 
 void DocumentWindow::closeEvent(QCloseEvent *event)

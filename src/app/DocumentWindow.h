@@ -16,7 +16,8 @@ class AppDelegate;
 // outline); its title is the package's name, with " (Read-Only)" after it for a read-only document. It
 // gives the document its undo manager, tells the delegate which document is frontmost, and closes the
 // document before it goes away: when the document cannot be saved, the window stays. It closes by
-// itself when its document is closed elsewhere (the Quit command, say).
+// itself when its document is closed elsewhere (the Quit command, say). Undo and Redo typed in any of
+// its text fields act on the document's undo manager, as they do in paragraph text.
 class DocumentWindow : public QMainWindow
 {
     Q_OBJECT
@@ -46,6 +47,7 @@ signals:
     void windowClosed();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

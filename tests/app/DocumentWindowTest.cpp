@@ -7,6 +7,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QKeyEvent>
+#include <QListWidget>
 
 using namespace qw;
 using lifecycletest::text;
@@ -32,6 +35,17 @@ protected:
         for (QTreeWidgetItemIterator item(outline); *item; ++item)
             lines.append(QString((*item)->parent() ? (*item)->parent()->parent() ? 2 : 1 : 0, QLatin1Char(' ')) + (*item)->text(0));
         return lines;
+    }
+
+    // Z with the modifiers, as the keyboard delivers it to a window without shortcuts: first offered
+    // to the shortcuts (which the focused widget may claim), then pressed.
+    static void pressZ(QWidget *widget, Qt::KeyboardModifiers modifiers)
+    {
+        QKeyEvent offer(QEvent::ShortcutOverride, Qt::Key_Z, modifiers);
+        offer.ignore();
+        QCoreApplication::sendEvent(widget, &offer);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, modifiers);
+        QCoreApplication::sendEvent(widget, &press);
     }
 
     QuirewrightApp app{settings()};
@@ -101,6 +115,40 @@ TEST_F(DocumentWindowTest, WithoutADocumentTheStartWindowShows)
     EXPECT_TRUE(app.delegate().applicationShouldTerminate());
     settle();
     EXPECT_TRUE(app.documentWindows().isEmpty()) << "Closed documents take their windows with them.";
+}
+
+// Ctrl+Z and Ctrl+Shift+Z in a text field of the window undo and redo the document's last step, as in
+// paragraph text; the field keeps no history of its own. A cell editor of a list keeps its own.
+TEST_F(DocumentWindowTest, UndoInATextFieldActsOnTheDocument)
+{
+    const QString package = makeDocument(app.delegate(), QStringLiteral("Fields"));
+    app.launch({package});
+    settle();
+    ASSERT_EQ(app.documentWindows().size(), 1);
+    DocumentWindow *window = app.documentWindows().constFirst();
+    auto *field = new QLineEdit(window);
+    field->insert(QStringLiteral("typed"));
+    Section *section = firstSection(*window->document());
+    const QString before = section->title();
+    section->setTitle(QStringLiteral("Renamed"));
+    settle();
+    ASSERT_TRUE(window->undoManager().canUndo());
+
+    pressZ(field, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(section->title(), before);
+    EXPECT_EQ(field->text(), QStringLiteral("typed"));
+    pressZ(field, Qt::ControlModifier | Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(section->title(), QStringLiteral("Renamed"));
+
+    auto *list = new QListWidget(window);
+    auto *cellEditor = new QLineEdit(list->viewport());
+    cellEditor->insert(QStringLiteral("cell"));
+    pressZ(cellEditor, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(cellEditor->text(), QString());
+    EXPECT_EQ(section->title(), QStringLiteral("Renamed"));
 }
 
 TEST_F(DocumentWindowTest, AWindowWhoseDocumentCannotBeSavedStaysOpen)
