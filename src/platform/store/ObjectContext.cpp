@@ -790,11 +790,12 @@ void ObjectContext::PendingSet::clear()
 }
 
 // Announced whether or not the object has been saved: observers (cached page numbers, window titles)
-// must see an object inserted since the last save move and change like any other.
+// must see an object inserted since the last save move and change like any other. An object whose
+// insertion is still to be announced is announced as inserted alone, so its writes need no entry.
 void ObjectContext::noteChanged(ManagedObject *object, WriteKind kind)
 {
     touched_.insert(object);
-    if (kind != WriteKind::Baseline) {
+    if (kind != WriteKind::Baseline && !pendingInserted_.members.contains(object)) {
         pendingUpdated_.add(object);
         scheduleProcessPendingChanges();
     }
