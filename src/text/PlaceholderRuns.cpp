@@ -30,12 +30,15 @@ std::vector<PlaceholderRun> placeholderRuns(const QTextDocument &document, const
             const int end = std::min(to, piece.position() + piece.length());
             if (end <= start)
                 continue;
+            // Only the object replacement characters count: a character typed or pasted next to a
+            // placeholder may have taken its attributes over. Most text has none, and reading the
+            // attributes of a piece costs far more than looking at its characters.
+            const QString characters = piece.text();
+            if (!characters.contains(QChar::ObjectReplacementCharacter))
+                continue;
             const QString value = placeholderValue(piece.charFormat(), key);
             if (value.isEmpty())
                 continue;
-            // Only the object replacement characters count: a character typed or pasted next to a
-            // placeholder may have taken its attributes over.
-            const QString characters = piece.text();
             for (int position = start; position < end; ++position)
                 if (characters.at(position - piece.position()) == QChar::ObjectReplacementCharacter)
                     runs.push_back({value, position, 1});
