@@ -34,6 +34,10 @@ NavigationHeaderLineLinks::NavigationHeaderLineLinks(ViewEnv env, bool scaleLabe
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(5);
+    // One style sheet for the three links: each of its own would give each link a style of its own to
+    // build and polish, on every page header and every printed page.
+    setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0px; color: palette(link); }"
+                                 "QPushButton:hover { text-decoration: underline; }"));
     toc_ = makeLink(tr("TOC"));
     sectionColon_ = makeColon();
     section_ = makeLink(QString());
@@ -84,8 +88,6 @@ QPushButton *NavigationHeaderLineLinks::makeLink(const QString &text)
     link->setCursor(Qt::PointingHandCursor);
     link->setFocusPolicy(Qt::NoFocus);
     link->setFont(linkLabelFont());
-    link->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0px; color: palette(link); }"
-                                       "QPushButton:hover { text-decoration: underline; }"));
     return link;
 }
 
