@@ -215,7 +215,7 @@ void ParagraphView::refresh()
     setup_->sendDesignTick();
 
     const double scale = setup_->currentScaleFactor();
-    title_->refresh(ParagraphTitleField::titleFont(setup_->defaults(), scale));
+    title_->refresh(setup_->paragraphTitleFont());
     row_->arrow()->setButtonScaleFactor(scale);
     row_->refresh();
     const bool open = isOpen();

@@ -3,6 +3,7 @@
 #include "model/OwningDocument.h"
 #include "model/settings/DocumentDefaults.h"
 #include "structure/ParagraphNoteRowLayout.h"
+#include "structure/ParagraphTitleField.h"
 
 #include <QDateTime>
 #include <QScrollArea>
@@ -29,6 +30,16 @@ const DocumentDefaults &ParagraphViewSetup::defaults() const
 double ParagraphViewSetup::paragraphIndent() const
 {
     return std::max(0.0, defaults().paragraphIndent());
+}
+
+QFont ParagraphViewSetup::paragraphTitleFont() const
+{
+    if (printing() && printedTitleFont_)
+        return *printedTitleFont_;
+    QFont font = ParagraphTitleField::titleFont(defaults(), currentScaleFactor());
+    if (printing())
+        printedTitleFont_ = font;
+    return font;
 }
 
 TextControllerOptions ParagraphViewSetup::textOptions(const Paragraph &paragraph) const

@@ -5,11 +5,13 @@
 #include "window/Binding.h"
 #include "window/ViewEnv.h"
 
+#include <QFont>
 #include <QPointer>
 #include <QSet>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QScrollArea;
 
@@ -48,6 +50,9 @@ struct ParagraphViewSetup
     const DocumentDefaults &defaults() const;
     double paragraphIndent() const;
     double currentScaleFactor() const { return scaleFactor ? scaleFactor() : 1.0; }
+    // The font of the paragraph titles at the current scale. A printed page reads it from the settings
+    // once: the settings of the copy being printed do not change while it prints.
+    QFont paragraphTitleFont() const;
     // How the text controllers of the paragraph and of its note are set up.
     TextControllerOptions textOptions(const Paragraph &paragraph) const;
     // Sends the current date to the print run's design publisher, while printing.
@@ -60,6 +65,9 @@ struct ParagraphViewSetup
     // The paragraphs of a printed page `pageWidth` wide.
     static std::shared_ptr<ParagraphViewSetup> forPrint(const ViewEnv &env, OwningDocument *document, double scaleFactor,
                                                         double pageWidth, bool printAllExpanded);
+
+private:
+    mutable std::optional<QFont> printedTitleFont_;
 };
 
 } // namespace qw
