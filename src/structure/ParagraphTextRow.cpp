@@ -61,12 +61,19 @@ void ParagraphTextRow::refresh()
     Note *note = paragraph_->isDeleted() ? nullptr : paragraph_->note();
     if (note && note->isDeleted())
         note = nullptr;
+    const bool hadNote = noteView_ != nullptr;
     if (noteView_ && noteView_->note() != note)
         showNote(false);
     if (noteViewState_ && noteViewState_->note() != note)
         noteViewState_->setNote(note);
     if (note && !noteView_)
         showNote(true);
+    // The text was measured for the width it had beside the note, or without one: measured again, it
+    // announces its new size, and the row is laid out once more.
+    if ((noteView_ != nullptr) != hadNote) {
+        if (ParagraphTextController *own = controller())
+            own->updateTextViewSize();
+    }
 
     const QSizeF textSize = viewState_ ? viewState_->textViewSize() : QSizeF();
     if (!noteView_) {

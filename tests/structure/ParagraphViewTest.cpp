@@ -166,6 +166,26 @@ TEST_F(ParagraphViewTest, NoteComesAndGoes)
     EXPECT_EQ(view.noteViewState()->note(), nullptr);
 }
 
+// The text gives the side column its share while the paragraph has a note and takes the whole width back
+// when the note goes (Delete Side Column), without waiting for the page to be shown again.
+TEST_F(ParagraphViewTest, TextTakesTheWholeWidthBackWhenItsNoteGoes)
+{
+    Note *note = createNoteForParagraph(first);
+    ASSERT_NE(note, nullptr);
+    window.paragraphDisplayStates().insert(first->uuid(), true);
+    ParagraphView view(first, paragraphSetup());
+    settle();
+    ASSERT_NE(view.textRow(), nullptr);
+    const double full = view.textRow()->availableWidth();
+    ASSERT_LT(view.textRow()->textEdit()->width(), full * 0.8);
+
+    ASSERT_TRUE(document->objectContext()->deleteObject(note).ok());
+    document->objectContext()->processPendingChanges();
+    settle();
+    EXPECT_EQ(view.textRow()->noteView(), nullptr);
+    EXPECT_NEAR(view.textRow()->textEdit()->width(), full, 1.0);
+}
+
 // Dragging the separator moves width between text and note, is stored when the drag ends, and survives
 // saving and reopening the document together with the open flag.
 TEST_F(ParagraphViewTest, NoteWidthAndOpenFlagAreStoredAndRestored)
