@@ -11,6 +11,7 @@ QW_PACKAGES=(
   fonts-dejavu-core
   xvfb xdotool x11-apps x11-utils sqlite3  # the real-window tests run the program in an X server and read its store
   poppler-utils  # the real-window print test reads the PDFs back
+  imagemagick  # the real-window tests read screenshots (xwd) as pixels
   libreoffice-writer-nogui  # the rich-text export tests read their files back with it
   clang libclang-rt-14-dev
 )
