@@ -26,7 +26,8 @@ std::optional<ParagraphViewStateStore> ParagraphViewStateStore::decode(const QBy
     if (!width.isDouble())
         return std::nullopt;
     const double share = width.toDouble();
-    if (!std::isfinite(share) || share <= 0 || share >= 1)
+    // 0 is a hidden side column; a share of the whole width would leave the text none.
+    if (!std::isfinite(share) || share < 0 || share >= 1)
         return std::nullopt;
     return ParagraphViewStateStore{share};
 }

@@ -181,6 +181,25 @@ TEST_F(ContentViewStateTest, NoteWidthsComeFromParagraphRecords)
         EXPECT_EQ(ParagraphViewStateStore::decode(record), std::nullopt) << record;
 }
 
+// A hidden side column (Hide Side Column: width 0) reaches the note hidden, so the document opens with
+// it hidden; shares of the whole width or more, or below nothing, are no record.
+TEST_F(ContentViewStateTest, AHiddenNoteWidthIsKept)
+{
+    std::unique_ptr<ContentViewState> state = connectState();
+    Paragraph *paragraph = page()->sortedParagraphs().value(0);
+    ASSERT_NE(paragraph, nullptr);
+    auto *note = document->objectContext()->insert<Note>(EntityName::note);
+    note->setParagraph(paragraph);
+    ASSERT_TRUE(delegate.saveDocument(document));
+
+    state->windowViewsStates().insert(paragraph->uuid(), ParagraphViewStateStore{0.0}.encode());
+    state->storeViewState();
+    EXPECT_DOUBLE_EQ(note->relativeWidth(), 0.0);
+
+    for (const char *record : {R"({"relativeNoteWidth":-0.1})", R"({"relativeNoteWidth":1})"})
+        EXPECT_EQ(ParagraphViewStateStore::decode(record), std::nullopt) << record;
+}
+
 TEST_F(ContentViewStateTest, SectionStatesKeepTheirRecordsInTheWindow)
 {
     std::unique_ptr<ContentViewState> state = connectState();
