@@ -271,7 +271,8 @@ void ParagraphViewState::loadViewState()
     if (record != window->windowViewsStates().cend()) {
         if (const std::optional<ParagraphViewStateStore> stored = ParagraphViewStateStore::decode(record.value()))
             setRelativeNoteWidth(stored->relativeNoteWidth);
-    } else if (const Note *ownNote = shown->note(); ownNote && !ownNote->isDeleted()) {
+    } else if (const Note *ownNote = shown->note();
+               ownNote && !ownNote->isDeleted() && ParagraphViewStateStore::isNoteShare(ownNote->relativeWidth())) {
         setRelativeNoteWidth(ownNote->relativeWidth());
     }
     const auto flag = window->paragraphDisplayStates().constFind(shown->uuid());

@@ -12,6 +12,12 @@ namespace {
 const QString relativeNoteWidthKey = QStringLiteral("relativeNoteWidth");
 }
 
+bool ParagraphViewStateStore::isNoteShare(double share)
+{
+    // A share of the whole width would leave the text none.
+    return std::isfinite(share) && share >= 0 && share < 1;
+}
+
 QByteArray ParagraphViewStateStore::encode() const
 {
     return viewstatejson::encodeRecord(QJsonObject{{relativeNoteWidthKey, relativeNoteWidth}});
@@ -26,8 +32,7 @@ std::optional<ParagraphViewStateStore> ParagraphViewStateStore::decode(const QBy
     if (!width.isDouble())
         return std::nullopt;
     const double share = width.toDouble();
-    // 0 is a hidden side column; a share of the whole width would leave the text none.
-    if (!std::isfinite(share) || share < 0 || share >= 1)
+    if (!isNoteShare(share))
         return std::nullopt;
     return ParagraphViewStateStore{share};
 }

@@ -12,6 +12,9 @@ struct ParagraphViewStateStore
 {
     double relativeNoteWidth = 0.333;
 
+    // Whether a share can be shown: from 0 (the side column hidden) up to, not including, the whole width.
+    static bool isNoteShare(double share);
+
     QByteArray encode() const;
     // Nothing unless the bytes are a JSON object whose "relativeNoteWidth" is a number from 0 up to, not
     // including, 1.

@@ -9,6 +9,8 @@
 #include "window/WindowContentViewState.h"
 #include "window/WindowNotifications.h"
 
+#include <limits>
+
 using namespace qw;
 
 namespace {
@@ -125,6 +127,18 @@ TEST_F(ParagraphViewStateTest, OpenFlagsAndNoteWidthsComeBack)
     later.setRelativeNoteWidth(0.6);
     later.loadViewState();
     EXPECT_DOUBLE_EQ(later.relativeNoteWidth(), 0.6);
+}
+
+// A note width from a damaged or hostile document (beyond the paragraph's width, below nothing, infinite)
+// leaves the text its default share instead of taking the whole width from it; 0, a hidden column, is kept.
+TEST_F(ParagraphViewStateTest, ImpossibleStoredNoteWidthsAreNotTaken)
+{
+    for (const double stored : {1.0, 5.0, -0.5, std::numeric_limits<double>::infinity()}) {
+        note->setRelativeWidth(stored);
+        EXPECT_DOUBLE_EQ(stateOf(top)->relativeNoteWidth(), ParagraphViewState::defaultRelativeNoteWidth) << stored;
+    }
+    note->setRelativeWidth(0.0);
+    EXPECT_DOUBLE_EQ(stateOf(top)->relativeNoteWidth(), 0.0);
 }
 
 // The text-line switch reaches the paragraph when the view states are stored, as view state.
