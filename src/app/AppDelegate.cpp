@@ -26,7 +26,11 @@ AppDelegate *sharedDelegate = nullptr;
 // "New..." at a place that is taken; the codes up to 70 belong to the package and the document.
 constexpr int kNewDocumentExistsCode = 71;
 
-const QString kOpenFailedMessage = QStringLiteral("The document could not be opened.");
+// The alert's headline names the file the user chose, never a folder of the program's own.
+QString openFailedMessage(const QString &path)
+{
+    return QStringLiteral("\"%1\" could not be opened.").arg(files::fileName(files::normalizedPath(path)));
+}
 
 QString storePathOf(const QString &packagePath)
 {
@@ -145,7 +149,7 @@ QuirewrightDocument *AppDelegate::openDocument(const QString &path)
 {
     const Result<QString> packagePath = QuirewrightDocument::packagePathForFile(path);
     if (!packagePath) {
-        report(packagePath.error(), kOpenFailedMessage);
+        report(packagePath.error(), openFailedMessage(path));
         return nullptr;
     }
     if (QuirewrightDocument *open = documentForURL(*packagePath)) {
@@ -164,7 +168,7 @@ QuirewrightDocument *AppDelegate::openDocument(const QString &path)
             report(openElsewhereError(),
                    QStringLiteral("\"%1\" is already open in another Quirewright window.").arg(files::fileName(*packagePath)));
         else
-            report(connected.error(), kOpenFailedMessage);
+            report(connected.error(), openFailedMessage(*packagePath));
         return nullptr;
     }
     if (document->usesRecoveredWorkingCopy())

@@ -58,6 +58,14 @@ Error keptWorkingCopyError(const Error &error, const QString &workingCopy)
     return kept;
 }
 
+// A new working copy is a copy of the package made a moment ago, so what an entry of it is found to be
+// holds for the same entry of the package; the user knows only the package, not the working copy.
+Error namingThePackage(Error error, const QString &workingCopy, const QString &packagePath)
+{
+    error.localizedDescription.replace(workingCopy + QLatin1Char('/'), packagePath + QLatin1Char('/'));
+    return error;
+}
+
 } // namespace
 
 Error storeOpeningError(const Error &reason)
@@ -136,8 +144,9 @@ Result<std::unique_ptr<PersistentDocument>> PersistentDocument::open(const QStri
     if (!opened) {
         if (manager->isRecoveredWorkingCopy())
             return keptWorkingCopyError(storeOpeningError(opened.error()), manager->activeBaseContainerURL());
+        const Error reason = namingThePackage(opened.error(), manager->activeBaseContainerURL(), packagePath);
         discardWorkingCopy(std::move(manager));
-        return storeOpeningError(opened.error());
+        return storeOpeningError(reason);
     }
     return std::unique_ptr<PersistentDocument>(new PersistentDocument(std::move(*opened), std::move(manager), packagePath));
 }

@@ -66,7 +66,10 @@ UndoObserver::StateLookup applicationState()
 
 Error QuirewrightDocumentInitializationError::toError() const
 {
-    return customErrorWithDomain(quirewrightErrorDomain, kConnectionFailedCode, messageText + QStringLiteral("Reason: ") + infoText);
+    // The store's reason opens with "Reason: " already; a second one would read "Reason: Reason: ".
+    const QString reasonPrefix = QStringLiteral("Reason: ");
+    const QString reason = infoText.startsWith(reasonPrefix) ? infoText : reasonPrefix + infoText;
+    return customErrorWithDomain(quirewrightErrorDomain, kConnectionFailedCode, messageText + reason);
 }
 
 QuirewrightDocument::QuirewrightDocument(const QString &workingCopyBaseFolder, ApplicationDefaults *applicationDefaults,

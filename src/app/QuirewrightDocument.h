@@ -36,7 +36,8 @@ struct QuirewrightDocumentInitializationError
     QString infoText;
     ErrorKind kind = ErrorKind::internalError;
 
-    // Code 68: the message, "Reason: " and the reason, with nothing in between.
+    // Code 68: the message, "Reason: " and the reason, with nothing in between; a reason that begins
+    // with "Reason: " itself follows the message directly.
     Error toError() const;
 
     friend bool operator==(const QuirewrightDocumentInitializationError &,

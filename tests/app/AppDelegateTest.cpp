@@ -7,6 +7,7 @@
 #include "app/WorkingCopyMarker.h"
 #include "platform/MainQueue.h"
 #include "platform/UndoManager.h"
+#include "support/PlainSqliteConnection.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -14,6 +15,8 @@
 #include <QProcessEnvironment>
 
 #include <cstdio>
+#include <functional>
+#include <optional>
 
 using namespace qw;
 using lifecycletest::text;
@@ -436,6 +439,79 @@ TEST_F(AppDelegateTest, APackageThatCannotBeReadIsRefusedAsUnreadable)
         EXPECT_EQ(packagetest::treeState(openedPackage), before);
     }
     EXPECT_TRUE(delegate.documents().isEmpty());
+}
+
+// Every way an opening can fail ends in one alert that names the user's document by its file name,
+// gives each reason once and never shows the working copy, which the user does not know about.
+TEST_F(AppDelegateTest, AnOpeningThatFailsNamesTheDocumentAndGivesEachReasonOnce)
+{
+    permissiontest::openToOrdinaryUser(root.path());
+    const auto store = [](const QString &package) { return package + QStringLiteral("/contents.qwrsq"); };
+    const auto writeFile = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << text(path);
+        file.write(bytes);
+    };
+    struct Case
+    {
+        QString name;
+        // Spoils the saved package; none for a package that is not there at all.
+        std::function<void(const QString &package)> spoil;
+        bool asOrdinaryUser = false;
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("Damaged"),
+         [&](const QString &package) {
+             writeFile(store(package), QByteArray("This is not an object store, only text long enough to be read as a header."));
+         }},
+        {QStringLiteral("Store Folder"),
+         [&](const QString &package) {
+             ASSERT_TRUE(QFile::remove(store(package)));
+             ASSERT_TRUE(QDir().mkdir(store(package)));
+         }},
+        {QStringLiteral("No Store"), [&](const QString &package) { ASSERT_TRUE(QFile::remove(store(package))); }},
+        {QStringLiteral("Gone"), nullptr},
+        {QStringLiteral("Unreadable"),
+         [&](const QString &package) { ASSERT_EQ(::chmod(QFile::encodeName(store(package)).constData(), 0), 0); },
+         true},
+        {QStringLiteral("Linked Journal"),
+         [&](const QString &package) {
+             ASSERT_TRUE(QFile::link(store(package), store(package) + QStringLiteral("-journal")));
+         }},
+        {QStringLiteral("Foreign Journal"),
+         [&](const QString &package) {
+             // A journal that ends in the journal's magic number names a super-journal elsewhere.
+             writeFile(store(package) + QStringLiteral("-journal"),
+                       QByteArray(16, 'x') + QByteArray::fromHex("d9d505f920a163d7"));
+         }},
+        {QStringLiteral("Newer"),
+         [&](const QString &package) { PlainSqliteConnection(store(package)).run("PRAGMA user_version = 999999"); }},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(text(testCase.name));
+        alerts.clear();
+        const QString package = testCase.spoil ? makeDocument(delegate, testCase.name)
+                                               : place(testCase.name + QStringLiteral(".qwr"));
+        if (testCase.spoil)
+            testCase.spoil(package);
+        {
+            std::optional<permissiontest::OrdinaryUser> user;
+            if (testCase.asOrdinaryUser) {
+                user.emplace();
+                ASSERT_TRUE(user->active()) << "The test runs as root and could not act as an ordinary user.";
+            }
+            EXPECT_EQ(delegate.openDocument(package), nullptr);
+        }
+        ASSERT_EQ(alerts.alerts().size(), 1u);
+        const Alert alert = alerts.alerts()[0];
+        const QString shown = alert.messageText + u'\n' + alert.informativeText;
+        EXPECT_EQ(alert.messageText, QStringLiteral("\"%1.qwr\" could not be opened.").arg(testCase.name)) << text(shown);
+        EXPECT_FALSE(shown.contains(QStringLiteral("Reason: Reason:"))) << text(shown);
+        EXPECT_FALSE(shown.contains(base)) << text(shown);
+        EXPECT_TRUE(alert.informativeText.contains(testCase.name + QStringLiteral(".qwr"))) << text(shown);
+    }
+    EXPECT_TRUE(delegate.documents().isEmpty());
+    EXPECT_EQ(workingCopies(), QStringList());
 }
 
 // A package on a read-only medium, or another user's: it is shown, and closing and quitting work without

@@ -105,7 +105,7 @@ TEST_F(DocumentWindowTest, WithoutADocumentTheStartWindowShows)
     EXPECT_EQ(app.startWindow()->windowTitle(), QStringLiteral("Quirewright"));
     EXPECT_TRUE(app.startWindow()->isVisible());
     ASSERT_EQ(alerts.alerts().size(), 1u);
-    EXPECT_EQ(alerts.alerts()[0].messageText, QStringLiteral("The document could not be opened."));
+    EXPECT_EQ(alerts.alerts()[0].messageText, QStringLiteral("\"notes.txt\" could not be opened."));
 
     // A document opened later takes the start window's place.
     ASSERT_NE(app.delegate().newDocument(place(QStringLiteral("Fresh"))), nullptr);

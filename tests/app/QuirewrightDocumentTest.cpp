@@ -128,7 +128,7 @@ TEST_F(QuirewrightDocumentTest, DocumentsThatCannotConnectSayWhyAndLeaveNothingB
     };
     const Case cases[] = {
         {missing, QStringLiteral("The internal document structure could not be created. Reason: ")},
-        {broken, QStringLiteral("Reason: Error in reading from the persistent store. Reason: ")},
+        {broken, QStringLiteral("Error in reading from the persistent store. Reason: The file \"") + broken},
     };
     for (const Case &failing : cases) {
         QuirewrightDocument document(base);
@@ -149,7 +149,7 @@ TEST_F(QuirewrightDocumentTest, DocumentsThatCannotConnectSayWhyAndLeaveNothingB
     // Through the delegate the reason reaches the user in an alert, and no document stays behind.
     EXPECT_EQ(delegate.openDocument(broken), nullptr);
     ASSERT_EQ(alerts.alerts().size(), 1u);
-    EXPECT_EQ(alerts.alerts()[0].messageText, QStringLiteral("The document could not be opened."));
+    EXPECT_EQ(alerts.alerts()[0].messageText, QStringLiteral("\"Broken.qwr\" could not be opened."));
     EXPECT_TRUE(alerts.alerts()[0].informativeText.startsWith(QStringLiteral("Error in creating a document at: ") + broken));
     EXPECT_TRUE(delegate.documents().isEmpty());
 
