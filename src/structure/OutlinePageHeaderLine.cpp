@@ -15,6 +15,8 @@ OutlinePageHeaderLine::OutlinePageHeaderLine(SharedOutlineContext context, Displ
     toc_ = new OutlineLink([context = context_] { context->showTableOfContent(); }, header_);
     toc_->setText(QStringLiteral("TOC"));
     header_->content()->addWidget(toc_);
+    // The section link's number moves with the pages' numbers too.
+    header_->followRenumbering([this] { refresh(); });
 }
 
 OutlinePageHeaderLine::OutlinePageHeaderLine(SharedOutlineContext context, Section *section, QWidget *parent)

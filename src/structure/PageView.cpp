@@ -1,13 +1,11 @@
 #include "structure/PageView.h"
 
 #include "app/FocusedValueRegistry.h"
-#include "model/DocumentModel.h"
 #include "model/Page.h"
 #include "model/settings/DocumentDefaults.h"
 #include "structure/PageTitleField.h"
 #include "structure/PageViewPageHeaderLine.h"
 #include "structure/ParagraphView.h"
-#include "platform/store/ObjectContext.h"
 #include "window/PageViewState.h"
 
 #include <QHBoxLayout>
@@ -15,26 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include <algorithm>
-
 namespace qw {
-
-namespace {
-
-// Whether a change can move this page to another number or change the document's last page number:
-// objects inserted or deleted anywhere (list pages count items too), or sections, chapters and pages
-// renumbered or moved. Typing, which only updates paragraphs, changes no number.
-bool changesPageNumbers(const ObjectChanges &changes)
-{
-    const auto outlineLevel = [](const ManagedObject *object) {
-        const QString entity = object->entityName();
-        return entity == EntityName::section || entity == EntityName::chapter || entity == EntityName::page;
-    };
-    return !changes.inserted.isEmpty() || !changes.deleted.isEmpty()
-        || std::any_of(changes.updated.cbegin(), changes.updated.cend(), outlineLevel);
-}
-
-} // namespace
 
 PageView::PageView(Page *page, ViewEnv env, QWidget *parent)
     : RefreshingView(env, parent), page_(page), context_(page->context()), state_(std::make_unique<PageViewState>())
@@ -102,13 +81,6 @@ PageView::PageView(Page *page, ViewEnv env, QWidget *parent)
     FocusedValueRegistry::shared().publish(this, values);
     observe(page);
     observe(state_.get(), &PageViewState::objectWillChange);
-    // A page added or deleted elsewhere renumbers the pages without a change of this one; the header
-    // reads the numbers again after the change, once every observer has seen it.
-    if (context_)
-        connect(context_, &ObjectContext::objectsDidChange, this, [this](const ObjectChanges &changes) {
-            if (changesPageNumbers(changes))
-                scheduleRefresh();
-        });
     refreshNow();
 }
 

@@ -9,10 +9,13 @@ PageViewPageHeaderLine::PageViewPageHeaderLine(ViewEnv env, bool forParagraphPag
       numberingDocument_(env.document.data())
 {
     content()->addWidget(links_);
+    // The links show the section's and chapter's numbers, which move with the pages' too.
+    followRenumbering([this] { refresh(page_); });
 }
 
 void PageViewPageHeaderLine::refresh(Page *page)
 {
+    page_ = page;
     const NavigationHeaderLineTexts texts = NavigationHeaderLineTexts::forPage(page, numberingDocument_);
     links_->refresh(page, texts);
     setPageNumberText(texts.pageNumberText);

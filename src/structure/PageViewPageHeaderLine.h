@@ -24,11 +24,13 @@ public:
     void setNumberingDocument(OwningDocument *document) { numberingDocument_ = document; }
     NavigationHeaderLineLinks *links() const { return links_; }
 
-    // Shows the links and page number of `page` (null: only "TOC" and page 0).
+    // Shows the links and page number of `page` (null: only "TOC" and page 0), and again whenever the
+    // document's pages are renumbered.
     void refresh(Page *page);
 
 private:
     NavigationHeaderLineLinks *links_;
+    Page *page_ = nullptr;
     QPointer<OwningDocument> numberingDocument_;
 };
 

@@ -1,13 +1,17 @@
 #include "window/PageHeaderLine.h"
 
+#include "model/DocumentModel.h"
 #include "model/PageController.h"
 #include "model/settings/DocumentDefaults.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/ObjectContext.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QIcon>
 #include <QMap>
 #include <QStyle>
 
+#include <algorithm>
 #include <tuple>
 
 namespace qw {
@@ -31,6 +35,7 @@ PageHeaderLine::PageHeaderLine(ViewEnv env, QWidget *parent)
     , env_(std::move(env))
     , content_(new QHBoxLayout)
     , pageNumber_(new QLabel(this))
+    , renumbering_(this, [this] { showNumbersAgain(); })
 {
     back_ = makeButton(QStringLiteral("go-previous"), QStyle::SP_ArrowBack, QStringLiteral("Go Back"),
                        [](PageController &pageController) { pageController.goBack(); });
@@ -66,6 +71,37 @@ PageHeaderLine::PageHeaderLine(ViewEnv env, QWidget *parent)
     if (PageController *pageController = env_.document ? env_.document->pageController() : nullptr)
         connect(pageController, &PageController::historyAvailabilityChanged, this, &PageHeaderLine::followHistory);
     followHistory();
+}
+
+void PageHeaderLine::followRenumbering(std::function<void()> showNumbers)
+{
+    showNumbers_ = std::move(showNumbers);
+    ObjectContext *context = env_.document ? env_.document->objectContext() : nullptr;
+    if (env_.print.printing || !context || context == numberedContext_)
+        return;
+    numberedContext_ = context;
+    // Read after the round, not during it: the numbers are read once every observer has seen the changes.
+    connect(context, &ObjectContext::objectsDidChange, this, [this](const ObjectChanges &changes) {
+        if (mayRenumberPages(changes))
+            renumbering_.schedule();
+    });
+}
+
+bool PageHeaderLine::mayRenumberPages(const ObjectChanges &changes)
+{
+    const auto outlineLevel = [](const ManagedObject *object) {
+        const QString entity = object->entityName();
+        return entity == EntityName::section || entity == EntityName::chapter || entity == EntityName::page;
+    };
+    return !changes.inserted.isEmpty() || !changes.deleted.isEmpty()
+        || std::any_of(changes.updated.cbegin(), changes.updated.cend(), outlineLevel);
+}
+
+void PageHeaderLine::showNumbersAgain()
+{
+    // A closed document's objects are gone; the page that showed them goes with it.
+    if (numberedContext_ && showNumbers_)
+        showNumbers_();
 }
 
 void PageHeaderLine::followHistory()

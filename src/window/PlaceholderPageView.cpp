@@ -36,6 +36,7 @@ PlaceholderPageView::PlaceholderPageView(Displayable *object, ViewEnv env, QWidg
     column->addStretch(1);
     observe(object);
     observe(this->env().contentViewState.data(), &ContentViewState::objectWillChange);
+    header_->followRenumbering([this] { scheduleRefresh(); });
     refresh();
 }
 

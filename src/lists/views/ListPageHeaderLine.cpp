@@ -27,6 +27,7 @@ ListPageHeaderLine::ListPageHeaderLine(Displayable &list, OwningDocument *docume
         if (PageController *pageController = document_ ? document_->pageController() : nullptr)
             pageController->showTableOfContent();
     });
+    followRenumbering([this] { refreshPageNumber(); });
     refreshPageNumber();
 }
 

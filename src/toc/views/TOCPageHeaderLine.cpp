@@ -5,7 +5,14 @@ namespace qw {
 TOCPageHeaderLine::TOCPageHeaderLine(const OwningDocument *document, ViewEnv env, QWidget *parent)
     : PageHeaderLine(std::move(env), parent)
 {
+    followRenumbering([this] { refresh(document_); });
     refresh(document);
+}
+
+void TOCPageHeaderLine::refresh(const OwningDocument *document)
+{
+    document_ = document;
+    setPageNumberText(textFor(document));
 }
 
 QString TOCPageHeaderLine::textFor(const OwningDocument *document)

@@ -15,7 +15,11 @@ public:
     TOCPageHeaderLine(const OwningDocument *document, ViewEnv env, QWidget *parent = nullptr);
 
     static QString textFor(const OwningDocument *document);
-    void refresh(const OwningDocument *document) { setPageNumberText(textFor(document)); }
+    // Shows the numbers of `document`, and again whenever its pages are renumbered.
+    void refresh(const OwningDocument *document);
+
+private:
+    QPointer<const OwningDocument> document_;
 };
 
 } // namespace qw
