@@ -26,11 +26,6 @@ AppDelegate *sharedDelegate = nullptr;
 // "New..." at a place that is taken; the codes up to 70 belong to the package and the document.
 constexpr int kNewDocumentExistsCode = 71;
 
-// The alert's headline names the file the user chose, never a folder of the program's own.
-QString openFailedMessage(const QString &path)
-{
-    return QStringLiteral("\"%1\" could not be opened.").arg(files::fileName(files::normalizedPath(path)));
-}
 
 QString storePathOf(const QString &packagePath)
 {
@@ -149,7 +144,7 @@ QuirewrightDocument *AppDelegate::openDocument(const QString &path)
 {
     const Result<QString> packagePath = QuirewrightDocument::packagePathForFile(path);
     if (!packagePath) {
-        report(packagePath.error(), openFailedMessage(path));
+        report(packagePath.error(), documentNotOpenedMessage(path));
         return nullptr;
     }
     if (QuirewrightDocument *open = documentForURL(*packagePath)) {
@@ -168,7 +163,7 @@ QuirewrightDocument *AppDelegate::openDocument(const QString &path)
             report(openElsewhereError(),
                    QStringLiteral("\"%1\" is already open in another Quirewright window.").arg(files::fileName(*packagePath)));
         else
-            report(connected.error(), openFailedMessage(*packagePath));
+            report(connected.error(), documentNotOpenedMessage(*packagePath));
         return nullptr;
     }
     if (document->usesRecoveredWorkingCopy())

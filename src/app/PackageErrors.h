@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FileOperations.h"
 #include "platform/Error.h"
 
 #include <QString>
@@ -33,6 +34,13 @@ inline Error packageErrorWithReason(int code, const QString &messageEndingInReas
 inline Error packageErrorWrapping(int code, const QString &message, const Error &cause)
 {
     return customErrorWithDomain(cause, quirewrightErrorDomain, code, message);
+}
+
+// The headline of the alert for a document that could not be opened: it names the file the user chose
+// by its name, never a folder of the program's own such as the working copy.
+inline QString documentNotOpenedMessage(const QString &path)
+{
+    return QStringLiteral("\"%1\" could not be opened.").arg(files::fileName(files::normalizedPath(path)));
 }
 
 } // namespace qw

@@ -4,6 +4,7 @@
 #include "app/DocumentPackage.h"
 #include "app/FileOperations.h"
 #include "app/FirstSection.h"
+#include "app/PackageErrors.h"
 #include "app/PersistentDocument.h"
 #include "app/QuirewrightApp.h"
 #include "app/QuirewrightDocument.h"
@@ -89,7 +90,7 @@ bool NewItemCommands::openPackage(const QString &path)
         environment_.alerts.presentError(
             customErrorWithDomain(quirewrightErrorDomain, kUnreadableDocumentErrorCode,
                                   QStringLiteral("Error in opening a document. The document contents could not be read.")),
-            QStringLiteral("The document could not be opened."));
+            documentNotOpenedMessage(package ? *package : path));
         return false;
     }
 

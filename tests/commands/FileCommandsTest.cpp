@@ -342,6 +342,7 @@ TEST_F(FileCommandsTest, OpenFindsThePackageAndNeverOpensItTwice)
     user.answerPanel(place(QStringLiteral("Empty.qwr")));
     EXPECT_TRUE(trigger(commandIds::openDocument));
     ASSERT_EQ(alerts.alerts().size(), 1u);
+    EXPECT_EQ(alerts.alerts()[0].messageText, QStringLiteral("\"Empty.qwr\" could not be opened."));
     EXPECT_EQ(alerts.alerts()[0].informativeText,
               QStringLiteral("Error in opening a document. The document contents could not be read."));
     EXPECT_TRUE(app.delegate().documents().isEmpty());
