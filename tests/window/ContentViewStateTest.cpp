@@ -31,6 +31,17 @@ protected:
     }
 
     DocumentProperties *properties() const { return document->documentDefaults()->documentProperties(); }
+
+    // A side note given to `paragraph` and saved with the document; nothing when there is no paragraph or
+    // the save fails.
+    Note *savedNoteOf(Paragraph *paragraph)
+    {
+        if (!paragraph)
+            return nullptr;
+        auto *note = document->objectContext()->insert<Note>(EntityName::note);
+        note->setParagraph(paragraph);
+        return delegate.saveDocument(document) ? note : nullptr;
+    }
 };
 
 // Turning pages, zooming and opening levels is view state: no undo step, no edit, no write of the
@@ -164,10 +175,8 @@ TEST_F(ContentViewStateTest, NoteWidthsComeFromParagraphRecords)
 {
     std::unique_ptr<ContentViewState> state = connectState();
     Paragraph *paragraph = page()->sortedParagraphs().value(0);
-    ASSERT_NE(paragraph, nullptr);
-    auto *note = document->objectContext()->insert<Note>(EntityName::note);
-    note->setParagraph(paragraph);
-    ASSERT_TRUE(delegate.saveDocument(document));
+    Note *note = savedNoteOf(paragraph);
+    ASSERT_NE(note, nullptr);
     undoManager.removeAllActions();
 
     state->windowViewsStates().insert(paragraph->uuid(), ParagraphViewStateStore{0.4}.encode());
@@ -187,10 +196,8 @@ TEST_F(ContentViewStateTest, AHiddenNoteWidthIsKept)
 {
     std::unique_ptr<ContentViewState> state = connectState();
     Paragraph *paragraph = page()->sortedParagraphs().value(0);
-    ASSERT_NE(paragraph, nullptr);
-    auto *note = document->objectContext()->insert<Note>(EntityName::note);
-    note->setParagraph(paragraph);
-    ASSERT_TRUE(delegate.saveDocument(document));
+    Note *note = savedNoteOf(paragraph);
+    ASSERT_NE(note, nullptr);
 
     state->windowViewsStates().insert(paragraph->uuid(), ParagraphViewStateStore{0.0}.encode());
     state->storeViewState();
