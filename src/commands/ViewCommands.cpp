@@ -62,17 +62,12 @@ void ViewCommands::registerIn(CommandRegistry &registry)
                  onPages(&PageController::showNextPage));
     registry.add(commandIds::previousPage, QStringLiteral("Previous Page"), QKeySequence(Qt::CTRL | Qt::Key_PageUp),
                  withPages, onPages(&PageController::showPreviousPage));
-    // Back and Forward are dimmed when their history has nowhere to go (it drops deleted objects).
-    const auto withHistory = [this](bool (PageController::*canGo)() const) {
-        return CommandRegistry::enabledWhen([this, canGo] {
-            const PageController *pages = pageController();
-            return pages && (pages->*canGo)();
-        });
-    };
-    registry.add(commandIds::goBack, QStringLiteral("Go Back"), QKeySequence(Qt::ALT | Qt::Key_Left),
-                 withHistory(&PageController::canGoBack), onPages(&PageController::goBack));
-    registry.add(commandIds::goForward, QStringLiteral("Go Forward"), QKeySequence(Qt::ALT | Qt::Key_Right),
-                 withHistory(&PageController::canGoForward), onPages(&PageController::goForward));
+    // Like the page header's arrows, Back and Forward stay live: the page controller ignores a step that
+    // has nowhere to go.
+    registry.add(commandIds::goBack, QStringLiteral("Go Back"), QKeySequence(Qt::ALT | Qt::Key_Left), withPages,
+                 onPages(&PageController::goBack));
+    registry.add(commandIds::goForward, QStringLiteral("Go Forward"), QKeySequence(Qt::ALT | Qt::Key_Right), withPages,
+                 onPages(&PageController::goForward));
     registry.add(commandIds::tableOfContents, QStringLiteral("Table of Contents"),
                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T), withPages, onPages(&PageController::showTableOfContent));
     registry.add(commandIds::toggleSidePane, QStringLiteral("Close Side Pane"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L),

@@ -111,24 +111,12 @@ ListObjectProtocol *PageController::lastListPage() const
     return last;
 }
 
-template<typename Change>
-void PageController::changeHistory(Change change)
-{
-    const bool couldGoBack = canGoBack();
-    const bool couldGoForward = canGoForward();
-    change();
-    if (canGoBack() != couldGoBack || canGoForward() != couldGoForward)
-        emit historyAvailabilityChanged();
-}
-
 void PageController::setDisplayedObjectID(const DisplayableID &id)
 {
     if (id == displayedObjectID_)
         return;
-    changeHistory([&] {
-        history_.leave(displayedObjectID_, id);
-        display(id);
-    });
+    history_.leave(displayedObjectID_, id);
+    display(id);
 }
 
 void PageController::display(const DisplayableID &id)
@@ -155,28 +143,22 @@ void PageController::queueSave()
 
 void PageController::goBack()
 {
-    changeHistory([this] {
-        const std::optional<DisplayableID> target = history_.goBack(displayedObjectID_);
-        if (target && *target != displayedObjectID_)
-            display(*target);
-    });
+    const std::optional<DisplayableID> target = history_.goBack(displayedObjectID_);
+    if (target && *target != displayedObjectID_)
+        display(*target);
 }
 
 void PageController::goForward()
 {
-    changeHistory([this] {
-        const std::optional<DisplayableID> target = history_.goForward(displayedObjectID_);
-        if (target && *target != displayedObjectID_)
-            display(*target);
-    });
+    const std::optional<DisplayableID> target = history_.goForward(displayedObjectID_);
+    if (target && *target != displayedObjectID_)
+        display(*target);
 }
 
 void PageController::contextDidChange(const ObjectChanges &changes)
 {
     if (holdsNavigableObject(changes.deleted)) {
-        changeHistory([this] {
-            history_.dropEntries([this](const DisplayableID &id) { return namesDeletedObject(id); }, displayedObjectID_);
-        });
+        history_.dropEntries([this](const DisplayableID &id) { return namesDeletedObject(id); }, displayedObjectID_);
     } else if (history_.currentIsGone() && holdsNavigableObject(changes.inserted)
                && !namesDeletedObject(displayedObjectID_)) {
         history_.currentCameBack();

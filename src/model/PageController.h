@@ -142,9 +142,6 @@ signals:
     void displayedObjectIDChanged();
     // After a change of the displayed object to one of another kind (the application state follows it).
     void displayedTypeChanged();
-    // After canGoBack or canGoForward changed answer: by a move, a step back or forward, or the drop of
-    // deleted objects' entries (the back and forward buttons follow it).
-    void historyAvailabilityChanged();
 
 private:
     struct LevelCache
@@ -160,9 +157,6 @@ private:
     // The change rule without the history, which the caller has updated.
     void display(const DisplayableID &id);
     void contextDidChange(const ObjectChanges &changes);
-    // Runs a change of the history and announces what it changed of canGoBack and canGoForward.
-    template<typename Change>
-    void changeHistory(Change change);
     // Whether the identifier names a section, chapter, page or paragraph the context no longer holds.
     bool namesDeletedObject(const DisplayableID &id) const;
 

@@ -93,17 +93,7 @@ void ContentView::connectDocument()
     state_->setRelativeDocumentViewWidth(ContentViewState::storedRelativeDocumentWidth(document));
     if (ObjectContext *context = document->objectContext())
         connect(context, &ObjectContext::objectsDidChange, this, &ContentView::outlineDidChange);
-    if (PageController *pageController = document->pageController())
-        connect(pageController, &PageController::historyAvailabilityChanged, this, &ContentView::followHistory);
-    followHistory();
     buildContent();
-}
-
-void ContentView::followHistory()
-{
-    const PageController *pageController = env().document ? env().document->pageController() : nullptr;
-    goBack_->setEnabled(pageController && pageController->canGoBack());
-    goForward_->setEnabled(pageController && pageController->canGoForward());
 }
 
 void ContentView::buildContent()
@@ -202,13 +192,12 @@ void ContentView::outlineDidChange(const ObjectChanges &changes)
     });
 }
 
-QAction *ContentView::addAction(const QString &title, std::function<void()> action)
+void ContentView::addAction(const QString &title, std::function<void()> action)
 {
     auto *added = new QAction(title, this);
     connect(added, &QAction::triggered, this, std::move(action));
     QWidget::addAction(added);
     actions_.append(added);
-    return added;
 }
 
 void ContentView::addNavigationActions()
@@ -222,8 +211,8 @@ void ContentView::addNavigationActions()
     // Their shortcuts are the View menu's, which the menu commands give every document window.
     addAction(QStringLiteral("Next Page"), onPageController(&PageController::showNextPage));
     addAction(QStringLiteral("Previous Page"), onPageController(&PageController::showPreviousPage));
-    goBack_ = addAction(QStringLiteral("Go Back"), onPageController(&PageController::goBack));
-    goForward_ = addAction(QStringLiteral("Go Forward"), onPageController(&PageController::goForward));
+    addAction(QStringLiteral("Go Back"), onPageController(&PageController::goBack));
+    addAction(QStringLiteral("Go Forward"), onPageController(&PageController::goForward));
     addAction(QStringLiteral("Table of Contents"), onPageController(&PageController::showTableOfContent));
     addAction(QStringLiteral("Open or Close Side Pane"), [this] {
         // Closed means no room at all: a pane dragged narrow is still open, and closes.
@@ -235,7 +224,6 @@ void ContentView::addNavigationActions()
     addAction(QStringLiteral("Zoom In"), [this] { state_->zoomIn(); });
     addAction(QStringLiteral("Zoom Out"), [this] { state_->zoomOut(); });
     addAction(QStringLiteral("Actual Size"), [this] { state_->setScaleFactor(1.0); });
-    followHistory();
 }
 
 } // namespace qw

@@ -40,7 +40,7 @@ public:
     SectionsSidePane *sidePane() const { return sidePane_; }
     PaneSeparator *separator() const { return separator_; }
     // Back, forward, previous and next page, table of contents, side pane and zoom: what the View menu
-    // offers, for this window alone. Back and Forward are disabled while the history has nowhere to go.
+    // offers, for this window alone.
     const QList<QAction *> &navigationActions() const { return actions_; }
 
 protected:
@@ -55,8 +55,7 @@ private:
     void layoutContent();
     void applyColorScheme();
     void addNavigationActions();
-    QAction *addAction(const QString &title, std::function<void()> action);
-    void followHistory();
+    void addAction(const QString &title, std::function<void()> action);
     void separatorDragged(double movement);
     void separatorReleased();
     void showDisplayedObjectName();
@@ -67,8 +66,6 @@ private:
     PaneSeparator *separator_ = nullptr;
     ContentPage *page_ = nullptr;
     QList<QAction *> actions_;
-    QAction *goBack_ = nullptr;
-    QAction *goForward_ = nullptr;
     bool connected_ = false;
     bool displayedObjectNamePending_ = false;
 };

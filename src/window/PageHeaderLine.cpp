@@ -67,10 +67,6 @@ PageHeaderLine::PageHeaderLine(ViewEnv env, QWidget *parent)
     row->addWidget(pageNumber_);
     const DocumentDefaults *defaults = env_.document ? env_.document->documentDefaults() : nullptr;
     setMinimumHeight(qRound(defaults ? defaults->pageHeaderHeight() : defaultHeight));
-
-    if (PageController *pageController = env_.document ? env_.document->pageController() : nullptr)
-        connect(pageController, &PageController::historyAvailabilityChanged, this, &PageHeaderLine::followHistory);
-    followHistory();
 }
 
 void PageHeaderLine::followRenumbering(std::function<void()> showNumbers)
@@ -104,12 +100,6 @@ void PageHeaderLine::showNumbersAgain()
         showNumbers_();
 }
 
-void PageHeaderLine::followHistory()
-{
-    const PageController *pageController = env_.document ? env_.document->pageController() : nullptr;
-    back_->setEnabled(pageController && pageController->canGoBack());
-    forward_->setEnabled(pageController && pageController->canGoForward());
-}
 
 QToolButton *PageHeaderLine::makeButton(const QString &themeName, QStyle::StandardPixmap fallback, const QString &toolTip,
                                         void (*step)(PageController &))

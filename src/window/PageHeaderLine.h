@@ -18,9 +18,8 @@ struct ObjectChanges;
 
 // The header line at the top of every page of the page area: back and forward in the history on the left,
 // then the line's own content (content()), a gap, the previous-page and next-page buttons and the page
-// number on the right. The buttons act on the document's page controller. Back and Forward are dimmed
-// while the history has nowhere to go, as the View menu's items are; the page buttons stay live (the
-// controller ignores a step past either end). While printing the buttons keep their room but show nothing.
+// number on the right. The buttons act on the document's page controller and are never disabled (the
+// controller ignores a step that has nowhere to go); while printing they keep their room but show nothing.
 //
 // Every kind of page shows its numbers here, "7 (42)", and they change without a change of the shown
 // page: a page added, deleted or moved elsewhere renumbers the pages after it and the last page. The
@@ -61,7 +60,6 @@ public:
 private:
     QToolButton *makeButton(const QString &themeName, QStyle::StandardPixmap fallback, const QString &toolTip,
                             void (*step)(PageController &));
-    void followHistory();
     void showNumbersAgain();
 
     ViewEnv env_;

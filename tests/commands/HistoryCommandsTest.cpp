@@ -9,9 +9,9 @@ namespace {
 
 using HistoryCommandsTest = commandtest::OutlineCommandTest;
 
-// Go Back and Go Forward are dimmed exactly when the history has nowhere to go, also once a deletion took
-// the only page visited out of it.
-TEST_F(HistoryCommandsTest, BackAndForwardAreDimmedWhenTheHistoryHasNowhereToGo)
+// Go Back and Go Forward stay live and step through the history; with nowhere to go they leave the shown
+// page as it is, also once a deletion took the only page visited out of the history.
+TEST_F(HistoryCommandsTest, BackAndForwardStepThroughTheHistoryThatDeletionsLeave)
 {
     PageController *pages = document->pageController();
     Chapter *chapter = firstSection(*document)->firstChapter();
@@ -19,30 +19,35 @@ TEST_F(HistoryCommandsTest, BackAndForwardAreDimmedWhenTheHistoryHasNowhereToGo)
     Page *otherPage = test::insertPage(*context, chapter, 2.0);
     settle();
     document->undoManager()->removeAllActions();
-    ASSERT_EQ(pages->displayedObjectID().type(), DisplayableType::tableOfContentObject);
-    ASSERT_FALSE(isEnabled(commandIds::goBack));
-    ASSERT_FALSE(isEnabled(commandIds::goForward));
+    const DisplayableID contents = pages->displayedObjectID();
+    ASSERT_EQ(contents.type(), DisplayableType::tableOfContentObject);
+    ASSERT_TRUE(isEnabled(commandIds::goBack));
+    ASSERT_TRUE(trigger(commandIds::goBack));
+    EXPECT_EQ(pages->displayedObjectID(), contents) << "nowhere to go back";
 
     pages->navigate(page->id());
     ASSERT_TRUE(trigger(commandIds::tableOfContents));
-    EXPECT_TRUE(isEnabled(commandIds::goBack));
-    EXPECT_FALSE(isEnabled(commandIds::goForward));
     ASSERT_TRUE(trigger(commandIds::goBack));
     EXPECT_EQ(pages->displayedObjectID(), page->id());
+    ASSERT_TRUE(trigger(commandIds::goForward));
+    EXPECT_EQ(pages->displayedObjectID(), contents);
     EXPECT_TRUE(isEnabled(commandIds::goForward));
     ASSERT_TRUE(trigger(commandIds::goForward));
+    EXPECT_EQ(pages->displayedObjectID(), contents) << "nowhere to go forward";
 
     // Contents, page, contents: without the page, one stop is left, the one shown.
     focus(focusedOn(page));
     ASSERT_TRUE(trigger(commandIds::deletePages));
     ASSERT_TRUE(page->isDeleted());
-    EXPECT_FALSE(isEnabled(commandIds::goBack));
-    EXPECT_FALSE(isEnabled(commandIds::goForward));
+    EXPECT_FALSE(pages->canGoBack());
+    EXPECT_FALSE(pages->canGoForward());
+    ASSERT_TRUE(trigger(commandIds::goBack));
+    EXPECT_EQ(pages->displayedObjectID(), contents);
 
     // Undo brings the page back but not the visits.
     ASSERT_TRUE(trigger(commandIds::undo));
     ASSERT_FALSE(page->isDeleted());
-    EXPECT_FALSE(isEnabled(commandIds::goBack));
+    EXPECT_FALSE(pages->canGoBack());
 
     // Deleting the page shown moves to the next page; the deleted one is no stop on the way back.
     pages->navigate(page->id());
@@ -51,8 +56,8 @@ TEST_F(HistoryCommandsTest, BackAndForwardAreDimmedWhenTheHistoryHasNowhereToGo)
     ASSERT_EQ(pages->displayedObjectID(), otherPage->id());
     EXPECT_FALSE(pages->history().contains(page->id()));
     ASSERT_TRUE(trigger(commandIds::goBack));
-    EXPECT_EQ(pages->displayedObjectID().type(), DisplayableType::tableOfContentObject);
-    EXPECT_FALSE(isEnabled(commandIds::goBack));
+    EXPECT_EQ(pages->displayedObjectID(), contents);
+    EXPECT_FALSE(pages->canGoBack());
 }
 
 } // namespace

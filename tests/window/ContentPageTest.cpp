@@ -187,39 +187,26 @@ TEST_F(ContentViewTest, ContentGoingAwayLeavesTheDocumentOpen)
 }
 
 // The window's actions drive the page controller and the zoom; the side-pane action closes and opens it.
-// Go Back and Go Forward are disabled while the history has nowhere to go.
 TEST_F(ContentViewTest, ActionsNavigateZoomAndToggleTheSidePane)
 {
     ContentView view(document);
     view.resize(1000, 800);
     view.show();
     QApplication::processEvents();
-    const auto action = [&](const QString &title) -> QAction * {
+    const auto trigger = [&](const QString &title) {
         for (QAction *action : view.navigationActions()) {
             if (action->text() == title)
-                return action;
+                return action->trigger();
         }
         ADD_FAILURE() << "no action " << title.toStdString();
-        return nullptr;
     };
-    const auto trigger = [&](const QString &title) {
-        if (QAction *found = action(title))
-            found->trigger();
-    };
-    const auto backAndForwardEnabled = [&] {
-        return std::pair(action(QStringLiteral("Go Back"))->isEnabled(), action(QStringLiteral("Go Forward"))->isEnabled());
-    };
-    using Enabled = std::pair<bool, bool>;
-    EXPECT_EQ(backAndForwardEnabled(), Enabled(false, false));
     trigger(QStringLiteral("Next Page"));
     EXPECT_EQ(document->pageController()->displayedObjectID(), section()->id());
     trigger(QStringLiteral("Next Page"));
     trigger(QStringLiteral("Go Back"));
     EXPECT_EQ(document->pageController()->displayedObjectID(), section()->id());
-    EXPECT_EQ(backAndForwardEnabled(), Enabled(true, true));
     trigger(QStringLiteral("Go Forward"));
     EXPECT_EQ(document->pageController()->displayedObjectID(), chapter()->id());
-    EXPECT_EQ(backAndForwardEnabled(), Enabled(true, false));
     trigger(QStringLiteral("Table of Contents"));
     EXPECT_EQ(document->pageController()->displayedObjectID().type(), DisplayableType::tableOfContentObject);
     EXPECT_EQ(view.window()->windowIconText(), QStringLiteral("Table of Contents"));

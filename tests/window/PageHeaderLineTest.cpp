@@ -11,52 +11,32 @@ namespace {
 
 using PageHeaderLineTest = WindowDocumentTest;
 
-// Back and Forward are live exactly when the history has somewhere to go, and one line follows every
-// change of it while it stays on screen: moves, steps, and a deletion that drops the only forward stop
-// (which its undo does not bring back). The page buttons stay live throughout.
-TEST_F(PageHeaderLineTest, BackAndForwardFollowTheHistory)
+// The history arrows are never disabled: a click with nowhere to go leaves the shown page as it is, and
+// one with somewhere to go steps there. Without a document the buttons do nothing.
+TEST_F(PageHeaderLineTest, HistoryArrowsStayLiveAndStepOnlyWhereTheHistoryGoes)
 {
     PageController *pages = document->pageController();
     PageHeaderLine line(ViewEnv{document, nullptr, {}});
-    const auto live = [&] {
-        return std::pair(line.backButton()->isEnabled(), line.forwardButton()->isEnabled());
-    };
-    using Live = std::pair<bool, bool>;
-    ASSERT_EQ(pages->displayedObjectID().type(), DisplayableType::tableOfContentObject);
-    EXPECT_EQ(live(), Live(false, false)) << "a new window";
+    const DisplayableID contents = pages->displayedObjectID();
+    ASSERT_EQ(contents.type(), DisplayableType::tableOfContentObject);
+    for (QToolButton *button : {line.backButton(), line.forwardButton(), line.previousPageButton(), line.nextPageButton()})
+        EXPECT_TRUE(button->isEnabled());
 
+    QTest::mouseClick(line.backButton(), Qt::LeftButton);
+    EXPECT_EQ(pages->displayedObjectID(), contents) << "nowhere to go back";
     pages->navigate(page()->id());
-    EXPECT_EQ(live(), Live(true, false)) << "after a move";
     QTest::mouseClick(line.backButton(), Qt::LeftButton);
-    EXPECT_EQ(pages->displayedObjectID().type(), DisplayableType::tableOfContentObject);
-    EXPECT_EQ(live(), Live(false, true)) << "after going back to the start";
-    QTest::mouseClick(line.backButton(), Qt::LeftButton);
-    EXPECT_EQ(pages->displayedObjectID().type(), DisplayableType::tableOfContentObject) << "a dimmed button does nothing";
-    pages->goForward();
-    EXPECT_EQ(live(), Live(true, false)) << "after going forward to the end";
-    pages->goBack();
+    EXPECT_EQ(pages->displayedObjectID(), contents);
+    QTest::mouseClick(line.forwardButton(), Qt::LeftButton);
+    EXPECT_EQ(pages->displayedObjectID(), page()->id());
+    QTest::mouseClick(line.forwardButton(), Qt::LeftButton);
+    EXPECT_EQ(pages->displayedObjectID(), page()->id()) << "nowhere to go forward";
+    EXPECT_TRUE(line.backButton()->isEnabled());
+    EXPECT_TRUE(line.forwardButton()->isEnabled());
 
-    undoManager.setGroupsByEvent(false);
-    undoManager.beginUndoGrouping();
-    ASSERT_TRUE(document->objectContext()->deleteObject(page()).ok());
-    undoManager.endUndoGrouping();
-    document->objectContext()->processPendingChanges();
-    EXPECT_EQ(live(), Live(false, false)) << "the only forward stop deleted";
-    ASSERT_TRUE(undoManager.undo());
-    document->objectContext()->processPendingChanges();
-    EXPECT_EQ(live(), Live(false, false)) << "the deletion undone";
-
-    EXPECT_TRUE(line.previousPageButton()->isEnabled());
-    EXPECT_TRUE(line.nextPageButton()->isEnabled());
-}
-
-// Without a document there is no history: Back and Forward are dimmed.
-TEST_F(PageHeaderLineTest, WithoutADocumentBackAndForwardAreDimmed)
-{
-    PageHeaderLine line(ViewEnv{});
-    EXPECT_FALSE(line.backButton()->isEnabled());
-    EXPECT_FALSE(line.forwardButton()->isEnabled());
-    EXPECT_TRUE(line.nextPageButton()->isEnabled());
+    PageHeaderLine withoutDocument(ViewEnv{});
+    EXPECT_TRUE(withoutDocument.backButton()->isEnabled());
+    QTest::mouseClick(withoutDocument.backButton(), Qt::LeftButton);
 }
 
 } // namespace
