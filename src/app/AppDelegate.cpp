@@ -26,7 +26,6 @@ AppDelegate *sharedDelegate = nullptr;
 // "New..." at a place that is taken; the codes up to 70 belong to the package and the document.
 constexpr int kNewDocumentExistsCode = 71;
 
-
 QString storePathOf(const QString &packagePath)
 {
     return packagePath + QLatin1Char('/') + kStoreFileName;

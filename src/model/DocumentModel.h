@@ -26,6 +26,12 @@ inline const QString tableHeaderCell = QStringLiteral("TableHeaderCell");
 inline const QString movie = QStringLiteral("Movie");
 inline const QString pdfObject = QStringLiteral("PDFObject");
 inline const QString fileReference = QStringLiteral("FileReference");
+
+// Sections, chapters and pages: the levels of the outline, whose order numbers the pages.
+inline bool isOutlineLevel(const QString &entity)
+{
+    return entity == section || entity == chapter || entity == page;
+}
 } // namespace EntityName
 
 // The object model of a document: all sixteen entities with their attributes, defaults, relationships,

@@ -40,8 +40,7 @@ bool holdsNavigableObject(const QList<ManagedObject *> &objects)
 {
     return std::any_of(objects.cbegin(), objects.cend(), [](const ManagedObject *object) {
         const QString entity = object->entityName();
-        return entity == EntityName::section || entity == EntityName::chapter || entity == EntityName::page
-            || entity == EntityName::paragraph;
+        return EntityName::isOutlineLevel(entity) || entity == EntityName::paragraph;
     });
 }
 

@@ -9,10 +9,8 @@ namespace {
 
 bool touchesOutline(const QList<ManagedObject *> &objects)
 {
-    return std::any_of(objects.cbegin(), objects.cend(), [](const ManagedObject *object) {
-        const QString entity = object->entityName();
-        return entity == EntityName::section || entity == EntityName::chapter || entity == EntityName::page;
-    });
+    return std::any_of(objects.cbegin(), objects.cend(),
+                       [](const ManagedObject *object) { return EntityName::isOutlineLevel(object->entityName()); });
 }
 
 } // namespace

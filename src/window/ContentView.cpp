@@ -32,8 +32,7 @@ bool changesNumberedObjects(const ObjectChanges &changes)
 {
     const auto numbered = [](const ManagedObject *object) {
         const QString entity = object->entityName();
-        return entity == EntityName::section || entity == EntityName::chapter || entity == EntityName::page
-            || entity == EntityName::paragraph;
+        return EntityName::isOutlineLevel(entity) || entity == EntityName::paragraph;
     };
     return std::any_of(changes.inserted.cbegin(), changes.inserted.cend(), numbered)
         || std::any_of(changes.updated.cbegin(), changes.updated.cend(), numbered)

@@ -85,10 +85,7 @@ void PageHeaderLine::followRenumbering(std::function<void()> showNumbers)
 
 bool PageHeaderLine::mayRenumberPages(const ObjectChanges &changes)
 {
-    const auto outlineLevel = [](const ManagedObject *object) {
-        const QString entity = object->entityName();
-        return entity == EntityName::section || entity == EntityName::chapter || entity == EntityName::page;
-    };
+    const auto outlineLevel = [](const ManagedObject *object) { return EntityName::isOutlineLevel(object->entityName()); };
     return !changes.inserted.isEmpty() || !changes.deleted.isEmpty()
         || std::any_of(changes.updated.cbegin(), changes.updated.cend(), outlineLevel);
 }
@@ -99,7 +96,6 @@ void PageHeaderLine::showNumbersAgain()
     if (numberedContext_ && showNumbers_)
         showNumbers_();
 }
-
 
 QToolButton *PageHeaderLine::makeButton(const QString &themeName, QStyle::StandardPixmap fallback, const QString &toolTip,
                                         void (*step)(PageController &))
