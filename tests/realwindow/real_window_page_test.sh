@@ -18,11 +18,6 @@ second_text="Beta words typed by hand"
 note_text="Side remark typed by hand"
 
 # How many rows of the store's table hold the text in their stored rich text.
-rows_holding() {
-  sqlite3 -readonly -batch -noheader "$store" \
-    "select count(*) from $1 where instr(text, cast('$2' as blob)) > 0"
-}
-
 expect_stored_texts() {
   [ "$(rows_holding qw_large_Paragraph "$first_text")" = 1 ] || fail "the store lacks the first paragraph's text"
   [ "$(rows_holding qw_large_Paragraph "$second_text")" = 1 ] || fail "the store lacks the second paragraph's text"
@@ -33,19 +28,13 @@ failure_details() {
   echo "The window shows: $(shown_object)"
 }
 
-# The document window fills the 1000 x 800 points at the top left of the screen; the page area starts
-# right of the side pane (200 points). The places below are those of the page's lines in that window:
-# the first paragraph's title line at 118, its text one line below; the next paragraph's line follows
-# the first paragraph's text.
+# Beside the harness's places of a new document's page: the first paragraph's arrow, and the next
+# paragraph's line, which follows the first paragraph's text.
 first_arrow=(242 118)
-first_text_place=(300 144)
 second_arrow=(242 169)
 second_text_place=(300 195)
-side_column_item_offset=(30 12)
-note_text_place=(800 144)
-# An empty place of the side pane, where a click changes nothing; the page's title field.
+# An empty place of the side pane, where a click changes nothing.
 neutral_place=(100 700)
-page_title_place=(300 84)
 
 # Paragraph > New Paragraph, wherever the menu bar places the menu. A menu opened from the keyboard takes
 # no clicks in Xvfb, so its mnemonic only finds the menu's place (the program's window that then hangs
@@ -66,11 +55,6 @@ choose_new_paragraph() {
   click_at "${neutral_place[@]}"
   click_at $((menu_x + 20)) 8
   click_at $((menu_x + 40)) 33
-}
-
-click_at() {
-  xdotool mousemove "$1" "$2" click "${3:-1}"
-  sleep 0.6
 }
 
 type_replacing() {
@@ -109,10 +93,9 @@ screenshot 03-second-paragraph
 click_at "${page_title_place[@]}"
 
 echo "== A side column for the first paragraph, its note typed"
-click_at "${first_text_place[@]}" 3
-click_at $((first_text_place[0] + side_column_item_offset[0])) $((first_text_place[1] + side_column_item_offset[1]))
+add_side_column "${first_text_place[@]}"
 sleep 0.5
-click_at "${note_text_place[@]}"
+click_at "${first_note_text_place[@]}"
 type_replacing "$note_text"
 screenshot 04-side-note
 

@@ -20,27 +20,8 @@ failure_details() {
   echo "The window shows: $(shown_object)"
 }
 
-# The places of a new document's page (see real_window_page_test.sh): the paragraph's title line at 118,
-# its text one line below, the side note right of the text; the page's title field above them, where a
-# click takes the focus (and its caret) out of the paragraph.
-paragraph_title_place=(280 118)
-text_place=(300 144)
-side_column_item_offset=(30 12)
-note_text_place=(800 144)
-page_title_place=(300 84)
 # The paragraph on screen: its title line, text and side note, below the page's title.
 paragraph_region=(220 100 770 120)
-
-click_at() {
-  xdotool mousemove "$1" "$2" click "${3:-1}"
-  sleep 0.6
-}
-
-# How many rows of the store's table hold the text in their stored rich text.
-rows_holding() {
-  sqlite3 -readonly -batch -noheader "${3:-$store}" \
-    "select count(*) from $1 where instr(text, cast('$2' as blob)) > 0"
-}
 
 expect_stored() {
   [ "$(rows_holding "$@")" = 1 ] || fail "the store ${3:-$store} lacks \"$2\" in $1"
@@ -81,10 +62,10 @@ echo "== A new document's paragraph gets a title, a text with a bold word and a 
 window=$(create_document "Journal")
 open_first_paragraph "$window"
 expect_shown "Page 1 - Title"
-click_at "${paragraph_title_place[@]}"
+click_at "${first_paragraph_title_place[@]}"
 xdotool key ctrl+a
 xdotool type --delay 10 "Cells"
-click_at "${text_place[@]}"
+click_at "${first_text_place[@]}"
 xdotool key ctrl+a
 xdotool type --delay 10 "Plain words "
 xdotool key ctrl+b
@@ -92,9 +73,8 @@ xdotool type --delay 10 "bold"
 xdotool key ctrl+b
 xdotool type --delay 10 " plain again"
 sleep 0.3
-click_at "${text_place[@]}" 3
-click_at $((text_place[0] + side_column_item_offset[0])) $((text_place[1] + side_column_item_offset[1]))
-click_at "${note_text_place[@]}"
+add_side_column "${first_text_place[@]}"
+click_at "${first_note_text_place[@]}"
 xdotool key ctrl+a
 xdotool type --delay 10 "Side remark"
 click_at "${page_title_place[@]}"
@@ -110,7 +90,7 @@ expect_stored qw_large_Note "Side remark"
 [ "$(store_query 'select title from Paragraph')" = "Cells" ] || fail "the store lacks the paragraph's title"
 
 echo "== An unsaved addition goes with the window's close button"
-click_at "${text_place[@]}"
+click_at "${first_text_place[@]}"
 xdotool key ctrl+End
 xdotool type --delay 10 " and more"
 click_at "${page_title_place[@]}"
@@ -134,7 +114,7 @@ cmp -s "$output/before-closing.ppm" "$output/reopened.ppm" ||
   fail "the reopened paragraph differs from the one closed (before-closing.ppm, reopened.ppm)"
 
 echo "== File > Duplicate puts an unsaved addition into the original and the copy"
-click_at "${text_place[@]}"
+click_at "${first_text_place[@]}"
 xdotool key ctrl+End
 xdotool type --delay 10 " copied"
 xdotool key ctrl+shift+s
@@ -146,7 +126,7 @@ for stored_in in "$store" "$copy_package/contents.qwrsq"; do
 done
 
 echo "== Quit keeps a last unsaved edit, made in the copy's window (it lies on top of the original's)"
-click_at "${text_place[@]}"
+click_at "${first_text_place[@]}"
 xdotool key ctrl+End
 xdotool type --delay 10 " at last"
 quit_program

@@ -7,12 +7,17 @@
 #   quit_program                     Ctrl+Q, then checks that the program ended with status 0
 #   screenshot, fail, wait_for_window, wait_until, choose_in_panel, is_sqlite_store, no_working_copies_left
 #   store_query SQL                  reads the store $store (the script sets it) as it lies on disk
+#   rows_holding TABLE TEXT [STORE]  how many rows of TABLE hold TEXT in their stored rich text ($store unless given)
+#   click_at X Y [BUTTON]            a click at a place of the screen (button 1 unless given), then a pause
 #   leader_rows LEFT RIGHT MIN MAX   the screen rows of dotted leaders, from a screenshot
 #   drag_on_screen X0 Y0 X1 Y1       a mouse drag in ten steps, as a hand makes it
 #   close_window WINDOW              asks the window to close as its title bar's close button does
 #                                    (WM_DELETE_WINDOW; Xvfb runs no window manager to send it)
 #   create_document NAME             File > New for $documents/NAME; prints the id of its window
 #   open_first_paragraph WINDOW      turns to the page of a new document's one paragraph and opens it
+#   add_side_column X Y              gives the paragraph whose text lies at X Y a side column (its text's menu)
+#   first_paragraph_title_place, first_text_place, first_note_text_place, page_title_place
+#                                    places on a new document's page (see open_first_paragraph)
 #   write_png FILE WIDTH HEIGHT R G B  a PNG of one colour, written without any image library
 #   start_helper LOG PROGRAM [arg...] starts another program beside the test (a clipboard owner, a drag
 #                                    source), its output in LOG; stop_helper ends it, and so does the test's end
@@ -73,6 +78,26 @@ open_first_paragraph() {
   done
   xdotool mousemove --window "$1" 242 118 click 1
   sleep 1
+}
+
+# The document window fills the 1000 x 800 points at the top left of the screen and its page area starts
+# right of the side pane (200 points). On a new document's page: the first paragraph's title line at 118,
+# its text one line below, its side note right of the text; the page's title field above them, where a
+# click takes the focus (and its caret) out of the paragraph.
+first_paragraph_title_place=(280 118)
+first_text_place=(300 144)
+first_note_text_place=(800 144)
+page_title_place=(300 84)
+
+click_at() {
+  xdotool mousemove "$1" "$2" click "${3:-1}"
+  sleep 0.6
+}
+
+# "Show Side Column" is the first item of the menu a paragraph's text opens on a right click.
+add_side_column() {
+  click_at "$1" "$2" 3
+  click_at $(($1 + 30)) $(($2 + 12))
 }
 
 write_png() {
@@ -204,6 +229,11 @@ no_working_copies_left() {
 
 store_query() {
   sqlite3 -readonly -batch -noheader "$store" "$1"
+}
+
+rows_holding() {
+  sqlite3 -readonly -batch -noheader "${3:-$store}" \
+    "select count(*) from $1 where instr(text, cast('$2' as blob)) > 0"
 }
 
 shown_object() {

@@ -17,19 +17,13 @@ store_query() {
   sqlite3 -readonly -batch -noheader "$store" "$1"
 }
 
-click_at() {
-  xdotool mousemove "$1" "$2" click "${3:-1}"
-  sleep 0.6
-}
-
 failure_details() {
   echo "Cells in the store:"
   store_query "select value from TableCell where value <> ''" 2>/dev/null || true
 }
 
-# The page's first paragraph: its open arrow and its text (see real_window_page_test.sh).
+# The page's first paragraph's open arrow; its text lies at the harness's first_text_place.
 first_arrow=(242 118)
-first_text_place=(300 144)
 # The left edge of the new table's grid at the middle of its header line; the table lands below the
 # paragraph's first line of text.
 table_origin=(325 201)
