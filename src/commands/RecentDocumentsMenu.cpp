@@ -2,14 +2,28 @@
 
 #include "commands/NewItemCommands.h"
 
+#include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QHash>
 
 namespace qw {
 
 namespace {
 
 const char *const kDocumentPathProperty = "recentDocumentPath";
+
+// The folder as a file manager shows it: the home folder as "~".
+QString displayedFolder(const QString &packagePath)
+{
+    const QString folder = QFileInfo(packagePath).absolutePath();
+    const QString home = QDir::homePath();
+    if (folder == home)
+        return QStringLiteral("~");
+    if (folder.startsWith(home + QLatin1Char('/')))
+        return QStringLiteral("~") + folder.mid(home.size());
+    return QDir::toNativeSeparators(folder);
+}
 
 } // namespace
 
@@ -30,9 +44,11 @@ void RecentDocumentsMenu::rebuild()
     clear();
     if (commands_) {
         const QFileIconProvider icons;
-        for (const QString &path : commands_->recentDocuments()) {
-            const QFileInfo info(path);
-            QAction *item = addAction(icons.icon(info), info.fileName());
+        const QStringList paths = commands_->recentDocuments();
+        const QStringList titles = itemTitles(paths);
+        for (qsizetype index = 0; index < paths.size(); ++index) {
+            const QString &path = paths[index];
+            QAction *item = addAction(icons.icon(QFileInfo(path)), titles[index]);
             item->setToolTip(path);
             item->setProperty(kDocumentPathProperty, path);
             connect(item, &QAction::triggered, this, [commands = commands_, path] {
@@ -44,6 +60,20 @@ void RecentDocumentsMenu::rebuild()
     addSeparator();
     if (clearMenu_)
         addAction(clearMenu_);
+}
+
+QStringList RecentDocumentsMenu::itemTitles(const QStringList &paths)
+{
+    QHash<QString, int> nameCounts;
+    for (const QString &path : paths)
+        ++nameCounts[QFileInfo(path).fileName()];
+    QStringList titles;
+    titles.reserve(paths.size());
+    for (const QString &path : paths) {
+        const QString name = QFileInfo(path).fileName();
+        titles.append(nameCounts.value(name) > 1 ? name + QStringLiteral(" \u2014 ") + displayedFolder(path) : name);
+    }
+    return titles;
 }
 
 QList<QAction *> RecentDocumentsMenu::documentActions() const

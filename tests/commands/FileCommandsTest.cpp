@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace qw;
 using commandtest::text;
@@ -372,14 +373,28 @@ TEST_F(FileCommandsTest, RecentDocumentsAppearAfterLaunchingAndClearMenuEmptiesT
     launch();
     recent->rebuild();
     ASSERT_EQ(recent->documentActions().size(), 2);
-    EXPECT_EQ(recent->documentActions()[0]->text(), QStringLiteral("Same.qwr"));
+    // The two documents share a name, so each item names its folder too.
+    EXPECT_EQ(recent->documentActions()[0]->text(),
+              QStringLiteral("Same.qwr \u2014 ") + QFileInfo(place(QStringLiteral("Other/Same.qwr"))).absolutePath());
     EXPECT_EQ(recent->documentActions()[0]->toolTip(), place(QStringLiteral("Other/Same.qwr")));
+    EXPECT_EQ(recent->documentActions()[1]->text(), QStringLiteral("Same.qwr \u2014 ") + QFileInfo(first).absolutePath());
     EXPECT_EQ(recent->documentActions()[1]->toolTip(), first);
 
     EXPECT_TRUE(trigger(commandIds::clearRecentDocuments));
     recent->rebuild();
     EXPECT_TRUE(recent->documentActions().isEmpty());
     EXPECT_EQ(recent->actions().size(), 2);
+}
+
+TEST(RecentDocumentTitles, NameTheFolderOnlyWhereTwoDocumentsShareAName)
+{
+    const QString home = QDir::homePath();
+    const QStringList paths{home + QStringLiteral("/Biology.qwr"), home + QStringLiteral("/Courses/Biology.qwr"),
+                            QStringLiteral("/srv/notes/Biology.qwr"), home + QStringLiteral("/Chemistry.qwr")};
+    EXPECT_EQ(RecentDocumentsMenu::itemTitles(paths),
+              (QStringList{QStringLiteral("Biology.qwr \u2014 ~"), QStringLiteral("Biology.qwr \u2014 ~/Courses"),
+                           QStringLiteral("Biology.qwr \u2014 /srv/notes"), QStringLiteral("Chemistry.qwr")}));
+    EXPECT_EQ(RecentDocumentsMenu::itemTitles({}), QStringList());
 }
 
 TEST_F(FileCommandsTest, RichTextExportRunsTheInstalledHandlerForTheFrontmostDocument)
