@@ -10,8 +10,16 @@ source "$(dirname "${BASH_SOURCE[0]}")/real_window_support.sh"
 require_tools xprop sqlite3
 begin_real_window_test "$@"
 
-# The document window, whose icon text names the page it shows.
-document_window="^Biology\$"
+# The document window, whose icon text names the page it shows (its title gains "*" once edited).
+document_window="^Biology\\*?\$"
+
+# A popup menu of the program is on the screen (the window list names it after the program, at its own size).
+menu_is_open() {
+  xwininfo -root -tree | grep '"Quirewright": ("quirewright"' | grep -vq '1000x800'
+}
+not() {
+  ! "$@"
+}
 
 store="$documents/Biology.qwr/contents.qwrsq"
 
@@ -64,6 +72,19 @@ expect_shown "Chapter 1 - Title"
 xdotool key ctrl+Next
 expect_shown "Page 1 - Title"
 screenshot 02-page
+
+echo "== The page shortcuts work with the caret in a paragraph's text"
+click_at "${page_title_place[@]}"
+xdotool key alt+d
+wait_until "the Document menu did not open" menu_is_open
+xdotool key Down Down Return   # Document > New Page adds a page after the focused one
+wait_until "the Document menu did not close" not menu_is_open
+click_at "${first_paragraph_arrow_place[@]}"
+click_at "${first_text_place[@]}"
+xdotool key ctrl+Next
+expect_shown "Page 2 - Title"
+xdotool key alt+Left
+expect_shown "Page 1 - Title"
 xdotool key ctrl+Prior
 expect_shown "Chapter 1 - Title"
 
@@ -87,8 +108,8 @@ echo "== Quitting keeps the page shown and writes the package"
 quit_program
 no_working_copies_left || fail "a working copy was left behind after quitting"
 is_sqlite_store "$store" || fail "the package lost its store"
-[ "$(store_query 'select count(*) from Section') $(store_query 'select count(*) from Chapter') $(store_query 'select count(*) from Page')" = "1 1 1" ] ||
-  fail "the store does not hold the one section, chapter and page of a new document"
+[ "$(store_query 'select count(*) from Section') $(store_query 'select count(*) from Chapter') $(store_query 'select count(*) from Page')" = "1 1 2" ] ||
+  fail "the store does not hold the one section and chapter and the two pages of the document"
 chapter_uuid=$(store_query "select upper(hex(uuid)) from Chapter")
 [ "$(stored_initial_uuid) $(stored_initial_type)" = "$chapter_uuid 2" ] ||
   fail "the store names $(stored_initial_uuid) (kind $(stored_initial_type)) as shown last, not the chapter $chapter_uuid"

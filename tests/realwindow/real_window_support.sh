@@ -85,6 +85,7 @@ open_first_paragraph() {
 # its text one line below, its side note right of the text; the page's title field above them, where a
 # click takes the focus (and its caret) out of the paragraph.
 first_paragraph_title_place=(280 118)
+first_paragraph_arrow_place=(242 118)
 first_text_place=(300 144)
 first_note_text_place=(800 144)
 page_title_place=(300 84)
