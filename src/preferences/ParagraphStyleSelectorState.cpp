@@ -73,7 +73,9 @@ ParagraphStyleSelectorState::ParagraphStyleSelectorState(ApplicationDefaults *ap
     values_.textAlignment = alignmentOf(style);
     values_.paragraphItemCountPerChapter = user.boolForKey(DefaultsKey::paragraphItemCountPerChapter);
     values_.textLines = user.boolForKey(DefaultsKey::textLines);
-    values_.textLineColor = textLineColorFromRawValue(user.integerForKey(DefaultsKey::textLineColor));
+    const qint64 rawColor = user.integerForKey(DefaultsKey::textLineColor);
+    values_.textLineColor = textLineColorFromRawValue(rawColor);
+    storedColorUnusable_ = qint64(values_.textLineColor) != rawColor;
     values_.customTextLineColorLight = applicationDefaults_.textLineColorLight();
     values_.customTextLineColorDark = applicationDefaults_.textLineColorDark();
     storedValues_ = values_;
@@ -147,10 +149,23 @@ ParagraphStyleChoice ParagraphStyleSelectorState::documentValues(OwningDocument 
     return loaded;
 }
 
+bool ParagraphStyleSelectorState::isUnusableStoredColor(OwningDocument &document)
+{
+    const DocumentDefaults *settings = document.documentDefaults();
+    const DocumentProperties *row = settings ? settings->documentProperties() : nullptr;
+    const QVariant colorValue = row ? row->value(textLineColorValueKey) : QVariant();
+    if (colorValue.isNull())
+        return false;
+    bool isNumber = false;
+    const qint64 rawColor = colorValue.toLongLong(&isNumber);
+    return !isNumber || qint64(textLineColorFromRawValue(rawColor)) != rawColor;
+}
+
 void ParagraphStyleSelectorState::loadFromDocument(OwningDocument &document)
 {
     const ParagraphStyleChoice loaded = documentValues(document);
     storedValues_ = loaded;
+    storedColorUnusable_ = isUnusableStoredColor(document);
     if (values_ != loaded) {
         values_ = loaded;
         emit changed();
@@ -186,7 +201,7 @@ void ParagraphStyleSelectorState::takeDocumentChanges()
 void ParagraphStyleSelectorState::saveToDocument()
 {
     DocumentDefaults *settings = document_ ? document_->documentDefaults() : nullptr;
-    if (!settings || values_ == storedValues_)
+    if (!settings || (values_ == storedValues_ && !storedColorUnusable_))
         return;
     runAsDocumentUndoStep(*document_, QStringLiteral("Change Paragraph Style"), [this, settings] {
         const ParagraphStyleChoice &stored = storedValues_;
@@ -196,7 +211,7 @@ void ParagraphStyleSelectorState::saveToDocument()
             settings->setParagraphItemCountPerChapter(values_.paragraphItemCountPerChapter);
         if (values_.textLines != stored.textLines)
             settings->setTextLines(values_.textLines);
-        if (values_.textLineColor != stored.textLineColor) {
+        if (values_.textLineColor != stored.textLineColor || storedColorUnusable_) {
             if (DocumentProperties *row = settings->documentProperties())
                 row->setValue(textLineColorValueKey, qint64(values_.textLineColor));
         }
@@ -206,6 +221,7 @@ void ParagraphStyleSelectorState::saveToDocument()
             settings->setTextLineColorDark(values_.customTextLineColorDark);
     });
     storedValues_ = values_;
+    storedColorUnusable_ = false;
 }
 
 void ParagraphStyleSelectorState::saveToUserDefaults()
@@ -221,13 +237,14 @@ void ParagraphStyleSelectorState::saveToUserDefaults()
         user.setValue(DefaultsKey::paragraphItemCountPerChapter, values_.paragraphItemCountPerChapter);
     if (values_.textLines != stored.textLines)
         user.setValue(DefaultsKey::textLines, values_.textLines);
-    if (values_.textLineColor != stored.textLineColor)
+    if (values_.textLineColor != stored.textLineColor || storedColorUnusable_)
         user.setValue(DefaultsKey::textLineColor, int(values_.textLineColor));
     if (values_.customTextLineColorLight != stored.customTextLineColorLight)
         user.setValue(DefaultsKey::textLineColorLight, archivedStyleColor(values_.customTextLineColorLight));
     if (values_.customTextLineColorDark != stored.customTextLineColorDark)
         user.setValue(DefaultsKey::textLineColorDark, archivedStyleColor(values_.customTextLineColorDark));
     storedValues_ = values_;
+    storedColorUnusable_ = false;
 }
 
 void ParagraphStyleSelectorState::applyToAllPages()

@@ -40,7 +40,8 @@ struct ParagraphStyleChoice
 // Saving writes only the values that differ from the ones last loaded or saved: looking at the tab
 // changes nothing, and the stored paragraph style is rebuilt (from the default style with the chosen
 // spacing and alignment) only when spacing or alignment changed. Stored values are validated: a colour
-// choice outside 0 to 3 reads as red, a line spacing outside 0 to 30 (or not a number) is clamped.
+// choice outside 0 to 3 reads as red and is written back as red with the next save, a line spacing
+// outside 0 to 30 (or not a number) is clamped.
 class ParagraphStyleSelectorState : public PreferenceTabState
 {
     Q_OBJECT
@@ -53,7 +54,6 @@ public:
     static ParagraphStyleChoice factoryValues() { return {}; }
     // The colour choice for a stored raw value; red for anything but 0 to 3.
     static TextLineColor textLineColorFromRawValue(qint64 value);
-
 
     const ParagraphStyleChoice &values() const { return values_; }
     void setLineSpacing(double spacing);
@@ -89,8 +89,14 @@ private:
     // What the document's settings hold, as the pane shows it.
     ParagraphStyleChoice documentValues(OwningDocument &document) const;
 
+    // The document's stored colour choice, read from its settings row: whether it is a value the pane
+    // cannot show, which the next save replaces with the choice shown.
+    static bool isUnusableStoredColor(OwningDocument &document);
+
     ParagraphStyleChoice values_;
     ParagraphStyleChoice storedValues_;
+    // The colour choice last loaded was outside 0 to 3, so the store does not hold what the pane shows.
+    bool storedColorUnusable_ = false;
 };
 
 } // namespace qw

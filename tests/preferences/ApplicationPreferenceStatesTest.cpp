@@ -141,7 +141,11 @@ TEST_F(ParagraphStateTest, storedValuesAreValidated)
     for (const Case &c : {Case{7, TextLineColor::red}, Case{-1, TextLineColor::red}, Case{2, TextLineColor::black},
                           Case{3, TextLineColor::custom}}) {
         user().setValue(DefaultsKey::textLineColor, c.storedColor);
-        EXPECT_EQ(ParagraphStyleSelectorState(defaults.get()).values().textLineColor, c.expected) << c.storedColor;
+        ParagraphStyleSelectorState state(defaults.get());
+        EXPECT_EQ(state.values().textLineColor, c.expected) << c.storedColor;
+        // A value the pane cannot show is replaced by the choice shown at the next save, changed or not.
+        state.save();
+        EXPECT_EQ(user().integerForKey(DefaultsKey::textLineColor), qint64(c.expected)) << c.storedColor;
     }
 
     for (const TextAlignment alignment : {TextAlignment::justified, TextAlignment::natural, TextAlignment::left}) {

@@ -194,6 +194,19 @@ TEST_F(DocumentPreferencesTest, paragraphSettingsLoadValidatedAndSaveIntoTheDocu
     EXPECT_FALSE(applicationDefaults->userDefaults().boolForKey(DefaultsKey::paragraphItemCountPerChapter));
 }
 
+TEST_F(DocumentPreferencesTest, anUnusableStoredLineColorIsWrittenBackAsRedWithoutAChange)
+{
+    for (const QVariant &stored : {QVariant(7), QVariant(-1), QVariant(QStringLiteral("crimson"))}) {
+        row().setValue(QStringLiteral("textLineColorValue"), stored);
+        ParagraphStyleSelectorState state(applicationDefaults.get());
+        state.setDocument(document.get());
+        state.loadFromDocument(*document);
+        EXPECT_EQ(state.values().textLineColor, TextLineColor::red);
+        state.save();
+        EXPECT_EQ(row().value(QStringLiteral("textLineColorValue")), QVariant(qint64(0))) << stored.toString().toStdString();
+    }
+}
+
 TEST_F(DocumentPreferencesTest, savingAnnouncesOnlyTheFlagsThatChanged)
 {
     ParagraphStyleSelectorState state(applicationDefaults.get());
