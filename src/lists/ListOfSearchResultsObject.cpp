@@ -2,9 +2,11 @@
 
 #include "lists/DocumentSearch.h"
 #include "lists/ListPageWalk.h"
+#include "model/Chapter.h"
 #include "model/OwningDocument.h"
 #include "model/Page.h"
 #include "model/PageController.h"
+#include "model/Section.h"
 #include "platform/MainQueue.h"
 
 #include <limits>
@@ -79,9 +81,11 @@ void ListOfSearchResultsObject::endSearch()
     emit searchingChanged();
 }
 
-Displayable *ListOfSearchResultsObject::lastContentDisplayable() const
+Page *ListOfSearchResultsObject::lastPage() const
 {
-    return listpagewalk::lastContentDisplayable(document_);
+    const QList<Section *> sections = document_ ? document_->sortedSections() : QList<Section *>();
+    Chapter *chapter = sections.isEmpty() ? nullptr : sections.constLast()->lastChapter();
+    return chapter ? chapter->lastPage() : nullptr;
 }
 
 QMetaObject::Connection ListOfSearchResultsObject::onObjectWillChange(const QObject *context,
@@ -94,7 +98,7 @@ Displayable *ListOfSearchResultsObject::previousDisplayable(PageController *page
 {
     if (Displayable *list = listpagewalk::previousListWithEntries(pageController, DynamicPageType::listOfSearchResults))
         return list;
-    return lastContentDisplayable();
+    return lastPage();
 }
 
 qint64 ListOfSearchResultsObject::pageNumber() const

@@ -58,9 +58,10 @@ public:
 
     qint64 numberOfEntries() const override { return searchResults_.size(); }
 
-    // What the page follows when no list page precedes it: the last page, else the last chapter or section,
-    // else the table of contents.
-    Displayable *lastContentDisplayable() const;
+    // What the page follows when no list page precedes it: the last page of the last chapter of the last
+    // section; none when that chapter, section or page is missing (unlike the item lists, the search page
+    // does not follow a chapter, a section or the table of contents).
+    Page *lastPage() const;
 
     QMetaObject::Connection onObjectWillChange(const QObject *context, std::function<void()> receiver) override;
     Displayable *nextDisplayable(PageController *) override { return nullptr; }

@@ -106,6 +106,7 @@ TEST_F(ListPagesTest, WhatPrecedesTheListPagesWithoutPagesChaptersOrSections)
     auto *lists = page(DynamicPageType::listOfTables);
     auto *tableList = tables();
     ASSERT_EQ(tableList->lastContentDisplayable(), p2);
+    EXPECT_EQ(searchResults()->lastPage(), p2);
 
     context->deleteObject(p1).ok();
     context->deleteObject(p2).ok();
@@ -113,7 +114,10 @@ TEST_F(ListPagesTest, WhatPrecedesTheListPagesWithoutPagesChaptersOrSections)
     EXPECT_EQ(anchors()->previousDisplayable(pageController.get()), chapter)
         << "The anchors fall back like the other lists, never to page 1 by accident.";
     EXPECT_EQ(anchors()->pageNumber(), chapter->pageNumber() + 1);
-    EXPECT_EQ(searchResults()->lastContentDisplayable(), chapter);
+    // The search page follows only a page: with none in the last chapter it is page 1.
+    EXPECT_EQ(searchResults()->lastPage(), nullptr);
+    EXPECT_EQ(searchResults()->previousDisplayable(pageController.get()), nullptr);
+    EXPECT_EQ(searchResults()->pageNumber(), 1);
 
     context->deleteObject(chapter).ok();
     EXPECT_EQ(tableList->lastContentDisplayable(), section);
