@@ -226,23 +226,30 @@ void ContentViewState::loadWindowViewsStates()
     std::optional<QHash<QUuid, QByteArray>> records = viewstatejson::decodeRecordMapDocument(stored);
     if (!records)
         return;
-    // Records of objects deleted since are dropped once per opening, so they do not pile up.
-    records->removeIf([this, context](const auto &record) { return !namesShownObject(*context, record.key()); });
+    // Records of objects deleted since are dropped once per opening, so they do not pile up; a table of
+    // contents' record written by an earlier version is dropped too.
+    const QUuid contentsKey = dynamicPageID(DynamicPageType::tableOfContent).id();
+    records->removeIf([this, context, contentsKey](const auto &record) {
+        return record.key() == contentsKey || !namesShownObject(*context, record.key());
+    });
     windowViewsStates_ = std::move(*records);
 }
 
 // The records go with the document (the views' open levels come back on the next opening), written only
-// when they changed, and never beyond the size a reader accepts.
+// when they changed, and never beyond the size a reader accepts. The table of contents' open levels are
+// the exception: they last as long as the window, and a reopened document shows its contents closed.
 void ContentViewState::storeWindowViewsStates(ObjectContext &context)
 {
     PersistentStore *store = context.store();
     if (!store)
         return;
-    const QByteArray encoded = viewstatejson::encodeRecordMapDocument(windowViewsStates_);
+    QHash<QUuid, QByteArray> kept = windowViewsStates_;
+    kept.remove(dynamicPageID(DynamicPageType::tableOfContent).id());
+    const QByteArray encoded = viewstatejson::encodeRecordMapDocument(kept);
     if (encoded.size() > viewstatejson::maximumRecordBytes)
         return;
     const QByteArray stored = store->metadataValue(windowViewsStatesKey);
-    if (stored == encoded || (stored.isEmpty() && windowViewsStates_.isEmpty()))
+    if (stored == encoded || (stored.isEmpty() && kept.isEmpty()))
         return;
     store->setMetadata(windowViewsStatesKey, encoded);
 }

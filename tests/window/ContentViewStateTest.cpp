@@ -82,7 +82,8 @@ TEST_F(ContentViewStateTest, ViewStateIsNoEditAndComesBackAfterReopening)
 
 // The open levels of the section and chapter views come back on the next opening; keeping them is no
 // edit either.
-TEST_F(ContentViewStateTest, OpenLevelsComeBackAfterReopening)
+// The table of contents' open levels last only as long as the window: reopened, it shows every level closed.
+TEST_F(ContentViewStateTest, OpenLevelsComeBackAfterReopeningExceptTheTableOfContents)
 {
     std::unique_ptr<ContentViewState> state = connectState();
     ASSERT_TRUE(delegate.saveDocument(document));
@@ -93,6 +94,7 @@ TEST_F(ContentViewStateTest, OpenLevelsComeBackAfterReopening)
         shown.setSection(section());
         shown.setChapterDisplayStatus(true, chapter());
         state->windowViewsStates().insert(QUuid::createUuid(), "{}"); // of an object deleted since
+        state->windowViewsStates().insert(dynamicPageID(DynamicPageType::tableOfContent).id(), "{}");
         document->pageController()->navigate(chapter()->id()); // the save after a page turn stores it
         test::drainMainQueue();
     }
