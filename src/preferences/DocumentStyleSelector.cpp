@@ -1,9 +1,9 @@
 #include "preferences/DocumentStyleSelector.h"
 
-#include "model/settings/PaperTextures.h"
 #include "preferences/ColorWell.h"
 #include "preferences/DocumentStyleSelectorState.h"
 #include "preferences/PreferenceViewState.h"
+#include "window/DocumentBackground.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -19,10 +19,11 @@ namespace {
 
 constexpr int thumbnailSize = 70;
 
-// A texture's thumbnail: the tile stretched into the square, with a thin gray border inside its edge.
+// A texture's thumbnail: the tile the window paints with, stretched into the square, with a thin gray
+// border inside its edge.
 QPixmap textureThumbnail(const QString &name)
 {
-    QPixmap thumbnail = QPixmap::fromImage(PaperTextures::image(name).scaled(thumbnailSize, thumbnailSize));
+    QPixmap thumbnail = DocumentBackground::texture(name).scaled(thumbnailSize, thumbnailSize);
     QPainter painter(&thumbnail);
     painter.setPen(QColor::fromRgbF(0.6f, 0.6f, 0.6f));
     painter.drawRect(QRect(0, 0, thumbnailSize - 1, thumbnailSize - 1));

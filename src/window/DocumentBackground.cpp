@@ -11,11 +11,7 @@
 
 namespace qw {
 
-namespace {
-
-// A texture of the program's resources by its settings name; a null pixmap for any other name, so a
-// document cannot make the program read a file of its choosing.
-QPixmap texture(const QString &name)
+QPixmap DocumentBackground::texture(const QString &name)
 {
     if (!DocumentBackground::textureNames().contains(name))
         return {};
@@ -27,8 +23,6 @@ QPixmap texture(const QString &name)
     }
     return pixmap;
 }
-
-} // namespace
 
 QStringList DocumentBackground::textureNames()
 {

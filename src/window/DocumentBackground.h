@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QBrush>
+#include <QPixmap>
 #include <QString>
 
 class QPainter;
@@ -19,6 +20,9 @@ class DocumentBackground
 public:
     // The names the document settings use for the bundled textures.
     static QStringList textureNames();
+    // A bundled texture's tile by its settings name; a null pixmap for any other name, so a document
+    // cannot make the program read a file of its choosing.
+    static QPixmap texture(const QString &name);
 
     static QBrush brush(const ContentViewState *state);
     // Fills `area` (in the coordinates of `painter`) with the background as the window shows it at

@@ -12,8 +12,10 @@
 #include "preferences/ParagraphStyleSelectorState.h"
 #include "preferences/PreferenceView.h"
 #include "preferences/PreferenceViewState.h"
+#include "window/DocumentBackground.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontDialog>
 #include <QFontInfo>
@@ -268,6 +270,26 @@ TEST_F(PreferenceWindowTest, leavingATabSavesItsPaneAndLookingWritesNothing)
     view.selectTab(PreferenceTab::miscellaneous);
     EXPECT_EQ(userDefaults.stringForKey(DefaultsKey::backgroundImageName), QStringLiteral("paper2"));
     EXPECT_FALSE(userDefaults.boolForKey(DefaultsKey::backgroundStandard));
+}
+
+// Each texture's thumbnail shows the image the window tiles with that choice.
+TEST_F(PreferenceWindowTest, textureThumbnailsShowTheTilesTheWindowPaints)
+{
+    PreferenceView view;
+    view.selectTab(PreferenceTab::document);
+    for (const QString &name : DocumentBackground::textureNames()) {
+        const QLabel *thumbnail = nullptr;
+        for (const QCheckBox *box : view.findChildren<QCheckBox *>()) {
+            if (box->accessibleName() == name)
+                thumbnail = box->parentWidget()->findChild<QLabel *>();
+        }
+        ASSERT_NE(thumbnail, nullptr) << name.toStdString();
+        const QImage shown = thumbnail->pixmap().toImage();
+        const QImage tile = DocumentBackground::texture(name).scaled(shown.size()).toImage();
+        ASSERT_FALSE(tile.isNull()) << name.toStdString();
+        const QPoint middle(shown.width() / 2, shown.height() / 2);
+        EXPECT_EQ(shown.pixelColor(middle), tile.pixelColor(middle)) << name.toStdString();
+    }
 }
 
 TEST_F(PreferenceWindowTest, closingADocumentSavesItsOpenPreferencesIntoItFirst)
