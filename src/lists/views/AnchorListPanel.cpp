@@ -143,8 +143,12 @@ void AnchorListPanel::placeRows()
         if (row == rows_.end())
             row = rows_.insert(anchor, makeRow(anchor));
         const QList<QWidget *> cells = row->cells();
-        for (int column = 0; column < cells.size(); ++column)
+        for (int column = 0; column < cells.size(); ++column) {
             gridLayout_->addWidget(cells[column], index, column, Qt::AlignLeft | Qt::AlignTop);
+            // A cell made while the panel is shown would show only after the event loop turns, and the
+            // layout leaves hidden widgets out of the grid's height measured below.
+            cells[column]->show();
+        }
     }
     outlineTarget();
     fitGridArea();

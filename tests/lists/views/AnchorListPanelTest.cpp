@@ -197,6 +197,21 @@ TEST_F(AnchorListPanelTest, PlaceTextStopsAtTheFirstMissingLink)
     EXPECT_TRUE(AnchorListPanelState::placeText(*anchor).isEmpty());
 }
 
+// A row that comes while the panel is shown (a new anchor, or one brought back by Undo) makes the grid
+// as tall as a panel opened with it already there.
+TEST_F(AnchorListPanelTest, TheGridGrowsWithARowAddedWhileShown)
+{
+    for (const QString &name : {QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")})
+        addAnchor(name);
+    auto panel = openPanel();
+    const int threeRows = panel->gridAreaHeight();
+    addAnchor(QStringLiteral("delta"));
+    ASSERT_EQ(panel->state().anchors().size(), 4);
+    auto fresh = openPanel();
+    EXPECT_GT(fresh->gridAreaHeight(), threeRows);
+    EXPECT_EQ(panel->gridAreaHeight(), fresh->gridAreaHeight());
+}
+
 TEST_F(AnchorListPanelTest, ManyAnchorsScrollInsideAFixedHeight)
 {
     for (int index = 0; index < 40; ++index)
