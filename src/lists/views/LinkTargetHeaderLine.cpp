@@ -1,5 +1,6 @@
 #include "lists/views/LinkTargetHeaderLine.h"
 
+#include "lists/views/FittedExcerpt.h"
 #include "model/Chapter.h"
 #include "model/Page.h"
 #include "model/Paragraph.h"
@@ -168,7 +169,7 @@ void LinkTargetHeaderLine::refresh(double scaleFactor)
     const QFontMetricsF nameMetrics(nameFont);
     name_->setFixedWidth(qCeil(nameMetrics.horizontalAdvance(name_->text().isEmpty() ? name_->placeholderText() : name_->text())) + 8);
     excerpt_->setFont(excerptFont);
-    excerpt_->setText(linkTarget_->textExcerpt());
+    excerpt_->setText(fittedExcerpt(linkTarget_->textExcerpt(), QFontMetricsF(excerptFont), excerptMaximumWidth));
     leader_->setDescent(QFontMetricsF(lineFont).descent());
     pageNumber_->setTextFont(lineFont);
     pageNumber_->setText(QString::number(place.page ? place.page->pageNumber() : 0));
