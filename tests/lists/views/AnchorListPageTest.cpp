@@ -136,7 +136,8 @@ TEST_F(AnchorListPageTest, PrintedListHasEveryLineAndNoSelection)
     EXPECT_FALSE(printed.lines()[0]->isFramed());
     EXPECT_TRUE(printed.lines()[0]->nameField()->isReadOnly());
     EXPECT_EQ(printed.lines()[1]->locationText(), QStringLiteral("1.1.2")) << "The printed copy numbers its anchors too.";
-    EXPECT_EQ(printed.lineBreakAtOrAbove(height), printed.lines()[1]->geometry().bottom() + 1);
+    EXPECT_EQ(printed.lineRectAt(printed.lines()[1]->geometry().center().y()), QRectF(printed.lines()[1]->geometry()));
+    EXPECT_TRUE(printed.lineRectAt(height).isNull());
 }
 
 } // namespace
