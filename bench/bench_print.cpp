@@ -19,6 +19,7 @@
 
 #include "lists/DocumentExportText.h"
 #include "lists/views/ListViews.h"
+#include "media/MediaViews.h"
 #include "print/DocumentPdfOutput.h"
 #include "print/PrintPageSetup.h"
 #include "print/PrintQueue.h"
@@ -92,6 +93,7 @@ void registerPrintedViews()
 {
     registerPageViews();
     registerListViews();
+    registerMediaViews();
     registerTOCViews();
     registerTableViews();
     registerStructureOutlineViews();
