@@ -1,45 +1,61 @@
-// PDF output of a generated document of 200 pages beside the rich-text export of the same document:
-// 2 sections x 10 chapters x 10 pages, each page 5 paragraphs of about 600 characters of English-like
-// words; 20 figures (small PNGs) and 10 tables of 10 x 10 cells in the paragraphs, so the table of
-// contents and the lists of figures and tables print too.
+// PDF output of a generated document of 200 pages: 2 sections x 10 chapters x 10 pages, each page 5
+// paragraphs of about 600 characters of English-like words; 20 figures (small PNGs) and 10 tables of
+// 10 x 10 cells in the paragraphs, so the table of contents and the lists of figures and tables print too.
 //
 // Each round runs in a fresh process that opens the document and reports the work's seconds and its
 // peak resident size; the PDF is made the way "Print Document to PDF..." makes it (the application's
 // printed views, save, read-only copy, one run with the application's settle timings and its progress
 // window), the rich text as "As Rich Text..." writes it.
 //
-// Targets: BM_PrintDocumentPdf/200 within 2x BM_ExportRichText/200; its counter peak_rss_mb under 400.
+// BM_PrintFloor/200 is the floor under BM_PrintDocumentPdf/200: the same text (the titles of sections,
+// chapters and pages, each starting a new PDF page, and every paragraph's title and text) in the same
+// fonts, page size and margins, in one plain QTextDocument printed through QPdfWriter by
+// QTextDocument::print, nothing of ours in the measured part. Both report the PDF's `pages`.
 //
-// BM_PdfEngineFloor/200 measures what Qt's PDF engine alone costs for text of that size: as many pages
-// as the document prints, each with about as many characters, laid out before the clock starts and
-// then painted into a QPdfWriter. The engine writes every glyph with a positioning operator of its own
-// and compresses each page, neither of which QPdfWriter lets us change; this is the floor under
-// BM_PrintDocumentPdf, whatever the printed views do.
+// Targets: BM_PrintDocumentPdf/200 within 1.3x BM_PrintFloor/200, their pages within 10%; its counter
+// peak_rss_mb under 400.
 
 #include "GeneratedDocument.h"
 
 #include "lists/DocumentExportText.h"
 #include "lists/views/ListViews.h"
+#include "media/MediaViews.h"
 #include "print/DocumentPdfOutput.h"
 #include "print/PrintPageSetup.h"
 #include "print/PrintQueue.h"
-#include "print/PrintedTextView.h"
+#include "items/TextHolder.h"
+#include "model/Chapter.h"
+#include "model/DataTable.h"
+#include "model/DataTableRow.h"
+#include "model/Page.h"
+#include "model/Paragraph.h"
+#include "model/Section.h"
+#include "model/TableCell.h"
+#include "model/TableHeaderCell.h"
+#include "model/settings/DocumentDefaults.h"
 #include "platform/text/AttributedString.h"
+#include "structure/PageTitleField.h"
 #include "structure/PageViewRegistration.h"
+#include "structure/ParagraphTitleField.h"
 #include "structure/StructureOutlineViews.h"
 #include "tables/TableViews.h"
 #include "toc/views/TOCViews.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QPainter>
+#include <QPdfDocument>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QUrl>
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <vector>
 
 using namespace qw;
 
@@ -47,11 +63,9 @@ namespace {
 
 const char *const kPrintOption = "--print-document";
 const char *const kExportOption = "--export-document";
+const char *const kFloorOption = "--print-floor";
 
 constexpr int kPages = 200;
-// What BM_PrintDocumentPdf/200 writes: its PDF pages and the characters of text they hold.
-constexpr int kPrintedPdfPages = 292;
-constexpr int kPrintedCharacters = 742000;
 
 // The pristine package, written on first use.
 QString fixturePackage()
@@ -79,6 +93,7 @@ void registerPrintedViews()
 {
     registerPageViews();
     registerListViews();
+    registerMediaViews();
     registerTOCViews();
     registerTableViews();
     registerStructureOutlineViews();
@@ -89,7 +104,10 @@ void printToPdf(QuirewrightDocument &document, const QString &destination)
 {
     QString written;
     DocumentPdfOutput::Interaction interaction;
-    interaction.openInViewer = [&written](const QString &path) { written = path; };
+    interaction.openInViewer = [&written](const QString &path) {
+        written = path;
+        return true;
+    };
     interaction.showAlert = [](const Alert &alert, QWidget *) {
         qFatal("%s %s", qPrintable(alert.messageText), qPrintable(alert.informativeText));
     };
@@ -115,10 +133,19 @@ void runModeRounds(benchmark::State &state, const char *mode, const QString &des
     state.counters["output_kb"] = double(QFileInfo(outputFile).size()) / 1024.0;
 }
 
+// The size and the number of pages of a written PDF.
+void reportPdf(benchmark::State &state, const QString &pdfPath)
+{
+    state.counters["output_kb"] = double(QFileInfo(pdfPath).size()) / 1024.0;
+    QPdfDocument pdf;
+    state.counters["pages"] = pdf.load(pdfPath) == QPdfDocument::Error::None ? pdf.pageCount() : 0;
+}
+
 void BM_PrintDocumentPdf(benchmark::State &state)
 {
     const QString destination = inBenchmarkFolder(QStringLiteral("Course.pdf"));
-    runModeRounds(state, kPrintOption, destination, destination);
+    runChildRounds(state, {QString::fromLatin1(kPrintOption), fixturePackage(), destination});
+    reportPdf(state, destination);
 }
 BENCHMARK(BM_PrintDocumentPdf)->Arg(kPages)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -129,43 +156,212 @@ void BM_ExportRichText(benchmark::State &state)
 }
 BENCHMARK(BM_ExportRichText)->Arg(kPages)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void BM_PdfEngineFloor(benchmark::State &state)
+// The floor's content, page for page as the document prints: the table of contents (every title down to
+// the paragraphs'), then every section and chapter with the outline it lists and every page, each starting
+// a new PDF page with its header line and title in the page-title font; on a page each paragraph's title
+// in the paragraph title font, its text with its own fonts, indented as printed pages indent them, and its
+// items: a table's cells as a text table, any other item as a picture of the item's size; last the lists
+// of figures and tables with one line per item. Page size, margins and text width as printed. Built
+// before the clock starts.
+struct FloorDocument
 {
-    const int pdfPages = int(state.range(0)) * kPrintedPdfPages / kPages;
-    const int paragraphLength = kPrintedCharacters / kPrintedPdfPages / 5;
-    const PrintPageSetup setup;
-    const int width = setup.printableContentWidth();
-    std::mt19937 random(20261214);
-    std::vector<std::unique_ptr<PrintedTextView>> pages;
-    for (int page = 0; page < pdfPages; ++page) {
-        QStringList paragraphs;
-        for (int paragraph = 0; paragraph < 5; ++paragraph)
-            paragraphs.append(generatedWords(random, paragraphLength));
-        auto view = std::make_unique<PrintedTextView>(QString(), AttributedString(paragraphs.join(QLatin1Char('\n'))),
-                                                      1.0, width);
-        view->layoutForWidth(width);
-        pages.push_back(std::move(view));
+    std::unique_ptr<QTextDocument> text;
+    PrintPageSetup setup;
+};
+
+class FloorWriter
+{
+public:
+    FloorWriter(QTextDocument &text, const DocumentDefaults &defaults)
+        : cursor_(&text)
+        , indent_(std::max(0.0, defaults.paragraphIndent()))
+        , pageTitleFont_(PageTitleField::titleFont(defaults, 1.0))
+        , paragraphTitleFont_(ParagraphTitleField::titleFont(defaults, 1.0))
+    {
+        QImage blank(1, 1, QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        text.addResource(QTextDocument::ImageResource, itemPicture(), blank);
     }
-    qint64 bytes = 0;
-    for (auto _ : state) {
-        QByteArray pdf;
-        QBuffer output(&pdf);
-        output.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&output);
-        writer.setResolution(setup.resolution);
-        writer.setPageLayout(setup.pageLayout());
-        QPainter painter(&writer);
-        for (std::size_t page = 0; page < pages.size(); ++page) {
-            if (page > 0)
-                writer.newPage();
-            pages[page]->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+
+    QTextCursor &cursor() { return cursor_; }
+
+    void newPrintedPage(const QString &header, const QString &title)
+    {
+        block(header, QFont(), true, 0);
+        block(title, pageTitleFont_, false, 0, 20);
+    }
+    void line(const QString &text) { block(text, QFont(), false, indent_); }
+    void paragraphTitle(const QString &title) { block(title, paragraphTitleFont_, false, indent_); }
+
+    void paragraphText(const AttributedString &text)
+    {
+        QTextDocument paragraphText;
+        text.writeTo(paragraphText);
+        QTextBlockFormat indented;
+        indented.setLeftMargin(indent_);
+        QTextCursor whole(&paragraphText);
+        whole.select(QTextCursor::Document);
+        whole.mergeBlockFormat(indented);
+        cursor_.insertBlock();
+        cursor_.insertFragment(QTextDocumentFragment(&paragraphText));
+    }
+
+    void item(ParagraphItem &item)
+    {
+        if (auto *table = dynamic_cast<DataTable *>(&item)) {
+            const QList<TableHeaderCell *> headers = table->headerCells();
+            const QList<DataTableRow *> rows = table->rows();
+            if (headers.isEmpty())
+                return;
+            cursor_.insertBlock();
+            QTextTable *grid = cursor_.insertTable(int(rows.size()) + 1, int(headers.size()));
+            for (int column = 0; column < headers.size(); ++column)
+                grid->cellAt(0, column).firstCursorPosition().insertText(headers.at(column)->text());
+            for (int row = 0; row < rows.size(); ++row) {
+                const QList<TableCell *> cells = rows.at(row)->cells();
+                for (int column = 0; column < cells.size() && column < headers.size(); ++column)
+                    grid->cellAt(row + 1, column).firstCursorPosition().insertText(cells.at(column)->text());
+            }
+            cursor_.movePosition(QTextCursor::End);
+            return;
         }
-        painter.end();
-        bytes = pdf.size();
+        QTextImageFormat picture;
+        picture.setName(itemPicture().toString());
+        picture.setWidth(item.size().width());
+        picture.setHeight(item.size().height());
+        cursor_.insertBlock();
+        cursor_.insertImage(picture);
     }
-    state.counters["output_kb"] = double(bytes) / 1024.0;
+
+private:
+    static QUrl itemPicture() { return QUrl(QStringLiteral("floor://item")); }
+
+    void block(const QString &text, const QFont &font, bool startsNewPage, double indent, double gapBelow = 6)
+    {
+        QTextBlockFormat format;
+        format.setLeftMargin(indent);
+        format.setBottomMargin(gapBelow);
+        if (startsNewPage)
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCharFormat characters;
+        characters.setFont(font);
+        if (cursor_.atStart()) {
+            cursor_.setBlockFormat(format);
+            cursor_.setBlockCharFormat(characters);
+        } else {
+            cursor_.insertBlock(format, characters);
+        }
+        cursor_.insertText(text, characters);
+    }
+
+    QTextCursor cursor_;
+    double indent_;
+    QFont pageTitleFont_;
+    QFont paragraphTitleFont_;
+};
+
+FloorDocument floorDocumentOf(QuirewrightDocument &document)
+{
+    FloorDocument floor;
+    floor.setup = PrintPageSetup::forLocale();
+    floor.text = std::make_unique<QTextDocument>();
+    QTextDocument &text = *floor.text;
+    text.setUndoRedoEnabled(false);
+    text.setDocumentMargin(0);
+    const DocumentDefaults fallback;
+    const DocumentDefaults &defaults = document.documentDefaults() ? *document.documentDefaults() : fallback;
+    const double border = std::max(0.0, defaults.pageBorderWidth());
+    const QRect paper = floor.setup.pageLayout().paintRectPixels(floor.setup.resolution);
+    text.setPageSize(QSizeF(paper.size()));
+    QTextFrameFormat root = text.rootFrame()->frameFormat();
+    root.setLeftMargin(border);
+    root.setRightMargin(border + (paper.width() - floor.setup.printableContentWidth()));
+    text.rootFrame()->setFrameFormat(root);
+
+    FloorWriter writer(text, defaults);
+    writer.cursor().beginEditBlock();
+    const QList<Section *> sections = document.sortedSections();
+    writer.newPrintedPage(QStringLiteral("1 (1)"), QStringLiteral("Table of Contents"));
+    for (Section *section : sections) {
+        writer.line(section->title());
+        for (Chapter *chapter : section->sortedChapters()) {
+            writer.line(chapter->title());
+            for (Page *page : chapter->sortedPages()) {
+                writer.line(page->title());
+                for (Paragraph *paragraph : page->sortedParagraphs())
+                    writer.line(paragraph->title());
+            }
+        }
+    }
+    QList<ParagraphItem *> figures;
+    QList<ParagraphItem *> tables;
+    // The outline a section's or chapter's printed page lists.
+    const auto listPagesOf = [&writer](Chapter *chapter) {
+        for (Page *page : chapter->sortedPages()) {
+            writer.line(page->title());
+            for (Paragraph *paragraph : page->sortedParagraphs())
+                writer.line(paragraph->title());
+        }
+    };
+    for (Section *section : sections) {
+        writer.newPrintedPage(QStringLiteral("TOC"), section->title());
+        for (Chapter *chapter : section->sortedChapters()) {
+            writer.line(chapter->title());
+            listPagesOf(chapter);
+        }
+        for (Chapter *chapter : section->sortedChapters()) {
+            writer.newPrintedPage(QStringLiteral("TOC: Section"), chapter->title());
+            listPagesOf(chapter);
+            for (Page *page : chapter->sortedPages()) {
+                writer.newPrintedPage(QStringLiteral("TOC: Section: Chapter 1 (1)"), page->title());
+                for (Paragraph *paragraph : page->sortedParagraphs()) {
+                    writer.paragraphTitle(paragraph->title());
+                    writer.paragraphText(paragraph->text().value_or(AttributedString()));
+                    for (ParagraphItem *item : TextHolder(paragraph).paragraphItems()) {
+                        writer.item(*item);
+                        (dynamic_cast<DataTable *>(item) ? tables : figures).append(item);
+                    }
+                }
+            }
+        }
+    }
+    for (const auto &[title, items] : {std::pair{QStringLiteral("List of Figures"), figures},
+                                       std::pair{QStringLiteral("List of Tables"), tables}}) {
+        writer.newPrintedPage(QStringLiteral("TOC"), title);
+        for (const ParagraphItem *item : items)
+            writer.line(item->legend());
+    }
+    writer.cursor().endEditBlock();
+    return floor;
 }
-BENCHMARK(BM_PdfEngineFloor)->Arg(kPages)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The child's part of the floor: what QTextDocument::print alone costs for the document's text. The
+// text is gathered from the document before the measured round opens it again.
+int printFloorInChild(const QString &package, const QString &destination)
+{
+    FloorDocument floor;
+    {
+        std::unique_ptr<QuirewrightDocument> document = openBenchmarkDocument(package);
+        drainEvents();
+        floor = floorDocumentOf(*document);
+        closeBenchmarkDocument(std::move(document));
+    }
+    return measureInChild(package, [&floor, &destination](QuirewrightDocument &) {
+        QPdfWriter writer(destination);
+        writer.setResolution(floor.setup.resolution);
+        writer.setPageLayout(floor.setup.pageLayout());
+        writer.setCreator(QStringLiteral("Quirewright"));
+        floor.text->print(&writer);
+    });
+}
+
+void BM_PrintFloor(benchmark::State &state)
+{
+    const QString destination = inBenchmarkFolder(QStringLiteral("CourseFloor.pdf"));
+    runChildRounds(state, {QString::fromLatin1(kFloorOption), fixturePackage(), destination});
+    reportPdf(state, destination);
+}
+BENCHMARK(BM_PrintFloor)->Arg(kPages)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -180,6 +376,8 @@ int main(int argc, char **argv)
             registerPrintedViews();
             return measureInChild(package, [&destination](QuirewrightDocument &document) { printToPdf(document, destination); });
         }
+        if (arguments[0] == QLatin1String(kFloorOption))
+            return printFloorInChild(package, destination);
         if (arguments[0] == QLatin1String(kExportOption))
             return measureInChild(package, [&destination](QuirewrightDocument &document) { exportRichText(document, destination); });
         return std::nullopt;

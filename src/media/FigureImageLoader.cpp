@@ -69,6 +69,13 @@ void FigureImageLoader::load(const QString &path, QSize shownPixels)
     });
 }
 
+QImage FigureImageLoader::read(const QString &path, QSize shownPixels)
+{
+    if (path.isEmpty())
+        return {};
+    return looksLikePdf(path) ? renderPdf(path, shownPixels) : decodeBitmap(path, shownPixels);
+}
+
 void FigureImageLoader::deliver(quint64 request, const QImage &image)
 {
     if (request != request_)

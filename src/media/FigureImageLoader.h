@@ -26,6 +26,9 @@ public:
     void load(const QString &path, QSize shownPixels);
     bool isLoading() const { return loading_; }
 
+    // The picture at once, on the GUI thread: what load() delivers, for a view that is drawn right after
+    // it is built (a printed page).
+    static QImage read(const QString &path, QSize shownPixels);
     // The decoding itself, on any thread: the image scaled to fit `shownPixels`, or a null image.
     static QImage decodeBitmap(const QString &path, QSize shownPixels);
     // A PDF file's first page rendered to fit `shownPixels`, on the GUI thread; null when unreadable.

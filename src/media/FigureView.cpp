@@ -103,6 +103,12 @@ void FigureView::reload()
         picture_ = QImage();
     loadedPath_ = path;
     loadedPixels_ = pixels;
+    if (env().print.printing) {
+        // A printed page is drawn right after it is built: the picture is read at once, sharp enough
+        // for paper (never larger than the file).
+        picture_ = FigureImageLoader::read(path, pixels * printPixelRatio);
+        return;
+    }
     loader_->load(path, pixels);
 }
 

@@ -32,6 +32,8 @@ public:
     // The decoded picture; null while loading or without an image.
     const QImage &picture() const { return picture_; }
     bool isLoading() const;
+    // How much finer than on screen a printed picture is read: 300 dots per inch for 96 logical ones.
+    static constexpr double printPixelRatio = 300.0 / 96.0;
 
     // The paste and drop actions, for the view's events and tests.
     void pasteImage(const QMimeData &data);

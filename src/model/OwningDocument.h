@@ -43,8 +43,8 @@ public:
     QList<Section *> sortedSections() const;
     // The page number of the last page in reading order: the last list page with entries, else the
     // last page of the last chapter of the last section (or that chapter's, or that section's own);
-    // 1 without sections.
-    qint64 lastPageNumber() const;
+    // 1 without sections. A print copy answers one number for its whole run.
+    virtual qint64 lastPageNumber() const;
 
     // True when nothing of the document may be changed; its editors then only show.
     virtual bool isReadOnly() const { return false; }

@@ -8,6 +8,7 @@
 #include "print/PrintRun.h"
 #include "print/PrintedViewFactory.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -16,9 +17,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -83,6 +88,39 @@ void showPdfAlert(const Alert &alert, QWidget *parent)
     box.exec();
 }
 
+// Hands the PDF to the desktop's viewer. The desktop launcher starts even when nothing is set up to show
+// PDFs and then fails out of sight, so where the desktop can be asked, a PDF without a default
+// application counts as not opened.
+bool openPdfInDesktopViewer(const QString &path)
+{
+    const QString mimeQuery = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (!mimeQuery.isEmpty()) {
+        QProcess query;
+        query.start(mimeQuery, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("application/pdf")});
+        constexpr int queryMilliseconds = 3000;
+        if (query.waitForFinished(queryMilliseconds) && query.exitStatus() == QProcess::NormalExit
+            && query.readAllStandardOutput().trimmed().isEmpty())
+            return false;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void showUnopenedPdfAlert(const QString &path, QWidget *parent)
+{
+    const Alert alert = DocumentPdfOutput::unopenedPdfAlert(path);
+    QMessageBox box(QMessageBox::Information, DocumentPdfOutput::unopenedPdfTitle, alert.messageText,
+                    QMessageBox::NoButton, parent);
+    box.setInformativeText(alert.informativeText);
+    QPushButton *copyPath = box.addButton(QStringLiteral("Copy Path"), QMessageBox::ActionRole);
+    QPushButton *openFolder = box.addButton(QStringLiteral("Open Folder"), QMessageBox::ActionRole);
+    box.addButton(QMessageBox::Ok);
+    box.exec();
+    if (box.clickedButton() == copyPath)
+        QGuiApplication::clipboard()->setText(path);
+    else if (box.clickedButton() == openFolder)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+}
+
 DocumentPdfOutput::Interaction withDefaultSteps(DocumentPdfOutput::Interaction interaction)
 {
     if (!interaction.chooseDestination)
@@ -90,9 +128,11 @@ DocumentPdfOutput::Interaction withDefaultSteps(DocumentPdfOutput::Interaction i
     if (!interaction.askScaleFactor)
         interaction.askScaleFactor = askPrintScale;
     if (!interaction.openInViewer)
-        interaction.openInViewer = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+        interaction.openInViewer = openPdfInDesktopViewer;
     if (!interaction.showAlert)
         interaction.showAlert = showPdfAlert;
+    if (!interaction.showUnopenedPdf)
+        interaction.showUnopenedPdf = showUnopenedPdfAlert;
     return interaction;
 }
 
@@ -201,7 +241,8 @@ QPointer<PrintRun> DocumentPdfOutput::generatePDF(QuirewrightDocument &document,
                      [interaction = interaction_, alertParent](const PrintOutcome &outcome) {
                          switch (outcome.kind) {
                          case PrintOutcome::Kind::Written:
-                             interaction.openInViewer(outcome.path);
+                             if (!interaction.openInViewer(outcome.path))
+                                 interaction.showUnopenedPdf(outcome.path, alertParent);
                              break;
                          case PrintOutcome::Kind::Failed:
                              interaction.showAlert(alertPresentingError(*outcome.error, writeFailedMessage), alertParent);
@@ -217,6 +258,15 @@ QPointer<PrintRun> DocumentPdfOutput::generatePDF(QuirewrightDocument &document,
                      });
     PrintQueue::shared().enqueue(std::move(run));
     return handle;
+}
+
+Alert DocumentPdfOutput::unopenedPdfAlert(const QString &pdfPath)
+{
+    const QFileInfo file(pdfPath);
+    return {Alert::Style::Informational,
+            QStringLiteral("No PDF viewer opened \u201c%1\u201d.").arg(file.fileName()),
+            QStringLiteral("The PDF was written to the folder \u201c%1\u201d. Copy its path or open the folder to reach it.")
+                .arg(QDir::toNativeSeparators(file.absolutePath()))};
 }
 
 QString DocumentPdfOutput::newTemporaryPdfPath(const QString &folder)

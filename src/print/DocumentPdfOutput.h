@@ -37,8 +37,12 @@ public:
         // The scale factor to print at, asked with `messageText` ("Page Printing Context"); none when
         // cancelled.
         std::function<std::optional<double>(QWidget *parent, const QString &messageText)> askScaleFactor;
-        std::function<void(const QString &pdfPath)> openInViewer;
+        // Opens the finished PDF in the desktop's viewer; false when no viewer takes it.
+        std::function<bool(const QString &pdfPath)> openInViewer;
         std::function<void(const Alert &alert, QWidget *parent)> showAlert;
+        // Tells the user where a PDF that no viewer took was written, with buttons that copy its path or
+        // open its folder.
+        std::function<void(const QString &pdfPath, QWidget *parent)> showUnopenedPdf;
     };
 
     struct Settings
@@ -56,6 +60,7 @@ public:
     static inline const QString saveFailedMessage = QStringLiteral("The document could not be saved before printing.");
     static inline const QString printCopyFailedMessage = QStringLiteral("The document could not be prepared for printing.");
     static inline const QString writeFailedMessage = QStringLiteral("The PDF could not be written.");
+    static inline const QString unopenedPdfTitle = QStringLiteral("Printed PDF");
     static inline const QString nothingPrintedMessage = QStringLiteral("There was nothing to print.");
 
     explicit DocumentPdfOutput(Interaction interaction = {});
@@ -70,6 +75,9 @@ public:
     QPointer<PrintRun> generatePDF(QuirewrightDocument &document, const std::optional<QString> &target, bool pageOnly,
                                    double scaleFactor, QWidget *parent,
                                    const PrintedViewFactory *factory = nullptr) const;
+
+    // The alert for a PDF that no viewer opened: it names the file and the folder it is in.
+    static Alert unopenedPdfAlert(const QString &pdfPath);
 
     // A name in `folder` that no file has: twelve random letters and digits and ".pdf".
     static QString newTemporaryPdfPath(const QString &folder);

@@ -1,6 +1,7 @@
 #include "print/PdfPageWriter.h"
 
 #include "print/PrintView.h"
+#include "text/RuledLines.h"
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
@@ -10,6 +11,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+
+#include <cmath>
 
 namespace qw {
 
@@ -128,15 +131,17 @@ Status PdfPageWriter::printObject(PrintView &view)
     }
     const int pageHeight = setup_.printablePageHeight();
     const int total = std::max(1, view.height());
+    const QList<QRectF> itemFrames = view.itemFrames();
+    const auto lineAt = [&view](double y) { return view.lineRectAt(y); };
     ViewportPaintRegions regions(view);
     int top = 0;
     while (true) {
         int bottom = std::min(total, top + pageHeight);
         if (bottom < total) {
-            // A page that would cut a line ends above it, unless that leaves most of the page empty.
-            if (const std::optional<int> lineBreak = view.lineBreakAtOrAbove(bottom);
-                lineBreak && *lineBreak > top + pageHeight / 2)
-                bottom = *lineBreak;
+            // A page ends above an item or a line it would cut, as long as it stays filled enough.
+            const int adjusted = int(std::floor(adjustedPageBottom(top, bottom, heightAdjustLimit, itemFrames, lineAt)));
+            if (adjusted > top)
+                bottom = adjusted;
         }
         const QRect slice(0, top, std::max(1, view.width()), bottom - top);
         regions.setSlice(slice);

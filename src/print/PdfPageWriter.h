@@ -35,8 +35,11 @@ public:
     PdfPageWriter(const PdfPageWriter &) = delete;
     PdfPageWriter &operator=(const PdfPageWriter &) = delete;
 
-    // Paints the print view on new pages. Where a slice would cut a line of text, the page ends above
-    // that line when the line lies in the lower half of the page.
+    // The least share of a page that is filled when a page ends above an item rather than through it.
+    static constexpr double heightAdjustLimit = 0.8;
+
+    // Paints the print view on new pages. A page that would cut an item ends above it when the page stays
+    // filled to heightAdjustLimit at least; a page that would cut a line of text ends above that line.
     Status printObject(PrintView &view);
     // Ends the document and puts the file in place; nothing is written when no object was printed.
     Status finish();

@@ -113,12 +113,22 @@ void PrintContentView::reportHeight(int height)
     emit heightReported(height);
 }
 
-std::optional<int> PrintContentView::lineBreakAtOrAbove(int y) const
+QRectF PrintContentView::lineRectAt(double y) const
 {
     if (!printedView_)
-        return std::nullopt;
-    const std::optional<int> local = printedView_->lineBreakAtOrAbove(y - printedView_->y());
-    return local ? std::optional<int>(*local + printedView_->y()) : std::nullopt;
+        return {};
+    const QRectF local = printedView_->lineRectAt(y - printedView_->y());
+    return local.isNull() ? local : local.translated(printedView_->pos());
+}
+
+QList<QRectF> PrintContentView::itemFrames() const
+{
+    QList<QRectF> frames;
+    if (printedView_) {
+        for (const QRectF &frame : printedView_->itemFrames())
+            frames.append(frame.translated(printedView_->pos()));
+    }
+    return frames;
 }
 
 bool PrintContentView::isReadyToPrint() const

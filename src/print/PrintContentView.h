@@ -5,6 +5,8 @@
 #include "print/PrintContentViewState.h"
 
 #include <QPointer>
+#include <QList>
+#include <QRectF>
 #include <QWidget>
 
 #include <optional>
@@ -40,7 +42,8 @@ public:
     PrintContentViewState &contentViewState() { return contentViewState_; }
     // Null for a kind without a printed form or an object that does not resolve.
     PrintedView *printedView() const { return printedView_; }
-    std::optional<int> lineBreakAtOrAbove(int y) const;
+    QRectF lineRectAt(double y) const;
+    QList<QRectF> itemFrames() const;
     bool isReadyToPrint() const;
 
 signals:

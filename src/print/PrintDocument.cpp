@@ -132,6 +132,17 @@ QList<DisplayableID> PrintDocument::displayedObjectIDs(const std::optional<Displ
     return ids;
 }
 
+void PrintDocument::fixLastPageNumber()
+{
+    fixedLastPageNumber_.reset();
+    fixedLastPageNumber_ = OwningDocument::lastPageNumber();
+}
+
+qint64 PrintDocument::lastPageNumber() const
+{
+    return fixedLastPageNumber_ ? *fixedLastPageNumber_ : OwningDocument::lastPageNumber();
+}
+
 void PrintDocument::detachResources()
 {
     setResources(nullptr);

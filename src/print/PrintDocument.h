@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 namespace qw {
 
@@ -50,6 +51,11 @@ public:
     DatePublisher *printPageDesignPublisher() const { return designPublisher_.get(); }
     std::shared_ptr<DatePublisher> sharedDesignPublisher() const { return designPublisher_; }
 
+    // Takes the last page number as the copy has it now and answers it from then on, so that every
+    // page header of one run shows the same one, whatever the printed views compute meanwhile.
+    void fixLastPageNumber();
+    qint64 lastPageNumber() const override;
+
     // Forgets the window document's resource files (it is closing); items print without them.
     void detachResources();
 
@@ -65,6 +71,7 @@ private:
     std::unique_ptr<PageController> pageController_;
     std::unique_ptr<DocumentDefaults> documentDefaults_;
     std::shared_ptr<DatePublisher> designPublisher_;
+    std::optional<qint64> fixedLastPageNumber_;
 };
 
 // The type test of views that draw differently for printing.

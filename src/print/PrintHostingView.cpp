@@ -18,9 +18,14 @@ PrintHostingView::PrintHostingView(std::unique_ptr<PrintContentView> contentView
 
 PrintHostingView::~PrintHostingView() = default;
 
-std::optional<int> PrintHostingView::lineBreakAtOrAbove(int y) const
+QRectF PrintHostingView::lineRectAt(double y) const
 {
-    return contentView_->lineBreakAtOrAbove(y);
+    return contentView_->lineRectAt(y);
+}
+
+QList<QRectF> PrintHostingView::itemFrames() const
+{
+    return contentView_->itemFrames();
 }
 
 bool PrintHostingView::isReadyToPrint() const

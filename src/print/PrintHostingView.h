@@ -3,6 +3,8 @@
 #include "platform/text/DisplayableID.h"
 
 #include <QSizeF>
+#include <QList>
+#include <QRectF>
 #include <QWidget>
 
 #include <memory>
@@ -32,7 +34,8 @@ public:
     void setContentSize(QSizeF size) { contentSize_ = size; }
 
     QSize sizeHint() const override { return contentSize_.toSize(); }
-    std::optional<int> lineBreakAtOrAbove(int y) const;
+    QRectF lineRectAt(double y) const;
+    QList<QRectF> itemFrames() const;
     bool isReadyToPrint() const;
 
 signals:

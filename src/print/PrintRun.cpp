@@ -59,6 +59,8 @@ void PrintRun::start()
     if (started_)
         return;
     started_ = true;
+    if (PrintDocument *document = request_.document.get())
+        document->fixLastPageNumber();
     scheduleNext();
 }
 

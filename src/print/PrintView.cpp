@@ -89,15 +89,25 @@ void PrintView::applyGeometry()
     setFixedSize(int(std::ceil(width_.value_or(kMinimumWidth))), std::max(1, int(std::ceil(height_.value_or(top)))));
 }
 
-std::optional<int> PrintView::lineBreakAtOrAbove(int y) const
+QRectF PrintView::lineRectAt(double y) const
 {
     for (const PrintHostingView *view : hostingViews_) {
         if (y < view->y() || y >= view->y() + view->height())
             continue;
-        const std::optional<int> local = view->lineBreakAtOrAbove(y - view->y());
-        return local ? std::optional<int>(*local + view->y()) : std::nullopt;
+        const QRectF local = view->lineRectAt(y - view->y());
+        return local.isNull() ? local : local.translated(view->pos());
     }
-    return std::nullopt;
+    return {};
+}
+
+QList<QRectF> PrintView::itemFrames() const
+{
+    QList<QRectF> frames;
+    for (const PrintHostingView *view : hostingViews_) {
+        for (const QRectF &frame : view->itemFrames())
+            frames.append(frame.translated(view->pos()));
+    }
+    return frames;
 }
 
 bool PrintView::isReadyToPrint() const

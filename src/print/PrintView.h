@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QRectF>
 #include <QWidget>
 
 #include <optional>
@@ -39,9 +40,10 @@ public:
     // Identifiers match on their UUID and their kind.
     void setHostingViewHeight(double height, const DisplayableID &object);
 
-    // Where a page that would end at `y` had better end so that no line of text is cut: the bottom of the
-    // last whole line at or above `y`; nothing when the printed view there knows no lines.
-    std::optional<int> lineBreakAtOrAbove(int y) const;
+    // The line of text at `y` in the printed view there; a null rectangle where there is none.
+    QRectF lineRectAt(double y) const;
+    // The frames of every item in the printed views.
+    QList<QRectF> itemFrames() const;
     // False while a printed view still waits for content.
     bool isReadyToPrint() const;
 

@@ -76,35 +76,38 @@ int PrintedTextView::layoutForWidth(int width)
 {
     document_.setTextWidth(std::max(1.0, width / scaleFactor_));
     const int height = std::max(1, int(std::ceil(document_.size().height() * scaleFactor_)));
-    collectLineBottoms();
+    collectLines();
     setFixedSize(width, height);
     return height;
 }
 
-void PrintedTextView::collectLineBottoms()
+void PrintedTextView::collectLines()
 {
-    lineBottoms_.clear();
+    lines_.clear();
     QAbstractTextDocumentLayout *layout = document_.documentLayout();
     for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
         const QTextLayout *lines = block.layout();
         if (!lines)
             continue;
-        const double blockTop = layout->blockBoundingRect(block).top();
+        const QPointF blockTopLeft = layout->blockBoundingRect(block).topLeft();
         for (int index = 0; index < lines->lineCount(); ++index) {
-            const QTextLine line = lines->lineAt(index);
-            lineBottoms_.push_back(int(std::floor((blockTop + line.y() + line.height()) * scaleFactor_)));
+            const QRectF line = lines->lineAt(index).rect().translated(blockTopLeft);
+            lines_.emplace_back(line.topLeft() * scaleFactor_, line.size() * scaleFactor_);
         }
     }
     // Lines of tables and frames need not come in order of their position.
-    std::sort(lineBottoms_.begin(), lineBottoms_.end());
+    std::sort(lines_.begin(), lines_.end(), [](const QRectF &a, const QRectF &b) { return a.top() < b.top(); });
 }
 
-std::optional<int> PrintedTextView::lineBreakAtOrAbove(int y) const
+QRectF PrintedTextView::lineRectAt(double y) const
 {
-    const auto after = std::upper_bound(lineBottoms_.begin(), lineBottoms_.end(), y);
-    if (after == lineBottoms_.begin())
-        return std::nullopt;
-    return *std::prev(after);
+    // The lowest line that starts at or above y, when it reaches below y.
+    const auto after = std::upper_bound(lines_.begin(), lines_.end(), y,
+                                        [](double value, const QRectF &line) { return value < line.top(); });
+    if (after == lines_.begin())
+        return {};
+    const QRectF &line = *std::prev(after);
+    return y < line.bottom() ? line : QRectF();
 }
 
 void PrintedTextView::paintEvent(QPaintEvent *event)

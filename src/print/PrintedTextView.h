@@ -24,19 +24,19 @@ public:
     ~PrintedTextView() override;
 
     int layoutForWidth(int width) override;
-    std::optional<int> lineBreakAtOrAbove(int y) const override;
+    QRectF lineRectAt(double y) const override;
 
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void collectLineBottoms();
+    void collectLines();
 
     QTextDocument document_;
     double scaleFactor_;
-    // The bottom of every line, in this view's coordinates, ascending.
-    std::vector<int> lineBottoms_;
+    // Every line, in this view's coordinates, by ascending top.
+    std::vector<QRectF> lines_;
 };
 
 } // namespace qw

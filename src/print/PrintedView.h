@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QRectF>
 #include <QWidget>
 
 #include <optional>
@@ -23,13 +25,17 @@ public:
     // (QTextLayout::setCacheEnabled on each block's layout) spares shaping it a second time to paint.
     virtual int layoutForWidth(int width) = 0;
 
-    // Where a page may end at or above `y` without cutting a line of text in two: the bottom of the
-    // last whole line at or above `y`, in this view's coordinates; nothing when the view knows none.
-    virtual std::optional<int> lineBreakAtOrAbove(int y) const
+    // The line of text (or row of a list) that holds `y`, in this view's coordinates; a null rectangle
+    // where none does. A page that would end inside it ends above it.
+    virtual QRectF lineRectAt(double y) const
     {
         Q_UNUSED(y);
-        return std::nullopt;
+        return {};
     }
+
+    // The frames of the items (figures, tables, movies ...) in this view, in its coordinates. A page that
+    // would end across one ends above it, unless that leaves the page too empty.
+    virtual QList<QRectF> itemFrames() const { return {}; }
 
     // False while the view still waits for content (an image that is loading); the run waits for it.
     virtual bool isReadyToPrint() const { return true; }

@@ -4,8 +4,14 @@
 #include "model/settings/DocumentDefaults.h"
 #include "structure/PageTitleField.h"
 #include "structure/PageViewPageHeaderLine.h"
+#include "text/ExclusionTextLayout.h"
+#include "text/ParagraphItemHosting.h"
+#include "text/ParagraphItemHostingController.h"
+#include "text/ParagraphTextController.h"
+#include "text/ParagraphTextEdit.h"
 
 #include <QEvent>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace qw {
@@ -76,6 +82,45 @@ int PrintedPageFrame::measuredHeight()
     column_->resize(width, height);
     setFixedHeight(height);
     return height;
+}
+
+QRectF PrintedPageFrame::lineRectAt(double y) const
+{
+    // A printed text never scrolls: its document's coordinates are those of its viewport.
+    for (const ParagraphTextEdit *edit : findChildren<ParagraphTextEdit *>()) {
+        const QWidget *viewport = edit->viewport();
+        const QPoint origin = viewport->mapTo(this, QPoint());
+        if (edit->isHidden() || y < origin.y() || y >= origin.y() + viewport->height())
+            continue;
+        const auto *layout = qobject_cast<const ExclusionTextLayout *>(edit->document()->documentLayout());
+        if (!layout)
+            continue;
+        const std::vector<ExclusionTextLayout::LineFragment> lines =
+            layout->lineFragments(QRectF(0, y - origin.y(), std::max(1, viewport->width()), 1));
+        if (!lines.empty())
+            return lines.front().rect.translated(origin);
+    }
+    for (const QLineEdit *field : findChildren<QLineEdit *>()) {
+        const QRect shown(field->mapTo(this, QPoint()), field->size());
+        if (!field->isHidden() && y >= shown.top() && y < shown.top() + shown.height())
+            return shown;
+    }
+    return {};
+}
+
+QList<QRectF> PrintedPageFrame::itemFrames() const
+{
+    QList<QRectF> frames;
+    for (const ParagraphTextEdit *edit : findChildren<ParagraphTextEdit *>()) {
+        if (!edit->controller())
+            continue;
+        for (const ParagraphItemHostingController *host : edit->controller()->itemHosting().hosts()) {
+            const QWidget *view = host->view();
+            if (view && !view->isHidden())
+                frames.append(QRectF(QRect(view->mapTo(this, QPoint()), view->size())));
+        }
+    }
+    return frames;
 }
 
 bool PrintedPageFrame::eventFilter(QObject *watched, QEvent *event)

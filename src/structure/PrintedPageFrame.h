@@ -26,6 +26,10 @@ public:
     PrintedPageFrame(const PrintedViewContext &context, bool forParagraphPage, QWidget *parent = nullptr);
 
     int layoutForWidth(int width) override;
+    // The line of a paragraph's text, or the title field, that holds `y`.
+    QRectF lineRectAt(double y) const override;
+    // The frames of the items hosted in the paragraphs' texts.
+    QList<QRectF> itemFrames() const override;
 
     PageViewPageHeaderLine *headerLine() const { return header_; }
     PageTitleField *titleField() const { return title_; }

@@ -16,6 +16,7 @@
 #include "tables/TableExport.h"
 #include "tables/TableGeometry.h"
 #include "tables/TableGridModel.h"
+#include "tables/PrintedTableGrid.h"
 #include "tables/TableGridView.h"
 #include "tables/TableMenu.h"
 #include "tables/TableSelection.h"
@@ -113,7 +114,14 @@ TableItemView::TableItemView(DataTable *table, ParagraphItemHost *host, ViewEnv 
 
     auto *gridLayout = new QVBoxLayout(gridFrame_);
     gridLayout->setContentsMargins(1, 1, 1, 1);
-    gridLayout->addWidget(grid_);
+    if (env_.print.printing) {
+        // Paper has no scroll bars: the whole grid prints, drawn from the hidden grid's sizes and cells.
+        printedGrid_ = new PrintedTableGrid(*grid_, gridFrame_);
+        grid_->hide();
+        gridLayout->addWidget(printedGrid_);
+    } else {
+        gridLayout->addWidget(grid_);
+    }
     gridFrame_->setObjectName(QStringLiteral("tableGridFrame"));
     auto *tableRow = new QHBoxLayout;
     tableRow->setSpacing(2);
@@ -264,6 +272,8 @@ void TableItemView::updateNow()
     const QSize shown = state_->objectSize().toSize();
     if (grid_->size() != shown)
         grid_->setFixedSize(shown);
+    if (printedGrid_)
+        printedGrid_->fitTo(printedGridRoom());
     const bool resizing = !drag_.offset().isNull();
     gridFrame_->setStyleSheet(resizing ? QStringLiteral("#tableGridFrame { border: 1px solid blue; }")
                                        : QStringLiteral("#tableGridFrame { border: 1px solid transparent; }"));
@@ -278,6 +288,17 @@ void TableItemView::updateNow()
         legendSize = QSizeF(legend_->sizeHint());
     shell_.itemRectsChanged(QSizeF(sizeHint()), std::nullopt, legendSize);
     updating_ = false;
+}
+
+int TableItemView::printedGridRoom() const
+{
+    // The text's width, less what the view keeps beside the grid: its margins, the resize handle's room
+    // and the grid's frame.
+    const QWidget *text = parentWidget();
+    if (!text || text->width() <= 0)
+        return 0;
+    column_->activate();
+    return text->width() - (sizeHint().width() - printedGrid_->width());
 }
 
 void TableItemView::fillMenu()

@@ -23,6 +23,7 @@ class ObjectContext;
 class ParagraphItemHost;
 class TableEditor;
 class TableGridModel;
+class PrintedTableGrid;
 class TableGridView;
 class TableSelection;
 class TableViewState;
@@ -54,6 +55,7 @@ public:
     TableSelection *selection() const { return selection_; }
     TableEditor *editor() const { return editor_; }
     TableGridView *grid() const { return grid_; }
+    PrintedTableGrid *printedGrid() const { return printedGrid_; }
     QToolButton *menuButton() const { return menuButton_; }
     ItemHandle *moveHandle() const { return moveHandle_; }
     ItemHandle *resizeHandle() const { return resizeHandle_; }
@@ -78,6 +80,8 @@ protected:
 
 private:
     void scheduleUpdate(bool tableChanged);
+    // The width a printed grid may take: the text's, less what the view keeps beside the grid.
+    int printedGridRoom() const;
     void contextChanged(const ObjectChanges &changes);
     void fillMenu();
     void measureGrid();
@@ -92,6 +96,8 @@ private:
     TableEditor *editor_;
     TableGridModel *model_;
     TableGridView *grid_;
+    // The whole grid as it prints; only while printing.
+    PrintedTableGrid *printedGrid_ = nullptr;
     QFrame *gridFrame_;
     QToolButton *menuButton_;
     ItemHandle *moveHandle_;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <QRectF>
+
 #include <optional>
 
 class QLabel;
@@ -53,20 +55,19 @@ public:
     // gives room of its own, nothing below; never negative.
     static QMargins marginsFor(double pageBorderWidth);
 
-    // Where a printed page may end at or above `y`: the lowest bottom, in `page`'s coordinates, of the shown
-    // `rows` (widgets inside `page`) that end there; nothing when none does.
+    // The shown one of `rows` (widgets inside `page`) that holds `y`, in `page`'s coordinates: a printed
+    // page ends above it rather than through it. A null rectangle when none does.
     template<typename Rows>
-    static std::optional<int> lowestRowBottomAtOrAbove(const QWidget *page, const Rows &rows, int y)
+    static QRectF rowRectAt(const QWidget *page, const Rows &rows, double y)
     {
-        std::optional<int> lowest;
         for (const QWidget *row : rows) {
             if (row->isHidden())
                 continue;
-            const int bottom = row->mapTo(page, QPoint(0, row->height())).y();
-            if (bottom <= y && (!lowest || bottom > *lowest))
-                lowest = bottom;
+            const QRect shown(row->mapTo(page, QPoint()), row->size());
+            if (y >= shown.top() && y < shown.top() + shown.height())
+                return shown;
         }
-        return lowest;
+        return {};
     }
 
 private:

@@ -172,6 +172,23 @@ TEST_F(FigureViewTest, PicturesArriveDecodedAtTheShownSize)
     EXPECT_FALSE(figure->imageFileName().isEmpty());
 }
 
+// A printed page is drawn right after it is built: a printed figure has its picture at once, read finer
+// than the screen shows it.
+TEST_F(FigureViewTest, APrintedFigureHasItsPictureAtOnce)
+{
+    FigureImagePaste::paste(figure, &state, *clipboard(QStringLiteral("image/png"), encoded(QSize(2000, 1000), "PNG")));
+    QWidget page;
+    host.view = nullptr;
+    ViewEnv printing{document, &window, {}};
+    printing.print.printing = true;
+    auto *view = new FigureView(figure, &host, printing, &page);
+    host.view = view;
+    view->updateNow();
+    ASSERT_FALSE(view->picture().isNull());
+    EXPECT_GT(view->picture().width(), 2 * view->viewState()->objectSize().width());
+    EXPECT_EQ(view->picture().pixelColor(10, 10), QColor(Qt::darkCyan));
+}
+
 // Opening a resource file never runs a program unasked, and a name that is not a plain file name opens
 // nothing.
 TEST_F(FigureViewTest, OpeningRefusesProgramsAndStrayNames)

@@ -104,3 +104,38 @@ TEST_F(PdfItemViewTest, ItemViewShowsPagesAtTheShownSize)
 }
 
 } // namespace
+
+namespace {
+
+// Printed, the item is the page the window shows, drawn into its frame: no page view, no thumbnails,
+// no scroll bars, and the page's ink is there.
+TEST_F(PdfItemViewTest, APrintedItemDrawsItsShownPage)
+{
+    host.frame = QRectF(pdf->origin(), pdf->size());
+    QWidget page;
+    ViewEnv printing{document, &window, {}};
+    printing.print.printing = true;
+    auto *view = new PdfItemView(pdf, &host, printing, &page);
+    host.view = view;
+    view->updateNow();
+    EXPECT_EQ(view->pages(), nullptr);
+    ASSERT_NE(view->content(), nullptr);
+    ASSERT_FALSE(view->content()->size().isEmpty());
+
+    QImage drawn(view->content()->size(), QImage::Format_RGB32);
+    drawn.fill(Qt::red);
+    view->content()->render(&drawn);
+    int ink = 0;
+    int unpainted = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor pixel = drawn.pixelColor(x, y);
+            unpainted += pixel == QColor(Qt::red) ? 1 : 0;
+            ink += pixel != QColor(Qt::red) && qGray(pixel.rgb()) < 200 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(unpainted, 0);
+    EXPECT_GT(ink, 0) << "The page's text is drawn.";
+}
+
+} // namespace

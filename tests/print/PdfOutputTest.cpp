@@ -6,10 +6,13 @@
 #include "lists/ListOfSearchResultsObject.h"
 #include "model/DynamicPageType.h"
 #include "print/PrintDocument.h"
+#include "support/OutlineBuilder.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QPointer>
 #include <QPushButton>
 #include <QPdfDocument>
 #include <QRegularExpression>
@@ -58,6 +61,26 @@ TEST_F(PdfOutputTest, PrintedPageIsOnePdfWithItsTextAsText)
     EXPECT_TRUE(text.contains(QStringLiteral("Paragraph 1"))) << text.toStdString();
     EXPECT_EQ(scaleQuestions, QStringList{DocumentPdfOutput::pagePrintingMessage});
     EXPECT_TRUE(shownAlerts.empty());
+}
+
+TEST_F(PdfOutputTest, APdfNoViewerTookIsShownToTheUserWithWhereItIs)
+{
+    fillFirstPage(1, 1);
+    viewerOpens = false;
+    document->pageController()->setDisplayedObjectID(firstPage()->id());
+    output().printPageToPDF(*document, nullptr);
+    waitUntilIdle();
+
+    ASSERT_EQ(unopenedPdfs.size(), 1);
+    EXPECT_EQ(unopenedPdfs, openedInViewer);
+    EXPECT_TRUE(QFileInfo::exists(unopenedPdfs.constFirst()));
+    EXPECT_TRUE(shownAlerts.empty());
+
+    const Alert alert = DocumentPdfOutput::unopenedPdfAlert(unopenedPdfs.constFirst());
+    const QFileInfo file(unopenedPdfs.constFirst());
+    EXPECT_TRUE(alert.messageText.contains(file.fileName())) << alert.messageText.toStdString();
+    EXPECT_TRUE(alert.informativeText.contains(QDir::toNativeSeparators(file.absolutePath())))
+        << alert.informativeText.toStdString();
 }
 
 TEST_F(PdfOutputTest, LongPageRunsOverSeveralPagesOfThePaperSize)
@@ -112,6 +135,28 @@ TEST_F(PdfOutputTest, NothingIsWrittenWhenNoObjectPrints)
     EXPECT_TRUE(filesIn(temporaryFolder()).isEmpty());
     ASSERT_EQ(shownAlerts.size(), 1u);
     EXPECT_EQ(shownAlerts.front().messageText, DocumentPdfOutput::nothingPrintedMessage);
+}
+
+TEST_F(PdfOutputTest, TheLastPageNumberIsTakenOnceForTheWholeRun)
+{
+    fillFirstPage(1, 1);
+    QPointer<PrintRun> run = output().generatePDF(*document, std::nullopt, false, 1.0, nullptr);
+    ASSERT_TRUE(run);
+    QElapsedTimer timer;
+    timer.start();
+    while (run && !run->isRunning() && !run->hasEnded() && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(run && run->isRunning());
+    PrintDocument *copy = run->document();
+    const qint64 lastPage = copy->lastPageNumber();
+
+    // Whatever makes the copy count its pages differently while it prints leaves the headers' number.
+    Page *page = firstPage();
+    Page *added = qw::test::insertPage(*copy->objectContext(), copy->sortedSections().constFirst()->sortedChapters().constFirst(),
+                             page ? page->pageSortNumber() + 100 : 100);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(copy->lastPageNumber(), lastPage);
+    EXPECT_NE(copy->OwningDocument::lastPageNumber(), lastPage) << "The added page counts for a fresh look.";
 }
 
 TEST_F(PdfOutputTest, CancellingTheQuestionPrintsNothing)

@@ -78,7 +78,11 @@ protected:
             scaleQuestions.append(message);
             return answeredScale;
         };
-        interaction.openInViewer = [this](const QString &path) { openedInViewer.append(path); };
+        interaction.openInViewer = [this](const QString &path) {
+            openedInViewer.append(path);
+            return viewerOpens;
+        };
+        interaction.showUnopenedPdf = [this](const QString &path, QWidget *) { unopenedPdfs.append(path); };
         interaction.showAlert = [this](const qw::Alert &alert, QWidget *) { shownAlerts.push_back(alert); };
         return qw::DocumentPdfOutput(interaction, settings);
     }
@@ -124,6 +128,9 @@ protected:
     QStringList proposedDestinations;
     QStringList scaleQuestions;
     QStringList openedInViewer;
+    // Whether the stand-in viewer takes the PDFs it is given.
+    bool viewerOpens = true;
+    QStringList unopenedPdfs;
     std::vector<qw::Alert> shownAlerts;
 };
 

@@ -28,12 +28,13 @@ using namespace qw;
 namespace {
 
 // A printed view of numbered rows of a fixed height, painting only the rows its paint event reaches, so
-// a row's text lands on every PDF page that shows part of it.
+// a row's text lands on every PDF page that shows part of it. Rows `item.first` to `item.second` are one
+// item ("Item row N"), the others lines of text ("Row N ends"), which it reports when `reportsLines`.
 class RowsPrintedView : public PrintedView
 {
 public:
-    RowsPrintedView(int rows, int rowHeight, bool reportsLineBreaks)
-        : rows_(rows), rowHeight_(rowHeight), reportsLineBreaks_(reportsLineBreaks)
+    RowsPrintedView(int rows, int rowHeight, bool reportsLines, std::optional<std::pair<int, int>> item = std::nullopt)
+        : rows_(rows), rowHeight_(rowHeight), reportsLines_(reportsLines), item_(item)
     {
     }
 
@@ -43,11 +44,19 @@ public:
         return rows_ * rowHeight_;
     }
 
-    std::optional<int> lineBreakAtOrAbove(int y) const override
+    QRectF lineRectAt(double y) const override
     {
-        if (!reportsLineBreaks_ || y < rowHeight_)
-            return std::nullopt;
-        return y / rowHeight_ * rowHeight_;
+        const int row = int(y) / rowHeight_;
+        if (!reportsLines_ || row < 0 || row >= rows_ || isItemRow(row))
+            return {};
+        return QRectF(0, row * rowHeight_, width(), rowHeight_);
+    }
+
+    QList<QRectF> itemFrames() const override
+    {
+        if (!item_)
+            return {};
+        return {QRectF(0, item_->first * rowHeight_, width(), (item_->second - item_->first + 1) * rowHeight_)};
     }
 
 protected:
@@ -59,15 +68,19 @@ protected:
         painter.setFont(font);
         for (int row = 0; row < rows_; ++row) {
             const QRect rect(0, row * rowHeight_, width(), rowHeight_);
+            const QString text = isItemRow(row) ? QStringLiteral("Item row %1").arg(row + 1) : QStringLiteral("Row %1 ends").arg(row + 1);
             if (rect.intersects(event->rect()))
-                painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Row %1 ends").arg(row + 1));
+                painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
         }
     }
 
 private:
+    bool isItemRow(int row) const { return item_ && row >= item_->first && row <= item_->second; }
+
     int rows_;
     int rowHeight_;
-    bool reportsLineBreaks_;
+    bool reportsLines_;
+    std::optional<std::pair<int, int>> item_;
 };
 
 // Lays out one printed view the way a print run does: a content view resolving the table of contents
@@ -202,6 +215,53 @@ TEST(PdfPageWriter, PagesEndBetweenLinesWhenTheViewKnowsThem)
             EXPECT_EQ(rowsOnTwoPages, 0);
         else
             EXPECT_GT(rowsOnTwoPages, 0) << "The page height is no multiple of the row height, so rows are cut.";
+    }
+}
+
+// The index of the first PDF page whose text holds `text`; -1 when none does.
+int firstPageHolding(const QStringList &pageTexts, const QString &text)
+{
+    for (int page = 0; page < pageTexts.size(); ++page) {
+        if (pageTexts.at(page).contains(text))
+            return page;
+    }
+    return -1;
+}
+
+TEST(PdfPageWriter, AnItemAcrossThePageEndMovesToTheNextPageWhileThePageStaysFilledEnough)
+{
+    TemporaryFolder folder;
+    PrintPageSetup setup;
+    const int rowHeight = 20;
+    const int rowsPerPage = setup.printablePageHeight() / rowHeight;
+    struct Case
+    {
+        const char *name;
+        int firstItemRow;
+        bool itemMovesWhole;
+    };
+    // An item that crosses the first page's end, starting low on the page (the page stays filled beyond
+    // the limit when it ends above the item) or high on it (it would not: the item is cut).
+    const Case cases[] = {
+        {"starting low", int(rowsPerPage * 0.9), true},
+        {"starting high", int(rowsPerPage * 0.5), false},
+    };
+    for (const Case &testCase : cases) {
+        const std::pair<int, int> item{testCase.firstItemRow, rowsPerPage + 2};
+        const QString path = folder.filePath(QString::fromLatin1(testCase.name) + QStringLiteral(".pdf"));
+        PdfPageWriter writer(path, setup, QStringLiteral("Item"));
+        PrintedStack stack([&] { return std::make_unique<RowsPrintedView>(2 * rowsPerPage, rowHeight, true, item); },
+                           setup.printableContentWidth());
+        ASSERT_TRUE(writer.printObject(stack.view).ok());
+        ASSERT_TRUE(writer.finish().ok());
+
+        const QStringList texts = pdfPageTexts(path);
+        const int firstRowPage = firstPageHolding(texts, QStringLiteral("Item row %1").arg(item.first + 1));
+        const int lastRowPage = firstPageHolding(texts, QStringLiteral("Item row %1").arg(item.second + 1));
+        EXPECT_EQ(lastRowPage, 1) << testCase.name;
+        EXPECT_EQ(firstRowPage, testCase.itemMovesWhole ? 1 : 0) << testCase.name;
+        // The lines above the item stay on the first page.
+        EXPECT_EQ(firstPageHolding(texts, QStringLiteral("Row %1 ends").arg(item.first)), 0) << testCase.name;
     }
 }
 

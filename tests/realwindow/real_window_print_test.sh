@@ -11,15 +11,18 @@ source "$(dirname "${BASH_SOURCE[0]}")/real_window_support.sh"
 require_tools pdfinfo pdftotext pdftoppm
 begin_real_window_test "$@"
 
-# The desktop's viewer stands in as a script that notes what it was asked to open.
+# The desktop's viewer stands in as a script that notes what it was asked to open; it is installed
+# only after the first print, which finds no viewer and has to say where its PDF went.
 mkdir -p "$sandbox/bin"
 opened="$sandbox/opened.txt"
 : >"$opened"
-cat >"$sandbox/bin/xdg-open" <<SCRIPT
+install_viewer() {
+  cat >"$sandbox/bin/xdg-open" <<SCRIPT
 #!/bin/sh
 echo "\$1" >>"$opened"
 SCRIPT
-chmod +x "$sandbox/bin/xdg-open"
+  chmod +x "$sandbox/bin/xdg-open"
+}
 export PATH="$sandbox/bin:$PATH"
 
 opened_count() {
@@ -53,7 +56,21 @@ echo "== A new document"
 window=$(create_document "Biology")
 screenshot 01-new-document
 
+echo "== Without a PDF viewer the user is told where the printed page is"
+xdotool key ctrl+p
+accept_print_question "Page Printing Context"
+wait_for_window "Printed PDF" >/dev/null
+screenshot 01b-no-viewer-alert
+xdotool key Return
+temporary_pdfs() {
+  find "$XDG_DATA_HOME" -path '*/WorkingCopies/temporary/*.pdf' | wc -l
+}
+[ "$(temporary_pdfs)" -ge 1 ] || fail "the PDF no viewer took was not written"
+[ "$(opened_count)" -eq 0 ] || fail "a viewer was asked to open the PDF"
+install_viewer
+
 echo "== Print Page to PDF... prints the page the window shows"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key ctrl+p
 accept_print_question "Page Printing Context"
 wait_until "the printed page was not opened in the viewer" has_opened 1
@@ -72,6 +89,10 @@ document_pdf=$(opened_file 2)
 [ "$(page_count "$document_pdf")" -eq 4 ] || fail "the printed document has $(page_count "$document_pdf") pages"
 pdftotext -f 1 -l 1 "$document_pdf" - | grep -q "Table of Contents" || fail "the first page is not the table of contents"
 pdftotext -f 4 -l 4 "$document_pdf" - | grep -q "Content" || fail "the last page lacks the paragraph's text"
+# Every page header shows the same last page number, the run's.
+last_numbers=$(pdftotext "$document_pdf" - | grep -oE '^[0-9]+ \([0-9]+\)' | sed -E 's/.*\(([0-9]+)\)/\1/' | sort -u)
+[ -n "$last_numbers" ] || fail "no page header shows its numbers"
+[ "$(echo "$last_numbers" | wc -l)" -eq 1 ] || fail "the headers show different last page numbers: $last_numbers"
 cp "$document_pdf" "$output/document.pdf"
 pdftoppm -r 60 -png "$document_pdf" "$output/document-page"
 

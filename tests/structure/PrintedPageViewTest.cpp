@@ -103,7 +103,7 @@ TEST_F(PrintedPageViewTest, ALongParagraphPrintsToTheRightEdgeOfThePage)
     TemporaryFolder folder;
     const QString path = folder.filePath(QStringLiteral("page.pdf"));
     DocumentPdfOutput::Interaction interaction;
-    interaction.openInViewer = [](const QString &) {};
+    interaction.openInViewer = [](const QString &) { return true; };
     ASSERT_NE(DocumentPdfOutput(interaction).generatePDF(*document, path, false, 1.0, nullptr, &factory), nullptr);
     while (!PrintQueue::shared().isIdle())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);

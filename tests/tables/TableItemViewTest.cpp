@@ -4,6 +4,7 @@
 #include "media/DragGesture.h"
 #include "media/ItemHandle.h"
 #include "tables/AlignmentPopover.h"
+#include "tables/PrintedTableGrid.h"
 #include "tables/TableClipboardReader.h"
 #include "tables/TableGridModel.h"
 #include "tables/TableGridView.h"
@@ -17,6 +18,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
@@ -217,6 +221,73 @@ TEST_F(TableItemViewTest, TheAlignmentPopupOffersThreeChoicesAndAppliesTheChosen
     EXPECT_EQ(view->viewState()->sortedTableRows().at(1)->cells().at(0)->textAlignmentID(), TextAlignmentID::trailing)
         << "with nothing selected the focused cell takes it";
     popover->close();
+}
+
+} // namespace
+} // namespace qw::test
+
+namespace qw::test {
+namespace {
+
+using PrintedTableTest = TablesFixture;
+
+// The texts of every page of the PDF a widget renders into, one page.
+QString printedText(QWidget &widget, const QString &path)
+{
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(96);
+        QPainter painter(&writer);
+        widget.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    QPdfDocument pdf;
+    EXPECT_EQ(pdf.load(path), QPdfDocument::Error::None);
+    QString text;
+    for (int page = 0; page < pdf.pageCount(); ++page)
+        text += pdf.getAllText(page).text();
+    return text;
+}
+
+TEST_F(PrintedTableTest, APrintedTableShowsEveryCellScaledToTheTextWidthWithoutScrollBars)
+{
+    QStringList headers;
+    for (int column = 1; column <= 10; ++column)
+        headers.append(QStringLiteral("Heading%1").arg(column));
+    QList<QStringList> rows;
+    for (int row = 1; row <= 80; ++row) {
+        QStringList values;
+        for (int column = 1; column <= 10; ++column)
+            values.append(QStringLiteral("r%1c%2").arg(row).arg(column));
+        rows.append(values);
+    }
+    DataTable *table = makeTable(headers, rows);
+    TableTestHost host;
+    ViewEnv env;
+    env.print.printing = true;
+    QWidget text;
+    text.setAttribute(Qt::WA_DontShowOnScreen);
+    text.resize(420, 200);
+    auto *view = new TableItemView(table, &host, env, &text);
+    // As stored for a small frame on screen: the printout does not follow it.
+    view->viewState()->setObjectSize(QSizeF(200, 150));
+    view->updateNow();
+    text.show();
+    QApplication::processEvents();
+
+    PrintedTableGrid *printed = view->printedGrid();
+    ASSERT_NE(printed, nullptr);
+    EXPECT_TRUE(view->grid()->isHidden());
+    const QSize whole = printed->wholeSize();
+    EXPECT_GT(whole.width(), 420) << "The fixture's table must be wider than its text.";
+    EXPECT_LE(view->geometry().right(), text.width()) << "Scaled down, the table fits the text's width.";
+    EXPECT_LT(printed->scale(), 1.0);
+    EXPECT_NEAR(printed->height(), whole.height() * printed->scale(), 1.0) << "Every row is shown, however tall.";
+    EXPECT_GT(whole.height(), 80 * 15);
+
+    const QString pdfText = printedText(*printed, folder.filePath(QStringLiteral("table.pdf")));
+    for (const QString &heading : headers)
+        EXPECT_TRUE(pdfText.contains(heading)) << heading.toStdString();
+    EXPECT_TRUE(pdfText.contains(QStringLiteral("r80c10")));
 }
 
 } // namespace

@@ -34,9 +34,9 @@ int PagePrint_ListOfLinkTargetsView::layoutForWidth(int width)
     return fitLayoutToWidth(width);
 }
 
-std::optional<int> PagePrint_ListOfLinkTargetsView::lineBreakAtOrAbove(int y) const
+QRectF PagePrint_ListOfLinkTargetsView::lineRectAt(double y) const
 {
-    return GeneratedPageFrame::lowestRowBottomAtOrAbove(this, lines_, y);
+    return GeneratedPageFrame::rowRectAt(this, lines_, y);
 }
 
 } // namespace qw

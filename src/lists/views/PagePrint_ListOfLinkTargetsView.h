@@ -21,7 +21,7 @@ public:
     PagePrint_ListOfLinkTargetsView(ListOfLinkTargetsObject &list, const PrintedViewContext &context, QWidget *parent = nullptr);
 
     int layoutForWidth(int width) override;
-    std::optional<int> lineBreakAtOrAbove(int y) const override;
+    QRectF lineRectAt(double y) const override;
 
     QList<LinkTargetHeaderLine *> lines() const { return lines_; }
 

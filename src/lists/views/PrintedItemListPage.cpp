@@ -61,10 +61,10 @@ int PrintedItemListPage::layoutForWidth(int width)
     return height;
 }
 
-std::optional<int> PrintedItemListPage::lineBreakAtOrAbove(int y) const
+QRectF PrintedItemListPage::lineRectAt(double y) const
 {
-    // A page may end below any whole item line.
-    return GeneratedPageFrame::lowestRowBottomAtOrAbove(this, lines_->lines(), y);
+    // A page ends between item lines.
+    return GeneratedPageFrame::rowRectAt(this, lines_->lines(), y);
 }
 
 } // namespace qw

@@ -24,7 +24,7 @@ public:
     PrintedItemListPage(ListOfParagraphItemsObject &list, const PrintedViewContext &context, QWidget *parent = nullptr);
 
     int layoutForWidth(int width) override;
-    std::optional<int> lineBreakAtOrAbove(int y) const override;
+    QRectF lineRectAt(double y) const override;
 
     const ItemListKind &kind() const { return kind_; }
     QLabel *title() const { return frame_.title(); }

@@ -56,13 +56,13 @@ int PagePrint_TOCView::layoutForWidth(int width)
     return fitLayoutToWidth(width);
 }
 
-std::optional<int> PagePrint_TOCView::lineBreakAtOrAbove(int y) const
+QRectF PagePrint_TOCView::lineRectAt(double y) const
 {
-    // A page may end below any whole title row.
+    // A page ends between title rows.
     QList<const QWidget *> titleRows;
     for (const OutlineLine *line : sections_->findChildren<OutlineLine *>())
         titleRows.append(line->row()->headerWidget());
-    return GeneratedPageFrame::lowestRowBottomAtOrAbove(this, titleRows, y);
+    return GeneratedPageFrame::rowRectAt(this, titleRows, y);
 }
 
 } // namespace qw

@@ -24,7 +24,7 @@ public:
     PagePrint_TOCView(TableOfContentObject &tocObject, const PrintedViewContext &context, QWidget *parent = nullptr);
 
     int layoutForWidth(int width) override;
-    std::optional<int> lineBreakAtOrAbove(int y) const override;
+    QRectF lineRectAt(double y) const override;
 
     TOCViewState *viewState() const { return state_; }
     TOCSectionColumn *sections() const { return sections_; }

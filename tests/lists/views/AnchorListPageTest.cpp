@@ -7,13 +7,20 @@
 #include "model/LinkTarget.h"
 #include "model/PageController.h"
 #include "platform/text/AttributedString.h"
+#include "print/DocumentPdfOutput.h"
+#include "print/PrintQueue.h"
+#include "print/PrintRun.h"
+#include "print/PrintedViewFactory.h"
 #include "structure/OutlineLink.h"
 #include "window/ContentViewState.h"
 #include "window/WindowContentViewState.h"
+#include "support/TemporaryFolder.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPdfDocument>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTest>
 
@@ -136,7 +143,44 @@ TEST_F(AnchorListPageTest, PrintedListHasEveryLineAndNoSelection)
     EXPECT_FALSE(printed.lines()[0]->isFramed());
     EXPECT_TRUE(printed.lines()[0]->nameField()->isReadOnly());
     EXPECT_EQ(printed.lines()[1]->locationText(), QStringLiteral("1.1.2")) << "The printed copy numbers its anchors too.";
-    EXPECT_EQ(printed.lineBreakAtOrAbove(height), printed.lines()[1]->geometry().bottom() + 1);
+    EXPECT_EQ(printed.lineRectAt(printed.lines()[1]->geometry().center().y()), QRectF(printed.lines()[1]->geometry()));
+    EXPECT_TRUE(printed.lineRectAt(height).isNull());
+}
+
+} // namespace
+
+namespace {
+
+// Printed as the user prints it (saved, read from the print copy, laid out in a print run), the list of
+// anchors lists its anchors' lines below its header and title.
+TEST_F(AnchorListPageTest, ThePrintedListOfAnchorsListsItsLines)
+{
+    addAnchor(QStringLiteral("alphaAnchor"));
+    addAnchor(QStringLiteral("betaAnchor"));
+    document->pageController()->setDisplayedObjectID(list().id());
+    PrintedViewFactory factory;
+    factory.registerMaker(DisplayableType::listOfLinkTargets, [](Displayable &object, const PrintedViewContext &printed) {
+        return std::make_unique<PagePrint_ListOfLinkTargetsView>(static_cast<ListOfLinkTargetsObject &>(object), printed);
+    });
+    TemporaryFolder folder;
+    const QString path = folder.filePath(QStringLiteral("anchors.pdf"));
+    DocumentPdfOutput::Interaction interaction;
+    interaction.openInViewer = [](const QString &) { return true; };
+    interaction.askScaleFactor = [](QWidget *, const QString &) { return std::optional<double>(1.0); };
+    ASSERT_NE(DocumentPdfOutput(interaction).generatePDF(*document, path, true, 1.0, nullptr, &factory), nullptr);
+    while (!PrintQueue::shared().isIdle())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
+    QString text;
+    for (int page = 0; page < pdf.pageCount(); ++page)
+        text += pdf.getAllText(page).text();
+    // The labels' glyphs come out of the PDF one by one; what counts is that they are all there.
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(text.contains(QStringLiteral("ListofAnchors"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("alphaAnchor"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("betaAnchor"))) << text.toStdString();
 }
 
 } // namespace

@@ -231,7 +231,7 @@ TEST_F(ItemListPagesTest, PrintedListHoldsTheWholeListAndGrowsWithIt)
     drainMainQueue();
     ASSERT_EQ(grown.size(), 1);
     EXPECT_EQ(grown.constFirst().constFirst().toInt(), oneLine + lineHeight);
-    EXPECT_EQ(printed.lineBreakAtOrAbove(oneLine + lineHeight), oneLine + lineHeight);
+    EXPECT_EQ(printed.lineRectAt(oneLine + lineHeight - 1).bottom(), oneLine + lineHeight);
 
     // A scale of 2 doubles the title, not the page border.
     PrintedItemListPage doubled(*tables, printContext(2.0, 500));

@@ -195,11 +195,14 @@ TEST_F(TOCViewTest, PrintedContentsOpenWhatTheWindowShowsOrEverything)
     SectionHeaderLine *first = whole->sections()->sectionLine(section()->id());
     auto *chapterLine = childLine<TOCViewChapterHeaderLine>(first, secondChapter);
     ASSERT_NE(chapterLine, nullptr);
-    EXPECT_NE(childLine<TOCViewPageHeaderLine>(chapterLine, pages[3]), nullptr);
+    auto *pageLine = childLine<TOCViewPageHeaderLine>(chapterLine, pages[3]);
+    ASSERT_NE(pageLine, nullptr);
     EXPECT_GT(height, asShown->layoutForWidth(500));
-    const std::optional<int> lineBreak = whole->lineBreakAtOrAbove(height - 1);
-    ASSERT_TRUE(lineBreak.has_value());
-    EXPECT_LE(*lineBreak, height);
+    // A printed page ends above the title row it would cut.
+    const QWidget *pageRow = pageLine->row()->headerWidget();
+    const QRect rowInView(pageRow->mapTo(whole.get(), QPoint()), pageRow->size());
+    EXPECT_EQ(whole->lineRectAt(rowInView.center().y()), QRectF(rowInView));
+    EXPECT_LE(rowInView.bottom(), height);
 }
 
 } // namespace
