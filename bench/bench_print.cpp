@@ -10,20 +10,25 @@
 //
 // Targets: BM_PrintDocumentPdf/200 within 2x BM_ExportRichText/200; its counter peak_rss_mb under 400.
 //
-// BM_PdfEngineFloor/200 measures what Qt's PDF engine alone costs for text of that size: as many pages
-// as the document prints, each with about as many characters, laid out before the clock starts and
-// then painted into a QPdfWriter. The engine writes every glyph with a positioning operator of its own
-// and compresses each page, neither of which QPdfWriter lets us change; this is the floor under
-// BM_PrintDocumentPdf, whatever the printed views do.
+// BM_PrintFloor/200 is the floor: the same texts (titles, paragraph and note texts in reading order) in
+// one plain QTextDocument, laid out and printed through QPdfWriter on the same page layout. It leaves
+// out what only the program prints: the table of contents and the lists of figures and tables, the
+// figures and tables themselves, the styled runs, and the page furniture. Both report `pages`, the
+// pages of the PDF they wrote.
 
+#include "BenchSupport.h"
 #include "GeneratedDocument.h"
 
 #include "lists/DocumentExportText.h"
 #include "lists/views/ListViews.h"
+#include "model/Chapter.h"
+#include "model/Note.h"
+#include "model/Page.h"
+#include "model/Paragraph.h"
+#include "model/Section.h"
 #include "print/DocumentPdfOutput.h"
 #include "print/PrintPageSetup.h"
 #include "print/PrintQueue.h"
-#include "print/PrintedTextView.h"
 #include "platform/text/AttributedString.h"
 #include "structure/PageViewRegistration.h"
 #include "structure/StructureOutlineViews.h"
@@ -33,13 +38,14 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QPainter>
+#include <QFile>
 #include <QPdfWriter>
+#include <QRegularExpression>
+#include <QTextDocument>
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <vector>
 
 using namespace qw;
 
@@ -48,18 +54,16 @@ namespace {
 const char *const kPrintOption = "--print-document";
 const char *const kExportOption = "--export-document";
 
-constexpr int kPages = 200;
-// What BM_PrintDocumentPdf/200 writes: its PDF pages and the characters of text they hold.
-constexpr int kPrintedPdfPages = 292;
-constexpr int kPrintedCharacters = 742000;
-
+// The document's pages; 20 in a smoke run.
+const int kPages = bench::benchSize(200, 20);
+const int kRounds = bench::benchSize(3, 1);
 // The pristine package, written on first use.
 QString fixturePackage()
 {
     static const QString package = [] {
         GeneratedDocumentShape shape;
-        shape.sections = 2;
-        shape.chaptersPerSection = 10;
+        shape.sections = kPages == 200 ? 2 : 1;
+        shape.chaptersPerSection = kPages == 200 ? 10 : 2;
         shape.pagesPerChapter = 10;
         shape.paragraphsPerPage = 5;
         shape.figureEvery = 50;
@@ -115,57 +119,93 @@ void runModeRounds(benchmark::State &state, const char *mode, const QString &des
     state.counters["output_kb"] = double(QFileInfo(outputFile).size()) / 1024.0;
 }
 
+// The pages of a PDF that QPdfWriter wrote: its page objects.
+qsizetype pdfPageCount(const QByteArray &pdf)
+{
+    static const QRegularExpression pageObject(QStringLiteral("/Type\\s*/Page(?![s])"));
+    qsizetype pages = 0;
+    for (auto match = pageObject.globalMatch(QString::fromLatin1(pdf)); match.hasNext(); match.next())
+        ++pages;
+    return pages;
+}
+
+// Reports the pages written; a PDF without pages is an error.
+void reportPages(benchmark::State &state, const QByteArray &pdf)
+{
+    const qsizetype pages = pdfPageCount(pdf);
+    state.counters["pages"] = double(pages);
+    if (pages == 0)
+        state.SkipWithError("The PDF has no pages.");
+}
+
 void BM_PrintDocumentPdf(benchmark::State &state)
 {
     const QString destination = inBenchmarkFolder(QStringLiteral("Course.pdf"));
     runModeRounds(state, kPrintOption, destination, destination);
+    QFile pdf(destination);
+    reportPages(state, pdf.open(QIODevice::ReadOnly) ? pdf.readAll() : QByteArray());
 }
-BENCHMARK(BM_PrintDocumentPdf)->Arg(kPages)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintDocumentPdf)->Arg(kPages)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 
 void BM_ExportRichText(benchmark::State &state)
 {
     const QString destination = inBenchmarkFolder(QStringLiteral("Course.rtfd"));
     runModeRounds(state, kExportOption, destination, destination + QStringLiteral("/TXT.rtf"));
 }
-BENCHMARK(BM_ExportRichText)->Arg(kPages)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportRichText)->Arg(kPages)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 
-void BM_PdfEngineFloor(benchmark::State &state)
+// The texts the printed document holds, in reading order: each section's, chapter's and page's title,
+// then each paragraph's title, text and note.
+QString printedTexts(QuirewrightDocument &document)
 {
-    const int pdfPages = int(state.range(0)) * kPrintedPdfPages / kPages;
-    const int paragraphLength = kPrintedCharacters / kPrintedPdfPages / 5;
-    const PrintPageSetup setup;
-    const int width = setup.printableContentWidth();
-    std::mt19937 random(20261214);
-    std::vector<std::unique_ptr<PrintedTextView>> pages;
-    for (int page = 0; page < pdfPages; ++page) {
-        QStringList paragraphs;
-        for (int paragraph = 0; paragraph < 5; ++paragraph)
-            paragraphs.append(generatedWords(random, paragraphLength));
-        auto view = std::make_unique<PrintedTextView>(QString(), AttributedString(paragraphs.join(QLatin1Char('\n'))),
-                                                      1.0, width);
-        view->layoutForWidth(width);
-        pages.push_back(std::move(view));
+    QStringList texts;
+    const auto addText = [&texts](const std::optional<AttributedString> &text) {
+        if (text)
+            texts.append(text->string());
+    };
+    for (Section *section : document.sortedSections()) {
+        texts.append(section->title());
+        for (Chapter *chapter : section->sortedChapters()) {
+            texts.append(chapter->title());
+            for (Page *page : chapter->sortedPages()) {
+                texts.append(page->title());
+                for (Paragraph *paragraph : page->sortedParagraphs()) {
+                    texts.append(paragraph->title());
+                    addText(paragraph->text());
+                    if (const Note *note = paragraph->note())
+                        addText(note->text());
+                }
+            }
+        }
     }
-    qint64 bytes = 0;
+    return texts.join(QLatin1Char('\n'));
+}
+
+void BM_PrintFloor(benchmark::State &state)
+{
+    std::unique_ptr<QuirewrightDocument> document = openBenchmarkDocument(fixturePackage());
+    drainEvents();
+    const QString text = printedTexts(*document);
+    closeBenchmarkDocument(std::move(document));
+    const PrintPageSetup setup;
+    const QFont font(QStringLiteral("DejaVu Sans"), 12);
+    QByteArray pdf;
     for (auto _ : state) {
-        QByteArray pdf;
+        pdf.clear();
         QBuffer output(&pdf);
         output.open(QIODevice::WriteOnly);
         QPdfWriter writer(&output);
         writer.setResolution(setup.resolution);
         writer.setPageLayout(setup.pageLayout());
-        QPainter painter(&writer);
-        for (std::size_t page = 0; page < pages.size(); ++page) {
-            if (page > 0)
-                writer.newPage();
-            pages[page]->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-        }
-        painter.end();
-        bytes = pdf.size();
+        QTextDocument printed;
+        printed.setDefaultFont(font);
+        printed.setPlainText(text);
+        printed.print(&writer);
     }
-    state.counters["output_kb"] = double(bytes) / 1024.0;
+    state.counters["output_kb"] = double(pdf.size()) / 1024.0;
+    reportPages(state, pdf);
 }
-BENCHMARK(BM_PdfEngineFloor)->Arg(kPages)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintFloor)->Arg(kPages)->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // level open, built, laid out at 900 x 700 and rendered once; the same texts laid out and rendered in one
 // plain QTextEdit (the floor); and turning from one such page to the next.
 
+#include "BenchSupport.h"
 #include "GeneratedDocument.h"
 
 #include "model/Page.h"
@@ -31,8 +32,10 @@ public:
     {
         static std::map<int, std::unique_ptr<PageBenchDocument>> documents;
         std::unique_ptr<PageBenchDocument> &document = documents[paragraphsPerPage];
-        if (!document)
+        if (!document) {
             document.reset(new PageBenchDocument(paragraphsPerPage));
+            bench::releaseAtEnd([paragraphsPerPage] { documents.erase(paragraphsPerPage); });
+        }
         return *document;
     }
 
@@ -130,7 +133,7 @@ void BM_ShowPage(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ShowPage)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowPage)->Arg(bench::benchSize(200, 20))->Unit(benchmark::kMillisecond);
 
 void BM_ShowPagePlain(benchmark::State &state)
 {
@@ -144,7 +147,7 @@ void BM_ShowPagePlain(benchmark::State &state)
         layOutAndRender(edit);
     }
 }
-BENCHMARK(BM_ShowPagePlain)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowPagePlain)->Arg(bench::benchSize(200, 20))->Unit(benchmark::kMillisecond);
 
 void BM_NextPage(benchmark::State &state)
 {
@@ -164,7 +167,7 @@ void BM_NextPage(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_NextPage)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NextPage)->Arg(bench::benchSize(200, 20))->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace qw
