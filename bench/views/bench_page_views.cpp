@@ -128,6 +128,12 @@ void BM_ShowPage(benchmark::State &state)
         auto view = std::make_unique<PageView>(fixture.page(0), fixture.env());
         layOutAndRender(*view);
         state.PauseTiming();
+        const qsizetype paragraphs = view->paragraphViews().size();
+        state.counters["paragraphs"] = double(paragraphs);
+        if (paragraphs == 0) {
+            state.SkipWithError("The page shows no paragraph.");
+            break;
+        }
         view.reset();
         drainEvents();
         state.ResumeTiming();
@@ -145,6 +151,8 @@ void BM_ShowPagePlain(benchmark::State &state)
         edit.document()->setTextWidth(benchPageArea.width() - 60);
         benchmark::DoNotOptimize(edit.document()->size());
         layOutAndRender(edit);
+        // The plain side's paragraphs are the blocks of its one text: a title or a text each.
+        state.counters["blocks"] = edit.document()->blockCount();
     }
 }
 BENCHMARK(BM_ShowPagePlain)->Arg(bench::benchSize(200, 20))->Unit(benchmark::kMillisecond);
