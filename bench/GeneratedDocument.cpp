@@ -1,5 +1,7 @@
 #include "GeneratedDocument.h"
 
+#include "BenchSupport.h"
+
 #include "app/DocumentPackage.h"
 #include "items/DataTableContent.h"
 #include "items/FigureImage.h"
@@ -326,10 +328,7 @@ int benchmarkMain(int argc, char **argv, const ChildRole &runChildRole)
         arguments.append(QString::fromLocal8Bit(argv[index]));
     if (const std::optional<int> childExit = runChildRole(arguments))
         return *childExit;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }
 
 } // namespace qw

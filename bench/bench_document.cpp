@@ -7,13 +7,16 @@
 // Targets:
 //   BM_SaveOneEdit/50000 within 1.5x BM_SaveOneEdit/1000 (one word changed, then the whole Save);
 //   BM_OpenToFirstPage/50000 within 2x BM_RawScan/50000 (every table of the store read with SQLite);
-//   BM_SearchCommonWord/50000 within 3x BM_ScanCommonWord/50000 (an ICU primary-strength scan);
+//   BM_SearchCommonWord/50000 within 3x BM_ScanCommonWord/50000 (an ICU regular-expression scan that
+//   finds the same hits);
 //   BM_ExportRichText/50000: counter peak_rss_mb under 300;
 //   counter store_bytes_per_text_byte (on BM_RawScan) at most 2.
 
+#include "BenchSupport.h"
 #include "GeneratedDocument.h"
 
 #include "lists/DocumentExportText.h"
+#include "lists/DocumentSearch.h"
 #include "lists/DynamicPages.h"
 #include "lists/ListOfSearchResultsObject.h"
 #include "model/Note.h"
@@ -31,9 +34,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unicode/coll.h>
-#include <unicode/stsearch.h>
-#include <unicode/tblcoll.h>
+#include <unicode/regex.h>
 
 #include <map>
 #include <memory>
@@ -45,16 +46,18 @@ namespace {
 const char *const kWriteFixtureOption = "--write-document-fixture";
 const char *const kExportOption = "--export-document";
 
-constexpr int kLargeParagraphs = 50000;
+// A smoke run's large document has 2,000 paragraphs.
+const int kLargeParagraphs = bench::benchSize(50000, 2000);
 constexpr int kSmallParagraphs = 1000;
 constexpr int kParagraphsPerPage = 25;
+constexpr int kPagesPerChapter = 10;
 
 GeneratedDocumentShape shapeFor(int paragraphs)
 {
     GeneratedDocumentShape shape;
-    shape.sections = paragraphs == kLargeParagraphs ? 20 : 2;
-    shape.chaptersPerSection = paragraphs == kLargeParagraphs ? 10 : 2;
-    shape.pagesPerChapter = 10;
+    shape.sections = paragraphs >= 50000 ? 20 : 2;
+    shape.chaptersPerSection = paragraphs / (shape.sections * kPagesPerChapter * kParagraphsPerPage);
+    shape.pagesPerChapter = kPagesPerChapter;
     shape.paragraphsPerPage = kParagraphsPerPage;
     shape.noteEvery = 10;
     shape.figureEvery = 100;
@@ -260,11 +263,12 @@ BENCHMARK(BM_RawScan)->Arg(kLargeParagraphs)->Unit(benchmark::kMillisecond);
 // The large document, open for the benchmarks that only read it.
 QuirewrightDocument &readDocument()
 {
-    static std::unique_ptr<QuirewrightDocument> document = [] {
-        std::unique_ptr<QuirewrightDocument> opened = openBenchmarkDocument(packageCopy(kLargeParagraphs, QStringLiteral("Read")));
+    static std::unique_ptr<QuirewrightDocument> document;
+    if (!document) {
+        document = openBenchmarkDocument(packageCopy(kLargeParagraphs, QStringLiteral("Read")));
         drainEvents();
-        return opened;
-    }();
+        bench::releaseAtEnd([] { closeBenchmarkDocument(std::move(document)); });
+    }
     return *document;
 }
 
@@ -289,57 +293,81 @@ void BM_SearchCommonWord(benchmark::State &state)
             shown += results[index].displayContext().size();
         benchmark::DoNotOptimize(shown);
         state.counters["hits"] = double(list->numberOfEntries());
+        if (results.isEmpty()) {
+            state.SkipWithError("The search found nothing.");
+            break;
+        }
     }
 }
 BENCHMARK(BM_SearchCommonWord)->Name("BM_SearchCommonWord/50000")->Unit(benchmark::kMillisecond);
 
-// The texts the search reads (paragraph and note texts, and titles), joined by line breaks.
-QString joinedTexts(QuirewrightDocument &document)
+// What the search reads, as the floor reads it: the paragraph and note texts, in each of which it finds
+// every match, joined by line breaks, and the titles, in each of which it finds the first match. Only the
+// paragraphs' titles can hold the common word (pages, chapters and sections are numbered).
+struct SearchedTexts
 {
-    QString joined;
+    QString joinedBodies;
+    QStringList titles;
+};
+
+SearchedTexts searchedTexts(QuirewrightDocument &document)
+{
+    SearchedTexts texts;
     ObjectContext *context = document.objectContext();
     const QList<Paragraph *> paragraphs = context->fetch<Paragraph>(Paragraph::fetchRequest()).value();
     const QList<Note *> notes = context->fetch<Note>(Note::fetchRequest()).value();
     for (Paragraph *paragraph : paragraphs) {
-        joined += paragraph->title() + QLatin1Char('\n');
+        texts.titles.append(paragraph->title());
         if (const std::optional<AttributedString> text = paragraph->text())
-            joined += text->string() + QLatin1Char('\n');
+            texts.joinedBodies += text->string() + QLatin1Char('\n');
     }
     for (Note *note : notes) {
         if (const std::optional<AttributedString> text = note->text())
-            joined += text->string() + QLatin1Char('\n');
+            texts.joinedBodies += text->string() + QLatin1Char('\n');
     }
-    return joined;
+    return texts;
 }
 
+icu::UnicodeString icuText(const QString &text)
+{
+    return icu::UnicodeString(false, reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
+}
+
+// The floor: one case-insensitive ICU regular-expression scan of the texts for the common word, which
+// holds no letter with a diacritic, so it finds what the search finds. It leaves out what the search adds
+// to each hit: its place in the reading order and the context the result line shows.
 void BM_ScanCommonWord(benchmark::State &state)
 {
-    const QString joined = joinedTexts(readDocument());
-    const icu::UnicodeString text(false, reinterpret_cast<const UChar *>(joined.utf16()), int32_t(joined.size()));
-    const QString commonWord = generatedCommonWord();
-    const icu::UnicodeString pattern(false, reinterpret_cast<const UChar *>(commonWord.utf16()), int32_t(commonWord.size()));
+    QuirewrightDocument &document = readDocument();
+    const SearchedTexts texts = searchedTexts(document);
+    const icu::UnicodeString bodies = icuText(texts.joinedBodies);
+    std::vector<icu::UnicodeString> titles;
+    for (const QString &title : texts.titles)
+        titles.push_back(icuText(title));
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+    icu::RegexMatcher matcher(icuText(generatedCommonWord()), UREGEX_CASE_INSENSITIVE | UREGEX_LITERAL, status);
     if (U_FAILURE(status)) {
-        state.SkipWithError("The collator could not be made.");
+        state.SkipWithError("The pattern does not compile.");
         return;
     }
-    collator->setStrength(icu::Collator::PRIMARY);
-    icu::StringSearch search(pattern, text, static_cast<icu::RuleBasedCollator *>(collator.get()), nullptr, status);
-    if (U_FAILURE(status)) {
-        state.SkipWithError("The string search could not be made.");
-        return;
-    }
+    const qsizetype searchHits = searchDocument(document.objectContext(), generatedCommonWord(), false).size();
+    int64_t hits = 0;
     for (auto _ : state) {
-        search.reset();
-        int64_t hits = 0;
-        for (int32_t position = search.first(status); position != USEARCH_DONE && U_SUCCESS(status);
-             position = search.next(status))
+        hits = 0;
+        matcher.reset(bodies);
+        while (matcher.find())
             ++hits;
-        benchmark::DoNotOptimize(hits);
-        state.counters["hits"] = double(hits);
+        for (const icu::UnicodeString &title : titles) {
+            matcher.reset(title);
+            hits += matcher.find() ? 1 : 0;
+        }
+        if (hits != searchHits) {
+            state.SkipWithError("The scan and the search found different hits.");
+            break;
+        }
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(joined.size()) * 2);
+    state.counters["hits"] = double(hits);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(texts.joinedBodies.size()) * 2);
 }
 BENCHMARK(BM_ScanCommonWord)->Name("BM_ScanCommonWord/50000")->Unit(benchmark::kMillisecond);
 

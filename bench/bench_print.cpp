@@ -15,6 +15,7 @@
 // Targets: BM_PrintDocumentPdf/200 within 1.3x BM_PrintFloor/200, their pages within 10%; its counter
 // peak_rss_mb under 400.
 
+#include "BenchSupport.h"
 #include "GeneratedDocument.h"
 
 #include "lists/DocumentExportText.h"
@@ -65,7 +66,9 @@ const char *const kPrintOption = "--print-document";
 const char *const kExportOption = "--export-document";
 const char *const kFloorOption = "--print-floor";
 
-constexpr int kPages = 200;
+// The document's pages; 20 in a smoke run.
+const int kPages = bench::benchSize(200, 20);
+const int kRounds = bench::benchSize(3, 1);
 
 // The pristine package, written on first use.
 QString fixturePackage()
@@ -139,6 +142,8 @@ void reportPdf(benchmark::State &state, const QString &pdfPath)
     state.counters["output_kb"] = double(QFileInfo(pdfPath).size()) / 1024.0;
     QPdfDocument pdf;
     state.counters["pages"] = pdf.load(pdfPath) == QPdfDocument::Error::None ? pdf.pageCount() : 0;
+    if (state.counters["pages"] == 0)
+        state.SkipWithError("The PDF has no pages.");
 }
 
 void BM_PrintDocumentPdf(benchmark::State &state)
@@ -147,14 +152,14 @@ void BM_PrintDocumentPdf(benchmark::State &state)
     runChildRounds(state, {QString::fromLatin1(kPrintOption), fixturePackage(), destination});
     reportPdf(state, destination);
 }
-BENCHMARK(BM_PrintDocumentPdf)->Arg(kPages)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintDocumentPdf)->Arg(kPages)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 
 void BM_ExportRichText(benchmark::State &state)
 {
     const QString destination = inBenchmarkFolder(QStringLiteral("Course.rtfd"));
     runModeRounds(state, kExportOption, destination, destination + QStringLiteral("/TXT.rtf"));
 }
-BENCHMARK(BM_ExportRichText)->Arg(kPages)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportRichText)->Arg(kPages)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 
 // The floor's content, page for page as the document prints: the table of contents (every title down to
 // the paragraphs'), then every section and chapter with the outline it lists and every page, each starting
@@ -361,7 +366,7 @@ void BM_PrintFloor(benchmark::State &state)
     runChildRounds(state, {QString::fromLatin1(kFloorOption), fixturePackage(), destination});
     reportPdf(state, destination);
 }
-BENCHMARK(BM_PrintFloor)->Arg(kPages)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintFloor)->Arg(kPages)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

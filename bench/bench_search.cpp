@@ -6,6 +6,8 @@
 // BM_SearchToFirstResults/50MB (a submitted search until the search page can show its first screenful of
 // lines) within 1x BM_GrepBaseline/50MB: the first hits must be there before a plain scan would end.
 
+#include "BenchSupport.h"
+
 #include "lists/DocumentSearch.h"
 #include "lists/ListOfSearchResultsObject.h"
 #include "model/Chapter.h"
@@ -28,7 +30,8 @@ using namespace qw;
 
 namespace {
 
-constexpr int paragraphCount = 50000;
+// A smoke run searches 1,000 paragraphs.
+const int paragraphCount = qw::bench::benchSize(50000, 1000);
 constexpr int paragraphsPerPage = 100;
 constexpr int textLength = 1024;
 const char *const regexPattern = "caf[eé]";
@@ -57,10 +60,16 @@ QString paragraphText(std::mt19937 &random, int index)
     return text;
 }
 
+// Made on first use; released with the other shared fixtures, while the application exists.
 const Fixture &fixture()
 {
-    static const Fixture built = [] {
-        Fixture made;
+    static std::unique_ptr<Fixture> built;
+    if (built)
+        return *built;
+    built = std::make_unique<Fixture>();
+    qw::bench::releaseAtEnd([] { built.reset(); });
+    {
+        Fixture &made = *built;
         made.context = std::make_unique<ObjectContext>(DocumentModel::shared());
         ObjectContext &context = *made.context;
         std::mt19937 random(12345);
@@ -89,9 +98,8 @@ const Fixture &fixture()
             made.joined += QLatin1Char('\n');
         }
         context.processPendingChanges();
-        return made;
-    }();
-    return built;
+    }
+    return *built;
 }
 
 void reportBytes(benchmark::State &state)
@@ -99,13 +107,23 @@ void reportBytes(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fixture().joined.size()) * 2);
 }
 
+// Reports the hits of the last round; a round that found nothing ends the benchmark with an error.
+bool countHits(benchmark::State &state, qsizetype hits)
+{
+    state.counters["hits"] = double(hits);
+    if (hits > 0)
+        return true;
+    state.SkipWithError("The search found nothing.");
+    return false;
+}
+
 void BM_SearchPlain(benchmark::State &state)
 {
     const Fixture &document = fixture();
     for (auto _ : state) {
         const QList<SearchResult> hits = searchDocument(document.context.get(), QStringLiteral("cafe"), false);
-        benchmark::DoNotOptimize(hits.size());
-        state.counters["hits"] = double(hits.size());
+        if (!countHits(state, hits.size()))
+            break;
     }
     reportBytes(state);
 }
@@ -117,16 +135,17 @@ void BM_SearchRegex(benchmark::State &state)
     for (auto _ : state) {
         const QList<SearchResult> hits =
             searchDocument(document.context.get(), QString::fromUtf8(regexPattern), true);
-        benchmark::DoNotOptimize(hits.size());
-        state.counters["hits"] = double(hits.size());
+        if (!countHits(state, hits.size()))
+            break;
     }
     reportBytes(state);
 }
 BENCHMARK(BM_SearchRegex)->Name("BM_SearchRegex/50MB")->Unit(benchmark::kMillisecond);
 
 // What a window does between Return in the search field and its first screenful of result lines: the
-// search up to its first hits, then the context, tagged matches and place of each line of the screenful.
-// The rest of the document would be searched in later slices; the search is stopped here instead.
+// search until it has a screenful of hits (its first slice may end before any, the later ones run on
+// the main queue as in the window), then the context, tagged matches and place of each line of the
+// screenful. The rest of the document would be searched in later slices; the search is stopped here.
 void BM_SearchToFirstResults(benchmark::State &state)
 {
     constexpr qsizetype linesOnScreen = 40;
@@ -136,13 +155,17 @@ void BM_SearchToFirstResults(benchmark::State &state)
     ListOfSearchResultsObject searchPage(&document);
     for (auto _ : state) {
         searchPage.search(QStringLiteral("cafe"), false);
+        while (searchPage.isSearching() && searchPage.searchResults().size() < linesOnScreen)
+            QCoreApplication::processEvents();
         const QList<SearchResult> &hits = searchPage.searchResults();
         qsizetype pieces = 0;
         for (qsizetype row = 0; row < std::min(linesOnScreen, hits.size()); ++row)
             pieces += hits[row].taggedContext().size();
         benchmark::DoNotOptimize(pieces);
-        state.counters["first hits"] = double(hits.size());
+        const qsizetype firstHits = hits.size();
         searchPage.stopSearch();
+        if (!countHits(state, firstHits))
+            break;
     }
 }
 BENCHMARK(BM_SearchToFirstResults)->Name("BM_SearchToFirstResults/50MB")->Unit(benchmark::kMillisecond);
@@ -162,8 +185,8 @@ void BM_GrepBaseline(benchmark::State &state)
         int64_t matches = 0;
         while (matcher.find())
             ++matches;
-        benchmark::DoNotOptimize(matches);
-        state.counters["hits"] = double(matches);
+        if (!countHits(state, matches))
+            break;
     }
     reportBytes(state);
 }
@@ -174,8 +197,5 @@ BENCHMARK(BM_GrepBaseline)->Name("BM_GrepBaseline/50MB")->Unit(benchmark::kMilli
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qw::bench::runBenchmarks(argc, argv);
 }

@@ -5,6 +5,8 @@
 // Targets: BM_StoreOpen/100000 within 3x BM_RawSqliteScan/100000; BM_SaveOneEdit/100000 within 2x
 // BM_SaveOneEdit/1000; resident memory after opening 100k rows (counter rss_mb) under 200 MB.
 
+#include "BenchSupport.h"
+
 #include "platform/UndoManager.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ObjectContext.h"
@@ -124,8 +126,10 @@ void BM_StoreOpen(benchmark::State &state)
     for (auto _ : state) {
         std::unique_ptr<ObjectContext> context = openOrDie(path);
         Result<QList<ManagedObject *>> all = context->fetch(FetchRequest("Paragraph"));
-        if (!all || all->size() != state.range(0))
+        if (!all || all->size() != state.range(0)) {
             state.SkipWithError("The fetch did not return every row.");
+            break;
+        }
         benchmark::DoNotOptimize(all->constData());
         state.PauseTiming();
         rss = residentMegabytes();
@@ -133,8 +137,9 @@ void BM_StoreOpen(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["rss_mb"] = rss;
+    state.counters["rows"] = double(state.range(0));
 }
-BENCHMARK(BM_StoreOpen)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreOpen)->Arg(1000)->Arg(qw::bench::benchSize(100000, 2000))->Unit(benchmark::kMillisecond);
 
 qint64 rawScan(const QString &path)
 {
@@ -163,11 +168,14 @@ void BM_RawSqliteScan(benchmark::State &state)
     rawScan(path); // untimed, as for BM_StoreOpen
     for (auto _ : state) {
         const qint64 rows = rawScan(path);
-        if (rows != state.range(0))
+        if (rows != state.range(0)) {
             state.SkipWithError("The scan did not see every row.");
+            break;
+        }
     }
+    state.counters["rows"] = double(state.range(0));
 }
-BENCHMARK(BM_RawSqliteScan)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSqliteScan)->Arg(1000)->Arg(qw::bench::benchSize(100000, 2000))->Unit(benchmark::kMillisecond);
 
 void BM_SaveOneEdit(benchmark::State &state)
 {
@@ -184,7 +192,7 @@ void BM_SaveOneEdit(benchmark::State &state)
             state.SkipWithError("The save failed.");
     }
 }
-BENCHMARK(BM_SaveOneEdit)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveOneEdit)->Arg(1000)->Arg(qw::bench::benchSize(100000, 2000))->Unit(benchmark::kMillisecond);
 
 void BM_DeleteSubtreeUndoRedo(benchmark::State &state)
 {
@@ -221,8 +229,5 @@ int main(int argc, char **argv)
     // virtual machines), and the figures measure the kernel instead of the store.
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qw::bench::runBenchmarks(argc, argv);
 }

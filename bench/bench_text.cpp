@@ -1,5 +1,12 @@
 // Typing into and laying out a 3,000-character paragraph with four exclusion rectangles, against plain
 // QTextEdit and Qt's own layout as the floor.
+//
+// A typing round inserts a character, deletes it again and waits until the edit has painted the change,
+// in a shown (offscreen) window; counter `repaints`. A layout round alternates the width between two that
+// break the lines differently, so every round lays the whole text out; counter `layouts` counts the
+// rounds whose height changed, and a round that laid nothing out is an error.
+
+#include "BenchSupport.h"
 
 #include "model/DocumentModel.h"
 #include "model/Paragraph.h"
@@ -11,6 +18,7 @@
 #include "text/ParagraphTextEdit.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -34,12 +42,58 @@ AttributedString paragraphText(int length)
                                                                    ParagraphStyle::defaultStyle()));
 }
 
-void typeOneCharacter(QTextEdit &edit)
+// Counts the paint events of a widget.
+class PaintCounter : public QObject
 {
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Shows the edit at the size of a page column and lets it paint its first frame.
+void showForTyping(QTextEdit &edit, int cursorPosition)
+{
+    edit.resize(400, 2000);
+    QTextCursor cursor = edit.textCursor();
+    cursor.setPosition(cursorPosition);
+    edit.setTextCursor(cursor);
+    edit.show();
+    QCoreApplication::processEvents();
+}
+
+// Types a character and deletes it again, then runs the event loop until the viewport has painted.
+bool typeOneCharacterUntilPainted(QTextEdit &edit, PaintCounter &counter)
+{
+    const int paintsBefore = counter.paints;
     edit.insertPlainText(QStringLiteral("x"));
     QTextCursor cursor = edit.textCursor();
     cursor.deletePreviousChar();
     edit.setTextCursor(cursor);
+    const QDeadlineTimer deadline(5000);
+    while (counter.paints == paintsBefore && !deadline.hasExpired())
+        QCoreApplication::processEvents();
+    return counter.paints > paintsBefore;
+}
+
+void typeRounds(benchmark::State &state, QTextEdit &edit)
+{
+    PaintCounter counter(edit.viewport());
+    const int paintsBefore = counter.paints;
+    for (auto _ : state) {
+        if (!typeOneCharacterUntilPainted(edit, counter)) {
+            state.SkipWithError("The edit did not paint the typed character.");
+            break;
+        }
+    }
+    state.counters["repaints"] = counter.paints - paintsBefore;
 }
 
 void BM_TypeCharacter(benchmark::State &state)
@@ -53,13 +107,9 @@ void BM_TypeCharacter(benchmark::State &state)
     options.availableWidth = [] { return 400.0; };
     ParagraphTextController controller(paragraph, options);
     ParagraphTextEdit edit(&controller);
-    edit.resize(400, 2000);
     controller.document()->exclusionLayout()->setExclusionRects(fourExclusions);
-    QTextCursor cursor = edit.textCursor();
-    cursor.setPosition(int(state.range(0)) / 2);
-    edit.setTextCursor(cursor);
-    for (auto _ : state)
-        typeOneCharacter(edit);
+    showForTyping(edit, int(state.range(0)) / 2);
+    typeRounds(state, edit);
     undoManager.removeAllActions();
 }
 BENCHMARK(BM_TypeCharacter)->Arg(3000);
@@ -70,26 +120,41 @@ void BM_TypeCharacterPlain(benchmark::State &state)
     paragraphText(int(state.range(0))).writeTo(document);
     QTextEdit edit;
     edit.setDocument(&document);
-    edit.resize(400, 2000);
-    QTextCursor cursor = edit.textCursor();
-    cursor.setPosition(int(state.range(0)) / 2);
-    edit.setTextCursor(cursor);
-    for (auto _ : state)
-        typeOneCharacter(edit);
+    showForTyping(edit, int(state.range(0)) / 2);
+    typeRounds(state, edit);
 }
 BENCHMARK(BM_TypeCharacterPlain)->Arg(3000);
+
+// Two widths that break the text into different lines, so the height changes with each new width.
+constexpr double layoutWidths[2] = {400, 360};
+
+// Alternates the page width each round and has `documentSize` answer the laid-out size.
+template<typename Document, typename SizeOf>
+void layoutRounds(benchmark::State &state, Document &document, SizeOf documentSize)
+{
+    int round = 0;
+    int layouts = 0;
+    QSizeF previous = documentSize();
+    for (auto _ : state) {
+        document.setPageSize(QSizeF(layoutWidths[++round % 2], -1));
+        const QSizeF size = documentSize();
+        if (size.height() == previous.height()) {
+            state.SkipWithError("A new width laid nothing out.");
+            break;
+        }
+        previous = size;
+        ++layouts;
+    }
+    state.counters["layouts"] = layouts;
+}
 
 void BM_LayoutParagraph(benchmark::State &state)
 {
     ParagraphTextDocument document;
-    document.setPageSize(QSizeF(400, -1));
+    document.setPageSize(QSizeF(layoutWidths[0], -1));
     document.exclusionLayout()->setExclusionRects(fourExclusions);
     document.loadStoredText(paragraphText(int(state.range(0))));
-    for (auto _ : state) {
-        // A new page width lays the whole text out again.
-        document.setPageSize(QSizeF(state.iterations() % 2 ? 400 : 401, -1));
-        benchmark::DoNotOptimize(document.exclusionLayout()->documentSize());
-    }
+    layoutRounds(state, document, [&document] { return document.exclusionLayout()->documentSize(); });
 }
 BENCHMARK(BM_LayoutParagraph)->Arg(3000);
 
@@ -98,10 +163,8 @@ void BM_LayoutParagraphPlain(benchmark::State &state)
     QTextDocument document;
     document.setDocumentMargin(0);
     paragraphText(int(state.range(0))).writeTo(document);
-    for (auto _ : state) {
-        document.setPageSize(QSizeF(state.iterations() % 2 ? 400 : 401, -1));
-        benchmark::DoNotOptimize(document.documentLayout()->documentSize());
-    }
+    document.setPageSize(QSizeF(layoutWidths[0], -1));
+    layoutRounds(state, document, [&document] { return document.documentLayout()->documentSize(); });
 }
 BENCHMARK(BM_LayoutParagraphPlain)->Arg(3000);
 
@@ -111,8 +174,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qw::bench::runBenchmarks(argc, argv);
 }

@@ -2,7 +2,9 @@
 // each on 500 pages, held in memory; one paragraph in ten mentions "Café" or "CAFE").
 //
 // BM_SearchPageToFirstScreen/50MB: Return in the search field until the page has painted its first screenful
-// of result lines. Target: within 1x BM_GrepBaseline/50MB of bench_search.
+// of result lines (40 hits, or all there are). Target: within 1x BM_GrepBaseline/50MB of bench_search.
+
+#include "BenchSupport.h"
 
 #include "lists/ListOfSearchResultsObject.h"
 #include "lists/views/SearchInterface.h"
@@ -15,6 +17,7 @@
 #include "model/Section.h"
 #include "platform/store/ObjectContext.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPixmap>
 
@@ -44,16 +47,21 @@ QString searchBenchParagraphText(std::mt19937 &random, int index)
     return text;
 }
 
+// Made on first use (1,000 paragraphs in a smoke run); released with the other shared fixtures.
 ObjectContext &searchBenchContext()
 {
-    static const std::unique_ptr<ObjectContext> context = [] {
-        auto made = std::make_unique<ObjectContext>(DocumentModel::shared());
+    static std::unique_ptr<ObjectContext> context;
+    if (!context) {
+        context = std::make_unique<ObjectContext>(DocumentModel::shared());
+        bench::releaseAtEnd([] { context.reset(); });
+        ObjectContext *made = context.get();
         std::mt19937 random(12345);
         auto *section = made->insert<Section>(EntityName::section);
         auto *chapter = made->insert<Chapter>(EntityName::chapter);
         chapter->setSection(section);
         Page *page = nullptr;
-        for (int index = 0; index < 50000; ++index) {
+        const int paragraphs = bench::benchSize(50000, 1000);
+        for (int index = 0; index < paragraphs; ++index) {
             if (index % 100 == 0) {
                 page = made->insert<Page>(EntityName::page);
                 page->setChapter(chapter);
@@ -65,13 +73,13 @@ ObjectContext &searchBenchContext()
             paragraph->setText(AttributedString(searchBenchParagraphText(random, index)));
         }
         made->processPendingChanges();
-        return made;
-    }();
+    }
     return *context;
 }
 
 void BM_SearchPageToFirstScreen(benchmark::State &state)
 {
+    constexpr qsizetype linesOnScreen = 40;
     OwningDocument document;
     document.setObjectContext(&searchBenchContext());
     ListOfSearchResultsObject searchObject(&document);
@@ -86,12 +94,20 @@ void BM_SearchPageToFirstScreen(benchmark::State &state)
         page.searchInterface()->field()->setText(QStringLiteral("cafe"));
         state.ResumeTiming();
         page.searchInterface()->submit();
+        // The first slice may end before any hit; the later ones run on the main queue, as in the window.
+        while (searchObject.isSearching() && searchObject.searchResults().size() < linesOnScreen)
+            QCoreApplication::processEvents();
         page.refreshNow();
         const QPixmap screen = page.grab();
         benchmark::DoNotOptimize(screen.cacheKey());
-        state.counters["first hits"] = double(searchObject.searchResults().size());
+        const qsizetype firstHits = searchObject.searchResults().size();
         state.PauseTiming();
         searchObject.stopSearch();
+        state.counters["hits"] = double(firstHits);
+        if (firstHits == 0) {
+            state.SkipWithError("The search found nothing to show.");
+            break;
+        }
         state.ResumeTiming();
     }
 }

@@ -2,6 +2,8 @@
 // QImageReader read with setScaledSize as the floor, and a page of twenty such figures decoding at once
 // (its peak resident memory is reported as a counter; /usr/bin/time -v gives the process's own).
 
+#include "BenchSupport.h"
+
 #include "media/FigureImageLoader.h"
 
 #include <QCoreApplication>
@@ -92,6 +94,6 @@ void BM_PageOfTwentyFigures(benchmark::State &state)
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(BM_PageOfTwentyFigures)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PageOfTwentyFigures)->Unit(benchmark::kMillisecond)->Iterations(qw::bench::benchSize(3, 1));
 
 } // namespace

@@ -4,6 +4,8 @@
 // first screenful of lines at once and the rest in later turns of the event loop; BM_ShowWholeSectionView
 // counts those turns too.
 
+#include "BenchSupport.h"
+
 #include "model/Chapter.h"
 #include "model/DocumentModel.h"
 #include "model/Page.h"
@@ -64,15 +66,29 @@ void layOutAndRender(QWidget &widget)
     benchmark::DoNotOptimize(pixmap.cacheKey());
 }
 
+// Counter `rows`: the chapter lines the section page has made.
+qsizetype countChapterLines(benchmark::State &state, const qw::SectionView &view, const qw::Section *section)
+{
+    qsizetype lines = 0;
+    for (qw::Chapter *chapter : section->sortedChapters())
+        lines += view.chapterLine(chapter) ? 1 : 0;
+    state.counters["rows"] = double(lines);
+    if (lines == 0)
+        state.SkipWithError("The section page made no chapter line.");
+    return lines;
+}
+
 void BM_ShowSectionView(benchmark::State &state)
 {
     BenchSection data(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         qw::SectionView view(data.section, qw::windowOutlineContext(qw::ViewEnv{}));
         layOutAndRender(view);
+        if (countChapterLines(state, view, data.section) == 0)
+            break;
     }
 }
-BENCHMARK(BM_ShowSectionView)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowSectionView)->Arg(qw::bench::benchSize(200, 20))->Unit(benchmark::kMillisecond);
 
 void BM_ShowWholeSectionView(benchmark::State &state)
 {
@@ -83,9 +99,11 @@ void BM_ShowWholeSectionView(benchmark::State &state)
         while (!view.chapterLine(last))
             QApplication::processEvents();
         layOutAndRender(view);
+        if (countChapterLines(state, view, data.section) == 0)
+            break;
     }
 }
-BENCHMARK(BM_ShowWholeSectionView)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowWholeSectionView)->Arg(qw::bench::benchSize(200, 20))->Unit(benchmark::kMillisecond);
 
 void BM_ToggleChapter(benchmark::State &state)
 {
@@ -102,7 +120,7 @@ void BM_ToggleChapter(benchmark::State &state)
         layOutAndRender(view);
     }
 }
-BENCHMARK(BM_ToggleChapter)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToggleChapter)->Arg(qw::bench::benchSize(200, 20))->Unit(benchmark::kMillisecond);
 
 // The floor: the chapter titles as plain labels in a scroll area.
 void BM_PlainListView(benchmark::State &state)
@@ -121,7 +139,8 @@ void BM_PlainListView(benchmark::State &state)
         column->addWidget(scrollArea);
         layOutAndRender(view);
     }
+    state.counters["rows"] = double(data.section->sortedChapters().size());
 }
-BENCHMARK(BM_PlainListView)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainListView)->Arg(qw::bench::benchSize(200, 20))->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,6 +3,7 @@
 // level open, built, laid out at 900 x 700 and rendered once; the same texts laid out and rendered in one
 // plain QTextEdit (the floor); and turning from one such page to the next.
 
+#include "BenchSupport.h"
 #include "GeneratedDocument.h"
 
 #include "model/Page.h"
@@ -31,8 +32,10 @@ public:
     {
         static std::map<int, std::unique_ptr<PageBenchDocument>> documents;
         std::unique_ptr<PageBenchDocument> &document = documents[paragraphsPerPage];
-        if (!document)
+        if (!document) {
             document.reset(new PageBenchDocument(paragraphsPerPage));
+            bench::releaseAtEnd([paragraphsPerPage] { documents.erase(paragraphsPerPage); });
+        }
         return *document;
     }
 
@@ -125,12 +128,18 @@ void BM_ShowPage(benchmark::State &state)
         auto view = std::make_unique<PageView>(fixture.page(0), fixture.env());
         layOutAndRender(*view);
         state.PauseTiming();
+        const qsizetype paragraphs = view->paragraphViews().size();
+        state.counters["paragraphs"] = double(paragraphs);
+        if (paragraphs == 0) {
+            state.SkipWithError("The page shows no paragraph.");
+            break;
+        }
         view.reset();
         drainEvents();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ShowPage)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowPage)->Arg(bench::benchSize(200, 20))->Unit(benchmark::kMillisecond);
 
 void BM_ShowPagePlain(benchmark::State &state)
 {
@@ -142,9 +151,11 @@ void BM_ShowPagePlain(benchmark::State &state)
         edit.document()->setTextWidth(benchPageArea.width() - 60);
         benchmark::DoNotOptimize(edit.document()->size());
         layOutAndRender(edit);
+        // The plain side's paragraphs are the blocks of its one text: a title or a text each.
+        state.counters["blocks"] = edit.document()->blockCount();
     }
 }
-BENCHMARK(BM_ShowPagePlain)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowPagePlain)->Arg(bench::benchSize(200, 20))->Unit(benchmark::kMillisecond);
 
 void BM_NextPage(benchmark::State &state)
 {
@@ -164,7 +175,7 @@ void BM_NextPage(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_NextPage)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NextPage)->Arg(bench::benchSize(200, 20))->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace qw

@@ -1,9 +1,14 @@
 // The table of contents of a document of 200 sections x 10 chapters x 10 pages (20,000 pages), every
 // section open so that its chapters show (pages closed): building the page, laying it out at 900 x 700
 // and rendering it once; closing or opening one section in it; and the floor, the same section and
-// chapter titles as plain QLabel rows in a scroll area. Target: within 3x the floor. The page makes the
-// lines of its first sections at once and the rest as the reader scrolls near them.
+// chapter titles as rows of a plain QListView, laid out and rendered at the same size. Target: within 3x
+// the floor. The page makes the lines of its first sections at once and the rest as the reader scrolls
+// near them; the list view holds every title in its model and paints the rows on screen. Counter `rows`:
+// the lines the page made (a section's line and its chapters' lines), the titles the list view holds.
+// The floor leaves out what only the page has: page numbers, disclosure triangles, selection and the
+// list pages' lines.
 
+#include "BenchSupport.h"
 #include "GeneratedDocument.h"
 
 #include "lists/DynamicPages.h"
@@ -18,10 +23,9 @@
 #include "window/ContentViewState.h"
 #include "window/WindowContentViewState.h"
 
-#include <QLabel>
+#include <QListView>
 #include <QPixmap>
-#include <QScrollArea>
-#include <QVBoxLayout>
+#include <QStringListModel>
 
 #include <benchmark/benchmark.h>
 
@@ -36,8 +40,12 @@ class TOCBenchDocument
 public:
     static TOCBenchDocument &shared()
     {
-        static TOCBenchDocument document;
-        return document;
+        static std::unique_ptr<TOCBenchDocument> document;
+        if (!document) {
+            document.reset(new TOCBenchDocument);
+            bench::releaseAtEnd([] { document.reset(); });
+        }
+        return *document;
     }
 
     ViewEnv env() { return ViewEnv{document_.get(), &window_, {}}; }
@@ -52,7 +60,7 @@ private:
     TOCBenchDocument()
     {
         GeneratedDocumentShape shape;
-        shape.sections = 200;
+        shape.sections = bench::benchSize(200, 5);
         shape.chaptersPerSection = 10;
         shape.pagesPerChapter = 10;
         shape.paragraphsPerPage = 1;
@@ -97,14 +105,24 @@ void settleContents()
 void BM_ShowTableOfContents(benchmark::State &state)
 {
     TOCBenchDocument &data = TOCBenchDocument::shared();
+    qsizetype rows = 0;
     for (auto _ : state) {
         TOCView view(data.tocObject(), data.env());
         settleContents();
         layOutAndRenderContents(view);
+        rows = 0;
+        for (const Section *section : data.sections()) {
+            if (view.sections()->sectionLine(section->id()))
+                rows += 1 + section->sortedChapters().size();
+        }
+        if (rows == 0) {
+            state.SkipWithError("The page made no lines.");
+            break;
+        }
     }
-    state.counters["section_lines"] = double(data.sections().size());
+    state.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_ShowTableOfContents)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowTableOfContents)->Arg(bench::benchSize(20000, 500))->Unit(benchmark::kMillisecond);
 
 void BM_ToggleSection(benchmark::State &state)
 {
@@ -125,9 +143,9 @@ void BM_ToggleSection(benchmark::State &state)
         layOutAndRenderContents(view);
     }
 }
-BENCHMARK(BM_ToggleSection)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToggleSection)->Arg(bench::benchSize(20000, 500))->Unit(benchmark::kMillisecond);
 
-// The floor: the section and chapter titles as plain labels in a scroll area.
+// The floor: the section and chapter titles as the rows of a plain list view.
 void BM_PlainTableOfContentsRows(benchmark::State &state)
 {
     TOCBenchDocument &data = TOCBenchDocument::shared();
@@ -137,22 +155,24 @@ void BM_PlainTableOfContentsRows(benchmark::State &state)
         for (const Chapter *chapter : section->sortedChapters())
             titles.append(chapter->title());
     }
+    qsizetype rows = 0;
     for (auto _ : state) {
-        QWidget view;
-        auto *column = new QVBoxLayout(&view);
-        auto *scrollArea = new QScrollArea;
-        auto *list = new QWidget;
-        auto *rows = new QVBoxLayout(list);
-        for (const QString &title : std::as_const(titles))
-            rows->addWidget(new QLabel(title));
-        scrollArea->setWidgetResizable(true);
-        scrollArea->setWidget(list);
-        column->addWidget(scrollArea);
+        QStringListModel model(titles);
+        QListView view;
+        view.setUniformItemSizes(true);
+        view.setModel(&model);
+        view.resize(tocBenchPageArea);
+        view.doItemsLayout(); // a hidden view would lay its rows out only in a later turn of the event loop
         layOutAndRenderContents(view);
+        rows = model.rowCount();
+        if (!view.indexAt(QPoint(1, 1)).isValid()) {
+            state.SkipWithError("The list view shows no row.");
+            break;
+        }
     }
-    state.counters["rows"] = double(titles.size());
+    state.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_PlainTableOfContentsRows)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTableOfContentsRows)->Arg(bench::benchSize(20000, 500))->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace qw

@@ -17,10 +17,13 @@ struct Entry
     QString packagePath; // normalised when registered
 };
 
+// The list is made on first use and never destroyed: a document that outlives the function-local
+// statics made after it (one held by a static object, or destroyed after main returns) still
+// unregisters itself at exit, and must not find the list gone.
 QList<Entry> &registered()
 {
-    static QList<Entry> documents;
-    return documents;
+    static auto *const documents = new QList<Entry>;
+    return *documents;
 }
 
 void dropDestroyed()

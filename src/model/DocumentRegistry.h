@@ -14,7 +14,8 @@ class OwningDocument;
 // the GUI thread.
 //
 // A document stands in the registry at most once; a destroyed document drops out by itself. Paths are
-// compared absolute and clean, without a trailing slash.
+// compared absolute and clean, without a trailing slash. The registry lasts to the very end of the
+// process, so a document may unregister from a destructor that runs after main has returned.
 class DocumentRegistry
 {
 public:
