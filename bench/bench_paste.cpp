@@ -49,7 +49,7 @@ QString htmlTable(qsizetype bytes, int columns)
 
 void BM_RtfTableReader(benchmark::State &state)
 {
-    const QByteArray rtf = rtfTable(tableByteLimit, 100);
+    const QByteArray rtf = rtfTable(tableByteLimit, 200);
     qsizetype cells = 0;
     for (auto _ : state) {
         const RtfTableReader::Document document = RtfTableReader::read(rtf);
@@ -65,7 +65,7 @@ BENCHMARK(BM_RtfTableReader)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_HtmlTableReader(benchmark::State &state)
 {
-    const QString html = htmlTable(tableByteLimit, 100);
+    const QString html = htmlTable(tableByteLimit, 200);
     qsizetype cells = 0;
     for (auto _ : state) {
         const std::optional<QList<QStringList>> table = HtmlTableReader::readTable(html);
@@ -114,14 +114,21 @@ void pasteIntoText(benchmark::State &state, const QMimeData &data, qsizetype inp
     state.counters["characters"] = double(characters);
 }
 
+// As many cells as are taken as rich text, and a table of the full length, which goes as its plain text.
 void BM_PasteFlatHtmlTableIntoText(benchmark::State &state)
 {
+    const int columns = 10;
+    const QString row = QStringLiteral("<tr>") + QStringLiteral("<td>cell</td>").repeated(columns) + QStringLiteral("</tr>");
+    const int rows = int(state.range(0)) ? PastedText::maximumHtmlParagraphs / columns
+                                          : int(PastedText::maximumHtmlLength / row.size()) - 1;
+    const QString html = QStringLiteral("<table>") + row.repeated(rows) + QStringLiteral("</table>");
+    const QString text = (QStringLiteral("cell\t").repeated(columns - 1) + QStringLiteral("cell\n")).repeated(rows);
     QMimeData data;
-    const QString html = htmlTable(PastedText::maximumHtmlLength, 10);
     data.setHtml(html);
+    data.setText(text);
     pasteIntoText(state, data, html.size());
 }
-BENCHMARK(BM_PasteFlatHtmlTableIntoText)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PasteFlatHtmlTableIntoText)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_PasteDeepHtmlIntoText(benchmark::State &state)
 {
@@ -133,11 +140,12 @@ void BM_PasteDeepHtmlIntoText(benchmark::State &state)
 }
 BENCHMARK(BM_PasteDeepHtmlIntoText)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// As deep as accepted, over the whole length allowed: what Qt's parser is left with at worst.
+// As deep as accepted, over the whole length allowed, in inline elements (blocks would pass the limit of
+// paragraphs): what Qt's parser is left with at worst.
 void BM_PasteHtmlAtTheDepthLimitIntoText(benchmark::State &state)
 {
-    const QString nest = QStringLiteral("<div>").repeated(PastedText::maximumHtmlDepth - 1) + QStringLiteral("x")
-                         + QStringLiteral("</div>").repeated(PastedText::maximumHtmlDepth - 1);
+    const QString nest = QStringLiteral("<span>").repeated(PastedText::maximumHtmlDepth - 1) + QStringLiteral("x")
+                         + QStringLiteral("</span>").repeated(PastedText::maximumHtmlDepth - 1);
     const QString html = nest.repeated(int(PastedText::maximumHtmlLength / nest.size()));
     QMimeData data;
     data.setHtml(html);

@@ -166,6 +166,7 @@ std::optional<QString> PastedText::flattenedHtml(const QString &html)
     QString flat;
     flat.reserve(html.size());
     OpenHtmlElements elements;
+    int blocks = 0;
     const qsizetype size = html.size();
     qsizetype at = 0;
     while (at < size) {
@@ -200,6 +201,8 @@ std::optional<QString> PastedText::flattenedHtml(const QString &html)
             elements.close(element);
         } else if (!isVoidHtmlElement(element) && !tag.endsWith(u"/>")) {
             if (elements.depth() >= maximumHtmlDepth)
+                return std::nullopt;
+            if (closesAParagraph(element) && ++blocks > maximumHtmlParagraphs)
                 return std::nullopt;
             elements.open(element);
         }

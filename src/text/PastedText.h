@@ -18,14 +18,16 @@ namespace qw {
 // pasted text never claims an item, anchor or link and document positions keep equal to stored indices.
 //
 // Clipboard data is untrusted, and the paste must take time in proportion to its size: nothing it names is
-// loaded; rich text beyond maximumHtmlLength, or nested deeper than maximumHtmlDepth, is taken as its plain
-// text (Qt's parser takes time with the square of the depth); tables are read as their cells' paragraphs
-// without Qt building a table; plain text longer than maximumTextLength is refused.
+// loaded; rich text beyond maximumHtmlLength, nested deeper than maximumHtmlDepth (Qt's parser takes time
+// with the square of the depth) or making more than maximumHtmlParagraphs paragraphs (each costs Qt's
+// parser and the layout far more than a line of plain text) is taken as its plain text; tables are read as
+// their cells' paragraphs without Qt building a table; plain text longer than maximumTextLength is refused.
 class PastedText
 {
 public:
     static constexpr int maximumHtmlLength = 8 * 1024 * 1024;
-    static constexpr int maximumHtmlDepth = 128;
+    static constexpr int maximumHtmlDepth = 64;
+    static constexpr int maximumHtmlParagraphs = 100000;
     static constexpr qsizetype maximumTextLength = 8 * 1024 * 1024;
 
     static bool canInsert(const QMimeData &data);
@@ -34,7 +36,7 @@ public:
     static Status insert(const QMimeData &data, QTextCursor &cursor);
 
     // The HTML as Qt is given it: the elements of tables become blocks, one per cell. Nothing when the
-    // elements nest deeper than maximumHtmlDepth.
+    // elements nest deeper than maximumHtmlDepth or open more than maximumHtmlParagraphs blocks.
     static std::optional<QString> flattenedHtml(const QString &html);
 };
 

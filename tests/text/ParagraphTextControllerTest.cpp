@@ -644,6 +644,9 @@ TEST_F(ParagraphTextControllerTest, PastedHtmlIsFlattenedOrRefusedByItsDepth)
         {"unclosed list items and paragraphs", QStringLiteral("<ul>") + repeated("<li><p>item", 5000), true},
         {"end tags of nothing open", repeated("</div>", 100000) + QStringLiteral("<b>x</b>"), true},
         {"void elements", repeated("<br><img src=x><hr>", 5000), true},
+        {"as many paragraphs as allowed", repeated("<p>x", PastedText::maximumHtmlParagraphs), true},
+        {"one paragraph more", repeated("<p>x", PastedText::maximumHtmlParagraphs + 1), false},
+        {"a table of more cells", repeated("<tr><td>x</td></tr>", PastedText::maximumHtmlParagraphs + 1), false},
         {"an unclosed tag and comment", QStringLiteral("<b>x</b><!-- <div> <div"), true},
     };
     for (const auto &testCase : cases)
