@@ -153,10 +153,13 @@ void BM_PasteHtmlAtTheDepthLimitIntoText(benchmark::State &state)
 }
 BENCHMARK(BM_PasteHtmlAtTheDepthLimitIntoText)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Lines of a paragraph each, or (argument 0) one paragraph of the whole length.
 void BM_PastePlainTextIntoText(benchmark::State &state)
 {
     QString text;
-    const QString line = QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod.\n");
+    QString line = QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod.\n");
+    if (state.range(0) == 0)
+        line.back() = u' ';
     text.reserve(PastedText::maximumTextLength);
     while (text.size() + line.size() <= PastedText::maximumTextLength)
         text += line;
@@ -164,7 +167,7 @@ void BM_PastePlainTextIntoText(benchmark::State &state)
     data.setText(text);
     pasteIntoText(state, data, text.size());
 }
-BENCHMARK(BM_PastePlainTextIntoText)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PastePlainTextIntoText)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
