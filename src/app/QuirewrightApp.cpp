@@ -39,7 +39,12 @@ void QuirewrightApp::launch(const QStringList &files)
     connect(qGuiApp, &QCoreApplication::aboutToQuit, this, [this] { quitting_ = true; });
     delegate_.followApplication();
     delegate_.applicationDidFinishLaunching();
-    delegate_.openFiles(files);
+    for (const QString &file : files) {
+        if (opener_)
+            opener_(file);
+        else
+            delegate_.openDocument(file);
+    }
     if (documentWindows().isEmpty())
         showStartWindow();
 }

@@ -38,8 +38,14 @@ public:
     AppDelegate &delegate() { return delegate_; }
     QuirewrightState &state() { return state_; }
 
+    // Opens a file the user named, telling the user why when it cannot.
+    using DocumentOpener = std::function<void(const QString &path)>;
+
     // Applies to the windows made from now on.
     void setWindowDecorator(WindowDecorator decorator) { decorator_ = std::move(decorator); }
+    // How launch() opens the files it is given: as File > Open does, once the menu commands are installed;
+    // the delegate's openDocument until then.
+    void setDocumentOpener(DocumentOpener opener) { opener_ = std::move(opener); }
 
     // Finishes launching, opens the files given (a package folder or its "contents.qwrsq" each) and shows
     // the start window when no document is open then.
@@ -66,6 +72,7 @@ private:
     QuirewrightState state_;
     AppDelegate delegate_;
     WindowDecorator decorator_;
+    DocumentOpener opener_;
     QList<QPointer<DocumentWindow>> windows_;
     QPointer<QMainWindow> startWindow_;
     bool quitting_ = false;

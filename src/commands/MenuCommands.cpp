@@ -68,6 +68,8 @@ MenuCommands::~MenuCommands() = default;
 void MenuCommands::install()
 {
     app_.setWindowDecorator([this](QMainWindow &window, QuirewrightDocument *document) { decorate(window, document); });
+    // Files named on the command line open as the Open command opens them, with its alerts.
+    app_.setDocumentOpener([this](const QString &path) { newItemCommands_->openPackage(path); });
 }
 
 void MenuCommands::decorate(QMainWindow &window, QuirewrightDocument *document)

@@ -52,7 +52,8 @@ public:
     explicit MenuCommands(QuirewrightApp &app, UserInteraction *interaction = nullptr, QObject *parent = nullptr);
     ~MenuCommands() override;
 
-    // Makes the application decorate its windows with these menus.
+    // Makes the application decorate its windows with these menus and open the files it is launched with
+    // as the Open command opens them.
     void install();
     // Gives `window` the menus; `document` is null for the start window, which also gets its content.
     void decorate(QMainWindow &window, QuirewrightDocument *document);

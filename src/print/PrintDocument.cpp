@@ -4,6 +4,7 @@
 #include "app/PersistentDocument.h"
 #include "app/QuirewrightDocument.h"
 #include "app/ResourceManager.h"
+#include "items/FigureImage.h"
 #include "lists/DynamicPages.h"
 #include "model/DocumentRegistry.h"
 #include "model/PageController.h"
@@ -92,6 +93,9 @@ Result<std::unique_ptr<PrintDocument>> PrintDocument::open(QuirewrightDocument &
     document->persistentDocument_->setDocument(document.get());
     // Model objects find their document (and through it the resource files) by the store they live in.
     DocumentRegistry::registerDocument(document.get());
+    // The copy is made from the store as saved, where figures of older documents have no pixel size: the
+    // window's document measured its own only in memory.
+    FigureImage::measureUnmeasuredFigures(*context);
 
     document->documentDefaults_ = DocumentDefaults::loadedFor(context, document.get());
     document->setDocumentDefaults(document->documentDefaults_.get());

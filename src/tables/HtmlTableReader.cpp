@@ -44,9 +44,12 @@ const QHash<QString, char32_t> &namedHtmlEntities()
 // an ampersand that starts no entity.
 std::optional<std::pair<QString, qsizetype>> htmlEntityAt(const QString &html, qsizetype at)
 {
-    const qsizetype end = html.indexOf(u';', at + 1);
-    if (end < 0 || end - at > 12)
+    // No entity is longer than this; looking further for its ';' would make a run of ampersands quadratic.
+    constexpr qsizetype longestEntity = 12;
+    const qsizetype semicolon = QStringView(html).mid(at + 1, longestEntity).indexOf(u';');
+    if (semicolon < 0)
         return std::nullopt;
+    const qsizetype end = at + 1 + semicolon;
     const QString name = html.mid(at + 1, end - at - 1);
     char32_t code = 0;
     if (name.startsWith(u'#')) {

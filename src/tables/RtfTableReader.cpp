@@ -67,6 +67,7 @@ public:
         }
         endParagraph();
         finishTable();
+        document_.plainText = plainParagraphs_.join(u'\n');
         return std::move(document_);
     }
 
@@ -279,7 +280,6 @@ private:
                 tableDone_ = true;
             plainParagraphs_.append(paragraphText_);
             paragraphText_.clear();
-            document_.plainText = plainParagraphs_.join(u'\n');
         }
     }
 
@@ -303,7 +303,6 @@ private:
             text.chop(1);
         rowCells_.append(text);
         plainParagraphs_.append(text);
-        document_.plainText = plainParagraphs_.join(u'\n');
         cellText_.clear();
         if (rowCells_.size() > limits_.maximumColumns)
             document_.tooLarge = true;

@@ -38,21 +38,48 @@ bool isOnePagePdf(const QString &path)
     return document.load(path) == QPdfDocument::Error::None && document.pageCount() == 1;
 }
 
+// The first URL of the data's "text/uri-list", whose lines CR LF ends (RFC 2483); a line feed on its own
+// belongs to the URL, as a file name may hold one.
+QUrl firstListedUrl(const QMimeData &data)
+{
+    const QByteArray list = data.data(QStringLiteral("text/uri-list"));
+    qsizetype start = 0;
+    while (start < list.size()) {
+        qsizetype end = list.indexOf("\r\n", start);
+        if (end < 0)
+            end = list.size();
+        const QByteArray line = list.mid(start, end - start);
+        start = end + 2;
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        // Control characters stand raw in such a list; a URL holds them percent-encoded.
+        QByteArray encoded;
+        for (const char byte : line) {
+            if (static_cast<unsigned char>(byte) < 0x20)
+                encoded += QByteArray(1, byte).toPercentEncoding();
+            else
+                encoded += byte;
+        }
+        return QUrl::fromEncoded(encoded);
+    }
+    return {};
+}
+
 } // namespace
 
 std::optional<QString> DroppedFile::localFilePath(const QMimeData &data)
 {
-    if (!data.hasUrls())
-        return std::nullopt;
+    // One file per drop: the first. Qt splits the list at every line feed, so a file whose name holds one
+    // is read from the list's own lines (which CR LF ends) first.
     const QList<QUrl> urls = data.urls();
-    // One file per drop: the first.
-    const QUrl &first = urls.constFirst();
-    if (!first.isLocalFile())
-        return std::nullopt;
-    const QFileInfo file(first.toLocalFile());
-    if (!file.exists())
-        return std::nullopt;
-    return file.absoluteFilePath();
+    for (const QUrl &first : {firstListedUrl(data), urls.isEmpty() ? QUrl() : urls.constFirst()}) {
+        if (!first.isLocalFile())
+            continue;
+        const QFileInfo file(first.toLocalFile());
+        if (file.exists())
+            return file.absoluteFilePath();
+    }
+    return std::nullopt;
 }
 
 DroppedFile::Kind DroppedFile::classify(const QString &path)

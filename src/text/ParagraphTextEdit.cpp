@@ -359,7 +359,11 @@ void ParagraphTextEdit::insertFromMimeData(const QMimeData *source)
     QTextCursor cursor = textCursor();
     const int start = cursor.selectionStart();
     cursor.beginEditBlock();
-    PastedText::insert(*source, cursor);
+    if (const Status inserted = PastedText::insert(*source, cursor); !inserted) {
+        cursor.endEditBlock();
+        ParagraphTextController::presentError(inserted.error());
+        return;
+    }
     if (bringsAnchors) {
         const int end = cursor.position();
         const int lengthBefore = document()->characterCount();

@@ -1,12 +1,17 @@
 #include "text/PastedText.h"
 
+#include "platform/Error.h"
 #include "platform/text/AttributedString.h"
 #include "text/TextScaling.h"
 
+#include <QHash>
+#include <QLocale>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <vector>
 
 namespace qw {
 
@@ -49,19 +54,104 @@ protected:
     }
 };
 
-void readPastedData(const QMimeData &data, QTextDocument &scratch)
+// The elements that hold no text of their own and close themselves.
+bool isVoidHtmlElement(QStringView name)
 {
-    if (data.hasHtml()) {
-        const QString html = data.html();
-        if (html.size() <= PastedText::maximumHtmlLength) {
-            scratch.setHtml(html);
+    static const QStringList names = {
+        QStringLiteral("area"), QStringLiteral("base"), QStringLiteral("br"), QStringLiteral("col"),
+        QStringLiteral("embed"), QStringLiteral("hr"), QStringLiteral("img"), QStringLiteral("input"),
+        QStringLiteral("link"), QStringLiteral("meta"), QStringLiteral("param"), QStringLiteral("source"),
+        QStringLiteral("track"), QStringLiteral("wbr"),
+    };
+    return names.contains(name);
+}
+
+// Elements that a following one of the same name closes when their end tag is left out.
+bool closesItsSibling(QStringView name)
+{
+    return name == u"p" || name == u"li" || name == u"dt" || name == u"dd" || name == u"option";
+}
+
+// Elements whose start closes a paragraph whose end tag is left out.
+bool closesAParagraph(QStringView name)
+{
+    static const QStringList names = {
+        QStringLiteral("address"), QStringLiteral("blockquote"), QStringLiteral("dd"), QStringLiteral("div"),
+        QStringLiteral("dl"), QStringLiteral("dt"), QStringLiteral("h1"), QStringLiteral("h2"),
+        QStringLiteral("h3"), QStringLiteral("h4"), QStringLiteral("h5"), QStringLiteral("h6"),
+        QStringLiteral("li"), QStringLiteral("ol"), QStringLiteral("p"), QStringLiteral("pre"),
+        QStringLiteral("ul"),
+    };
+    return names.contains(name);
+}
+
+// The elements of a table's structure, which are left out, and its cells, which become blocks.
+bool isTableStructure(QStringView name)
+{
+    return name == u"table" || name == u"tbody" || name == u"thead" || name == u"tfoot" || name == u"tr"
+           || name == u"colgroup";
+}
+
+bool isTableCell(QStringView name)
+{
+    return name == u"td" || name == u"th" || name == u"caption";
+}
+
+// The open elements while HTML is scanned, innermost last, with a count per name so that an end tag of an
+// element that is not open costs nothing to find out.
+class OpenHtmlElements
+{
+public:
+    qsizetype depth() const { return qsizetype(names_.size()); }
+
+    void open(const QString &name)
+    {
+        if (closesAParagraph(name) && !names_.empty() && names_.back() == u"p")
+            popOne();
+        if (closesItsSibling(name) && !names_.empty() && names_.back() == name)
+            popOne();
+        names_.push_back(name);
+        ++counts_[name];
+    }
+
+    // Closes the innermost open element of that name and those inside it, as parsers do.
+    void close(const QString &name)
+    {
+        if (counts_.value(name) == 0)
             return;
+        while (!names_.empty()) {
+            const bool found = names_.back() == name;
+            popOne();
+            if (found)
+                return;
         }
     }
+
+private:
+    void popOne()
+    {
+        --counts_[names_.back()];
+        names_.pop_back();
+    }
+
+    std::vector<QString> names_;
+    QHash<QString, int> counts_;
+};
+
+void readPastedPlainText(const QMimeData &data, QTextDocument &scratch)
+{
     QString plain = data.text();
     plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     scratch.setPlainText(plain);
+}
+
+Error pastedTextTooLongError()
+{
+    return customErrorWithDomain(
+        quirewrightErrorDomain, 25,
+        QStringLiteral("The text could not be pasted, because it is longer than %1 characters. Paste it in smaller parts.")
+            .arg(QLocale().toString(PastedText::maximumTextLength)));
 }
 
 } // namespace
@@ -71,10 +161,73 @@ bool PastedText::canInsert(const QMimeData &data)
     return data.hasText() || data.hasHtml();
 }
 
-void PastedText::insert(const QMimeData &data, QTextCursor &cursor)
+std::optional<QString> PastedText::flattenedHtml(const QString &html)
+{
+    QString flat;
+    flat.reserve(html.size());
+    OpenHtmlElements elements;
+    int blocks = 0;
+    const qsizetype size = html.size();
+    qsizetype at = 0;
+    while (at < size) {
+        const qsizetype tagStart = html.indexOf(u'<', at);
+        if (tagStart < 0) {
+            flat += QStringView(html).mid(at);
+            break;
+        }
+        flat += QStringView(html).mid(at, tagStart - at);
+        const bool comment = QStringView(html).mid(tagStart, 4) == u"<!--";
+        const qsizetype tagEnd = comment ? html.indexOf(QStringLiteral("-->"), tagStart + 4) : html.indexOf(u'>', tagStart);
+        if (tagEnd < 0) {
+            flat += QStringView(html).mid(tagStart);
+            break;
+        }
+        at = tagEnd + (comment ? 3 : 1);
+        const QStringView tag = QStringView(html).mid(tagStart, at - tagStart);
+        const bool closing = tag.size() > 1 && tag.at(1) == u'/';
+        const qsizetype nameStart = closing ? 2 : 1;
+        qsizetype nameEnd = nameStart;
+        while (nameEnd < tag.size() && tag.at(nameEnd).isLetterOrNumber())
+            ++nameEnd;
+        const QString name = tag.mid(nameStart, nameEnd - nameStart).toString().toLower();
+        if (comment || name.isEmpty()) {
+            flat += tag;
+            continue;
+        }
+        if (isTableStructure(name))
+            continue;
+        const QString element = isTableCell(name) ? QStringLiteral("div") : name;
+        if (closing) {
+            elements.close(element);
+        } else if (!isVoidHtmlElement(element) && !tag.endsWith(u"/>")) {
+            if (elements.depth() >= maximumHtmlDepth)
+                return std::nullopt;
+            if (closesAParagraph(element) && ++blocks > maximumHtmlParagraphs)
+                return std::nullopt;
+            elements.open(element);
+        }
+        flat += closing ? QStringView(u"</") : QStringView(u"<");
+        flat += element;
+        flat += tag.mid(nameEnd);
+    }
+    return flat;
+}
+
+Status PastedText::insert(const QMimeData &data, QTextCursor &cursor)
 {
     PasteParsingDocument scratch;
-    readPastedData(data, scratch);
+    std::optional<QString> html;
+    if (data.hasHtml()) {
+        if (const QString markup = data.html(); markup.size() <= maximumHtmlLength)
+            html = flattenedHtml(markup);
+    }
+    if (html) {
+        scratch.setHtml(*html);
+    } else {
+        if (data.text().size() > maximumTextLength)
+            return pastedTextTooLongError();
+        readPastedPlainText(data, scratch);
+    }
     cursor.beginEditBlock();
     cursor.removeSelectedText();
     const QTextCharFormat typing = cursor.charFormat();
@@ -100,6 +253,7 @@ void PastedText::insert(const QMimeData &data, QTextCursor &cursor)
             cursor.insertText(text, format);
     }
     cursor.endEditBlock();
+    return {};
 }
 
 } // namespace qw

@@ -1,5 +1,11 @@
 #pragma once
 
+#include "platform/Result.h"
+
+#include <QString>
+
+#include <optional>
+
 class QMimeData;
 class QTextCursor;
 
@@ -10,16 +16,28 @@ namespace qw {
 // tables, lists and frames of rich text are not taken over (the text of table cells and list items is,
 // one paragraph each), and neither are object-replacement characters nor the keys of our placeholders, so
 // pasted text never claims an item, anchor or link and document positions keep equal to stored indices.
-// Clipboard data is untrusted: nothing it names is loaded, and rich text beyond maximumHtmlLength is taken
-// as its plain text.
+//
+// Clipboard data is untrusted, and the paste must take time in proportion to its size: nothing it names is
+// loaded; rich text beyond maximumHtmlLength, nested deeper than maximumHtmlDepth (Qt's parser takes time
+// with the square of the depth) or making more than maximumHtmlParagraphs paragraphs (each costs Qt's
+// parser and the layout far more than a line of plain text) is taken as its plain text; tables are read as
+// their cells' paragraphs without Qt building a table; plain text longer than maximumTextLength is refused.
 class PastedText
 {
 public:
     static constexpr int maximumHtmlLength = 8 * 1024 * 1024;
+    static constexpr int maximumHtmlDepth = 64;
+    static constexpr int maximumHtmlParagraphs = 100000;
+    static constexpr qsizetype maximumTextLength = 8 * 1024 * 1024;
 
     static bool canInsert(const QMimeData &data);
-    // Replaces the cursor's selection by the data's text as one edit; the cursor ends after it.
-    static void insert(const QMimeData &data, QTextCursor &cursor);
+    // Replaces the cursor's selection by the data's text as one edit; the cursor ends after it. Text over
+    // the limits is refused before anything changes, with an error that says why.
+    static Status insert(const QMimeData &data, QTextCursor &cursor);
+
+    // The HTML as Qt is given it: the elements of tables become blocks, one per cell. Nothing when the
+    // elements nest deeper than maximumHtmlDepth or open more than maximumHtmlParagraphs blocks.
+    static std::optional<QString> flattenedHtml(const QString &html);
 };
 
 } // namespace qw

@@ -350,6 +350,30 @@ TEST_F(FileCommandsTest, OpenFindsThePackageAndNeverOpensItTwice)
     EXPECT_EQ(entries(place(QStringLiteral("Empty.qwr"))), QStringList());
 }
 
+// Files named on the command line that are no documents get the Open command's alert, one each, and
+// are left as they were.
+TEST_F(FileCommandsTest, LaunchingWithFilesThatAreNoDocumentsShowsTheOpenAlert)
+{
+    const QString fake = place(QStringLiteral("Fake.qwr"));
+    QFile file(fake);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a document");
+    file.close();
+    const QString folder = place(QStringLiteral("Notes"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    launch({fake, folder});
+    ASSERT_EQ(alerts.alerts().size(), 2u) << text(alertTexts().join(u'\n'));
+    EXPECT_EQ(alerts.alerts()[0].messageText, QStringLiteral("\"Fake.qwr\" could not be opened."));
+    EXPECT_EQ(alerts.alerts()[1].messageText, QStringLiteral("\"Notes\" could not be opened."));
+    for (const Alert &alert : alerts.alerts())
+        EXPECT_EQ(alert.informativeText, QStringLiteral("Error in opening a document. The document contents could not be read."));
+    EXPECT_TRUE(app.delegate().documents().isEmpty());
+    EXPECT_NE(app.startWindow(), nullptr);
+    EXPECT_EQ(entries(folder), QStringList());
+    EXPECT_TRUE(QFileInfo(fake).isFile());
+}
+
 TEST_F(FileCommandsTest, RecentDocumentsAppearAfterLaunchingAndClearMenuEmptiesThem)
 {
     const QString first = makeDocument(app.delegate(), QStringLiteral("Same"));

@@ -4,7 +4,9 @@
 #include "app/ProgressReporterView.h"
 #include "app/ResourceManager.h"
 #include "lists/ListOfSearchResultsObject.h"
+#include "model/DocumentResources.h"
 #include "model/DynamicPageType.h"
+#include "model/Figure.h"
 #include "print/PrintDocument.h"
 #include "support/OutlineBuilder.h"
 
@@ -12,6 +14,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QPointer>
 #include <QPushButton>
 #include <QPdfDocument>
@@ -199,6 +202,28 @@ TEST_F(PdfOutputTest, PrintingReadsACopyAndLeavesTheWorkingStoreAsItWas)
     // The copy went with its run; nothing else in the temporary folder was touched.
     EXPECT_FALSE(QFileInfo::exists(copyPath));
     EXPECT_EQ(filesIn(document->resourceManager()->temporaryFolderURL()), temporaryBefore);
+}
+
+// The print copy is read from the saved store, where a figure of an older document has no pixel size
+// yet; reading it measures the image as opening the window's document does.
+TEST_F(PdfOutputTest, ThePrintCopyMeasuresFiguresStoredWithoutAPixelSize)
+{
+    Page *page = fillFirstPage(1, 1);
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(document->resources()->resourcesFolderPath() + QStringLiteral("/photo.png")));
+    auto *figure = document->objectContext()->insert<Figure>(EntityName::figure);
+    figure->setParagraph(page->paragraphs().constFirst());
+    figure->setValue(QStringLiteral("imageFileName"), QStringLiteral("photo.png"));
+    figure->setPixelSize(0, 0);
+    ASSERT_TRUE(document->save().ok());
+
+    Result<std::unique_ptr<PrintDocument>> copy = PrintDocument::open(*document);
+    ASSERT_TRUE(copy) << copy.error().localizedDescription.toStdString();
+    const Result<QList<Figure *>> figures = (*copy)->objectContext()->fetch<Figure>(Figure::fetchRequest());
+    ASSERT_TRUE(figures);
+    ASSERT_EQ(figures->size(), 1);
+    EXPECT_EQ(QSize(int(figures->constFirst()->pixelWidth()), int(figures->constFirst()->pixelHeight())), QSize(64, 48));
 }
 
 TEST_F(PdfOutputTest, UnwritableDestinationIsReportedAndNothingOpens)

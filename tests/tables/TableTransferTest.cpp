@@ -172,5 +172,34 @@ TEST(TableClipboardReaderTest, HostileDataIsBoundedAndNeverCrashes)
     EXPECT_FALSE(HtmlTableReader::readTable(QStringLiteral("<p>no table</p>")).has_value());
 }
 
+// Large and hostile inputs are read in one pass: every cell once, and nothing after a limit is passed.
+TEST(TableClipboardReaderTest, LargeTablesAreReadWholeAndReadingStopsAtALimit)
+{
+    QByteArray row = "\\trowd\\intbl ";
+    for (int column = 0; column < 10; ++column)
+        row += "c" + QByteArray::number(column) + "\\cell ";
+    row += "\\row\n";
+    const RtfTableReader::Document large = RtfTableReader::read("{\\rtf1 " + row.repeated(10000) + "}");
+    ASSERT_FALSE(large.tooLarge);
+    ASSERT_EQ(large.table.size(), 10000);
+    EXPECT_EQ(large.table.last(), QStringList({"c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9"}));
+    EXPECT_EQ(large.plainText.count(u'\n'), 10000 * 10 - 1);
+
+    RtfTableReader::Limits limits;
+    limits.maximumRows = 50;
+    const RtfTableReader::Document tooLong = RtfTableReader::read("{\\rtf1 " + row.repeated(60) + "\\pard AFTER\\par}", limits);
+    EXPECT_TRUE(tooLong.tooLarge);
+    EXPECT_TRUE(tooLong.table.isEmpty());
+    EXPECT_FALSE(tooLong.plainText.contains(QStringLiteral("AFTER"))) << "reading went on past the limit";
+
+    // Ampersands that start no entity, and a table row of them.
+    const QString ampersands(1'000'000, u'&');
+    EXPECT_EQ(HtmlTableReader::plainText(ampersands), ampersands);
+    const std::optional<Grid> table =
+        HtmlTableReader::readTable(QStringLiteral("<table><tr><td>") + ampersands + QStringLiteral("&amp;</td></tr></table>"));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->constFirst().constFirst().size(), ampersands.size() + 1);
+}
+
 } // namespace
 } // namespace qw::test

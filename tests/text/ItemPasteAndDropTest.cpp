@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
@@ -37,6 +38,27 @@ class RecordingErrorPresenter : public ErrorPresenter
 public:
     void presentError(const Error &error, const std::optional<QString> &) override { errors.push_back(error); }
     std::vector<Error> errors;
+};
+
+// Data dropped from another program, as the window system hands it over: the URI list's bytes as they
+// came (QMimeData::setData would split them into URLs at once), and the URL as text.
+class RawUriListData : public QMimeData
+{
+public:
+    explicit RawUriListData(QByteArray list) : list_(std::move(list)) {}
+    QStringList formats() const override { return {QStringLiteral("text/uri-list"), QStringLiteral("text/plain")}; }
+    bool hasFormat(const QString &type) const override { return formats().contains(type); }
+
+protected:
+    QVariant retrieveData(const QString &type, QMetaType) const override
+    {
+        if (type == QLatin1String("text/uri-list"))
+            return list_;
+        return type == QLatin1String("text/plain") ? QVariant(QString::fromUtf8(list_).trimmed()) : QVariant();
+    }
+
+private:
+    QByteArray list_;
 };
 
 class ItemPasteAndDropTest : public ItemsFixture
@@ -261,6 +283,28 @@ TEST_F(ItemPasteAndDropTest, OnlyLocalFilesAreTakenAndResourceNamesAreSingleShor
     EXPECT_EQ(longName.size(), DroppedFile::maximumResourceNameLength);
     EXPECT_TRUE(longName.endsWith(QStringLiteral(".pdf")));
     EXPECT_EQ(DroppedFile::resourceName(QStringLiteral("/tmp/..")), QStringLiteral("file"));
+}
+
+// A file name may hold a line feed and dots; the drop still names the file, in either form of the list.
+TEST_F(ItemPasteAndDropTest, AFileWhoseNameHoldsALineFeedIsTakenByItsUrl)
+{
+    const QString odd = writeText(QStringLiteral("evil\n..name.txt"), "words");
+    ASSERT_TRUE(QFileInfo::exists(odd));
+    QMimeData encoded;
+    encoded.setUrls({QUrl::fromLocalFile(odd)});
+    RawUriListData raw("file://" + odd.toUtf8() + "\r\n");
+    EXPECT_EQ(DroppedFile::localFilePath(encoded), odd);
+    EXPECT_EQ(DroppedFile::localFilePath(raw), odd);
+
+    // Taken as a drop takes it: a file to ask about.
+    controller->takeDroppedFile(DroppedFile::localFilePath(raw).value_or(QString()), 0);
+    DataView *question = openQuestion();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->container()->stringValue1Label,
+              QStringLiteral("Copy File into Document or Link to External File ?"));
+    question->close();
+    drainMainQueue();
+    EXPECT_EQ(shownText(), QStringLiteral("Hello world"));
 }
 
 TEST_F(ItemPasteAndDropTest, ADroppedImageIsAskedAboutAndInsertedAtTheDropPosition)

@@ -3,6 +3,7 @@
 #include "model/Note.h"
 #include "model/Paragraph.h"
 #include "platform/NotificationCenter.h"
+#include "platform/RecordingErrorPresenter.h"
 #include "support/MainQueueDrain.h"
 #include "text/ExclusionTextLayout.h"
 #include "text/NoteTextController.h"
@@ -619,6 +620,84 @@ TEST_F(ParagraphTextControllerTest, PastedTextKeepsCharactersFormatsAndBreaksBut
     view.paste();
     controller->commitEditing();
     EXPECT_TRUE(paragraph->text()->string().endsWith(QStringLiteral("three plain")));
+}
+
+// What Qt is given of pasted HTML: tables as one block per cell, and nothing when the elements nest so deep
+// that parsing would take minutes.
+TEST_F(ParagraphTextControllerTest, PastedHtmlIsFlattenedOrRefusedByItsDepth)
+{
+    const auto repeated = [](const char *part, int times) { return QString::fromLatin1(part).repeated(times); };
+    const int limit = PastedText::maximumHtmlDepth;
+    EXPECT_EQ(PastedText::flattenedHtml(QStringLiteral("<TABLE border=1><tr><td class=\"a\">x</td><th>y<br/></th></tr>"
+                                                       "<caption>c</caption></table>")),
+              QStringLiteral("<div class=\"a\">x</div><div>y<br/></div><div>c</div>"));
+    const struct
+    {
+        const char *name;
+        QString html;
+        bool accepted;
+    } cases[] = {
+        {"as deep as allowed", repeated("<div>", limit) + QStringLiteral("x"), true},
+        {"one level deeper", repeated("<div>", limit + 1) + QStringLiteral("x"), false},
+        {"deep nested tables", repeated("<table><tr><td>", 20000) + QStringLiteral("x"), false},
+        {"many closed levels", repeated("<div><span>x</span></div>", 50000), true},
+        {"unclosed list items and paragraphs", QStringLiteral("<ul>") + repeated("<li><p>item", 5000), true},
+        {"end tags of nothing open", repeated("</div>", 100000) + QStringLiteral("<b>x</b>"), true},
+        {"void elements", repeated("<br><img src=x><hr>", 5000), true},
+        {"as many paragraphs as allowed", repeated("<p>x", PastedText::maximumHtmlParagraphs), true},
+        {"one paragraph more", repeated("<p>x", PastedText::maximumHtmlParagraphs + 1), false},
+        {"a table of more cells", repeated("<tr><td>x</td></tr>", PastedText::maximumHtmlParagraphs + 1), false},
+        {"an unclosed tag and comment", QStringLiteral("<b>x</b><!-- <div> <div"), true},
+    };
+    for (const auto &testCase : cases)
+        EXPECT_EQ(PastedText::flattenedHtml(testCase.html).has_value(), testCase.accepted) << testCase.name;
+
+    auto controller = makeController();
+    ParagraphTextEdit view(controller.get());
+    QTextCursor cursor = view.textCursor();
+    cursor.movePosition(QTextCursor::End);
+    view.setTextCursor(cursor);
+    const int paragraphsBefore = controller->document()->blockCount();
+
+    // 200,000 levels: the plain text is pasted.
+    auto *deep = new QMimeData;
+    deep->setHtml(repeated("<div>", 200000) + QStringLiteral("deep"));
+    deep->setText(QStringLiteral(" plain"));
+    QGuiApplication::clipboard()->setMimeData(deep);
+    view.paste();
+    EXPECT_TRUE(controller->document()->toPlainText().endsWith(QStringLiteral(" plain")));
+
+    // A large flat table: one paragraph per cell.
+    auto *table = new QMimeData;
+    table->setHtml(QStringLiteral("<table>") + repeated("<tr><td>a</td><td>b</td><td>c</td></tr>", 10000)
+                   + QStringLiteral("</table>"));
+    QGuiApplication::clipboard()->setMimeData(table);
+    view.paste();
+    EXPECT_EQ(controller->document()->blockCount(), paragraphsBefore + 30000 - 1) << "the first cell joins the caret's paragraph";
+    EXPECT_TRUE(controller->document()->toPlainText().endsWith(QStringLiteral("a\nb\nc")));
+}
+
+// Plain text longer than paragraph text takes is refused as a whole, with an alert that says why.
+TEST_F(ParagraphTextControllerTest, PlainTextOverTheLimitIsRefusedWithAnAlert)
+{
+    ::qw::RecordingErrorPresenter alerts;
+    ParagraphTextController::setErrorPresenter(&alerts);
+    auto controller = makeController();
+    ParagraphTextEdit view(controller.get());
+    const QString before = controller->document()->toPlainText();
+
+    QGuiApplication::clipboard()->setText(QString(PastedText::maximumTextLength + 1, u'x'));
+    view.paste();
+    EXPECT_EQ(controller->document()->toPlainText(), before);
+    ASSERT_EQ(alerts.alerts().size(), 1u);
+    EXPECT_TRUE(alerts.alerts()[0].informativeText.startsWith(QStringLiteral("The text could not be pasted, because it is longer than")))
+        << alerts.alerts()[0].informativeText.toStdString();
+
+    QGuiApplication::clipboard()->setText(QString(1000, u'x'));
+    view.paste();
+    EXPECT_EQ(controller->document()->toPlainText().size(), before.size() + 1000);
+    EXPECT_EQ(alerts.alerts().size(), 1u);
+    ParagraphTextController::setErrorPresenter(nullptr);
 }
 
 } // namespace

@@ -817,6 +817,37 @@ std::vector<std::pair<int, TextAttributes>> combinedRuns(const std::vector<Index
     return combined;
 }
 
+// An attachment stands only on an object replacement character (U+FFFC); damaged bytes can leave one on
+// another character (one flipped bit turns U+FFFC into U+BFFC or U+FFFE), where it would claim an item,
+// anchor or link the text does not hold. Such a character keeps its other attributes.
+std::optional<AttributedString> textWithPlacedAttachments(const QString &string,
+                                                          const std::vector<std::pair<int, TextAttributes>> &pieces)
+{
+    const QString attachmentKey = QString::fromLatin1(TextAttributeKey::attachment);
+    std::vector<std::pair<int, TextAttributes>> placed;
+    placed.reserve(pieces.size());
+    qsizetype start = 0;
+    for (const auto &[length, attributes] : pieces) {
+        if (!attributes.contains(attachmentKey) || start + length > string.size()) {
+            placed.emplace_back(length, attributes);
+            start += length;
+            continue;
+        }
+        TextAttributes withoutAttachment = attributes;
+        withoutAttachment.remove(attachmentKey);
+        for (qsizetype at = start; at < start + length;) {
+            const bool onReplacement = string.at(at) == QChar::ObjectReplacementCharacter;
+            qsizetype stretch = at + 1;
+            while (stretch < start + length && (string.at(stretch) == QChar::ObjectReplacementCharacter) == onReplacement)
+                ++stretch;
+            placed.emplace_back(int(stretch - at), onReplacement ? attributes : withoutAttachment);
+            at = stretch;
+        }
+        start += length;
+    }
+    return AttributedString::fromRuns(string, placed);
+}
+
 std::optional<AttributedString> decodeCompactText(const QCborValue &payload)
 {
     const qsizetype fieldCount = payload.isArray() ? payload.toArray().size() : 0;
@@ -837,7 +868,7 @@ std::optional<AttributedString> decodeCompactText(const QCborValue &payload)
         pieces.reserve(runs->size());
         for (const IndexedRun &run : *runs)
             pieces.emplace_back(int(run.length), sets->at(run.index));
-        return AttributedString::fromRuns(*string, pieces);
+        return textWithPlacedAttachments(*string, pieces);
     }
     const QCborValue stylesValue = fields.at(3);
     const qsizetype styleCount = stylesValue.isArray() ? stylesValue.toArray().size() : 0;
@@ -847,7 +878,7 @@ std::optional<AttributedString> decodeCompactText(const QCborValue &payload)
                                   : std::nullopt;
     if (!styles)
         return std::nullopt;
-    return AttributedString::fromRuns(*string, combinedRuns(*runs, *sets, *styleRuns, *styles));
+    return textWithPlacedAttachments(*string, combinedRuns(*runs, *sets, *styleRuns, *styles));
 }
 
 std::optional<AttributedString> decodeFirstTextFormat(const QCborValue &payload)
@@ -868,7 +899,7 @@ std::optional<AttributedString> decodeFirstTextFormat(const QCborValue &payload)
     pieces.reserve(runs->size());
     for (const IndexedRun &run : *runs)
         pieces.emplace_back(int(run.length), sets->at(run.index));
-    return AttributedString::fromRuns(*string, pieces);
+    return textWithPlacedAttachments(*string, pieces);
 }
 
 } // namespace

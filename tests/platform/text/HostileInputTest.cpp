@@ -302,3 +302,52 @@ TEST(HostileInput, TruncationsOfAValidValueGiveNothing)
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(AttributedStringValueTransformer::decode(data), text);
 }
+
+// One flipped bit in the UTF-8 of U+FFFC leaves a valid character that must not carry the placeholder's
+// attachment: it would claim an item, anchor or link that the text does not show.
+TEST(HostileInput, AnAttachmentOnAnyCharacterButTheReplacementCharacterIsDropped)
+{
+    const QUuid item = QUuid::createUuid();
+    AttributedString text(QStringLiteral("a") + QChar(QChar::ObjectReplacementCharacter) + QStringLiteral("b"));
+    text.addAttribute(TextAttributeKey::attachment, TextAttachment::paragraphItem(item), {1, 1});
+    text.addAttribute(TextAttributeKey::underline, qint64(1), {0, 3});
+    const QByteArray stored = *AttributedStringValueTransformer::encode(text);
+    const QByteArray replacementUtf8("\xEF\xBF\xBC");
+    const qsizetype at = stored.indexOf(replacementUtf8);
+    ASSERT_GE(at, 0);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        char16_t character;
+    } flips[] = {{"U+BFFC", "\xEB\xBF\xBC", 0xBFFC}, {"U+FDFC", "\xEF\xB7\xBC", 0xFDFC}, {"U+FFFE", "\xEF\xBF\xBE", 0xFFFE}};
+    for (const auto &flip : flips) {
+        QByteArray damaged = stored;
+        damaged.replace(at, replacementUtf8.size(), flip.bytes);
+        const std::optional<AttributedString> read = AttributedStringValueTransformer::decode(damaged);
+        ASSERT_TRUE(read) << flip.name;
+        EXPECT_EQ(read->string().at(1), QChar(flip.character)) << flip.name;
+        EXPECT_FALSE(read->attributesAt(1).contains(QString::fromLatin1(TextAttributeKey::attachment))) << flip.name;
+        EXPECT_TRUE(read->attributesAt(1).contains(QString::fromLatin1(TextAttributeKey::underline))) << flip.name;
+    }
+
+    // An attachment run over several characters keeps it on the replacement character only, in both formats.
+    const QCborMap attachment = TextValueCoding::encode(TextAttachment::paragraphItem(item)).toMap();
+    TextParts spread;
+    spread.string = QStringLiteral("x") + QChar(QChar::ObjectReplacementCharacter) + QStringLiteral("yz");
+    spread.runs = QCborArray{3, 1, 1, 0};
+    for (int format : {TextValueCoding::formatVersion, TextValueCoding::compactTextFormat}) {
+        const QCborValue value = format == TextValueCoding::formatVersion
+                                     ? QCborValue(QCborArray{QStringLiteral("attachment"), attachment})
+                                     : QCborValue(attachment);
+        spread.sets = QCborArray{QCborMap{}, QCborMap{{QStringLiteral("attachment"), value}}};
+        const std::optional<AttributedString> read = decodedText(spread, format);
+        ASSERT_TRUE(read) << "format " << format;
+        const std::vector<AttributedString::AttributeRun> runs = read->runsOf(QString::fromLatin1(TextAttributeKey::attachment));
+        std::vector<TextRange> attached;
+        for (const AttributedString::AttributeRun &run : runs)
+            if (run.value)
+                attached.push_back(run.range);
+        EXPECT_EQ(attached, (std::vector<TextRange>{{1, 1}})) << "format " << format;
+    }
+}
