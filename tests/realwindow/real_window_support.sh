@@ -161,8 +161,7 @@ end_real_window_test() {
 
 # Xvfb picks a free display and writes its number to the descriptor it is given. Another server that
 # starts at the same moment can take the same display, and then one of the two ends: the test waits
-# until the display's lock file names its own server and that server answers, and starts another one
-# when it ended.
+# until the display answers while its own server still runs, and starts another one when it ended.
 start_x_server() {
   local attempt display_fd display_number deadline
   for attempt in 1 2 3; do
@@ -173,8 +172,7 @@ start_x_server() {
       export DISPLAY=":$display_number"
       deadline=$((SECONDS + $(step_deadline)))
       while kill -0 "$xvfb_pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
-        if [ "$(tr -d ' ' <"/tmp/.X$display_number-lock" 2>/dev/null)" = "$xvfb_pid" ] &&
-          xdotool getdisplaygeometry >/dev/null 2>&1; then
+        if xdotool getdisplaygeometry >/dev/null 2>&1 && kill -0 "$xvfb_pid" 2>/dev/null; then
           return 0
         fi
         sleep 0.1
@@ -258,12 +256,19 @@ fail() {
   exit 1
 }
 
+# A wait for the program's windows ends at once when the program or the X server has ended.
+expect_running() {
+  [ -z "$xvfb_pid" ] || kill -0 "$xvfb_pid" 2>/dev/null || fail "$1: the X server ended (see $output/xvfb.log)"
+  [ -z "$app_pid" ] || kill -0 "$app_pid" 2>/dev/null || fail "$1: the program ended"
+}
+
 # Waits until a visible window has exactly this title, focuses it and prints its id.
 wait_for_window() {
   local title=$1 window="" waited
   waited=$(step_deadline)
   local deadline=$((SECONDS + waited))
   while [ $SECONDS -lt $deadline ]; do
+    expect_running "no window titled \"$title\" appeared"
     window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)
     if [ -n "$window" ]; then
       xdotool windowfocus --sync "$window" 2>/dev/null || true
