@@ -92,7 +92,7 @@ bool DocumentSearch::isFinished() const
     return finished_;
 }
 
-QList<SearchResult> DocumentSearch::searchMore(qsizetype minimumHits, QDeadlineTimer deadline)
+QList<SearchResult> DocumentSearch::searchMore(qsizetype minimumHits, const std::function<bool()> &timeIsUp)
 {
     QList<SearchResult> hits;
     while (!finished_) {
@@ -106,7 +106,7 @@ QList<SearchResult> DocumentSearch::searchMore(qsizetype minimumHits, QDeadlineT
         searchGroup(next->first, next->second, hits);
         pending_->byPageNumber.erase(next);
         finished_ = matcher_->timedOut();
-        if (hits.size() >= minimumHits || deadline.hasExpired())
+        if (hits.size() >= minimumHits || (timeIsUp && timeIsUp()))
             break;
     }
     return hits;

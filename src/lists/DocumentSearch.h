@@ -2,11 +2,11 @@
 
 #include "lists/SearchResult.h"
 
-#include <QDeadlineTimer>
 #include <QList>
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace qw {
@@ -42,10 +42,10 @@ public:
     // expression has stopped the search.
     bool isFinished() const;
 
-    // Searches on until at least `minimumHits` more hits are found, the deadline has passed or the search
-    // is finished, and answers the new hits, which follow those answered before. Each call searches at
-    // least one page number, the whole of it.
-    QList<SearchResult> searchMore(qsizetype minimumHits, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    // Searches on until at least `minimumHits` more hits are found, `timeIsUp` answers true (asked after
+    // each page number; without it there is no time limit) or the search is finished, and answers the new
+    // hits, which follow those answered before. Each call searches at least one page number, the whole of it.
+    QList<SearchResult> searchMore(qsizetype minimumHits, const std::function<bool()> &timeIsUp = {});
 
 private:
     struct PageNumberGroup;

@@ -39,7 +39,7 @@ void ListOfSearchResultsObject::search(const QString &searchString, bool isRegul
     runningSearch_ = std::make_unique<DocumentSearch>(document_ ? document_->objectContext() : nullptr, searchString,
                                                       isRegularExpression);
     emit searchingChanged();
-    searchResults_ = runningSearch_->searchMore(firstScreenHits, QDeadlineTimer(firstSliceMilliseconds));
+    searchResults_ = runningSearch_->searchMore(firstScreenHits, sliceEndsAfter(firstSliceMilliseconds));
     emit objectWillChange();
     // A receiver of the announcement may have started another search or stored other hits.
     if (generation == searchGeneration_)
@@ -56,7 +56,7 @@ void ListOfSearchResultsObject::continueSearch()
         if (generation != searchGeneration_ || !runningSearch_)
             return;
         const QList<SearchResult> more =
-            runningSearch_->searchMore(std::numeric_limits<qsizetype>::max(), QDeadlineTimer(sliceMilliseconds));
+            runningSearch_->searchMore(std::numeric_limits<qsizetype>::max(), sliceEndsAfter(sliceMilliseconds));
         if (!more.isEmpty()) {
             searchResults_.append(more);
             emit objectWillChange();
@@ -65,6 +65,11 @@ void ListOfSearchResultsObject::continueSearch()
         if (generation == searchGeneration_ && runningSearch_)
             continueSearch();
     });
+}
+
+std::function<bool()> ListOfSearchResultsObject::sliceEndsAfter(int milliseconds) const
+{
+    return [clock = clock_, end = clock_() + std::chrono::milliseconds(milliseconds)] { return clock() >= end; };
 }
 
 void ListOfSearchResultsObject::stopSearch()

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 namespace qw {
@@ -56,6 +58,10 @@ public:
     // How long one later slice of a search may keep the main thread.
     static constexpr int sliceMilliseconds = 25;
 
+    // The clock the slices are measured by: the steady clock unless a test sets one it moves itself.
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    void setClock(Clock clock) { clock_ = std::move(clock); }
+
     qint64 numberOfEntries() const override { return searchResults_.size(); }
 
     // What the page follows when no list page precedes it: the last page of the last chapter of the last
@@ -80,6 +86,8 @@ signals:
 private:
     void continueSearch();
     void endSearch();
+    // Answers whether a slice starting now has used up its time; the search asks after each page number.
+    std::function<bool()> sliceEndsAfter(int milliseconds) const;
 
     QPointer<OwningDocument> document_;
     QString searchString_;
@@ -88,6 +96,7 @@ private:
     // Tells a posted slice whether the search it belongs to is still the running one.
     quint64 searchGeneration_ = 0;
     NotificationCenter::Subscription contentsChangedHandler_;
+    Clock clock_ = [] { return std::chrono::steady_clock::now(); };
 };
 
 } // namespace qw

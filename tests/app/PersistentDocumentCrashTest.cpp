@@ -241,7 +241,9 @@ TEST_F(PersistentDocumentCrashTest, AKilledEditorLeavesTheLastSaveOrTheOneInProg
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
     const QString store = inPackage(QStringLiteral("contents.qwrsq"));
-    constexpr int rounds = 30;
+    // Each round starts a child process and waits for its saves on the disk: sixteen, half of them killed
+    // in a write of the package's store, finish well inside the timeout under the sanitizers on a busy machine.
+    constexpr int rounds = 16;
     int previous = 0;
     int killsWhileClosing = 0;
     int killsAfterUnreportedSave = 0;

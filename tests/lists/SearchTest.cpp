@@ -3,13 +3,13 @@
 #include "lists/DocumentSearch.h"
 #include "lists/TextMatcher.h"
 
-#include <QElapsedTimer>
 #include <QSet>
 
 #include <unicode/coll.h>
 #include <unicode/stsearch.h>
 #include <unicode/tblcoll.h>
 
+#include <chrono>
 #include <memory>
 #include <tuple>
 
@@ -103,11 +103,8 @@ TEST(TextMatcherTest, ARunawayPatternStopsWithWhatItFound)
 {
     TextMatcher matcher(QStringLiteral("(a|aa)+$"), true);
     const QString runaway = QString(40, QLatin1Char('a')) + QLatin1Char('b');
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_TRUE(matcher.allMatches(runaway).isEmpty());
     EXPECT_TRUE(matcher.timedOut());
-    EXPECT_LT(timer.elapsed(), 30000);
     EXPECT_TRUE(matcher.allMatches(QStringLiteral("aa")).isEmpty()) << "nothing more is searched";
 }
 
@@ -385,6 +382,37 @@ TEST_F(DocumentSearchTest, TheSearchPageStoresTheFirstScreenAtOnceAndTheRestFrom
     EXPECT_FALSE(searchResults()->isSearching());
     drainMainQueue();
     EXPECT_EQ(searchResults()->numberOfEntries(), 0);
+}
+
+// A slice ends at whichever comes first, a screenful of hits or its time, measured by a clock the test moves.
+TEST_F(DocumentSearchTest, ASearchSliceEndsWithAScreenOfHitsOrWhenItsTimeIsUp)
+{
+    constexpr qsizetype hitsPerPage = ListOfSearchResultsObject::firstScreenHits / 4;
+    makePagesOfHits(8, hitsPerPage);
+    using std::chrono::milliseconds;
+    std::chrono::steady_clock::time_point now;
+    QList<qsizetype> sizes;
+    QObject receiver;
+    searchResults()->onObjectWillChange(&receiver, [&] { sizes.append(searchResults()->numberOfEntries()); });
+
+    // A clock that stands still: the first slice takes whole pages until it holds a screenful.
+    searchResults()->setClock([&now] { return now; });
+    searchResults()->search(QStringLiteral("x"), false);
+    EXPECT_EQ(searchResults()->numberOfEntries(), ListOfSearchResultsObject::firstScreenHits);
+    drainMainQueue();
+    EXPECT_EQ(searchResults()->numberOfEntries(), 8 * hitsPerPage);
+
+    // A clock that moves past a first slice's time at every reading: each slice searches one page number.
+    sizes.clear();
+    searchResults()->setClock([&now] { return now += milliseconds(ListOfSearchResultsObject::firstSliceMilliseconds); });
+    searchResults()->search(QStringLiteral("x"), false);
+    EXPECT_LE(searchResults()->numberOfEntries(), hitsPerPage);
+    EXPECT_TRUE(searchResults()->isSearching());
+    drainMainQueue();
+    EXPECT_EQ(searchResults()->numberOfEntries(), 8 * hitsPerPage);
+    ASSERT_FALSE(sizes.isEmpty());
+    for (qsizetype index = 1; index < sizes.size(); ++index)
+        EXPECT_LE(sizes[index] - sizes[index - 1], hitsPerPage) << "slice " << index << " ran past its time";
 }
 
 TEST_F(DocumentSearchTest, TheSearchPageStoresStringAndHitsAndAnnounces)

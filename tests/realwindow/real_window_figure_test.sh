@@ -31,30 +31,30 @@ write_png "$sandbox/blue.png" 150 100 40 120 200
 start_helper "$output/clipboard.log" "$clipboard_helper" "$sandbox/blue.png"
 wait_until "the clipboard helper did not take the clipboard" grep -q ready "$output/clipboard.log"
 xdotool mousemove --window "$window" 320 147 click 1
-sleep 0.3
+settle
 xdotool key End ctrl+v
-sleep 1.5
+settle
 stop_helper
 screenshot 01-figure-pasted
 
 echo "== Saved: the figure has a stored frame"
 xdotool key ctrl+s
-sleep 1
+settle
 pasted_frame=$(figure_frame)
 [ -n "$pasted_frame" ] || fail "the pasted figure has no stored frame"
 
 echo "== Ctrl+wheel over the picture enlarges the figure; saved and quit"
 xdotool mousemove --window "$window" 330 260
-sleep 0.3
+settle
 xdotool keydown ctrl
 xdotool click 4
-sleep 0.3
+settle
 xdotool click 4
 xdotool keyup ctrl
-sleep 1
+settle
 screenshot 02-figure-enlarged
 xdotool key ctrl+s
-sleep 1
+settle
 quit_program
 enlarged_frame=$(figure_frame)
 [ "$enlarged_frame" != "$pasted_frame" ] || fail "enlarging the figure did not change its stored frame"
@@ -63,7 +63,7 @@ enlarged_frame=$(figure_frame)
 echo "== Reopened, the figure keeps its size and the document is not marked edited"
 launch_program "$package"
 wait_for_window "Gallery" >/dev/null
-sleep 2
+settle
 screenshot 03-reopened
 wait_for_window "Gallery" >/dev/null
 quit_program

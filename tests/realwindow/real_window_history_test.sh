@@ -24,19 +24,19 @@ click_page_title() {
   window=$(xdotool search --onlyvisible --name "$document_window" | head -n 1)
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool mousemove 318 84 click 1
-  sleep 0.3
+  settle
 }
 
 # Chooses the item of the Document menu that lies `steps` enabled items below its first one.
 choose_in_document_menu() {
   local steps=$1 step
   xdotool key alt+d
-  sleep 0.8
+  settle
   for ((step = 0; step < steps; step++)); do
     xdotool key Down
   done
   xdotool key Return
-  sleep 0.5
+  settle
 }
 
 launch_program
@@ -45,7 +45,7 @@ echo "== A new document gets two more pages through Document > New Page"
 create_document "Journal" >/dev/null
 xdotool key ctrl+Next ctrl+Next ctrl+Next
 expect_shown "Page 1 - Title"
-sleep 0.5
+settle
 for page in 2 3; do
   click_page_title
   choose_in_document_menu 2
@@ -55,7 +55,7 @@ done
 echo "== Pages 1, 2, 1, 2 and 3 visited, then back to page 2"
 for step in Next Prior Next Next; do
   xdotool key "ctrl+$step"
-  sleep 0.3
+  settle
 done
 expect_shown "Page 3 - Title"
 xdotool key alt+Left
@@ -65,7 +65,7 @@ screenshot 01-page-2
 echo "== Deleting the page shown moves to the next page, named by its new number"
 click_page_title
 choose_in_document_menu 5
-sleep 1
+settle
 expect_shown "Page 2 - Title"
 screenshot 02-page-2-deleted
 
@@ -82,9 +82,9 @@ screenshot 03-forward-again
 
 echo "== Undo brings the page back; the package keeps all three"
 xdotool key ctrl+z
-sleep 1
+settle
 xdotool key ctrl+s
-sleep 1
+settle
 quit_program
 [ "$(store_query 'select count(*) from Page')" = "3" ] ||
   fail "the store holds $(store_query 'select count(*) from Page') pages after the undo, not 3"

@@ -23,7 +23,7 @@ failure_details() {
 open_menu() {
   local letter=$1 name=$2 popup
   xdotool key "alt+$letter"
-  sleep 0.8
+  settle
   popup=$(xwininfo -root -tree | awk '/"Quirewright": \("quirewright"/ && !/1000x800/ {print $1; exit}')
   [ -n "$popup" ] || fail "the menu $name did not open"
   xwd -id "$popup" -silent >"$output/menu-$name.xwd" 2>/dev/null || true
@@ -36,7 +36,7 @@ choose_item() {
     xdotool key Down
   done
   xdotool key Return
-  sleep 0.5
+  settle
 }
 
 # Clicks into the page title of a page view, which makes the page the focused one.
@@ -45,7 +45,7 @@ focus_page_title() {
   window=$(xdotool search --onlyvisible --name "^Atlas\\*?\$" | head -n 1)
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool mousemove 318 84 click 1
-  sleep 0.3
+  settle
 }
 
 launch_program
@@ -82,7 +82,7 @@ launch_program "$package"
 wait_for_window "Atlas" >/dev/null
 xdotool key ctrl+Next ctrl+Next ctrl+Next
 expect_shown "Page 1 - Title"
-sleep 0.5
+settle
 focus_page_title
 screenshot 01-page
 open_menu d document
@@ -93,7 +93,7 @@ screenshot 02-new-chapter
 echo "== Document > New Page adds a page after the focused one; the window stays"
 xdotool key alt+Left
 expect_shown "Page 1 - Title"
-sleep 0.5
+settle
 focus_page_title
 open_menu d document-page-focused
 choose_item 2
@@ -102,7 +102,7 @@ for menu in "e edit" "o format" "p paragraph" "v view"; do
   set -- $menu
   open_menu "$1" "$2"
   xdotool key Escape
-  sleep 0.3
+  settle
 done
 
 echo "== Document > Delete Chapters deletes the chapter with the figure's page; Edit > Undo brings both back"
@@ -113,10 +113,10 @@ expect_shown "Chapter [12] - Title"   # the number it had when the window moved 
 screenshot 03-chapter-deleted
 [ -f "$package/Resources/photo.png" ] && fail "the deleted figure's file stayed in Resources"
 xdotool key ctrl+z
-sleep 1
+settle
 screenshot 04-undone
 xdotool key ctrl+s
-sleep 1
+settle
 quit_program
 
 [ "$(store_query 'select count(*) from Chapter') $(store_query 'select count(*) from Page')" = "2 3" ] ||
@@ -129,7 +129,7 @@ quit_program
 echo "== Opened again, the document keeps the figure and its file"
 launch_program "$package"
 wait_for_window "Atlas" >/dev/null
-sleep 1
+settle
 quit_program
 [ -f "$package/Resources/photo.png" ] || fail "reopening lost the figure's file"
 [ "$(store_query 'select count(*) from Figure')" = "1" ] || fail "reopening lost the figure"

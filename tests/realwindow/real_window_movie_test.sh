@@ -33,7 +33,7 @@ drag_file_to() {
   done
   for step in 1 2 3 4 5; do
     xdotool mousemove $((x + step)) "$y"
-    sleep 0.4
+    settle
   done
   xdotool mouseup 1
 }
@@ -65,10 +65,14 @@ screenshot 01-drop-question
 xdotool key Return
 wait_until "the drag did not end as a drop" grep -q dropped "$output/drag.log"
 stop_helper
-sleep 2
-screenshot 02-movie-poster
 # The video above the transport bar, which lies over its lower edge.
 video_area=260x110+303+198
+shows_a_picture() {
+  [ "$(coloured_pixels "$video_area")" -gt 5000 ]
+}
+wait_until "the movie shows no poster" shows_a_picture
+settle
+screenshot 02-movie-poster
 [ "$(coloured_pixels "$video_area")" -gt 5000 ] || fail "the movie shows no poster"
 poster=$(screen_area "$video_area")
 picture_differs_from() {
@@ -79,15 +83,15 @@ echo "== Play runs the movie: its picture moves on from the poster, and the last
 xdotool mousemove --window "$window" 313 330 click 1
 wait_until "the picture did not change after Play" picture_differs_from "$poster"
 screenshot 03-movie-playing
-# The counter runs three seconds; a loaded machine may see its first change late, even at its end.
-sleep 3.5
+# The counter runs three seconds; once it has played to its end the player stops and the program idles.
+settle
 screenshot 04-movie-ended
 picture_differs_from "$poster" || fail "the movie's end shows its first frame again"
 [ "$(coloured_pixels "$video_area")" -gt 5000 ] || fail "the picture went away at the movie's end"
 
 echo "== Saved and quit: the store holds the movie and the package its file"
 xdotool key ctrl+s
-sleep 1
+settle
 quit_program
 [ "$(store_query "select count(*) from Movie")" = 1 ] || fail "the store does not hold exactly one movie"
 movie_name=$(store_query "select movieFileName from Movie")

@@ -54,7 +54,9 @@ drag_separator_left() {
     xdotool mousemove $((x - step * $1 / 5)) "$y"
     sleep 0.05
   done
+  settle
   xdotool mouseup 1
+  settle
 }
 
 launch_program
@@ -101,6 +103,7 @@ screenshot 03-chapter
 
 echo "== Zoom and the separator: the page area takes a larger share"
 xdotool key ctrl+alt+plus
+settle
 drag_separator_left 100
 screenshot 04-zoomed-side-pane-narrowed
 

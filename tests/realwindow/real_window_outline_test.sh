@@ -50,7 +50,7 @@ wait_for_window "Biology" >/dev/null
 xdotool key ctrl+Next
 xdotool key ctrl+Next
 expect_shown "Chapter 1 - Title"
-sleep 1
+settle
 screenshot 01-chapter-page
 [ "$(page_order)" = "A B C" ] || fail "the store lists the pages as $(page_order) before the drag"
 
@@ -59,14 +59,13 @@ mapfile -t rows < <(leader_rows 400 900 30 100)
 [ "${#rows[@]}" -eq 3 ] || fail "the chapter's page shows ${#rows[@]} leader rows instead of 3: ${rows[*]}"
 # From the middle of A's line to just above C's leader, in the lower half of its title.
 drag_on_screen "$leader_x" $((rows[0] - 5)) "$leader_x" $((rows[2] - 2))
-sleep 1
 screenshot 02-after-drag
 xdotool key ctrl+s
 wait_until "the saved store lists the pages as $(page_order), not B C A" order_is "B C A"
 
 echo "== Undo puts page A back in front"
 xdotool key ctrl+z
-sleep 0.5
+settle
 xdotool key ctrl+s
 wait_until "after Undo the saved store lists the pages as $(page_order), not A B C" order_is "A B C"
 screenshot 03-after-undo

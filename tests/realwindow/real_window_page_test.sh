@@ -42,7 +42,7 @@ neutral_place=(100 700)
 choose_new_paragraph() {
   local popup="" candidate menu_x
   xdotool key alt+p
-  sleep 0.6
+  settle
   for candidate in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
     eval "$(xdotool getwindowgeometry --shell "$candidate")"
     if [ "$Y" -ge 15 ] && [ "$Y" -le 40 ] && [ "$HEIGHT" -lt 700 ]; then
@@ -60,7 +60,7 @@ choose_new_paragraph() {
 type_replacing() {
   xdotool key ctrl+a
   xdotool type --delay 10 "$1"
-  sleep 0.3
+  settle
 }
 
 launch_program
@@ -69,10 +69,10 @@ echo "== A new document, on its first page"
 create_document "Notes" >/dev/null
 for step in 1 2 3; do
   xdotool key ctrl+Next
-  sleep 0.4
+  settle
 done
 expect_shown "Page 1 - Title"
-sleep 0.5
+settle
 screenshot 01-page
 
 echo "== The first paragraph opened and its text typed"
@@ -85,7 +85,7 @@ click_at "${page_title_place[@]}"
 
 echo "== Paragraph > New Paragraph makes a second paragraph, opened and typed"
 choose_new_paragraph
-sleep 0.5
+settle
 click_at "${second_arrow[@]}"
 click_at "${second_text_place[@]}"
 type_replacing "$second_text"
@@ -94,14 +94,14 @@ click_at "${page_title_place[@]}"
 
 echo "== A side column for the first paragraph, its note typed"
 add_side_column "${first_text_place[@]}"
-sleep 0.5
+settle
 click_at "${first_note_text_place[@]}"
 type_replacing "$note_text"
 screenshot 04-side-note
 
 echo "== Save, quit: the store holds the three texts"
 xdotool key ctrl+s
-sleep 1
+settle
 quit_program
 expect_stored_texts
 
@@ -109,7 +109,7 @@ echo "== Opened again, on the same page with the texts"
 launch_program "$documents/Notes.qwr"
 wait_for_window "Notes" >/dev/null
 expect_shown "Page 1 - Title"
-sleep 1
+settle
 screenshot 05-reopened
 quit_program
 expect_stored_texts

@@ -43,25 +43,25 @@ write_png "$sandbox/red.png" 120 80 200 60 40
 start_helper "$output/clipboard.log" "$clipboard_helper" "$sandbox/red.png"
 wait_until "the clipboard helper did not take the clipboard" grep -q ready "$output/clipboard.log"
 xdotool mousemove --window "$window" 320 147 click 1
-sleep 0.3
+settle
 xdotool key End ctrl+v
-sleep 1.5
+settle
 screenshot 02-image-pasted
 stop_helper
 
 echo "== Typing around the figure's mark, and undoing one typing step"
 xdotool type --delay 30 " more"
-sleep 0.6
+settle
 xdotool key Home
 xdotool type --delay 30 "Hi "
-sleep 0.8
+settle
 xdotool key ctrl+z
-sleep 0.8
+settle
 screenshot 03-typed-and-undone
 
 echo "== Saved and quit: the package holds the figure, its image and the placeholder in the text"
 xdotool key ctrl+s
-sleep 1
+settle
 quit_program
 [ "$(figure_count)" = 1 ] || fail "the store holds $(figure_count) figures instead of one"
 [ "$(head -c 8 "$package/Resources/image.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
@@ -72,7 +72,7 @@ paragraph_text_holds "Hi " && fail "the undone typing is still in the paragraph'
 echo "== Reopened, the figure is still there and keeps its placeholder"
 launch_program "$package"
 wait_for_window "Atlas" >/dev/null
-sleep 1.5
+settle
 screenshot 04-reopened
 quit_program
 [ "$(figure_count)" = 1 ] || fail "after reopening the store holds $(figure_count) figures"

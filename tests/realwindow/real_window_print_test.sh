@@ -101,9 +101,9 @@ xdotool windowfocus --sync "$window" 2>/dev/null || true
 # File opens on "New..."; "Export" is the eighth item (New, Open, Open Recent, Close, Save, Duplicate,
 # Move To, Export), and "As PDF..." the first of its submenu.
 xdotool key alt+f
-sleep 0.5
+settle
 xdotool key --delay 100 Down Down Down Down Down Down Down Right
-sleep 0.5
+settle
 screenshot 02-export-menu
 xdotool key Return
 wait_for_window "Export Document as PDF" >/dev/null

@@ -72,7 +72,7 @@ xdotool key ctrl+b
 xdotool type --delay 10 "bold"
 xdotool key ctrl+b
 xdotool type --delay 10 " plain again"
-sleep 0.3
+settle
 add_side_column "${first_text_place[@]}"
 click_at "${first_note_text_place[@]}"
 xdotool key ctrl+a
@@ -95,7 +95,7 @@ xdotool key ctrl+End
 xdotool type --delay 10 " and more"
 click_at "${page_title_place[@]}"
 wait_until "the window's title does not mark the addition" window_title_is "$window" "Journal*"
-sleep 0.5
+settle
 photograph_paragraph before-closing
 close_window "$window"
 wait_for_window "Quirewright" >/dev/null
@@ -107,7 +107,7 @@ xdotool key ctrl+o
 choose_in_panel "Open a document" "$package"
 window=$(wait_for_window "Journal")
 expect_shown "Page 1 - Title"
-sleep 1
+settle
 screenshot 02-reopened
 photograph_paragraph reopened
 cmp -s "$output/before-closing.ppm" "$output/reopened.ppm" ||

@@ -48,10 +48,10 @@ launch_program "$documents/Biology.qwr"
 wait_for_window "Biology" >/dev/null
 xdotool key ctrl+f
 expect_shown "Search Results"
-sleep 0.5
+settle
 xdotool type --delay 20 "cafe"
 xdotool key Return
-sleep 1
+settle
 screenshot 01-search-results
 
 echo "== A click on the hit's place shows its paragraph"
@@ -61,7 +61,7 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 found=""
 for y in $(seq 150 4 400); do
   xdotool mousemove --window "$window" $((WIDTH - 60)) "$y" click 1
-  sleep 0.2
+  settle
   if shows "Paragraph 1 - Drinks"; then
     found=$y
     break
@@ -69,13 +69,13 @@ for y in $(seq 150 4 400); do
   shows "Search Results" || fail "a click at height $y on the search page showed \"$(shown_object)\""
 done
 [ -n "$found" ] || fail "no click on the result line showed the hit's paragraph (the window shows \"$(shown_object)\")"
-sleep 0.5
+settle
 screenshot 02-hit-shown
 
 echo "== Find in Document... again returns to the search page, which still lists the hit"
 xdotool key ctrl+shift+f
 expect_shown "Search Results"
-sleep 0.5
+settle
 screenshot 03-back-to-search
 quit_program
 

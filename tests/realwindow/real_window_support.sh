@@ -6,11 +6,14 @@
 #   launch_program [argument...]     starts the binary in the background ($app_pid), its output in the log
 #   quit_program                     Ctrl+Q, then checks that the program ended with status 0
 #   screenshot, fail, wait_for_window, wait_until, choose_in_panel, is_sqlite_store, no_working_copies_left
+#   settle                           waits until the program (with the X server and any helper) has handled
+#                                    the input sent to it and gone idle: no thread runnable, no processor time
+#                                    used for a while
 #   store_query SQL                  reads the store $store (the script sets it) as it lies on disk
 #   rows_holding TABLE TEXT [STORE]  how many rows of TABLE hold TEXT in their stored rich text ($store unless given)
-#   click_at X Y [BUTTON]            a click at a place of the screen (button 1 unless given), then a pause
+#   click_at X Y [BUTTON]            a click at a place of the screen (button 1 unless given), then settle
 #   leader_rows LEFT RIGHT MIN MAX   the screen rows of dotted leaders, from a screenshot
-#   drag_on_screen X0 Y0 X1 Y1       a mouse drag in ten steps, as a hand makes it
+#   drag_on_screen X0 Y0 X1 Y1       a mouse drag in ten steps, as a hand makes it, then settle
 #   close_window WINDOW              asks the window to close as its title bar's close button does
 #                                    (WM_DELETE_WINDOW; Xvfb runs no window manager to send it)
 #   create_document NAME             File > New for $documents/NAME; prints the id of its window
@@ -25,11 +28,30 @@
 #                                    the page the document window shows, named in its icon text
 #                                    (_NET_WM_ICON_NAME, which Qt sets); the script sets $document_window,
 #                                    the window's title as an xdotool pattern ("^Biology\$")
-# Each step waits for a window by its title; a step that times out fails the test with a screenshot. A
-# script may set step_timeout (seconds, 20 unless set) and define failure_details, which fail() calls to
-# print what else helps to understand a failure.
+# Each step waits for a condition (a window, a store row, a process's end, a file) until a deadline; a
+# step that times out fails the test, printing what it waited for and the path of a screenshot. A script
+# may set step_timeout (seconds on a quiet machine, 20 unless set) and define failure_details, which fail()
+# calls to print what else helps to understand a failure.
+#
+# A deadline is step_timeout times the machine's slowness: the load average per processor this test may
+# use (at least 1), three times that for a sanitizer build (QW_SANITIZED=1, which CTest sets, or found in
+# the binary), at most 10 times the quiet machine's. A busy machine makes the test slower, not failed.
 
 : "${step_timeout:=20}"
+
+machine_slowness() {
+  local load cores factor
+  read -r load _ </proc/loadavg
+  cores=$(nproc)
+  factor=$(awk -v load="$load" -v cores="$cores" 'BEGIN { f = load / cores; print (f <= 1 ? 1 : int(f + 0.999)) }')
+  [ "${QW_SANITIZED:-0}" = 1 ] && factor=$((factor * 3))
+  echo $((factor > 10 ? 10 : factor))
+}
+
+# The seconds a step may take now: step_timeout on a quiet machine, more on a busy or sanitized one.
+step_deadline() {
+  echo $((step_timeout * $(machine_slowness)))
+}
 
 require_tools() {
   local tool
@@ -42,6 +64,10 @@ require_tools() {
 begin_real_window_test() {
   binary=${1:?Usage: ${0##*/} <quirewright binary> <output folder>}
   output=${2:?Usage: ${0##*/} <quirewright binary> <output folder>}
+  if [ -z "${QW_SANITIZED:-}" ]; then
+    QW_SANITIZED=0
+    LC_ALL=C grep -q -m 1 -a __asan_init "$binary" && QW_SANITIZED=1
+  fi
   rm -rf "$output"
   mkdir -p "$output"
   sandbox=$(mktemp -d)
@@ -74,10 +100,10 @@ create_document() {
 open_first_paragraph() {
   for _ in 1 2 3; do
     xdotool key ctrl+Next
-    sleep 0.7
+    settle
   done
   xdotool mousemove --window "$1" 242 118 click 1
-  sleep 1
+  settle
 }
 
 # The document window fills the 1000 x 800 points at the top left of the screen and its page area starts
@@ -92,7 +118,7 @@ page_title_place=(300 84)
 
 click_at() {
   xdotool mousemove "$1" "$2" click "${3:-1}"
-  sleep 0.6
+  settle
 }
 
 # "Show Side Column" is the first item of the menu a paragraph's text opens on a right click.
@@ -136,19 +162,22 @@ end_real_window_test() {
 
 # Xvfb picks a free display and writes its number to the descriptor it is given. Another server that
 # starts at the same moment can take the same display, and then one of the two ends: the test waits
-# until its own server answers, and starts another one when it ended.
+# until the display answers while its own server still runs, and starts another one when it ended.
 start_x_server() {
-  local attempt display_fd display_number
+  local attempt display_fd display_number deadline
   for attempt in 1 2 3; do
     exec {display_fd}<> <(:)
     Xvfb -displayfd "$display_fd" -screen 0 1280x900x24 -nolisten tcp >>"$output/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    if read -r -t "$step_timeout" -u "$display_fd" display_number; then
+    if read -r -t "$(step_deadline)" -u "$display_fd" display_number; then
       export DISPLAY=":$display_number"
-      sleep 0.5
-      if kill -0 "$xvfb_pid" 2>/dev/null && xdotool getdisplaygeometry >/dev/null 2>&1; then
-        return 0
-      fi
+      deadline=$((SECONDS + $(step_deadline)))
+      while kill -0 "$xvfb_pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
+        if xdotool getdisplaygeometry >/dev/null 2>&1 && kill -0 "$xvfb_pid" 2>/dev/null; then
+          return 0
+        fi
+        sleep 0.1
+      done
     fi
     kill "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=""
@@ -161,9 +190,63 @@ screenshot() {
   xwd -root -silent >"$output/$1.xwd" 2>/dev/null || true
 }
 
+# One line of /proc/PID/stat read into the process's state and its processor time (clock ticks).
+read_process_stat() {
+  local line fields
+  read -r line <"$1" 2>/dev/null || return 1
+  # The command name, in parentheses, may hold spaces; the fields after it do not.
+  read -r -a fields <<<"${line##*) }"
+  process_state=${fields[0]}
+  process_ticks=$((fields[11] + fields[12]))
+}
+
+# Whether a thread of the program, the X server or a helper is running or waiting to run (or waits for
+# the disk); it also adds up their processor time in $activity_ticks.
+anyone_busy() {
+  local pid task busy=1
+  activity_ticks=0
+  for pid in "$app_pid" "$xvfb_pid" "$helper_pid"; do
+    [ -n "$pid" ] && [ -d "/proc/$pid" ] || continue
+    read_process_stat "/proc/$pid/stat" && activity_ticks=$((activity_ticks + process_ticks))
+    for task in /proc/"$pid"/task/*/stat; do
+      read_process_stat "$task" || continue
+      case $process_state in R | D) busy=0 ;; esac
+    done
+  done
+  return $busy
+}
+
+# Waits until the program has handled what it was sent: for 0.3 s no thread of it, the X server or a
+# helper was runnable and none of them used processor time. A runnable thread that waits for a busy
+# processor counts as working, so the wait lasts as long as the machine needs. The program waits for
+# timers of its own (a double click's interval, a delayed save) without using the processor: a script
+# waits for their outcome (a window's title, a store row) with wait_until.
+settle() {
+  local waited quiet=0 last_ticks=-1
+  waited=$(step_deadline)
+  local deadline=$((SECONDS + waited))
+  while [ $SECONDS -lt $deadline ]; do
+    if anyone_busy || [ "$activity_ticks" != "$last_ticks" ]; then
+      quiet=0
+    else
+      quiet=$((quiet + 1))
+      [ $quiet -ge 3 ] && return 0
+    fi
+    last_ticks=$activity_ticks
+    sleep 0.1
+  done
+  fail "the program did not become idle within $waited s after the last input"
+}
+
 fail() {
   echo "FAILED: $*" >&2
   screenshot failure
+  if /usr/bin/convert "xwd:$output/failure.xwd" "$output/failure.png" 2>/dev/null; then
+    rm -f "$output/failure.xwd"
+    echo "Screenshot: $output/failure.png" >&2
+  else
+    echo "Screenshot: $output/failure.xwd" >&2
+  fi
   echo "Windows on screen:" >&2
   xdotool search --onlyvisible --name "." getwindowname %@ 2>/dev/null >&2 || true
   if declare -F failure_details >/dev/null; then
@@ -174,11 +257,19 @@ fail() {
   exit 1
 }
 
+# A wait for the program's windows ends at once when the program or the X server has ended.
+expect_running() {
+  [ -z "$xvfb_pid" ] || kill -0 "$xvfb_pid" 2>/dev/null || fail "$1: the X server ended (see $output/xvfb.log)"
+  [ -z "$app_pid" ] || kill -0 "$app_pid" 2>/dev/null || fail "$1: the program ended"
+}
+
 # Waits until a visible window has exactly this title, focuses it and prints its id.
 wait_for_window() {
-  local title=$1 window=""
-  local deadline=$((SECONDS + step_timeout))
+  local title=$1 window="" waited
+  waited=$(step_deadline)
+  local deadline=$((SECONDS + waited))
   while [ $SECONDS -lt $deadline ]; do
+    expect_running "no window titled \"$title\" appeared"
     window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)
     if [ -n "$window" ]; then
       xdotool windowfocus --sync "$window" 2>/dev/null || true
@@ -187,15 +278,17 @@ wait_for_window() {
     fi
     sleep 0.2
   done
-  fail "no window titled \"$title\" appeared within $step_timeout s"
+  fail "no window titled \"$title\" appeared within $waited s"
 }
 
+# Waits until the command succeeds; fails with the description, a failed check, when the deadline passes.
 wait_until() {
-  local description=$1
+  local description=$1 waited
   shift
-  local deadline=$((SECONDS + step_timeout))
+  waited=$(step_deadline)
+  local deadline=$((SECONDS + waited))
   until "$@"; do
-    [ $SECONDS -lt $deadline ] || fail "$description"
+    [ $SECONDS -lt $deadline ] || fail "$description (waited $waited s for: $*)"
     sleep 0.2
   done
 }
@@ -323,6 +416,8 @@ drag_on_screen() {
     xdotool mousemove $((x0 + (x1 - x0) * step / 10)) $((y0 + (y1 - y0) * step / 10))
     sleep 0.1
   done
-  sleep 0.3
+  # The drop lands where the program last saw the pointer.
+  settle
   xdotool mouseup 1
+  settle
 }

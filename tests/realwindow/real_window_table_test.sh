@@ -34,15 +34,15 @@ echo "== A new document, on its first page"
 create_document "Tables" >/dev/null
 for step in 1 2 3; do
   xdotool key ctrl+Next
-  sleep 0.4
+  settle
 done
-sleep 0.5
+settle
 
 echo "== A table inserted into the first paragraph's text"
 click_at "${first_arrow[@]}"
 click_at "${first_text_place[@]}"
 xdotool key super+ctrl+alt+t
-sleep 1.5
+settle
 screenshot 01-table
 # Cells of the table on screen: row r (1 = first data row) and column c (1 = first data column).
 cell_place() {
@@ -53,11 +53,11 @@ echo "== Texts typed into two cells"
 click_at $(cell_place 1 1)
 xdotool type --delay 20 "pear"
 xdotool key Return
-sleep 0.4
+settle
 click_at $(cell_place 2 1)
 xdotool type --delay 20 "apple"
 xdotool key Return
-sleep 0.4
+settle
 screenshot 02-typed
 
 echo "== Sorted by the first column"
@@ -67,7 +67,7 @@ screenshot 03-sorted
 echo "== A row inserted through the window's Table menu, before the focused cell's row"
 click_at $(cell_place 2 2)
 xdotool key Escape
-sleep 0.3
+settle
 click_at 351 8
 click_at 380 33
 screenshot 04-row-inserted
@@ -75,15 +75,15 @@ screenshot 04-row-inserted
 echo "== The first row's cells copied and pasted onto the fourth row"
 click_at $((table_origin[0] + 9)) $((table_origin[1] + 26))
 xdotool key ctrl+c
-sleep 0.3
+settle
 click_at $((table_origin[0] + 9)) $((table_origin[1] + 26 * 4))
 xdotool key ctrl+v
-sleep 0.5
+settle
 screenshot 05-pasted
 
 echo "== Save, quit: the store holds the table as shown"
 xdotool key ctrl+s
-sleep 1
+settle
 quit_program
 cells_holding() {
   store_query "select count(*) from TableCell where value = '$1'"

@@ -54,11 +54,11 @@ launch_program "$documents/Biology.qwr"
 wait_for_window "Biology" >/dev/null
 xdotool key ctrl+shift+t
 expect_shown "Table of Contents"
-sleep 1
+settle
 screenshot 01-contents
 # Shift-click on the section's arrow opens the section with all its chapters and pages.
 xdotool mousemove 242 119 keydown shift click 1 keyup shift
-sleep 1
+settle
 screenshot 02-opened
 mapfile -t rows < <(leader_rows 500 800 20 60)
 [ "${#rows[@]}" -eq 7 ] || fail "the opened contents show ${#rows[@]} leader rows instead of 7: ${rows[*]}"
@@ -67,18 +67,17 @@ number_x=964
 echo "== A click on page D's number shows page D; the contents come back as they were left"
 xdotool mousemove "$number_x" $((rows[6] - 5)) click 1
 expect_shown "Page 2 - D"
-sleep 0.5
+settle
 screenshot 03-page-d
 xdotool key alt+Left
 expect_shown "Table of Contents"
-sleep 1
+settle
 mapfile -t rows < <(leader_rows 500 800 20 60)
 [ "${#rows[@]}" -eq 7 ] || fail "back on the contents ${#rows[@]} leader rows show instead of 7: ${rows[*]}"
 
 echo "== Page C's line dragged onto the upper half of page A's line moves C in front of A in chapter 1"
 # From the middle of C's line to the upper part of A's title (its leader runs along the baseline).
 drag_on_screen 600 $((rows[5] - 6)) 600 $((rows[2] - 15))
-sleep 1
 screenshot 04-after-drag
 xdotool key ctrl+s
 wait_until "the saved store holds $(chapter_pages), not C A B in chapter 1 and D in chapter 2" \
@@ -88,27 +87,27 @@ echo "== On page A an anchor is set in the paragraph's text, and New Link... off
 mapfile -t rows < <(leader_rows 500 800 20 60)
 xdotool mousemove "$number_x" $((rows[3] - 5)) click 1
 expect_shown "Page 2 - A"
-sleep 1
+settle
 screenshot 05-page-a
 xdotool mousemove 242 118 click 1
-sleep 1
+settle
 screenshot 06-paragraph-open
 xdotool mousemove 330 144 click 1
-sleep 0.5
+settle
 xdotool key End
 xdotool key super+ctrl+alt+a
 wait_for_window "Data Request" >/dev/null
 xdotool type --delay 20 "Mitosis"
 xdotool key Return
-sleep 0.5
+settle
 xdotool mousemove 300 144 click 1
-sleep 0.5
+settle
 xdotool key super+ctrl+alt+l
 anchor_panel_open() {
   [ -n "$(xdotool search --name '^Anchor List$' 2>/dev/null | head -n 1)" ]
 }
 wait_until "New Link... showed no window titled \"Anchor List\"" anchor_panel_open
-sleep 1
+settle
 panel=$(xdotool search --name '^Anchor List$' | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$panel")"
 # The panel is a tool window that the root screenshot shows black: take it by itself.
@@ -116,13 +115,13 @@ import -window "$panel" "$output/07-anchor-panel.png" 2>/dev/null || true
 
 echo "== A click on the anchor's row and one on Select Anchor link to it at the text's selection"
 xdotool mousemove $((X + 210)) $((Y + 38)) click 1
-sleep 0.3
+settle
 import -window "$panel" "$output/08-anchor-chosen.png" 2>/dev/null || true
 xdotool mousemove $((X + WIDTH - 45)) $((Y + HEIGHT - 23)) click 1
 wait_until "the Anchor List stayed open after Select Anchor" bash -c "! xdotool search --name '^Anchor List\$' >/dev/null 2>&1"
 # Without a window manager the keyboard goes back to the document window only with a click there.
 xdotool mousemove 600 145 click 1
-sleep 0.3
+settle
 xdotool key ctrl+s
 links_to_mitosis() {
   [ "$(sqlite3 -readonly -batch -noheader "$store" \

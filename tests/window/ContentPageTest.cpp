@@ -92,7 +92,7 @@ TEST_F(ContentPageTest, SlideDirectionFollowsPageNumbers)
     EXPECT_EQ(shownTitle(), QString());
 
     // Once the slide is over the page sits in the page area.
-    QTest::qWait(ContentPage::slideMilliseconds * 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return contentPage->currentView()->geometry() == contentPage->rect(); }));
     EXPECT_EQ(contentPage->currentView()->geometry(), contentPage->rect());
 }
 

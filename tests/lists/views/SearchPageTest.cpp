@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <chrono>
+
 namespace qw::test {
 namespace {
 
@@ -217,6 +219,8 @@ TEST_F(SearchPageTest, LongSearchListsFirstHitsAtOnceAndCanBeStopped)
         for (int index = 0; index < 40; ++index)
             makeParagraph(page, index, QStringLiteral("word %1 word").arg(index));
     }
+    // The search's clock stands still, so the first slice holds a screenful of hits, however busy the machine.
+    searchResults()->setClock([] { return std::chrono::steady_clock::time_point(); });
     auto page = showSearchPage();
     submit(*page, QStringLiteral("word"));
     ASSERT_TRUE(searchResults()->isSearching());

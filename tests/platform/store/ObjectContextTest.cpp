@@ -117,18 +117,34 @@ TEST_F(ObjectContextTest, ALargeStoreReopensAsSaved)
 {
     constexpr int chapterCount = 25000;
     std::vector<Book *> books = {context->insert<Book>("Book"), context->insert<Book>("Book")};
-    QStringList expectedOrder[2];
+    std::vector<Chapter *> made;
     Chapter *previous = nullptr;
     for (int index = 0; index < chapterCount; ++index) {
         Chapter *added = chapter(QString::number(index));
-        Book *book = books[std::size_t(index % 2)];
-        // Every third chapter goes to the front, so the stored positions run against the keys.
-        const qsizetype position = index % 3 == 0 ? 0 : book->relatedObjectCount("chapters");
-        book->insertRelatedObject("chapters", added, position);
-        expectedOrder[index % 2].insert(position, added->title());
+        made.push_back(added);
         if (index % 7 == 0 && previous)
             previous->addRelatedObject("children", added);
         previous = added;
+    }
+    // The chapters alternate between the books. Each book lists every third chapter, the last made first,
+    // in front of the others, so the stored positions run against the keys. The lists are built by
+    // appending in that order: putting each such chapter in front as it is made renumbers all the others
+    // every time, which takes minutes under the sanitizers.
+    QStringList expectedOrder[2];
+    for (int book = 0; book < 2; ++book) {
+        std::vector<Chapter *> order;
+        for (int index = chapterCount - 1; index >= 0; --index) {
+            if (index % 2 == book && index % 3 == 0)
+                order.push_back(made[std::size_t(index)]);
+        }
+        for (int index = 0; index < chapterCount; ++index) {
+            if (index % 2 == book && index % 3 != 0)
+                order.push_back(made[std::size_t(index)]);
+        }
+        for (Chapter *each : order) {
+            books[std::size_t(book)]->insertRelatedObject("chapters", each, books[std::size_t(book)]->relatedObjectCount("chapters"));
+            expectedOrder[book].append(each->title());
+        }
     }
     ASSERT_TRUE(context->save().ok());
 
