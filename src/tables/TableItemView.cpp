@@ -186,8 +186,13 @@ TableItemView::~TableItemView()
     disconnect(qApp, &QApplication::focusChanged, this, &TableItemView::focusChanged);
     if (table())
         state_->storeViewState();
-    if (focusedTableItemView() == this)
+    // QWidget's destructor takes the focus off a cell editor after this body, when the editor, the view
+    // state and the selection are gone; whoever asks for the focused table then (the window's Table menu
+    // refreshes on every focus change) must not find this view.
+    if (focusedTableItemView() == this) {
+        focusedTableItemView() = nullptr;
         state_->reportFocus(false);
+    }
     delete positionSheet_.data();
     delete alignmentPopover_.data();
 }
