@@ -8,9 +8,11 @@
 #include "model/Movie.h"
 #include "platform/MainQueue.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QNativeGestureEvent>
 #include <QPainter>
@@ -137,10 +139,11 @@ void MovieView::makePlayer()
     preferFfmpegMediaBackend();
     clockwiseRotation_ = MovieFile::videoClockwiseRotation(path);
     player_ = new QMediaPlayer(this);
-    audio_ = new QAudioOutput(this);
     sink_ = new QVideoSink(this);
-    player_->setAudioOutput(audio_);
     player_->setVideoSink(sink_);
+    audioDevices_ = new QMediaDevices(this);
+    connect(audioDevices_, &QMediaDevices::audioOutputsChanged, this, &MovieView::followAudioOutputs);
+    followAudioOutputs();
     connect(sink_, &QVideoSink::videoFrameChanged, this, &MovieView::showFrame);
     connect(player_, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
         slider_->setRange(0, int(std::min<qint64>(duration, std::numeric_limits<int>::max())));
@@ -160,6 +163,26 @@ void MovieView::makePlayer()
         canvas_->update();
     });
     player_->setSource(QUrl::fromLocalFile(path));
+}
+
+void MovieView::followAudioOutputs()
+{
+    // Qt's FFmpeg backend crashes playing a sound track into an audio output while the machine has no
+    // audio device: without one the movie plays silent, and it sounds once a device appears.
+    if (QMediaDevices::audioOutputs().isEmpty()) {
+        if (audio_) {
+            player_->setAudioOutput(nullptr);
+            delete audio_;
+            audio_ = nullptr;
+        }
+        return;
+    }
+    if (!audio_) {
+        audio_ = new QAudioOutput(QMediaDevices::defaultAudioOutput(), this);
+        player_->setAudioOutput(audio_);
+    } else {
+        audio_->setDevice(QMediaDevices::defaultAudioOutput());
+    }
 }
 
 void MovieView::showFrame(const QVideoFrame &frame)

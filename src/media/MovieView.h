@@ -6,6 +6,7 @@
 
 class QAudioOutput;
 class QLabel;
+class QMediaDevices;
 class QMediaPlayer;
 class QSlider;
 class QToolButton;
@@ -25,6 +26,7 @@ class MoviePoster;
 // off the GUI thread when the view is first shown, at once for print) and its duration; the player is made
 // on the first play, so a page of movies costs one small picture each until one plays. Frames of a track
 // that carries a rotation are turned upright. A file that cannot be played says why in the video's place.
+// Sound goes to the default audio device; without one the movie plays silent.
 class MovieView : public ItemView
 {
     Q_OBJECT
@@ -58,6 +60,8 @@ protected:
 private:
     void buildTransportBar();
     void makePlayer();
+    // Gives the player an audio output on the default device, or none while the machine has no device.
+    void followAudioOutputs();
     void showFrame(const QVideoFrame &frame);
     void showTransportBar();
     void requestPoster();
@@ -68,6 +72,7 @@ private:
 
     QMediaPlayer *player_ = nullptr;
     QAudioOutput *audio_ = nullptr;
+    QMediaDevices *audioDevices_ = nullptr;
     QVideoSink *sink_ = nullptr;
     QWidget *canvas_;
     QWidget *bar_;

@@ -7,7 +7,9 @@
 #include "text/WriteBackThrottle.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QListWidget>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
 #include <QPdfView>
@@ -75,6 +77,7 @@ void PdfContainerView::restore()
         pageView_->pageNavigator()->jump(thumbnails_->row(row), QPointF(0, 0));
     });
     connect(pageView_->verticalScrollBar(), &QScrollBar::valueChanged, this, &PdfContainerView::renderVisibleThumbnails);
+    connect(thumbnails_->verticalScrollBar(), &QScrollBar::valueChanged, this, &PdfContainerView::renderVisibleThumbnails);
 }
 
 void PdfContainerView::showEvent(QShowEvent *event)
@@ -102,6 +105,8 @@ void PdfContainerView::finishRestoring()
         shown->setPdfScaleFactor(fittingZoom(document_->pagePointSize(0), pageView_->viewport()->size(), pageView_->logicalDpiX()));
     // Listening starts now, so restoring writes nothing back.
     startWriteBacks();
+    // The restored pane has its width only now that the view is laid out.
+    fitThumbnailsToPane();
     renderVisibleThumbnails();
 }
 
@@ -145,16 +150,30 @@ void PdfContainerView::writeZoom()
     }
 }
 
-void PdfContainerView::writePane()
+void PdfContainerView::fitThumbnailsToPane()
 {
     const double paneWidth = splitter_->sizes().value(0);
     if (const std::optional<QSize> side = PdfViewMemory::thumbnailSize(paneWidth, thumbnails_->iconSize().width())) {
         thumbnails_->setIconSize(*side);
         fillThumbnails();
-        renderVisibleThumbnails();
     }
+}
+
+
+
+void PdfContainerView::writePane()
+{
+    const double paneWidth = splitter_->sizes().value(0);
+    fitThumbnailsToPane();
+    renderVisibleThumbnails();
     if (PDFObject *shown = liveObject(); shown && shown->pdfDividerPosition() != PdfViewMemory::storedPaneWidth(paneWidth))
         shown->setPdfDividerPosition(PdfViewMemory::storedPaneWidth(paneWidth));
+}
+
+double PdfContainerView::thumbnailScale(int page) const
+{
+    const QSizeF points = document_->pagePointSize(page);
+    return points.width() > 0 ? thumbnails_->iconSize().width() / std::max(points.width(), points.height()) : 1.0;
 }
 
 void PdfContainerView::fillThumbnails()
@@ -165,8 +184,36 @@ void PdfContainerView::fillThumbnails()
         for (int page = 0; page < pages; ++page)
             thumbnails_->addItem(new QListWidgetItem(QString::number(page + 1)));
     }
-    for (int page = 0; page < pages; ++page)
-        thumbnails_->item(page)->setData(Qt::UserRole, false); // drawn at another size: draw again
+    // Every row gets a blank page of its final size until its page is drawn: the list places its rows by
+    // the size they have at layout, and a row that grew later would overlap the rows below it.
+    QHash<QSize, QPixmap> blanks;
+    for (int page = 0; page < pages; ++page) {
+        const QSize pixels = PdfPageImage::pixelSize(document_->pagePointSize(page), thumbnailScale(page));
+        auto blank = blanks.find(pixels);
+        if (blank == blanks.end())
+            blank = blanks.insert(pixels, framedThumbnail(blankPage(pixels)));
+        QListWidgetItem *row = thumbnails_->item(page);
+        row->setIcon(QIcon(*blank));
+        row->setData(Qt::UserRole, false); // drawn at another size: draw again
+    }
+    thumbnails_->doItemsLayout();
+}
+
+QImage PdfContainerView::blankPage(QSize pixels)
+{
+    QImage image(pixels, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+QPixmap PdfContainerView::framedThumbnail(QImage page)
+{
+    // A white page needs its edge to show on the white pane.
+    QPainter painter(&page);
+    painter.setPen(QColor(160, 160, 160));
+    painter.drawRect(page.rect().adjusted(0, 0, -1, -1));
+    painter.end();
+    return QPixmap::fromImage(page);
 }
 
 void PdfContainerView::renderVisibleThumbnails()
@@ -175,14 +222,11 @@ void PdfContainerView::renderVisibleThumbnails()
         return;
     // Pages are drawn when their row first shows, so a long document costs only what is seen.
     const QRect visible = thumbnails_->viewport()->rect();
-    const int side = thumbnails_->iconSize().width();
     for (int page = 0; page < thumbnails_->count(); ++page) {
         QListWidgetItem *row = thumbnails_->item(page);
         if (row->data(Qt::UserRole).toBool() || !thumbnails_->visualItemRect(row).intersects(visible))
             continue;
-        const QSizeF points = document_->pagePointSize(page);
-        const double perPoint = points.width() > 0 ? side / std::max(points.width(), points.height()) : 1.0;
-        row->setIcon(QIcon(QPixmap::fromImage(PdfPageImage::render(*document_, page, perPoint))));
+        row->setIcon(QIcon(framedThumbnail(PdfPageImage::render(*document_, page, thumbnailScale(page)))));
         row->setData(Qt::UserRole, true);
     }
 }

@@ -51,8 +51,14 @@ private:
     void writePage();
     void writeZoom();
     void writePane();
+    // Square thumbnails as wide as the pane (PdfViewMemory::thumbnailSize).
+    void fitThumbnailsToPane();
     void fillThumbnails();
     void renderVisibleThumbnails();
+    // Pixels per point of a page's thumbnail: the page fitted into the thumbnail square.
+    double thumbnailScale(int page) const;
+    static QImage blankPage(QSize pixels);
+    static QPixmap framedThumbnail(QImage page);
 
     PDFObject *pdfObject_;
     QPointer<QPdfDocument> document_;

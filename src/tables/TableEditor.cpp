@@ -339,8 +339,9 @@ bool TableEditor::paste(const TableClipboardReader::Grid &grid)
                     order.insert(lastRow + 1 + i, added.at(i));
                 rowsToWrite += added;
             }
-            // A selection taller than the grid takes the grid in its top rows.
-            writeGrid(grid.rows, rowsToWrite, startColumn);
+            // A selection of another height than the grid gets no texts (only the columns it lacked).
+            if (rowsToWrite.size() == pastedRows)
+                writeGrid(grid.rows, rowsToWrite, startColumn);
             finishPaste(order);
         });
         return true;

@@ -65,7 +65,8 @@ public:
     // With nothing selected: the whole table (its item archive, its cells as text, HTML and RTF); else the
     // selection.
     std::unique_ptr<QMimeData> copyForEditMenu() const;
-    // Places the grid at the selection, else beside the focused cell; returns whether it changed the table.
+    // Places the grid at the selection, else beside the focused cell; a selection of another height than
+    // the grid gets no texts. Returns whether it ran (an undo step "Paste").
     bool paste(const TableClipboardReader::Grid &grid);
     bool paste(const QMimeData &data);
 

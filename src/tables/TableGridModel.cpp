@@ -48,14 +48,23 @@ TableGridModel::TableGridModel(DataTable *table, TableViewState *state, TableSel
 
 void TableGridModel::reload()
 {
-    beginResetModel();
     const bool alive = table_ && !table_->isDeleted();
-    rows_ = alive ? state_->sortedTableRows() : QList<DataTableRow *>();
-    headers_ = alive ? table_->headerCells() : QList<TableHeaderCell *>();
-    cells_.clear();
-    cells_.reserve(rows_.size());
-    for (const DataTableRow *row : std::as_const(rows_))
-        cells_.append(row->cells());
+    QList<DataTableRow *> rows = alive ? state_->sortedTableRows() : QList<DataTableRow *>();
+    QList<TableHeaderCell *> headers = alive ? table_->headerCells() : QList<TableHeaderCell *>();
+    QList<QList<TableCell *>> cells;
+    cells.reserve(rows.size());
+    for (const DataTableRow *row : std::as_const(rows))
+        cells.append(row->cells());
+    if (rows == rows_ && headers == headers_ && cells == cells_) {
+        // Only texts, alignments or the selection changed: a reset would close the cell being edited and
+        // drop the current cell, and with them the keyboard focus.
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        return;
+    }
+    beginResetModel();
+    rows_ = std::move(rows);
+    headers_ = std::move(headers);
+    cells_ = std::move(cells);
     endResetModel();
 }
 

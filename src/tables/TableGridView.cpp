@@ -1,14 +1,19 @@
 #include "tables/TableGridView.h"
 
 #include "model/TableCell.h"
+#include "tables/TableCellEditor.h"
+#include "tables/TableClipboardReader.h"
 #include "tables/TableEditor.h"
 #include "tables/TableGridModel.h"
 #include "tables/TableGridPaths.h"
 #include "tables/TableSelection.h"
 #include "tables/TableViewState.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -44,6 +49,24 @@ public:
             paintSortButton(painter, option, index.column() - 1);
     }
 
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *editor = new TableCellEditor(parent);
+        editor->setFrame(editor->style()->styleHint(QStyle::SH_ItemView_DrawDelegateFrame, nullptr, editor));
+        view_->adoptCellEditor(editor);
+        return editor;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        // The grid refreshes after every change of the table: what is being typed stays, and a field that
+        // already shows its cell's text keeps its selection.
+        const auto *field = qobject_cast<QLineEdit *>(editor);
+        if (field && (field->isModified() || field->text() == index.data(Qt::EditRole).toString()))
+            return;
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
 private:
     void paintSortButton(QPainter *painter, const QStyleOptionViewItem &option, int column) const
     {
@@ -77,6 +100,7 @@ TableGridView::TableGridView(TableViewState *state, TableSelection *selection, T
     verticalHeader()->setMinimumSectionSize(1);
     setShowGrid(false);
     setSelectionMode(QAbstractItemView::NoSelection);
+    setTabKeyNavigation(true);
     setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked
                     | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -170,7 +194,15 @@ void TableGridView::mousePressEvent(QMouseEvent *event)
             return;
         }
     }
+    // The current cell stays current after Return closed its field: a click opens the field again.
+    const bool reopens = event->button() == Qt::LeftButton && index.isValid() && index == currentIndex() && !isEditing()
+                         && (model_->flags(index) & Qt::ItemIsEditable);
     QTableView::mousePressEvent(event);
+    if (reopens) {
+        if (TableCell *cell = model_->cellAt(index))
+            selection_->focusCell(cell, modifiers);
+        edit(index);
+    }
 }
 
 void TableGridView::mouseMoveEvent(QMouseEvent *event)
@@ -198,7 +230,90 @@ void TableGridView::currentChanged(const QModelIndex &current, const QModelIndex
     editor_->setFocusedCell(cell);
     editor_->setFocusedHeaderCell(model_->headerCellAt(current));
     if (cell)
-        selection_->focusCell(cell, QGuiApplication::keyboardModifiers());
+        selection_->focusCell(cell, QApplication::keyboardModifiers());
+}
+
+TableCellEditor *TableGridView::cellEditor() const
+{
+    return isEditing() ? cellEditor_.data() : nullptr;
+}
+
+void TableGridView::adoptCellEditor(TableCellEditor *editor)
+{
+    cellEditor_ = editor;
+    editor->tableCommand = [this](QKeySequence::StandardKey command) {
+        if (!cellFieldLeavesToTable(command))
+            return false;
+        runClipboardCommand(command);
+        return true;
+    };
+}
+
+void TableGridView::finishEditing()
+{
+    if (TableCellEditor *editor = cellEditor()) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void TableGridView::runClipboardCommand(QKeySequence::StandardKey command)
+{
+    if (clipboardCommand)
+        clipboardCommand(command);
+}
+
+bool TableGridView::cellFieldLeavesToTable(QKeySequence::StandardKey command) const
+{
+    if (!clipboardCommand)
+        return false;
+    if (!selection_->isEmpty())
+        return true;
+    if (command != QKeySequence::Paste)
+        return false;
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    const TableClipboardReader::Grid grid = data ? TableClipboardReader::read(*data) : TableClipboardReader::Grid();
+    return grid.tooLarge || grid.cellCount() > 1;
+}
+
+void TableGridView::keyPressEvent(QKeyEvent *event)
+{
+    // QAbstractItemView would copy the current cell's text alone.
+    for (const QKeySequence::StandardKey command : {QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste}) {
+        if (event->matches(command)) {
+            runClipboardCommand(command);
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+bool TableGridView::focusNextPrevChild(bool next)
+{
+    // Tab never takes the focus out of the table: around it is the text, where it would be out of sight.
+    const QModelIndex target = moveCursor(next ? MoveNext : MovePrevious, Qt::NoModifier);
+    if (target.isValid() && target != currentIndex())
+        setCurrentIndex(target);
+    return true;
+}
+
+QModelIndex TableGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    if (cursorAction != MoveNext && cursorAction != MovePrevious)
+        return QTableView::moveCursor(cursorAction, modifiers);
+    // The editable places in reading order: the header cells, then each row's cells.
+    const QModelIndex current = currentIndex();
+    const int columns = model_->columnCount();
+    const int places = model_->rowCount() * columns;
+    const int step = cursorAction == MoveNext ? 1 : -1;
+    const int from = current.isValid() ? current.row() * columns + current.column() : (step > 0 ? -1 : places);
+    for (int place = from + step; place >= 0 && place < places; place += step) {
+        const QModelIndex candidate = model_->index(place / columns, place % columns);
+        if (model_->flags(candidate) & Qt::ItemIsEditable)
+            return candidate;
+    }
+    return current;
 }
 
 } // namespace qw

@@ -3,10 +3,15 @@
 #include "tables/TableViewStateRecord.h"
 
 #include <QHash>
+#include <QKeySequence>
+#include <QPointer>
 #include <QTableView>
+
+#include <functional>
 
 namespace qw {
 
+class TableCellEditor;
 class TableEditor;
 class TableGridModel;
 class TableSelection;
@@ -16,7 +21,9 @@ class TableViewState;
 // over grid lines and row stripes, scrolling both ways. It only shows and forwards clicks: a click on a row
 // number selects rows, a click on a sort button sorts (Alt: selects columns), a click in a cell edits it,
 // and the cell that gains the focus goes to the selection and the editor. Line and column sizes come
-// from the view state.
+// from the view state. Tab and Shift+Tab go from cell to cell (header cells first, row numbers passed
+// over) and stay in the table at its ends. Cut, Copy and Paste on the grid, and in a cell's field while
+// cells are selected or the clipboard holds a range of cells, are the table's commands (clipboardCommand).
 class TableGridView : public QTableView
 {
     Q_OBJECT
@@ -35,6 +42,21 @@ public:
     void clickSortButton(int column, Qt::KeyboardModifiers modifiers);
     int hoveredColumn() const { return hoveredColumn_; }
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+    // The field of the cell being edited; null while none is.
+    TableCellEditor *cellEditor() const;
+    // Writes the text of the cell being edited into its cell and closes the field.
+    void finishEditing();
+
+    // Runs the table's Cut, Copy or Paste; set by the table's view.
+    std::function<void(QKeySequence::StandardKey command)> clipboardCommand;
+    // Connects a new cell field to the table's commands and remembers it as the field being edited.
+    void adoptCellEditor(TableCellEditor *editor);
+
+public slots:
+    // The Edit menu's commands while the grid itself has the focus.
+    void cut() { runClipboardCommand(QKeySequence::Cut); }
+    void copy() { runClipboardCommand(QKeySequence::Copy); }
+    void paste() { runClipboardCommand(QKeySequence::Paste); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -42,12 +64,20 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
+    void runClipboardCommand(QKeySequence::StandardKey command);
+    // Whether a command in a cell's field is the table's: see the class comment.
+    bool cellFieldLeavesToTable(QKeySequence::StandardKey command) const;
+
     TableViewState *state_;
     TableSelection *selection_;
     TableEditor *editor_;
     TableGridModel *model_;
+    QPointer<TableCellEditor> cellEditor_;
     QHash<int, SortDirection> nextDirections_;
     int hoveredColumn_ = -1;
 };

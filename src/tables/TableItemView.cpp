@@ -26,7 +26,6 @@
 #include <QClipboard>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -91,8 +90,15 @@ TableItemView::TableItemView(DataTable *table, ParagraphItemHost *host, ViewEnv 
 
     model_ = new TableGridModel(table, state_, selection_, this);
     grid_ = new TableGridView(state_, selection_, editor_, model_, gridFrame_);
-    grid_->installEventFilter(this);
     grid_->setFocusPolicy(Qt::StrongFocus);
+    grid_->clipboardCommand = [this](QKeySequence::StandardKey command) {
+        if (command == QKeySequence::Cut)
+            cut();
+        else if (command == QKeySequence::Copy)
+            copy();
+        else if (command == QKeySequence::Paste)
+            paste();
+    };
 
     column_->setContentsMargins(23, 0, 8, 0);
     column_->setSpacing(5);
@@ -186,8 +192,13 @@ TableItemView::~TableItemView()
     disconnect(qApp, &QApplication::focusChanged, this, &TableItemView::focusChanged);
     if (table())
         state_->storeViewState();
-    if (focusedTableItemView() == this)
+    // QWidget's destructor takes the focus off a cell editor after this body, when the editor, the view
+    // state and the selection are gone; whoever asks for the focused table then (the window's Table menu
+    // refreshes on every focus change) must not find this view.
+    if (focusedTableItemView() == this) {
+        focusedTableItemView() = nullptr;
         state_->reportFocus(false);
+    }
     delete positionSheet_.data();
     delete alignmentPopover_.data();
 }
@@ -308,18 +319,22 @@ void TableItemView::fillMenu()
 
 void TableItemView::copy()
 {
+    grid_->finishEditing();
     if (std::unique_ptr<QMimeData> data = editor_->copyForEditMenu())
         QApplication::clipboard()->setMimeData(data.release());
 }
 
 void TableItemView::cut()
 {
+    grid_->finishEditing();
     if (std::unique_ptr<QMimeData> data = editor_->cutSelection())
         QApplication::clipboard()->setMimeData(data.release());
 }
 
 void TableItemView::paste()
 {
+    // The open field would otherwise write its old text over a pasted cell when it closes.
+    grid_->finishEditing();
     const QMimeData *data = QApplication::clipboard()->mimeData();
     if (!data)
         return;
@@ -376,24 +391,15 @@ void TableItemView::togglePositionSheet()
     positionSheet_->popUpBelow(QRect(mapToGlobal(QPoint(0, 0)), size()));
 }
 
-bool TableItemView::eventFilter(QObject *watched, QEvent *event)
+bool TableItemView::event(QEvent *event)
 {
-    if (watched == grid_ && event->type() == QEvent::KeyPress && !grid_->isEditing()) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->matches(QKeySequence::Copy)) {
-            copy();
-            return true;
-        }
-        if (key->matches(QKeySequence::Cut)) {
-            cut();
-            return true;
-        }
-        if (key->matches(QKeySequence::Paste)) {
-            paste();
-            return true;
-        }
+    // Keys that the table's parts leave unused end here. Passed on they would reach the text around the
+    // table: Return would add a line to the paragraph, Tab would take the focus out of sight.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        event->accept();
+        return true;
     }
-    return QWidget::eventFilter(watched, event);
+    return QWidget::event(event);
 }
 
 } // namespace qw

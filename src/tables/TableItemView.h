@@ -34,8 +34,9 @@ struct ObjectChanges;
 // while the table shows one. It owns the table's view state, selection and editor, and forwards clicks and
 // menu choices to them; after each change it measures the grid, writes the sizes back and has the host
 // place it. The Edit menu's Copy (Ctrl+C on the grid) copies the selected cells, or the whole table when
-// nothing is selected; Ctrl+X and Ctrl+V cut and paste cells. While printing the controls are invisible
-// but keep their room.
+// nothing is selected; Ctrl+X and Ctrl+V cut and paste cells, also from a cell's field while cells are
+// selected (TableGridView). Keys the table leaves unused never reach the text around it. While printing
+// the controls are invisible but keep their room.
 class TableItemView : public QWidget
 {
     Q_OBJECT
@@ -76,7 +77,7 @@ public:
     void updateNow();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void scheduleUpdate(bool tableChanged);

@@ -11,6 +11,8 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QSlider>
 #include <QToolButton>
@@ -99,6 +101,20 @@ TEST_F(MovieAndLegendTest, AMovieFileShowsItsPosterAndPlaysToTheEnd)
     view->playButton()->click();
     ASSERT_TRUE(eventually([&] { return view->player()->playbackState() == QMediaPlayer::PlayingState; }));
     EXPECT_LT(view->player()->position(), 1000) << "Play after the end starts again";
+}
+
+// A movie with a sound track plays to its end on a machine without an audio device (Qt's FFmpeg backend
+// crashes when it gets an audio output there): the player has an audio output only while a device exists.
+TEST_F(MovieAndLegendTest, AMovieWithSoundPlaysWithOrWithoutAnAudioDevice)
+{
+    MovieView *view = shownView(movieOf(QStringLiteral(QW_ITEMS_TEST_DATA "/counter-sound.mp4")));
+    view->togglePlaying();
+    ASSERT_TRUE(view->player());
+    EXPECT_EQ(view->player()->audioOutput() != nullptr, !QMediaDevices::audioOutputs().isEmpty());
+    ASSERT_TRUE(eventually([&] { return view->player()->mediaStatus() == QMediaPlayer::EndOfMedia; }))
+        << view->playbackError().toStdString();
+    EXPECT_TRUE(view->player()->hasAudio());
+    EXPECT_FALSE(view->frame().isNull());
 }
 
 // A track whose display matrix turns it a quarter shows upright (64 by 36 as coded, 36 by 64 as shown),

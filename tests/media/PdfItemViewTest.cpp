@@ -54,6 +54,26 @@ TEST_F(PdfItemViewTest, StoredViewStateComesBack)
     EXPECT_EQ(view.thumbnails()->count(), 5);
 }
 
+// Reopened, the pane comes back at its stored width with square thumbnails as wide as the pane, one
+// below the other (the rows were placed at the small size and the larger pages overlapped).
+TEST_F(PdfItemViewTest, ReopenedThumbnailsAreAsWideAsThePane)
+{
+    pdf->setPdfDividerPosition(150);
+    PdfContainerView view(pdf);
+    view.resize(500, 400);
+    view.show();
+    QListWidget *thumbnails = view.thumbnails();
+    ASSERT_TRUE(eventually([&] { return thumbnails->iconSize() == QSize(150, 150); }));
+    EXPECT_EQ(view.splitter()->sizes().value(0), 150);
+    for (int page = 1; page < thumbnails->count(); ++page) {
+        EXPECT_GE(thumbnails->visualItemRect(thumbnails->item(page)).top(),
+                  thumbnails->visualItemRect(thumbnails->item(page - 1)).bottom())
+            << "page " << page + 1;
+    }
+    const QPixmap first = thumbnails->item(0)->icon().pixmap(thumbnails->iconSize());
+    EXPECT_EQ(first.height(), 150) << "an A4 page fills the square's height";
+}
+
 // A new item fits its pages and stores the fitting zoom at once; a stored page beyond the document is not
 // restored; the user's paging and zooming are written back (pending changes when the view goes).
 TEST_F(PdfItemViewTest, ChangesAreWrittenBack)

@@ -171,12 +171,42 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"0a", "0b", "0c", "0d"}, {"1a", "x", "y", "1d"}, {"2a", "2b", "2c", "2d"}}},
         PasteCase{"TwoRowsGetAThirdAfterThem", {}, {0, 1}, {}, {}, "1\t2\t3\t4\n5\t6\t7\t8\n9\t10\t11\t12",
                   {{"1", "2", "3", "4"}, {"5", "6", "7", "8"}, {"9", "10", "11", "12"}, {"2a", "2b", "2c", "2d"}}},
-        PasteCase{"TallerSelectionTakesTheGridInItsTopRows", {}, {}, {2}, {}, "x\ny",
-                  {{"0a", "0b", "x", "0d"}, {"1a", "1b", "y", "1d"}, {"2a", "2b", "2c", "2d"}}},
+        PasteCase{"TallerSelectionGetsNoTexts", {}, {}, {2}, {}, "x\ny",
+                  {{"0a", "0b", "0c", "0d"}, {"1a", "1b", "1c", "1d"}, {"2a", "2b", "2c", "2d"}}},
+        PasteCase{"TallerSelectionStillGetsTheColumnsItLacks", {}, {0, 1, 2}, {}, {}, "1\t2\t3\t4\t5\n6",
+                  {{"0a", "0b", "0c", "0d", ""}, {"1a", "1b", "1c", "1d", ""}, {"2a", "2b", "2c", "2d", ""}}},
         PasteCase{"FocusPastesIntoNewColumnsRightOfIt", {}, {}, {}, std::pair{2, 0}, "x\ty\nz",
                   {{"0a", "", "", "0b", "0c", "0d"}, {"1a", "", "", "1b", "1c", "1d"}, {"2a", "x", "y", "2b", "2c", "2d"},
                    {"", "z", "", "", "", ""}}}),
     [](const ::testing::TestParamInfo<PasteCase> &info) { return std::string(info.param.name); });
+
+// A whole selected column takes a grid only of its own height; a taller grid adds rows after the last one.
+TEST_F(TableEditorTest, ASelectedColumnTakesOnlyAGridOfItsHeightOrTaller)
+{
+    const struct
+    {
+        int lines;
+        QStringList expected;
+    } cases[] = {
+        {5, {"x0", "x1", "x2", "x3", "x4"}},
+        {3, {"0b", "1b", "2b", "3b", "4b"}},
+        {6, {"x0", "x1", "x2", "x3", "x4", "x5"}},
+        {7, {"x0", "x1", "x2", "x3", "x4", "x5", "x6"}},
+    };
+    for (const auto &paste : cases) {
+        showFiveRows();
+        selection->setColumnIndexes({1});
+        QStringList lines;
+        for (int line = 0; line < paste.lines; ++line)
+            lines.append(QStringLiteral("x%1").arg(line));
+        EXPECT_TRUE(editor->paste(grid(lines.join(u'\n'))));
+        QStringList secondColumn;
+        for (const QStringList &row : displayedTexts())
+            secondColumn.append(row.value(1));
+        EXPECT_EQ(secondColumn, paste.expected) << paste.lines << " lines";
+        EXPECT_EQ(table->columnCount(), 3) << paste.lines << " lines";
+    }
+}
 
 TEST_F(TableEditorTest, NothingToPasteOrNowhereToPutItChangesNothing)
 {

@@ -21,7 +21,9 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -150,6 +152,40 @@ TEST_F(TableItemViewTest, RowNumbersSelectRowsAndTypingEditsACell)
     EXPECT_TRUE(undoManager.canUndo());
 }
 
+// Tab and Shift+Tab go from cell to cell in reading order, past the row numbers, and what is typed next goes
+// into the cell they reach; Return commits the cell and goes no further than the table.
+TEST_F(TableItemViewTest, TabAndShiftTabMoveBetweenCellsAndReturnCommits)
+{
+    QPlainTextEdit text;
+    view->setParent(text.viewport());
+    const auto giveBack = qScopeGuard([this] { view->setParent(nullptr); });
+    text.resize(600, 500);
+    text.show();
+    view->show();
+    QApplication::setActiveWindow(&text);
+    auto typeInFocusedCell = [](const QString &typed, Qt::Key then, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QApplication::processEvents();
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_TRUE(qobject_cast<QLineEdit *>(editor)) << (editor ? editor->metaObject()->className() : "no focus");
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, then, modifiers);
+        QApplication::processEvents();
+    };
+    click(1, 1);
+    typeInFocusedCell(QStringLiteral("one"), Qt::Key_Tab);
+    typeInFocusedCell(QStringLiteral("two"), Qt::Key_Tab);
+    typeInFocusedCell(QStringLiteral("three"), Qt::Key_Tab);
+    typeInFocusedCell(QStringLiteral("four"), Qt::Key_Backtab, Qt::ShiftModifier);
+    typeInFocusedCell(QStringLiteral("five"), Qt::Key_Return);
+    EXPECT_EQ(column(0), QStringList({"one", "five", "c"}));
+    EXPECT_EQ(column(1), QStringList({"two", "four", "9"}));
+    EXPECT_TRUE(view->grid()->hasFocus()) << "Return leaves the focus in the table";
+    QTest::keyClick(view->grid(), Qt::Key_Return);
+    click(2, 1);
+    EXPECT_TRUE(view->grid()->cellEditor()) << "a click opens the current cell's field again";
+    EXPECT_TRUE(text.toPlainText().isEmpty()) << "no key of the table reaches the text around it";
+}
+
 TEST_F(TableItemViewTest, CopyAndPasteCellsThroughTheClipboard)
 {
     view->selection()->setRows({view->viewState()->sortedTableRows().at(0)});
@@ -171,6 +207,51 @@ TEST_F(TableItemViewTest, CopyAndPasteCellsThroughTheClipboard)
     view->selection()->clear();
     QTest::keyClick(view->grid(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_TRUE(ItemPasteboard::canRead(*QApplication::clipboard()->mimeData())) << "nothing selected copies the table";
+}
+
+// In a cell's field, Cut, Copy and Paste act on the selected cells, and a range on the clipboard goes into
+// the table; a single text with nothing selected is the field's own paste.
+TEST_F(TableItemViewTest, ClipboardKeysInACellFieldActOnTheTable)
+{
+    auto fieldOfFocusedCell = [] {
+        QApplication::processEvents();
+        return qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    };
+    auto putOnClipboard = [](const QString &tabSeparated) {
+        auto *data = new QMimeData;
+        data->setData(TableTransfer::tabSeparatedMimeType, tabSeparated.toUtf8());
+        data->setText(tabSeparated);
+        QApplication::clipboard()->setMimeData(data);
+    };
+
+    click(1, 1, Qt::ShiftModifier);
+    QLineEdit *field = fieldOfFocusedCell();
+    ASSERT_TRUE(field);
+    ASSERT_EQ(view->selection()->cells().size(), 1);
+    QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(TableTransfer::cellsMimeType)) << "the table's Copy";
+
+    putOnClipboard(QStringLiteral("x\ty\nz\tw\n"));
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(column(0), QStringList({"x", "z", "a", "c"}));
+    EXPECT_EQ(column(1), QStringList({"y", "w", "", ""}));
+    EXPECT_EQ(column(2), QStringList({"2", "", "10", "9"}));
+    EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("Paste"));
+
+    click(3, 2);
+    field = fieldOfFocusedCell();
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(view->selection()->isEmpty());
+    putOnClipboard(QStringLiteral("word"));
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("word")) << "the field's own paste";
+    putOnClipboard(QStringLiteral("p\tq"));
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(column(1).at(2), QStringLiteral("word")) << "the field's text is kept before the table pastes";
+    EXPECT_EQ(column(2).at(2), QStringLiteral("p")) << "a range goes into new columns right of the field's cell";
+    EXPECT_EQ(column(3).at(2), QStringLiteral("q"));
 }
 
 TEST_F(TableItemViewTest, MenuTitlesFollowTheStateAndFocus)

@@ -1,0 +1,116 @@
+#include "commands/OutlineCommandTestSupport.h"
+
+#include "items/TextHolder.h"
+#include "model/DataTable.h"
+#include "model/DataTableRow.h"
+#include "model/TableCell.h"
+#include "model/Page.h"
+#include "structure/PageViewRegistration.h"
+#include "structure/ParagraphView.h"
+#include "tables/TableGridView.h"
+#include "tables/TableItemView.h"
+#include "tables/TableSelection.h"
+#include "tables/TableViews.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPointer>
+#include <QTest>
+
+namespace qw::test {
+namespace {
+
+// A document window with the application's table views and Table menu, whose first page holds a table.
+class TableWindowTest : public commandtest::OutlineCommandTest
+{
+protected:
+    TableWindowTest()
+    {
+        registerPageViews();
+        registerTableViews();
+        installTableMenu(commands);
+    }
+
+    void SetUp() override
+    {
+        OutlineCommandTest::SetUp();
+        page = firstSection(*document)->firstChapter()->firstPage();
+        ASSERT_NE(page, nullptr);
+        table = TextHolder(page->firstParagraph()).attachTable(nullptr, 0);
+        ASSERT_NE(table, nullptr);
+        document->pageController()->navigate(page->id());
+        window->show();
+        QApplication::setActiveWindow(window);
+        settle();
+        ParagraphView *paragraphView = window->findChild<ParagraphView *>();
+        ASSERT_NE(paragraphView, nullptr);
+        paragraphView->handleArrowTap(Qt::NoModifier);
+        settle();
+    }
+
+    Page *page = nullptr;
+    DataTable *table = nullptr;
+};
+
+// The Table menu offers the table's Cut, Copy and Paste; with cells selected, the Edit menu's Paste in a
+// cell's field is the table's too.
+TEST_F(TableWindowTest, TheMenusPasteIntoTheSelectedCells)
+{
+    TableItemView *view = window->findChild<TableItemView *>();
+    ASSERT_NE(view, nullptr);
+    view->updateNow();
+    TableGridView *grid = view->grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, grid->visualRect(grid->model()->index(1, 1)).center());
+    settle();
+    ASSERT_TRUE(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    ASSERT_EQ(view->selection()->cells().size(), 1);
+    for (const QString &id : {QStringLiteral("table.cut"), QStringLiteral("table.copy"), QStringLiteral("table.paste")})
+        EXPECT_TRUE(isEnabled(id)) << qPrintable(id);
+
+    auto pasteThrough = [&](const QString &id, const QString &tabSeparated) {
+        auto *data = new QMimeData;
+        data->setData(QStringLiteral("text/tab-separated-values"), tabSeparated.toUtf8());
+        QApplication::clipboard()->setMimeData(data);
+        EXPECT_TRUE(trigger(id)) << qPrintable(id);
+        view->updateNow();
+        return table->rows().constFirst()->cells().constFirst()->text();
+    };
+    EXPECT_EQ(pasteThrough(QStringLiteral("table.paste"), QStringLiteral("from the table menu")), QStringLiteral("from the table menu"));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, grid->visualRect(grid->model()->index(2, 1)).center());
+    settle();
+    ASSERT_TRUE(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    ASSERT_EQ(view->selection()->cells().size(), 2);
+    EXPECT_EQ(pasteThrough(commandIds::paste, QStringLiteral("from the edit menu\nand on")), QStringLiteral("from the edit menu"));
+    EXPECT_EQ(table->rows().at(1)->cells().constFirst()->text(), QStringLiteral("and on"));
+}
+
+// Leaving the page while a cell is being edited destroys the table's view with the focus in its cell
+// editor; the Table menu, which follows every focus change, must not reach the half-destroyed view.
+TEST_F(TableWindowTest, LeavingThePageWithACellInEditingKeepsTheProgramRunning)
+{
+    QPointer<TableItemView> view = window->findChild<TableItemView *>();
+    ASSERT_TRUE(view);
+    view->updateNow();
+    TableGridView *grid = view->grid();
+    const QRect cell = grid->visualRect(grid->model()->index(1, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    settle();
+    ASSERT_TRUE(qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
+    ASSERT_TRUE(grid->isAncestorOf(QApplication::focusWidget()));
+    ASSERT_EQ(TableItemView::focused(), view.data());
+
+    ASSERT_TRUE(trigger(commandIds::tableOfContents));
+    // The page slides out, and goes when the slide ends.
+    EXPECT_TRUE(QTest::qWaitFor([&view] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !view;
+    }));
+    EXPECT_EQ(TableItemView::focused(), nullptr);
+    EXPECT_FALSE(isEnabled(QStringLiteral("table.size")));
+}
+
+} // namespace
+} // namespace qw::test
