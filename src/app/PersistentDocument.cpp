@@ -5,6 +5,7 @@
 #include "app/PackageAccess.h"
 #include "app/PackageErrors.h"
 #include "app/PackageResources.h"
+#include "app/PackageStoreWriter.h"
 #include "app/ResourceManager.h"
 #include "app/UnusedResources.h"
 #include "app/WorkingCopyMarker.h"
@@ -101,11 +102,13 @@ PersistentDocument::PersistentDocument(std::unique_ptr<ObjectContext> context, s
     , readOnly_(context_->store() && context_->store()->isReadOnly())
 {
     if (resourceManager_) {
-        resourceManager_->setStoreSnapshotWriter(storeBackupWriter(context_.get()));
+        packageStoreWriter_ = std::make_unique<PackageStoreWriter>(packagePath_ + QLatin1Char('/') + kStoreFileName);
+        resourceManager_->setStoreSnapshotWriter(packageStoreWriter_->stampingSnapshots(storeBackupWriter(context_.get())));
         resources_ = std::make_unique<PackageResources>(*resourceManager_);
         // A new working copy has just been copied from the package: both stores are the same, unless
         // opening set up or upgraded the working one.
-        const bool sameAsPackage = !resourceManager_->isRecoveredWorkingCopy() && !context_->store()->changedWhenOpened();
+        const bool sameAsPackage = !resourceManager_->isRecoveredWorkingCopy() && !context_->store()->changedWhenOpened()
+            && packageStoreWriter_->recordPackageStore().ok();
         packageStoreCurrent_ = sameAsPackage;
         packageMatchesRecording_ = sameAsPackage && context_->store()->restartChangeRecording().ok();
         // From its first store write on, the working copy may hold changes that only it has.
@@ -219,7 +222,10 @@ Status PersistentDocument::writeStoreToPackage()
 {
     PersistentStore &store = *context_->store();
     if (packageMatchesRecording_) {
-        const Status updated = store.writeRecordedChanges(packagePath_ + QLatin1Char('/') + kStoreFileName);
+        // The package holds this store already: the file is left as it is.
+        if (!store.hasRecordedChanges() && packageStoreWriter_->holdsRecordedStore())
+            return {};
+        const Status updated = packageStoreWriter_->writeChanges(store);
         if (updated)
             return {};
         qInfo().noquote() << QStringLiteral("The changes alone could not be written to the document's package, so the whole "
@@ -229,6 +235,7 @@ Status PersistentDocument::writeStoreToPackage()
     }
     if (Status written = resourceManager_->writeDatabaseToPackage(); !written)
         return written;
+    packageStoreWriter_->snapshotWritten();
     packageMatchesRecording_ = store.restartChangeRecording().ok();
     return {};
 }
@@ -236,7 +243,9 @@ Status PersistentDocument::writeStoreToPackage()
 bool PersistentDocument::packageHoldsAllChanges() const
 {
     const PersistentStore *store = context_ ? context_->store() : nullptr;
-    return packageStoreCurrent_ && store && !context_->hasChanges() && !store->hasPendingMetadata();
+    // A store that another program put into the package meanwhile is not this document's.
+    return packageStoreCurrent_ && store && !context_->hasChanges() && !store->hasPendingMetadata() && packageStoreWriter_
+        && packageStoreWriter_->holdsRecordedStore();
 }
 
 Status PersistentDocument::close()

@@ -17,6 +17,7 @@ class DocumentResources;
 class ObjectModel;
 class OwningDocument;
 class PackageResources;
+class PackageStoreWriter;
 class ResourceManager;
 class UndoManager;
 
@@ -33,10 +34,11 @@ class UndoManager;
 //     persistentDocument->close();                             // clean-up, write-back
 //
 // Everything runs on the GUI thread. Saving the package writes only the rows that changed since the
-// package's store was last written, in one SQLite transaction of that store (PersistentStore::
-// writeRecordedChanges). When the package's store is not known to be the one those changes start from (the
-// working copy was left behind by a former run, opening upgraded the working store, an earlier write of
-// the package failed), or when writing the changes fails, it writes a consistent snapshot of the whole
+// package's store was last written (PackageStoreWriter: into a clone of that store renamed over it, or in
+// one SQLite transaction of the store where the file system cannot clone). When the package's store is not
+// known to be the one those changes start from (the working copy was left behind by a former run, opening
+// upgraded the working store, an earlier write of the package failed, another program replaced or changed
+// the package's store), or when writing the changes fails, it writes a consistent snapshot of the whole
 // store (the store's own online backup) beside the package's "contents.qwrsq" and renames it over that
 // file. Either way a save killed at any moment leaves the package as last saved or as just saved.
 // Destroying it without close() keeps the package as last saved and leaves the working copy unlocked;
@@ -120,6 +122,7 @@ private:
     std::unique_ptr<ObjectContext> context_;
     std::unique_ptr<ResourceManager> resourceManager_;
     std::unique_ptr<PackageResources> resources_;
+    std::unique_ptr<PackageStoreWriter> packageStoreWriter_;
     QString packagePath_;
     QPointer<OwningDocument> document_;
     bool packageStoreCurrent_ = false;
