@@ -15,6 +15,7 @@
 #include "platform/UndoManager.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDebug>
 #include <QLockFile>
 #include <QThread>
@@ -116,6 +117,40 @@ PersistentDocument::PersistentDocument(std::unique_ptr<ObjectContext> context, s
     }
     // Any save of the context, also one that does not go through save(), leaves the package behind.
     connect(context_.get(), &ObjectContext::didSave, this, [this] { packageStoreCurrent_ = false; });
+    if (resourceManager_ && !readOnly_) {
+        workingCopyFlushTimer_.setSingleShot(true);
+        connect(&workingCopyFlushTimer_, &QTimer::timeout, this, [this] { (void)flushToWorkingCopy(); });
+        connect(context_.get(), &ObjectContext::objectsDidChange, this, [this] { scheduleWorkingCopyFlush(); });
+    }
+}
+
+void PersistentDocument::scheduleWorkingCopyFlush()
+{
+    if (!unflushedSince_.isValid())
+        unflushedSince_.start();
+    // Typing without a pause still reaches the working copy every few seconds.
+    const qint64 untilLimit = kWorkingCopyFlushLimitMs - unflushedSince_.elapsed();
+    workingCopyFlushTimer_.start(int(std::clamp<qint64>(untilLimit, 0, kWorkingCopyFlushDelayMs)));
+}
+
+void PersistentDocument::cancelWorkingCopyFlush()
+{
+    workingCopyFlushTimer_.stop();
+    unflushedSince_.invalidate();
+}
+
+Status PersistentDocument::flushToWorkingCopy()
+{
+    cancelWorkingCopyFlush();
+    if (!context_ || !resourceManager_ || isReadOnly() || !context_->hasChanges())
+        return {};
+    if (Status saved = context_->save(); !saved) {
+        qInfo().noquote() << QStringLiteral("The changes could not be kept in the working copy. Reason: ")
+                                 + saved.error().localizedDescription;
+        return saved;
+    }
+    flushedSinceSave_ = true;
+    return {};
 }
 
 PersistentDocument::~PersistentDocument() = default;
@@ -197,7 +232,7 @@ void PersistentDocument::setUndoManager(UndoManager *manager)
 
 bool PersistentDocument::isDocumentEdited() const
 {
-    return context_ && context_->hasChanges();
+    return context_ && (context_->hasChanges() || flushedSinceSave_);
 }
 
 Status PersistentDocument::save()
@@ -209,12 +244,15 @@ Status PersistentDocument::save()
     // Refusing is no failure: nothing a read-only document shows may change.
     if (isReadOnly())
         return {};
+    cancelWorkingCopyFlush();
     if (Status saved = context_->save(); !saved)
         return saved;
     if (!resourceManager_)
         return {};
     const Status written = writeStoreToPackage();
     packageStoreCurrent_ = written.ok();
+    if (written)
+        flushedSinceSave_ = false;
     return written;
 }
 
@@ -265,6 +303,7 @@ Status PersistentDocument::close()
     // The store closes before the write-back, which then copies the closed, self-contained file unless
     // the package holds it already.
     const StoreWriteBack storeWriteBack = packageHoldsAllChanges() ? StoreWriteBack::AlreadyInPackage : StoreWriteBack::Write;
+    cancelWorkingCopyFlush();
     context_.reset();
     resources_.reset();
     Status writtenBack;

@@ -4,9 +4,11 @@
 #include "platform/Result.h"
 #include "platform/store/ObjectContext.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -94,8 +96,18 @@ public:
     UndoManager *undoManager() const;
     void setUndoManager(UndoManager *manager);
 
-    // True while the context has changes that are not saved.
+    // True while the document has changes that are not in its package: in the context, or written into
+    // the working copy only (flushToWorkingCopy).
     bool isDocumentEdited() const;
+
+    // A few seconds after the last change (and at most kWorkingCopyFlushLimitMs after the first change that
+    // is not written yet), the context is saved into the working copy's store, never into the package:
+    // the working copy is marked then, so the next opening after a crash takes those changes up. The
+    // document stays edited until it is saved. Called by that timer; does nothing without changes, for a
+    // bare store file and for a read-only document.
+    static constexpr int kWorkingCopyFlushDelayMs = 3000;
+    static constexpr int kWorkingCopyFlushLimitMs = 10000;
+    Status flushToWorkingCopy();
     // True when the package's store holds everything: the last save wrote it (or the working copy was
     // just copied from it), and nothing was changed or saved into the working copy since.
     bool packageHoldsAllChanges() const;
@@ -118,6 +130,8 @@ private:
     PersistentDocument(std::unique_ptr<ObjectContext> context, std::unique_ptr<ResourceManager> resourceManager,
                        QString packagePath);
     Status writeStoreToPackage();
+    void scheduleWorkingCopyFlush();
+    void cancelWorkingCopyFlush();
 
     std::unique_ptr<ObjectContext> context_;
     std::unique_ptr<ResourceManager> resourceManager_;
@@ -125,6 +139,11 @@ private:
     std::unique_ptr<PackageStoreWriter> packageStoreWriter_;
     QString packagePath_;
     QPointer<OwningDocument> document_;
+    QTimer workingCopyFlushTimer_;
+    // Runs from the first change that is not in the working copy's store yet.
+    QElapsedTimer unflushedSince_;
+    // The working copy's store holds changes that were flushed into it but are not in the package.
+    bool flushedSinceSave_ = false;
     bool packageStoreCurrent_ = false;
     bool readOnly_ = false;
     // The package's store is the working store as it was when the store's change recording started.

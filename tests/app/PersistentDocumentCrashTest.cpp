@@ -59,11 +59,31 @@ struct KillingFileSystem
     static inline const sqlite3_io_methods *fileMethods = nullptr;
     static inline sqlite3_io_methods killingFileMethods = {};
     static inline QByteArray killedStore;
+    // Set instead of killedStore: every store file "contents.qwrsq" below this folder.
+    static inline QByteArray killedFolder;
     static inline int writesLeft = 0;
 
     static void install(const QString &storePath, int killAfterWrite)
     {
         killedStore = QFileInfo(storePath).canonicalFilePath().toUtf8();
+        installFileSystem(killAfterWrite);
+    }
+
+    static void installForStoresIn(const QString &folder, int killAfterWrite)
+    {
+        killedFolder = QFileInfo(folder).canonicalFilePath().toUtf8() + '/';
+        installFileSystem(killAfterWrite);
+    }
+
+    static bool isKilledStore(const char *name)
+    {
+        if (!killedFolder.isEmpty())
+            return QByteArray(name).startsWith(killedFolder) && QByteArray(name).endsWith("/contents.qwrsq");
+        return killedStore == name;
+    }
+
+    static void installFileSystem(int killAfterWrite)
+    {
         writesLeft = killAfterWrite;
         system = sqlite3_vfs_find(nullptr);
         killing = *system;
@@ -76,7 +96,7 @@ struct KillingFileSystem
     static int open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
     {
         const int rc = system->xOpen(system, name, file, flags, outFlags);
-        if (rc != SQLITE_OK || !(flags & SQLITE_OPEN_MAIN_DB) || !name || killedStore != name || !file->pMethods)
+        if (rc != SQLITE_OK || !(flags & SQLITE_OPEN_MAIN_DB) || !name || !isKilledStore(name) || !file->pMethods)
             return rc;
         if (!fileMethods) {
             fileMethods = file->pMethods;
@@ -106,6 +126,10 @@ TEST(PersistentDocumentCrash, DISABLED_ChildEditsAndSavesUntilKilled)
     ASSERT_FALSE(package.isEmpty());
     if (const int write = qEnvironmentVariableIntValue("QW_CRASH_AFTER_PACKAGE_WRITE"); write > 0)
         KillingFileSystem::install(package + QStringLiteral("/contents.qwrsq"), write);
+    // Flushes into the working copy take the place of the saves, and the child dies inside one of them.
+    const int workingWrite = qEnvironmentVariableIntValue("QW_CRASH_AFTER_WORKING_WRITE");
+    if (workingWrite > 0)
+        KillingFileSystem::installForStoresIn(base, workingWrite);
     for (;;) {
         auto opened = qw::PersistentDocument::open(package, base);
         ASSERT_TRUE(opened.ok()) << text(opened.error().localizedDescription);
@@ -124,7 +148,12 @@ TEST(PersistentDocumentCrash, DISABLED_ChildEditsAndSavesUntilKilled)
             figure->setValue(QStringLiteral("imageFileName"), qw::files::fileName(paths->packagePath));
             context.insert<qw::Chapter>(qw::EntityName::chapter)->setSection(state.section);
             state.section->setTitle(kCounterTitle + QString::number(counter));
-            ASSERT_TRUE(document.save().ok());
+            if (workingWrite > 0) {
+                ASSERT_TRUE(document.flushToWorkingCopy().ok());
+                ASSERT_FALSE(context.hasChanges());
+            } else {
+                ASSERT_TRUE(document.save().ok());
+            }
             state.counter = counter;
             writeLine("saved " + QByteArray::number(counter));
         }
@@ -138,6 +167,7 @@ struct ChildReport
 {
     int lastSaved = 0;
     bool killedWhileClosing = false;
+    bool reachedClosing = false;
 };
 
 void startChild(QProcess &child, const QProcessEnvironment &environment)
@@ -157,7 +187,7 @@ ChildReport readReport(const QByteArray &output)
         if (line.startsWith("saved "))
             report.lastSaved = line.mid(6).toInt();
         else if (line == "closing")
-            report.killedWhileClosing = true;
+            report.killedWhileClosing = report.reachedClosing = true;
         else if (line == "closed")
             report.killedWhileClosing = false;
     }
@@ -194,6 +224,18 @@ ChildReport runAndKillChild(const QProcessEnvironment &environment)
 ChildReport runChildKilledInPackageWrite(QProcessEnvironment environment, int write)
 {
     environment.insert(QStringLiteral("QW_CRASH_AFTER_PACKAGE_WRITE"), QString::number(write));
+    QProcess child;
+    startChild(child, environment);
+    EXPECT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    return readReport(child.readAllStandardOutput());
+}
+
+// Runs one child that kills itself right after its `write`-th write into a working copy's store, where
+// it only flushes its changes, and gives what it reported before it died.
+ChildReport runChildKilledInWorkingCopyFlush(QProcessEnvironment environment, int write)
+{
+    environment.insert(QStringLiteral("QW_CRASH_AFTER_WORKING_WRITE"), QString::number(write));
     QProcess child;
     startChild(child, environment);
     EXPECT_TRUE(child.waitForFinished(60000));
@@ -292,6 +334,49 @@ TEST_F(PersistentDocumentCrashTest, AKilledEditorLeavesTheLastSaveOrTheOneInProg
     // copies whose removal was cut short are left, unmarked, for the clean-up.
     qw::removeLeftoverWorkingCopies(base, {});
     EXPECT_TRUE(workingCopies().isEmpty());
+}
+
+TEST_F(PersistentDocumentCrashTest, AKillInsideAWorkingCopyFlushLeavesTheFlushBeforeOrTheOneInProgress)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QW_CRASH_PACKAGE"), package);
+    environment.insert(QStringLiteral("QW_CRASH_BASE"), base);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+    // The state before the first flush is a document with its counter at 0.
+    {
+        auto opened = qw::PersistentDocument::open(package, base);
+        ASSERT_TRUE(opened.ok()) << text(opened.error().localizedDescription);
+        (*opened)->objectContext()->insert<qw::Section>(qw::EntityName::section)->setTitle(kCounterTitle + QStringLiteral("0"));
+        ASSERT_TRUE((*opened)->close().ok());
+    }
+    const QString store = inPackage(QStringLiteral("contents.qwrsq"));
+    constexpr int rounds = 20;
+    int previous = 0;
+    int killsInsideAFlush = 0;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        const QByteArray packageBefore = readFile(store);
+        const ChildReport report = runChildKilledInWorkingCopyFlush(environment, QRandomGenerator::global()->bounded(1, 40));
+        const int lastFlushed = report.lastSaved > 0 ? report.lastSaved : previous;
+        // The flushes never reach the package; only a child that got as far as closing wrote it.
+        if (!report.reachedClosing) {
+            EXPECT_TRUE(readFile(store) == packageBefore) << "A flush into the working copy changed the package.";
+        }
+
+        // The next opening takes up the killed child's working copy: as last flushed, or with the flush the
+        // child died in, rolled back or complete.
+        auto opened = qw::PersistentDocument::open(package, base);
+        ASSERT_TRUE(opened.ok()) << text(opened.error().localizedDescription);
+        const int counter = checkedCounter(**opened, package);
+        EXPECT_TRUE(counter == lastFlushed || counter == lastFlushed + 1) << "counter " << counter << ", last reported flush " << lastFlushed;
+        EXPECT_GE(counter, previous);
+        killsInsideAFlush += report.killedWhileClosing ? 0 : 1;
+        previous = counter;
+        ASSERT_TRUE((*opened)->close().ok());
+    }
+    std::printf("%d rounds, %d flushes kept, %d kills inside a flush\n", rounds, previous, killsInsideAFlush);
+    EXPECT_GT(previous, 0);
 }
 
 } // namespace
