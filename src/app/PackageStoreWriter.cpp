@@ -153,6 +153,8 @@ Status PackageStoreWriter::writeChanges(PersistentStore &workingStore)
 {
     if (!recorded_)
         return notTheStoreWrittenLast(packageStorePath_);
+    if (cloningUnavailable_)
+        return writeChangesInPlace(workingStore);
     const qint64 next = std::max(generation_, recorded_->generation) + 1;
     const auto stamp = [&](SqliteDatabase &store) { return checkAndStamp(store, next); };
 
@@ -185,8 +187,11 @@ Status PackageStoreWriter::writeChanges(PersistentStore &workingStore)
         },
         true);
     lock->reset();
-    if (cloningUnsupported)
+    if (cloningUnsupported) {
+        // The package stays on its file system while it is open.
+        cloningUnavailable_ = true;
         return writeChangesInPlace(workingStore);
+    }
     if (!replaced)
         return replaced;
     recorded_ = written;

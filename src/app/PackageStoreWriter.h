@@ -84,6 +84,7 @@ private:
     // The highest generation known to be in the package's store.
     qint64 generation_ = 0;
     std::optional<StoreFileIdentity> stampedSnapshot_;
+    bool cloningUnavailable_ = false;
 };
 
 } // namespace qw

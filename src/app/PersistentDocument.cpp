@@ -111,6 +111,7 @@ PersistentDocument::PersistentDocument(std::unique_ptr<ObjectContext> context, s
         const bool sameAsPackage = !resourceManager_->isRecoveredWorkingCopy() && !context_->store()->changedWhenOpened()
             && packageStoreWriter_->recordPackageStore().ok();
         packageStoreCurrent_ = sameAsPackage;
+        workingCopyAheadOfPackage_ = resourceManager_->isRecoveredWorkingCopy();
         packageMatchesRecording_ = sameAsPackage && context_->store()->restartChangeRecording().ok();
         // From its first store write on, the working copy may hold changes that only it has.
         context_->store()->setBeforeFirstWrite([this] { return resourceManager_ ? resourceManager_->markWorkingCopy() : Status(); });
@@ -122,6 +123,14 @@ PersistentDocument::PersistentDocument(std::unique_ptr<ObjectContext> context, s
         connect(&workingCopyFlushTimer_, &QTimer::timeout, this, [this] { (void)flushToWorkingCopy(); });
         connect(context_.get(), &ObjectContext::objectsDidChange, this, [this] { scheduleWorkingCopyFlush(); });
     }
+}
+
+void PersistentDocument::setWorkingCopyAheadOfPackage(bool ahead)
+{
+    if (ahead == workingCopyAheadOfPackage_)
+        return;
+    workingCopyAheadOfPackage_ = ahead;
+    emit editedStateChanged();
 }
 
 void PersistentDocument::scheduleWorkingCopyFlush()
@@ -144,12 +153,13 @@ Status PersistentDocument::flushToWorkingCopy()
     cancelWorkingCopyFlush();
     if (!context_ || !resourceManager_ || isReadOnly() || !context_->hasChanges())
         return {};
+    // Set before the save, whose observers (the window's edited mark) ask while it notifies them.
+    setWorkingCopyAheadOfPackage(true);
     if (Status saved = context_->save(); !saved) {
         qInfo().noquote() << QStringLiteral("The changes could not be kept in the working copy. Reason: ")
                                  + saved.error().localizedDescription;
         return saved;
     }
-    flushedSinceSave_ = true;
     return {};
 }
 
@@ -232,7 +242,7 @@ void PersistentDocument::setUndoManager(UndoManager *manager)
 
 bool PersistentDocument::isDocumentEdited() const
 {
-    return context_ && (context_->hasChanges() || flushedSinceSave_);
+    return context_ && (context_->hasChanges() || workingCopyAheadOfPackage_);
 }
 
 Status PersistentDocument::save()
@@ -252,7 +262,7 @@ Status PersistentDocument::save()
     const Status written = writeStoreToPackage();
     packageStoreCurrent_ = written.ok();
     if (written)
-        flushedSinceSave_ = false;
+        setWorkingCopyAheadOfPackage(false);
     return written;
 }
 

@@ -96,8 +96,8 @@ public:
     UndoManager *undoManager() const;
     void setUndoManager(UndoManager *manager);
 
-    // True while the document has changes that are not in its package: in the context, or written into
-    // the working copy only (flushToWorkingCopy).
+    // True while the document has changes that are not in its package: in the context, or in the working
+    // copy only (flushed into it, or left in it by a run that ended without saving).
     bool isDocumentEdited() const;
 
     // A few seconds after the last change (and at most kWorkingCopyFlushLimitMs after the first change that
@@ -126,10 +126,16 @@ public:
     // working copy stays, marked, and the next opening of the package takes it up.
     Status close();
 
+signals:
+    // isDocumentEdited() may have changed without a change or save of the context: the package got what
+    // only the working copy held.
+    void editedStateChanged();
+
 private:
     PersistentDocument(std::unique_ptr<ObjectContext> context, std::unique_ptr<ResourceManager> resourceManager,
                        QString packagePath);
     Status writeStoreToPackage();
+    void setWorkingCopyAheadOfPackage(bool ahead);
     void scheduleWorkingCopyFlush();
     void cancelWorkingCopyFlush();
 
@@ -142,8 +148,9 @@ private:
     QTimer workingCopyFlushTimer_;
     // Runs from the first change that is not in the working copy's store yet.
     QElapsedTimer unflushedSince_;
-    // The working copy's store holds changes that were flushed into it but are not in the package.
-    bool flushedSinceSave_ = false;
+    // The working copy's store may hold changes that are not in the package: flushed into it since the last
+    // save, or left in it by a former run.
+    bool workingCopyAheadOfPackage_ = false;
     bool packageStoreCurrent_ = false;
     bool readOnly_ = false;
     // The package's store is the working store as it was when the store's change recording started.

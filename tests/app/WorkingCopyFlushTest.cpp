@@ -43,7 +43,12 @@ TEST_F(WorkingCopyFlushTest, AChangeReachesTheWorkingCopyAfterAPauseButNotThePac
     EXPECT_FALSE(document->isDocumentEdited());
 
     addSection(*document, QStringLiteral("Typed"));
+    // The window asks while the save notifies it.
+    bool editedWhenNotified = false;
+    QObject::connect(document->objectContext(), &qw::ObjectContext::didSave,
+                     [&] { editedWhenNotified = document->isDocumentEdited(); });
     ASSERT_TRUE(waitForFlush(*document->objectContext()));
+    EXPECT_TRUE(editedWhenNotified);
 
     EXPECT_FALSE(document->objectContext()->hasChanges());
     EXPECT_TRUE(document->isDocumentEdited()) << "A flush into the working copy is no save.";
@@ -105,6 +110,7 @@ TEST_F(WorkingCopyFlushTest, WhatWasTypedBeforeAKillIsBackWhenTheDocumentIsOpene
     auto reopened = openDocument();
     ASSERT_NE(reopened, nullptr);
     EXPECT_TRUE(reopened->resourceManager()->isRecoveredWorkingCopy());
+    EXPECT_TRUE(reopened->isDocumentEdited()) << "What was taken up is not in the package yet.";
     EXPECT_EQ(sectionTitles(*reopened), (QStringList{QStringLiteral("Saved"), QStringLiteral("Typed")}));
     ASSERT_TRUE(reopened->close().ok());
 }
