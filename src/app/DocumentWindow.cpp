@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/DocumentOutlineView.h"
 #include "app/EnvironmentValues.h"
+#include "app/PersistentDocument.h"
 #include "app/QuirewrightDocument.h"
 
 #include <QAbstractItemView>
@@ -63,6 +64,8 @@ DocumentWindow::DocumentWindow(QuirewrightDocument *document, AppDelegate &deleg
         connect(context, &ObjectContext::objectsDidChange, this, &DocumentWindow::showEditedState);
         connect(context, &ObjectContext::didSave, this, &DocumentWindow::showEditedState);
     }
+    if (PersistentDocument *persistent = document->persistentDocument())
+        connect(persistent, &PersistentDocument::editedStateChanged, this, &DocumentWindow::showEditedState);
     connect(document, &QuirewrightDocument::closed, this, &QWidget::close);
     showEditedState();
     // A line edit takes Undo and Redo for a history of its own before any shortcut or key handler of

@@ -10,7 +10,8 @@ namespace qw {
 // A save writes the package's store in one of two ways, and a save that was killed leaves a trace of each.
 //
 // Writing the whole store takes a snapshot into a hidden temporary file beside "contents.qwrsq" and renames
-// it into place: a killed save leaves that file (".contents.qwrsq.XXXXXXXX.tmp"), SQLite's journal or log of
+// it into place (writing only the changes into a clone of the store does the same where the file system
+// clones): a killed save leaves that file (".contents.qwrsq.XXXXXXXX.tmp"), SQLite's journal or log of
 // it (the same name + "-journal", "-wal" or "-shm") and possibly the temporary files of the store's backup
 // inside it (the same name + ".tmp-" + 32 hex digits, and those + "-journal"). Removes those regular files
 // from the package folder, nothing else: no other name, no symbolic link, no folder, nothing below the

@@ -1,6 +1,85 @@
 #include "app/LockFiles.h"
 
+#include <QFile>
+#include <QSysInfo>
+#include <QUrl>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace qw {
+
+namespace {
+
+const QByteArray kLockedFolderTag = QByteArrayLiteral("locked-folder ");
+
+struct FolderIdentity
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+};
+
+bool folderIdentity(const QString &folder, FolderIdentity &identity)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(folder).constData(), &status) != 0)
+        return false;
+    identity = {quint64(status.st_dev), quint64(status.st_ino)};
+    return true;
+}
+
+// "locked-folder DEVICE INODE PATH", the path percent-encoded so that it stays on its line.
+QByteArray lockedFolderLine(const QString &folder, const FolderIdentity &identity)
+{
+    return kLockedFolderTag + QByteArray::number(identity.device) + ' ' + QByteArray::number(identity.inode) + ' '
+        + QUrl::toPercentEncoding(folder, "/") + '\n';
+}
+
+// True when the lock at `path` names a folder other than `folder`. Device numbers are this computer's
+// own, so a lock written on another computer (a shared volume) is compared by the inode alone.
+bool namesAnotherFolder(const QString &path, const QString &folder)
+{
+    FolderIdentity here;
+    if (!folderIdentity(folder, here))
+        return false;
+    QFile lock(path);
+    if (!lock.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = lock.read(64 * 1024).split('\n');
+    const QByteArray host = lines.size() > 2 ? lines.at(2) : QByteArray();
+    const bool thisComputer = host.isEmpty() || QString::fromUtf8(host) == QSysInfo::machineHostName();
+    for (const QByteArray &line : lines) {
+        if (!line.startsWith(kLockedFolderTag))
+            continue;
+        const QList<QByteArray> fields = line.mid(kLockedFolderTag.size()).split(' ');
+        bool deviceRead = false;
+        bool inodeRead = false;
+        const quint64 device = fields.value(0).toULongLong(&deviceRead);
+        const quint64 inode = fields.value(1).toULongLong(&inodeRead);
+        if (!deviceRead || !inodeRead)
+            return false;
+        return inode != here.inode || (thisComputer && device != here.device);
+    }
+    return false;
+}
+
+// Adds the folder's line to the lock that QLockFile has just written; without it the lock still holds,
+// only its copies are not told apart.
+void nameLockedFolder(const QString &path, const QString &folder)
+{
+    FolderIdentity identity;
+    if (!folderIdentity(folder, identity))
+        return;
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0)
+        return;
+    const QByteArray line = lockedFolderLine(folder, identity);
+    (void)!::write(descriptor, line.constData(), size_t(line.size()));
+    ::close(descriptor);
+}
+
+} // namespace
 
 std::unique_ptr<QLockFile> takeLockFile(const QString &path, QLockFile::LockError *error)
 {
@@ -20,6 +99,24 @@ std::unique_ptr<QLockFile> takeLockFile(const QString &path, QLockFile::LockErro
     if (error)
         *error = lock->error();
     return nullptr;
+}
+
+std::unique_ptr<QLockFile> takeFolderLockFile(const QString &path, const QString &lockedFolder, QLockFile::LockError *error)
+{
+    QLockFile::LockError lockError = QLockFile::NoError;
+    std::unique_ptr<QLockFile> lock = takeLockFile(path, &lockError);
+    if (!lock && lockError == QLockFile::LockFailedError && namesAnotherFolder(path, lockedFolder)) {
+        // A copy of the folder brought the lock of the folder it was made from along.
+        QFile::remove(path);
+        lock = takeLockFile(path, &lockError);
+    }
+    if (!lock) {
+        if (error)
+            *error = lockError;
+        return nullptr;
+    }
+    nameLockedFolder(path, lockedFolder);
+    return lock;
 }
 
 } // namespace qw

@@ -13,4 +13,12 @@ namespace qw {
 // no owner from it and would never count it as stale, so the document could not be opened again.
 std::unique_ptr<QLockFile> takeLockFile(const QString &path, QLockFile::LockError *error = nullptr);
 
+// The same for a lock file that lies in the folder it locks and so travels with every copy of that folder
+// ("cp -a", a file manager's copy). The lock names its folder on a line of its own after the lines of the
+// lock file (device and inode of the folder, and its path); a lock that names another folder is the lock
+// of the folder it was copied from, not of this one, and is replaced. A lock that names no folder (one
+// being written right now) counts as this folder's.
+std::unique_ptr<QLockFile> takeFolderLockFile(const QString &path, const QString &lockedFolder,
+                                              QLockFile::LockError *error = nullptr);
+
 } // namespace qw

@@ -5,6 +5,7 @@
 #include "app/PackageAccess.h"
 #include "app/PackageErrors.h"
 #include "app/PackageResources.h"
+#include "app/PackageStoreWriter.h"
 #include "app/ResourceManager.h"
 #include "app/UnusedResources.h"
 #include "app/WorkingCopyMarker.h"
@@ -14,6 +15,7 @@
 #include "platform/UndoManager.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDebug>
 #include <QLockFile>
 #include <QThread>
@@ -101,18 +103,64 @@ PersistentDocument::PersistentDocument(std::unique_ptr<ObjectContext> context, s
     , readOnly_(context_->store() && context_->store()->isReadOnly())
 {
     if (resourceManager_) {
-        resourceManager_->setStoreSnapshotWriter(storeBackupWriter(context_.get()));
+        packageStoreWriter_ = std::make_unique<PackageStoreWriter>(packagePath_ + QLatin1Char('/') + kStoreFileName);
+        resourceManager_->setStoreSnapshotWriter(packageStoreWriter_->stampingSnapshots(storeBackupWriter(context_.get())));
         resources_ = std::make_unique<PackageResources>(*resourceManager_);
         // A new working copy has just been copied from the package: both stores are the same, unless
         // opening set up or upgraded the working one.
-        const bool sameAsPackage = !resourceManager_->isRecoveredWorkingCopy() && !context_->store()->changedWhenOpened();
+        const bool sameAsPackage = !resourceManager_->isRecoveredWorkingCopy() && !context_->store()->changedWhenOpened()
+            && packageStoreWriter_->recordPackageStore().ok();
         packageStoreCurrent_ = sameAsPackage;
+        workingCopyAheadOfPackage_ = resourceManager_->isRecoveredWorkingCopy();
         packageMatchesRecording_ = sameAsPackage && context_->store()->restartChangeRecording().ok();
         // From its first store write on, the working copy may hold changes that only it has.
         context_->store()->setBeforeFirstWrite([this] { return resourceManager_ ? resourceManager_->markWorkingCopy() : Status(); });
     }
     // Any save of the context, also one that does not go through save(), leaves the package behind.
     connect(context_.get(), &ObjectContext::didSave, this, [this] { packageStoreCurrent_ = false; });
+    if (resourceManager_ && !readOnly_) {
+        workingCopyFlushTimer_.setSingleShot(true);
+        connect(&workingCopyFlushTimer_, &QTimer::timeout, this, [this] { (void)flushToWorkingCopy(); });
+        connect(context_.get(), &ObjectContext::objectsDidChange, this, [this] { scheduleWorkingCopyFlush(); });
+    }
+}
+
+void PersistentDocument::setWorkingCopyAheadOfPackage(bool ahead)
+{
+    if (ahead == workingCopyAheadOfPackage_)
+        return;
+    workingCopyAheadOfPackage_ = ahead;
+    emit editedStateChanged();
+}
+
+void PersistentDocument::scheduleWorkingCopyFlush()
+{
+    if (!unflushedSince_.isValid())
+        unflushedSince_.start();
+    // Typing without a pause still reaches the working copy every few seconds.
+    const qint64 untilLimit = kWorkingCopyFlushLimitMs - unflushedSince_.elapsed();
+    workingCopyFlushTimer_.start(int(std::clamp<qint64>(untilLimit, 0, kWorkingCopyFlushDelayMs)));
+}
+
+void PersistentDocument::cancelWorkingCopyFlush()
+{
+    workingCopyFlushTimer_.stop();
+    unflushedSince_.invalidate();
+}
+
+Status PersistentDocument::flushToWorkingCopy()
+{
+    cancelWorkingCopyFlush();
+    if (!context_ || !resourceManager_ || isReadOnly() || !context_->hasChanges())
+        return {};
+    // Set before the save, whose observers (the window's edited mark) ask while it notifies them.
+    setWorkingCopyAheadOfPackage(true);
+    if (Status saved = context_->save(); !saved) {
+        qInfo().noquote() << QStringLiteral("The changes could not be kept in the working copy. Reason: ")
+                                 + saved.error().localizedDescription;
+        return saved;
+    }
+    return {};
 }
 
 PersistentDocument::~PersistentDocument() = default;
@@ -194,7 +242,7 @@ void PersistentDocument::setUndoManager(UndoManager *manager)
 
 bool PersistentDocument::isDocumentEdited() const
 {
-    return context_ && context_->hasChanges();
+    return context_ && (context_->hasChanges() || workingCopyAheadOfPackage_);
 }
 
 Status PersistentDocument::save()
@@ -206,12 +254,15 @@ Status PersistentDocument::save()
     // Refusing is no failure: nothing a read-only document shows may change.
     if (isReadOnly())
         return {};
+    cancelWorkingCopyFlush();
     if (Status saved = context_->save(); !saved)
         return saved;
     if (!resourceManager_)
         return {};
     const Status written = writeStoreToPackage();
     packageStoreCurrent_ = written.ok();
+    if (written)
+        setWorkingCopyAheadOfPackage(false);
     return written;
 }
 
@@ -219,7 +270,10 @@ Status PersistentDocument::writeStoreToPackage()
 {
     PersistentStore &store = *context_->store();
     if (packageMatchesRecording_) {
-        const Status updated = store.writeRecordedChanges(packagePath_ + QLatin1Char('/') + kStoreFileName);
+        // The package holds this store already: the file is left as it is.
+        if (!store.hasRecordedChanges() && packageStoreWriter_->holdsRecordedStore())
+            return {};
+        const Status updated = packageStoreWriter_->writeChanges(store);
         if (updated)
             return {};
         qInfo().noquote() << QStringLiteral("The changes alone could not be written to the document's package, so the whole "
@@ -229,6 +283,7 @@ Status PersistentDocument::writeStoreToPackage()
     }
     if (Status written = resourceManager_->writeDatabaseToPackage(); !written)
         return written;
+    packageStoreWriter_->snapshotWritten();
     packageMatchesRecording_ = store.restartChangeRecording().ok();
     return {};
 }
@@ -236,7 +291,9 @@ Status PersistentDocument::writeStoreToPackage()
 bool PersistentDocument::packageHoldsAllChanges() const
 {
     const PersistentStore *store = context_ ? context_->store() : nullptr;
-    return packageStoreCurrent_ && store && !context_->hasChanges() && !store->hasPendingMetadata();
+    // A store that another program put into the package meanwhile is not this document's.
+    return packageStoreCurrent_ && store && !context_->hasChanges() && !store->hasPendingMetadata() && packageStoreWriter_
+        && packageStoreWriter_->holdsRecordedStore();
 }
 
 Status PersistentDocument::close()
@@ -256,6 +313,7 @@ Status PersistentDocument::close()
     // The store closes before the write-back, which then copies the closed, self-contained file unless
     // the package holds it already.
     const StoreWriteBack storeWriteBack = packageHoldsAllChanges() ? StoreWriteBack::AlreadyInPackage : StoreWriteBack::Write;
+    cancelWorkingCopyFlush();
     context_.reset();
     resources_.reset();
     Status writtenBack;

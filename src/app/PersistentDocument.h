@@ -4,9 +4,11 @@
 #include "platform/Result.h"
 #include "platform/store/ObjectContext.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -17,6 +19,7 @@ class DocumentResources;
 class ObjectModel;
 class OwningDocument;
 class PackageResources;
+class PackageStoreWriter;
 class ResourceManager;
 class UndoManager;
 
@@ -33,10 +36,11 @@ class UndoManager;
 //     persistentDocument->close();                             // clean-up, write-back
 //
 // Everything runs on the GUI thread. Saving the package writes only the rows that changed since the
-// package's store was last written, in one SQLite transaction of that store (PersistentStore::
-// writeRecordedChanges). When the package's store is not known to be the one those changes start from (the
-// working copy was left behind by a former run, opening upgraded the working store, an earlier write of
-// the package failed), or when writing the changes fails, it writes a consistent snapshot of the whole
+// package's store was last written (PackageStoreWriter: into a clone of that store renamed over it, or in
+// one SQLite transaction of the store where the file system cannot clone). When the package's store is not
+// known to be the one those changes start from (the working copy was left behind by a former run, opening
+// upgraded the working store, an earlier write of the package failed, another program replaced or changed
+// the package's store), or when writing the changes fails, it writes a consistent snapshot of the whole
 // store (the store's own online backup) beside the package's "contents.qwrsq" and renames it over that
 // file. Either way a save killed at any moment leaves the package as last saved or as just saved.
 // Destroying it without close() keeps the package as last saved and leaves the working copy unlocked;
@@ -92,8 +96,18 @@ public:
     UndoManager *undoManager() const;
     void setUndoManager(UndoManager *manager);
 
-    // True while the context has changes that are not saved.
+    // True while the document has changes that are not in its package: in the context, or in the working
+    // copy only (flushed into it, or left in it by a run that ended without saving).
     bool isDocumentEdited() const;
+
+    // A few seconds after the last change (and at most kWorkingCopyFlushLimitMs after the first change that
+    // is not written yet), the context is saved into the working copy's store, never into the package:
+    // the working copy is marked then, so the next opening after a crash takes those changes up. The
+    // document stays edited until it is saved. Called by that timer; does nothing without changes, for a
+    // bare store file and for a read-only document.
+    static constexpr int kWorkingCopyFlushDelayMs = 3000;
+    static constexpr int kWorkingCopyFlushLimitMs = 10000;
+    Status flushToWorkingCopy();
     // True when the package's store holds everything: the last save wrote it (or the working copy was
     // just copied from it), and nothing was changed or saved into the working copy since.
     bool packageHoldsAllChanges() const;
@@ -112,16 +126,31 @@ public:
     // working copy stays, marked, and the next opening of the package takes it up.
     Status close();
 
+signals:
+    // isDocumentEdited() may have changed without a change or save of the context: the package got what
+    // only the working copy held.
+    void editedStateChanged();
+
 private:
     PersistentDocument(std::unique_ptr<ObjectContext> context, std::unique_ptr<ResourceManager> resourceManager,
                        QString packagePath);
     Status writeStoreToPackage();
+    void setWorkingCopyAheadOfPackage(bool ahead);
+    void scheduleWorkingCopyFlush();
+    void cancelWorkingCopyFlush();
 
     std::unique_ptr<ObjectContext> context_;
     std::unique_ptr<ResourceManager> resourceManager_;
     std::unique_ptr<PackageResources> resources_;
+    std::unique_ptr<PackageStoreWriter> packageStoreWriter_;
     QString packagePath_;
     QPointer<OwningDocument> document_;
+    QTimer workingCopyFlushTimer_;
+    // Runs from the first change that is not in the working copy's store yet.
+    QElapsedTimer unflushedSince_;
+    // The working copy's store may hold changes that are not in the package: flushed into it since the last
+    // save, or left in it by a former run.
+    bool workingCopyAheadOfPackage_ = false;
     bool packageStoreCurrent_ = false;
     bool readOnly_ = false;
     // The package's store is the working store as it was when the store's change recording started.

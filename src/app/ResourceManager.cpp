@@ -170,9 +170,10 @@ Status ResourceManager::lockPackage()
     const QString path = packageLockPath(workingCopyBaseFolder_, baseContainerURL_);
     if (Status folder = files::makeFolderPath(files::parentFolder(path)); !folder)
         return packageErrorWithReason(65, kWorkingCopyMessage, folder.error());
-    const auto take = [this](const QString &lockPath, std::unique_ptr<QLockFile> &lock) -> Status {
+    // `lockedFolder` is the folder that a lock lying in it names; empty for the lock in the base folder.
+    const auto take = [this](const QString &lockPath, const QString &lockedFolder, std::unique_ptr<QLockFile> &lock) -> Status {
         QLockFile::LockError lockError = QLockFile::NoError;
-        lock = takeLockFile(lockPath, &lockError);
+        lock = lockedFolder.isEmpty() ? takeLockFile(lockPath, &lockError) : takeFolderLockFile(lockPath, lockedFolder, &lockError);
         if (lock)
             return {};
         if (lockError == QLockFile::LockFailedError)
@@ -181,13 +182,13 @@ Status ResourceManager::lockPackage()
                                       plainReason(QStringLiteral("The lock file %1 could not be created.").arg(inQuotes(lockPath))));
     };
     std::unique_ptr<QLockFile> lock;
-    if (Status taken = take(path, lock); !taken)
+    if (Status taken = take(path, QString(), lock); !taken)
         return taken;
     // An instance with another base folder (another user's, another computer's) sees only the lock in the
     // package. A package that cannot be written is only read, so it needs none.
     std::unique_ptr<QLockFile> folderLock;
     if (access_ == PackageAccess::ReadWrite) {
-        if (Status taken = take(childPath(baseContainerURL_, kPackageInUseLockFileName), folderLock); !taken)
+        if (Status taken = take(childPath(baseContainerURL_, kPackageInUseLockFileName), baseContainerURL_, folderLock); !taken)
             return taken;
     }
     packageLock_ = std::move(lock);

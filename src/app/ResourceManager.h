@@ -44,7 +44,8 @@ QString packageLockPath(const QString &workingCopyBaseFolder, const QString &pac
 // The lock file in the package folder itself, which claims the package against instances with another
 // working-copy base folder as well: another user's, or one on another computer that shares the volume.
 // Hidden and outside the resource folders, so it is never mirrored, written back, taken for a resource
-// or copied with the document.
+// or copied by duplicatePackage. A copy made by other means ("cp -a", a file manager) carries it along;
+// as the lock names the folder it locks (takeFolderLockFile), such a copy opens as a document of its own.
 inline const QString kPackageInUseLockFileName = QStringLiteral(".quirewright-in-use.lock");
 
 // Owns one document's package and the working copy that the document edits while it is open.

@@ -3,7 +3,12 @@
 
 #include "DocumentStoreTestSupport.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QSysInfo>
+#include <QUrl>
+
+#include <sys/stat.h>
 
 using namespace packagetest;
 
@@ -48,7 +53,7 @@ TEST_F(PackageLockTest, APackageIsClaimedInItselfAgainstInstancesWithAnotherBase
     EXPECT_FALSE(qw::files::entryExists(inPackageLock()));
 }
 
-TEST_F(PackageLockTest, ALockLeftInThePackageIsTakenOverOnlyWhenItsOwnerHasDiedOnThisComputer)
+TEST_F(PackageLockTest, ALockLeftInThePackageIsTakenOverOnlyWhenItsOwnerHasDiedOrItNamesAnotherFolder)
 {
     const QByteArray thisComputer = QSysInfo::machineHostName().toUtf8();
     struct Case
@@ -57,10 +62,26 @@ TEST_F(PackageLockTest, ALockLeftInThePackageIsTakenOverOnlyWhenItsOwnerHasDiedO
         QByteArray contents;
         bool takenOver;
     };
+    // This process stands for a live owner on this computer.
+    const QByteArray living = QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+        + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' + thisComputer + '\n';
+    struct stat folder {};
+    ASSERT_EQ(::stat(QFile::encodeName(package).constData(), &folder), 0);
+    const auto naming = [&](quint64 device, quint64 inode) {
+        return "locked-folder " + QByteArray::number(device) + ' ' + QByteArray::number(inode) + ' '
+            + QUrl::toPercentEncoding(package, "/") + '\n';
+    };
     const std::vector<Case> cases{
         {"a process of this computer that died", "2147483646\nquirewright\n" + thisComputer + "\n", true},
         {"a process that died before it wrote itself into the lock", "", true},
         {"a process on another computer", "1\nquirewright\nsome-other-computer\n", false},
+        {"a process of this computer that names this folder", living + naming(folder.st_dev, folder.st_ino), false},
+        {"a process of this computer that names another folder", living + naming(folder.st_dev, folder.st_ino + 1), true},
+        {"a process of this computer that names a folder on another device", living + naming(folder.st_dev + 1, folder.st_ino), true},
+        {"a process on another computer that names this folder",
+         "1\nquirewright\nsome-other-computer\n" + naming(folder.st_dev + 1, folder.st_ino), false},
+        {"a process on another computer that names another folder",
+         "1\nquirewright\nsome-other-computer\n" + naming(folder.st_dev, folder.st_ino + 1), true},
     };
     for (const Case &testCase : cases) {
         SCOPED_TRACE(testCase.what);
@@ -71,13 +92,41 @@ TEST_F(PackageLockTest, ALockLeftInThePackageIsTakenOverOnlyWhenItsOwnerHasDiedO
         if (!testCase.takenOver) {
             EXPECT_EQ(locked.error().code, qw::kPackageInUseCode);
             const QString description = locked.error().localizedDescription;
-            EXPECT_TRUE(description.contains(QStringLiteral("\"some-other-computer\""))) << text(description);
-            EXPECT_TRUE(description.contains(inPackageLock())) << text(description);
+            if (testCase.contents.contains("some-other-computer")) {
+                EXPECT_TRUE(description.contains(QStringLiteral("\"some-other-computer\""))) << text(description);
+                EXPECT_TRUE(description.contains(inPackageLock())) << text(description);
+            }
             EXPECT_EQ(readFile(inPackageLock()), testCase.contents);
             EXPECT_FALSE(manager.holdsPackageLock()) << "The lock in the base folder is not kept either.";
             ASSERT_TRUE(QFile::remove(inPackageLock()));
         }
     }
+}
+
+// A copy of an open package (made with "cp -a" or a file manager) carries the lock along: it names the
+// folder it was copied from, so the copy opens as a document of its own, and its lock then names the copy.
+TEST_F(PackageLockTest, ACopyOfAnOpenPackageOpensAsASecondDocument)
+{
+    auto document = openDocument();
+    ASSERT_NE(document, nullptr);
+    addSection(*document, QStringLiteral("Original"));
+    ASSERT_TRUE(document->save().ok());
+    const QString copy = root.filePath(QStringLiteral("Copy.qwr"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), package, copy}), 0);
+    ASSERT_TRUE(QFileInfo(copy + QLatin1Char('/') + qw::kPackageInUseLockFileName).isFile());
+
+    auto opened = qw::PersistentDocument::open(copy, otherBase);
+    ASSERT_TRUE(opened.ok()) << text(opened.error().localizedDescription);
+    EXPECT_EQ(sectionTitles(**opened), QStringList{QStringLiteral("Original")});
+    // Both locks hold: neither package opens a second time elsewhere.
+    for (const QString &locked : {package, copy}) {
+        qw::ResourceManager elsewhere(locked, root.filePath(QStringLiteral("Third/WorkingCopies")));
+        const qw::Status refused = elsewhere.lockPackage();
+        ASSERT_FALSE(refused.ok()) << text(locked);
+        EXPECT_EQ(refused.error().code, qw::kPackageInUseCode);
+    }
+    ASSERT_TRUE((*opened)->close().ok());
+    ASSERT_TRUE(document->close().ok());
 }
 
 } // namespace

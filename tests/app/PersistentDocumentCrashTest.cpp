@@ -1,10 +1,12 @@
 #include "app/InterruptedStoreWrites.h"
+#include "app/PackageStoreWriter.h"
 #include "app/PersistentDocument.h"
 #include "app/ResourceManager.h"
 #include "model/Chapter.h"
 #include "model/DocumentModel.h"
 #include "model/Section.h"
 #include "platform/store/ManagedObject.h"
+#include "platform/store/StoreFileLock.h"
 
 #include "DocumentStoreTestSupport.h"
 
@@ -19,6 +21,11 @@
 
 #include <csignal>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using namespace packagetest;
 
@@ -59,11 +66,43 @@ struct KillingFileSystem
     static inline const sqlite3_io_methods *fileMethods = nullptr;
     static inline sqlite3_io_methods killingFileMethods = {};
     static inline QByteArray killedStore;
+    // Set instead of killedStore: every store file "contents.qwrsq" below this folder.
+    static inline QByteArray killedFolder;
     static inline int writesLeft = 0;
 
     static void install(const QString &storePath, int killAfterWrite)
     {
         killedStore = QFileInfo(storePath).canonicalFilePath().toUtf8();
+        installFileSystem(killAfterWrite);
+    }
+
+    static void installForStoresIn(const QString &folder, int killAfterWrite)
+    {
+        killedFolder = QFileInfo(folder).canonicalFilePath().toUtf8() + '/';
+        installFileSystem(killAfterWrite);
+    }
+
+    // Set instead of both: the clones of the store that a changes-only save writes beside it.
+    static inline QByteArray killedClonePrefix;
+
+    static void installForClonesOf(const QString &storePath, int killAfterWrite)
+    {
+        const QFileInfo store(storePath);
+        killedClonePrefix = store.absoluteDir().canonicalPath().toUtf8() + "/." + store.fileName().toUtf8() + '.';
+        installFileSystem(killAfterWrite);
+    }
+
+    static bool isKilledStore(const char *name)
+    {
+        if (!killedClonePrefix.isEmpty())
+            return QByteArray(name).startsWith(killedClonePrefix);
+        if (!killedFolder.isEmpty())
+            return QByteArray(name).startsWith(killedFolder) && QByteArray(name).endsWith("/contents.qwrsq");
+        return killedStore == name;
+    }
+
+    static void installFileSystem(int killAfterWrite)
+    {
         writesLeft = killAfterWrite;
         system = sqlite3_vfs_find(nullptr);
         killing = *system;
@@ -76,7 +115,7 @@ struct KillingFileSystem
     static int open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
     {
         const int rc = system->xOpen(system, name, file, flags, outFlags);
-        if (rc != SQLITE_OK || !(flags & SQLITE_OPEN_MAIN_DB) || !name || killedStore != name || !file->pMethods)
+        if (rc != SQLITE_OK || !(flags & SQLITE_OPEN_MAIN_DB) || !name || !isKilledStore(name) || !file->pMethods)
             return rc;
         if (!fileMethods) {
             fileMethods = file->pMethods;
@@ -97,6 +136,23 @@ struct KillingFileSystem
     }
 };
 
+// True when the file system of `folder` clones files (FICLONE).
+bool fileSystemClones(const QString &folder)
+{
+    const QString source = folder + QStringLiteral("/clone-source");
+    const QString clone = folder + QStringLiteral("/clone-target");
+    writeFile(source, "bytes");
+    writeFile(clone, QByteArray());
+    const int from = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    const int to = ::open(QFile::encodeName(clone).constData(), O_WRONLY | O_CLOEXEC);
+    const bool cloned = from >= 0 && to >= 0 && ::ioctl(to, FICLONE, from) == 0;
+    ::close(from);
+    ::close(to);
+    QFile::remove(source);
+    QFile::remove(clone);
+    return cloned;
+}
+
 // Run only as the child of the test below: edits, saves, and now and then closes and reopens the
 // document, until it is killed.
 TEST(PersistentDocumentCrash, DISABLED_ChildEditsAndSavesUntilKilled)
@@ -104,8 +160,15 @@ TEST(PersistentDocumentCrash, DISABLED_ChildEditsAndSavesUntilKilled)
     const QString package = qEnvironmentVariable("QW_CRASH_PACKAGE");
     const QString base = qEnvironmentVariable("QW_CRASH_BASE");
     ASSERT_FALSE(package.isEmpty());
-    if (const int write = qEnvironmentVariableIntValue("QW_CRASH_AFTER_PACKAGE_WRITE"); write > 0)
+    // Where the file system clones, a changes-only save writes a clone of the package's store, not the store.
+    if (const int write = qEnvironmentVariableIntValue("QW_CRASH_AFTER_PACKAGE_WRITE"); write > 0 && fileSystemClones(package))
+        KillingFileSystem::installForClonesOf(package + QStringLiteral("/contents.qwrsq"), write);
+    else if (write > 0)
         KillingFileSystem::install(package + QStringLiteral("/contents.qwrsq"), write);
+    // Flushes into the working copy take the place of the saves, and the child dies inside one of them.
+    const int workingWrite = qEnvironmentVariableIntValue("QW_CRASH_AFTER_WORKING_WRITE");
+    if (workingWrite > 0)
+        KillingFileSystem::installForStoresIn(base, workingWrite);
     for (;;) {
         auto opened = qw::PersistentDocument::open(package, base);
         ASSERT_TRUE(opened.ok()) << text(opened.error().localizedDescription);
@@ -124,7 +187,12 @@ TEST(PersistentDocumentCrash, DISABLED_ChildEditsAndSavesUntilKilled)
             figure->setValue(QStringLiteral("imageFileName"), qw::files::fileName(paths->packagePath));
             context.insert<qw::Chapter>(qw::EntityName::chapter)->setSection(state.section);
             state.section->setTitle(kCounterTitle + QString::number(counter));
-            ASSERT_TRUE(document.save().ok());
+            if (workingWrite > 0) {
+                ASSERT_TRUE(document.flushToWorkingCopy().ok());
+                ASSERT_FALSE(context.hasChanges());
+            } else {
+                ASSERT_TRUE(document.save().ok());
+            }
             state.counter = counter;
             writeLine("saved " + QByteArray::number(counter));
         }
@@ -138,6 +206,7 @@ struct ChildReport
 {
     int lastSaved = 0;
     bool killedWhileClosing = false;
+    bool reachedClosing = false;
 };
 
 void startChild(QProcess &child, const QProcessEnvironment &environment)
@@ -157,7 +226,7 @@ ChildReport readReport(const QByteArray &output)
         if (line.startsWith("saved "))
             report.lastSaved = line.mid(6).toInt();
         else if (line == "closing")
-            report.killedWhileClosing = true;
+            report.killedWhileClosing = report.reachedClosing = true;
         else if (line == "closed")
             report.killedWhileClosing = false;
     }
@@ -194,6 +263,18 @@ ChildReport runAndKillChild(const QProcessEnvironment &environment)
 ChildReport runChildKilledInPackageWrite(QProcessEnvironment environment, int write)
 {
     environment.insert(QStringLiteral("QW_CRASH_AFTER_PACKAGE_WRITE"), QString::number(write));
+    QProcess child;
+    startChild(child, environment);
+    EXPECT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    return readReport(child.readAllStandardOutput());
+}
+
+// Runs one child that kills itself right after its `write`-th write into a working copy's store, where
+// it only flushes its changes, and gives what it reported before it died.
+ChildReport runChildKilledInWorkingCopyFlush(QProcessEnvironment environment, int write)
+{
+    environment.insert(QStringLiteral("QW_CRASH_AFTER_WORKING_WRITE"), QString::number(write));
     QProcess child;
     startChild(child, environment);
     EXPECT_TRUE(child.waitForFinished(60000));
@@ -241,6 +322,7 @@ TEST_F(PersistentDocumentCrashTest, AKilledEditorLeavesTheLastSaveOrTheOneInProg
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
     const QString store = inPackage(QStringLiteral("contents.qwrsq"));
+    const bool clones = fileSystemClones(package);
     // Each round starts a child process and waits for its saves on the disk: sixteen, half of them killed
     // in a write of the package's store, finish well inside the timeout under the sanitizers on a busy machine.
     constexpr int rounds = 16;
@@ -258,8 +340,9 @@ TEST_F(PersistentDocumentCrashTest, AKilledEditorLeavesTheLastSaveOrTheOneInProg
         const int lastSaved = report.lastSaved > 0 ? report.lastSaved : previous;
         ASSERT_GT(lastSaved, 0);
         killsWhileClosing += report.killedWhileClosing ? 1 : 0;
+        // A store written through a clone is whole on its own; one written in place needs its journal.
         if (killedInPackageWrite) {
-            EXPECT_TRUE(hasHotJournal(store));
+            EXPECT_EQ(hasHotJournal(store), !clones);
         }
 
         // Every reported save is in the package once SQLite has rolled back the one the child was killed
@@ -294,6 +377,158 @@ TEST_F(PersistentDocumentCrashTest, AKilledEditorLeavesTheLastSaveOrTheOneInProg
     // copies whose removal was cut short are left, unmarked, for the clean-up.
     qw::removeLeftoverWorkingCopies(base, {});
     EXPECT_TRUE(workingCopies().isEmpty());
+}
+
+TEST_F(PersistentDocumentCrashTest, AKillInsideAWorkingCopyFlushLeavesTheFlushBeforeOrTheOneInProgress)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QW_CRASH_PACKAGE"), package);
+    environment.insert(QStringLiteral("QW_CRASH_BASE"), base);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+    // The state before the first flush is a document with its counter at 0.
+    {
+        auto opened = qw::PersistentDocument::open(package, base);
+        ASSERT_TRUE(opened.ok()) << text(opened.error().localizedDescription);
+        (*opened)->objectContext()->insert<qw::Section>(qw::EntityName::section)->setTitle(kCounterTitle + QStringLiteral("0"));
+        ASSERT_TRUE((*opened)->close().ok());
+    }
+    const QString store = inPackage(QStringLiteral("contents.qwrsq"));
+    constexpr int rounds = 20;
+    int previous = 0;
+    int killsInsideAFlush = 0;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        const QByteArray packageBefore = readFile(store);
+        const ChildReport report = runChildKilledInWorkingCopyFlush(environment, QRandomGenerator::global()->bounded(1, 40));
+        const int lastFlushed = report.lastSaved > 0 ? report.lastSaved : previous;
+        // The flushes never reach the package; only a child that got as far as closing wrote it.
+        if (!report.reachedClosing) {
+            EXPECT_TRUE(readFile(store) == packageBefore) << "A flush into the working copy changed the package.";
+        }
+
+        // The next opening takes up the killed child's working copy: as last flushed, or with the flush the
+        // child died in, rolled back or complete.
+        auto opened = qw::PersistentDocument::open(package, base);
+        ASSERT_TRUE(opened.ok()) << text(opened.error().localizedDescription);
+        const int counter = checkedCounter(**opened, package);
+        EXPECT_TRUE(counter == lastFlushed || counter == lastFlushed + 1) << "counter " << counter << ", last reported flush " << lastFlushed;
+        EXPECT_GE(counter, previous);
+        killsInsideAFlush += report.killedWhileClosing ? 0 : 1;
+        previous = counter;
+        ASSERT_TRUE((*opened)->close().ok());
+    }
+    std::printf("%d rounds, %d flushes kept, %d kills inside a flush\n", rounds, previous, killsInsideAFlush);
+    EXPECT_GT(previous, 0);
+}
+
+// A byte copy stands in for the file system's clone where it has none, so the clone path runs everywhere.
+qw::Result<bool> copyInPlaceOfAClone(qw::StoreFileLock &store, const QString &clonePath)
+{
+    const qw::Status copied = store.copyTo(clonePath);
+    if (!copied)
+        return copied.error();
+    return true;
+}
+
+// Run only as the child of the tests below: keeps a store of its own as the working store and writes only
+// its changes into the package's store, each time through a clone, until it is killed inside one.
+TEST(PersistentDocumentCrash, DISABLED_ChildWritesChangesThroughClonesUntilKilled)
+{
+    const QString package = qEnvironmentVariable("QW_CRASH_PACKAGE");
+    const QString base = qEnvironmentVariable("QW_CRASH_BASE");
+    ASSERT_FALSE(package.isEmpty());
+    const QString packageStore = package + QStringLiteral("/contents.qwrsq");
+    KillingFileSystem::installForClonesOf(packageStore, qEnvironmentVariableIntValue("QW_CRASH_AFTER_CLONE_WRITE"));
+    ASSERT_TRUE(QDir().mkpath(base));
+    auto opened = qw::PersistentDocument::openStoreFile(base + QStringLiteral("/working.qwrsq"));
+    ASSERT_TRUE(opened.ok()) << text(opened.error().localizedDescription);
+    qw::ObjectContext &context = *(*opened)->objectContext();
+    qw::PersistentStore &store = *context.store();
+    CounterState state = readCounter(context);
+    if (!state.section)
+        state.section = context.insert<qw::Section>(qw::EntityName::section);
+    ASSERT_TRUE(context.save().ok());
+    // The package starts from the working store as it is now.
+    ASSERT_TRUE(store.backupTo(packageStore).ok());
+    ASSERT_TRUE(store.restartChangeRecording().ok());
+    qw::PackageStoreWriter writer(packageStore, qEnvironmentVariableIsSet("QW_CRASH_FILE_SYSTEM_CLONES")
+                                                    ? qw::PackageStoreWriter::Cloner(qw::PackageStoreWriter::cloneWithFileSystem)
+                                                    : qw::PackageStoreWriter::Cloner(copyInPlaceOfAClone));
+    ASSERT_TRUE(writer.recordPackageStore().ok());
+    writeLine("saved " + QByteArray::number(state.counter));
+    for (;;) {
+        const int counter = state.counter + 1;
+        context.insert<qw::Chapter>(qw::EntityName::chapter)->setSection(state.section);
+        state.section->setTitle(kCounterTitle + QString::number(counter));
+        ASSERT_TRUE(context.save().ok());
+        ASSERT_TRUE(writer.writeChanges(store).ok());
+        state.counter = counter;
+        writeLine("saved " + QByteArray::number(counter));
+    }
+}
+
+// Kills children inside the changes-only saves that go through a clone: after each kill the package's
+// store file alone, without any journal, is sound and holds the last save.
+void checkKillsInsideCloneSaves(const QString &package, const QString &base, const QString &scratch, bool fileSystemClone)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QW_CRASH_PACKAGE"), package);
+    environment.insert(QStringLiteral("QW_CRASH_BASE"), base);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (fileSystemClone)
+        environment.insert(QStringLiteral("QW_CRASH_FILE_SYSTEM_CLONES"), QStringLiteral("1"));
+    const QString store = package + QStringLiteral("/contents.qwrsq");
+    const QString alone = scratch + QStringLiteral("/alone.qwrsq");
+    constexpr int rounds = 20;
+    int lastSaved = 0;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        environment.insert(QStringLiteral("QW_CRASH_AFTER_CLONE_WRITE"), QString::number(QRandomGenerator::global()->bounded(1, 10)));
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_also_run_disabled_tests"),
+                     QStringLiteral("--gtest_filter=PersistentDocumentCrash.DISABLED_ChildWritesChangesThroughClonesUntilKilled")});
+        ASSERT_TRUE(child.waitForStarted());
+        ASSERT_TRUE(child.waitForFinished(60000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
+        const ChildReport report = readReport(child.readAllStandardOutput());
+        ASSERT_GE(report.lastSaved, lastSaved);
+        lastSaved = report.lastSaved;
+
+        EXPECT_FALSE(QFileInfo::exists(store + QStringLiteral("-journal")));
+        QFile::remove(alone);
+        ASSERT_TRUE(QFile::copy(store, alone));
+        {
+            qw::SqliteDatabase db;
+            ASSERT_TRUE(db.open(alone, SQLITE_OPEN_READONLY));
+            qw::SqliteStatement check = db.prepare(QStringLiteral("PRAGMA integrity_check"));
+            ASSERT_EQ(check.step(), SQLITE_ROW);
+            EXPECT_EQ(text(check.columnText(0)), "ok");
+        }
+        auto stored = qw::PersistentDocument::openStoreFile(alone, qw::PersistentStore::OpenMode::ReadOnly);
+        ASSERT_TRUE(stored.ok()) << text(stored.error().localizedDescription);
+        const CounterState state = readCounter(*(*stored)->objectContext());
+        EXPECT_EQ(state.counter, lastSaved) << "The store file alone is not the last save.";
+        EXPECT_FALSE(qw::removeInterruptedStoreWrites(package).isEmpty()) << "The child was not killed inside a clone.";
+    }
+    EXPECT_GT(lastSaved, 0);
+}
+
+TEST_F(PersistentDocumentCrashTest, AKillInsideAChangesOnlySaveThroughACloneLeavesTheStoreFileWholeOnItsOwn)
+{
+    checkKillsInsideCloneSaves(package, base, root.path(), false);
+}
+
+TEST_F(PersistentDocumentCrashTest, AKillInsideAChangesOnlySaveThroughAFileSystemCloneLeavesTheStoreFileWholeOnItsOwn)
+{
+    if (!fileSystemClones(package))
+        GTEST_SKIP() << "The file system of " << text(package)
+                     << " cannot clone files (FICLONE); the clone path runs with a byte copy in the test above, and "
+                        "changes-only saves go into the store in one transaction here.";
+    checkKillsInsideCloneSaves(package, base, root.path(), true);
 }
 
 } // namespace

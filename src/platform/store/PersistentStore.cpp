@@ -750,14 +750,14 @@ Status PersistentStore::restartChangeRecording()
     return {};
 }
 
-Status PersistentStore::writeRecordedChanges(const QString &copyPath)
+Status PersistentStore::writeRecordedChanges(const QString &copyPath, const CopyStep &inTransaction)
 {
     if (!changeRecorder_)
         return storeError(StoreErrorCode::CopyOutOfStep,
                           QStringLiteral("The changes of the store are not all recorded, so they cannot be written to "
                                          "\"%1\" alone.")
                               .arg(copyPath));
-    if (changeRecorder_->isEmpty())
+    if (changeRecorder_->isEmpty() && !inTransaction)
         return {};
     Result<std::unique_ptr<StoreFileLock>> copy = StoreFileLock::take(copyPath, StoreFileLock::Purpose::Writing);
     if (!copy)
@@ -768,14 +768,25 @@ Status PersistentStore::writeRecordedChanges(const QString &copyPath)
                           QStringLiteral("The store file \"%1\" has another schema than the store, so the changes alone "
                                          "cannot be written to it.")
                               .arg(copyPath));
-    if (Status applied = changeRecorder_->applyTo((*copy)->database()); !applied)
-        return applied;
+    if (inTransaction) {
+        if (Status step = inTransaction((*copy)->database()); !step)
+            return step;
+    }
+    if (!changeRecorder_->isEmpty()) {
+        if (Status applied = changeRecorder_->applyTo((*copy)->database()); !applied)
+            return applied;
+    }
     if (Status committed = (*copy)->commit(); !committed)
         return committed;
     // The copy has the changes. A recording that does not restart refuses the next write, and the
     // caller copies the whole store then.
     (void)restartChangeRecording();
     return {};
+}
+
+bool PersistentStore::hasRecordedChanges() const
+{
+    return !changeRecorder_ || !changeRecorder_->isEmpty();
 }
 
 // MARK: Rows

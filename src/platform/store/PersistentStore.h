@@ -122,9 +122,14 @@ public:
     // the rows it writes from the last restartChangeRecording() on; writeRecordedChanges applies them to
     // a copy that was equal to this file then, in one transaction of the copy, and restarts the recording.
     // It refuses a copy whose schema differs, rows of the copy that are not as recorded, and a recording
-    // that a failed write() may have left incomplete; the copy is unchanged then.
+    // that a failed write() may have left incomplete; the copy is unchanged then. `inTransaction` runs on
+    // the copy's locked connection before the changes, inside the same transaction, also when there are
+    // none: it may refuse the copy or add to what is written.
+    using CopyStep = std::function<Status(SqliteDatabase &copy)>;
     Status restartChangeRecording();
-    Status writeRecordedChanges(const QString &copyPath);
+    Status writeRecordedChanges(const QString &copyPath, const CopyStep &inTransaction = {});
+    // True when rows were changed since the recording started (also when it could not restart).
+    bool hasRecordedChanges() const;
     // True when opening created the tables or upgraded the file, so it differs from the file it was
     // copied from.
     bool changedWhenOpened() const { return changedWhenOpened_; }

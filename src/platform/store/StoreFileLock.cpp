@@ -202,6 +202,39 @@ Status StoreFileLock::copyTo(const QString &destination)
     return backupInto(destination);
 }
 
+Result<bool> StoreFileLock::cloneTo(const QString &destination)
+{
+    if (writeAheadLog_)
+        return false;
+    if (sourceFile_ < 0)
+        sourceFile_ = ::open(encoded(path_).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const auto failed = [&](int errorNumber) {
+        return storeError(StoreErrorCode::BackupFailed, QStringLiteral("The store %1 could not be cloned to %2: %3.")
+                                                            .arg(quoted(path_), quoted(destination),
+                                                                 QString::fromLocal8Bit(std::strerror(errorNumber))));
+    };
+    if (sourceFile_ < 0)
+        return failed(errno);
+    const int target = ::open(encoded(destination).constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (target < 0)
+        return failed(errno);
+    const int cloned = ::ioctl(target, FICLONE, sourceFile_);
+    const int cloneError = errno;
+    ::close(target);
+    if (cloned == 0)
+        return true;
+    switch (cloneError) {
+    case EOPNOTSUPP:
+    case EXDEV:
+    case EINVAL:
+    case ENOTTY:
+    case ENOSYS:
+        return false;
+    default:
+        return failed(cloneError);
+    }
+}
+
 bool StoreFileLock::copyFileInto(const QString &destination)
 {
     if (sourceFile_ < 0)

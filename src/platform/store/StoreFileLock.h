@@ -48,6 +48,11 @@ public:
     // clone or byte copy still needs flushing by the caller.
     Status copyTo(const QString &destination);
 
+    // Makes `destination`, an existing empty file, a clone of the store file that shares its blocks
+    // (FICLONE). False, with `destination` left empty, where the file system cannot clone or the store is
+    // in write-ahead-log mode (its file alone is not the whole store); an error for any other failure.
+    Result<bool> cloneTo(const QString &destination);
+
     // Commits what was changed through database() and releases the lock.
     Status commit();
 

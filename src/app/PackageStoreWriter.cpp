@@ -1,0 +1,243 @@
+#include "app/PackageStoreWriter.h"
+
+#include "app/FileOperations.h"
+#include "platform/store/PersistentStore.h"
+#include "platform/store/StoreError.h"
+#include "platform/store/StoreFileLock.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <sys/stat.h>
+
+namespace qw {
+
+namespace {
+
+Result<StoreFileIdentity> statIdentity(const QString &path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return files::fileSystemError(errno, QStringLiteral("The store file \"%1\" could not be examined").arg(path));
+    StoreFileIdentity identity;
+    identity.device = quint64(status.st_dev);
+    identity.inode = quint64(status.st_ino);
+    identity.size = qint64(status.st_size);
+    identity.modifiedNanoseconds = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    return identity;
+}
+
+// A generation that is not a number cannot be one this program wrote.
+qint64 parsedGeneration(const QByteArray &stored)
+{
+    if (stored.isNull())
+        return 0;
+    bool ok = false;
+    const qint64 generation = stored.toLongLong(&ok);
+    return ok && generation >= 0 ? generation : -1;
+}
+
+Result<qint64> readGeneration(SqliteDatabase &store)
+{
+    SqliteStatement select = store.prepare(QStringLiteral("SELECT value FROM qw_metadata WHERE key = ?"));
+    if (!select.isValid())
+        return storeError(StoreErrorCode::MetadataFailed,
+                          QStringLiteral("The save generation of the store could not be read: %1.").arg(store.errorMessage()));
+    select.bindText(1, kSaveGenerationKey);
+    const int rc = select.step();
+    if (rc == SQLITE_DONE)
+        return qint64(0);
+    if (rc != SQLITE_ROW)
+        return storeError(StoreErrorCode::MetadataFailed,
+                          QStringLiteral("The save generation of the store could not be read: %1.").arg(store.errorMessage()));
+    return parsedGeneration(select.columnBlob(0));
+}
+
+Status writeGeneration(SqliteDatabase &store, qint64 generation)
+{
+    SqliteStatement upsert = store.prepare(QStringLiteral("INSERT INTO qw_metadata (key, value) VALUES (?, ?) "
+                                                          "ON CONFLICT (key) DO UPDATE SET value = excluded.value"));
+    if (upsert.isValid()) {
+        upsert.bindText(1, kSaveGenerationKey);
+        upsert.bind(2, QByteArray::number(generation));
+        if (upsert.step() == SQLITE_DONE)
+            return {};
+    }
+    return storeError(StoreErrorCode::MetadataFailed,
+                      QStringLiteral("The save generation of the store could not be written: %1.").arg(store.errorMessage()));
+}
+
+Error notTheStoreWrittenLast(const QString &path)
+{
+    return storeError(StoreErrorCode::CopyOutOfStep,
+                      QStringLiteral("The store file \"%1\" is not the one this document wrote last (another program "
+                                     "replaced or changed it), so the changes alone are not written to it.")
+                          .arg(path));
+}
+
+// Where the file system clones, the store file gets the changes as a whole new file; this marks the
+// fall-back to a transaction inside the store file.
+Error cloningUnavailable(const QString &path)
+{
+    return storeError(StoreErrorCode::BackupFailed,
+                      QStringLiteral("The file system of \"%1\" cannot clone files.").arg(path));
+}
+
+} // namespace
+
+Result<bool> PackageStoreWriter::cloneWithFileSystem(StoreFileLock &store, const QString &clonePath)
+{
+    return store.cloneTo(clonePath);
+}
+
+PackageStoreWriter::PackageStoreWriter(QString packageStorePath, Cloner cloner)
+    : packageStorePath_(std::move(packageStorePath))
+    , cloner_(std::move(cloner))
+{
+}
+
+Status PackageStoreWriter::recordPackageStore()
+{
+    recorded_.reset();
+    Result<StoreFileIdentity> identity = statIdentity(packageStorePath_);
+    if (!identity)
+        return identity.error();
+    const Result<QHash<QString, QByteArray>> metadata = PersistentStore::readMetadata(packageStorePath_);
+    if (!metadata)
+        return metadata.error();
+    identity->generation = parsedGeneration(metadata->value(kSaveGenerationKey));
+    recorded_ = *identity;
+    generation_ = std::max(generation_, identity->generation);
+    return {};
+}
+
+bool PackageStoreWriter::holdsRecordedStore() const
+{
+    if (!recorded_)
+        return false;
+    Result<StoreFileIdentity> identity = statIdentity(packageStorePath_);
+    if (!identity)
+        return false;
+    const Result<QHash<QString, QByteArray>> metadata = PersistentStore::readMetadata(packageStorePath_);
+    if (!metadata)
+        return false;
+    identity->generation = parsedGeneration(metadata->value(kSaveGenerationKey));
+    return *identity == *recorded_;
+}
+
+Status PackageStoreWriter::checkRecorded(qint64 storedGeneration) const
+{
+    Result<StoreFileIdentity> identity = statIdentity(packageStorePath_);
+    if (!identity)
+        return identity.error();
+    identity->generation = storedGeneration;
+    if (!recorded_ || *identity != *recorded_)
+        return notTheStoreWrittenLast(packageStorePath_);
+    return {};
+}
+
+// Runs inside the transaction that writes the changes, on the package's store or on its clone: the
+// package's store must still be the one recorded, and the write carries the next generation.
+Status PackageStoreWriter::checkAndStamp(SqliteDatabase &store, qint64 generation) const
+{
+    const Result<qint64> stored = readGeneration(store);
+    if (!stored)
+        return stored.error();
+    if (Status same = checkRecorded(*stored); !same)
+        return same;
+    return writeGeneration(store, generation);
+}
+
+Status PackageStoreWriter::writeChanges(PersistentStore &workingStore)
+{
+    if (!recorded_)
+        return notTheStoreWrittenLast(packageStorePath_);
+    if (cloningUnavailable_)
+        return writeChangesInPlace(workingStore);
+    const qint64 next = std::max(generation_, recorded_->generation) + 1;
+    const auto stamp = [&](SqliteDatabase &store) { return checkAndStamp(store, next); };
+
+    // The package's store stays locked until the clone is in its place: no other program changes it
+    // meanwhile, and the lock settles a change that one left unfinished in it.
+    Result<std::unique_ptr<StoreFileLock>> lock = StoreFileLock::take(packageStorePath_, StoreFileLock::Purpose::Writing);
+    if (!lock)
+        return lock.error();
+    bool cloningUnsupported = false;
+    std::optional<StoreFileIdentity> written;
+    const Status replaced = files::writeFileAtomically(
+        packageStorePath_,
+        [&](const QString &clonePath) -> Status {
+            const Result<bool> cloned = cloner_(**lock, clonePath);
+            if (!cloned)
+                return cloned.error();
+            if (!*cloned) {
+                cloningUnsupported = true;
+                return cloningUnavailable(packageStorePath_);
+            }
+            if (Status changed = workingStore.writeRecordedChanges(clonePath, stamp); !changed)
+                return changed;
+            // Flushing and renaming the clone leave its identity as it is now.
+            Result<StoreFileIdentity> identity = statIdentity(clonePath);
+            if (!identity)
+                return identity.error();
+            identity->generation = next;
+            written = *identity;
+            return {};
+        },
+        true);
+    lock->reset();
+    if (cloningUnsupported) {
+        // The package stays on its file system while it is open.
+        cloningUnavailable_ = true;
+        return writeChangesInPlace(workingStore);
+    }
+    if (!replaced)
+        return replaced;
+    recorded_ = written;
+    generation_ = next;
+    return {};
+}
+
+Status PackageStoreWriter::writeChangesInPlace(PersistentStore &workingStore)
+{
+    const qint64 next = std::max(generation_, recorded_->generation) + 1;
+    if (Status changed = workingStore.writeRecordedChanges(packageStorePath_, [&](SqliteDatabase &store) { return checkAndStamp(store, next); });
+        !changed)
+        return changed;
+    generation_ = next;
+    // What is in the file now is this save; a failure to read it back only makes the next save a snapshot.
+    (void)recordPackageStore();
+    return {};
+}
+
+StoreSnapshotWriter PackageStoreWriter::stampingSnapshots(StoreSnapshotWriter writer)
+{
+    return [this, writer = std::move(writer)](const QString &storePath, const QString &snapshotPath) -> Status {
+        stampedSnapshot_.reset();
+        if (Status written = writer(storePath, snapshotPath); !written)
+            return written;
+        const qint64 next = generation_ + 1;
+        if (Status stamped = PersistentStore::writeMetadata(snapshotPath, kSaveGenerationKey, QByteArray::number(next)); !stamped)
+            return stamped;
+        // Flushing and renaming the snapshot leave its identity as it is now.
+        if (Result<StoreFileIdentity> identity = statIdentity(snapshotPath)) {
+            identity->generation = next;
+            stampedSnapshot_ = *identity;
+        }
+        return {};
+    };
+}
+
+void PackageStoreWriter::snapshotWritten()
+{
+    if (!stampedSnapshot_) {
+        (void)recordPackageStore();
+        return;
+    }
+    recorded_ = stampedSnapshot_;
+    generation_ = recorded_->generation;
+    stampedSnapshot_.reset();
+}
+
+} // namespace qw

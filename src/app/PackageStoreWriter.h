@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/DocumentPackage.h"
+#include "platform/Result.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace qw {
+
+class PersistentStore;
+class SqliteDatabase;
+class StoreFileLock;
+
+// The store metadata entry that counts the saves of a package's store: every write of it stores the next
+// number, so a store put in its place by someone else is told apart even when it has the same size and
+// time.
+inline const QString kSaveGenerationKey = QStringLiteral("saveGeneration");
+
+// What tells one state of a store file from another: where it lives on the disk, its size and time, and
+// the save generation stored in it.
+struct StoreFileIdentity
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNanoseconds = 0;
+    qint64 generation = 0;
+
+    friend bool operator==(const StoreFileIdentity &, const StoreFileIdentity &) = default;
+};
+
+// Writes an open document's store into its package's "contents.qwrsq", and applies only the changes to
+// the store this program wrote there last.
+//
+// It records the identity of the package's store at every write (and when the working copy is made from
+// it) and checks it before the next changes-only write: a store that was replaced or changed meanwhile
+// (a backup put back, a sync client's version) is refused, and the caller writes a whole snapshot
+// instead, so the package never becomes a mix of two stores.
+//
+// The changes go into a clone of the package's store, which is flushed and then renamed over it, so the
+// store file is whole on its own at every moment, also for a program that copies it alone. Where the file
+// system cannot clone (ext4, for one), they go into the store file itself in one SQLite transaction: a
+// killed save then leaves its journal beside it, and the package is whole only as a folder until the
+// next opening rolls the change back.
+class PackageStoreWriter
+{
+public:
+    // Makes `clonePath`, an empty file, a clone of the locked store; false where that is not possible.
+    using Cloner = std::function<Result<bool>(StoreFileLock &store, const QString &clonePath)>;
+    static Result<bool> cloneWithFileSystem(StoreFileLock &store, const QString &clonePath);
+
+    explicit PackageStoreWriter(QString packageStorePath, Cloner cloner = cloneWithFileSystem);
+
+    const QString &packageStorePath() const { return packageStorePath_; }
+
+    // Takes the package's store as it is now as the one last written (the working copy has just been made
+    // from it). Without it, or after forget(), only snapshots are written.
+    Status recordPackageStore();
+    void forget() { recorded_.reset(); }
+    // True when the package's store is the one recorded at the last write.
+    bool holdsRecordedStore() const;
+
+    // Writes the rows the working store recorded since the last write into the package's store (see
+    // PersistentStore::writeRecordedChanges). Fails without touching the package when its store is not
+    // the one recorded or when the changes cannot be written alone; the caller writes a snapshot then.
+    Status writeChanges(PersistentStore &workingStore);
+
+    // Wraps a snapshot writer so that each snapshot carries the next save generation; once such a
+    // snapshot is in place, snapshotWritten() records it.
+    StoreSnapshotWriter stampingSnapshots(StoreSnapshotWriter writer);
+    void snapshotWritten();
+
+private:
+    Status checkRecorded(qint64 storedGeneration) const;
+    Status checkAndStamp(SqliteDatabase &store, qint64 generation) const;
+    Status writeChangesInPlace(PersistentStore &workingStore);
+
+    QString packageStorePath_;
+    Cloner cloner_;
+    std::optional<StoreFileIdentity> recorded_;
+    // The highest generation known to be in the package's store.
+    qint64 generation_ = 0;
+    std::optional<StoreFileIdentity> stampedSnapshot_;
+    bool cloningUnavailable_ = false;
+};
+
+} // namespace qw

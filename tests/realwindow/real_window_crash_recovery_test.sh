@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Drives the real Quirewright binary in Xvfb with xdotool through a crash: text typed after the last save
+# reaches the working copy a few seconds later (the package keeps its saved state, the title keeps its
+# edited mark), the program is killed, and the document opened again has the typed text; saving puts it
+# into the package.
+#   real_window_crash_recovery_test.sh <quirewright binary> <folder for screenshots and logs>
+set -euo pipefail
+
+source "$(dirname "${BASH_SOURCE[0]}")/real_window_support.sh"
+require_tools sqlite3
+begin_real_window_test "$@"
+
+package="$documents/Notes.qwr"
+store="$package/contents.qwrsq"
+document_window="^Notes\\*?\$"
+
+failure_details() {
+  echo "Windows shown: $(xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null | tr '\n' '|')"
+}
+
+window_title_is() {
+  [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ]
+}
+
+working_store() {
+  find "$working_copies" -mindepth 2 -maxdepth 2 -name contents.qwrsq 2>/dev/null | head -n 1
+}
+
+working_copy_holds() {
+  local working
+  working=$(working_store)
+  [ -n "$working" ] && [ "$(rows_holding qw_large_Paragraph "$1" "$working")" = 1 ]
+}
+
+launch_program
+
+echo "== A saved paragraph gets more text that is not saved"
+window=$(create_document "Notes")
+open_first_paragraph "$window"
+click_at "${first_text_place[@]}"
+xdotool key ctrl+a
+xdotool type --delay 10 "Saved words"
+click_at "${page_title_place[@]}"
+xdotool key ctrl+s
+wait_until "the window's title still marks edits after saving" window_title_is "$window" "Notes"
+click_at "${first_text_place[@]}"
+xdotool key ctrl+End
+xdotool type --delay 10 " typed later"
+click_at "${page_title_place[@]}"
+
+echo "== The typed text reaches the working copy, not the package"
+wait_until "the typed text never reached the working copy" working_copy_holds "Saved words typed later"
+window_title_is "$window" "Notes*" || fail "the window's title lost its edited mark when the text reached the working copy"
+[ "$(rows_holding qw_large_Paragraph "typed later")" = 0 ] || fail "the package holds text that was never saved"
+screenshot 01-typed
+
+echo "== After a kill, the document opened again shows the typed text"
+kill -KILL "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+app_pid=""
+launch_program
+wait_for_window "Quirewright" >/dev/null
+xdotool key ctrl+o
+choose_in_panel "Open a document" "$package"
+window=$(wait_for_window "Notes\\*?")
+screenshot 02-reopened
+click_at "${page_title_place[@]}"
+xdotool key ctrl+s
+wait_until "the window's title still marks edits after saving" window_title_is "$window" "Notes"
+[ "$(rows_holding qw_large_Paragraph "Saved words typed later")" = 1 ] || fail "the saved package lacks the typed text"
+echo "The real-window crash recovery test passed."
