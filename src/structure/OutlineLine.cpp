@@ -22,6 +22,9 @@ OutlineLine::OutlineLine(SharedOutlineContext context, Binding<bool> open, QWidg
     column->addWidget(row_);
     row_->arrow()->setButtonScaleFactor(context_->scaleFactor());
     connect(row_, &DisclosureRow::arrowTapped, this, &OutlineLine::tap);
+    // Every line follows the window's zoom itself: its page redraws only its own title row.
+    if (!context_->printScale)
+        observe<WindowGeometry>(context_->env.contentViewState.data(), &WindowGeometry::scaleFactorChanged);
 }
 
 double OutlineLine::titleHeight() const

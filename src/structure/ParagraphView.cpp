@@ -12,7 +12,6 @@
 #include "window/DisclosureRow.h"
 #include "window/OutlineTapRule.h"
 #include "window/ParagraphViewState.h"
-#include "window/WindowNotifications.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -134,15 +133,11 @@ void ParagraphView::setUpViewStates()
         state.setNoteViewState(noteState_.get());
     if (parentState_ && state.parentState() != parentState_)
         state.setParentState(parentState_);
-    if (!scaleObserver_.isActive() && document && window) {
-        QPointer<ParagraphView> weak(this);
-        scaleObserver_ = NotificationCenter::defaultCenter().observe(WindowNotification::fontScalingChanged, window,
-                                                                      [weak](const Notification &) {
-                                                                          if (!weak)
-                                                                              return;
-                                                                          weak->state_->requestExclusionPathsUpdate();
-                                                                          weak->scheduleRefresh();
-                                                                      });
+    if (!scaleObserver_ && document && window) {
+        scaleObserver_ = connect(window, &WindowGeometry::scaleFactorChanged, this, [this] {
+            state_->requestExclusionPathsUpdate();
+            scheduleRefresh();
+        });
     }
     if (document && window) {
         const bool open = window->paragraphDisplayStates().value(paragraph_->uuid(), false);
