@@ -9,6 +9,7 @@
 #include "structure/SectionView.h"
 #include "structure/SectionViewChapterHeaderLine.h"
 #include "structure/SectionViewPageHeaderLine.h"
+#include "structure/StructureDropDelegate.h"
 #include "window/ContentViewState.h"
 #include "window/DisclosureArrow.h"
 #include "window/WindowContentViewState.h"
@@ -391,6 +392,43 @@ TEST_F(OutlineViewsTest, ZoomReachesEveryLine)
         EXPECT_NE(expected, atFirst) << c.name;
         EXPECT_EQ(shownSizes(*zoomed), expected) << c.name;
     }
+}
+
+// A page dropped into another chapter renumbers every line of the section at once: the chapters'
+// numbers and the pages' of both chapters.
+TEST_F(OutlineViewsTest, ACrossChapterPageDropRenumbersEveryLine)
+{
+    SectionView view(section(), windowOutlineContext(env()));
+    for (Chapter *shown : section()->chapters())
+        view.viewState().setChapterDisplayStatus(true, shown);
+    settle();
+    const auto shownNumbers = [&] {
+        QStringList numbers;
+        for (Chapter *shown : section()->sortedChapters()) {
+            SectionViewChapterHeaderLine *line = view.chapterLine(shown);
+            numbers << (line ? line->numberLink()->text() : QStringLiteral("none"));
+            for (Page *listed : shown->sortedPages()) {
+                SectionViewPageHeaderLine *pageLine = line ? line->pageLine(listed) : nullptr;
+                numbers << (pageLine ? pageLine->numberLink()->text() : QStringLiteral("none"));
+            }
+        }
+        return numbers.join(QLatin1Char(' ')).toStdString();
+    };
+    const auto storedNumbers = [&] {
+        QStringList numbers;
+        for (Chapter *shown : section()->sortedChapters()) {
+            numbers << QString::number(shown->pageNumber());
+            for (Page *listed : shown->sortedPages())
+                numbers << QString::number(listed->pageNumber());
+        }
+        return numbers.join(QLatin1Char(' ')).toStdString();
+    };
+    ASSERT_EQ(shownNumbers(), storedNumbers());
+
+    ASSERT_TRUE(moveDroppedPage(page(), second->firstPage(), DropPosition::below));
+    settle();
+    EXPECT_EQ(shownNumbers(), storedNumbers());
+    EXPECT_EQ(second->sortedPages().size(), 2);
 }
 
 } // namespace
