@@ -5,6 +5,7 @@
 #include "model/Paragraph.h"
 #include "structure/NoteView.h"
 #include "structure/ParagraphTextRow.h"
+#include "text/ParagraphTextController.h"
 #include "text/NoteTextController.h"
 #include "structure/ParagraphTitleField.h"
 #include "structure/StructureDropTarget.h"
@@ -44,7 +45,12 @@ ParagraphView::ParagraphView(Paragraph *paragraph, std::shared_ptr<const Paragra
     if (!setup_->printing())
         setUpInteraction();
 
-    observe(paragraph);
+    // The editor shows its text as typed: its own write-back into the paragraph changes nothing else here.
+    paragraph->onObjectWillChange(this, [this] {
+        const ParagraphTextController *text = textRow_ ? textRow_->controller() : nullptr;
+        if (!(text && text->isWritingBack()))
+            scheduleRefresh();
+    });
     observe(state_.get(), &ParagraphViewState::objectWillChange);
     observe(noteState_.get(), &ParagraphViewState::objectWillChange);
     refreshNow();

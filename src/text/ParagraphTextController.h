@@ -112,6 +112,9 @@ public:
     // The window's scale factor changed: the text and the typing attributes follow, the size is measured again.
     void setScaleFactor(double scaleFactor);
     double scaleFactor() const;
+    // True while the controller writes its own text into the holder: a view that shows this editor
+    // already shows that text and needs no refresh for it.
+    bool isWritingBack() const { return writingModel_; }
 
     WriteBackThrottle &writeBackThrottle() { return *throttle_; }
     // Window resizes have the text measured again through this throttle.

@@ -313,4 +313,25 @@ TEST_F(ParagraphViewTest, WindowGeometryReachesTheText)
     EXPECT_NEAR(measured - view.viewState()->textViewSize().width(), 200, 1.0);
 }
 
+// The editor's own write-back reaches the paragraph without the view that hosts the editor being
+// refreshed: the editor already shows the text. A change made elsewhere still refreshes it.
+TEST_F(ParagraphViewTest, TheEditorsWriteBackIsNotEchoedToItsView)
+{
+    window.paragraphDisplayStates().insert(first->uuid(), true);
+    ParagraphView view(first, paragraphSetup());
+    ASSERT_NE(view.textRow(), nullptr);
+    ParagraphTextEdit *editor = view.textRow()->textEdit();
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("xyz"));
+    settle();
+    ASSERT_FALSE(view.isRefreshPending());
+
+    editor->controller()->commitEditing();
+    EXPECT_TRUE(first->text()->string().contains(QStringLiteral("xyz")));
+    EXPECT_FALSE(view.isRefreshPending());
+
+    first->setTitle(QStringLiteral("Elsewhere"));
+    EXPECT_TRUE(view.isRefreshPending());
+}
+
 } // namespace
