@@ -68,11 +68,6 @@ int paperTextureIndex(const QString &name)
 
 } // namespace
 
-bool PaperTextures::isTextureName(const QString &name)
-{
-    return paperTextureIndex(name) >= 0;
-}
-
 QImage PaperTextures::image(const QString &name)
 {
     const int index = paperTextureIndex(name);

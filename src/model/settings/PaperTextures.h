@@ -12,7 +12,6 @@ class PaperTextures
 public:
     static constexpr int tileSize = 128;
 
-    static bool isTextureName(const QString &name);
     // The tile of a texture; a null image for any other name.
     static QImage image(const QString &name);
 };
