@@ -5,7 +5,6 @@
 #include "app/MessageBoxErrorPresenter.h"
 #include "app/PackageErrors.h"
 #include "app/ProgressObject.h"
-#include "app/ProgressReporterView.h"
 #include "app/QuirewrightDocument.h"
 #include "app/QuirewrightState.h"
 #include "platform/ErrorPresenter.h"
@@ -285,11 +284,6 @@ void AppDelegate::followApplication()
                                          + closed.error().localizedDescription;
         }
     });
-}
-
-void AppDelegate::setProgressWindow(std::unique_ptr<ProgressReporterView> window)
-{
-    progressWindow_ = std::move(window);
 }
 
 void AppDelegate::report(const Error &error, const QString &message) const

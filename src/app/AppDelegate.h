@@ -17,7 +17,6 @@
 namespace qw {
 
 class ErrorPresenter;
-class ProgressReporterView;
 class UserDefaults;
 
 // What an AppDelegate is made with; tests give their own folders and alert recorder.
@@ -113,10 +112,6 @@ public:
     // Follows the application's activation (autosave) and closes what is still open when it quits.
     void followApplication();
 
-    // The "Progress" window of the print pipeline, which keeps the last one it opened here.
-    ProgressReporterView *progressWindow() const { return progressWindow_.get(); }
-    void setProgressWindow(std::unique_ptr<ProgressReporterView> window);
-
 signals:
     // Something the menus and windows show changed: a document opened or closed, launching finished.
     void changed();
@@ -136,7 +131,6 @@ private:
     ApplicationDefaults defaults_;
     DocumentController documentController_;
     QPointer<QuirewrightState> quirewrightState_;
-    std::unique_ptr<ProgressReporterView> progressWindow_;
     bool applicationFinishedLaunching_ = false;
     int autosaveInterval_;
     bool autosavePending_ = false;

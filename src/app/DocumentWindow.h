@@ -12,8 +12,8 @@ namespace qw {
 
 class AppDelegate;
 
-// The window of one open document. Its content is one replaceable widget (for now the document's
-// outline); its title is the package's name, with " (Read-Only)" after it for a read-only document. It
+// The window of one open document. Its content is one replaceable widget (the content view that the
+// application's content maker builds, else the document's outline); its title is the package's name, with " (Read-Only)" after it for a read-only document. It
 // gives the document its undo manager, tells the delegate which document is frontmost, and closes the
 // document before it goes away: when the document cannot be saved, the window stays. It closes by
 // itself when its document is closed elsewhere (the Quit command, say). Undo and Redo typed in any of

@@ -98,15 +98,6 @@ QString ItemArchive::typeIdentifier(ParagraphItemKind kind)
     return {};
 }
 
-std::optional<ParagraphItemKind> ItemArchive::kindForTypeIdentifier(const QString &typeIdentifier)
-{
-    for (ParagraphItemKind kind : ParagraphItem::allKinds()) {
-        if (ItemArchive::typeIdentifier(kind) == typeIdentifier)
-            return kind;
-    }
-    return std::nullopt;
-}
-
 ArchiveWriting ItemArchive::archive(const ParagraphItem &item)
 {
     const ParagraphItemKind kind = item.kind();

@@ -41,7 +41,6 @@ class ItemArchive
 public:
     // "application/x-quirewright-figure", "-movie", "-pdf-object", "-file-reference", "-data-table".
     static QString typeIdentifier(ParagraphItemKind kind);
-    static std::optional<ParagraphItemKind> kindForTypeIdentifier(const QString &typeIdentifier);
 
     // The item's archive (a table's through TableArchive). Archives of our own values never fail to encode;
     // an attribute without an archived form gives the archive of an empty dictionary with the kind's

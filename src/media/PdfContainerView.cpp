@@ -3,6 +3,7 @@
 #include "items/PdfFile.h"
 #include "media/PdfViewMemory.h"
 #include "model/PDFObject.h"
+#include "platform/store/ObjectContext.h"
 #include "text/PdfPageImage.h"
 #include "text/WriteBackThrottle.h"
 
@@ -101,8 +102,11 @@ void PdfContainerView::finishRestoring()
     }
     if (page)
         pageView_->pageNavigator()->jump(*page, QPointF(0, 0));
-    if (shown && document_ && PdfViewMemory::zoomUnchosen(shown) && document_->pageCount() > 0)
+    // What the view remembers is view state: it reaches the store with the next save, and is no edit.
+    if (shown && document_ && PdfViewMemory::zoomUnchosen(shown) && document_->pageCount() > 0) {
+        const ObjectContext::BaselineScope asViewState(shown->context());
         shown->setPdfScaleFactor(fittingZoom(document_->pagePointSize(0), pageView_->viewport()->size(), pageView_->logicalDpiX()));
+    }
     // Listening starts now, so restoring writes nothing back.
     startWriteBacks();
     // The restored pane has its width only now that the view is laid out.
@@ -135,6 +139,7 @@ void PdfContainerView::writePage()
     if (!shown || !document_)
         return;
     const int page = pageView_->pageNavigator()->currentPage();
+    const ObjectContext::BaselineScope asViewState(shown->context());
     if (page >= 0 && page < document_->pageCount() && shown->pdfPageIndex() != page)
         shown->setPdfPageIndex(page);
 }
@@ -142,6 +147,7 @@ void PdfContainerView::writePage()
 void PdfContainerView::writeZoom()
 {
     if (PDFObject *shown = liveObject()) {
+        const ObjectContext::BaselineScope asViewState(shown->context());
         const bool autoscale = pageView_->zoomMode() != QPdfView::ZoomMode::Custom;
         if (!autoscale && shown->pdfScaleFactor() != pageView_->zoomFactor())
             shown->setPdfScaleFactor(pageView_->zoomFactor());
@@ -159,15 +165,15 @@ void PdfContainerView::fitThumbnailsToPane()
     }
 }
 
-
-
 void PdfContainerView::writePane()
 {
     const double paneWidth = splitter_->sizes().value(0);
     fitThumbnailsToPane();
     renderVisibleThumbnails();
-    if (PDFObject *shown = liveObject(); shown && shown->pdfDividerPosition() != PdfViewMemory::storedPaneWidth(paneWidth))
+    if (PDFObject *shown = liveObject(); shown && shown->pdfDividerPosition() != PdfViewMemory::storedPaneWidth(paneWidth)) {
+        const ObjectContext::BaselineScope asViewState(shown->context());
         shown->setPdfDividerPosition(PdfViewMemory::storedPaneWidth(paneWidth));
+    }
 }
 
 double PdfContainerView::thumbnailScale(int page) const

@@ -22,20 +22,26 @@ StructureGeneration::StructureGeneration(ObjectContext *context)
     connect(context, &ObjectContext::objectsDidChange, this, &StructureGeneration::contextDidChange);
 }
 
-quint64 StructureGeneration::of(ObjectContext *context)
+StructureGeneration *StructureGeneration::counterOf(ObjectContext *context)
 {
     if (!context)
-        return 0;
+        return nullptr;
     auto *counter = context->findChild<StructureGeneration *>(QStringLiteral("StructureGeneration"), Qt::FindDirectChildrenOnly);
-    if (!counter)
-        counter = new StructureGeneration(context);
-    return counter->generation_;
+    return counter ? counter : new StructureGeneration(context);
+}
+
+quint64 StructureGeneration::of(ObjectContext *context)
+{
+    const StructureGeneration *counter = counterOf(context);
+    return counter ? counter->generation_ : 0;
 }
 
 void StructureGeneration::contextDidChange(const ObjectChanges &changes)
 {
-    if (touchesOutline(changes.inserted) || touchesOutline(changes.updated) || touchesOutline(changes.deleted))
+    if (touchesOutline(changes.inserted) || touchesOutline(changes.updated) || touchesOutline(changes.deleted)) {
         ++generation_;
+        emit outlineChanged();
+    }
 }
 
 } // namespace qw

@@ -18,6 +18,12 @@ class StructureGeneration : public QObject
 public:
     // The current generation of the context's outline; 0 without a context.
     static quint64 of(ObjectContext *context);
+    // The context's counter, made on first use; null without a context.
+    static StructureGeneration *counterOf(ObjectContext *context);
+
+signals:
+    // After each new generation: page numbers and the outline's order may have changed.
+    void outlineChanged();
 
 private:
     explicit StructureGeneration(ObjectContext *context);

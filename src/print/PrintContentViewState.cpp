@@ -1,31 +1,18 @@
 #include "print/PrintContentViewState.h"
 
-#include "platform/NotificationCenter.h"
-
 namespace qw {
-
-namespace {
-
-const QString kFontScalingChanged = QStringLiteral("fontScalingChanged");
-const QString kFormerScaleFactorKey = QStringLiteral("formerScaleFactor");
-const QString kDocumentWindowDidResize = QStringLiteral("documentWindowDidResize");
-
-} // namespace
 
 void PrintContentViewState::setScaleFactor(double factor)
 {
-    const double former = scaleFactor_;
-    scaleFactor_ = factor;
-    NotificationCenter::defaultCenter().post(kFontScalingChanged, this, {{kFormerScaleFactorKey, former}});
+    storeScaleFactor(factor);
     emit changed();
 }
 
 void PrintContentViewState::setContentSize(QSizeF size)
 {
-    if (size == contentSize_)
+    if (size == contentSize())
         return;
-    contentSize_ = size;
-    NotificationCenter::defaultCenter().post(kDocumentWindowDidResize, this);
+    storeContentSize(size);
     emit changed();
 }
 

@@ -1,5 +1,6 @@
 #include "structure/OutlineLine.h"
 
+#include "model/StructureGeneration.h"
 #include "model/settings/DocumentDefaults.h"
 
 #include <QFontMetricsF>
@@ -22,6 +23,12 @@ OutlineLine::OutlineLine(SharedOutlineContext context, Binding<bool> open, QWidg
     column->addWidget(row_);
     row_->arrow()->setButtonScaleFactor(context_->scaleFactor());
     connect(row_, &DisclosureRow::arrowTapped, this, &OutlineLine::tap);
+    // Every line follows the window's zoom itself: its page redraws only its own title row.
+    if (!context_->printScale)
+        observe<WindowGeometry>(context_->env.contentViewState.data(), &WindowGeometry::scaleFactorChanged);
+    // A move elsewhere in the outline renumbers this line's object without announcing the object.
+    if (context_->document)
+        observe(StructureGeneration::counterOf(context_->document->objectContext()), &StructureGeneration::outlineChanged);
 }
 
 double OutlineLine::titleHeight() const

@@ -81,6 +81,8 @@ PageView::PageView(Page *page, ViewEnv env, QWidget *parent)
     FocusedValueRegistry::shared().publish(this, values);
     observe(page);
     observe(state_.get(), &PageViewState::objectWillChange);
+    // The title row follows the zoom; the paragraph views follow it themselves.
+    observe<WindowGeometry>(this->env().contentViewState.data(), &WindowGeometry::scaleFactorChanged);
     refreshNow();
 }
 

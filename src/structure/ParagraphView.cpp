@@ -5,6 +5,7 @@
 #include "model/Paragraph.h"
 #include "structure/NoteView.h"
 #include "structure/ParagraphTextRow.h"
+#include "text/ParagraphTextController.h"
 #include "text/NoteTextController.h"
 #include "structure/ParagraphTitleField.h"
 #include "structure/StructureDropTarget.h"
@@ -12,7 +13,6 @@
 #include "window/DisclosureRow.h"
 #include "window/OutlineTapRule.h"
 #include "window/ParagraphViewState.h"
-#include "window/WindowNotifications.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -45,7 +45,12 @@ ParagraphView::ParagraphView(Paragraph *paragraph, std::shared_ptr<const Paragra
     if (!setup_->printing())
         setUpInteraction();
 
-    observe(paragraph);
+    // The editor shows its text as typed: its own write-back into the paragraph changes nothing else here.
+    paragraph->onObjectWillChange(this, [this] {
+        const ParagraphTextController *text = textRow_ ? textRow_->controller() : nullptr;
+        if (!(text && text->isWritingBack()))
+            scheduleRefresh();
+    });
     observe(state_.get(), &ParagraphViewState::objectWillChange);
     observe(noteState_.get(), &ParagraphViewState::objectWillChange);
     refreshNow();
@@ -134,15 +139,11 @@ void ParagraphView::setUpViewStates()
         state.setNoteViewState(noteState_.get());
     if (parentState_ && state.parentState() != parentState_)
         state.setParentState(parentState_);
-    if (!scaleObserver_.isActive() && document && window) {
-        QPointer<ParagraphView> weak(this);
-        scaleObserver_ = NotificationCenter::defaultCenter().observe(WindowNotification::fontScalingChanged, window,
-                                                                      [weak](const Notification &) {
-                                                                          if (!weak)
-                                                                              return;
-                                                                          weak->state_->requestExclusionPathsUpdate();
-                                                                          weak->scheduleRefresh();
-                                                                      });
+    if (!scaleObserver_ && document && window) {
+        scaleObserver_ = connect(window, &WindowGeometry::scaleFactorChanged, this, [this] {
+            state_->requestExclusionPathsUpdate();
+            scheduleRefresh();
+        });
     }
     if (document && window) {
         const bool open = window->paragraphDisplayStates().value(paragraph_->uuid(), false);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/NotificationCenter.h"
 #include "structure/DropPosition.h"
 #include "structure/ParagraphViewSetup.h"
 #include "window/KeyedChildList.h"
@@ -105,7 +104,7 @@ private:
     std::unique_ptr<KeyedChildList<ParagraphView>> subParagraphs_;
     DropPosition dropPosition_ = DropPosition::none;
     LinkTarget *pendingLinkTarget_ = nullptr;
-    NotificationCenter::Subscription scaleObserver_;
+    QMetaObject::Connection scaleObserver_;
     bool disappeared_ = false;
     bool contentDeferred_ = false;
 };

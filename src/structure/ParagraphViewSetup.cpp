@@ -49,7 +49,8 @@ TextControllerOptions ParagraphViewSetup::textOptions(const Paragraph &paragraph
         return textWidth && !shown->isDeleted() ? textWidth(*shown) : 0.0;
     };
     options.printing = printing();
-    options.windowState = printing() ? nullptr : static_cast<const void *>(env.contentViewState.data());
+    if (!printing())
+        options.windowGeometry = env.contentViewState.data();
     options.windowScaleFactor = scaleFactor;
     return options;
 }

@@ -24,11 +24,6 @@ void ParagraphItemViewFactory::registerMaker(ParagraphItemKind kind, Maker maker
         itemViewMakers().erase(kind);
 }
 
-bool ParagraphItemViewFactory::hasMaker(ParagraphItemKind kind)
-{
-    return itemViewMakers().contains(kind);
-}
-
 QWidget *ParagraphItemViewFactory::makeView(const ParagraphItemViewContext &context, QWidget *parent)
 {
     if (!context.item)

@@ -61,7 +61,6 @@ public:
 
     // Replaces the kind's maker (an empty maker restores the plain view).
     static void registerMaker(ParagraphItemKind kind, Maker maker);
-    static bool hasMaker(ParagraphItemKind kind);
     // The kind's view, or the plain view when no maker is registered or the maker answers none.
     static QWidget *makeView(const ParagraphItemViewContext &context, QWidget *parent);
 };

@@ -38,8 +38,6 @@ const QString typingActionName = QStringLiteral("Typing");
 const QString deleteSideColumnActionName = QStringLiteral("Delete Side Column");
 const QString sideColumnActionName = QStringLiteral("Side Column");
 // Posted by the document window's content view state.
-const QString windowDidResizeNotification = QStringLiteral("documentWindowDidResize");
-const QString windowScaleChangedNotification = QStringLiteral("fontScalingChanged");
 
 // One direction of a typing step: the text to bring back and where the insertion point goes.
 struct TypingStepState
@@ -391,14 +389,13 @@ void ParagraphTextController::observeModel()
 
 void ParagraphTextController::followWindow()
 {
-    if (!options_.windowState)
+    const WindowGeometry *geometry = options_.windowGeometry;
+    if (!geometry)
         return;
     // A side note follows the window too, so its column never keeps a width from before a resize.
-    NotificationCenter &center = NotificationCenter::defaultCenter();
-    windowDidResize_ = center.observe(windowDidResizeNotification, options_.windowState,
-                                      [this](const Notification &) { resizeThrottle_->request(); });
-    windowScaleChanged_ = center.observe(windowScaleChangedNotification, options_.windowState,
-                                         [this](const Notification &) { windowScaleDidChange(); });
+    connections_.append(
+        connect(geometry, &WindowGeometry::contentSizeChanged, this, [this] { resizeThrottle_->request(); }));
+    connections_.append(connect(geometry, &WindowGeometry::scaleFactorChanged, this, [this] { windowScaleDidChange(); }));
 }
 
 void ParagraphTextController::windowScaleDidChange()
@@ -418,8 +415,6 @@ void ParagraphTextController::cancelObservers()
         disconnect(connection);
     connections_.clear();
     willBeDeleted_.cancel();
-    windowDidResize_.cancel();
-    windowScaleChanged_.cancel();
 }
 
 void ParagraphTextController::viewWillDisappear()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WindowGeometry.h"
 #include "platform/NotificationCenter.h"
 #include "platform/text/AttributedString.h"
 #include "platform/text/TextRange.h"
@@ -42,10 +43,9 @@ struct TextControllerOptions
     WriteBackThrottle::Clock clock;
     // The width left for the holder's text; from the document's window when empty.
     std::function<double()> availableWidth;
-    // The document window's content view state (identity only). Its "documentWindowDidResize" has the text
-    // measured again, at most once per 500 ms; its "fontScalingChanged" brings the text to
-    // windowScaleFactor().
-    const void *windowState = nullptr;
+    // The document window's geometry. A change of the page area's size has the text measured again, at
+    // most once per 500 ms; a change of the scale factor brings the text to windowScaleFactor().
+    QPointer<const WindowGeometry> windowGeometry;
     // The window's scale factor; the text starts at it. Without it the text is shown at scale 1.0 until
     // setScaleFactor() is called.
     std::function<double()> windowScaleFactor;
@@ -112,6 +112,9 @@ public:
     // The window's scale factor changed: the text and the typing attributes follow, the size is measured again.
     void setScaleFactor(double scaleFactor);
     double scaleFactor() const;
+    // True while the controller writes its own text into the holder: a view that shows this editor
+    // already shows that text and needs no refresh for it.
+    bool isWritingBack() const { return writingModel_; }
 
     WriteBackThrottle &writeBackThrottle() { return *throttle_; }
     // Window resizes have the text measured again through this throttle.
@@ -243,8 +246,6 @@ private:
     int expectedCursor_ = -1;
     std::optional<TextRange> lastFoundRange_;
     NotificationCenter::Subscription willBeDeleted_;
-    NotificationCenter::Subscription windowDidResize_;
-    NotificationCenter::Subscription windowScaleChanged_;
     QList<QMetaObject::Connection> connections_;
 };
 

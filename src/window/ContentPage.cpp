@@ -72,6 +72,7 @@ void ContentPage::refresh()
         return;
     RefreshingView *leaving = current_;
     current_ = nullptr;
+    storeLeavingView(leaving);
     showSlot(pageController().displayedObjectID(), false);
     retireView(leaving);
 }
@@ -88,6 +89,7 @@ void ContentPage::pageControllerDidChange()
     (toggleDisplay_ ? page2ID_ : page1ID_) = next;
     toggleDisplay_ = !toggleDisplay_;
     RefreshingView *leaving = current_;
+    storeLeavingView(leaving);
     showSlot(next, navigatingBackwardFlag());
     retireView(leaving);
     emit displayedObjectChanged(next);
@@ -122,11 +124,18 @@ void ContentPage::showSlot(const DisplayableID &id, bool slideBackward)
     current_ = view;
 }
 
+// Before the next view is built: it loads the records (the side column's width, the open flags) that the
+// leaving view stores, so it must find them as the user left them.
+void ContentPage::storeLeavingView(RefreshingView *view)
+{
+    if (view)
+        view->willDisappear();
+}
+
 void ContentPage::retireView(RefreshingView *view)
 {
     if (!view || view == current_)
         return;
-    view->willDisappear();
     // Gone once the slide is over; the view may still be inside a signal of its own.
     if (slide_)
         connect(slide_, &QObject::destroyed, view, &QObject::deleteLater);

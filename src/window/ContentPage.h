@@ -19,8 +19,8 @@ namespace qw {
 // true). Every announcement of the page controller stores the displayed identifier in the hidden slot and
 // swaps the slots: the new slot's view, always a new one with new view states, slides in from the
 // trailing edge while the old one leaves to the leading edge, or the other way round when the new object's
-// page number is below the old one's (navigatingBackward). The old view gets willDisappear() before it
-// goes, so it can store its state.
+// page number is below the old one's (navigatingBackward). The old view gets willDisappear() before the
+// new one is built, so the new one loads the state the old one stores.
 class ContentPage : public RefreshingView
 {
     Q_OBJECT
@@ -59,6 +59,7 @@ private:
     bool connectPageController();
     void pageControllerDidChange();
     void showSlot(const DisplayableID &id, bool slideBackward);
+    void storeLeavingView(RefreshingView *view);
     void retireView(RefreshingView *view);
 
     bool toggleDisplay_ = false;

@@ -36,7 +36,7 @@ DocumentProperties *settingsRow(const QuirewrightDocument *document)
 
 } // namespace
 
-ContentViewState::ContentViewState(QObject *parent) : QObject(parent) {}
+ContentViewState::ContentViewState(QObject *parent) : WindowGeometry(parent) {}
 
 ContentViewState::~ContentViewState() = default;
 
@@ -49,11 +49,8 @@ void ContentViewState::setScaleFactor(double factor)
 {
     if (std::isnan(factor))
         return;
-    const double former = scaleFactor_;
     emit objectWillChange();
-    scaleFactor_ = std::clamp(factor, DocumentProperties::minimumFontScaleFactor, DocumentProperties::maximumFontScaleFactor);
-    NotificationCenter::defaultCenter().post(WindowNotification::fontScalingChanged, this,
-                                             {{WindowNotification::formerScaleFactorKey, former}});
+    storeScaleFactor(std::clamp(factor, DocumentProperties::minimumFontScaleFactor, DocumentProperties::maximumFontScaleFactor));
 }
 
 void ContentViewState::setWindowSize(QSizeF size)
@@ -64,11 +61,8 @@ void ContentViewState::setWindowSize(QSizeF size)
 
 void ContentViewState::setContentSize(QSizeF size)
 {
-    const QSizeF former = contentSize_;
     emit objectWillChange();
-    contentSize_ = size;
-    if (size != former)
-        NotificationCenter::defaultCenter().post(WindowNotification::documentWindowDidResize, this);
+    storeContentSize(size);
 }
 
 void ContentViewState::setMaxSidePaneSize(QSizeF size)
@@ -186,7 +180,7 @@ void ContentViewState::storeViewState()
     // View state is no edit: it neither marks the document edited nor makes an undo step.
     const ObjectContext::BaselineScope asViewState(context);
     if (DocumentDefaults *defaults = document_->documentDefaults(); defaults && settingsRow(document_)) {
-        defaults->setFontScaleFactor(scaleFactor_);
+        defaults->setFontScaleFactor(scaleFactor());
         if (const PageController *pageController = document_->pageController()) {
             const DisplayableID shown = pageController->displayedObjectID();
             if (defaults->initialDisplayableID() != shown)

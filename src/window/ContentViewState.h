@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/QuirewrightDocument.h"
+#include "app/WindowGeometry.h"
 #include "model/Paragraph.h"
 
 #include <QByteArray>
@@ -28,9 +29,9 @@ class ParagraphViewState;
 // Values read from the document are validated: the scale is clamped, a share that is not a number or
 // outside 0 … 1 gives the default, and side-pane data that is not the exact JSON form is ignored.
 //
-// Every assignment of a value announces objectWillChange; the scale factor and the page-area size post
-// their notifications too (WindowNotification).
-class ContentViewState : public QObject
+// Every assignment of a value announces objectWillChange; the scale factor and the page-area size are
+// announced once more, after they are stored, through the WindowGeometry signals.
+class ContentViewState : public WindowGeometry
 {
     Q_OBJECT
 
@@ -49,17 +50,15 @@ public:
     QuirewrightDocument *document() const { return document_; }
     void setDocument(QuirewrightDocument *document);
 
-    double scaleFactor() const { return scaleFactor_; }
     // Clamped to the range a document may store; a value that is not a number is ignored. Every
-    // assignment, also of the same value, posts "fontScalingChanged".
+    // assignment, also of the same value, announces scaleFactorChanged.
     void setScaleFactor(double factor);
-    void zoomIn() { setScaleFactor(scaleFactor_ * zoomStep); }
-    void zoomOut() { setScaleFactor(scaleFactor_ / zoomStep); }
+    void zoomIn() { setScaleFactor(scaleFactor() * zoomStep); }
+    void zoomOut() { setScaleFactor(scaleFactor() / zoomStep); }
 
     QSizeF windowSize() const { return windowSize_; }
     void setWindowSize(QSizeF size);
-    // Posts "documentWindowDidResize" when the size differs from the one before.
-    QSizeF contentSize() const { return contentSize_; }
+    // Announces contentSizeChanged when the size differs from the one before.
     void setContentSize(QSizeF size);
     QSizeF maxSidePaneSize() const { return maxSidePaneSize_; }
     void setMaxSidePaneSize(QSizeF size);
@@ -118,9 +117,7 @@ private:
 
     QPointer<QuirewrightDocument> document_;
     double relativeScrollViewPosition_ = 0;
-    double scaleFactor_ = defaultScaleFactor;
     QSizeF windowSize_{100, 100};
-    QSizeF contentSize_{800, 600};
     QSizeF maxSidePaneSize_{100, 200};
     double relativeDocumentViewWidth_ = 0.7;
     QHash<QUuid, QByteArray> windowViewsStates_;

@@ -5,6 +5,7 @@
 #include "model/PageController.h"
 #include "model/Paragraph.h"
 #include "model/Section.h"
+#include "model/StructureGeneration.h"
 #include "window/DisplayedObjectTitle.h"
 
 #include <QListWidget>
@@ -56,7 +57,7 @@ SectionsSidePane::SectionsSidePane(ViewEnv env, QWidget *parent)
     });
     if (QuirewrightDocument *document = this->env().document) {
         if (ObjectContext *context = document->objectContext())
-            observe(context, &ObjectContext::objectsDidChange);
+            observe(StructureGeneration::counterOf(context), &StructureGeneration::outlineChanged);
         if (PageController *pageController = document->pageController())
             observe(pageController, &PageController::displayedObjectIDChanged);
     }

@@ -2,9 +2,7 @@
 
 #include "commands/ViewCommands.h"
 #include "model/Page.h"
-#include "platform/NotificationCenter.h"
 #include "window/ContentViewState.h"
-#include "window/WindowNotifications.h"
 
 using namespace qw;
 using commandtest::text;
@@ -61,10 +59,8 @@ TEST_F(ViewMenuTest, ZoomStepsAreBoundedAndActualSizeTellsTheFormerScale)
 
     state().setScaleFactor(1.21);
     std::vector<double> formerScales;
-    const NotificationCenter::Subscription scaling = NotificationCenter::defaultCenter().observe(
-        WindowNotification::fontScalingChanged, nullptr, [&formerScales](const Notification &notification) {
-            formerScales.push_back(notification.userInfo.value(WindowNotification::formerScaleFactorKey).toDouble());
-        });
+    QObject::connect(&state(), &WindowGeometry::scaleFactorChanged,
+                     [&formerScales](double former) { formerScales.push_back(former); });
     ASSERT_TRUE(trigger(commandIds::actualSize));
     EXPECT_EQ(state().scaleFactor(), 1.0);
     ASSERT_EQ(formerScales.size(), 1u);

@@ -95,6 +95,26 @@ TEST_F(PdfItemViewTest, ChangesAreWrittenBack)
     EXPECT_FALSE(pdf->pdfAutoscale());
 }
 
+// What the view remembers (the page, the zoom, the pane) is view state: showing a new item, which stores
+// its fitting zoom, and paging it leave a saved document unedited and add no undo step.
+TEST_F(PdfItemViewTest, RememberingIsNoEdit)
+{
+    ASSERT_TRUE(delegate.saveDocument(document));
+    ASSERT_FALSE(document->isDocumentEdited());
+    undoManager.removeAllActions();
+    {
+        PdfContainerView view(pdf);
+        view.resize(500, 400);
+        view.show();
+        ASSERT_TRUE(eventually([&] { return pdf->pdfScaleFactor() != 1.0; }));
+        view.pageView()->pageNavigator()->jump(2, QPointF(0, 0));
+        view.flushWriteBacks();
+    }
+    EXPECT_EQ(pdf->pdfPageIndex(), 2);
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(undoManager.canUndo());
+}
+
 // The thumbnail rules: square and as wide as a pane above 64 points, back to 64 below; stored widths are
 // whole points towards zero, never negative.
 TEST(PdfViewMemoryTest, ThumbnailsFollowThePane)

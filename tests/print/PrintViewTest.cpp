@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPdfDocument>
@@ -322,7 +323,7 @@ TEST(PrintView, StacksItsHostingViewsAndFollowsReportedHeights)
     EXPECT_EQ(empty.heightConstraint(), 0.0);
 }
 
-TEST(PrintContentView, StateNotificationsCarryThePrintStateNotTheWindows)
+TEST(PrintContentView, ThePrintStateIsAGeometryOfItsOwn)
 {
     OwningDocument document;
     PageController pageController;
@@ -332,19 +333,16 @@ TEST(PrintContentView, StateNotificationsCarryThePrintStateNotTheWindows)
     PrintEnvironment environment;
     environment.printing = true;
     environment.designPublisher = publisher;
-    test::NotificationRecorder resized(QStringLiteral("documentWindowDidResize"));
-    test::NotificationRecorder rescaled(QStringLiteral("fontScalingChanged"));
-
     PrintContentView view(&document, environment, &pageController,
                           DisplayableID(QUuid::createUuid(), DisplayableType::listOfSearchResults), 1.25, 520, true,
                           PrintedViewFactory::shared());
+    QSignalSpy resized(&view.contentViewState(), &WindowGeometry::contentSizeChanged);
+    QSignalSpy rescaled(&view.contentViewState(), &WindowGeometry::scaleFactorChanged);
     view.evaluate();
     EXPECT_EQ(view.contentViewState().contentSize(), QSizeF(520, 600));
     EXPECT_EQ(view.contentViewState().scaleFactor(), 1.25);
     ASSERT_EQ(resized.count(), 1);
     ASSERT_EQ(rescaled.count(), 1);
-    EXPECT_EQ(resized.objects.front(), &view.contentViewState());
-    EXPECT_EQ(rescaled.objects.front(), &view.contentViewState());
     // The search results have no printed form; the signal is still sent.
     EXPECT_EQ(view.printedView(), nullptr);
     EXPECT_GE(designDates, 1);

@@ -5,10 +5,13 @@
 #include "structure/ChapterViewParagraphHeaderLine.h"
 #include "print/PrintDocument.h"
 #include "structure/OutlinePrintView.h"
+#include "structure/PageView.h"
 #include "structure/SectionView.h"
 #include "structure/SectionViewChapterHeaderLine.h"
 #include "structure/SectionViewPageHeaderLine.h"
+#include "structure/StructureDropDelegate.h"
 #include "window/ContentViewState.h"
+#include "window/DisclosureArrow.h"
 #include "window/WindowContentViewState.h"
 
 #include <QApplication>
@@ -321,6 +324,111 @@ TEST_F(OutlineViewsTest, APageClosedWhileATitleIsEditedGoesCleanly)
     delete view;
     settle();
     EXPECT_EQ(chapter()->title(), QStringLiteral("Cells"));
+}
+
+// What a view shows at its scale: the font size of every widget shown, and the size of every arrow, in
+// the order the widgets were made.
+std::string shownSizes(const QWidget &view)
+{
+    QStringList sizes;
+    for (const QWidget *widget : view.findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(&view))
+            continue;
+        QString size = QStringLiteral("%1 %2").arg(widget->metaObject()->className()).arg(widget->font().pointSizeF());
+        if (qobject_cast<const DisclosureArrow *>(widget))
+            size += QStringLiteral(" arrow %1x%2").arg(widget->sizeHint().width()).arg(widget->sizeHint().height());
+        sizes << size;
+    }
+    return sizes.join(QLatin1Char('\n')).toStdString();
+}
+
+// Zooming in and out reaches every line of a section, a chapter and a page view at once: each shows what
+// a view built afresh at the new scale shows.
+TEST_F(OutlineViewsTest, ZoomReachesEveryLine)
+{
+    const auto openSection = [this](SectionView &view) {
+        for (Chapter *shown : section()->chapters()) {
+            view.viewState().setChapterDisplayStatus(true, shown);
+            for (Page *listed : shown->pages())
+                view.viewState().setPageDisplayStatus(true, listed);
+        }
+    };
+    const auto openChapter = [this](ChapterView &view) {
+        for (Page *listed : chapter()->pages())
+            view.viewState().setPageDisplayStatus(true, listed);
+    };
+    const struct
+    {
+        const char *name;
+        std::function<std::unique_ptr<QWidget>()> make;
+    } cases[] = {
+        {"section",
+         [&] {
+             auto view = std::make_unique<SectionView>(section(), windowOutlineContext(env()));
+             openSection(*view);
+             return std::unique_ptr<QWidget>(std::move(view));
+         }},
+        {"chapter",
+         [&] {
+             auto view = std::make_unique<ChapterView>(chapter(), windowOutlineContext(env()));
+             openChapter(*view);
+             return std::unique_ptr<QWidget>(std::move(view));
+         }},
+        {"page", [&] { return std::unique_ptr<QWidget>(std::make_unique<PageView>(page(), env())); }},
+    };
+    for (const auto &c : cases) {
+        window.setScaleFactor(1.0);
+        const std::unique_ptr<QWidget> zoomed = c.make();
+        settle();
+        const std::string atFirst = shownSizes(*zoomed);
+        window.zoomIn();
+        window.zoomIn();
+        settle();
+        window.zoomOut();
+        settle();
+        const std::unique_ptr<QWidget> fresh = c.make();
+        settle();
+        const std::string expected = shownSizes(*fresh);
+        EXPECT_NE(expected, atFirst) << c.name;
+        EXPECT_EQ(shownSizes(*zoomed), expected) << c.name;
+    }
+}
+
+// A page dropped into another chapter renumbers every line of the section at once: the chapters'
+// numbers and the pages' of both chapters.
+TEST_F(OutlineViewsTest, ACrossChapterPageDropRenumbersEveryLine)
+{
+    SectionView view(section(), windowOutlineContext(env()));
+    for (Chapter *shown : section()->chapters())
+        view.viewState().setChapterDisplayStatus(true, shown);
+    settle();
+    const auto shownNumbers = [&] {
+        QStringList numbers;
+        for (Chapter *shown : section()->sortedChapters()) {
+            SectionViewChapterHeaderLine *line = view.chapterLine(shown);
+            numbers << (line ? line->numberLink()->text() : QStringLiteral("none"));
+            for (Page *listed : shown->sortedPages()) {
+                SectionViewPageHeaderLine *pageLine = line ? line->pageLine(listed) : nullptr;
+                numbers << (pageLine ? pageLine->numberLink()->text() : QStringLiteral("none"));
+            }
+        }
+        return numbers.join(QLatin1Char(' ')).toStdString();
+    };
+    const auto storedNumbers = [&] {
+        QStringList numbers;
+        for (Chapter *shown : section()->sortedChapters()) {
+            numbers << QString::number(shown->pageNumber());
+            for (Page *listed : shown->sortedPages())
+                numbers << QString::number(listed->pageNumber());
+        }
+        return numbers.join(QLatin1Char(' ')).toStdString();
+    };
+    ASSERT_EQ(shownNumbers(), storedNumbers());
+
+    ASSERT_TRUE(moveDroppedPage(page(), second->firstPage(), DropPosition::below));
+    settle();
+    EXPECT_EQ(shownNumbers(), storedNumbers());
+    EXPECT_EQ(second->sortedPages().size(), 2);
 }
 
 } // namespace

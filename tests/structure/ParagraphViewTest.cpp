@@ -3,6 +3,7 @@
 #include "app/FocusedValueRegistry.h"
 #include "model/LinkTarget.h"
 #include "platform/text/AttributedString.h"
+#include "text/ParagraphTextController.h"
 #include "text/ParagraphTextEdit.h"
 #include "model/StructurePasteboard.h"
 #include "structure/NoteView.h"
@@ -283,6 +284,54 @@ TEST_F(ParagraphViewTest, DisappearingClearsHighlights)
     EXPECT_FALSE(first->highlightedTextRange().has_value());
     EXPECT_FALSE(note->highlightedTextRange().has_value());
     EXPECT_TRUE(window.windowViewsStates().contains(first->uuid()));
+}
+
+// The window's geometry reaches the paragraph's text through the window's own state: a zoom rescales the
+// text at once, a narrower page area has the text measured again at the new width.
+TEST_F(ParagraphViewTest, WindowGeometryReachesTheText)
+{
+    window.paragraphDisplayStates().insert(first->uuid(), true);
+    ParagraphView view(first, paragraphSetup());
+    ASSERT_NE(view.textRow(), nullptr);
+    ParagraphTextController *text = view.textRow()->textEdit()->controller();
+    ASSERT_NE(text, nullptr);
+    const struct
+    {
+        double scale;
+    } zooms[] = {{2.0}, {0.5}, {1.0}};
+    for (const auto &zoom : zooms) {
+        window.setScaleFactor(zoom.scale);
+        EXPECT_DOUBLE_EQ(text->scaleFactor(), zoom.scale);
+    }
+
+    settle();
+    const double measured = view.viewState()->textViewSize().width();
+    ASSERT_GT(measured, 300);
+    document->setContentWidth(pageAreaWidth - 200);
+    window.setContentSize({pageAreaWidth - 200, 500});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.viewState()->textViewSize().width() < measured; }, 5000));
+    EXPECT_NEAR(measured - view.viewState()->textViewSize().width(), 200, 1.0);
+}
+
+// The editor's own write-back reaches the paragraph without the view that hosts the editor being
+// refreshed: the editor already shows the text. A change made elsewhere still refreshes it.
+TEST_F(ParagraphViewTest, TheEditorsWriteBackIsNotEchoedToItsView)
+{
+    window.paragraphDisplayStates().insert(first->uuid(), true);
+    ParagraphView view(first, paragraphSetup());
+    ASSERT_NE(view.textRow(), nullptr);
+    ParagraphTextEdit *editor = view.textRow()->textEdit();
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("xyz"));
+    settle();
+    ASSERT_FALSE(view.isRefreshPending());
+
+    editor->controller()->commitEditing();
+    EXPECT_TRUE(first->text()->string().contains(QStringLiteral("xyz")));
+    EXPECT_FALSE(view.isRefreshPending());
+
+    first->setTitle(QStringLiteral("Elsewhere"));
+    EXPECT_TRUE(view.isRefreshPending());
 }
 
 } // namespace

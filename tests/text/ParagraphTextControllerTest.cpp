@@ -27,6 +27,14 @@
 namespace qw::test {
 namespace {
 
+// A window's geometry whose changes the test makes.
+class StandInGeometry : public WindowGeometry
+{
+public:
+    void rescale(double factor) { storeScaleFactor(factor); }
+    void resize(QSizeF size) { storeContentSize(size); }
+};
+
 // A view state that records what the text system publishes.
 class RecordingViewState : public ParagraphTextViewState
 {
@@ -435,13 +443,14 @@ TEST_F(ParagraphTextControllerTest, TheTextFollowsTheWindowsResizesAndScaleUntil
 {
     Note *note = createNoteForParagraph(paragraph);
     ASSERT_TRUE(note);
-    const int windowState = 0; // stands for the window's content view state: only its address counts
+    StandInGeometry windowGeometry;
+    StandInGeometry otherWindow;
     double width = 300;
     double scale = 1.5;
     TextControllerOptions options;
     options.clock = [this] { return now; };
     options.availableWidth = [&width] { return width; };
-    options.windowState = &windowState;
+    options.windowGeometry = &windowGeometry;
     options.windowScaleFactor = [&scale] { return scale; };
     NoteTextController controller(note, options);
     RecordingViewState state;
@@ -454,12 +463,11 @@ TEST_F(ParagraphTextControllerTest, TheTextFollowsTheWindowsResizesAndScaleUntil
                      storedFont->pointSize() * 1.5);
 
     // A burst of resizes measures the note column once, at the end of the interval.
-    NotificationCenter &center = NotificationCenter::defaultCenter();
     width = 400;
-    center.post(QStringLiteral("documentWindowDidResize"), &windowState);
+    windowGeometry.resize({400, 600});
     width = 500;
-    center.post(QStringLiteral("documentWindowDidResize"), &windowState);
-    center.post(QStringLiteral("documentWindowDidResize"), &width); // another window
+    windowGeometry.resize({500, 600});
+    otherWindow.resize({700, 600});
     controller.windowResizeThrottle().fireIfDue();
     drainMainQueue();
     EXPECT_EQ(state.published, 0);
@@ -470,7 +478,9 @@ TEST_F(ParagraphTextControllerTest, TheTextFollowsTheWindowsResizesAndScaleUntil
     EXPECT_DOUBLE_EQ(state.size.width(), 250);
 
     scale = 2.0;
-    center.post(QStringLiteral("fontScalingChanged"), &windowState, {{QStringLiteral("formerScaleFactor"), 1.5}});
+    otherWindow.rescale(3.0);
+    EXPECT_EQ(controller.scaleFactor(), 1.5);
+    windowGeometry.rescale(2.0);
     EXPECT_EQ(controller.scaleFactor(), 2.0);
     EXPECT_DOUBLE_EQ(controller.document()->displayedText().attributesAt(0).font()->pointSize(),
                      storedFont->pointSize() * 2.0);
@@ -482,8 +492,8 @@ TEST_F(ParagraphTextControllerTest, TheTextFollowsTheWindowsResizesAndScaleUntil
     const int publishedBefore = state.published;
     scale = 1.0;
     width = 100;
-    center.post(QStringLiteral("fontScalingChanged"), &windowState, {{QStringLiteral("formerScaleFactor"), 2.0}});
-    center.post(QStringLiteral("documentWindowDidResize"), &windowState);
+    windowGeometry.rescale(1.0);
+    windowGeometry.resize({100, 600});
     now += 500;
     controller.windowResizeThrottle().fireIfDue();
     drainMainQueue();

@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 
 #include "model/DocumentProperties.h"
+#include "platform/text/AttributedString.h"
 #include "window/ContentPage.h"
 #include "window/ContentView.h"
 #include "window/PageHeaderLine.h"
@@ -126,6 +127,30 @@ TEST_F(ContentPageTest, ADeletedObjectShowsNothing)
     contentPage->currentView()->refreshNow();
     EXPECT_EQ(shownTitle(), QString());
     EXPECT_EQ(document->pageController()->displayedObject(document->pageController()->displayedObjectID()), nullptr);
+}
+
+// The side pane, which lists the sections, is redrawn when the outline changes and not when a
+// paragraph's text is written.
+TEST_F(ContentPageTest, TheSidePaneFollowsTheOutlineOnly)
+{
+    SectionsSidePane pane(ViewEnv{document, &state, {}});
+    const auto announce = [&] {
+        document->objectContext()->processPendingChanges();
+        test::drainMainQueue();
+    };
+    announce();
+    // A redraw makes the lines anew, without this mark.
+    ASSERT_NE(pane.list()->item(0), nullptr);
+    pane.list()->item(0)->setData(Qt::UserRole + 1, true);
+
+    page()->firstParagraph()->setText(AttributedString(QStringLiteral("typed")));
+    announce();
+    EXPECT_TRUE(pane.list()->item(0)->data(Qt::UserRole + 1).toBool());
+
+    section()->setTitle(QStringLiteral("Renamed"));
+    announce();
+    ASSERT_EQ(pane.list()->count(), 1);
+    EXPECT_TRUE(pane.list()->item(0)->text().contains(QStringLiteral("Renamed")));
 }
 
 class ContentViewTest : public WindowDocumentTest

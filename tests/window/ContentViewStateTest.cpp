@@ -3,13 +3,14 @@
 #include "model/DocumentProperties.h"
 #include "model/Note.h"
 #include "platform/NotificationCenter.h"
-#include "support/NotificationRecorder.h"
 #include "window/ContentViewState.h"
 #include "window/ParagraphViewStateStore.h"
 #include "window/SectionViewState.h"
 #include "window/ViewStateJson.h"
 #include "window/WindowContentViewState.h"
 #include "window/WindowNotifications.h"
+
+#include <QSignalSpy>
 
 #include <limits>
 
@@ -141,11 +142,11 @@ TEST_F(ContentViewStateTest, ScaleAndSizeNotifications)
 {
     std::unique_ptr<ContentViewState> state = connectState();
     QList<double> formerFactors;
-    NotificationCenter::Subscription scaling = NotificationCenter::defaultCenter().observe(
-        WindowNotification::fontScalingChanged, state.get(), [&](const Notification &notification) {
-            formerFactors.append(notification.userInfo.value(WindowNotification::formerScaleFactorKey).toDouble());
-        });
-    test::NotificationRecorder resizing(WindowNotification::documentWindowDidResize);
+    QObject::connect(state.get(), &WindowGeometry::scaleFactorChanged, [&](double former) {
+        formerFactors.append(former);
+        EXPECT_EQ(state->scaleFactor(), 1.0); // announced after the write
+    });
+    QSignalSpy resizing(state.get(), &WindowGeometry::contentSizeChanged);
     state->setScaleFactor(1.0);
     state->setScaleFactor(1.0); // the same factor again still tells the text views
     EXPECT_EQ(formerFactors, (QList<double>{DocumentProperties::defaultFontScaleFactor, 1.0}));

@@ -53,7 +53,6 @@ signals:
 
 private:
     LinkTarget *alive(LinkTarget *anchor) const;
-    void watchContext();
 
     QPointer<ObjectContext> context_;
     QList<LinkTarget *> anchors_;

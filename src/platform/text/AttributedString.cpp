@@ -174,11 +174,6 @@ bool AttributedString::addAttribute(const QString &key, const TextAttributeValue
     return true;
 }
 
-void AttributedString::addAttributes(const TextAttributes &attributes, TextRange range)
-{
-    forEachRunIn(range, [&](TextAttributes &current) { current.merge(attributes); });
-}
-
 void AttributedString::removeAttribute(const QString &key, TextRange range)
 {
     forEachRunIn(range, [&](TextAttributes &current) { current.remove(key); });

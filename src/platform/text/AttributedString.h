@@ -63,7 +63,6 @@ public:
     void setAttributes(const TextAttributes &attributes, TextRange range);
     // Sets one key over range, keeping the other keys. A value of the wrong type for the key is refused (false).
     bool addAttribute(const QString &key, const TextAttributeValue &value, TextRange range);
-    void addAttributes(const TextAttributes &attributes, TextRange range);
     void removeAttribute(const QString &key, TextRange range);
 
     void append(const AttributedString &other);
