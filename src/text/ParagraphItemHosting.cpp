@@ -335,8 +335,7 @@ bool ParagraphItemHosting::repositionRightAlignedItems()
         return false;
     constexpr double rightEdgeTolerance = 4.0;
     const QRect bounds = view->viewport()->rect();
-    // Without a document the margin is 0 here (the item frame width would default to 10).
-    const double margin = text_.owningDocument() ? 2 * text_.paragraphItemFrameWidth() : 0.0;
+    const double margin = 2 * text_.placedItemFrameWidth();
     const double right = bounds.x() + bounds.width();
     bool moved = false;
     for (ParagraphItemHostingController *host : hosts()) {

@@ -56,7 +56,7 @@ void ParagraphItemHostingController::applyFrame()
 
 double ParagraphItemHostingController::itemFrameWidth() const
 {
-    return text_ ? text_->paragraphItemFrameWidth() : 0.0;
+    return text_ ? text_->placedItemFrameWidth() : 0.0;
 }
 
 QRectF ParagraphItemHostingController::exclusionRect() const

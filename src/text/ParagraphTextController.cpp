@@ -321,6 +321,12 @@ double ParagraphTextController::paragraphItemFrameWidth() const
                                                     : defaultItemFrameWidth;
 }
 
+double ParagraphTextController::placedItemFrameWidth() const
+{
+    const OwningDocument *document = owningDocument();
+    return document && document->documentDefaults() ? document->documentDefaults()->paragraphItemFrameWidth() : 0.0;
+}
+
 double ParagraphTextController::scaleFactor() const
 {
     return document_->scaleFactor();
