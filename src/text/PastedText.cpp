@@ -7,6 +7,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
+
+#include <algorithm>
 
 namespace qw {
 
@@ -49,19 +52,33 @@ protected:
     }
 };
 
+bool holdsTable(const QTextDocument &document)
+{
+    const QList<QTextFrame *> frames = document.rootFrame()->childFrames();
+    return std::any_of(frames.begin(), frames.end(), [](QTextFrame *frame) { return qobject_cast<QTextTable *>(frame); });
+}
+
+QString pastedPlainText(const QMimeData &data)
+{
+    QString plain = data.text();
+    plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return plain;
+}
+
 void readPastedData(const QMimeData &data, QTextDocument &scratch)
 {
     if (data.hasHtml()) {
         const QString html = data.html();
         if (html.size() <= PastedText::maximumHtmlLength) {
             scratch.setHtml(html);
-            return;
+            // A range of spreadsheet cells comes as a table beside its tab-separated text: paragraph text
+            // takes the cells as lines of tab-separated values, in the style it is typed with.
+            if (!holdsTable(scratch) || !data.hasText())
+                return;
         }
     }
-    QString plain = data.text();
-    plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    scratch.setPlainText(plain);
+    scratch.setPlainText(pastedPlainText(data));
 }
 
 } // namespace
@@ -69,6 +86,23 @@ void readPastedData(const QMimeData &data, QTextDocument &scratch)
 bool PastedText::canInsert(const QMimeData &data)
 {
     return data.hasText() || data.hasHtml();
+}
+
+bool PastedText::holdsText(const QMimeData &data)
+{
+    if (!pastedPlainText(data).trimmed().isEmpty())
+        return true;
+    if (!data.hasHtml())
+        return false;
+    const QString html = data.html();
+    if (html.size() > maximumHtmlLength)
+        return true;
+    // Markup that only refers to an image (as a browser puts beside the image it copies) holds no text.
+    PasteParsingDocument scratch;
+    scratch.setHtml(html);
+    QString text = scratch.toPlainText();
+    text.removeIf(isStructureCharacter);
+    return !text.trimmed().isEmpty();
 }
 
 void PastedText::insert(const QMimeData &data, QTextCursor &cursor)

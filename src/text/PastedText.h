@@ -18,6 +18,8 @@ public:
     static constexpr int maximumHtmlLength = 8 * 1024 * 1024;
 
     static bool canInsert(const QMimeData &data);
+    // Whether the data has characters to insert, not only markup around an image.
+    static bool holdsText(const QMimeData &data);
     // Replaces the cursor's selection by the data's text as one edit; the cursor ends after it.
     static void insert(const QMimeData &data, QTextCursor &cursor);
 };
