@@ -120,6 +120,9 @@ bool ParagraphItemHosting::updateItemViews(ParagraphItemKind kind)
 
 bool ParagraphItemHosting::updateAllItemViews()
 {
+    // A new view records where the text placed its item (frame, size, placeholder index): bookkeeping of the
+    // insertion, never a step of the user's undo history of its own, which Undo would take for the insertion.
+    const UndoRegistrationDisabler bookkeeping(text_.undoManager());
     bool changed = false;
     for (ParagraphItemKind kind : hostedKindOrder)
         changed = updateItemViews(kind) || changed;
@@ -409,13 +412,26 @@ void ParagraphItemHosting::alignHostsToAnchorLines()
 {
     if (!text_.view() || hosts_.empty())
         return;
+    // Items anchored in one line stand one below the other, in the order of their placeholders, instead of
+    // all at the line's anchor height, covering each other.
+    QRectF stackLine;
+    double stackBottom = 0.0;
     for (const PlaceholderPosition &anchor : paragraphItemAnchors()) {
         ParagraphItemHostingController *host = hostFor(anchor.id);
         if (!host)
             continue;
         const auto [glyph, line] = placeholderRects(anchor.location);
-        if (!line.isNull())
+        if (line.isNull())
+            continue;
+        const ParagraphItem *item = host->item();
+        if (item && item->kind() == ParagraphItemKind::fileReference) {
             host->alignToAnchorLine(glyph, line);
+            continue;
+        }
+        const double anchorTop = glyph.bottom() + ParagraphItemHostingController::anchorLineFactor * line.height();
+        host->alignExclusionTop(line == stackLine ? std::max(anchorTop, stackBottom) : anchorTop);
+        stackLine = line;
+        stackBottom = host->exclusionRect().bottom();
     }
 }
 

@@ -113,10 +113,14 @@ double ParagraphItemHostingController::screenRight() const
 
 void ParagraphItemHostingController::alignToAnchorLine(const QRectF &glyphRect, const QRectF &lineRect)
 {
+    alignExclusionTop(glyphRect.bottom() + anchorLineFactor * lineRect.height());
+}
+
+void ParagraphItemHostingController::alignExclusionTop(double top)
+{
     if (!viewState_ || viewState_->isBeingMoved())
         return;
     const QRectF exclusion = exclusionRect();
-    const double top = glyphRect.bottom() + anchorLineFactor * lineRect.height();
     if (std::abs(top - exclusion.y()) <= realignmentThreshold)
         return;
     minExclusionPathRect_.moveTop(top + (minExclusionPathRect_.y() - exclusion.y()));

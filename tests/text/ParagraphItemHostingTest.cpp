@@ -285,6 +285,25 @@ TEST_F(ParagraphItemHostingTest, ItemsWithTheSameFrameCascade)
     EXPECT_EQ(hosts[2]->frame().x() - hosts[1]->frame().x(), 10.0);
 }
 
+TEST_F(ParagraphItemHostingTest, ItemsAnchoredInOneLineStandOneBelowTheOtherInTextOrder)
+{
+    TextHolder holder(paragraph);
+    Figure *first = holder.attachFigure(nullptr, 5);
+    state.setRequiresSubviewsUpdate(true);
+    drainMainQueue();
+    Figure *second = holder.attachFigure(nullptr, 6);
+    Figure *third = holder.attachFigure(nullptr, 7);
+    state.setRequiresSubviewsUpdate(true);
+    drainMainQueue();
+    std::vector<QRectF> frames;
+    for (const Figure *figure : {first, second, third})
+        frames.push_back(hosting().hostFor(figure->id())->frame());
+    for (size_t below = 1; below < frames.size(); ++below) {
+        EXPECT_GT(frames[below].top(), frames[below - 1].bottom()) << below;
+        EXPECT_FALSE(frames[below].intersects(frames[below - 1])) << below;
+    }
+}
+
 TEST_F(ParagraphItemHostingTest, PlaceholderInsertionEdgeCases)
 {
     Figure *figure = TextHolder(paragraph).createFigure();
