@@ -75,21 +75,17 @@ ParagraphItemHostingController *ParagraphItemHosting::hostFor(const QUuid &itemI
     return nullptr;
 }
 
-bool ParagraphItemHosting::updateItemViews(ParagraphItemKind kind)
+bool ParagraphItemHosting::removeGoneItemViews(ParagraphItemKind kind, std::vector<ParagraphItem *> &newItems)
 {
-    ParagraphTextEdit *view = text_.view();
-    const OwningDocument *document = text_.owningDocument();
-    if (!view || !document)
-        return false;
     const std::optional<TextHolder> holder = TextHolder::of(text_.holderObject());
-    QList<ParagraphItem *> newItems = holder ? holder->items(kind) : QList<ParagraphItem *>();
+    QList<ParagraphItem *> held = holder ? holder->items(kind) : QList<ParagraphItem *>();
     auto &kindHosts = hosts_[kind];
     bool changed = false;
     // Identity, not counts: an item cut and another pasted between two passes is a change.
     std::vector<QUuid> goneItems;
     for (auto host = kindHosts.begin(); host != kindHosts.end();) {
         ParagraphItem *item = (*host)->item();
-        if (item && newItems.removeOne(item)) {
+        if (item && held.removeOne(item)) {
             ++host;
             continue;
         }
@@ -107,12 +103,38 @@ bool ParagraphItemHosting::updateItemViews(ParagraphItemKind kind)
                 removedPlaceholders_[gone] = placeholder.location;
         removeItemPlaceholder(gone);
     }
-    for (ParagraphItem *item : std::as_const(newItems)) {
-        if (!item->isDeleted()) {
-            addHost(*item);
-            changed = true;
-        }
-    }
+    for (ParagraphItem *item : std::as_const(held))
+        if (!item->isDeleted())
+            newItems.push_back(item);
+    return changed;
+}
+
+qint64 ParagraphItemHosting::placeholderTarget(const ParagraphItem &item) const
+{
+    const auto removed = removedPlaceholders_.find(item.id());
+    return removed != removedPlaceholders_.end() ? std::min<qint64>(removed->second, text_.document()->textLength())
+                                                 : item.characterIndex();
+}
+
+bool ParagraphItemHosting::addNewItemViews(std::vector<ParagraphItem *> newItems)
+{
+    // By the place each takes in the text: items that come back together (several redos before one pass)
+    // stand in their former order, each placeholder where it stood among the others.
+    std::stable_sort(newItems.begin(), newItems.end(), [this](const ParagraphItem *a, const ParagraphItem *b) {
+        return placeholderTarget(*a) < placeholderTarget(*b);
+    });
+    for (ParagraphItem *item : newItems)
+        addHost(*item);
+    return !newItems.empty();
+}
+
+bool ParagraphItemHosting::updateItemViews(ParagraphItemKind kind)
+{
+    if (!text_.view() || !text_.owningDocument())
+        return false;
+    std::vector<ParagraphItem *> newItems;
+    bool changed = removeGoneItemViews(kind, newItems);
+    changed = addNewItemViews(std::move(newItems)) || changed;
     if (changed)
         requestExclusionPathsLater();
     return changed;
@@ -123,9 +145,15 @@ bool ParagraphItemHosting::updateAllItemViews()
     // A new view records where the text placed its item (frame, size, placeholder index): bookkeeping of the
     // insertion, never a step of the user's undo history of its own, which Undo would take for the insertion.
     const UndoRegistrationDisabler bookkeeping(text_.undoManager());
+    if (!text_.view() || !text_.owningDocument())
+        return false;
+    std::vector<ParagraphItem *> newItems;
     bool changed = false;
     for (ParagraphItemKind kind : hostedKindOrder)
-        changed = updateItemViews(kind) || changed;
+        changed = removeGoneItemViews(kind, newItems) || changed;
+    changed = addNewItemViews(std::move(newItems)) || changed;
+    if (changed)
+        requestExclusionPathsLater();
     return changed;
 }
 
@@ -187,9 +215,7 @@ QRectF ParagraphItemHosting::initialItemFrame(ParagraphItemHostingController &ho
 
     double y = start.y();
     auto *self = const_cast<ParagraphItemHosting *>(this);
-    const auto removed = removedPlaceholders_.find(item->id());
-    const qint64 index = removed != removedPlaceholders_.end() ? std::min<qint64>(removed->second, text_.document()->textLength())
-                                                               : item->characterIndex();
+    const qint64 index = placeholderTarget(*item);
     if (const std::optional<QRectF> line = self->insertItemPlaceholder(*item, index))
         y = line->y() + line->height() + 2 * text_.paragraphItemFrameWidth();
     const double height = start.height();

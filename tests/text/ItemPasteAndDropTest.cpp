@@ -396,11 +396,13 @@ TEST_F(ItemPasteAndDropTest, MenuInsertionsGoToTheCaretInTheirOrderAsOneUndoStep
     EXPECT_TRUE(resourceNames().isEmpty());
     EXPECT_EQ(deletedNames().size(), 2);
 
+    // Redone faster than the text rebuilds its views, they come back in their former order all the same.
     for (const Insertion &insertion : insertions) {
-        redoStep();
+        ASSERT_TRUE(undoManager.redo());
         expected.emplace_back(insertion.kind, 7 + qint64(expected.size()));
-        EXPECT_EQ(placedItems(), expected) << insertion.actionName.toStdString();
     }
+    drainMainQueue();
+    EXPECT_EQ(placedItems(), expected);
     EXPECT_EQ(resourceNames(), (QStringList{QStringLiteral("landscape.mp4"), QStringLiteral("two.pdf")}));
     EXPECT_TRUE(deletedNames().isEmpty());
 }
