@@ -75,14 +75,14 @@ ParagraphItemHostingController *ParagraphItemHosting::hostFor(const QUuid &itemI
     return nullptr;
 }
 
-bool ParagraphItemHosting::removeGoneItemViews(ParagraphItemKind kind, std::vector<ParagraphItem *> &newItems)
+bool ParagraphItemHosting::removeGoneItemViews(ParagraphItemKind kind, std::vector<ParagraphItem *> &newItems,
+                                               std::vector<QUuid> &goneItems)
 {
     const std::optional<TextHolder> holder = TextHolder::of(text_.holderObject());
     QList<ParagraphItem *> held = holder ? holder->items(kind) : QList<ParagraphItem *>();
     auto &kindHosts = hosts_[kind];
     bool changed = false;
     // Identity, not counts: an item cut and another pasted between two passes is a change.
-    std::vector<QUuid> goneItems;
     for (auto host = kindHosts.begin(); host != kindHosts.end();) {
         ParagraphItem *item = (*host)->item();
         if (item && held.removeOne(item)) {
@@ -94,19 +94,22 @@ bool ParagraphItemHosting::removeGoneItemViews(ParagraphItemKind kind, std::vect
         host = kindHosts.erase(host);
         changed = true;
     }
-    // The placeholder of an item that left the text (deleted, or its paste undone) goes with its view; where
-    // it stood is kept, so an undone deletion brings the item back there, not to a characterIndex that
-    // editing may have left behind.
-    for (const QUuid &gone : goneItems) {
-        for (const PlaceholderPosition &placeholder : paragraphItemAnchors())
-            if (placeholder.id == gone)
-                removedPlaceholders_[gone] = placeholder.location;
-        removeItemPlaceholder(gone);
-    }
     for (ParagraphItem *item : std::as_const(held))
         if (!item->isDeleted())
             newItems.push_back(item);
     return changed;
+}
+
+void ParagraphItemHosting::removeGonePlaceholders(const std::vector<QUuid> &goneItems)
+{
+    // The placeholder of an item that left the text (deleted, or its insertion undone) goes with its view;
+    // where it stood, among all the others, is kept (read before any goes), so an undone deletion brings
+    // the item back there, not to a characterIndex that editing may have left behind.
+    for (const PlaceholderPosition &placeholder : paragraphItemAnchors())
+        if (std::find(goneItems.begin(), goneItems.end(), placeholder.id) != goneItems.end())
+            removedPlaceholders_[placeholder.id] = placeholder.location;
+    for (const QUuid &gone : goneItems)
+        removeItemPlaceholder(gone);
 }
 
 qint64 ParagraphItemHosting::placeholderTarget(const ParagraphItem &item) const
@@ -133,7 +136,9 @@ bool ParagraphItemHosting::updateItemViews(ParagraphItemKind kind)
     if (!text_.view() || !text_.owningDocument())
         return false;
     std::vector<ParagraphItem *> newItems;
-    bool changed = removeGoneItemViews(kind, newItems);
+    std::vector<QUuid> goneItems;
+    bool changed = removeGoneItemViews(kind, newItems, goneItems);
+    removeGonePlaceholders(goneItems);
     changed = addNewItemViews(std::move(newItems)) || changed;
     if (changed)
         requestExclusionPathsLater();
@@ -148,9 +153,11 @@ bool ParagraphItemHosting::updateAllItemViews()
     if (!text_.view() || !text_.owningDocument())
         return false;
     std::vector<ParagraphItem *> newItems;
+    std::vector<QUuid> goneItems;
     bool changed = false;
     for (ParagraphItemKind kind : hostedKindOrder)
-        changed = removeGoneItemViews(kind, newItems) || changed;
+        changed = removeGoneItemViews(kind, newItems, goneItems) || changed;
+    removeGonePlaceholders(goneItems);
     changed = addNewItemViews(std::move(newItems)) || changed;
     if (changed)
         requestExclusionPathsLater();

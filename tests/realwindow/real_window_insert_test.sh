@@ -86,13 +86,14 @@ focus_document() {
   xdotool windowfocus --sync "$window" 2>/dev/null || true
 }
 
-# A screenshot once the screen has settled (two in a row alike), kept as NAME.xwd.
+# A screenshot once the item views below the text line have settled (two in a row alike there; the
+# caret blinks in the line above), kept as NAME.xwd.
 settled_screenshot() {
   local previous="" current
   local deadline=$((SECONDS + step_timeout))
   while :; do
     xwd -root -silent >"$output/$1.xwd"
-    current=$(md5sum <"$output/$1.xwd")
+    current=$(/usr/bin/convert "xwd:$output/$1.xwd" -crop 800x640+200+158 ppm:- | md5sum)
     [ "$current" = "$previous" ] && return 0
     [ $SECONDS -lt $deadline ] || fail "the screen did not settle for the screenshot $1"
     previous=$current
@@ -236,8 +237,12 @@ done
 save_until_items 0
 resources_left=$(ls -A "$package/Resources")
 [ -z "$resources_left" ] || fail "Resources still holds $resources_left after the undos"
-[ "$(store_query 'select count(*) from qw_large_Paragraph where instr(text, cast(char(65532) as blob)) > 0')" = 0 ] ||
-  fail "the paragraph's stored text keeps placeholders after the undos"
+# The text gives up the placeholders once it has rebuilt its item views; each look saves again.
+saved_text_without_placeholders() {
+  xdotool key ctrl+s
+  [ "$(store_query 'select count(*) from qw_large_Paragraph where instr(text, cast(char(65532) as blob)) > 0')" = 0 ]
+}
+wait_until "the paragraph's stored text keeps placeholders after the undos" saved_text_without_placeholders
 screenshot 06-undone
 
 echo "== Edit > Redo six times brings all of them back, saved and opened again"

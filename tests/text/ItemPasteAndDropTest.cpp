@@ -384,7 +384,8 @@ TEST_F(ItemPasteAndDropTest, MenuInsertionsGoToTheCaretInTheirOrderAsOneUndoStep
     ParagraphViewState::setFileChooser({});
     EXPECT_EQ(resourceNames(), (QStringList{QStringLiteral("landscape.mp4"), QStringLiteral("two.pdf")}));
 
-    // Each undo takes one item out with its placeholder, its view and its file.
+    // Each undo takes one item out with its placeholder, its view and its file; undone faster than the text
+    // rebuilds its views, the last two still come back where they stood.
     for (size_t left = insertions.size(); left > 0; --left) {
         undoStep();
         expected.pop_back();
@@ -392,6 +393,13 @@ TEST_F(ItemPasteAndDropTest, MenuInsertionsGoToTheCaretInTheirOrderAsOneUndoStep
         EXPECT_EQ(size_t(items().size()), left - 1);
         EXPECT_EQ(controller->itemHosting().hosts().size(), left - 1);
     }
+    ASSERT_TRUE(undoManager.redo());
+    ASSERT_TRUE(undoManager.redo());
+    drainMainQueue();
+    ASSERT_TRUE(undoManager.undo());
+    ASSERT_TRUE(undoManager.undo());
+    drainMainQueue();
+    ASSERT_EQ(controller->itemHosting().hosts().size(), 0u);
     EXPECT_EQ(shownText(), QStringLiteral("Hello world"));
     EXPECT_TRUE(resourceNames().isEmpty());
     EXPECT_EQ(deletedNames().size(), 2);
