@@ -2,6 +2,7 @@
 
 #include "model/DocumentModel.h"
 #include "model/ParagraphItem.h"
+#include "platform/store/ObjectContext.h"
 
 #include <QObject>
 
@@ -23,14 +24,17 @@ public:
     QString resourceFileKey() const override { return QStringLiteral("pdfFileName"); }
 
     QString pdfFileName() const { return value(QStringLiteral("pdfFileName")).toString(); }
+    // What the view shows (page, scale, autoscale, divider) is remembered with the item but is no step of the
+    // user's undo history: Undo after turning a page, or after the view first fitted the page, must undo the
+    // user's last edit.
     qint64 pdfPageIndex() const { return value(QStringLiteral("pdfPageIndex")).toLongLong(); }
-    void setPdfPageIndex(qint64 index) { setValue(QStringLiteral("pdfPageIndex"), index); }
+    void setPdfPageIndex(qint64 index) { setViewMemory(QStringLiteral("pdfPageIndex"), index); }
     double pdfScaleFactor() const { return value(QStringLiteral("pdfScaleFactor")).toDouble(); }
-    void setPdfScaleFactor(double factor) { setValue(QStringLiteral("pdfScaleFactor"), factor); }
+    void setPdfScaleFactor(double factor) { setViewMemory(QStringLiteral("pdfScaleFactor"), factor); }
     bool pdfAutoscale() const { return value(QStringLiteral("pdfAutoscale")).toBool(); }
-    void setPdfAutoscale(bool autoscale) { setValue(QStringLiteral("pdfAutoscale"), autoscale); }
+    void setPdfAutoscale(bool autoscale) { setViewMemory(QStringLiteral("pdfAutoscale"), autoscale); }
     qint64 pdfDividerPosition() const { return value(QStringLiteral("pdfDividerPosition")).toLongLong(); }
-    void setPdfDividerPosition(qint64 position) { setValue(QStringLiteral("pdfDividerPosition"), position); }
+    void setPdfDividerPosition(qint64 position) { setViewMemory(QStringLiteral("pdfDividerPosition"), position); }
 
     // The opened document, kept in memory with the object (the items library opens it): not opened yet,
     // opened without a document (null), or opened.
@@ -52,6 +56,12 @@ protected:
     void resourceFileDidChange() override { forgetOpenedPdfDocument(); }
 
 private:
+    void setViewMemory(const QString &key, const QVariant &value)
+    {
+        const ObjectContext::UndoRegistrationPause viewMemory(context());
+        setValue(key, value);
+    }
+
     std::unique_ptr<QObject> pdfDocument_;
     bool pdfDocumentOpened_ = false;
 };

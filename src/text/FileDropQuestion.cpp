@@ -3,6 +3,7 @@
 #include "app/DataContainer.h"
 #include "app/DataView.h"
 #include "app/QuirewrightDocument.h"
+#include "items/ItemInsertion.h"
 #include "items/TextHolder.h"
 #include "model/OwningDocument.h"
 #include "text/ParagraphTextController.h"
@@ -89,22 +90,26 @@ void FileDropQuestion::answer(DroppedFile::Kind kind, bool accepted)
         finish();
         return;
     }
-    std::optional<Error> failure;
-    if (kind == DroppedFile::Kind::other) {
-        if (accepted)
-            DroppedFile::linkExternalFile(*holder, path_, dropIndex_);
-        else
-            DroppedFile::copyFileIntoDocument(*holder, *document, path_, dropIndex_);
-    } else if (!accepted) {
+    if (kind != DroppedFile::Kind::other && !accepted) {
         askCopyOrLink(*text, path_, dropIndex_);
         finish();
         return;
-    } else {
-        const Result<ParagraphItem *> inserted = kind == DroppedFile::Kind::image ? DroppedFile::insertImage(*holder, path_, dropIndex_)
-                                                 : kind == DroppedFile::Kind::pdf ? DroppedFile::insertPDF(*holder, path_, dropIndex_)
-                                                                                  : DroppedFile::insertMovie(*holder, path_, dropIndex_);
-        if (!inserted)
-            failure = inserted.error();
+    }
+    std::optional<Error> failure;
+    {
+        ItemInsertion step(holder->context());
+        if (kind == DroppedFile::Kind::other) {
+            step.inserted(accepted ? DroppedFile::linkExternalFile(*holder, path_, dropIndex_)
+                                   : DroppedFile::copyFileIntoDocument(*holder, *document, path_, dropIndex_));
+        } else {
+            const Result<ParagraphItem *> inserted = kind == DroppedFile::Kind::image ? DroppedFile::insertImage(*holder, path_, dropIndex_)
+                                                     : kind == DroppedFile::Kind::pdf ? DroppedFile::insertPDF(*holder, path_, dropIndex_)
+                                                                                      : DroppedFile::insertMovie(*holder, path_, dropIndex_);
+            if (inserted)
+                step.inserted(*inserted);
+            else
+                failure = inserted.error();
+        }
     }
     if (ParagraphTextViewState *state = text->viewState())
         state->requestSubviewsUpdate();

@@ -75,21 +75,17 @@ ParagraphItemHostingController *ParagraphItemHosting::hostFor(const QUuid &itemI
     return nullptr;
 }
 
-bool ParagraphItemHosting::updateItemViews(ParagraphItemKind kind)
+bool ParagraphItemHosting::removeGoneItemViews(ParagraphItemKind kind, std::vector<ParagraphItem *> &newItems,
+                                               std::vector<QUuid> &goneItems)
 {
-    ParagraphTextEdit *view = text_.view();
-    const OwningDocument *document = text_.owningDocument();
-    if (!view || !document)
-        return false;
     const std::optional<TextHolder> holder = TextHolder::of(text_.holderObject());
-    QList<ParagraphItem *> newItems = holder ? holder->items(kind) : QList<ParagraphItem *>();
+    QList<ParagraphItem *> held = holder ? holder->items(kind) : QList<ParagraphItem *>();
     auto &kindHosts = hosts_[kind];
     bool changed = false;
     // Identity, not counts: an item cut and another pasted between two passes is a change.
-    std::vector<QUuid> goneItems;
     for (auto host = kindHosts.begin(); host != kindHosts.end();) {
         ParagraphItem *item = (*host)->item();
-        if (item && newItems.removeOne(item)) {
+        if (item && held.removeOne(item)) {
             ++host;
             continue;
         }
@@ -98,21 +94,52 @@ bool ParagraphItemHosting::updateItemViews(ParagraphItemKind kind)
         host = kindHosts.erase(host);
         changed = true;
     }
-    // The placeholder of an item that left the text (deleted, or its paste undone) goes with its view; where
-    // it stood is kept, so an undone deletion brings the item back there, not to a characterIndex that
-    // editing may have left behind.
-    for (const QUuid &gone : goneItems) {
-        for (const PlaceholderPosition &placeholder : paragraphItemAnchors())
-            if (placeholder.id == gone)
-                removedPlaceholders_[gone] = placeholder.location;
+    for (ParagraphItem *item : std::as_const(held))
+        if (!item->isDeleted())
+            newItems.push_back(item);
+    return changed;
+}
+
+void ParagraphItemHosting::removeGonePlaceholders(const std::vector<QUuid> &goneItems)
+{
+    // The placeholder of an item that left the text (deleted, or its insertion undone) goes with its view;
+    // where it stood, among all the others, is kept (read before any goes), so an undone deletion brings
+    // the item back there, not to a characterIndex that editing may have left behind.
+    for (const PlaceholderPosition &placeholder : paragraphItemAnchors())
+        if (std::find(goneItems.begin(), goneItems.end(), placeholder.id) != goneItems.end())
+            removedPlaceholders_[placeholder.id] = placeholder.location;
+    for (const QUuid &gone : goneItems)
         removeItemPlaceholder(gone);
-    }
-    for (ParagraphItem *item : std::as_const(newItems)) {
-        if (!item->isDeleted()) {
-            addHost(*item);
-            changed = true;
-        }
-    }
+}
+
+qint64 ParagraphItemHosting::placeholderTarget(const ParagraphItem &item) const
+{
+    const auto removed = removedPlaceholders_.find(item.id());
+    return removed != removedPlaceholders_.end() ? std::min<qint64>(removed->second, text_.document()->textLength())
+                                                 : item.characterIndex();
+}
+
+bool ParagraphItemHosting::addNewItemViews(std::vector<ParagraphItem *> newItems)
+{
+    // By the place each takes in the text: items that come back together (several redos before one pass)
+    // stand in their former order, each placeholder where it stood among the others.
+    std::stable_sort(newItems.begin(), newItems.end(), [this](const ParagraphItem *a, const ParagraphItem *b) {
+        return placeholderTarget(*a) < placeholderTarget(*b);
+    });
+    for (ParagraphItem *item : newItems)
+        addHost(*item);
+    return !newItems.empty();
+}
+
+bool ParagraphItemHosting::updateItemViews(ParagraphItemKind kind)
+{
+    if (!text_.view() || !text_.owningDocument())
+        return false;
+    std::vector<ParagraphItem *> newItems;
+    std::vector<QUuid> goneItems;
+    bool changed = removeGoneItemViews(kind, newItems, goneItems);
+    removeGonePlaceholders(goneItems);
+    changed = addNewItemViews(std::move(newItems)) || changed;
     if (changed)
         requestExclusionPathsLater();
     return changed;
@@ -120,9 +147,20 @@ bool ParagraphItemHosting::updateItemViews(ParagraphItemKind kind)
 
 bool ParagraphItemHosting::updateAllItemViews()
 {
+    // A new view records where the text placed its item (frame, size, placeholder index): bookkeeping of the
+    // insertion, never a step of the user's undo history of its own, which Undo would take for the insertion.
+    const UndoRegistrationDisabler bookkeeping(text_.undoManager());
+    if (!text_.view() || !text_.owningDocument())
+        return false;
+    std::vector<ParagraphItem *> newItems;
+    std::vector<QUuid> goneItems;
     bool changed = false;
     for (ParagraphItemKind kind : hostedKindOrder)
-        changed = updateItemViews(kind) || changed;
+        changed = removeGoneItemViews(kind, newItems, goneItems) || changed;
+    removeGonePlaceholders(goneItems);
+    changed = addNewItemViews(std::move(newItems)) || changed;
+    if (changed)
+        requestExclusionPathsLater();
     return changed;
 }
 
@@ -184,9 +222,7 @@ QRectF ParagraphItemHosting::initialItemFrame(ParagraphItemHostingController &ho
 
     double y = start.y();
     auto *self = const_cast<ParagraphItemHosting *>(this);
-    const auto removed = removedPlaceholders_.find(item->id());
-    const qint64 index = removed != removedPlaceholders_.end() ? std::min<qint64>(removed->second, text_.document()->textLength())
-                                                               : item->characterIndex();
+    const qint64 index = placeholderTarget(*item);
     if (const std::optional<QRectF> line = self->insertItemPlaceholder(*item, index))
         y = line->y() + line->height() + 2 * text_.paragraphItemFrameWidth();
     const double height = start.height();
@@ -335,8 +371,7 @@ bool ParagraphItemHosting::repositionRightAlignedItems()
         return false;
     constexpr double rightEdgeTolerance = 4.0;
     const QRect bounds = view->viewport()->rect();
-    // Without a document the margin is 0 here (the item frame width would default to 10).
-    const double margin = text_.owningDocument() ? 2 * text_.paragraphItemFrameWidth() : 0.0;
+    const double margin = 2 * text_.placedItemFrameWidth();
     const double right = bounds.x() + bounds.width();
     bool moved = false;
     for (ParagraphItemHostingController *host : hosts()) {
@@ -410,13 +445,26 @@ void ParagraphItemHosting::alignHostsToAnchorLines()
 {
     if (!text_.view() || hosts_.empty())
         return;
+    // Items anchored in one line stand one below the other, in the order of their placeholders, instead of
+    // all at the line's anchor height, covering each other.
+    QRectF stackLine;
+    double stackBottom = 0.0;
     for (const PlaceholderPosition &anchor : paragraphItemAnchors()) {
         ParagraphItemHostingController *host = hostFor(anchor.id);
         if (!host)
             continue;
         const auto [glyph, line] = placeholderRects(anchor.location);
-        if (!line.isNull())
+        if (line.isNull())
+            continue;
+        const ParagraphItem *item = host->item();
+        if (item && item->kind() == ParagraphItemKind::fileReference) {
             host->alignToAnchorLine(glyph, line);
+            continue;
+        }
+        const double anchorTop = glyph.bottom() + ParagraphItemHostingController::anchorLineFactor * line.height();
+        host->alignExclusionTop(line == stackLine ? std::max(anchorTop, stackBottom) : anchorTop);
+        stackLine = line;
+        stackBottom = host->exclusionRect().bottom();
     }
 }
 

@@ -103,6 +103,15 @@ public:
 
 private:
     QUuid placeholderIdAt(int position) const;
+    // Drops the views of the kind's items that left the text, collecting their ids, and collects the kind's
+    // items that have no view yet; true when a view went.
+    bool removeGoneItemViews(ParagraphItemKind kind, std::vector<ParagraphItem *> &newItems,
+                             std::vector<QUuid> &goneItems);
+    void removeGonePlaceholders(const std::vector<QUuid> &goneItems);
+    // Builds the views of new items in the order of the places they take in the text; true when any.
+    bool addNewItemViews(std::vector<ParagraphItem *> newItems);
+    // Where an item's placeholder goes: where it last stood when it was taken out, else its characterIndex.
+    qint64 placeholderTarget(const ParagraphItem &item) const;
     ParagraphItemHostingController *addHost(ParagraphItem &item);
     void requestExclusionPathsLater();
     void scheduleAlignment();

@@ -56,7 +56,7 @@ void ParagraphItemHostingController::applyFrame()
 
 double ParagraphItemHostingController::itemFrameWidth() const
 {
-    return text_ ? text_->paragraphItemFrameWidth() : 0.0;
+    return text_ ? text_->placedItemFrameWidth() : 0.0;
 }
 
 QRectF ParagraphItemHostingController::exclusionRect() const
@@ -113,10 +113,14 @@ double ParagraphItemHostingController::screenRight() const
 
 void ParagraphItemHostingController::alignToAnchorLine(const QRectF &glyphRect, const QRectF &lineRect)
 {
+    alignExclusionTop(glyphRect.bottom() + anchorLineFactor * lineRect.height());
+}
+
+void ParagraphItemHostingController::alignExclusionTop(double top)
+{
     if (!viewState_ || viewState_->isBeingMoved())
         return;
     const QRectF exclusion = exclusionRect();
-    const double top = glyphRect.bottom() + anchorLineFactor * lineRect.height();
     if (std::abs(top - exclusion.y()) <= realignmentThreshold)
         return;
     minExclusionPathRect_.moveTop(top + (minExclusionPathRect_.y() - exclusion.y()));

@@ -65,6 +65,8 @@ public:
     // Moves the view so that its exclusion rectangle's top lies 1.2 line heights below the placeholder's
     // glyph; changes of 2 points or less are ignored. Nothing while the item is dragged or without a state.
     virtual void alignToAnchorLine(const QRectF &glyphRect, const QRectF &lineRect);
+    // The same move for a given top (the exclusion rectangle's), under the same conditions.
+    void alignExclusionTop(double top);
     // Moves the item's placeholder to the text position under the exclusion rectangle's top-left corner
     // (after a move or resize of the view ended).
     void repositionAnchor();

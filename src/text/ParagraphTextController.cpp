@@ -5,6 +5,7 @@
 #include "model/NewTextDefaults.h"
 #include "model/Note.h"
 #include "model/OwningDocument.h"
+#include "model/ParagraphItem.h"
 #include "model/Paragraph.h"
 #include "model/settings/DocumentDefaults.h"
 #include "platform/MainQueue.h"
@@ -12,6 +13,7 @@
 #include "platform/store/ObjectChangeNotifier.h"
 #include "text/ExclusionTextLayout.h"
 #include "app/AppDelegate.h"
+#include "items/ItemInsertion.h"
 #include "items/TextHolder.h"
 #include "platform/ErrorPresenter.h"
 #include "text/FileDropQuestion.h"
@@ -28,6 +30,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qw {
@@ -37,6 +40,7 @@ namespace {
 const QString typingActionName = QStringLiteral("Typing");
 const QString deleteSideColumnActionName = QStringLiteral("Delete Side Column");
 const QString sideColumnActionName = QStringLiteral("Side Column");
+const QString pasteActionName = QStringLiteral("Paste");
 // Posted by the document window's content view state.
 
 // One direction of a typing step: the text to bring back and where the insertion point goes.
@@ -76,6 +80,12 @@ void registerTypingStep(UndoManager *manager, const TypingStepState &state)
 {
     QPointer<UndoManager> guarded(manager);
     manager->registerUndo(state.holder, [guarded, state] { runTypingStep(guarded, state); });
+}
+
+bool isItemSetName(const QString &key)
+{
+    const QList<ParagraphItemKind> kinds = ParagraphItem::allKinds();
+    return std::any_of(kinds.begin(), kinds.end(), [&key](ParagraphItemKind kind) { return ParagraphItem::itemSetName(kind) == key; });
 }
 
 bool differsByMoreThanThreshold(const QSizeF &a, const QSizeF &b)
@@ -155,9 +165,13 @@ bool ParagraphTextController::isEditable() const
 
 void ParagraphTextController::setViewState(ParagraphTextViewState *viewState)
 {
+    if (auto *former = dynamic_cast<ParagraphViewState *>(viewState_); former && former->textViewController() == this)
+        former->setTextViewController(nullptr, {});
     viewState_ = viewState;
     disconnect(viewStateConnection_);
     if (auto *paragraphState = dynamic_cast<ParagraphViewState *>(viewState)) {
+        // The menu's insertions go where the user last put the caret (or the start of the selection).
+        paragraphState->setTextViewController(this, [this] { return view_ ? view_->textCursor().selectionStart() : 0; });
         viewStateConnection_ = connect(paragraphState, &ParagraphViewState::objectWillChange, this, [this] {
             // One pass for any number of announcements, after the current event.
             if (itemUpdatePassScheduled_)
@@ -221,8 +235,13 @@ bool ParagraphTextController::pasteItem(const QMimeData &data, qint64 index)
 {
     if (!isEditable())
         return false;
-    const std::optional<Result<ParagraphItem *>> pasted =
-        PastedItem::paste(data, owningDocument(), TextHolder::of(holderObject_), index);
+    std::optional<Result<ParagraphItem *>> pasted;
+    {
+        ItemInsertion step(context_, pasteActionName);
+        pasted = PastedItem::paste(data, owningDocument(), TextHolder::of(holderObject_), index);
+        if (pasted && *pasted)
+            step.inserted(**pasted);
+    }
     if (!pasted)
         return false;
     if (!*pasted) {
@@ -319,6 +338,12 @@ double ParagraphTextController::paragraphItemFrameWidth() const
                                                     : defaultItemFrameWidth;
 }
 
+double ParagraphTextController::placedItemFrameWidth() const
+{
+    const OwningDocument *document = owningDocument();
+    return document && document->documentDefaults() ? document->documentDefaults()->paragraphItemFrameWidth() : 0.0;
+}
+
 double ParagraphTextController::scaleFactor() const
 {
     return document_->scaleFactor();
@@ -368,6 +393,9 @@ void ParagraphTextController::observeModel()
                                 [this](const QString &key) {
                                     if (key == QLatin1String("text"))
                                         modelTextChanged();
+                                    else if (isItemSetName(key) && viewState_)
+                                        // Items come and go by undo and redo too: their views follow.
+                                        viewState_->requestSubviewsUpdate();
                                 }));
     if (OwningDocument *document = owningDocument())
         connections_.append(connect(document, &OwningDocument::commitEditingRequested, this,

@@ -107,7 +107,12 @@ public:
     UndoManager *undoManager() const;
     Font paragraphTextFont() const;
     ParagraphStyle paragraphTextStyle() const;
+    // The document's item frame width; 10 without a document or its settings (where a new item's first
+    // frame goes below its line).
     double paragraphItemFrameWidth() const;
+    // The same width as item views are placed and the text flows around them: 0 without a document or its
+    // settings, so an item of a text without settings keeps no frame around it.
+    double placedItemFrameWidth() const;
 
     // The window's scale factor changed: the text and the typing attributes follow, the size is measured again.
     void setScaleFactor(double scaleFactor);

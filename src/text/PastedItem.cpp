@@ -13,6 +13,7 @@
 #include "model/PDFObject.h"
 #include "platform/Error.h"
 #include "platform/store/ObjectContext.h"
+#include "text/PastedText.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -56,12 +57,20 @@ void attachToHolder(const TextHolder &holder, ParagraphItem *item, qint64 index)
     }
 }
 
-QByteArray pastedImageBytes(const QMimeData &data)
+// The image type of data that offers an image and no text besides it: a spreadsheet offers a picture of
+// its cells beside their text, which is what the user pastes into text.
+std::optional<QString> pastedImageType(const QMimeData &data)
 {
     for (const char *type : pastedImageTypes)
         if (data.hasFormat(QLatin1String(type)))
-            return data.data(QLatin1String(type));
-    return {};
+            return PastedText::holdsText(data) ? std::nullopt : std::optional<QString>(QLatin1String(type));
+    return std::nullopt;
+}
+
+QByteArray pastedImageBytes(const QMimeData &data)
+{
+    const std::optional<QString> type = pastedImageType(data);
+    return type ? data.data(*type) : QByteArray();
 }
 
 } // namespace
@@ -90,12 +99,7 @@ std::optional<ParagraphItemKind> PastedItem::archivedKind(const QMimeData &data)
 
 bool PastedItem::canPaste(const QMimeData &data)
 {
-    if (archivedKind(data))
-        return true;
-    for (const char *type : pastedImageTypes)
-        if (data.hasFormat(QLatin1String(type)))
-            return true;
-    return false;
+    return archivedKind(data) || pastedImageType(data);
 }
 
 bool PastedItem::isAcceptableImageData(const QByteArray &bytes)

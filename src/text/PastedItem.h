@@ -16,7 +16,8 @@ class OwningDocument;
 class TextHolder;
 
 // Items pasted or dropped into paragraph text: an item archive of our own five kinds (read first, in the
-// order figure, movie, PDF, data table, file reference), else image data, which becomes a new figure. The
+// order figure, movie, PDF, data table, file reference), else image data that comes without text beside it
+// (markup that only refers to the image counts as none), which becomes a new figure. The
 // new item is attached to the text's holder at the insertion point; its placeholder and view follow on
 // the text's next update pass. The clipboard is untrusted: archives go through the strict item readers
 // (which copy only resource files of documents open in this process), and image data is refused beyond

@@ -138,12 +138,19 @@ private:
     QHash<QString, int> counts_;
 };
 
-void readPastedPlainText(const QMimeData &data, QTextDocument &scratch)
+QString pastedPlainText(const QMimeData &data)
 {
     QString plain = data.text();
     plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    scratch.setPlainText(plain);
+    return plain;
+}
+
+// A range of spreadsheet cells comes as an HTML table beside its tab-separated text: paragraph text takes
+// the cells as lines of tab-separated values, in the style it is typed with.
+bool isSpreadsheetRange(const QMimeData &data, const QString &html)
+{
+    return data.hasText() && html.contains(QLatin1String("<table"), Qt::CaseInsensitive);
 }
 
 Error pastedTextTooLongError()
@@ -213,20 +220,42 @@ std::optional<QString> PastedText::flattenedHtml(const QString &html)
     return flat;
 }
 
+bool PastedText::holdsText(const QMimeData &data)
+{
+    if (!pastedPlainText(data).trimmed().isEmpty())
+        return true;
+    if (!data.hasHtml())
+        return false;
+    const QString html = data.html();
+    if (html.size() > maximumHtmlLength)
+        return true;
+    // Markup too deep or too long to parse is not looked into (it is refused as text later). Markup that
+    // only refers to an image (as a browser puts beside the image it copies) holds no text.
+    const std::optional<QString> flat = flattenedHtml(html);
+    if (!flat)
+        return true;
+    PasteParsingDocument scratch;
+    scratch.setHtml(*flat);
+    QString text = scratch.toPlainText();
+    text.removeIf(isStructureCharacter);
+    return !text.trimmed().isEmpty();
+}
+
 Status PastedText::insert(const QMimeData &data, QTextCursor &cursor)
 {
     PasteParsingDocument scratch;
     std::optional<QString> html;
     if (data.hasHtml()) {
-        if (const QString markup = data.html(); markup.size() <= maximumHtmlLength)
+        if (const QString markup = data.html(); markup.size() <= maximumHtmlLength && !isSpreadsheetRange(data, markup))
             html = flattenedHtml(markup);
     }
     if (html) {
         scratch.setHtml(*html);
     } else {
-        if (data.text().size() > maximumTextLength)
+        const QString plain = pastedPlainText(data);
+        if (plain.size() > maximumTextLength)
             return pastedTextTooLongError();
-        readPastedPlainText(data, scratch);
+        scratch.setPlainText(plain);
     }
     cursor.beginEditBlock();
     cursor.removeSelectedText();

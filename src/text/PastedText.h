@@ -31,8 +31,11 @@ public:
     static constexpr qsizetype maximumTextLength = 8 * 1024 * 1024;
 
     static bool canInsert(const QMimeData &data);
+    // Whether the data has characters to insert, not only markup around an image.
+    static bool holdsText(const QMimeData &data);
     // Replaces the cursor's selection by the data's text as one edit; the cursor ends after it. Text over
-    // the limits is refused before anything changes, with an error that says why.
+    // the limits is refused before anything changes, with an error that says why. A range of spreadsheet
+    // cells (a table in HTML beside its tab-separated text) comes as that text.
     static Status insert(const QMimeData &data, QTextCursor &cursor);
 
     // The HTML as Qt is given it: the elements of tables become blocks, one per cell. Nothing when the

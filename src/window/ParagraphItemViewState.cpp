@@ -2,8 +2,11 @@
 
 #include "app/AppDelegate.h"
 #include "app/QuirewrightState.h"
+#include "platform/store/ObjectContext.h"
 #include "window/ContentViewState.h"
 #include "window/ParagraphViewState.h"
+
+#include <optional>
 
 namespace qw {
 
@@ -70,9 +73,17 @@ QRectF ParagraphItemViewState::itemFrame() const
 void ParagraphItemViewState::setItemFrame(const QRectF &frame)
 {
     if (ParagraphItemHost *alive = host()) {
+        // A frame whose corner is where the view already stands only records where the text placed it (its
+        // line, the items above it): no step of the user's undo history, which Undo would take for the
+        // item's insertion and which the next layout would record again. A move to a new place is a step.
+        const bool recordsPlacement = frame.topLeft() == alive->minExclusionPathRect().topLeft();
         const QRectF applied = alive->updateFrame(frame);
-        if (ParagraphItem *item = paragraphItem(); item && item->origin() != applied.topLeft())
+        if (ParagraphItem *item = paragraphItem(); item && item->origin() != applied.topLeft()) {
+            std::optional<ObjectContext::UndoRegistrationPause> placement;
+            if (recordsPlacement)
+                placement.emplace(item->context());
             item->setOrigin(applied.topLeft());
+        }
     }
     exclusionPathsRequireUpdate_ = true;
 }

@@ -1,5 +1,6 @@
 #include "window/ParagraphViewState.h"
 
+#include "items/ItemInsertion.h"
 #include "model/DataTable.h"
 #include "model/Figure.h"
 #include "model/Movie.h"
@@ -342,14 +343,24 @@ std::optional<TextHolder> ParagraphViewState::textHolder() const
 
 void ParagraphViewState::insertFigureAtSelection()
 {
-    if (const std::optional<TextHolder> holder = textHolder(); holder && holder->attachFigure(nullptr, selectionLocation()))
+    const std::optional<TextHolder> holder = textHolder();
+    if (!holder)
+        return;
+    ItemInsertion step(holder->context());
+    Figure *figure = holder->attachFigure(nullptr, selectionLocation());
+    step.inserted(figure);
+    if (figure)
         setRequiresSubviewsUpdate(true);
 }
 
 void ParagraphViewState::insertTableAtSelection()
 {
     const std::optional<TextHolder> holder = textHolder();
-    DataTable *table = holder ? holder->attachTable(nullptr, selectionLocation()) : nullptr;
+    if (!holder)
+        return;
+    ItemInsertion step(holder->context());
+    DataTable *table = holder->attachTable(nullptr, selectionLocation());
+    step.inserted(table);
     if (!table)
         return;
     setRequiresSubviewsUpdate(true);
@@ -370,8 +381,10 @@ void ParagraphViewState::insertFileAtSelection(const FileChoice &choice,
     if (path.isEmpty())
         return;
     if (const std::optional<TextHolder> holder = textHolder()) {
+        ItemInsertion step(holder->context());
         const Result<Item *> added = add(*holder, path, location);
         if (added && *added) {
+            step.inserted(*added);
             setRequiresSubviewsUpdate(true);
             return;
         }

@@ -100,6 +100,7 @@ public:
 
     // The controller that shows this text (set by the text view); weak.
     void setTextViewController(QObject *controller, std::function<qint64()> selectionLocation);
+    QObject *textViewController() const { return textViewController_; }
     // Where insertions go: the start of the text view's selection, 0 without a text view.
     qint64 selectionLocation() const;
     // A new figure or data table in the text at the selection; the text view rebuilds its item views.

@@ -11,10 +11,12 @@
 #include "model/Movie.h"
 #include "model/PDFObject.h"
 #include "model/Paragraph.h"
+#include "platform/UndoManager.h"
 #include "platform/ErrorPresenter.h"
 #include "text/DroppedFile.h"
 #include "text/FileDropQuestion.h"
 #include "text/ParagraphTextController.h"
+#include "text/ParagraphItemHosting.h"
 #include "text/ParagraphTextEdit.h"
 #include "text/PastedItem.h"
 #include "text/TextScaling.h"
@@ -108,6 +110,30 @@ protected:
 
     QList<ParagraphItem *> items() const { return TextHolder(paragraph).paragraphItems(); }
     QString shownText() const { return controller->document()->toPlainText(); }
+
+    // Where the placeholders stand in the shown text, and the items' own indices, by kind in text order.
+    std::vector<std::pair<ParagraphItemKind, qint64>> placedItems() const
+    {
+        std::vector<std::pair<ParagraphItemKind, qint64>> placed;
+        for (const PlaceholderPosition &anchor : controller->itemHosting().paragraphItemAnchors()) {
+            const ParagraphItem *item = controller->itemHosting().paragraphItem(anchor.id);
+            EXPECT_TRUE(item && item->characterIndex() == anchor.location) << anchor.location;
+            if (item)
+                placed.emplace_back(item->kind(), anchor.location);
+        }
+        return placed;
+    }
+
+    void undoStep()
+    {
+        ASSERT_TRUE(undoManager.undo());
+        drainMainQueue();
+    }
+    void redoStep()
+    {
+        ASSERT_TRUE(undoManager.redo());
+        drainMainQueue();
+    }
 
     // The question window put up last, and a click on one of its buttons.
     static DataView *openQuestion()
@@ -370,6 +396,165 @@ TEST_F(ItemPasteAndDropTest, AMovieAndAPdfAreInsertedAndAClosedQuestionIsCancel)
     (void)context->deleteObject(paragraph);
     answer(question, true);
     EXPECT_TRUE(presenter.errors.empty());
+}
+
+TEST_F(ItemPasteAndDropTest, MenuInsertionsGoToTheCaretInTheirOrderAsOneUndoStepEach)
+{
+    const QString pdf = writePdf(QStringLiteral("two.pdf"), 2);
+    const QString movie = itemsTestData(QStringLiteral("landscape.mp4"));
+    struct Insertion
+    {
+        void (ParagraphViewState::*insert)();
+        QString chosenFile;
+        ParagraphItemKind kind;
+        QString actionName;
+    };
+    const std::vector<Insertion> insertions{
+        {&ParagraphViewState::insertTableAtSelection, {}, ParagraphItemKind::table, QStringLiteral("New Table")},
+        {&ParagraphViewState::insertFigureAtSelection, {}, ParagraphItemKind::figure, QStringLiteral("New Figure")},
+        {&ParagraphViewState::insertPDFAtSelection, pdf, ParagraphItemKind::pdfObject, QStringLiteral("New PDF")},
+        {&ParagraphViewState::insertMovieAtSelection, movie, ParagraphItemKind::movie, QStringLiteral("New Movie")},
+    };
+    placeCaret(7);
+    std::vector<std::pair<ParagraphItemKind, qint64>> expected;
+    for (const Insertion &insertion : insertions) {
+        ParagraphViewState::setFileChooser([&insertion](const ParagraphViewState::FileChoice &) { return insertion.chosenFile; });
+        (state.*insertion.insert)();
+        drainMainQueue();
+        EXPECT_EQ(undoManager.undoActionName(), insertion.actionName);
+        expected.emplace_back(insertion.kind, 7 + qint64(expected.size()));
+        EXPECT_EQ(placedItems(), expected) << insertion.actionName.toStdString();
+    }
+    ParagraphViewState::setFileChooser({});
+    EXPECT_EQ(resourceNames(), (QStringList{QStringLiteral("landscape.mp4"), QStringLiteral("two.pdf")}));
+
+    // Each undo takes one item out with its placeholder, its view and its file; undone faster than the text
+    // rebuilds its views, the last two still come back where they stood.
+    for (size_t left = insertions.size(); left > 0; --left) {
+        undoStep();
+        expected.pop_back();
+        EXPECT_EQ(placedItems(), expected);
+        EXPECT_EQ(size_t(items().size()), left - 1);
+        EXPECT_EQ(controller->itemHosting().hosts().size(), left - 1);
+    }
+    ASSERT_TRUE(undoManager.redo());
+    ASSERT_TRUE(undoManager.redo());
+    drainMainQueue();
+    ASSERT_TRUE(undoManager.undo());
+    ASSERT_TRUE(undoManager.undo());
+    drainMainQueue();
+    ASSERT_EQ(controller->itemHosting().hosts().size(), 0u);
+    EXPECT_EQ(shownText(), QStringLiteral("Hello world"));
+    EXPECT_TRUE(resourceNames().isEmpty());
+    EXPECT_EQ(deletedNames().size(), 2);
+
+    // Redone faster than the text rebuilds its views, they come back in their former order all the same.
+    for (const Insertion &insertion : insertions) {
+        ASSERT_TRUE(undoManager.redo());
+        expected.emplace_back(insertion.kind, 7 + qint64(expected.size()));
+    }
+    drainMainQueue();
+    EXPECT_EQ(placedItems(), expected);
+    EXPECT_EQ(resourceNames(), (QStringList{QStringLiteral("landscape.mp4"), QStringLiteral("two.pdf")}));
+    EXPECT_TRUE(deletedNames().isEmpty());
+}
+
+TEST_F(ItemPasteAndDropTest, AnUndonePasteOrDropTakesTheFigureItsPlaceholderAndItsFile)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const QString dropped = writeImage(QStringLiteral("dropped.png"), 40, 30);
+    struct Route
+    {
+        const char *name;
+        std::function<void()> insert;
+        QString actionName;
+    };
+    const std::vector<Route> routes{
+        {"paste", [&] {
+             auto *data = new QMimeData;
+             data->setData(QStringLiteral("image/png"), png);
+             paste(data);
+         }, QStringLiteral("Paste")},
+        {"drop", [&] {
+             controller->takeDroppedFile(dropped, 5);
+             answer(openQuestion(), true);
+         }, QStringLiteral("New Figure")},
+    };
+    for (const Route &route : routes) {
+        placeCaret(5);
+        route.insert();
+        ASSERT_EQ(items().size(), 1) << route.name;
+        EXPECT_EQ(undoManager.undoActionName(), route.actionName) << route.name;
+        const QStringList stored = resourceNames();
+        ASSERT_EQ(stored.size(), 1) << route.name;
+        const qsizetype setAside = deletedNames().size();
+
+        undoStep();
+        EXPECT_TRUE(items().isEmpty()) << route.name;
+        EXPECT_EQ(shownText(), QStringLiteral("Hello world")) << route.name;
+        EXPECT_TRUE(controller->itemHosting().hosts().empty()) << route.name;
+        EXPECT_TRUE(resourceNames().isEmpty()) << route.name;
+        EXPECT_EQ(deletedNames().size(), setAside + 1) << route.name;
+
+        redoStep();
+        EXPECT_EQ(placedItems(), (std::vector<std::pair<ParagraphItemKind, qint64>>{{ParagraphItemKind::figure, 5}}))
+            << route.name;
+        EXPECT_EQ(resourceNames(), stored) << route.name;
+        undoStep();
+    }
+}
+
+TEST_F(ItemPasteAndDropTest, ASpreadsheetRangeIsPastedAsTabSeparatedLinesAndALoneImageAsAFigure)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const QString cellsHtml = QStringLiteral("<html><body><table><tr><td><b>Name</b></td><td>Mark</td></tr>"
+                                             "<tr><td>Ada</td><td>6</td></tr></table></body></html>");
+    struct Case
+    {
+        const char *name;
+        QString html;
+        QString text;
+        bool figure;
+    };
+    const std::vector<Case> cases{
+        {"image alone", {}, {}, true},
+        {"image with its reference", QStringLiteral("<img src=\"https://example.org/cells.png\">"), {}, true},
+        {"spreadsheet range", cellsHtml, QStringLiteral("Name\tMark\r\nAda\t6\r\n"), false},
+    };
+    for (const Case &pasted : cases) {
+        auto *data = new QMimeData;
+        if (!pasted.html.isEmpty())
+            data->setHtml(pasted.html);
+        if (!pasted.text.isEmpty()) {
+            data->setText(pasted.text);
+            data->setData(QStringLiteral("text/rtf"), QByteArray("{\\rtf1 Name}"));
+        }
+        data->setData(QStringLiteral("image/png"), png);
+        placeCaret(5);
+        paste(data);
+        EXPECT_EQ(items().size(), pasted.figure ? 1 : 0) << pasted.name;
+        if (pasted.figure) {
+            EXPECT_EQ(shownText(), QStringLiteral("Hello\uFFFC world")) << pasted.name;
+            undoStep();
+            continue;
+        }
+        EXPECT_EQ(shownText(), QStringLiteral("HelloName\tMark\nAda\t6\n world")) << pasted.name;
+        QTextCursor cell(controller->document());
+        cell.setPosition(6);
+        EXPECT_EQ(cell.charFormat().fontFamilies().toStringList(), QStringList{QStringLiteral("DejaVu Sans")})
+            << "the cells take the paragraph's own style";
+        EXPECT_NE(cell.charFormat().fontWeight(), QFont::Bold);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "HostedParagraphFixture.h"
 #include "items/TextHolder.h"
 #include "model/Figure.h"
+#include "model/settings/DocumentDefaults.h"
 #include "model/FileReference.h"
 #include "text/ExclusionTextLayout.h"
 #include "model/ModelFixture.h"
@@ -240,12 +241,32 @@ TEST_F(ParagraphItemHostingTest, RightAlignedItemsFollowTheTextsRightEdge)
     view->resize(700, 400);
     state.setRequiresRightAlignedViewReposition(true);
     drainMainQueue();
-    const double margin = 2 * controller->paragraphItemFrameWidth();
+    const double margin = 2 * controller->placedItemFrameWidth();
     // (Its top follows the anchor line, as every item's.)
     EXPECT_EQ(host->frame().x(), view->viewport()->width() - 200 - margin);
     EXPECT_EQ(host->frame().size(), QSizeF(200, 150));
     EXPECT_EQ(controller->document()->exclusionLayout()->exclusionRects(), QList<QRectF>{host->exclusionRect()});
     EXPECT_FALSE(state.requiresRightAlignedViewReposition());
+}
+
+TEST_F(ParagraphItemHostingTest, TheExclusionFrameIsTheDocumentsItemFrameWidthAndNoneWithoutSettings)
+{
+    attachFigure(0);
+    ParagraphItemHostingController *host = hosting().hosts().front();
+    ASSERT_TRUE(host->viewState());
+    host->viewState()->setTextFlow(true);
+    host->setMinExclusionPathRect(QRectF(50, 100, 200, 150));
+    EXPECT_EQ(host->exclusionRect(), QRectF(40, 100, 220, 160)) << "a document without settings frames nothing";
+
+    DocumentDefaults defaults;
+    defaults.setObjectContext(context.get());
+    defaults.loadDocumentProperties();
+    document->setDocumentDefaults(&defaults);
+    for (const auto &[width, expected] : {std::pair{4.0, QRectF(40, 96, 220, 160)}, {15.0, QRectF(35, 85, 230, 180)}}) {
+        defaults.setParagraphItemFrameWidth(width);
+        EXPECT_EQ(host->exclusionRect(), expected) << width;
+    }
+    document->setDocumentDefaults(nullptr);
 }
 
 TEST_F(ParagraphItemHostingTest, ItemsWithTheSameFrameCascade)
@@ -262,6 +283,25 @@ TEST_F(ParagraphItemHostingTest, ItemsWithTheSameFrameCascade)
     // three the same top).
     EXPECT_EQ(hosts[1]->frame().x() - hosts[0]->frame().x(), 10.0);
     EXPECT_EQ(hosts[2]->frame().x() - hosts[1]->frame().x(), 10.0);
+}
+
+TEST_F(ParagraphItemHostingTest, ItemsAnchoredInOneLineStandOneBelowTheOtherInTextOrder)
+{
+    TextHolder holder(paragraph);
+    Figure *first = holder.attachFigure(nullptr, 5);
+    state.setRequiresSubviewsUpdate(true);
+    drainMainQueue();
+    Figure *second = holder.attachFigure(nullptr, 6);
+    Figure *third = holder.attachFigure(nullptr, 7);
+    state.setRequiresSubviewsUpdate(true);
+    drainMainQueue();
+    std::vector<QRectF> frames;
+    for (const Figure *figure : {first, second, third})
+        frames.push_back(hosting().hostFor(figure->id())->frame());
+    for (size_t below = 1; below < frames.size(); ++below) {
+        EXPECT_GT(frames[below].top(), frames[below - 1].bottom()) << below;
+        EXPECT_FALSE(frames[below].intersects(frames[below - 1])) << below;
+    }
 }
 
 TEST_F(ParagraphItemHostingTest, PlaceholderInsertionEdgeCases)

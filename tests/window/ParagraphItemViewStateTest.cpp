@@ -2,6 +2,8 @@
 
 #include "model/Figure.h"
 #include "model/FileReference.h"
+#include "model/PDFObject.h"
+#include "platform/UndoManager.h"
 #include "window/ContentViewState.h"
 #include "window/ParagraphItemViewState.h"
 #include "window/ParagraphViewState.h"
@@ -105,6 +107,36 @@ TEST_F(ParagraphItemViewStateTest, FramesAndSizesReachTheItem)
     shortLived.reset();
     EXPECT_EQ(orphan.host(), nullptr);
     EXPECT_EQ(orphan.itemFrame(), ParagraphItemViewState::unhostedFrame);
+}
+
+// Recording where the text placed the view (a frame at the corner where the view already stands) is no
+// step of the undo history, which Undo would take for the item's insertion; a move elsewhere is one.
+TEST_F(ParagraphItemViewStateTest, RecordingThePlacementIsNoUndoStepButAMoveIs)
+{
+    host.setViewState(&state);
+    host.frame = QRectF(40, 70, 50, 50);
+    undoManager.removeAllActions();
+    state.setItemFrame(QRectF(host.frame.topLeft(), QSizeF(50, 60)));
+    EXPECT_EQ(figure->origin(), QPointF(45, 70));
+    EXPECT_FALSE(undoManager.canUndo());
+
+    state.setItemFrame(QRectF(100, 120, 50, 60));
+    EXPECT_EQ(figure->origin(), QPointF(105, 120));
+    EXPECT_TRUE(undoManager.canUndo());
+}
+
+// What a PDF view shows (page, zoom, divider) is remembered with the item, never as an undo step.
+TEST_F(ParagraphItemViewStateTest, WhatAPdfViewShowsIsRememberedWithoutAnUndoStep)
+{
+    auto *pdf = document->objectContext()->insert<PDFObject>(EntityName::pdfObject);
+    undoManager.removeAllActions();
+    pdf->setPdfPageIndex(3);
+    pdf->setPdfScaleFactor(1.5);
+    pdf->setPdfAutoscale(true);
+    pdf->setPdfDividerPosition(120);
+    EXPECT_EQ(pdf->pdfPageIndex(), 3);
+    EXPECT_EQ(pdf->pdfDividerPosition(), 120);
+    EXPECT_FALSE(undoManager.canUndo());
 }
 
 // A changed text flow asks the hosting text for new exclusion paths; the same flow again only writes it.
