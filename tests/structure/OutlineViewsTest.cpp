@@ -4,7 +4,6 @@
 #include "structure/ChapterViewPageHeaderLine.h"
 #include "structure/ChapterViewParagraphHeaderLine.h"
 #include "print/PrintDocument.h"
-#include "structure/OutlineLeader.h"
 #include "structure/OutlinePrintView.h"
 #include "structure/SectionView.h"
 #include "structure/SectionViewChapterHeaderLine.h"
@@ -310,20 +309,6 @@ TEST_F(OutlineViewsTest, PrintedOutlinesOpenWhatThePrintRunAsksFor)
     EXPECT_TRUE(cells->row()->arrow()->isOpen());
 }
 
-// A page that goes while one of its titles is being edited ends the editing without reaching the
-// destroyed field (the sanitizer build would report it).
-TEST_F(OutlineViewsTest, APageClosedWhileATitleIsEditedGoesCleanly)
-{
-    auto *view = new ChapterView(chapter(), windowOutlineContext(env()));
-    view->show();
-    QLineEdit *editor = view->titleField()->beginEditing();
-    ASSERT_NE(editor, nullptr);
-    QApplication::processEvents();
-    delete view;
-    settle();
-    EXPECT_EQ(chapter()->title(), QStringLiteral("Cells"));
-}
-
 // The lowest pixel row with ink in `columns` of `image`: for text without descenders, the row just
 // above its baseline; for the leader, the row its dots sit on.
 int lowestInkRow(const QImage &image, const QRect &columns)
@@ -359,6 +344,20 @@ TEST_F(OutlineViewsTest, LeaderAndPageNumberSitOnTheTitlesBaseline)
     ASSERT_GE(title, 0);
     EXPECT_LE(std::abs(dots - (title + 1)), 1) << "title ink ends at " << title << ", dots at " << dots;
     EXPECT_LE(std::abs(number - title), 1) << "title ink ends at " << title << ", number at " << number;
+}
+
+// A page that goes while one of its titles is being edited ends the editing without reaching the
+// destroyed field (the sanitizer build would report it).
+TEST_F(OutlineViewsTest, APageClosedWhileATitleIsEditedGoesCleanly)
+{
+    auto *view = new ChapterView(chapter(), windowOutlineContext(env()));
+    view->show();
+    QLineEdit *editor = view->titleField()->beginEditing();
+    ASSERT_NE(editor, nullptr);
+    QApplication::processEvents();
+    delete view;
+    settle();
+    EXPECT_EQ(chapter()->title(), QStringLiteral("Cells"));
 }
 
 } // namespace

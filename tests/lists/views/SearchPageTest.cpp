@@ -13,12 +13,11 @@
 #include <QImage>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QtMath>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-
-#include <cmath>
 
 namespace qw::test {
 namespace {
@@ -271,7 +270,7 @@ double searchContrastRatio(const QColor &first, const QColor &second)
 {
     const auto luminance = [](const QColor &color) {
         const auto channel = [](double value) {
-            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+            return value <= 0.03928 ? value / 12.92 : qPow((value + 0.055) / 1.055, 2.4);
         };
         return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
     };
