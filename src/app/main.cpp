@@ -25,6 +25,9 @@
 // quirewright [DOCUMENT...]: each document is a package folder "*.qwr" or its "contents.qwrsq".
 int main(int argc, char *argv[])
 {
+    // A widget under a style sheet keeps following its window's palette, so it changes with the
+    // appearance; without this the style sheet fixes the application's palette of the moment on it.
+    QApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quirewright"));
     QApplication::setOrganizationName(QStringLiteral("Quirewright"));

@@ -2,39 +2,13 @@
 
 #include "model/settings/ApplicationDefaults.h"
 #include "platform/UserDefaults.h"
+#include "window/ColorSchemePalette.h"
 
 #include <QApplication>
 #include <QStyle>
 #include <QStyleFactory>
 
 namespace qw {
-
-namespace {
-
-QPalette paletteWith(const QColor &window, const QColor &text, const QColor &base, const QColor &alternateBase,
-                     const QColor &button, const QColor &highlight, const QColor &disabledText)
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, window);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Base, base);
-    palette.setColor(QPalette::AlternateBase, alternateBase);
-    palette.setColor(QPalette::ToolTipBase, base);
-    palette.setColor(QPalette::ToolTipText, text);
-    palette.setColor(QPalette::PlaceholderText, disabledText);
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::Button, button);
-    palette.setColor(QPalette::ButtonText, text);
-    palette.setColor(QPalette::BrightText, Qt::red);
-    palette.setColor(QPalette::Highlight, highlight);
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::Link, highlight);
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, disabledText);
-    return palette;
-}
-
-} // namespace
 
 ApplicationAppearance::ApplicationAppearance(UserDefaults &userDefaults, QObject *parent)
     : QObject(parent)
@@ -50,18 +24,6 @@ ApplicationAppearance::ApplicationAppearance(UserDefaults &userDefaults, QObject
     apply(MiscPreferencesState::colorSchemeFromRawValue(userDefaults_.integerForKey(DefaultsKey::colorScheme)));
 }
 
-QPalette ApplicationAppearance::lightPalette()
-{
-    return paletteWith(QColor(239, 239, 239), Qt::black, Qt::white, QColor(247, 247, 247), QColor(239, 239, 239),
-                       QColor(48, 140, 198), QColor(160, 160, 160));
-}
-
-QPalette ApplicationAppearance::darkPalette()
-{
-    return paletteWith(QColor(45, 45, 48), QColor(230, 230, 230), QColor(30, 30, 32), QColor(53, 53, 56),
-                       QColor(60, 60, 64), QColor(42, 130, 218), QColor(127, 127, 127));
-}
-
 void ApplicationAppearance::apply(SelectedColorScheme scheme)
 {
     if (scheme == applied_)
@@ -73,7 +35,8 @@ void ApplicationAppearance::apply(SelectedColorScheme scheme)
         return;
     }
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(scheme == SelectedColorScheme::dark ? darkPalette() : lightPalette());
+    // The palette the document windows take for the same choice, so dialogs and pages look alike.
+    QApplication::setPalette(paletteForColorScheme(qint64(scheme)).value_or(systemPalette_));
 }
 
 } // namespace qw

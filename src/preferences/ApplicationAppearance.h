@@ -23,9 +23,6 @@ public:
 
     SelectedColorScheme appliedScheme() const { return applied_; }
 
-    static QPalette lightPalette();
-    static QPalette darkPalette();
-
 private:
     void apply(SelectedColorScheme scheme);
 

@@ -5,6 +5,7 @@
 #include "model/Page.h"
 #include "model/PageController.h"
 #include "model/Section.h"
+#include "window/LinkButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,8 +36,9 @@ NavigationHeaderLineLinks::NavigationHeaderLineLinks(ViewEnv env, bool scaleLabe
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(5);
     // One style sheet for the three links: each of its own would give each link a style of its own to
-    // build and polish, on every page header and every printed page.
-    setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0px; color: palette(link); }"
+    // build and polish, on every page header and every printed page. The links take their colour from
+    // the palette themselves.
+    setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0px; }"
                                  "QPushButton:hover { text-decoration: underline; }"));
     toc_ = makeLink(tr("TOC"));
     sectionColon_ = makeColon();
@@ -83,10 +85,7 @@ QFont NavigationHeaderLineLinks::linkLabelFont() const
 
 QPushButton *NavigationHeaderLineLinks::makeLink(const QString &text)
 {
-    auto *link = new QPushButton(text, this);
-    link->setFlat(true);
-    link->setCursor(Qt::PointingHandCursor);
-    link->setFocusPolicy(Qt::NoFocus);
+    auto *link = new LinkButton(text, this);
     link->setFont(linkLabelFont());
     return link;
 }

@@ -1,5 +1,8 @@
 #include "structure/OutlineLeader.h"
 
+#include "structure/TitleBaseline.h"
+
+#include <QEvent>
 #include <QPainter>
 
 namespace qw {
@@ -10,12 +13,30 @@ OutlineLeader::OutlineLeader(QWidget *parent) : QWidget(parent)
     setMinimumWidth(0);
 }
 
-void OutlineLeader::setDescent(double descent)
+void OutlineLeader::followBaselineOf(QWidget *title)
 {
-    if (descent_ == descent)
+    if (title_ == title)
         return;
-    descent_ = descent;
+    if (title_)
+        title_->removeEventFilter(this);
+    title_ = title;
+    if (title_)
+        title_->installEventFilter(this);
     update();
+}
+
+double OutlineLeader::dotsY() const
+{
+    return title_ ? titleBaselineIn(*this, *title_) : height();
+}
+
+// The title can move or change its font without the leader changing its own geometry.
+bool OutlineLeader::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == title_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                              event->type() == QEvent::FontChange))
+        update();
+    return QWidget::eventFilter(watched, event);
 }
 
 void OutlineLeader::paintEvent(QPaintEvent *)
@@ -26,7 +47,7 @@ void OutlineLeader::paintEvent(QPaintEvent *)
     dots.setDashPattern({1, 10});
     dots.setDashOffset(1);
     painter.setPen(dots);
-    const double y = height() - descent_;
+    const double y = dotsY();
     painter.drawLine(QPointF(0, y), QPointF(width(), y));
 }
 

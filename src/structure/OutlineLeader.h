@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 namespace qw {
 
 // The dotted leader between a line's title and its page number: dots 10 points apart along the title's
-// baseline (the bottom less the font's descent), taking whatever width the line leaves.
+// baseline, taking whatever width the line leaves.
 class OutlineLeader : public QWidget
 {
     Q_OBJECT
@@ -13,14 +14,18 @@ class OutlineLeader : public QWidget
 public:
     explicit OutlineLeader(QWidget *parent = nullptr);
 
-    // The distance of the dots above the bottom edge: the title font's descent.
-    void setDescent(double descent);
+    // The dots follow the baseline of `title`'s text (a widget of the same window); without a title they
+    // run along the bottom edge.
+    void followBaselineOf(QWidget *title);
+    // The y of the dots in this leader's coordinates.
+    double dotsY() const;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    double descent_ = 0;
+    QPointer<QWidget> title_;
 };
 
 } // namespace qw

@@ -3,8 +3,6 @@
 #include "model/StructureGeneration.h"
 #include "model/settings/DocumentDefaults.h"
 
-#include <QFontMetricsF>
-
 namespace qw {
 
 namespace {
@@ -63,8 +61,12 @@ void OutlineLine::addLeaderAndNumberLink(std::function<void()> showObject)
     leader_ = new OutlineLeader(row_->headerWidget());
     numberLink_ = new OutlineLink(std::move(showObject), row_->headerWidget());
     numberLink_->setBoxWidth(outlineNumberColumnWidth);
+    if (titleField_) {
+        leader_->followBaselineOf(titleField_);
+        numberLink_->followBaselineOf(titleField_);
+    }
     row_->header()->addWidget(leader_, 1);
-    row_->header()->addWidget(numberLink_, 0, Qt::AlignBottom);
+    row_->header()->addWidget(numberLink_);
 }
 
 void OutlineLine::refreshNumberedHeader(const Font &levelTitleFont, qint64 pageNumber)
@@ -108,8 +110,6 @@ void OutlineLine::setHeaderFonts(const Font &titleFont, const Font &numberFont)
         numberText_->setFont(title);
     if (titleField_)
         titleField_->refresh(title);
-    if (leader_)
-        leader_->setDescent(QFontMetricsF(title).descent());
     if (numberLink_)
         numberLink_->setTextFont(numberFont.toQFont());
 }

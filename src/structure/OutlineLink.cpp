@@ -1,5 +1,8 @@
 #include "structure/OutlineLink.h"
 
+#include "structure/TitleBaseline.h"
+
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -34,6 +37,18 @@ void OutlineLink::setBoxWidth(int width)
     updateGeometry();
 }
 
+void OutlineLink::followBaselineOf(QWidget *title)
+{
+    title_ = title;
+    setSizePolicy(QSizePolicy::Fixed, title ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    update();
+}
+
+double OutlineLink::baselineY() const
+{
+    return title_ ? titleBaselineIn(*this, *title_) : height() - QFontMetricsF(font()).descent();
+}
+
 void OutlineLink::click() const
 {
     if (action_)
@@ -51,7 +66,8 @@ void OutlineLink::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(palette().link().color());
-    painter.drawText(rect(), Qt::AlignRight | Qt::AlignBottom, text_);
+    const double textWidth = QFontMetricsF(font()).horizontalAdvance(text_);
+    painter.drawText(QPointF(width() - textWidth, baselineY()), text_);
 }
 
 void OutlineLink::mousePressEvent(QMouseEvent *event)

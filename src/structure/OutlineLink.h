@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -21,6 +22,11 @@ public:
     void setTextFont(const QFont &font);
     // Right-aligned in a box of `width` (the outline's 30-point page-number column); 0 fits the text.
     void setBoxWidth(int width);
+    // The text sits on the baseline of `title`'s text (a widget of the same window), and the link takes
+    // the height of its row to have room for it; without a title it sits at the bottom of its box.
+    void followBaselineOf(QWidget *title);
+    // The y of the text's baseline in this link's coordinates.
+    double baselineY() const;
     void click() const;
 
     QSize sizeHint() const override;
@@ -35,6 +41,7 @@ private:
     std::function<void()> action_;
     QString text_;
     int boxWidth_ = 0;
+    QPointer<QWidget> title_;
 };
 
 } // namespace qw

@@ -1,6 +1,7 @@
 #include "structure/OutlineTitleField.h"
 
 #include "app/FocusedValueRegistry.h"
+#include "structure/TitleBaseline.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -81,7 +82,8 @@ void OutlineTitleField::paintEvent(QPaintEvent *)
     if (placeholder)
         color.setAlphaF(0.4);
     painter.setPen(color);
-    painter.drawText(rect().adjusted(outlineTitleTextInset, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+    // On the baseline the line's dotted leader and page number follow (titleBaselineIn).
+    painter.drawText(QPointF(outlineTitleTextInset, centredTextBaseline(QRectF(rect()), font())),
                      placeholder ? placeholder_ : text_);
 }
 

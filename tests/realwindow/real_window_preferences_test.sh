@@ -3,7 +3,9 @@
 # the application preferences with Ctrl+, , picks another date format on the Miscellaneous tab with the
 # keyboard and quits with the window still open; then starts the program again and checks that the
 # preference came back, in the settings file and in the window: one step down the date list from the
-# stored format must give the format after it, which is written when the tab is left.
+# stored format must give the format after it, which is written when the tab is left. Last, a document's
+# page is shown and the appearance is switched to dark on the same tab: the page header's "TOC" link must
+# then read on the dark page (WCAG contrast of at least 4.5:1), as the screen shows it.
 #   real_window_preferences_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
 
@@ -67,5 +69,74 @@ wait_until "the window did not start from the stored date format d.M.yy (the set
 screenshot 03-tab-left
 quit_from_start_window
 date_format_is "dd.MM.yyyy" || fail "the date format changed after the restart"
+
+# The most contrasting link-blue pixel of the page header's band against the band's most common colour
+# (the page background), from the screen: "contrast background link", or nothing without a blue pixel.
+header_link_contrast() {
+  xwd -root -silent | /usr/bin/convert xwd:- -crop 700x30+200+35 +repage -depth 8 ppm:- | python3 -c '
+import collections, sys
+data = sys.stdin.buffer.read()
+header, position = [], 0
+while len(header) < 4:
+    while data[position:position + 1].isspace():
+        position += 1
+    if data[position:position + 1] == b"#":
+        position = data.index(b"\n", position)
+        continue
+    end = position
+    while not data[end:end + 1].isspace():
+        end += 1
+    header.append(data[position:end])
+    position = end
+pixels = data[position + 1:]
+colours = [tuple(pixels[i:i + 3]) for i in range(0, len(pixels) - 2, 3)]
+background = collections.Counter(colours).most_common(1)[0][0]
+def luminance(colour):
+    def channel(value):
+        value /= 255
+        return value / 12.92 if value <= 0.03928 else ((value + 0.055) / 1.055) ** 2.4
+    red, green, blue = (channel(value) for value in colour)
+    return 0.2126 * red + 0.7152 * green + 0.0722 * blue
+def contrast(first, second):
+    lighter, darker = sorted((luminance(first), luminance(second)), reverse=True)
+    return (lighter + 0.05) / (darker + 0.05)
+blues = [colour for colour in colours if colour[2] - colour[0] > 60]
+if blues:
+    link = max(blues, key=lambda colour: contrast(colour, background))
+    print("%.2f #%02x%02x%02x #%02x%02x%02x" % ((contrast(link, background),) + background + link))
+'
+}
+
+header_link_reads_on_dark_page() {
+  local measured
+  measured=$(header_link_contrast)
+  [ -n "$measured" ] || return 1
+  set -- $measured
+  python3 -c "import sys; sys.exit(0 if float('$1') >= 4.5 and sum(int('$2'[i:i + 2], 16) for i in (1, 3, 5)) < 3 * 80 else 1)"
+}
+
+echo "== A document's page, then the dark appearance chosen: the header's TOC link reads on the dark page"
+start_program
+create_document "Dark" >/dev/null
+for _ in 1 2 3; do
+  xdotool key ctrl+Next
+  sleep 0.3
+done
+screenshot 04-page-light
+xdotool key ctrl+comma
+wait_for_window "Application Preferences" >/dev/null
+# The tab bar has the focus: to the Miscellaneous tab, past the date and time lists to the appearance,
+# and its last choice, Dark.
+xdotool key Right Right Right
+xdotool key Tab Tab Tab
+xdotool key End
+wait_until "choosing Dark did not store colorScheme=2" grep -qx "colorScheme=2" "$settings_file"
+close_window "$(wait_for_window "Application Preferences")"
+wait_for_window "Dark" >/dev/null
+wait_until "the header's TOC link does not read on the dark page (contrast, page, link: $(header_link_contrast))" \
+  header_link_reads_on_dark_page
+screenshot 05-page-dark
+echo "Header link on the dark page (contrast, page, link): $(header_link_contrast)"
+quit_program
 
 echo "The preferences real-window test passed."

@@ -312,6 +312,43 @@ TEST_F(OutlineViewsTest, PrintedOutlinesOpenWhatThePrintRunAsksFor)
     EXPECT_TRUE(cells->row()->arrow()->isOpen());
 }
 
+// The lowest pixel row with ink in `columns` of `image`: for text without descenders, the row just
+// above its baseline; for the leader, the row its dots sit on.
+int lowestInkRow(const QImage &image, const QRect &columns)
+{
+    for (int y = image.height() - 1; y >= 0; --y)
+        for (int x = std::max(0, columns.left()); x <= std::min(image.width() - 1, columns.right()); ++x)
+            if (qGray(image.pixel(x, y)) < 160)
+                return y;
+    return -1;
+}
+
+// An outline line's dotted leader and page number sit on its title's baseline, not lower down at the
+// bottom of a row that is taller than the title's text.
+TEST_F(OutlineViewsTest, LeaderAndPageNumberSitOnTheTitlesBaseline)
+{
+    SectionView view(section(), windowOutlineContext(env()));
+    view.resize(600, 400);
+    view.show();
+    QApplication::processEvents();
+    SectionViewChapterHeaderLine *line = view.chapterLine(second);
+    ASSERT_NE(line, nullptr);
+    QWidget *header = line->row()->headerWidget();
+    QImage image(header->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    header->render(&image);
+
+    const auto columnsOf = [header](const QWidget *part) { return QRect(part->mapTo(header, QPoint(0, 0)), part->size()); };
+    const QWidget *leader = header->findChild<OutlineLeader *>();
+    ASSERT_NE(leader, nullptr);
+    const int title = lowestInkRow(image, columnsOf(line->titleField())); // "Plants": no descender
+    const int dots = lowestInkRow(image, columnsOf(leader));
+    const int number = lowestInkRow(image, columnsOf(line->numberLink()));
+    ASSERT_GE(title, 0);
+    EXPECT_LE(std::abs(dots - (title + 1)), 1) << "title ink ends at " << title << ", dots at " << dots;
+    EXPECT_LE(std::abs(number - title), 1) << "title ink ends at " << title << ", number at " << number;
+}
+
 // A page that goes while one of its titles is being edited ends the editing without reaching the
 // destroyed field (the sanitizer build would report it).
 TEST_F(OutlineViewsTest, APageClosedWhileATitleIsEditedGoesCleanly)

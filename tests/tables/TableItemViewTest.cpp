@@ -11,6 +11,7 @@
 #include "tables/TableItemView.h"
 #include "tables/TableMenu.h"
 #include "tables/TableTransfer.h"
+#include "window/ColorSchemePalette.h"
 #include "window/ParagraphItemHost.h"
 
 #include <QApplication>
@@ -305,6 +306,19 @@ TEST_F(TableItemViewTest, TheAlignmentPopupOffersThreeChoicesAndAppliesTheChosen
 }
 
 } // namespace
+// The grid takes the appearance of its window, also when it changes after the grid was first shown: a
+// style sheet above the grid must not fix the palette of that moment on it.
+TEST_F(TableItemViewTest, TheGridTakesTheAppearanceInForce)
+{
+    for (const qint64 scheme : {1, 2, 1}) {
+        const QPalette appearance = *paletteForColorScheme(scheme);
+        view->setPalette(appearance);
+        QApplication::processEvents();
+        EXPECT_EQ(view->grid()->viewport()->palette().color(QPalette::Base).name(), appearance.color(QPalette::Base).name()) << scheme;
+        EXPECT_EQ(view->grid()->palette().color(QPalette::Text).name(), appearance.color(QPalette::Text).name()) << scheme;
+    }
+}
+
 } // namespace qw::test
 
 namespace qw::test {

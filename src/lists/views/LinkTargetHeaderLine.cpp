@@ -104,9 +104,12 @@ LinkTargetHeaderLine::LinkTargetHeaderLine(LinkTarget *linkTarget, QPointer<Owni
     row->addWidget(colon_);
     excerpt_->setMaximumWidth(excerptMaximumWidth);
     row->addWidget(excerpt_);
+    // The colon is always shown, in the line's font.
+    leader_->followBaselineOf(colon_);
+    pageNumber_->followBaselineOf(colon_);
     row->addWidget(leader_, 1);
     pageNumber_->setBoxWidth(anchorLineNumberColumn);
-    row->addWidget(pageNumber_, 0, Qt::AlignBottom);
+    row->addWidget(pageNumber_);
     // The change is announced before it is made: the line reads the anchor after the current event.
     connect(linkTarget_->changeNotifier(), &ObjectChangeNotifier::objectWillChange, this,
             [this] { QMetaObject::invokeMethod(this, [this] { refresh(scaleFactor_); }, Qt::QueuedConnection); });
@@ -170,7 +173,6 @@ void LinkTargetHeaderLine::refresh(double scaleFactor)
     name_->setFixedWidth(qCeil(nameMetrics.horizontalAdvance(name_->text().isEmpty() ? name_->placeholderText() : name_->text())) + 8);
     excerpt_->setFont(excerptFont);
     excerpt_->setText(fittedExcerpt(linkTarget_->textExcerpt(), QFontMetricsF(excerptFont), excerptMaximumWidth));
-    leader_->setDescent(QFontMetricsF(lineFont).descent());
     pageNumber_->setTextFont(lineFont);
     pageNumber_->setText(QString::number(place.page ? place.page->pageNumber() : 0));
     update();

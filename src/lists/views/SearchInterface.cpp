@@ -4,6 +4,7 @@
 #include "model/settings/DocumentDefaults.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,7 +47,35 @@ SearchInterface::SearchInterface(ListOfSearchResultsObject &list, ListLineEnv en
     connect(field_, &QLineEdit::returnPressed, this, &SearchInterface::submit);
     connect(stop_, &QPushButton::clicked, &list_, &ListOfSearchResultsObject::stopSearch);
     connect(&list_, &ListOfSearchResultsObject::searchingChanged, this, &SearchInterface::refresh);
+    outlineControlsBetweenPageAndText();
     refresh();
+}
+
+void SearchInterface::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        outlineControlsBetweenPageAndText();
+}
+
+// The style draws the outline of a field and of a check box in the window colour darkened by 40 %: in
+// the dark appearance that is about the page's own colour, and in the light one a pale grey. Each control
+// gets a window colour whose darker shade is halfway between the page and the text, an edge that stands
+// out from the page in either appearance.
+void SearchInterface::outlineControlsBetweenPageAndText()
+{
+    const QColor page = palette().color(QPalette::Base);
+    const QColor text = palette().color(QPalette::Text);
+    const QColor outline((page.red() + text.red()) / 2, (page.green() + text.green()) / 2,
+                         (page.blue() + text.blue()) / 2);
+    const QColor window = outline.lighter(140);
+    for (QWidget *control : {static_cast<QWidget *>(field_), static_cast<QWidget *>(regularExpression_)}) {
+        QPalette controlPalette = control->palette();
+        if (controlPalette.color(QPalette::Window) == window)
+            continue;
+        controlPalette.setColor(QPalette::Window, window);
+        control->setPalette(controlPalette);
+    }
 }
 
 void SearchInterface::submit()

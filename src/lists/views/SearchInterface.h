@@ -37,7 +37,12 @@ public:
     // Reads the count, the searching state and the fonts again.
     void refresh();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void outlineControlsBetweenPageAndText();
+
     ListOfSearchResultsObject &list_;
     ListLineEnv env_;
     QLabel *label_;

@@ -6,7 +6,6 @@
 #include "structure/OutlineLeader.h"
 #include "structure/OutlineLink.h"
 
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -65,7 +64,7 @@ void DynamicPagesLines::refresh()
         auto *label = new QLabel(title, line);
         label->setFont(font);
         auto *leader = new OutlineLeader(line);
-        leader->setDescent(QFontMetricsF(font).descent());
+        leader->followBaselineOf(label);
         const SharedOutlineContext context = context_;
         const DynamicPageType shownType = type;
         auto *number = new OutlineLink(
@@ -78,9 +77,10 @@ void DynamicPagesLines::refresh()
         number->setTextFont(font);
         number->setBoxWidth(listLineNumberColumn);
         number->setText(QString::number(list->pageNumber()));
+        number->followBaselineOf(label);
         row->addWidget(label);
         row->addWidget(leader, 1);
-        row->addWidget(number, 0, Qt::AlignBottom);
+        row->addWidget(number);
         lines_->addWidget(line);
         shown_.append({type, line});
     }

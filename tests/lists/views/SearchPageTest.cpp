@@ -6,8 +6,14 @@
 #include "lists/views/SearchResultListView.h"
 #include "lists/views/SearchResultPlace.h"
 #include "lists/views/SearchResultsPage.h"
+#include "window/ColorSchemePalette.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QImage>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QtMath>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -261,6 +267,55 @@ TEST_F(SearchPageTest, ReturningToThePageShowsTheLastSubmittedSearch)
     EXPECT_EQ(again->resultList()->model()->rowCount(), 1);
     again->headerLine()->tocLink()->click();
     EXPECT_EQ(pageController->displayedObjectID(), page(DynamicPageType::tableOfContent)->id());
+}
+
+// The WCAG contrast ratio of two colours, 1 to 21.
+double searchContrastRatio(const QColor &first, const QColor &second)
+{
+    const auto luminance = [](const QColor &color) {
+        const auto channel = [](double value) {
+            return value <= 0.03928 ? value / 12.92 : qPow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+    };
+    const double lighter = std::max(luminance(first), luminance(second));
+    const double darker = std::min(luminance(first), luminance(second));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// The highest contrast to the page among the pixels of `area` of the control drawn on the page.
+double strongestContrast(QWidget &control, const QRect &area, const QColor &page)
+{
+    QImage image(control.size(), QImage::Format_RGB32);
+    image.fill(page);
+    control.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    double strongest = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            strongest = std::max(strongest, searchContrastRatio(image.pixelColor(x, y), page));
+    return strongest;
+}
+
+// The search field's outline and the "Regular Expression" box stand out from the page (3:1, as the
+// guidelines ask of a control's edge) in either appearance, also after the appearance changed.
+TEST_F(SearchPageTest, TheFieldAndTheSwitchAreOutlinedInEitherAppearance)
+{
+    const auto page = showSearchPage();
+    for (const qint64 scheme : {2, 1, 2}) {
+        const QPalette appearance = *paletteForColorScheme(scheme);
+        page->setPalette(appearance);
+        QApplication::processEvents();
+        const QColor background = appearance.color(QPalette::Base);
+        QLineEdit *field = page->searchInterface()->field();
+        field->clearFocus(); // a focused field is outlined in the highlight colour
+        const QRect topEdge(field->width() / 2 - 5, 0, 10, 2);
+        EXPECT_GE(strongestContrast(*field, topEdge, background), 3.0) << "field, scheme " << scheme;
+        QCheckBox *box = page->searchInterface()->regularExpressionSwitch();
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        EXPECT_GE(strongestContrast(*box, indicator, background), 3.0) << "check box, scheme " << scheme;
+    }
 }
 
 } // namespace
