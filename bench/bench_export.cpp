@@ -5,7 +5,8 @@
 //   BM_ExportRichTextTextOnly/scaled:S: the same texts and titles, no item.
 // S is the export dialog's choice to scale figures to their size in the document (0, the default, or 1).
 // Both count the outline's `pages`, the document's `items` and the `bytes_written` into the package by
-// one export. Target: with items within 2x of text only.
+// one export. No target yet: the photo alone is most of what the export with items writes (its file and,
+// for readers of TXT.rtf alone, its hex in the text), so the pair shows the cost per written byte.
 
 #include "BenchSupport.h"
 #include "GeneratedDocument.h"
