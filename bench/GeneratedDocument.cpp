@@ -213,9 +213,9 @@ qint64 fillGeneratedDocument(QuirewrightDocument &document, const GeneratedDocum
                         note->setText(defaults.attributedText(noteText));
                         bytes.add(noteText);
                     }
-                    if (paragraphIndex % shape.figureEvery == 5)
+                    if (shape.figureEvery > 0 && paragraphIndex % shape.figureEvery == 5)
                         attachGeneratedFigure(paragraph, paragraphIndex, shape.figureSize);
-                    if (paragraphIndex % shape.tableEvery == 7)
+                    if (shape.tableEvery > 0 && paragraphIndex % shape.tableEvery == 7)
                         attachGeneratedTable(paragraph, paragraphIndex, bytes);
                 }
             }

@@ -23,7 +23,8 @@ namespace qw {
 // The outline and contents of a generated document. Each paragraph holds about `textLength`
 // characters of English-like words ("the" among them often) in the new-text font and style, with one
 // bold and one italic word; every `noteEvery`-th paragraph has a note (none when 0), every
-// `figureEvery`-th a figure (a PNG of `figureSize`), every `tableEvery`-th a table of 10 x 10 cells.
+// `figureEvery`-th a figure (a PNG of `figureSize`), every `tableEvery`-th a table of 10 x 10 cells
+// (none of a kind whose number is 0).
 struct GeneratedDocumentShape
 {
     int sections = 1;

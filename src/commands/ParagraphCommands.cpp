@@ -18,7 +18,9 @@
 #include "text/ParagraphTextEdit.h"
 #include "text/TextAnchorsAndLinks.h"
 #include "window/ParagraphItemViewState.h"
+#include "window/ContentViewState.h"
 #include "window/ParagraphViewState.h"
+#include "window/WindowContentViewState.h"
 
 #include <QDebug>
 #include <QMenu>
@@ -359,8 +361,10 @@ void ParagraphCommands::moveParagraphUp()
     Paragraph *formerParent = target ? target->parent() : nullptr;
     if (!formerParent)
         return;
+    const bool textHadFocus = isTextInFocus(*target);
     makeRoomAfter(formerParent);
     target->moveUp();
+    keepInSight(*target, textHadFocus);
     formerParent->sendObjectWillChange();
     announceOwnerOf(target);
 }
@@ -371,9 +375,29 @@ void ParagraphCommands::moveParagraphDown()
     Paragraph *previous = target ? target->previousSibling() : nullptr;
     if (!previous)
         return;
+    const bool textHadFocus = isTextInFocus(*target);
     announceOwnerOf(target);
-    if (target->moveIntoParagraph(previous))
+    if (target->moveIntoParagraph(previous)) {
+        keepInSight(*target, textHadFocus);
         previous->sendObjectWillChange();
+    }
+}
+
+bool ParagraphCommands::isTextInFocus(const Paragraph &paragraph) const
+{
+    const ParagraphViewState *state = targets_.firstResponderState();
+    return state && state->paragraph() == &paragraph;
+}
+
+void ParagraphCommands::keepInSight(const Paragraph &moved, bool textHadFocus)
+{
+    ContentViewState *window = contentViewStateOf(targets_.editableDocument());
+    if (!window)
+        return;
+    moved.expandAncestors(window->paragraphDisplayStates());
+    // The moved paragraph's view is rebuilt in its new place, and the old one's text loses the focus with it.
+    if (textHadFocus)
+        window->requestTextFocus(moved);
 }
 
 } // namespace qw

@@ -24,7 +24,8 @@ class ParagraphTextController;
 // - "Move Up" (Ctrl++) and "Move Down" (Ctrl+Shift+-) change the target's nesting, never its order among
 //   siblings: up out of its parent to stand right after it (Paragraph::moveUp), down into the sibling
 //   before it as that one's last sub-paragraph (Paragraph::moveIntoParagraph). A top-level paragraph
-//   does not move up, a first paragraph does not move down.
+//   does not move up, a first paragraph does not move down. The moved paragraph stays in sight: its new
+//   parent opens, and the keyboard focus that its text had returns to it in its new place.
 //
 // - "New Figure" (Ctrl+Alt+Meta+F), "New Table" (…+T), "New Movie..." (…+M) and "New PDF..." (…+P),
 //   enabled by a target or a side note's text in focus, insert at the selection of the text in focus
@@ -69,6 +70,10 @@ public:
 private:
     void registerItemCommands(CommandRegistry &registry);
     void registerSideColumnCommands(CommandRegistry &registry);
+    bool isTextInFocus(const Paragraph &paragraph) const;
+    // Opens the moved paragraph's new ancestors and, when its text had the keyboard focus, hands the
+    // focus to its text once the view in its new place exists.
+    void keepInSight(const Paragraph &moved, bool textHadFocus);
     // The controller of the paragraph or side-note text in focus; null without one.
     ParagraphTextController *firstResponderController() const;
     // The focused item view's item when it is of that kind and in a document that may be changed.

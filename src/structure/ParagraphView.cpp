@@ -10,6 +10,7 @@
 #include "structure/ParagraphTitleField.h"
 #include "structure/StructureDropTarget.h"
 #include "text/ParagraphTextEdit.h"
+#include "window/ContentViewState.h"
 #include "window/DisclosureRow.h"
 #include "window/OutlineTapRule.h"
 #include "window/ParagraphViewState.h"
@@ -218,6 +219,7 @@ void ParagraphView::refresh()
     const double scale = setup_->currentScaleFactor();
     title_->refresh(setup_->paragraphTitleFont());
     row_->arrow()->setButtonScaleFactor(scale);
+    followWindowOpenFlag();
     row_->refresh();
     const bool open = isOpen();
     if (open && !content_ && !contentDeferred_)
@@ -226,11 +228,37 @@ void ParagraphView::refresh()
         textRow_->refresh();
         refreshSubParagraphs();
         revealInText();
+        takeTextFocusRequest();
     }
     row_->setSelected(setup_->selection.get().contains(paragraph_));
     const int titleHeight = row_->headerWidget()->sizeHint().height();
     state_->titleViewHeight = titleHeight;
     row_->setDropPosition(dropPosition_, titleHeight);
+}
+
+void ParagraphView::followWindowOpenFlag()
+{
+    // A command that moves a paragraph marks its new ancestors open in the window's flags
+    // (Paragraph::expandAncestors) without reaching their view states: the views open on their next refresh.
+    const ContentViewState *window = env().contentViewState;
+    if (window && !state_->isDisplayed() && window->paragraphDisplayStates().value(paragraph_->uuid(), false))
+        state_->setDisplayed(true);
+}
+
+void ParagraphView::takeTextFocusRequest()
+{
+    ContentViewState *window = env().contentViewState;
+    if (!window || setup_->printing() || !standsWhereItsParagraphIs() || !window->takeTextFocusRequest(paragraph_->uuid()))
+        return;
+    // After the current update, when the rebuilt page shows the text.
+    ParagraphTextEdit *edit = textRow_->textEdit();
+    QTimer::singleShot(0, edit, [edit] { edit->setFocus(Qt::OtherFocusReason); });
+}
+
+bool ParagraphView::standsWhereItsParagraphIs() const
+{
+    const Paragraph *shownParent = parentState_ ? parentState_->paragraph() : nullptr;
+    return shownParent == paragraph_->parent();
 }
 
 void ParagraphView::buildContent()

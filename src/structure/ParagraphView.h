@@ -85,6 +85,11 @@ private:
     void buildContent();
     void refreshSubParagraphs();
     void takeFocusedLinkTarget();
+    void followWindowOpenFlag();
+    // Gives the text the keyboard focus when a command asked for it (ContentViewState::requestTextFocus)
+    // and this view shows the paragraph where it now stands, not where it stood before a move.
+    void takeTextFocusRequest();
+    bool standsWhereItsParagraphIs() const;
     // Scrolls to an anchor followed to the paragraph, or to a new search hit in its text or note.
     void revealInText();
     void setDropPosition(DropPosition position);

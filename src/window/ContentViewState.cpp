@@ -98,6 +98,14 @@ void ContentViewState::setFocusedParagraphViewState(ParagraphViewState *state)
     focusedParagraphViewState_ = state;
 }
 
+bool ContentViewState::takeTextFocusRequest(const QUuid &paragraph)
+{
+    if (paragraph.isNull() || paragraph != paragraphAwaitingTextFocus_)
+        return false;
+    paragraphAwaitingTextFocus_ = QUuid();
+    return true;
+}
+
 std::optional<QString> ContentViewState::backgroundImageName() const
 {
     DocumentDefaults *defaults = document_ ? document_->documentDefaults() : nullptr;

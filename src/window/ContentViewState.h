@@ -84,6 +84,11 @@ public:
     // state (or its window) is gone.
     ParagraphViewState *focusedParagraphViewState() const;
     void setFocusedParagraphViewState(ParagraphViewState *state);
+    // A paragraph whose text is to take the keyboard focus once its view shows it where the paragraph
+    // now is (after a command moved it and its view is rebuilt). One request at a time: a later one
+    // replaces it, and the paragraph's view takes it once.
+    void requestTextFocus(const Paragraph &paragraph) { paragraphAwaitingTextFocus_ = paragraph.uuid(); }
+    bool takeTextFocusRequest(const QUuid &paragraph);
 
     // The document's background texture name; none without a document or settings row.
     std::optional<QString> backgroundImageName() const;
@@ -126,6 +131,7 @@ private:
     ParagraphDisplayStates storedParagraphDisplayStates_;
     QHash<QUuid, bool> sitePaneViewsState_;
     QPointer<ParagraphViewState> focusedParagraphViewState_;
+    QUuid paragraphAwaitingTextFocus_;
     QMetaObject::Connection saveConnection_;
     QMetaObject::Connection backgroundConnection_;
 };

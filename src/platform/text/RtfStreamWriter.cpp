@@ -222,13 +222,22 @@ QByteArray pictureCandidate(const TextAttachment &attachment)
     return file.readAll();
 }
 
-QByteArray hexLines(const QByteArray &bytes)
+// Appends the bytes in hex, pictureBytesPerLine to a line, to `hex`. Written in place: a photo is
+// megabytes, and every copy of it costs.
+void appendHexLines(QByteArray &hex, const QByteArray &bytes)
 {
-    QByteArray hex;
-    hex.reserve(bytes.size() * 2 + bytes.size() / pictureBytesPerLine + 1);
-    for (qsizetype start = 0; start < bytes.size(); start += pictureBytesPerLine)
-        hex += bytes.mid(start, pictureBytesPerLine).toHex() + '\n';
-    return hex;
+    static constexpr char digits[] = "0123456789abcdef";
+    const qsizetype lines = (bytes.size() + pictureBytesPerLine - 1) / pictureBytesPerLine;
+    const qsizetype start = hex.size();
+    hex.resize(start + bytes.size() * 2 + lines);
+    char *out = hex.data() + start;
+    for (qsizetype index = 0; index < bytes.size(); ++index) {
+        const auto byte = static_cast<unsigned char>(bytes[index]);
+        *out++ = digits[byte >> 4];
+        *out++ = digits[byte & 0x0f];
+        if ((index + 1) % pictureBytesPerLine == 0 || index + 1 == bytes.size())
+            *out++ = '\n';
+    }
 }
 
 // A \pict group for image data that decodes, or nothing. PNG and JPEG go in as they are, other formats
@@ -242,27 +251,36 @@ QByteArray pictureGroup(const QByteArray &data, const QRectF &bounds)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QByteArray format = reader.format();
-    const QImage image = reader.read();
-    if (image.isNull())
-        return {};
 
     QByteArray blipWord;
     QByteArray blip;
+    QSize pixels;
     if (format == "png" || format == "jpeg") {
+        // These go in as they are: their header gives the size. Decoding a photo whole only to check it
+        // took most of an export's time.
+        pixels = reader.size();
         blipWord = format == "png" ? "\\pngblip" : "\\jpegblip";
         blip = data;
     } else {
+        const QImage image = reader.read();
+        pixels = image.size();
         blipWord = "\\pngblip";
         QBuffer pngBuffer(&blip);
         pngBuffer.open(QIODevice::WriteOnly);
-        if (!QImageWriter(&pngBuffer, "png").write(image))
+        if (image.isNull() || !QImageWriter(&pngBuffer, "png").write(image))
             return {};
     }
+    if (pixels.isEmpty())
+        return {};
     const bool hasBounds = bounds.width() > 0.0 && bounds.height() > 0.0;
-    const int goalWidth = std::max(1, twips(hasBounds ? bounds.width() : image.width()));
-    const int goalHeight = std::max(1, twips(hasBounds ? bounds.height() : image.height()));
-    return "{\\pict" + blipWord + "\\picw" + number(image.width()) + "\\pich" + number(image.height()) + "\\picwgoal"
-           + number(goalWidth) + "\\pichgoal" + number(goalHeight) + '\n' + hexLines(blip) + '}';
+    const int goalWidth = std::max(1, twips(hasBounds ? bounds.width() : pixels.width()));
+    const int goalHeight = std::max(1, twips(hasBounds ? bounds.height() : pixels.height()));
+    QByteArray group = "{\\pict" + blipWord + "\\picw" + number(pixels.width()) + "\\pich" + number(pixels.height())
+                       + "\\picwgoal" + number(goalWidth) + "\\pichgoal" + number(goalHeight) + '\n';
+    group.reserve(group.size() + blip.size() * 2 + blip.size() / pictureBytesPerLine + 2);
+    appendHexLines(group, blip);
+    group += '}';
+    return group;
 }
 
 QString defaultSystemFontFamily()
@@ -577,13 +595,22 @@ private:
     {
         size_t index = begin;
         while (index < end) {
-            QByteArray content = pieces[index].content;
-            size_t next = index + 1;
-            for (; next < end && pieces[next].properties == pieces[index].properties; ++next)
-                content += pieces[next].content;
             const QByteArray &properties = pieces[index].properties;
-            const bool needsDelimiter = !content.startsWith('\\') && !content.startsWith('{');
-            body_ += '{' + properties + (needsDelimiter ? " " : "") + content + '}';
+            size_t next = index;
+            while (next < end && pieces[next].properties == properties)
+                ++next;
+            // The group's text is appended piece by piece, never joined first: a picture's piece is megabytes.
+            const auto nonEmpty = std::find_if(pieces.begin() + qsizetype(index), pieces.begin() + qsizetype(next),
+                                               [](const Piece &piece) { return !piece.content.isEmpty(); });
+            const bool needsDelimiter = nonEmpty == pieces.begin() + qsizetype(next)
+                                        || (!nonEmpty->content.startsWith('\\') && !nonEmpty->content.startsWith('{'));
+            body_ += '{';
+            body_ += properties;
+            if (needsDelimiter)
+                body_ += ' ';
+            for (size_t each = index; each < next; ++each)
+                body_ += pieces[each].content;
+            body_ += '}';
             index = next;
         }
     }

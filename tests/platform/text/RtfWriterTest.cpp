@@ -2,6 +2,8 @@
 
 #include "platform/text/RtfWriter.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -243,6 +245,27 @@ TEST(RtfWriter, PicturesAreEmbeddedAsPngAtTheirBounds)
         hex += png.mid(start, 64).toHex() + '\n';
     EXPECT_EQ(bodyRtf(text),
               "\\pard{\\f0\\fs24 a{\\pict\\pngblip\\picw2\\pich1\\picwgoal800\\pichgoal400\n" + hex + "}b}");
+}
+
+// A JPEG goes in byte for byte, its size read from its header; the hex lines end once, also when the
+// bytes fill the last line exactly.
+TEST(RtfWriter, AJpegPictureIsEmbeddedAsItIs)
+{
+    QImage image(5, 3, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "JPG"));
+    // A JPEG may end in padding after its end marker: make the bytes a whole number of lines.
+    jpeg.append(QByteArray((64 - jpeg.size() % 64) % 64, '\0'));
+    ASSERT_EQ(jpeg.size() % 64, 0);
+
+    const QByteArray body = bodyRtf(attachmentText(TextAttachment::imageWithContents(jpeg, {}, QStringLiteral("p.jpg"))));
+    QByteArray hex;
+    for (qsizetype start = 0; start < jpeg.size(); start += 64)
+        hex += jpeg.mid(start, 64).toHex() + '\n';
+    EXPECT_EQ(body, "\\pard{\\f0\\fs24{\\pict\\jpegblip\\picw5\\pich3\\picwgoal100\\pichgoal60\n" + hex + "}}");
 }
 
 TEST(RtfWriter, PicturesFromFilesAndOtherFormats)
