@@ -55,10 +55,21 @@ QStringList candidateDictionaryNames(const QString &localeName)
 
 } // namespace
 
+namespace {
+SpellChecker *sharedOverride = nullptr;
+} // namespace
+
 SpellChecker &SpellChecker::shared()
 {
+    if (sharedOverride)
+        return *sharedOverride;
     static SpellChecker checker(QLocale::system().name(), defaultPersonalWordListPath());
     return checker;
+}
+
+void SpellChecker::setShared(SpellChecker *checker)
+{
+    sharedOverride = checker;
 }
 
 QStringList SpellChecker::defaultDictionaryFolders()
@@ -165,12 +176,23 @@ QStringList SpellChecker::suggestions(QStringView word) const
     if (isCorrect(word))
         return {};
     QStringList replacements;
-    for (const std::string &suggestion : speller_->suggest(encoded(word))) {
-        replacements << decoded(suggestion);
-        if (replacements.size() == maximumSuggestions)
-            break;
+    // A capital at the start of a sentence says nothing about the word meant ("Teh" is "The"), yet
+    // Hunspell ranks the capitalised words it knows first; the lower-case word's suggestions, given the
+    // capital, come first instead.
+    const QString lowered = word.toString().toLower();
+    const bool titleCase = word.size() > 1 && word.front().isUpper() && word.mid(1) == QStringView(lowered).mid(1);
+    if (titleCase) {
+        for (const std::string &suggestion : speller_->suggest(encoded(lowered))) {
+            QString capitalised = decoded(suggestion);
+            if (!capitalised.isEmpty())
+                capitalised[0] = capitalised[0].toUpper();
+            replacements << capitalised;
+        }
     }
-    return replacements;
+    for (const std::string &suggestion : speller_->suggest(encoded(word)))
+        replacements << decoded(suggestion);
+    replacements.removeDuplicates();
+    return replacements.mid(0, maximumSuggestions);
 }
 
 void SpellChecker::ignoreWord(const QString &word)

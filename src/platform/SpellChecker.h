@@ -35,6 +35,8 @@ public:
     // The program's checker: the dictionary of QLocale::system() and the personal list in the user's
     // data folder. Created on first use.
     static SpellChecker &shared();
+    // Tests point the program at a checker of their own; nullptr goes back to the program's.
+    static void setShared(SpellChecker *checker);
 
     // The folders dictionaries are looked for in, in order.
     static QStringList defaultDictionaryFolders();

@@ -42,6 +42,8 @@ TEST_F(SpellCheckerTest, SuggestsAtMostFiveReplacements)
     EXPECT_TRUE(suggestions.contains(QStringLiteral("the"))) << suggestions.join(u", ").toStdString();
     EXPECT_LE(suggestions.size(), SpellChecker::maximumSuggestions);
     EXPECT_TRUE(checker->suggestions(u"the").isEmpty());
+    // A capital at the start of a sentence keeps the word meant first.
+    EXPECT_EQ(checker->suggestions(u"Teh").value(0), QStringLiteral("The"));
 }
 
 TEST_F(SpellCheckerTest, FindsMisspelledWordsInTextButNotInAddresses)
