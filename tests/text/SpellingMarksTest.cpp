@@ -7,6 +7,7 @@
 #include "text/ParagraphTextEdit.h"
 #include "text/SpellingMarks.h"
 
+#include <QImage>
 #include <QMenu>
 #include <QTest>
 #include <QTextCursor>
@@ -82,6 +83,35 @@ TEST_F(SpellingMarksTest, MisspelledWordsAreMarkedAsTheTextChanges)
     cursor.setPosition(0);
     cursor.insertText(QStringLiteral("Wrd "));
     EXPECT_EQ(markedWords(view), QStringList({"Wrd", "mitochondrian"}));
+}
+
+// How many red pixels lie in the band from the top of the characters [first, last] to a few pixels
+// below their bottom (the ruled text line, red too, runs through it as well).
+int redPixelsUnder(const QImage &image, const ParagraphTextEdit &view, int first, int last)
+{
+    const QRect band = view.characterRect(first).united(view.characterRect(last)).toAlignedRect().adjusted(0, 0, 0, 4);
+    int pixels = 0;
+    for (int y = std::max(band.top(), 0); y <= std::min(band.bottom(), image.height() - 1); ++y) {
+        for (int x = std::max(band.left(), 0); x <= std::min(band.right(), image.width() - 1); ++x) {
+            const QColor color = image.pixelColor(x, y);
+            pixels += color.red() > 150 && color.green() < 110 && color.blue() < 110;
+        }
+    }
+    return pixels;
+}
+
+TEST_F(SpellingMarksTest, TheLayoutDrawsTheUnderlineUnderAMarkedWord)
+{
+    auto controller = makeController();
+    ParagraphTextEdit view(controller.get());
+    view.resize(400, 100);
+    view.show();
+    const int marked = redPixelsUnder(view.viewport()->grab().toImage(), view, 0, 2);
+    checker.ignoreWord(QStringLiteral("Teh"));
+    view.spellingMarks()->recheckAll();
+    ASSERT_TRUE(markedWords(view).isEmpty());
+    const int unmarked = redPixelsUnder(view.viewport()->grab().toImage(), view, 0, 2);
+    EXPECT_GT(marked, unmarked + 3) << marked << " red pixels with the mark, " << unmarked << " without";
 }
 
 TEST_F(SpellingMarksTest, WordsInLinksAreNotMarked)
