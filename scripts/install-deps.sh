@@ -7,6 +7,7 @@ QW_PACKAGES=(
   g++ cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-pdf-dev qt6-multimedia-dev
   libsqlite3-dev libicu-dev libavformat-dev libavcodec-dev libswscale-dev  # movie sizes and posters
+  libhunspell-dev hunspell-en-us  # spell checking and its fallback dictionary
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb xdotool x11-apps x11-utils sqlite3  # the real-window tests run the program in an X server and read its store

@@ -24,6 +24,8 @@
 #include "text/PastedText.h"
 #include "text/RuledLines.h"
 #include "text/SmartPunctuation.h"
+#include "text/SpellingMarks.h"
+#include "platform/SpellChecker.h"
 #include "text/TextScaling.h"
 
 #include <QContextMenuEvent>
@@ -54,6 +56,13 @@ QAction *insertCommand(QMenu *menu, int position, const QString &title, const st
     return action;
 }
 
+QAction *makeCommand(QMenu *menu, const QString &title, const std::function<void()> &run)
+{
+    auto *action = new QAction(title, menu);
+    QObject::connect(action, &QAction::triggered, menu, run);
+    return action;
+}
+
 } // namespace
 
 ParagraphTextEdit::ParagraphTextEdit(ParagraphTextController *controller, QWidget *parent)
@@ -69,9 +78,18 @@ ParagraphTextEdit::ParagraphTextEdit(ParagraphTextController *controller, QWidge
         setDocument(controller_->document());
         controller_->setView(this);
         setReadOnly(!controller_->isEditable());
+        // Printed and read-only text is shown as it is, without marks.
+        if (controller_->isEditable() && SpellChecker::shared().isEnabled()) {
+            spellingMarks_ = new SpellingMarks(document(), SpellChecker::shared(), this);
+            connect(spellingMarks_, &SpellingMarks::marksChanged, this, &ParagraphTextEdit::updateExtraSelections);
+            updateExtraSelections();
+        }
     }
     findIndicatorTimer_.setSingleShot(true);
-    connect(&findIndicatorTimer_, &QTimer::timeout, this, [this] { setExtraSelections({}); });
+    connect(&findIndicatorTimer_, &QTimer::timeout, this, [this] {
+        findIndicator_.reset();
+        updateExtraSelections();
+    });
     connect(this, &QTextEdit::currentCharFormatChanged, this, &ParagraphTextEdit::dropPlaceholderKeysFromTypingAttributes);
 }
 
@@ -122,8 +140,22 @@ void ParagraphTextEdit::showFindIndicator(TextRange range)
     found.cursor.setPosition(range.location);
     found.cursor.setPosition(range.end(), QTextCursor::KeepAnchor);
     found.format.setBackground(QColor(255, 204, 0));
-    setExtraSelections({found});
+    findIndicator_ = found;
+    updateExtraSelections();
     findIndicatorTimer_.start(findIndicatorMilliseconds);
+}
+
+void ParagraphTextEdit::updateExtraSelections()
+{
+    QList<QTextEdit::ExtraSelection> selections;
+    if (spellingMarks_) {
+        const QTextCharFormat markFormat = SpellingMarks::markFormat();
+        for (const QTextCursor &mark : spellingMarks_->marks())
+            selections.append({mark, markFormat});
+    }
+    if (findIndicator_)
+        selections.append(*findIndicator_);
+    setExtraSelections(selections);
 }
 
 void ParagraphTextEdit::orderFrontFontPanel()
@@ -330,7 +362,54 @@ QMenu *ParagraphTextEdit::makeContextMenu(const QPoint &at)
                       if (state)
                           state->toggleTextLines();
                   });
+    addSpellingCommands(menu, cursorForPosition(at).position());
     return menu;
+}
+
+void ParagraphTextEdit::addSpellingCommands(QMenu *menu, int position)
+{
+    const QTextCursor mark = spellingMarks_ ? spellingMarks_->markAt(position) : QTextCursor();
+    if (mark.isNull() || !controller_->isEditable())
+        return;
+    SpellChecker &checker = SpellChecker::shared();
+    const QString word = mark.selectedText();
+    QList<QAction *> commands;
+    for (const QString &suggestion : checker.suggestions(word)) {
+        commands.append(makeCommand(menu, suggestion, [this, mark, suggestion] { replaceWord(mark, suggestion); }));
+        QFont bold = commands.back()->font();
+        bold.setBold(true);
+        commands.back()->setFont(bold);
+    }
+    commands.append(makeCommand(menu, QStringLiteral("Ignore Spelling"), [this, word] {
+        SpellChecker::shared().ignoreWord(word);
+        if (spellingMarks_)
+            spellingMarks_->recheckAll();
+    }));
+    commands.append(makeCommand(menu, QStringLiteral("Learn Spelling"), [this, word] {
+        if (const Status learnt = SpellChecker::shared().learnWord(word); !learnt)
+            ParagraphTextController::presentError(learnt.error());
+        if (spellingMarks_)
+            spellingMarks_->recheckAll();
+    }));
+    QAction *first = menu->actions().isEmpty() ? nullptr : menu->actions().front();
+    menu->insertActions(first, commands);
+    menu->insertSeparator(first);
+}
+
+void ParagraphTextEdit::replaceWord(const QTextCursor &mark, const QString &replacement)
+{
+    if (!controller_ || !mark.hasSelection())
+        return;
+    const int start = mark.selectionStart();
+    const int end = mark.selectionEnd();
+    controller_->editAsPartOfUndoStep([&](QTextCursor &cursor) {
+        cursor.setPosition(start);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.insertText(replacement);
+    });
+    QTextCursor after = textCursor();
+    after.setPosition(start + int(replacement.size()));
+    setTextCursor(after);
 }
 
 void ParagraphTextEdit::contextMenuEvent(QContextMenuEvent *event)

@@ -7,9 +7,12 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <optional>
+
 namespace qw {
 
 class ParagraphTextController;
+class SpellingMarks;
 
 // The editor of one paragraph's or side note's text: a QTextEdit without scroll bars over the
 // controller's document. It draws the search hit's highlight under the text and the ruled lines (broken
@@ -54,7 +57,11 @@ public:
     // object's characterIndex and handles it. False when there is none.
     bool handleMarkPress(const QPointF &point);
 
-    // The context menu's own commands.
+    // The misspelled words' marks; null while the text is not checked (printing, read-only, no dictionary).
+    SpellingMarks *spellingMarks() const { return spellingMarks_; }
+
+    // The context menu's own commands; over a misspelled word, its suggestions and the spelling commands
+    // come first. `position` is in the viewport.
     QMenu *makeContextMenu(const QPoint &position);
 
 protected:
@@ -84,9 +91,18 @@ private:
     // Tells the controller and the view state that the text gained (`editing`) or lost the focus.
     void reportEditing(bool editing);
     void drawHighlight(QPainter &painter) const;
+    // Up to five suggestions for the misspelled word at the text position, "Ignore Spelling" and "Learn
+    // Spelling", at the top of the menu.
+    void addSpellingCommands(QMenu *menu, int position);
+    // Replaces the marked word as one undo step.
+    void replaceWord(const QTextCursor &mark, const QString &replacement);
+    // The extra selections: the found range's highlight and the misspelled words' marks.
+    void updateExtraSelections();
 
     QPointer<ParagraphTextController> controller_;
     QTimer findIndicatorTimer_;
+    std::optional<QTextEdit::ExtraSelection> findIndicator_;
+    SpellingMarks *spellingMarks_ = nullptr;
     bool smartPunctuation_ = true;
 };
 

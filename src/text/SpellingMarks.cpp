@@ -1,0 +1,111 @@
+#include "text/SpellingMarks.h"
+
+#include "platform/SpellChecker.h"
+#include "platform/text/AttributedString.h"
+#include "platform/text/TextAttributes.h"
+#include "text/TextScaling.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace qw {
+
+SpellingMarks::SpellingMarks(QTextDocument *document, SpellChecker &checker, QObject *parent)
+    : QObject(parent), document_(document), checker_(checker)
+{
+    connect(document, &QTextDocument::contentsChange, this, &SpellingMarks::textChanged);
+    recheckAll();
+}
+
+QTextCharFormat SpellingMarks::markFormat()
+{
+    QTextCharFormat format;
+    format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+    format.setUnderlineColor(Qt::red);
+    return format;
+}
+
+QTextCursor SpellingMarks::markAt(int position) const
+{
+    for (const QTextCursor &mark : marks_) {
+        if (mark.selectionStart() <= position && position <= mark.selectionEnd())
+            return mark;
+    }
+    return {};
+}
+
+void SpellingMarks::recheckAll()
+{
+    if (!document_)
+        return;
+    marks_.clear();
+    recheck(0, document_->characterCount() - 1);
+}
+
+void SpellingMarks::textChanged(int position, int /*charsRemoved*/, int charsAdded)
+{
+    recheck(position, position + charsAdded);
+}
+
+void SpellingMarks::recheck(int from, int to)
+{
+    if (!document_)
+        return;
+    const int textEnd = document_->characterCount() - 1;
+    from = std::clamp(from, 0, textEnd);
+    to = std::clamp(to, from, textEnd);
+
+    // Marks of words the edit touched (emptied or now spanning the edit) are checked anew.
+    auto touched = [from, to](const QTextCursor &mark) {
+        return !mark.hasSelection() || (mark.selectionStart() <= to && mark.selectionEnd() >= from);
+    };
+    marks_.erase(std::remove_if(marks_.begin(), marks_.end(), touched), marks_.end());
+
+    QList<QTextCursor> found;
+    for (QTextBlock block = document_->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        const QString text = block.text();
+        const int blockStart = block.position();
+        for (const MisspelledWord &word : checker_.misspelledWords(text, from - blockStart, to - blockStart)) {
+            const int start = blockStart + word.start;
+            if (isInLink(start, word.length))
+                continue;
+            // Marks of the same words found on both sides of the edit were dropped above.
+            QTextCursor mark(document_);
+            mark.setPosition(start);
+            mark.setPosition(start + word.length, QTextCursor::KeepAnchor);
+            found.append(mark);
+        }
+    }
+    // Words widened past [from, to) may still be marked from before.
+    for (const QTextCursor &mark : found) {
+        marks_.erase(std::remove_if(marks_.begin(), marks_.end(),
+                                    [&mark](const QTextCursor &old) {
+                                        return old.selectionStart() < mark.selectionEnd()
+                                               && old.selectionEnd() > mark.selectionStart();
+                                    }),
+                     marks_.end());
+    }
+    marks_.append(found);
+    std::sort(marks_.begin(), marks_.end(),
+              [](const QTextCursor &a, const QTextCursor &b) { return a.selectionStart() < b.selectionStart(); });
+    emit marksChanged();
+}
+
+bool SpellingMarks::isInLink(int start, int length) const
+{
+    QTextCursor cursor(document_);
+    for (int position = start; position < start + length; ++position) {
+        cursor.setPosition(position + 1); // The format of the character before the cursor.
+        const TextAttributes attributes = AttributedString::attributesOf(cursor.charFormat());
+        if (attributes.contains(QLatin1String(TextAttributeKey::link))
+            || attributes.contains(QLatin1String(PlaceholderKey::link))
+            || attributes.contains(QLatin1String(PlaceholderKey::linkTarget)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace qw
