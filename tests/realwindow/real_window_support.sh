@@ -161,8 +161,16 @@ end_real_window_test() {
 }
 
 # Xvfb picks a free display and writes its number to the descriptor it is given. Another server that
-# starts at the same moment can take the same display, and then one of the two ends: the test waits
-# until the display answers while its own server still runs, and starts another one when it ended.
+# starts at the same moment can take the same display, and then one of the two ends, possibly only after
+# the other one already answers on it: the test waits until the display answers while its own server
+# holds the display's socket, and starts another one when it lost.
+# Whether process PID has the socket of display NUMBER open, the one /tmp/.X11-unix/XNUMBER names.
+holds_display_socket() {
+  local inode
+  inode=$(awk -v path="/tmp/.X11-unix/X$2" '$8 == path {print $7; exit}' /proc/net/unix)
+  [ -n "$inode" ] && ls -l "/proc/$1/fd" 2>/dev/null | grep -q "socket:\[$inode\]"
+}
+
 start_x_server() {
   local attempt display_fd display_number deadline
   for attempt in 1 2 3; do
@@ -173,7 +181,8 @@ start_x_server() {
       export DISPLAY=":$display_number"
       deadline=$((SECONDS + $(step_deadline)))
       while kill -0 "$xvfb_pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
-        if xdotool getdisplaygeometry >/dev/null 2>&1 && kill -0 "$xvfb_pid" 2>/dev/null; then
+        if holds_display_socket "$xvfb_pid" "$display_number" && xdotool getdisplaygeometry >/dev/null 2>&1 &&
+          kill -0 "$xvfb_pid" 2>/dev/null; then
           return 0
         fi
         sleep 0.1
@@ -309,7 +318,10 @@ quit_program() {
 choose_in_panel() {
   local panel_title=$1 path=$2
   wait_for_window "$panel_title" >/dev/null
+  # A dialog that has just appeared may not have put the focus into its name field yet.
+  settle
   xdotool type --delay 10 "$path"
+  settle
   xdotool key Return
 }
 
