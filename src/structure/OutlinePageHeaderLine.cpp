@@ -1,6 +1,6 @@
 #include "structure/OutlinePageHeaderLine.h"
 
-#include "lists/views/ListPageNumbers.h"
+#include "lists/ListPageNumbers.h"
 #include "model/Chapter.h"
 #include "model/Section.h"
 

@@ -7,7 +7,7 @@
 #include "items/TextHolder.h"
 #include "model/OwningDocument.h"
 #include "text/ParagraphTextController.h"
-#include "text/ParagraphTextViewState.h"
+#include "window/ParagraphTextViewState.h"
 
 namespace qw {
 

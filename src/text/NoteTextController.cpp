@@ -4,7 +4,7 @@
 #include "model/Paragraph.h"
 #include "text/ParagraphTextDocument.h"
 #include "text/ParagraphTextEdit.h"
-#include "text/ParagraphTextViewState.h"
+#include "window/ParagraphTextViewState.h"
 
 namespace qw {
 

@@ -24,7 +24,7 @@
 #include "window/ParagraphViewState.h"
 #include "text/ParagraphTextDocument.h"
 #include "text/ParagraphTextEdit.h"
-#include "text/ParagraphTextViewState.h"
+#include "window/ParagraphTextViewState.h"
 #include "text/TextScaling.h"
 
 #include <QTextBlock>

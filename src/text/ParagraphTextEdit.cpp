@@ -9,7 +9,7 @@
 #include "text/ExclusionTextLayout.h"
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextDocument.h"
-#include "text/ParagraphTextViewState.h"
+#include "window/ParagraphTextViewState.h"
 #include "items/ItemPasteboard.h"
 #include "text/DroppedFile.h"
 #include "text/ParagraphItemHosting.h"

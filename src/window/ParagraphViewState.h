@@ -5,7 +5,7 @@
 #include "model/Note.h"
 #include "model/Paragraph.h"
 #include "platform/NotificationCenter.h"
-#include "text/ParagraphTextViewState.h"
+#include "window/ParagraphTextViewState.h"
 
 #include <QList>
 #include <QObject>

@@ -10,8 +10,8 @@
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextDocument.h"
 #include "text/ParagraphTextEdit.h"
-#include "text/ParagraphTextViewState.h"
 #include "text/PastedText.h"
+#include "window/ParagraphTextViewState.h"
 
 #include <QClipboard>
 #include <QFile>

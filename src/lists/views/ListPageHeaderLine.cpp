@@ -1,6 +1,6 @@
 #include "lists/views/ListPageHeaderLine.h"
 
-#include "lists/views/ListPageNumbers.h"
+#include "lists/ListPageNumbers.h"
 #include "model/PageController.h"
 #include "platform/text/Displayable.h"
 #include "window/LinkButton.h"

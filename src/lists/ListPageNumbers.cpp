@@ -1,4 +1,4 @@
-#include "lists/views/ListPageNumbers.h"
+#include "lists/ListPageNumbers.h"
 
 #include "model/OwningDocument.h"
 #include "platform/text/Displayable.h"

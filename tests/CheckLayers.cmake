@@ -1,0 +1,58 @@
+# Fails when a source folder includes a header of a folder that comes after it in the layer order of
+# docs/ARCHITECTURE.md (the paragraph starting "Layer order:"), or of a folder the order does not name.
+# Run as: cmake -DSOURCE_DIR=<repository> -P CheckLayers.cmake
+
+file(READ "${SOURCE_DIR}/docs/ARCHITECTURE.md" architecture)
+string(REGEX MATCH "\nLayer order:[^\n]*(\n[^\n]+)*" order_paragraph "${architecture}")
+string(REGEX MATCHALL "`[^`]+`" layers "${order_paragraph}")
+list(TRANSFORM layers REPLACE "`" "")
+if(NOT layers)
+  message(FATAL_ERROR "docs/ARCHITECTURE.md has no line starting \"Layer order:\" that names the layers.")
+endif()
+
+# The deepest layer whose folder holds `path` (a path under src/); "platform/text" wins over "platform".
+function(layer_index_of path out_index)
+  set(best -1)
+  set(best_length 0)
+  set(index 0)
+  foreach(layer IN LISTS layers)
+    string(LENGTH "${layer}/" length)
+    string(SUBSTRING "${path}" 0 ${length} prefix)
+    if(prefix STREQUAL "${layer}/" AND length GREATER best_length)
+      set(best ${index})
+      set(best_length ${length})
+    endif()
+    math(EXPR index "${index} + 1")
+  endforeach()
+  set(${out_index} ${best} PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}/src" "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp")
+# The program's entry point stands above every layer: it brings them all together.
+list(REMOVE_ITEM sources "app/main.cpp")
+
+set(violations "")
+foreach(source IN LISTS sources)
+  layer_index_of("${source}" source_index)
+  if(source_index EQUAL -1)
+    string(APPEND violations "  src/${source} lies in a folder the layer order does not name.\n")
+    continue()
+  endif()
+  file(STRINGS "${SOURCE_DIR}/src/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+/[^\"]+\"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" header "${line}")
+    if(NOT EXISTS "${SOURCE_DIR}/src/${header}")
+      continue() # not one of ours (a generated or system header)
+    endif()
+    layer_index_of("${header}" header_index)
+    if(header_index EQUAL -1 OR header_index GREATER source_index)
+      string(APPEND violations "  src/${source} includes ${header}.\n")
+    endif()
+  endforeach()
+endforeach()
+
+if(violations)
+  message(FATAL_ERROR "These includes go against the layer order of docs/ARCHITECTURE.md:\n${violations}")
+endif()
+list(LENGTH sources checked)
+message(STATUS "${checked} source files follow the layer order.")
