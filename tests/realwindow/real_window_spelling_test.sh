@@ -21,7 +21,7 @@ failure_details() {
 # How many strongly red pixels (the wavy underline's; the ruled lines are a pale red) the screen holds in
 # the rectangle WIDTHxHEIGHT+X+Y.
 red_pixels() {
-  xwd -root -silent | /usr/bin/convert xwd:- -crop "$1" +repage -fx "r > 0.7 && g < 0.35 && b < 0.35 ? 1 : 0" \
+  xwd -root -silent | /usr/bin/convert xwd:- -crop "$1" +repage -fx "r > 0.9 && g < 0.55 && b < 0.55 ? 1 : 0" \
     -format "%[fx:int(mean*w*h)]" info:
 }
 
