@@ -44,9 +44,33 @@ void SpellingMarks::recheckAll()
     recheck(0, document_->characterCount() - 1);
 }
 
-void SpellingMarks::textChanged(int position, int /*charsRemoved*/, int charsAdded)
+void SpellingMarks::textChanged(int position, int charsRemoved, int charsAdded)
 {
-    recheck(position, position + charsAdded);
+    const int shift = charsAdded - charsRemoved;
+    const bool posted = editedFrom_ >= 0;
+    if (posted) {
+        // The stretch noted before moves with this edit, then takes it in.
+        if (editedFrom_ > position)
+            editedFrom_ = std::max(position, editedFrom_ + shift);
+        if (editedTo_ > position)
+            editedTo_ = std::max(position, editedTo_ + shift);
+        editedFrom_ = std::min(editedFrom_, position);
+        editedTo_ = std::max(editedTo_, position + charsAdded);
+        return;
+    }
+    editedFrom_ = position;
+    editedTo_ = position + charsAdded;
+    QMetaObject::invokeMethod(this, &SpellingMarks::recheckEdited, Qt::QueuedConnection);
+}
+
+void SpellingMarks::recheckEdited()
+{
+    if (editedFrom_ < 0)
+        return;
+    const int from = editedFrom_;
+    const int to = editedTo_;
+    editedFrom_ = editedTo_ = -1;
+    recheck(from, to);
 }
 
 void SpellingMarks::recheck(int from, int to)

@@ -17,7 +17,9 @@ class SpellChecker;
 // never become part of the text or its formats.
 //
 // The whole text is checked once when the marks are made; after that only the words an edit touched
-// are checked again. Words carrying a link are not checked.
+// are checked again, once the event loop turns: the document announces a change while it still walks
+// its cursors, so a cursor made or dropped then would leave it holding a freed one. Words carrying a link
+// are not checked.
 class SpellingMarks : public QObject
 {
     Q_OBJECT
@@ -40,6 +42,8 @@ signals:
 
 private:
     void textChanged(int position, int charsRemoved, int charsAdded);
+    // Checks the text the edits since the last check touched.
+    void recheckEdited();
     // Replaces the marks touching [from, to) (widened to whole words) by those checking finds there.
     void recheck(int from, int to);
     bool isInLink(int start, int length) const;
@@ -47,6 +51,10 @@ private:
     QPointer<QTextDocument> document_;
     SpellChecker &checker_;
     QList<QTextCursor> marks_;
+    // The stretch [editedFrom_, editedTo_) the edits not yet checked touched, moved along by later edits;
+    // editedFrom_ is -1 while every edit is checked.
+    int editedFrom_ = -1;
+    int editedTo_ = -1;
 };
 
 } // namespace qw

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTextCursor>
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 namespace qw::test {
@@ -49,8 +51,10 @@ protected:
         return std::make_unique<ParagraphTextController>(paragraph, options);
     }
 
+    // The marks once the checks the edits posted have run.
     static QStringList markedWords(const ParagraphTextEdit &view)
     {
+        QCoreApplication::processEvents();
         QStringList words;
         for (const QTextEdit::ExtraSelection &selection : view.extraSelections()) {
             if (selection.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
