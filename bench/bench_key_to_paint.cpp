@@ -218,6 +218,9 @@ private:
         drainEvents();
         document_->pageController()->navigate(page_->id());
         drainEvents();
+        // The view that showed the table of contents goes by deleteLater, which only an event loop or
+        // this delivers; left alive it would paint beneath the page.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         drainEvents();
     }
 
