@@ -252,6 +252,11 @@ QString storeOfPackage(const QString &package)
     return package + QStringLiteral("/contents.qwrsq");
 }
 
+double residentKilobytes()
+{
+    return statusKilobytes("VmRSS:");
+}
+
 void drainEvents()
 {
     QCoreApplication::sendPostedEvents();

@@ -60,6 +60,8 @@ QString inBenchmarkFolder(const QString &name);
 QString benchmarkWorkingCopyBase();
 QString storeOfPackage(const QString &package);
 void drainEvents();
+// This process's resident size now (VmRSS), in kB.
+double residentKilobytes();
 
 std::unique_ptr<QuirewrightDocument> openBenchmarkDocument(const QString &package);
 void closeBenchmarkDocument(std::unique_ptr<QuirewrightDocument> document);

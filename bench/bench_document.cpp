@@ -10,7 +10,8 @@
 //   BM_SearchCommonWord/50000 within 3x BM_ScanCommonWord/50000 (an ICU regular-expression scan that
 //   finds the same hits);
 //   BM_ExportRichText/50000: counter peak_rss_mb under 300;
-//   counter store_bytes_per_text_byte (on BM_RawScan) at most 2.
+//   counter store_bytes_per_text_byte (on BM_RawScan) at most 2;
+//   BM_OpenAndClose/50000: counter rss_after_close_mb within 20 of rss_before_open_mb.
 
 #include "BenchSupport.h"
 #include "GeneratedDocument.h"
@@ -28,9 +29,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTextStream>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -45,6 +48,10 @@ namespace {
 
 const char *const kWriteFixtureOption = "--write-document-fixture";
 const char *const kExportOption = "--export-document";
+const char *const kOpenCloseOption = "--open-and-close-document";
+// Memory that a closed document keeps shows as growth over repeated rounds, so the child opens it this
+// many times.
+constexpr int kOpenCloseRounds = 4;
 
 // A smoke run's large document has 2,000 paragraphs.
 const int kLargeParagraphs = bench::benchSize(50000, 2000);
@@ -145,6 +152,26 @@ int exportInChild(const QString &package, const QString &destination)
         if (!written)
             qFatal("%s", qPrintable(written.error().localizedDescription));
     });
+}
+
+// The child process's part of the open-and-close benchmark: opens the document, reads its first page and
+// closes it, kOpenCloseRounds times, then prints the seconds all rounds took and the resident sizes (kB)
+// before the first opening and after the last closing.
+int openAndCloseInChild(const QString &package)
+{
+    drainEvents();
+    const double residentBefore = residentKilobytes();
+    QElapsedTimer timer;
+    timer.start();
+    for (int round = 0; round < kOpenCloseRounds; ++round) {
+        std::unique_ptr<QuirewrightDocument> document = openBenchmarkDocument(package);
+        if (loadFirstPage(*document) == 0)
+            qFatal("The first page of the benchmark document has no text.");
+        closeBenchmarkDocument(std::move(document));
+    }
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    QTextStream(stdout) << seconds << ' ' << residentBefore << ' ' << residentKilobytes() << '\n';
+    return 0;
 }
 
 // ---- Benchmarks ----
@@ -382,6 +409,34 @@ void BM_ExportRichText(benchmark::State &state)
 }
 BENCHMARK(BM_ExportRichText)->Arg(kLargeParagraphs)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A fresh process opens and closes the document a few times; what it holds afterwards beyond what it held
+// before the first opening is memory the closed documents kept.
+void BM_OpenAndClose(benchmark::State &state)
+{
+    const QString package = packageCopy(int(state.range(0)), QStringLiteral("OpenClose"));
+    double beforeMegabytes = 0;
+    double afterMegabytes = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kOpenCloseOption), package});
+        const QList<QByteArray> figures = child.waitForFinished(-1) && child.exitCode() == 0
+                                              ? child.readAllStandardOutput().trimmed().split(' ')
+                                              : QList<QByteArray>();
+        if (figures.size() != 3) {
+            state.SkipWithError("The child process failed or reported nothing.");
+            break;
+        }
+        state.SetIterationTime(figures[0].toDouble());
+        beforeMegabytes = figures[1].toDouble() / 1024.0;
+        afterMegabytes = figures[2].toDouble() / 1024.0;
+    }
+    state.counters["rounds"] = kOpenCloseRounds;
+    state.counters["rss_before_open_mb"] = beforeMegabytes;
+    state.counters["rss_after_close_mb"] = afterMegabytes;
+}
+BENCHMARK(BM_OpenAndClose)->Arg(kLargeParagraphs)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -391,6 +446,8 @@ int main(int argc, char **argv)
             return writeFixture(arguments[1], arguments[2].toInt());
         if (arguments.size() == 3 && arguments[0] == QLatin1String(kExportOption))
             return exportInChild(arguments[1], arguments[2]);
+        if (arguments.size() == 2 && arguments[0] == QLatin1String(kOpenCloseOption))
+            return openAndCloseInChild(arguments[1]);
         return std::nullopt;
     });
 }

@@ -14,6 +14,8 @@
 #include "platform/MainQueue.h"
 #include "platform/UndoManager.h"
 
+#include <malloc.h>
+
 #include <QCoreApplication>
 #include <algorithm>
 #include <QDebug>
@@ -316,6 +318,9 @@ Status PersistentDocument::close()
     cancelWorkingCopyFlush();
     context_.reset();
     resources_.reset();
+    // A large document's objects leave the heap full of free pages that glibc keeps resident until they
+    // are given back explicitly.
+    ::malloc_trim(0);
     Status writtenBack;
     if (resourceManager_)
         writtenBack = resourceManager_->closeWorkingCopy(storeWriteBack);

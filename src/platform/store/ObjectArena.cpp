@@ -20,9 +20,10 @@ constexpr std::size_t kArenaBlockBytes = std::size_t(32) << 20;
 constexpr std::size_t kFirstSliceBytes = std::size_t(4) << 10;
 constexpr std::size_t kLargestSliceBytes = std::size_t(256) << 10;
 
-// Blocks of arenas that are gone wait here for the next large store to be opened, as freed memory waits
-// in the heap: new memory costs more to fault in than to keep. Up to this many are kept, and the kernel
-// may take their pages back whenever it needs memory.
+// Blocks of arenas that are gone wait here for the next large store to be opened, so it need not map
+// and align new ones. Their pages are given back at once: a closed document's objects must not stay
+// resident (pages merely marked free would count against the process until the kernel ran short).
+// Up to this many are kept.
 constexpr std::size_t kSpareBlockLimit = 2;
 
 std::size_t roundedUp(std::size_t bytes, std::size_t alignment)
@@ -52,7 +53,7 @@ ObjectArena::~ObjectArena()
         if (!block.mapped)
             std::free(block.start);
         else if (block.size == kArenaBlockBytes && spare.blocks.size() < kSpareBlockLimit) {
-            ::madvise(block.start, block.size, MADV_FREE);
+            ::madvise(block.start, block.size, MADV_DONTNEED);
             spare.blocks.push_back(block.start);
         }
         else

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -69,6 +72,32 @@ TEST(ObjectArena, AnArenaThatIsGoneLeavesItsMemoryToTheNext)
     // Its block is taken up again instead of new memory that would have to be faulted in.
     ObjectArena next;
     EXPECT_EQ(ObjectArena::Cursor(next).allocate(64), first);
+}
+
+bool pageIsResident(const std::byte *address)
+{
+    const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    void *page = reinterpret_cast<void *>(reinterpret_cast<std::uintptr_t>(address) / pageSize * pageSize);
+    unsigned char residency = 0;
+    EXPECT_EQ(::mincore(page, pageSize, &residency), 0);
+    return (residency & 1) != 0;
+}
+
+TEST(ObjectArena, TheMemoryOfAnArenaThatIsGoneIsGivenBackUntilTheNextTakesIt)
+{
+    std::byte *first = nullptr;
+    {
+        ObjectArena arena;
+        first = ObjectArena::Cursor(arena).allocate(64);
+        std::memset(first, 0x5a, 64);
+        ASSERT_TRUE(pageIsResident(first));
+    }
+    // A closed document's objects no longer count against the process while the block waits.
+    EXPECT_FALSE(pageIsResident(first));
+    ObjectArena next;
+    std::byte *reused = ObjectArena::Cursor(next).allocate(64);
+    ASSERT_EQ(reused, first);
+    EXPECT_EQ(std::to_integer<int>(reused[0]), 0);
 }
 
 } // namespace

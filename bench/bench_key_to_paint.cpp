@@ -1,0 +1,295 @@
+// A key pressed in a paragraph until the window has painted the change, in the document window's content
+// (side pane, separator and page area, offscreen at 1200 x 800) against a plain QTextEdit holding the same
+// text:
+//   BM_KeyToPaint/3000: a page with one open paragraph of 3,000 characters, the key pressed in its middle,
+//   within 1.5x BM_KeyToPaintPlain/3000;
+//   BM_KeyToPaintPage/200: a page of 200 open paragraphs of about 600 characters, the key pressed in the
+//   first, within 2x BM_KeyToPaintPagePlain/200 (the page's texts in one QTextEdit).
+//
+// A round presses "x" or Backspace in turn, so the text keeps its length, and runs the event loop until
+// the edit has painted. The editor writes its text back into the document later (at most twice a
+// second); each round does that write-back outside the timing and lets the window paint what it caused,
+// so that the counters see it. Counter `repaints` is the number of widgets painted per key,
+// `side_pane_repaints` the side pane's share of it (it shows nothing a key changes, so it should be 0).
+
+#include "BenchSupport.h"
+#include "GeneratedDocument.h"
+
+#include "app/QuirewrightDocument.h"
+#include "model/Chapter.h"
+#include "model/Page.h"
+#include "model/PageController.h"
+#include "model/Paragraph.h"
+#include "model/Section.h"
+#include "platform/text/AttributedString.h"
+#include "structure/PageViewRegistration.h"
+#include "structure/StructureOutlineViews.h"
+#include "text/ParagraphTextController.h"
+#include "text/ParagraphTextEdit.h"
+#include "text/WriteBackThrottle.h"
+#include "window/ContentPage.h"
+#include "window/ContentView.h"
+#include "window/SectionsSidePane.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QKeyEvent>
+#include <QSet>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+using namespace qw;
+
+namespace {
+
+constexpr QSize keyBenchWindowSize{1200, 800};
+
+// Records every widget that paints, application-wide.
+class PaintedWidgets : public QObject
+{
+public:
+    PaintedWidgets() { qApp->installEventFilter(this); }
+    ~PaintedWidgets() override { qApp->removeEventFilter(this); }
+    PaintedWidgets(const PaintedWidgets &) = delete;
+    PaintedWidgets &operator=(const PaintedWidgets &) = delete;
+
+    QSet<QObject *> painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted.insert(watched);
+        return false;
+    }
+};
+
+// The widgets painted per key, and how many of them lie in `sidePane` (none when it is null).
+struct KeyRepaints
+{
+    qint64 widgets = 0;
+    qint64 inSidePane = 0;
+
+    void add(const QSet<QObject *> &painted, const QWidget *sidePane)
+    {
+        widgets += painted.size();
+        for (QObject *object : painted) {
+            const auto *widget = qobject_cast<const QWidget *>(object);
+            if (sidePane && widget && (widget == sidePane || sidePane->isAncestorOf(widget)))
+                ++inSidePane;
+        }
+    }
+};
+
+void pressKey(QWidget &target, bool typeCharacter)
+{
+    const int key = typeCharacter ? Qt::Key_X : Qt::Key_Backspace;
+    const QString text = typeCharacter ? QStringLiteral("x") : QStringLiteral("\b");
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&target, &press);
+    QApplication::sendEvent(&target, &release);
+}
+
+// Presses a key in `edit` each round until its viewport has painted; `afterPaint` runs outside the
+// timing and may cause more paints, which the next drain of the event loop lets happen and counts.
+void keyRounds(benchmark::State &state, QTextEdit &edit, const QWidget *sidePane, const std::function<void()> &afterPaint)
+{
+    edit.setFocus();
+    QCoreApplication::processEvents();
+    PaintedWidgets paints;
+    KeyRepaints repaints;
+    qint64 keys = 0;
+    for (auto _ : state) {
+        paints.painted.clear();
+        const int charactersBefore = edit.document()->characterCount();
+        pressKey(edit, keys % 2 == 0);
+        if (edit.document()->characterCount() == charactersBefore) {
+            state.SkipWithError("The pressed key changed nothing.");
+            break;
+        }
+        const QDeadlineTimer deadline(5000);
+        while (!paints.painted.contains(edit.viewport()) && !deadline.hasExpired())
+            QCoreApplication::processEvents();
+        state.PauseTiming();
+        const bool painted = paints.painted.contains(edit.viewport());
+        afterPaint();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        repaints.add(paints.painted, sidePane);
+        state.ResumeTiming();
+        if (!painted) {
+            state.SkipWithError("The edit did not paint the pressed key.");
+            break;
+        }
+        ++keys;
+    }
+    if (keys == 0)
+        return;
+    state.counters["repaints"] = double(repaints.widgets) / double(keys);
+    state.counters["side_pane_repaints"] = double(repaints.inSidePane) / double(keys);
+}
+
+void placeCursor(QTextEdit &edit, int position)
+{
+    QTextCursor cursor = edit.textCursor();
+    cursor.setPosition(std::min(position, int(edit.document()->characterCount()) - 1));
+    edit.setTextCursor(cursor);
+}
+
+// A generated document of one page with `paragraphs` paragraphs of `textLength` characters, every one
+// open, shown in the document window's content at the first page.
+class KeyBenchWindow
+{
+public:
+    static KeyBenchWindow &shared(int paragraphs, int textLength)
+    {
+        static std::map<std::pair<int, int>, std::unique_ptr<KeyBenchWindow>> windows;
+        std::unique_ptr<KeyBenchWindow> &window = windows[{paragraphs, textLength}];
+        if (!window) {
+            window.reset(new KeyBenchWindow(paragraphs, textLength));
+            bench::releaseAtEnd([paragraphs, textLength] { windows.erase({paragraphs, textLength}); });
+        }
+        return *window;
+    }
+
+    ~KeyBenchWindow()
+    {
+        view_.reset();
+        closeBenchmarkDocument(std::move(document_));
+    }
+
+    QTextEdit *firstParagraphEdit() const
+    {
+        for (ParagraphTextEdit *edit : view_->findChildren<ParagraphTextEdit *>()) {
+            if (edit->controller() && edit->controller()->holder() == firstParagraph_ && edit->isVisible())
+                return edit;
+        }
+        return nullptr;
+    }
+
+    void writeBack() const
+    {
+        if (auto *edit = qobject_cast<ParagraphTextEdit *>(firstParagraphEdit()))
+            edit->controller()->writeBackThrottle().flush();
+    }
+
+    const QWidget *sidePane() const { return view_->sidePane(); }
+    QString firstText() const { return firstParagraph_->text().value_or(AttributedString()).string(); }
+
+    // The page's texts in reading order, as one plain text.
+    QString pageText() const
+    {
+        QStringList texts;
+        for (const Paragraph *paragraph : page_->sortedParagraphs()) {
+            texts.append(paragraph->title());
+            texts.append(paragraph->text().value_or(AttributedString()).string());
+        }
+        return texts.join(QLatin1Char('\n'));
+    }
+
+private:
+    KeyBenchWindow(int paragraphs, int textLength)
+    {
+        GeneratedDocumentShape shape;
+        shape.pagesPerChapter = 1;
+        shape.paragraphsPerPage = paragraphs;
+        shape.noteEvery = 0;
+        shape.figureEvery = 0;
+        shape.tableEvery = 0;
+        shape.textLength = textLength;
+        const QString package = inBenchmarkFolder(QStringLiteral("KeyToPaint-%1-%2.qwr").arg(paragraphs).arg(textLength));
+        writeGeneratedPackage(package, shape);
+        document_ = openBenchmarkDocument(package);
+        drainEvents();
+        page_ = document_->sortedSections().value(0)->sortedChapters().value(0)->sortedPages().value(0);
+        firstParagraph_ = page_->sortedParagraphs().value(0);
+        view_ = std::make_unique<ContentView>(document_.get());
+        for (const Paragraph *paragraph : page_->sortedParagraphs())
+            view_->contentViewState()->paragraphDisplayStates().insert(paragraph->uuid(), true);
+        view_->contentPage()->setAnimated(false);
+        view_->resize(keyBenchWindowSize);
+        view_->show();
+        drainEvents();
+        document_->pageController()->navigate(page_->id());
+        drainEvents();
+        // The view that showed the table of contents goes by deleteLater, which only an event loop or
+        // this delivers; left alive it would paint beneath the page.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        drainEvents();
+    }
+
+    std::unique_ptr<QuirewrightDocument> document_;
+    std::unique_ptr<ContentView> view_;
+    Page *page_ = nullptr;
+    Paragraph *firstParagraph_ = nullptr;
+};
+
+void runWindowKeyRounds(benchmark::State &state, KeyBenchWindow &window, int cursorPosition)
+{
+    QTextEdit *edit = window.firstParagraphEdit();
+    if (!edit) {
+        state.SkipWithError("The page shows no editor for its first paragraph.");
+        return;
+    }
+    placeCursor(*edit, cursorPosition);
+    keyRounds(state, *edit, window.sidePane(), [&window] { window.writeBack(); });
+    window.writeBack();
+    drainEvents();
+}
+
+void runPlainKeyRounds(benchmark::State &state, const QString &text, int cursorPosition)
+{
+    QTextEdit edit;
+    edit.setPlainText(text);
+    edit.resize(keyBenchWindowSize);
+    edit.show();
+    drainEvents();
+    placeCursor(edit, cursorPosition);
+    keyRounds(state, edit, nullptr, [] {});
+}
+
+void BM_KeyToPaint(benchmark::State &state)
+{
+    const int length = int(state.range(0));
+    runWindowKeyRounds(state, KeyBenchWindow::shared(1, length), length / 2);
+}
+BENCHMARK(BM_KeyToPaint)->Arg(3000);
+
+void BM_KeyToPaintPlain(benchmark::State &state)
+{
+    const int length = int(state.range(0));
+    runPlainKeyRounds(state, KeyBenchWindow::shared(1, length).firstText(), length / 2);
+}
+BENCHMARK(BM_KeyToPaintPlain)->Arg(3000);
+
+constexpr int pageParagraphTextLength = 600;
+
+void BM_KeyToPaintPage(benchmark::State &state)
+{
+    runWindowKeyRounds(state, KeyBenchWindow::shared(int(state.range(0)), pageParagraphTextLength), pageParagraphTextLength / 2);
+}
+BENCHMARK(BM_KeyToPaintPage)->Arg(bench::benchSize(200, 20));
+
+// The first paragraph's text follows its title's line in the plain text, as on the page.
+void BM_KeyToPaintPagePlain(benchmark::State &state)
+{
+    KeyBenchWindow &window = KeyBenchWindow::shared(int(state.range(0)), pageParagraphTextLength);
+    const QString text = window.pageText();
+    runPlainKeyRounds(state, text, int(text.indexOf(QLatin1Char('\n'))) + 1 + pageParagraphTextLength / 2);
+}
+BENCHMARK(BM_KeyToPaintPagePlain)->Arg(bench::benchSize(200, 20));
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    registerPageViews();
+    registerStructureOutlineViews();
+    return benchmarkMain(argc, argv, [](const QStringList &) { return std::optional<int>(); });
+}
