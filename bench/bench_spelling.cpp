@@ -8,6 +8,7 @@
 #include "text/SpellingMarks.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTextCursor>
 
@@ -25,16 +26,19 @@ QString spellingParagraph(int length)
     return text.left(length);
 }
 
-// Types a word and a space in the middle of the paragraph, then takes them out again: two edits.
+// Types a word and a space in the middle of the paragraph, then takes them out again: two edits, each
+// followed by a turn of the event loop, where the marks check what an edit touched.
 void typeAndRemoveWord(QTextDocument &document)
 {
     const int middle = document.characterCount() / 2;
     QTextCursor cursor(&document);
     cursor.setPosition(middle);
     cursor.insertText(QStringLiteral("wrod "));
+    QCoreApplication::processEvents();
     cursor.setPosition(middle);
     cursor.setPosition(middle + 5, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+    QCoreApplication::processEvents();
 }
 
 void BM_TypeWordChecked(benchmark::State &state)

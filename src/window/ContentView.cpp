@@ -63,6 +63,7 @@ ContentView::ContentView(QuirewrightDocument *document, std::unique_ptr<ContentV
 
 ContentView::~ContentView()
 {
+    disconnect(outlineChanges_);
     if (env().document)
         setContentViewStateOf(env().document, nullptr);
 }
@@ -91,7 +92,7 @@ void ContentView::connectDocument()
     setContentViewStateOf(document, state_.get());
     state_->setRelativeDocumentViewWidth(ContentViewState::storedRelativeDocumentWidth(document));
     if (ObjectContext *context = document->objectContext())
-        connect(context, &ObjectContext::objectsDidChange, this, &ContentView::outlineDidChange);
+        outlineChanges_ = connect(context, &ObjectContext::objectsDidChange, this, &ContentView::outlineDidChange);
     buildContent();
 }
 
