@@ -120,15 +120,18 @@ start_program
 create_document "Dark" >/dev/null
 for _ in 1 2 3; do
   xdotool key ctrl+Next
-  sleep 0.3
+  settle
 done
 screenshot 04-page-light
 xdotool key ctrl+comma
 wait_for_window "Application Preferences" >/dev/null
+settle
 # The tab bar has the focus: to the Miscellaneous tab, past the date and time lists to the appearance,
 # and its last choice, Dark.
 xdotool key Right Right Right
+settle
 xdotool key Tab Tab Tab
+settle
 xdotool key End
 wait_until "choosing Dark did not store colorScheme=2" grep -qx "colorScheme=2" "$settings_file"
 close_window "$(wait_for_window "Application Preferences")"
