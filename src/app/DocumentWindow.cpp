@@ -61,11 +61,12 @@ DocumentWindow::DocumentWindow(QuirewrightDocument *document, AppDelegate &deleg
     document->setUndoManager(&undoManager_);
     document->attachUndoManager();
     if (ObjectContext *context = document->objectContext()) {
-        connect(context, &ObjectContext::objectsDidChange, this, &DocumentWindow::showEditedState);
-        connect(context, &ObjectContext::didSave, this, &DocumentWindow::showEditedState);
+        documentConnections_ << connect(context, &ObjectContext::objectsDidChange, this, &DocumentWindow::showEditedState)
+                             << connect(context, &ObjectContext::didSave, this, &DocumentWindow::showEditedState);
     }
     if (PersistentDocument *persistent = document->persistentDocument())
-        connect(persistent, &PersistentDocument::editedStateChanged, this, &DocumentWindow::showEditedState);
+        documentConnections_ << connect(persistent, &PersistentDocument::editedStateChanged, this,
+                                        &DocumentWindow::showEditedState);
     connect(document, &QuirewrightDocument::closed, this, &QWidget::close);
     showEditedState();
     // A line edit takes Undo and Redo for a history of its own before any shortcut or key handler of
@@ -73,7 +74,11 @@ DocumentWindow::DocumentWindow(QuirewrightDocument *document, AppDelegate &deleg
     qApp->installEventFilter(this);
 }
 
-DocumentWindow::~DocumentWindow() = default;
+DocumentWindow::~DocumentWindow()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(documentConnections_))
+        disconnect(connection);
+}
 
 void DocumentWindow::setContent(QWidget *content)
 {
