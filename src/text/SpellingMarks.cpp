@@ -40,7 +40,6 @@ void SpellingMarks::recheckAll()
 {
     if (!document_)
         return;
-    marks_.clear();
     recheck(0, document_->characterCount() - 1);
 }
 
@@ -73,10 +72,25 @@ void SpellingMarks::recheckEdited()
     recheck(from, to);
 }
 
+namespace {
+
+// Where the marks stand, to tell whether a check changed them.
+QList<std::pair<int, int>> markedStretches(const QList<QTextCursor> &marks)
+{
+    QList<std::pair<int, int>> stretches;
+    stretches.reserve(marks.size());
+    for (const QTextCursor &mark : marks)
+        stretches.append({mark.selectionStart(), mark.selectionEnd()});
+    return stretches;
+}
+
+} // namespace
+
 void SpellingMarks::recheck(int from, int to)
 {
     if (!document_)
         return;
+    const QList<std::pair<int, int>> before = markedStretches(marks_);
     const int textEnd = document_->characterCount() - 1;
     from = std::clamp(from, 0, textEnd);
     to = std::clamp(to, from, textEnd);
@@ -115,7 +129,10 @@ void SpellingMarks::recheck(int from, int to)
     marks_.append(found);
     std::sort(marks_.begin(), marks_.end(),
               [](const QTextCursor &a, const QTextCursor &b) { return a.selectionStart() < b.selectionStart(); });
-    emit marksChanged();
+    // Drawing the marks lays the text out again, which the document may announce as a change: only a change
+    // of the marks is worth that, or the two would keep each other busy.
+    if (markedStretches(marks_) != before)
+        emit marksChanged();
 }
 
 bool SpellingMarks::isInLink(int start, int length) const
