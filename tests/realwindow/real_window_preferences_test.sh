@@ -43,9 +43,12 @@ quit_from_start_window() {
 open_date_list() {
   xdotool key ctrl+comma
   wait_for_window "Application Preferences" >/dev/null
+  settle
   screenshot "$1-fonts"
   xdotool key Right Right Right
+  settle
   xdotool key Tab
+  settle
 }
 
 echo "== Ctrl+, opens the application preferences; a date format is picked and the program quits"
