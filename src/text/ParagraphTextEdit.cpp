@@ -380,16 +380,14 @@ void ParagraphTextEdit::addSpellingCommands(QMenu *menu, int position)
         bold.setBold(true);
         commands.back()->setFont(bold);
     }
-    commands.append(makeCommand(menu, QStringLiteral("Ignore Spelling"), [this, word] {
+    commands.append(makeCommand(menu, QStringLiteral("Ignore Spelling"), [word] {
         SpellChecker::shared().ignoreWord(word);
-        if (spellingMarks_)
-            spellingMarks_->recheckAll();
+        SpellingMarks::recheckMarkedWordsEverywhere();
     }));
-    commands.append(makeCommand(menu, QStringLiteral("Learn Spelling"), [this, word] {
+    commands.append(makeCommand(menu, QStringLiteral("Learn Spelling"), [word] {
         if (const Status learnt = SpellChecker::shared().learnWord(word); !learnt)
             ParagraphTextController::presentError(learnt.error());
-        if (spellingMarks_)
-            spellingMarks_->recheckAll();
+        SpellingMarks::recheckMarkedWordsEverywhere();
     }));
     QAction *first = menu->actions().isEmpty() ? nullptr : menu->actions().front();
     menu->insertActions(first, commands);
