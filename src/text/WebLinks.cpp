@@ -79,7 +79,7 @@ std::optional<WebLinks::Address> WebLinks::addressBefore(QStringView text, int e
 
 std::optional<QUrl> WebLinks::openableUrl(const QString &href)
 {
-    const QUrl url(href, QUrl::StrictMode);
+    const QUrl url(href, QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != u"http" && scheme != u"https" && scheme != u"mailto"))
         return std::nullopt;

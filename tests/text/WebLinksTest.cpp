@@ -278,7 +278,8 @@ TEST_F(WebLinksTest, CtrlClickOpensALinkWhileAPlainClickPlacesTheCaret)
 TEST_F(WebLinksTest, AReadOnlyDocumentOpensALinkOnAPlainClick)
 {
     AttributedString text = plainText(QStringLiteral("see www.example.org"));
-    text.addAttribute(QLatin1String(TextAttributeKey::link), QStringLiteral("https://www.example.org"), {4, 15});
+    // Pasted rich text may bring an address with a space in it; it still opens.
+    text.addAttribute(QLatin1String(TextAttributeKey::link), QStringLiteral("https://www.example.org/a b"), {4, 15});
     setStoredText(text);
     WebLinksReadOnlyDocument readOnly;
     readOnly.setObjectContext(context.get());
@@ -290,7 +291,7 @@ TEST_F(WebLinksTest, AReadOnlyDocumentOpensALinkOnAPlainClick)
     showWithCaretAtEnd(view);
     ASSERT_TRUE(view.isReadOnly());
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, pointOnCharacter(view, 8));
-    EXPECT_EQ(opened, QList<QUrl>({QUrl(QStringLiteral("https://www.example.org"))}));
+    EXPECT_EQ(opened, QList<QUrl>({QUrl(QStringLiteral("https://www.example.org/a%20b"))}));
     DocumentRegistry::unregisterDocument(&readOnly);
 }
 
