@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QTextBlock>
+#include <QToolTip>
 
 #include <array>
 #include <limits>
@@ -274,6 +275,18 @@ bool ParagraphTextEdit::event(QEvent *event)
         }
     }
     return QTextEdit::event(event);
+}
+
+bool ParagraphTextEdit::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && webLinkMarks_) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        if (const std::optional<QUrl> url = webLinkAt(help->pos())) {
+            QToolTip::showText(help->globalPos(), url->toDisplayString(), viewport());
+            return true;
+        }
+    }
+    return QTextEdit::viewportEvent(event);
 }
 
 void ParagraphTextEdit::keyPressEvent(QKeyEvent *event)

@@ -20,12 +20,12 @@ class WebLinkMarks;
 // controller's document. It draws the search hit's highlight under the text and the ruled lines (broken
 // where item views lie over the text) after it, keeps placeholder keys and links out of the typing
 // attributes, adds the side-column and text-line commands to its context menu, turns straight quotes and
-// double hyphens into typographic ones, makes typed web addresses links (WebLinks) and opens a link's
-// address on Ctrl+click (a plain click in read-only text), and sends Undo and Redo to the document's undo
-// manager. Focus changes always reach QTextEdit (its caret and input method depend on them) and tell the
-// controller that editing began or ended. Pasted and dropped text keeps its characters, character formats
-// and paragraph breaks only (PastedText). The editor is read-only while its controller is not editable
-// (printing, or a read-only document).
+// double hyphens into typographic ones, makes typed web addresses links (WebLinks), shows a link's address
+// as its tool tip and opens it on Ctrl+click (a plain click in read-only text), and sends Undo and Redo to
+// the document's undo manager. Focus changes always reach QTextEdit (its caret and input method depend on
+// them) and tell the controller that editing began or ended. Pasted and dropped text keeps its characters,
+// character formats and paragraph breaks only (PastedText). The editor is read-only while its controller
+// is not editable (printing, or a read-only document).
 class ParagraphTextEdit : public QTextEdit
 {
     Q_OBJECT
@@ -69,6 +69,8 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    // Over a web link, its address shows as a tool tip.
+    bool viewportEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QTest>
 #include <QTextCursor>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -269,6 +270,12 @@ TEST_F(WebLinksTest, CtrlClickOpensALinkWhileAPlainClickPlacesTheCaret)
 
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ControlModifier, pointOnCharacter(view, 8));
     EXPECT_EQ(opened, QList<QUrl>({QUrl(QStringLiteral("https://www.example.org"))}));
+
+    // Over the link its address shows as a tool tip.
+    QHelpEvent help(QEvent::ToolTip, pointOnCharacter(view, 8), view.viewport()->mapToGlobal(pointOnCharacter(view, 8)));
+    QCoreApplication::sendEvent(view.viewport(), &help);
+    EXPECT_EQ(QToolTip::text().toStdString(), "https://www.example.org");
+    QToolTip::hideText();
 
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ControlModifier, pointOnCharacter(view, 25));
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ControlModifier, pointOnCharacter(view, 1));
