@@ -77,6 +77,16 @@ bool holdsLinkOrPlaceholder(QTextDocument *document, int start, int length)
     return false;
 }
 
+// Whether the character after the insertion point carries the link `href`.
+bool continuesLink(const QTextCursor &caret, const QString &href)
+{
+    if (caret.atBlockEnd())
+        return false;
+    QTextCursor after(caret);
+    after.movePosition(QTextCursor::NextCharacter);
+    return after.charFormat().isAnchor() && after.charFormat().anchorHref() == href;
+}
+
 QAction *makeCommand(QMenu *menu, const QString &title, const std::function<void()> &run)
 {
     auto *action = new QAction(title, menu);
@@ -125,9 +135,12 @@ void ParagraphTextEdit::dropPlaceholderKeysFromTypingAttributes()
     if (textCursor().hasSelection())
         return;
     TextAttributes attributes = AttributedString::attributesOf(currentCharFormat());
-    bool hadKeys = false;
-    // What is typed at a link's end is plain text again.
-    for (const char *key : {placeholderKeys[0], placeholderKeys[1], placeholderKeys[2], TextAttributeKey::link}) {
+    // What is typed inside a link belongs to it; at its end, plain text begins.
+    const std::optional<QString> link = attributes.link();
+    bool hadKeys = link && !continuesLink(textCursor(), *link);
+    if (hadKeys)
+        attributes.remove(QLatin1String(TextAttributeKey::link));
+    for (const char *key : placeholderKeys) {
         hadKeys = hadKeys || attributes.contains(QLatin1String(key));
         attributes.remove(QLatin1String(key));
     }

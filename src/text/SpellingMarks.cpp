@@ -44,6 +44,8 @@ void SpellingMarks::recheckMarkedWordsEverywhere()
 
 void SpellingMarks::dropMarksOfCorrectWords()
 {
+    if (!document_)
+        return;
     const qsizetype before = marks_.size();
     marks_.erase(std::remove_if(marks_.begin(), marks_.end(),
                                 [this](const QTextCursor &mark) { return checker_.isCorrect(mark.selectedText()); }),

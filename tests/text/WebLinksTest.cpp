@@ -240,6 +240,23 @@ TEST_F(WebLinksTest, TextThatIsAlreadyALinkOrPastedStaysAsItIs)
     EXPECT_EQ(links(*paragraph->text()), "www.example.org -> https://other.example/");
 }
 
+TEST_F(WebLinksTest, TypingInsideALinkMendsItWhileTypingAtItsEndDoesNotExtendIt)
+{
+    AttributedString linked = plainText(QStringLiteral("see www.exmple.org"));
+    linked.addAttribute(QLatin1String(TextAttributeKey::link), QStringLiteral("https://www.example.org"), {4, 14});
+    setStoredText(linked);
+    auto controller = makeController();
+    ParagraphTextEdit view(controller.get());
+    showWithCaretAtEnd(view);
+    type(view, QStringLiteral("s"));
+    QTextCursor inside = view.textCursor();
+    inside.setPosition(10);
+    view.setTextCursor(inside);
+    type(view, QStringLiteral("a"));
+    EXPECT_EQ(paragraph->text()->string().toStdString(), "see www.example.orgs");
+    EXPECT_EQ(links(*paragraph->text()), "www.example.org -> https://www.example.org");
+}
+
 TEST_F(WebLinksTest, SideNoteTextLinksTypedAddressesToo)
 {
     Note *note = createNoteForParagraph(paragraph);
