@@ -59,7 +59,8 @@ std::optional<WebLinks::Address> WebLinks::addressBefore(QStringView text, int e
         --start;
     while (start < end && opensWord(text.at(start)))
         ++start;
-    while (end > start && (endsSentence(text.at(end - 1)) || isUnmatchedClosingBracket(text.sliced(start, end - start))))
+    while (end > start
+           && (endsSentence(text.at(end - 1)) || isUnmatchedClosingBracket(text.sliced(start, end - start))))
         --end;
     const QStringView address = text.sliced(start, end - start);
     for (QStringView prefix : addressPrefixes) {

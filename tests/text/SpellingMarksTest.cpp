@@ -227,8 +227,9 @@ TEST_F(SpellingMarksTest, IgnoringOrLearningAWordRemovesItsMarksInEveryShownText
     setStoredText(QStringLiteral("Teh cristae"));
     Note *note = createNoteForParagraph(paragraph);
     ASSERT_TRUE(note);
-    note->setText(AttributedString(QStringLiteral("cristae of Teh"), TextAttributes::withFontAndStyle(Font(QStringLiteral("DejaVu Sans"), 12),
-                                                                                                  ParagraphStyle::defaultStyle())));
+    note->setText(AttributedString(QStringLiteral("cristae of Teh"),
+                                   TextAttributes::withFontAndStyle(Font(QStringLiteral("DejaVu Sans"), 12),
+                                                                    ParagraphStyle::defaultStyle())));
     auto controller = makeController();
     ParagraphTextEdit view(controller.get());
     view.resize(400, 100);

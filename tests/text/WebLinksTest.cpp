@@ -289,7 +289,8 @@ TEST_F(WebLinksTest, CtrlClickOpensALinkWhileAPlainClickPlacesTheCaret)
     EXPECT_EQ(opened, QList<QUrl>({QUrl(QStringLiteral("https://www.example.org"))}));
 
     // Over the link its address shows as a tool tip.
-    QHelpEvent help(QEvent::ToolTip, pointOnCharacter(view, 8), view.viewport()->mapToGlobal(pointOnCharacter(view, 8)));
+    const QPoint onLink = pointOnCharacter(view, 8);
+    QHelpEvent help(QEvent::ToolTip, onLink, view.viewport()->mapToGlobal(onLink));
     QCoreApplication::sendEvent(view.viewport(), &help);
     EXPECT_EQ(QToolTip::text().toStdString(), "https://www.example.org");
     QToolTip::hideText();
