@@ -4,8 +4,8 @@
 # in through the Paragraph menu's keys, the file dialogs and a file dropped from another program. The
 # window's screenshot of the page is kept, then File > Print Page to PDF... (Ctrl+P) prints it; the PDF is
 # rendered with pdftoppm and read with pdftotext, and each item's printed form is checked against what the
-# window shows: the figure's and the PDF page's colours, every column's header text, no scroll bar drawn
-# over the table, the movie's poster and the file reference's name.
+# window shows: the figure's and the PDF page's colours, every column's header and cells, no scroll bar
+# drawn over the table, the movie's poster and the file reference's legend.
 #   real_window_print_items_test.sh <quirewright binary> <output folder> <drag helper> <clipboard image helper>
 #                                   <clipboard cells helper> <movie>
 set -euo pipefail
@@ -28,6 +28,7 @@ document_window="^Handout\\*?\$"
 figure_png="$sandbox/stripes.png"
 handout_pdf="$sandbox/osmosis.pdf"
 reference_file="$sandbox/Reading list.txt"
+reference_legend="Week five reading"
 headers=(Kingdom Phylum Class Order Family Genus Species Habitat Diet Lifespan)
 
 failure_details() {
@@ -220,6 +221,16 @@ xdotool key Return
 wait_until "the drag did not end as a drop" grep -q dropped "$output/drag.log"
 stop_helper
 save_until_items 5
+# The reference shows the file's icon and beside it its legend, "Info" while empty, right of the text's
+# end; the file's name shows only in its help tag.
+click_at 712 157
+xdotool type --delay 15 "$reference_legend"
+xdotool key Return
+legend_stored() {
+  xdotool key ctrl+s
+  [ "$(store_query "select count(*) from FileReference where legend = '$reference_legend'" 2>/dev/null)" = 1 ]
+}
+wait_until "the file reference's typed legend was not stored" legend_stored
 
 echo "== View > Zoom Out until the whole page fits the window; its screenshot"
 focus_document
@@ -251,7 +262,7 @@ echo "== Each item prints as the window shows it"
 # Every difference is listed before the test fails, so one run shows all of them.
 printed_text=$(tr -s ' \n' ' ' <"$output/page.txt")
 missing_texts=()
-for expected in "Cells exchange water and salts" "${headers[@]}" r1c1 r2c5 "$(basename "$reference_file")"; do
+for expected in "Cells exchange water and salts" "${headers[@]}" r1c1 r2c5 "$reference_legend"; do
   [[ "$printed_text" == *"$expected"* ]] || missing_texts+=("\"$expected\"")
 done
 # The PDF item's page prints as a picture (QtPdf renders pages as images), so its text is not in the PDF's
