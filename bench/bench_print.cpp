@@ -43,6 +43,7 @@
 #include "toc/views/TOCViews.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QPdfDocument>
 #include <QPdfWriter>
@@ -65,6 +66,9 @@ namespace {
 const char *const kPrintOption = "--print-document";
 const char *const kExportOption = "--export-document";
 const char *const kFloorOption = "--print-floor";
+// Writes the floor's text of a package as HTML, for printing the same content with another program
+// (LibreOffice's `soffice --convert-to pdf`) by hand: bench_print --write-floor-html <package> <html>.
+const char *const kFloorHtmlOption = "--write-floor-html";
 
 // The document's pages; 20 in a smoke run.
 const int kPages = bench::benchSize(200, 20);
@@ -360,6 +364,26 @@ int printFloorInChild(const QString &package, const QString &destination)
     });
 }
 
+int writeFloorHtml(const QString &package, const QString &destination)
+{
+    std::unique_ptr<QuirewrightDocument> document = openBenchmarkDocument(package);
+    drainEvents();
+    const FloorDocument floor = floorDocumentOf(*document);
+    closeBenchmarkDocument(std::move(document));
+    // With margins on its root frame Qt writes the whole text into one table cell, which other programs
+    // lay out as a single cell thousands of pages long; the page's own margins stand in for them.
+    QTextFrameFormat root = floor.text->rootFrame()->frameFormat();
+    root.setLeftMargin(0);
+    root.setRightMargin(0);
+    floor.text->rootFrame()->setFrameFormat(root);
+    QFile html(destination);
+    if (!html.open(QIODevice::WriteOnly | QIODevice::Truncate) || html.write(floor.text->toHtml().toUtf8()) < 0) {
+        qWarning("The HTML could not be written to %s.", qPrintable(destination));
+        return 1;
+    }
+    return 0;
+}
+
 void BM_PrintFloor(benchmark::State &state)
 {
     const QString destination = inBenchmarkFolder(QStringLiteral("CourseFloor.pdf"));
@@ -383,6 +407,8 @@ int main(int argc, char **argv)
         }
         if (arguments[0] == QLatin1String(kFloorOption))
             return printFloorInChild(package, destination);
+        if (arguments[0] == QLatin1String(kFloorHtmlOption))
+            return writeFloorHtml(package, destination);
         if (arguments[0] == QLatin1String(kExportOption))
             return measureInChild(package, [&destination](QuirewrightDocument &document) { exportRichText(document, destination); });
         return std::nullopt;
