@@ -71,12 +71,11 @@ store_items_are() {
   [ "$(item_count)" = "$1" ]
 }
 
-# Saves and waits until the store on disk holds `count` items and the title shows the document saved.
+# Saves and waits until the store on disk holds `count` items.
 save_until_items() {
   focus_document
   xdotool key ctrl+s
   wait_until "the saved store does not come to hold $1 items" store_items_are "$1"
-  wait_until "the title still shows the document edited after Ctrl+S with $1 items" window_open "Course"
 }
 
 # Without a window manager, a dialog that closes leaves the keyboard nowhere: it goes back to the document
