@@ -12,8 +12,13 @@
 // fonts, page size and margins, in one plain QTextDocument printed through QPdfWriter by
 // QTextDocument::print, nothing of ours in the measured part. Both report the PDF's `pages`.
 //
+// BM_PrintParagraphsPdf prints the whole-document benchmark document (see paragraphsDocumentShape) of
+// 1,000 and of 50,000 paragraphs the same way; its counter ms_per_page is the median round's time per
+// PDF page.
+//
 // Targets: BM_PrintDocumentPdf/200 within 1.3x BM_PrintFloor/200, their pages within 10%; its counter
-// peak_rss_mb under 400.
+// peak_rss_mb under 400. BM_PrintParagraphsPdf/50000: peak_rss_mb under 150 and ms_per_page within 1.3x
+// that of BM_PrintParagraphsPdf/1000.
 
 #include "BenchSupport.h"
 #include "GeneratedDocument.h"
@@ -57,6 +62,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 using namespace qw;
@@ -73,6 +80,9 @@ const char *const kFloorHtmlOption = "--write-floor-html";
 // The document's pages; 20 in a smoke run.
 const int kPages = bench::benchSize(200, 20);
 const int kRounds = bench::benchSize(3, 1);
+// The whole-document benchmark document; a smoke run's large one has 2,000 paragraphs.
+constexpr int kSmallParagraphs = 1000;
+const int kLargeParagraphs = bench::benchSize(50000, 2000);
 
 // The pristine package, written on first use.
 QString fixturePackage()
@@ -92,6 +102,17 @@ QString fixturePackage()
         return path;
     }();
     return package;
+}
+
+// The pristine whole-document benchmark package of `paragraphs` paragraphs, written on first use.
+QString paragraphsPackage(int paragraphs)
+{
+    static std::map<int, QString> packages;
+    if (const auto written = packages.find(paragraphs); written != packages.end())
+        return written->second;
+    const QString path = inBenchmarkFolder(QStringLiteral("Paragraphs-%1.qwr").arg(paragraphs));
+    writeGeneratedPackage(path, paragraphsDocumentShape(paragraphs));
+    return packages[paragraphs] = path;
 }
 
 // The printed forms the application registers at its start, so that every object prints as it does
@@ -157,6 +178,23 @@ void BM_PrintDocumentPdf(benchmark::State &state)
     reportPdf(state, destination);
 }
 BENCHMARK(BM_PrintDocumentPdf)->Arg(kPages)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
+
+void BM_PrintParagraphsPdf(benchmark::State &state)
+{
+    const int paragraphs = int(state.range(0));
+    const QString destination = inBenchmarkFolder(QStringLiteral("Paragraphs-%1.pdf").arg(paragraphs));
+    std::vector<double> seconds =
+        runChildRounds(state, {QString::fromLatin1(kPrintOption), paragraphsPackage(paragraphs), destination});
+    reportPdf(state, destination);
+    const double pages = state.counters["pages"];
+    if (seconds.empty() || pages <= 0)
+        return;
+    std::nth_element(seconds.begin(), seconds.begin() + seconds.size() / 2, seconds.end());
+    state.counters["ms_per_page"] = seconds[seconds.size() / 2] * 1000.0 / pages;
+}
+BENCHMARK(BM_PrintParagraphsPdf)->Arg(kSmallParagraphs)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
+// One round: printing 50,000 paragraphs takes minutes.
+BENCHMARK(BM_PrintParagraphsPdf)->Arg(kLargeParagraphs)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ExportRichText(benchmark::State &state)
 {
