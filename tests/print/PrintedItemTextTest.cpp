@@ -8,6 +8,10 @@
 #include "print/PrintedViewFactory.h"
 #include "structure/PrintedPageView.h"
 #include "tables/TableViews.h"
+#include "text/ParagraphItemHosting.h"
+#include "text/ParagraphTextController.h"
+#include "text/ParagraphTextEdit.h"
+#include "window/ParagraphViewState.h"
 
 #include <QImage>
 #include <QPdfDocument>
@@ -138,6 +142,74 @@ TEST_F(PrintedItemTextTest, LinesBesideAndAfterAnItemPrintVisibleInTheirOwnFont)
         }
         ASSERT_TRUE(document->objectContext()->deleteObject(made).ok());
     }
+}
+
+// The items a user puts in through the Paragraph menu, at the caret of the paragraph's shown text, print
+// with the whole text: the lines below them as well, on as many PDF pages as they take.
+TEST_F(PrintedItemTextTest, ItemsInsertedFromTheMenusPrintWithEveryLineBelowThem)
+{
+    registerMediaViews();
+    registerTableViews();
+    PrintedViewFactory factory;
+    factory.registerMaker(DisplayableType::page, [](Displayable &object, const PrintedViewContext &printed) {
+        return std::make_unique<PrintedPageView>(static_cast<Page *>(&object), printed);
+    });
+    Paragraph *paragraph = fillFirstPage(1, 0)->paragraphs().constFirst();
+    const QString firstLine = QStringLiteral("First line of the long text.");
+    const QString lastLine = QStringLiteral("Last line of the long text.");
+    const TextAttributes font = TextAttributes::withFontAndStyle(Font(QStringLiteral("DejaVu Sans"), 12), {});
+    paragraph->setText(AttributedString(firstLine + QString(30, QChar(0x2029)) + lastLine, font));
+
+    // The paragraph as the window shows it, with the caret at the end of its first line.
+    TextControllerOptions options;
+    options.availableWidth = [] { return 500.0; };
+    ParagraphTextController controller(paragraph, options);
+    ParagraphTextEdit view(&controller);
+    view.resize(500, 800);
+    ParagraphViewState state;
+    state.setParagraph(paragraph);
+    controller.setViewState(&state);
+    qw::test::drainMainQueue();
+    QTextCursor caret = view.textCursor();
+    caret.setPosition(int(firstLine.size()));
+    view.setTextCursor(caret);
+    state.insertFigureAtSelection();
+    qw::test::drainMainQueue();
+    state.insertTableAtSelection();
+    qw::test::drainMainQueue();
+    ASSERT_EQ(controller.itemHosting().hosts().size(), 2u);
+    ASSERT_TRUE(document->save().ok());
+
+    const QString path = temporaryFolder() + QStringLiteral("/menu-items.pdf");
+    ASSERT_NE(output().generatePDF(*document, path, false, 1.0, nullptr, &factory), nullptr);
+    waitUntilIdle();
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
+    // Where a line printed: its page and its bounds there.
+    const QStringList texts = pageTexts(pdf);
+    const auto printedLine = [&](const QString &line) -> std::optional<std::pair<int, QRectF>> {
+        for (int page = 0; page < texts.size(); ++page)
+            if (const qsizetype at = texts.at(page).indexOf(line); at >= 0)
+                return std::pair(page, pdf.getSelectionAtIndex(page, int(at), int(line.size())).boundingRectangle());
+        return std::nullopt;
+    };
+    const auto first = printedLine(firstLine);
+    const auto last = printedLine(lastLine);
+    ASSERT_TRUE(first && last) << texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_NEAR(first->second.height(), last->second.height(), 0.5) << "The line of the items printed in another size.";
+    ASSERT_EQ(first->first, last->first) << "Thirty empty lines and the items fit on one PDF page.";
+
+    // The items print in the band below the first line: something is drawn there.
+    const int page = first->first;
+    const QImage rendered = pdf.render(page, pdf.pagePointSize(page).toSize());
+    const QRect band = QRectF(QPointF(0, first->second.bottom() + 2), QPointF(rendered.width(), last->second.top() - 2))
+                           .toAlignedRect()
+                           .intersected(rendered.rect());
+    int drawn = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            drawn += qGray(rendered.pixel(x, y)) < 200 ? 1 : 0;
+    EXPECT_GT(drawn, 500) << "Nothing printed between the first line and the last: the items are missing.";
 }
 
 } // namespace
