@@ -260,9 +260,12 @@ quit_program
 echo "== Each item prints as the window shows it"
 /usr/bin/convert "xwd:$output/04-page-on-screen.xwd" "$output/04-page-on-screen.png"
 # Every difference is listed before the test fails, so one run shows all of them.
-printed_text=$(tr -s ' \n' ' ' <"$output/page.txt")
+# pdftotext writes the ligatures the PDF's fonts draw ("fi" in "five") as single characters. The file
+# reference stands inside the text line, on screen as in print, so its legend comes between the line's
+# words wherever the line wraps around it.
+printed_text=$(sed 's/\xef\xac\x81/fi/g; s/\xef\xac\x82/fl/g' "$output/page.txt" | tr -s ' \n' ' ')
 missing_texts=()
-for expected in "Cells exchange water and salts" "${headers[@]}" r1c1 r2c5 "$reference_legend"; do
+for expected in "Cells exchange water" "through their membranes" "${headers[@]}" r1c1 r2c5 "$reference_legend"; do
   [[ "$printed_text" == *"$expected"* ]] || missing_texts+=("\"$expected\"")
 done
 # The PDF item's page prints as a picture (QtPdf renders pages as images), so its text is not in the PDF's
