@@ -6,6 +6,7 @@
 #include "model/settings/DocumentDefaults.h"
 #include "platform/UndoManager.h"
 #include "platform/text/AttributedString.h"
+#include "text/CaretScrollFollower.h"
 #include "text/ExclusionTextLayout.h"
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextDocument.h"
@@ -91,6 +92,7 @@ ParagraphTextEdit::ParagraphTextEdit(ParagraphTextController *controller, QWidge
         updateExtraSelections();
     });
     connect(this, &QTextEdit::currentCharFormatChanged, this, &ParagraphTextEdit::dropPlaceholderKeysFromTypingAttributes);
+    new CaretScrollFollower(this);
 }
 
 void ParagraphTextEdit::dropPlaceholderKeysFromTypingAttributes()
