@@ -87,6 +87,9 @@ protected:
 
 private:
     void dropPlaceholderKeysFromTypingAttributes();
+    // Qt's data of the selection with its sizes at scale 1.0, as stored: the window's zoom does not travel
+    // with copied or dragged text (pasting shows it at the zoom of the text it lands in).
+    QMimeData *selectionDataAtStoredScale() const;
     bool typeSmartPunctuation(const QString &typed);
     // Tells the controller and the view state that the text gained (`editing`) or lost the focus.
     void reportEditing(bool editing);
