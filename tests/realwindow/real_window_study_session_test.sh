@@ -3,7 +3,8 @@
 # title and text typed with a bold word, the typing undone and redone, a sub-paragraph made from the
 # Paragraph menu with the keyboard and moved one level up and down again with its shortcuts, an anchor at
 # the end of the first text and a link to it in the sub-paragraph, followed with a click and left with
-# Go Back; then Save, Close, File > Open Recent, and Export > As Rich Text, whose file is read back.
+# Go Back; then Save, Close, File > Open Recent, Export > As Rich Text, whose file is read back, and the
+# preferences opened with Ctrl+, and closed with Ctrl+W.
 #   real_window_study_session_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
 
@@ -217,7 +218,18 @@ grep -q "Osmosis" "$export_file" || fail "the exported text lacks the paragraph'
 grep -q "Membrane" "$export_file" || fail "the exported text lacks the sub-paragraph's title"
 grep -q '\\b '"$bold_word"'}' "$export_file" || fail "the exported text lacks the bold word \"$bold_word\" in bold"
 
+echo "== Ctrl+, opens the application preferences and Ctrl+W closes them again"
 # The export panel took the keyboard with it; the document window gets it back.
+focus_document_window
+xdotool key ctrl+comma
+wait_for_window "Application Preferences" >/dev/null
+settle
+screenshot 09-preferences
+xdotool key ctrl+w
+preferences_closed() {
+  [ -z "$(xdotool search --onlyvisible --name '^Application Preferences$' 2>/dev/null | head -n 1)" ]
+}
+wait_until "Ctrl+W left the preferences window open" preferences_closed
 focus_document_window
 quit_program
 [ "$(rows_holding qw_large_Paragraph "$sub_text")" = 1 ] || fail "the store lacks the sub-paragraph's text"
