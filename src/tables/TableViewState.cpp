@@ -1,14 +1,13 @@
 #include "tables/TableViewState.h"
 
-#include "app/QuirewrightDocument.h"
 #include "model/DataTable.h"
 #include "model/DataTableRow.h"
+#include "model/DocumentChanges.h"
 #include "model/settings/DocumentDefaults.h"
 #include "model/settings/DocumentDefaultsOf.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ObjectContext.h"
 #include "window/ContentViewState.h"
-#include "window/WindowNotifications.h"
 
 #include <QSet>
 #include <QTextStream>
@@ -257,10 +256,8 @@ void TableViewState::bindTable(DataTable *table)
     settingsLoaded_ = true;
     loadViewState();
     updateFonts();
-    if (auto *document = dynamic_cast<QuirewrightDocument *>(table->owningDocument())) {
-        storeRequest_ = NotificationCenter::defaultCenter().observe(
-            WindowNotification::storeViewState, document, [this](const Notification &) { storeViewState(); });
-    }
+    if (DocumentChanges *changes = DocumentChanges::of(table->context()))
+        connect(changes, &DocumentChanges::storeViewState, this, &TableViewState::storeViewState);
 }
 
 void TableViewState::loadViewState()
