@@ -5,7 +5,6 @@
 #include "model/DocumentChanges.h"
 #include "model/settings/DocumentDefaults.h"
 #include "model/settings/DocumentDefaultsOf.h"
-#include "platform/UndoManager.h"
 #include "platform/store/ObjectContext.h"
 #include "window/ContentViewState.h"
 
@@ -297,12 +296,11 @@ void TableViewState::storeViewState()
     }
     if (shown->viewState() == *encoded)
         return;
-    // The view state is no edit of the user's: it must not become an undo step.
-    ObjectContext *context = shown->context();
-    UndoRegistrationDisabler quiet(context ? context->undoManager() : nullptr);
+    // The view state is no edit of the user's: it neither marks the document edited nor makes an undo step,
+    // and nobody is told of it, as it is also stored while the window is being torn down. It reaches the
+    // file with the document's next save.
+    const ObjectContext::BaselineScope asViewState(shown->context());
     shown->setViewState(*encoded);
-    if (context)
-        context->processPendingChanges();
 }
 
 } // namespace qw
