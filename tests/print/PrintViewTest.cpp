@@ -9,7 +9,7 @@
 #include "print/PrintedView.h"
 #include "print/PrintedViewFactory.h"
 #include "platform/text/EmptyDisplayable.h"
-#include "support/NotificationRecorder.h"
+#include "support/ChangeRecorder.h"
 #include "support/TemporaryFolder.h"
 
 #include <QCoreApplication>

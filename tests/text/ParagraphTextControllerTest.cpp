@@ -2,7 +2,6 @@
 #include "model/ModelFixture.h"
 #include "model/Note.h"
 #include "model/Paragraph.h"
-#include "platform/NotificationCenter.h"
 #include "platform/RecordingErrorPresenter.h"
 #include "support/MainQueueDrain.h"
 #include "text/ExclusionTextLayout.h"
