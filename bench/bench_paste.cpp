@@ -100,7 +100,7 @@ void pasteIntoText(benchmark::State &state, const QMimeData &data, qsizetype inp
         document->setPageSize(QSizeF(400, -1));
         QTextCursor cursor(document.get());
         state.ResumeTiming();
-        if (!PastedText::insert(data, cursor))
+        if (!PastedText::insert(data, cursor, 1.0))
             state.SkipWithError("The paste was refused.");
         benchmark::DoNotOptimize(document->exclusionLayout()->documentSize());
         paragraphs = document->blockCount();

@@ -61,12 +61,11 @@ DocumentWindow::DocumentWindow(QuirewrightDocument *document, AppDelegate &deleg
     document->setUndoManager(&undoManager_);
     document->attachUndoManager();
     if (ObjectContext *context = document->objectContext()) {
-        documentConnections_ << connect(context, &ObjectContext::objectsDidChange, this, &DocumentWindow::showEditedState)
-                             << connect(context, &ObjectContext::didSave, this, &DocumentWindow::showEditedState);
+        connect(context, &ObjectContext::objectsDidChange, this, &DocumentWindow::showEditedState);
+        connect(context, &ObjectContext::didSave, this, &DocumentWindow::showEditedState);
     }
     if (PersistentDocument *persistent = document->persistentDocument())
-        documentConnections_ << connect(persistent, &PersistentDocument::editedStateChanged, this,
-                                        &DocumentWindow::showEditedState);
+        connect(persistent, &PersistentDocument::editedStateChanged, this, &DocumentWindow::showEditedState);
     connect(document, &QuirewrightDocument::closed, this, &QWidget::close);
     showEditedState();
     // A line edit takes Undo and Redo for a history of its own before any shortcut or key handler of
@@ -74,11 +73,7 @@ DocumentWindow::DocumentWindow(QuirewrightDocument *document, AppDelegate &deleg
     qApp->installEventFilter(this);
 }
 
-DocumentWindow::~DocumentWindow()
-{
-    for (const QMetaObject::Connection &connection : std::as_const(documentConnections_))
-        disconnect(connection);
-}
+DocumentWindow::~DocumentWindow() = default;
 
 void DocumentWindow::setContent(QWidget *content)
 {

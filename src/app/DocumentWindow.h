@@ -54,9 +54,6 @@ protected:
 
 private:
     QPointer<QuirewrightDocument> document_;
-    // What the window follows of its document; cut when the window goes, before its children (whose
-    // destructors may still store view state and announce changes) are destroyed.
-    QList<QMetaObject::Connection> documentConnections_;
     AppDelegate &delegate_;
     UndoManager undoManager_;
 };

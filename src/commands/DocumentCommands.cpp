@@ -192,10 +192,8 @@ void DocumentCommands::newChapter()
     QuirewrightDocument *document = targets_.editableDocument();
     PageController *pageController = document ? document->pageController() : nullptr;
     if (!anchor) {
-        if (values.focusedSection) {
+        if (values.focusedSection)
             createChapter(values.focusedSection, nullptr, nullptr);
-            values.focusedSection->sendObjectWillChange();
-        }
         return;
     }
     Section *section = anchor->section();
@@ -209,7 +207,6 @@ void DocumentCommands::newChapter()
     if (!siblingroom::hasRoomBetween(chapterNumber(anchor), chapterNumber(anchor->nextChapterInSection())))
         section->renumberChapters();
     createChapter(section, anchor, anchor->nextChapterInSection());
-    section->sendObjectWillChange();
 }
 
 void DocumentCommands::newPage()
@@ -224,10 +221,8 @@ void DocumentCommands::newPage()
         anchor = values.focusedChapter->lastPage();
 
     if (!anchor) {
-        if (values.focusedChapter) {
+        if (values.focusedChapter)
             createPage(values.focusedChapter, nullptr, nullptr);
-            values.focusedChapter->sendObjectWillChange();
-        }
         return;
     }
     Chapter *chapter = anchor->chapter();
@@ -236,7 +231,6 @@ void DocumentCommands::newPage()
     if (!siblingroom::hasRoomBetween(pageNumber(anchor), pageNumber(anchor->nextPageInChapter())))
         chapter->renumberPages();
     createPage(chapter, anchor, anchor->nextPageInChapter());
-    chapter->sendObjectWillChange();
 }
 
 void DocumentCommands::deleteSection()
@@ -316,28 +310,21 @@ void DocumentCommands::deleteParagraphs()
 void DocumentCommands::hideLevel()
 {
     const FocusedValues values = targets_.values();
-    if (values.focusedSection) {
+    if (values.focusedSection)
         values.focusedSection->setHidden(true);
-        values.focusedSection->sendObjectWillChange();
-    } else if (values.focusedChapter) {
+    else if (values.focusedChapter)
         values.focusedChapter->setHidden(true);
-        values.focusedChapter->sendObjectWillChange();
-    }
 }
 
 void DocumentCommands::showHigherLevel()
 {
     const FocusedValues values = targets_.values();
     if (values.focusedChapter) {
-        if (Section *section = values.focusedChapter->section()) {
+        if (Section *section = values.focusedChapter->section())
             section->setHidden(false);
-            section->sendObjectWillChange();
-        }
     } else if (values.focusedPage) {
-        if (Chapter *chapter = values.focusedPage->chapter()) {
+        if (Chapter *chapter = values.focusedPage->chapter())
             chapter->setHidden(false);
-            chapter->sendObjectWillChange();
-        }
     }
 }
 

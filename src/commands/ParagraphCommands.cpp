@@ -76,16 +76,6 @@ void insertFirstParagraph(Page *page)
     const double number = existing.isEmpty() ? 1.0 : existing.constFirst()->paragraphSortNumber() * 0.5;
     if (Paragraph *made = createParagraphOnPage(page))
         made->setParagraphSortNumber(number);
-    page->sendObjectWillChange();
-}
-
-// Tells the containers that a paragraph left or joined them.
-void announceOwnerOf(const Paragraph *paragraph)
-{
-    if (Paragraph *parent = paragraph->parent())
-        parent->sendObjectWillChange();
-    else if (Page *page = paragraph->page())
-        page->sendObjectWillChange();
 }
 
 } // namespace
@@ -365,8 +355,6 @@ void ParagraphCommands::moveParagraphUp()
     makeRoomAfter(formerParent);
     target->moveUp();
     keepInSight(*target, textHadFocus);
-    formerParent->sendObjectWillChange();
-    announceOwnerOf(target);
 }
 
 void ParagraphCommands::moveParagraphDown()
@@ -376,11 +364,8 @@ void ParagraphCommands::moveParagraphDown()
     if (!previous)
         return;
     const bool textHadFocus = isTextInFocus(*target);
-    announceOwnerOf(target);
-    if (target->moveIntoParagraph(previous)) {
+    if (target->moveIntoParagraph(previous))
         keepInSight(*target, textHadFocus);
-        previous->sendObjectWillChange();
-    }
 }
 
 bool ParagraphCommands::isTextInFocus(const Paragraph &paragraph) const

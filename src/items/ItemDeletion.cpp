@@ -1,7 +1,7 @@
 #include "items/ItemDeletion.h"
 
+#include "model/DocumentChanges.h"
 #include "model/ItemResourceFile.h"
-#include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ObjectContext.h"
 
@@ -29,13 +29,12 @@ Status ItemDeletion::deleteItem(ParagraphItem *item)
                                      QStringLiteral("The item cannot be deleted because its document is not open."));
 
     const ParagraphItemKind kind = item->kind();
-    const QString notice = ParagraphItem::changeNotificationName(kind);
     UndoManager *undoManager = context->undoManager();
     if (undoManager)
         undoManager->beginUndoGrouping();
     // The file goes first: its undo is registered before the store's, so undo brings the object back
     // before its file.
-    ItemResourceFile::exchange(item, std::nullopt, notice);
+    ItemResourceFile::exchange(item, std::nullopt, kind);
     const Status deleted = context->deleteObject(item);
     if (undoManager) {
         undoManager->setActionName(actionName(kind));
@@ -43,7 +42,8 @@ Status ItemDeletion::deleteItem(ParagraphItem *item)
     }
     if (!deleted)
         return deleted;
-    NotificationCenter::defaultCenter().post(notice, context);
+    if (DocumentChanges *changes = DocumentChanges::existing(context))
+        changes->announceItemsChanged(kind);
     return {};
 }
 

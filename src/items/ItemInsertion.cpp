@@ -1,8 +1,8 @@
 #include "items/ItemInsertion.h"
 
+#include "model/DocumentChanges.h"
 #include "model/ItemResourceFile.h"
 #include "platform/MainQueue.h"
-#include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ObjectContext.h"
 
@@ -45,16 +45,15 @@ void ItemInsertion::inserted(ParagraphItem *item)
         return;
     if (actionName_.isEmpty())
         actionName_ = actionName(item->kind());
-    const QString notice = ParagraphItem::changeNotificationName(item->kind());
     // Registered after the store's own changes, so undo runs it first, while the item still names its file;
     // the exchange registers its inverse, which redo runs after the store has brought the item back.
-    undoManager->registerUndo(context_.data(), [context = context_, item, notice] {
+    undoManager->registerUndo(context_.data(), [context = context_, item, kind = item->kind()] {
         if (!context)
             return;
-        ItemResourceFile::exchange(item, std::nullopt, notice);
-        postToMain(context.data(), [context, notice] {
-            if (context)
-                NotificationCenter::defaultCenter().post(notice, context.data());
+        ItemResourceFile::exchange(item, std::nullopt, kind);
+        postToMain(context.data(), [context, kind] {
+            if (DocumentChanges *changes = DocumentChanges::existing(context.data()))
+                changes->announceItemsChanged(kind);
         });
     });
 }

@@ -1,6 +1,7 @@
 #include "items/ItemLists.h"
 
 #include "items/DocumentOrder.h"
+#include "model/DocumentChanges.h"
 #include "model/Chapter.h"
 #include "model/DataTable.h"
 #include "model/Figure.h"
@@ -71,10 +72,9 @@ ItemLists::ItemLists(ObjectContext *context) : QObject(context), context_(contex
 {
     setObjectName(QLatin1String(listsObjectName));
     connect(context, &ObjectContext::objectsDidChange, this, &ItemLists::contextDidChange);
-    for (ParagraphItemKind kind : ParagraphItem::allKinds()) {
-        subscriptions_.push_back(NotificationCenter::defaultCenter().observe(
-            ParagraphItem::changeNotificationName(kind), context, [this, kind](const Notification &) { lists_.remove(kind); }));
-    }
+    DocumentChanges *changes = DocumentChanges::of(context);
+    for (ParagraphItemKind kind : ParagraphItem::allKinds())
+        connect(changes, DocumentChanges::itemsChangedSignal(kind), this, [this, kind] { lists_.remove(kind); });
 }
 
 void ItemLists::contextDidChange(const ObjectChanges &changes)

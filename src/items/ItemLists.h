@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/ParagraphItem.h"
-#include "platform/NotificationCenter.h"
 #include "platform/store/ObjectID.h"
 
 #include <QHash>
@@ -66,7 +65,6 @@ private:
 
     ObjectContext *context_;
     QHash<ParagraphItemKind, KindLists> lists_;
-    std::vector<NotificationCenter::Subscription> subscriptions_;
     // The receiver of the watched objects' change signals; replaced when the lists are dropped.
     QObject *watcher_ = nullptr;
     QSet<const ManagedObject *> watched_;

@@ -4,6 +4,7 @@
 #include "items/MovieFile.h"
 #include "items/PdfFile.h"
 #include "model/DataTable.h"
+#include "model/DocumentChanges.h"
 #include "model/DocumentResources.h"
 #include "model/Figure.h"
 #include "model/FileReference.h"
@@ -13,7 +14,6 @@
 #include "model/PDFObject.h"
 #include "model/Paragraph.h"
 #include "platform/MainQueue.h"
-#include "platform/NotificationCenter.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -107,8 +107,8 @@ DataTable *TextHolder::createDataTable() const
 
 void TextHolder::announce(ParagraphItemKind kind) const
 {
-    if (ObjectContext *holderContext = context())
-        NotificationCenter::defaultCenter().post(ParagraphItem::changeNotificationName(kind), holderContext);
+    if (DocumentChanges *changes = DocumentChanges::existing(context()))
+        changes->announceItemsChanged(kind);
 }
 
 void TextHolder::attach(ParagraphItem *item, qint64 index) const

@@ -2,8 +2,8 @@
 
 #include "lists/ListPageWalk.h"
 #include "model/Chapter.h"
+#include "model/DocumentChanges.h"
 #include "model/LinkTarget.h"
-#include "model/ModelNotifications.h"
 #include "model/OwningDocument.h"
 #include "model/Page.h"
 #include "model/PageController.h"
@@ -75,13 +75,13 @@ private:
 ListOfLinkTargetsObject::ListOfLinkTargetsObject(OwningDocument *document, QObject *parent)
     : QObject(parent), document_(document)
 {
-    if (!document)
+    DocumentChanges *changes = document ? DocumentChanges::of(document->objectContext()) : nullptr;
+    if (!changes)
         return;
-    contentsChangedHandler_ = NotificationCenter::defaultCenter().observe(
-        ModelNotification::linkTargetsChanged, document, [this](const Notification &) {
-            linkTargetIDs_.reset();
-            emit objectWillChange();
-        });
+    connect(changes, &DocumentChanges::linkTargetsChanged, this, [this] {
+        linkTargetIDs_.reset();
+        emit objectWillChange();
+    });
 }
 
 ListOfLinkTargetsObject::~ListOfLinkTargetsObject() = default;

@@ -3,7 +3,6 @@
 #include "model/DynamicPageType.h"
 #include "model/LinkTargetListProtocol.h"
 #include "model/OwningDocument.h"
-#include "platform/NotificationCenter.h"
 #include "platform/store/ObjectID.h"
 
 #include <QObject>
@@ -60,7 +59,6 @@ private:
 
     QPointer<OwningDocument> document_;
     std::optional<QList<ObjectID>> linkTargetIDs_;
-    NotificationCenter::Subscription contentsChangedHandler_;
 };
 
 } // namespace qw

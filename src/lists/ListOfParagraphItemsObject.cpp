@@ -3,6 +3,7 @@
 #include "items/ItemLists.h"
 #include "lists/ListPageWalk.h"
 #include "model/Chapter.h"
+#include "model/DocumentChanges.h"
 #include "model/OwningDocument.h"
 #include "model/Page.h"
 #include "model/PageController.h"
@@ -18,11 +19,11 @@ ListOfParagraphItemsObject::ListOfParagraphItemsObject(ParagraphItemKind kind, O
     ObjectContext *context = document ? document->objectContext() : nullptr;
     if (!context)
         return;
-    // The shared order subscribes to the same notification; made first, it has dropped its order by the
-    // time this list announces the change, so views that read the list at once see the new items.
+    // The shared order follows the same signal; connected first, it has dropped its order by the time
+    // this list announces the change, so views that read the list at once see the new items.
     ItemLists::of(context);
-    contentsChangedHandler_ = NotificationCenter::defaultCenter().observe(
-        ParagraphItem::changeNotificationName(kind), context, [this](const Notification &) { emit objectWillChange(); });
+    connect(DocumentChanges::of(context), DocumentChanges::itemsChangedSignal(kind), this,
+            &ListOfParagraphItemsObject::objectWillChange);
 }
 
 ListOfParagraphItemsObject::~ListOfParagraphItemsObject() = default;

@@ -5,7 +5,6 @@
 #include "model/OwningDocument.h"
 #include "model/ParagraphItem.h"
 #include "model/VolatileBuffer.h"
-#include "platform/NotificationCenter.h"
 
 #include <QObject>
 #include <QPointer>
@@ -69,7 +68,6 @@ protected:
 private:
     ParagraphItemKind kind_;
     QPointer<OwningDocument> document_;
-    NotificationCenter::Subscription contentsChangedHandler_;
     mutable VolatileCache<qint64> pageNumber_;
 };
 

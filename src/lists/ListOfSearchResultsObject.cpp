@@ -3,6 +3,7 @@
 #include "lists/DocumentSearch.h"
 #include "lists/ListPageWalk.h"
 #include "model/Chapter.h"
+#include "model/DocumentChanges.h"
 #include "model/OwningDocument.h"
 #include "model/Page.h"
 #include "model/PageController.h"
@@ -16,10 +17,8 @@ namespace qw {
 ListOfSearchResultsObject::ListOfSearchResultsObject(OwningDocument *document, QObject *parent)
     : QObject(parent), document_(document)
 {
-    if (!document)
-        return;
-    contentsChangedHandler_ = NotificationCenter::defaultCenter().observe(
-        searchResultChangedNotification(), document, [this](const Notification &) { emit objectWillChange(); });
+    if (DocumentChanges *changes = document ? DocumentChanges::of(document->objectContext()) : nullptr)
+        connect(changes, &DocumentChanges::searchResultChanged, this, &ListOfSearchResultsObject::objectWillChange);
 }
 
 ListOfSearchResultsObject::~ListOfSearchResultsObject() = default;

@@ -5,7 +5,6 @@
 #include "model/DynamicPageType.h"
 #include "model/ListObjectProtocol.h"
 #include "model/OwningDocument.h"
-#include "platform/NotificationCenter.h"
 
 #include <QObject>
 #include <QPointer>
@@ -27,9 +26,7 @@ class ListOfSearchResultsObject : public QObject, public ListObjectProtocol
     Q_INTERFACES(qw::Displayable)
 
 public:
-    // The notification that makes the page rebuild (object: the document). Nothing posts it yet.
-    static QString searchResultChangedNotification() { return QStringLiteral("SearchResultChanged"); }
-
+    // The page rebuilds when the document's change feed announces searchResultChanged.
     explicit ListOfSearchResultsObject(OwningDocument *document = nullptr, QObject *parent = nullptr);
     ~ListOfSearchResultsObject() override;
 
@@ -95,7 +92,6 @@ private:
     std::unique_ptr<DocumentSearch> runningSearch_;
     // Tells a posted slice whether the search it belongs to is still the running one.
     quint64 searchGeneration_ = 0;
-    NotificationCenter::Subscription contentsChangedHandler_;
     Clock clock_ = [] { return std::chrono::steady_clock::now(); };
 };
 

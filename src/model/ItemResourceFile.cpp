@@ -1,10 +1,10 @@
 #include "model/ItemResourceFile.h"
 
+#include "model/DocumentChanges.h"
 #include "model/DocumentResources.h"
 #include "model/OwningDocument.h"
 #include "model/ParagraphItem.h"
 #include "platform/MainQueue.h"
-#include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ObjectContext.h"
 
@@ -67,7 +67,7 @@ void ItemResourceFile::writeName(ParagraphItem *item, const std::optional<QStrin
 
 std::optional<ItemResourceFile::AsideFile> ItemResourceFile::exchange(ParagraphItem *item,
                                                                       const std::optional<AsideFile> &incoming,
-                                                                      const QString &notice)
+                                                                      std::optional<ParagraphItemKind> announcedKind)
 {
     QPointer<ObjectContext> context = item->context();
     if (!context)
@@ -89,11 +89,11 @@ std::optional<ItemResourceFile::AsideFile> ItemResourceFile::exchange(ParagraphI
     // The name changes only with the files: an item whose file could not be moved keeps naming it.
     if (outgoing || restoredName || !incoming)
         writeName(item, restoredName);
-    registerExchange(context, item, outgoing, notice);
+    registerExchange(context, item, outgoing, announcedKind);
     return outgoing;
 }
 
-void ItemResourceFile::replace(ParagraphItem *item, const std::optional<QString> &newName, const QString &notice)
+void ItemResourceFile::replace(ParagraphItem *item, const std::optional<QString> &newName, std::optional<ParagraphItemKind> announcedKind)
 {
     QPointer<ObjectContext> context = item->context();
     if (!context)
@@ -106,22 +106,23 @@ void ItemResourceFile::replace(ParagraphItem *item, const std::optional<QString>
             outgoing = AsideFile{QFileInfo(*moved).fileName(), current};
     }
     writeName(item, newName);
-    registerExchange(context, item, outgoing, notice);
+    registerExchange(context, item, outgoing, announcedKind);
 }
 
 void ItemResourceFile::registerExchange(QPointer<ObjectContext> context, ParagraphItem *item,
-                                        const std::optional<AsideFile> &incoming, const QString &notice)
+                                        const std::optional<AsideFile> &incoming, std::optional<ParagraphItemKind> announcedKind)
 {
     UndoManager *undoManager = context->undoManager();
     if (!undoManager)
         return;
-    undoManager->registerUndo(context.data(), [context, item, incoming, notice] {
+    undoManager->registerUndo(context.data(), [context, item, incoming, announcedKind] {
         if (!context)
             return;
-        exchange(item, incoming, notice);
-        if (!notice.isEmpty()) {
-            postToMain(context.data(), [context, notice] {
-                NotificationCenter::defaultCenter().post(notice, context.data());
+        exchange(item, incoming, announcedKind);
+        if (announcedKind) {
+            postToMain(context.data(), [context, kind = *announcedKind] {
+                if (DocumentChanges *changes = DocumentChanges::existing(context.data()))
+                    changes->announceItemsChanged(kind);
             });
         }
     });

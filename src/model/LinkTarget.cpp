@@ -1,16 +1,15 @@
 #include "model/LinkTarget.h"
 
 #include "model/Chapter.h"
+#include "model/DocumentChanges.h"
 #include "model/DynamicPageType.h"
 #include "model/Link.h"
 #include "model/LinkTargetListProtocol.h"
-#include "model/ModelNotifications.h"
 #include "model/OwningDocument.h"
 #include "model/Page.h"
 #include "model/PageController.h"
 #include "model/Paragraph.h"
 #include "model/Section.h"
-#include "platform/NotificationCenter.h"
 
 namespace qw {
 
@@ -115,8 +114,8 @@ LinkTarget *createLinkTarget(Paragraph *paragraph, qint64 characterIndex, const 
     linkTarget->setParagraph(paragraph);
     linkTarget->setCharacterIndex(characterIndex);
     linkTarget->setName(name);
-    if (OwningDocument *document = paragraph->owningDocument())
-        NotificationCenter::defaultCenter().post(ModelNotification::linkTargetsChanged, document);
+    if (DocumentChanges *changes = DocumentChanges::existing(context))
+        emit changes->linkTargetsChanged();
     return linkTarget;
 }
 

@@ -1,11 +1,10 @@
 #include "model/Note.h"
 
-#include "model/ModelNotifications.h"
+#include "model/DocumentChanges.h"
 #include "model/NewTextDefaults.h"
 #include "model/Page.h"
 #include "model/Paragraph.h"
 #include "model/StoredValues.h"
-#include "platform/NotificationCenter.h"
 #include "platform/text/ValueTransformer.h"
 
 namespace qw {
@@ -48,7 +47,8 @@ void Note::setParagraph(Paragraph *paragraph)
 void Note::prepareForDeletion(bool byUndoOrRedo)
 {
     Q_UNUSED(byUndoOrRedo);
-    NotificationCenter::defaultCenter().post(ModelNotification::noteWillBeDeleted, this);
+    if (DocumentChanges *changes = DocumentChanges::existing(context()))
+        emit changes->noteWillBeDeleted(this);
 }
 
 Note *createNoteForParagraph(Paragraph *paragraph)

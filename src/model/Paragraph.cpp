@@ -1,9 +1,9 @@
 #include "model/Paragraph.h"
 
+#include "model/DocumentChanges.h"
 #include "model/DocumentModel.h"
 #include "model/Link.h"
 #include "model/LinkTarget.h"
-#include "model/ModelNotifications.h"
 #include "model/NewTextDefaults.h"
 #include "model/Note.h"
 #include "model/OwningDocument.h"
@@ -12,7 +12,6 @@
 #include "model/SortNumbers.h"
 #include "model/StoredValues.h"
 #include "platform/MainQueue.h"
-#include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ObjectChangeNotifier.h"
 #include "platform/text/ValueTransformer.h"
@@ -198,11 +197,6 @@ void Paragraph::insertChild(Paragraph *child, qint64 position)
     });
 }
 
-void Paragraph::moveChild(qint64 from, qint64 to)
-{
-    childOrder.move(sortedChildren(), from, to);
-}
-
 void Paragraph::renumberChildren()
 {
     childOrder.renumber(children());
@@ -364,7 +358,6 @@ void Paragraph::syncLinkTargetsAndLinks(const QHash<QUuid, qint64> &placeholderI
     ObjectContext *objectContext = context();
     if (!objectContext)
         return;
-    OwningDocument *document = owningDocument();
     auto follow = [&](auto *object) {
         const auto found = placeholderIndexes.constFind(object->id());
         if (found == placeholderIndexes.cend()) {
@@ -382,8 +375,10 @@ void Paragraph::syncLinkTargetsAndLinks(const QHash<QUuid, qint64> &placeholderI
     for (Link *link : links())
         follow(link);
     // The list of anchors caches its order; it must drop the deleted ones.
-    if (anchorDeleted && document)
-        NotificationCenter::defaultCenter().post(ModelNotification::linkTargetsChanged, document);
+    if (anchorDeleted) {
+        if (DocumentChanges *changes = DocumentChanges::existing(objectContext))
+            emit changes->linkTargetsChanged();
+    }
 }
 
 QMetaObject::Connection Paragraph::onObjectWillChange(const QObject *context, std::function<void()> receiver)
@@ -434,7 +429,8 @@ void Paragraph::awakeFromFetch()
 void Paragraph::prepareForDeletion(bool byUndoOrRedo)
 {
     Q_UNUSED(byUndoOrRedo);
-    NotificationCenter::defaultCenter().post(ModelNotification::paragraphWillBeDeleted, this);
+    if (DocumentChanges *changes = DocumentChanges::existing(context()))
+        emit changes->paragraphWillBeDeleted(this);
 }
 
 Paragraph *createParagraphOnPage(Page *page)

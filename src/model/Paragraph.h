@@ -67,7 +67,6 @@ public:
     // Makes the paragraph a sub-paragraph of this one at `position` (parent set, page cleared); one already
     // among the children is moved there instead. Refuses this paragraph and its ancestors.
     void insertChild(Paragraph *child, qint64 position);
-    void moveChild(qint64 from, qint64 to);
     void renumberChildren();
     // The outermost ancestor; the paragraph itself when it is top-level.
     Paragraph *rootParagraph() const;

@@ -30,18 +30,6 @@ QString ParagraphItem::entityName(ParagraphItemKind kind)
     return {};
 }
 
-QString ParagraphItem::changeNotificationName(ParagraphItemKind kind)
-{
-    switch (kind) {
-    case ParagraphItemKind::table: return QStringLiteral("TablesChanged");
-    case ParagraphItemKind::figure: return QStringLiteral("FiguresChanged");
-    case ParagraphItemKind::movie: return QStringLiteral("MoviesChanged");
-    case ParagraphItemKind::pdfObject: return QStringLiteral("PDFObjectsChanged");
-    case ParagraphItemKind::fileReference: return QStringLiteral("FileReferencesChanged");
-    }
-    return {};
-}
-
 QString ParagraphItem::itemSetName(ParagraphItemKind kind)
 {
     switch (kind) {

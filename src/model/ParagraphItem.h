@@ -39,10 +39,6 @@ public:
     virtual ParagraphItemKind kind() const = 0;
 
     static QString entityName(ParagraphItemKind kind);
-    // The notification posted, with the object context as object, when items of the kind are added to or
-    // removed from a text: "TablesChanged", "FiguresChanged", "MoviesChanged", "PDFObjectsChanged",
-    // "FileReferencesChanged".
-    static QString changeNotificationName(ParagraphItemKind kind);
     // The to-many relationship of a paragraph or note that holds items of the kind ("tables", "figures", ...).
     static QString itemSetName(ParagraphItemKind kind);
     static QList<ParagraphItemKind> allKinds();

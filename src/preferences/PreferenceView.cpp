@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -52,6 +53,11 @@ PreferenceView::PreferenceView(OwningDocument *document, QWidget *parent)
     layout->addLayout(buttons);
     auto *centring = new QVBoxLayout(this);
     centring->addWidget(content, 0, Qt::AlignCenter);
+
+    // The window has no menu bar of its own, so the document windows' Close (Ctrl+W) never reaches it.
+    auto *closeWindow = new QShortcut(QKeySequence::Close, this);
+    closeWindow->setContext(Qt::WindowShortcut);
+    connect(closeWindow, &QShortcut::activated, this, [this] { window()->close(); });
 
     showPane(PreferenceTab::fonts);
     shownTab_ = 0;

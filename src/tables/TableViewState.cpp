@@ -1,13 +1,12 @@
 #include "tables/TableViewState.h"
 
-#include "app/QuirewrightDocument.h"
 #include "model/DataTable.h"
 #include "model/DataTableRow.h"
+#include "model/DocumentChanges.h"
 #include "model/settings/DocumentDefaults.h"
 #include "model/settings/DocumentDefaultsOf.h"
 #include "platform/store/ObjectContext.h"
 #include "window/ContentViewState.h"
-#include "window/WindowNotifications.h"
 
 #include <QSet>
 #include <QTextStream>
@@ -256,10 +255,8 @@ void TableViewState::bindTable(DataTable *table)
     settingsLoaded_ = true;
     loadViewState();
     updateFonts();
-    if (auto *document = dynamic_cast<QuirewrightDocument *>(table->owningDocument())) {
-        storeRequest_ = NotificationCenter::defaultCenter().observe(
-            WindowNotification::storeViewState, document, [this](const Notification &) { storeViewState(); });
-    }
+    if (DocumentChanges *changes = DocumentChanges::of(table->context()))
+        connect(changes, &DocumentChanges::storeViewState, this, &TableViewState::storeViewState);
 }
 
 void TableViewState::loadViewState()
@@ -299,8 +296,9 @@ void TableViewState::storeViewState()
     }
     if (shown->viewState() == *encoded)
         return;
-    // Column widths, row heights and the sort column are view state, no edit of the user's: they neither
-    // mark the document edited nor make an undo step, and reach the file with the next save.
+    // The view state is no edit of the user's: it neither marks the document edited nor makes an undo step,
+    // and nobody is told of it, as it is also stored while the window is being torn down. It reaches the
+    // file with the document's next save.
     const ObjectContext::BaselineScope asViewState(shown->context());
     shown->setViewState(*encoded);
 }

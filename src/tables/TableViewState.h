@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/NotificationCenter.h"
 #include "tables/TableViewStateRecord.h"
 #include "window/ParagraphItemViewState.h"
 
@@ -103,7 +102,6 @@ private:
     std::optional<qint64> sortedColumnIndex_;
     SortDirection sortDirection_ = SortDirection::ascending;
     std::optional<QList<DataTableRow *>> sortedTableRows_;
-    NotificationCenter::Subscription storeRequest_;
     bool settingsLoaded_ = false;
 };
 

@@ -1,7 +1,7 @@
 #include "text/ParagraphTextController.h"
 
 #include "app/QuirewrightDocument.h"
-#include "model/ModelNotifications.h"
+#include "model/DocumentChanges.h"
 #include "model/NewTextDefaults.h"
 #include "model/Note.h"
 #include "model/OwningDocument.h"
@@ -404,14 +404,12 @@ void ParagraphTextController::observeModel()
         // Another step closing, or an undo or redo, ends the burst, so each step covers its own edits.
         connections_.append(connect(manager, &UndoManager::checkpoint, this, &ParagraphTextController::endTypingBurst));
     }
-    // (Called from the constructor, so the holder's class decides, not the virtual isNote().)
-    const Note *note = dynamic_cast<Note *>(holderObject_);
-    const QString willBeDeleted = note ? ModelNotification::noteWillBeDeleted : ModelNotification::paragraphWillBeDeleted;
-    const void *poster = note ? static_cast<const void *>(note) : static_cast<const void *>(paragraph());
-    willBeDeleted_ = NotificationCenter::defaultCenter().observe(willBeDeleted, poster, [this](const Notification &) {
-        commitEditing();
-        cancelObservers();
-    });
+    if (DocumentChanges *changes = DocumentChanges::of(holderObject_->context())) {
+        connections_.append(connect(changes, &DocumentChanges::paragraphWillBeDeleted, this,
+                                    [this](const Paragraph *deleted) { holderWillBeDeleted(deleted); }));
+        connections_.append(connect(changes, &DocumentChanges::noteWillBeDeleted, this,
+                                    [this](const Note *deleted) { holderWillBeDeleted(deleted); }));
+    }
     followWindow();
 }
 
@@ -442,7 +440,14 @@ void ParagraphTextController::cancelObservers()
     for (const QMetaObject::Connection &connection : std::as_const(connections_))
         disconnect(connection);
     connections_.clear();
-    willBeDeleted_.cancel();
+}
+
+void ParagraphTextController::holderWillBeDeleted(const ModelObject *deleted)
+{
+    if (deleted != holderObject_)
+        return;
+    commitEditing();
+    cancelObservers();
 }
 
 void ParagraphTextController::viewWillDisappear()

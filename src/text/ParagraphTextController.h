@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/WindowGeometry.h"
-#include "platform/NotificationCenter.h"
 #include "platform/text/AttributedString.h"
 #include "platform/text/TextRange.h"
 #include "text/WriteBackThrottle.h"
@@ -215,6 +214,8 @@ protected:
     QSizeF withEditingRoom(QSizeF measured) const;
 
 private:
+    // The paragraph or note edited here is about to be deleted: what was typed is written first.
+    void holderWillBeDeleted(const ModelObject *deleted);
     void loadFromModel();
     void observeModel();
     void writeBack();
@@ -250,7 +251,6 @@ private:
     bool burstOpen_ = false;
     int expectedCursor_ = -1;
     std::optional<TextRange> lastFoundRange_;
-    NotificationCenter::Subscription willBeDeleted_;
     QList<QMetaObject::Connection> connections_;
 };
 

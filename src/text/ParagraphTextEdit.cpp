@@ -6,6 +6,7 @@
 #include "model/settings/DocumentDefaults.h"
 #include "platform/UndoManager.h"
 #include "platform/text/AttributedString.h"
+#include "text/CaretScrollFollower.h"
 #include "text/ExclusionTextLayout.h"
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextDocument.h"
@@ -30,12 +31,14 @@
 #include "text/WebLinkMarks.h"
 #include "text/WebLinks.h"
 
+#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QFontDialog>
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextDocumentWriter>
 #include <QToolTip>
 
 #include <array>
@@ -127,6 +130,7 @@ ParagraphTextEdit::ParagraphTextEdit(ParagraphTextController *controller, QWidge
         updateExtraSelections();
     });
     connect(this, &QTextEdit::currentCharFormatChanged, this, &ParagraphTextEdit::dropPlaceholderKeysFromTypingAttributes);
+    new CaretScrollFollower(this);
 }
 
 void ParagraphTextEdit::dropPlaceholderKeysFromTypingAttributes()
@@ -564,7 +568,8 @@ void ParagraphTextEdit::insertFromMimeData(const QMimeData *source)
     QTextCursor cursor = textCursor();
     const int start = cursor.selectionStart();
     cursor.beginEditBlock();
-    if (const Status inserted = PastedText::insert(*source, cursor); !inserted) {
+    const double scaleFactor = controller_ ? controller_->scaleFactor() : 1.0;
+    if (const Status inserted = PastedText::insert(*source, cursor, scaleFactor); !inserted) {
         cursor.endEditBlock();
         ParagraphTextController::presentError(inserted.error());
         return;
@@ -584,10 +589,35 @@ void ParagraphTextEdit::insertFromMimeData(const QMimeData *source)
 
 namespace qw {
 
+QMimeData *ParagraphTextEdit::selectionDataAtStoredScale() const
+{
+    std::unique_ptr<QMimeData> shown(QTextEdit::createMimeDataFromSelection());
+    const auto *text = qobject_cast<const ParagraphTextDocument *>(document());
+    const QTextCursor cursor = textCursor();
+    if (!text || text->scaleFactor() == 1.0 || !cursor.hasSelection())
+        return shown.release();
+    // The rich forms again from the selection at scale 1.0; the plain text has no sizes.
+    const TextRange selected{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+    QTextDocument stored;
+    scaleAttributedString(text->displayedText().substring(selected), 1.0 / text->scaleFactor()).writeTo(stored);
+    auto *data = new QMimeData;
+    data->setText(shown->text());
+    data->setHtml(stored.toHtml());
+    const QString openDocument = QStringLiteral("application/vnd.oasis.opendocument.text");
+    if (shown->hasFormat(openDocument)) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QTextDocumentWriter writer(&buffer, "ODF");
+        if (writer.write(&stored))
+            data->setData(openDocument, buffer.data());
+    }
+    return data;
+}
+
 QMimeData *ParagraphTextEdit::createMimeDataFromSelection() const
 {
     // Qt's data lists its own formats only; a plain copy takes ours as well.
-    const std::unique_ptr<QMimeData> textData(QTextEdit::createMimeDataFromSelection());
+    const std::unique_ptr<QMimeData> textData(selectionDataAtStoredScale());
     auto *data = new QMimeData;
     for (const QString &format : textData->formats())
         data->setData(format, textData->data(format));

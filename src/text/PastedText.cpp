@@ -41,6 +41,18 @@ QTextCharFormat pastedCharFormat(const QTextCharFormat &typing, const QTextCharF
     return AttributedString::charFormatFor(withoutObjectKeys(AttributedString::attributesOf(merged)));
 }
 
+// A run's format with the font size it names (a size at scale 1.0) brought to the zoom the text is shown at.
+QTextCharFormat atShownScale(QTextCharFormat pasted, double scaleFactor)
+{
+    if (scaleFactor == 1.0)
+        return pasted;
+    if (pasted.hasProperty(QTextFormat::FontPointSize))
+        pasted.setFontPointSize(pasted.fontPointSize() * scaleFactor);
+    if (pasted.hasProperty(QTextFormat::FontPixelSize))
+        pasted.setProperty(QTextFormat::FontPixelSize, qRound(pasted.intProperty(QTextFormat::FontPixelSize) * scaleFactor));
+    return pasted;
+}
+
 // Where pasted rich text is parsed. Qt would otherwise read the local files that style sheets and images of
 // the text name (a device file could hang the program); pasted text may name none.
 class PasteParsingDocument : public QTextDocument
@@ -241,7 +253,7 @@ bool PastedText::holdsText(const QMimeData &data)
     return !text.trimmed().isEmpty();
 }
 
-Status PastedText::insert(const QMimeData &data, QTextCursor &cursor)
+Status PastedText::insert(const QMimeData &data, QTextCursor &cursor, double scaleFactor)
 {
     PasteParsingDocument scratch;
     std::optional<QString> html;
@@ -270,7 +282,7 @@ Status PastedText::insert(const QMimeData &data, QTextCursor &cursor)
             text.removeIf(isStructureCharacter);
             onlyStructure = onlyStructure && text.isEmpty();
             if (!text.isEmpty() && !run.charFormat().isImageFormat())
-                runs.append({text, pastedCharFormat(typing, run.charFormat())});
+                runs.append({text, pastedCharFormat(typing, atShownScale(run.charFormat(), scaleFactor))});
         }
         // The borders of a table or frame stand in blocks of their own, which hold no paragraph.
         if (onlyStructure)

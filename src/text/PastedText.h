@@ -35,8 +35,9 @@ public:
     static bool holdsText(const QMimeData &data);
     // Replaces the cursor's selection by the data's text as one edit; the cursor ends after it. Text over
     // the limits is refused before anything changes, with an error that says why. A range of spreadsheet
-    // cells (a table in HTML beside its tab-separated text) comes as that text.
-    static Status insert(const QMimeData &data, QTextCursor &cursor);
+    // cells (a table in HTML beside its tab-separated text) comes as that text. The sizes the data names are
+    // sizes at scale 1.0, as copied text has them; they are shown at `scaleFactor`, the zoom of the text.
+    static Status insert(const QMimeData &data, QTextCursor &cursor, double scaleFactor);
 
     // The HTML as Qt is given it: the elements of tables become blocks, one per cell. Nothing when the
     // elements nest deeper than maximumHtmlDepth or open more than maximumHtmlParagraphs blocks.

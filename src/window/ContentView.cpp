@@ -63,7 +63,6 @@ ContentView::ContentView(QuirewrightDocument *document, std::unique_ptr<ContentV
 
 ContentView::~ContentView()
 {
-    disconnect(outlineChanges_);
     if (env().document)
         setContentViewStateOf(env().document, nullptr);
 }
@@ -92,7 +91,7 @@ void ContentView::connectDocument()
     setContentViewStateOf(document, state_.get());
     state_->setRelativeDocumentViewWidth(ContentViewState::storedRelativeDocumentWidth(document));
     if (ObjectContext *context = document->objectContext())
-        outlineChanges_ = connect(context, &ObjectContext::objectsDidChange, this, &ContentView::outlineDidChange);
+        connect(context, &ObjectContext::objectsDidChange, this, &ContentView::outlineDidChange);
     buildContent();
 }
 

@@ -67,9 +67,6 @@ private:
     ContentPage *page_ = nullptr;
     QList<QAction *> actions_;
     bool connected_ = false;
-    // The outline changes it follows; cut when it goes, before its children (whose own destructors may still
-    // store changes) are destroyed.
-    QMetaObject::Connection outlineChanges_;
     bool displayedObjectNamePending_ = false;
 };
 

@@ -1,18 +1,17 @@
 #include "window/ContentViewState.h"
 
 #include "model/Chapter.h"
+#include "model/DocumentChanges.h"
 #include "model/DocumentProperties.h"
 #include "model/Note.h"
 #include "model/PageController.h"
 #include "model/Section.h"
 #include "platform/text/Displayable.h"
 #include "model/settings/DocumentDefaults.h"
-#include "platform/NotificationCenter.h"
 #include "platform/store/PersistentStore.h"
 #include "window/ParagraphViewState.h"
 #include "window/ParagraphViewStateStore.h"
 #include "window/ViewStateJson.h"
-#include "window/WindowNotifications.h"
 
 #include <algorithm>
 #include <cmath>
@@ -179,10 +178,11 @@ void ContentViewState::storeViewState()
 {
     if (!document_)
         return;
+    ObjectContext *context = document_->objectContext();
     // The other view states of the window write their records first; the notes take their widths from
     // them below.
-    NotificationCenter::defaultCenter().post(WindowNotification::storeViewState, document_.data());
-    ObjectContext *context = document_->objectContext();
+    if (DocumentChanges *changes = DocumentChanges::existing(context))
+        emit changes->storeViewState();
     if (!context || document_->isReadOnly())
         return;
     // View state is no edit: it neither marks the document edited nor makes an undo step.

@@ -1,9 +1,9 @@
 #include "window/OutlineViewState.h"
 
+#include "model/DocumentChanges.h"
 #include "model/ModelObject.h"
 #include "window/ContentViewState.h"
 #include "window/ViewStateJson.h"
-#include "window/WindowNotifications.h"
 #include "window/WindowContentViewState.h"
 
 namespace qw {
@@ -20,14 +20,9 @@ OutlineViewState::~OutlineViewState() = default;
 void OutlineViewState::setDocument(QuirewrightDocument *document)
 {
     document_ = document;
-    if (!document)
-        return;
-    QPointer<OutlineViewState> weak(this);
-    storeHandler_ = NotificationCenter::defaultCenter().observe(WindowNotification::storeViewState, document,
-                                                                [weak](const Notification &) {
-                                                                    if (weak)
-                                                                        weak->storeViewState();
-                                                                });
+    disconnect(storeHandler_);
+    if (DocumentChanges *changes = document ? DocumentChanges::of(document->objectContext()) : nullptr)
+        storeHandler_ = connect(changes, &DocumentChanges::storeViewState, this, &OutlineViewState::storeViewState);
 }
 
 bool OutlineViewState::readFlag(const QHash<QUuid, bool> &flags, const ModelObject *object)

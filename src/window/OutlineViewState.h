@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/QuirewrightDocument.h"
-#include "platform/NotificationCenter.h"
 #include "window/Binding.h"
 
 #include <QHash>
@@ -77,7 +76,7 @@ private:
     bool initialized_ = false;
     double titleViewHeight_ = 12.0;
     QPointer<QuirewrightDocument> document_;
-    NotificationCenter::Subscription storeHandler_;
+    QMetaObject::Connection storeHandler_;
 };
 
 } // namespace qw

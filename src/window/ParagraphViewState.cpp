@@ -2,6 +2,7 @@
 
 #include "items/ItemInsertion.h"
 #include "model/DataTable.h"
+#include "model/DocumentChanges.h"
 #include "model/Figure.h"
 #include "model/Movie.h"
 #include "model/PDFObject.h"
@@ -11,7 +12,6 @@
 #include "window/ContentViewState.h"
 #include "window/ParagraphViewStateStore.h"
 #include "window/WindowContentViewState.h"
-#include "window/WindowNotifications.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -77,15 +77,9 @@ ParagraphViewState::~ParagraphViewState()
 void ParagraphViewState::setDocument(QuirewrightDocument *document)
 {
     document_ = document;
-    storeHandler_ = {};
-    if (!document)
-        return;
-    QPointer<ParagraphViewState> weak(this);
-    storeHandler_ = NotificationCenter::defaultCenter().observe(WindowNotification::storeViewState, document,
-                                                                [weak](const Notification &) {
-                                                                    if (weak)
-                                                                        weak->storeViewState();
-                                                                });
+    disconnect(storeHandler_);
+    if (DocumentChanges *changes = document ? DocumentChanges::of(document->objectContext()) : nullptr)
+        storeHandler_ = connect(changes, &DocumentChanges::storeViewState, this, &ParagraphViewState::storeViewState);
 }
 
 Paragraph *ParagraphViewState::paragraph() const

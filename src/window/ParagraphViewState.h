@@ -4,7 +4,6 @@
 #include "items/TextHolder.h"
 #include "model/Note.h"
 #include "model/Paragraph.h"
-#include "platform/NotificationCenter.h"
 #include "window/ParagraphTextViewState.h"
 
 #include <QList>
@@ -167,7 +166,7 @@ private:
     bool requiresRightAlignedViewReposition_ = false;
     double relativeNoteWidth_ = defaultRelativeNoteWidth;
     bool textLines_ = true;
-    NotificationCenter::Subscription storeHandler_;
+    QMetaObject::Connection storeHandler_;
     QPointer<QObject> textViewController_;
     std::function<qint64()> selectionLocation_;
 };

@@ -2,6 +2,7 @@
 
 #include "model/PageController.h"
 #include "structure/PageViewRegistration.h"
+#include "structure/ParagraphView.h"
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextEdit.h"
 #include "window/ContentViewState.h"
@@ -44,6 +45,15 @@ protected:
         for (ParagraphTextEdit *edit : window->findChildren<ParagraphTextEdit *>()) {
             if (edit->controller() && edit->controller()->paragraph() == paragraph && edit->isVisibleTo(window))
                 return edit;
+        }
+        return nullptr;
+    }
+
+    ParagraphView *shownViewOf(const Paragraph *paragraph) const
+    {
+        for (ParagraphView *view : window->findChildren<ParagraphView *>()) {
+            if (view->paragraph() == paragraph && view->isVisibleTo(window))
+                return view;
         }
         return nullptr;
     }
@@ -96,6 +106,32 @@ TEST_F(MovedParagraphFocusTest, AFocusedParagraphWithoutTextFocusLeavesTheFocusA
     ASSERT_TRUE(trigger(commandIds::moveParagraphDown));
     EXPECT_EQ(second->parent(), first);
     EXPECT_EQ(QApplication::focusWidget(), field);
+}
+
+// The page and paragraph views follow what the commands change in the outline by themselves: a new
+// paragraph is shown, and a moved one appears inside its new parent and back out of it.
+TEST_F(MovedParagraphFocusTest, TheShownPageFollowsParagraphsTheCommandsMakeAndMove)
+{
+    focus(focusedOn(page));
+    ASSERT_TRUE(trigger(commandIds::newParagraph));
+    settle();
+    ASSERT_EQ(page->sortedParagraphs().size(), 4);
+    EXPECT_NE(shownViewOf(page->sortedParagraphs().constLast()), nullptr);
+
+    focus(focusedOn(third));
+    ASSERT_TRUE(trigger(commandIds::moveParagraphDown));
+    settle();
+    ASSERT_EQ(third->parent(), second);
+    ParagraphView *moved = shownViewOf(third);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_TRUE(shownViewOf(second)->isAncestorOf(moved));
+
+    ASSERT_TRUE(trigger(commandIds::moveParagraphUp));
+    settle();
+    ASSERT_EQ(third->parent(), nullptr);
+    moved = shownViewOf(third);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_FALSE(shownViewOf(second)->isAncestorOf(moved));
 }
 
 } // namespace

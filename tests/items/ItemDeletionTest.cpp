@@ -56,7 +56,7 @@ struct KindCase
     ParagraphItemKind kind;
     const char *fileName; // empty for kinds without a file
     const char *actionName;
-    const char *notice;
+    DocumentChanges::Signal notice;
 };
 
 class ItemDeletionByKind : public ItemDeletionTest, public ::testing::WithParamInterface<KindCase>
@@ -71,7 +71,7 @@ TEST_P(ItemDeletionByKind, DeleteUndoRedoIsOneStepWithTheFile)
     const QString fileName = ItemResourceFile::fileName(item);
     const QStringList filesBefore = resourceNames();
     const QUuid id = item->id();
-    NotificationRecorder notices{QString::fromLatin1(kind.notice)};
+    ChangeRecorder notices(context.get(), kind.notice);
 
     ASSERT_TRUE(ItemDeletion::deleteItem(item).ok());
     EXPECT_TRUE(item->isDeleted());
@@ -113,11 +113,11 @@ TEST_P(ItemDeletionByKind, DeleteUndoRedoIsOneStepWithTheFile)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ItemDeletionByKind,
-    ::testing::Values(KindCase{ParagraphItemKind::figure, "photo.png", "Delete Figure", "FiguresChanged"},
-                      KindCase{ParagraphItemKind::movie, "landscape.mp4", "Delete Movie", "MoviesChanged"},
-                      KindCase{ParagraphItemKind::pdfObject, "paper.pdf", "Delete PDF", "PDFObjectsChanged"},
-                      KindCase{ParagraphItemKind::table, "", "Delete Table", "TablesChanged"},
-                      KindCase{ParagraphItemKind::fileReference, "", "Delete File Reference", "FileReferencesChanged"}));
+    ::testing::Values(KindCase{ParagraphItemKind::figure, "photo.png", "Delete Figure", &DocumentChanges::figuresChanged},
+                      KindCase{ParagraphItemKind::movie, "landscape.mp4", "Delete Movie", &DocumentChanges::moviesChanged},
+                      KindCase{ParagraphItemKind::pdfObject, "paper.pdf", "Delete PDF", &DocumentChanges::pdfObjectsChanged},
+                      KindCase{ParagraphItemKind::table, "", "Delete Table", &DocumentChanges::tablesChanged},
+                      KindCase{ParagraphItemKind::fileReference, "", "Delete File Reference", &DocumentChanges::fileReferencesChanged}));
 
 TEST_F(ItemDeletionTest, UndoLeavesAnEarlierActionAlone)
 {

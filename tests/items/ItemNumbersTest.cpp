@@ -4,6 +4,7 @@
 #include "items/ItemLists.h"
 #include "items/ItemNumbers.h"
 #include "items/TextHolder.h"
+#include "model/DocumentChanges.h"
 #include "model/Figure.h"
 #include "model/settings/DocumentDefaults.h"
 
@@ -115,18 +116,18 @@ TEST_F(ItemNumbersTest, ListsFollowMovesWithoutNotifications)
     EXPECT_EQ(ItemNumbers::number(onPage2), 1);
 }
 
-TEST_F(ItemNumbersTest, NotificationsDropOnlyTheirKindAndContext)
+TEST_F(ItemNumbersTest, ItemChangesDropOnlyTheirKindAndContext)
 {
     ItemLists *lists = ItemLists::of(context.get());
     for (ParagraphItemKind kind : ParagraphItem::allKinds())
         lists->documentItems(kind);
     ObjectContext other(DocumentModel::shared());
-    NotificationCenter::defaultCenter().post(QStringLiteral("FiguresChanged"), &other);
+    emit DocumentChanges::of(&other)->figuresChanged();
     EXPECT_TRUE(lists->holdsLists(ParagraphItemKind::figure));
-    NotificationCenter::defaultCenter().post(QStringLiteral("FiguresChanged"), context.get());
+    emit DocumentChanges::of(context.get())->figuresChanged();
     EXPECT_FALSE(lists->holdsLists(ParagraphItemKind::figure));
     EXPECT_TRUE(lists->holdsLists(ParagraphItemKind::movie));
-    NotificationCenter::defaultCenter().post(QStringLiteral("FileReferencesChanged"), context.get());
+    emit DocumentChanges::of(context.get())->fileReferencesChanged();
     EXPECT_FALSE(lists->holdsLists(ParagraphItemKind::fileReference));
 }
 

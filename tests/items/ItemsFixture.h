@@ -7,7 +7,7 @@
 #include "model/settings/DocumentDefaults.h"
 #include "platform/UndoManager.h"
 #include "support/MainQueueDrain.h"
-#include "support/NotificationRecorder.h"
+#include "support/ChangeRecorder.h"
 #include "support/OutlineBuilder.h"
 #include "support/TemporaryFolder.h"
 

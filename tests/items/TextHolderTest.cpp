@@ -18,7 +18,7 @@ using TextHolderTest = ItemsFixture;
 TEST_F(TextHolderTest, AttachingANewFigureToAParagraphOrNote)
 {
     Paragraph *paragraph = makePlacedParagraph();
-    NotificationRecorder figuresChanged(QStringLiteral("FiguresChanged"));
+    ChangeRecorder figuresChanged(context.get(), &DocumentChanges::figuresChanged);
     Figure *figure = TextHolder(paragraph).attachFigure(nullptr, 7);
     ASSERT_TRUE(figure);
     EXPECT_EQ(figure->paragraph(), paragraph);
@@ -71,7 +71,7 @@ TEST_F(TextHolderTest, WithoutAContextNothingCanBeMade)
     ObjectContext loose(DocumentModel::shared());
     auto *paragraph = loose.insert<Paragraph>(EntityName::paragraph);
     ASSERT_TRUE(loose.deleteObject(paragraph).ok());
-    NotificationRecorder figuresChanged(QStringLiteral("FiguresChanged"));
+    ChangeRecorder figuresChanged(&loose, &DocumentChanges::figuresChanged);
     EXPECT_EQ(TextHolder(paragraph).attachFigure(nullptr, 0), nullptr);
     EXPECT_EQ(figuresChanged.count(), 0);
 }
@@ -81,7 +81,7 @@ TEST_F(TextHolderTest, AddingAMovieUnderATakenNameGetsAFreeName)
     TextHolder holder(makePlacedParagraph());
     const QString source = outsideFile(QStringLiteral("clip.mp4"));
     ASSERT_TRUE(QFile::copy(itemsTestData(QStringLiteral("landscape.mp4")), source));
-    NotificationRecorder moviesChanged(QStringLiteral("MoviesChanged"));
+    ChangeRecorder moviesChanged(context.get(), &DocumentChanges::moviesChanged);
     Result<Movie *> first = holder.addMovieFromFile(source, 3);
     Result<Movie *> second = holder.addMovieFromFile(source, 9);
     ASSERT_TRUE(first.ok() && second.ok());
@@ -98,7 +98,7 @@ TEST_F(TextHolderTest, AddingAMovieUnderATakenNameGetsAFreeName)
 TEST_F(TextHolderTest, AddingAPdfThatCannotBeCopiedMakesNothing)
 {
     TextHolder holder(makePlacedParagraph());
-    NotificationRecorder pdfsChanged(QStringLiteral("PDFObjectsChanged"));
+    ChangeRecorder pdfsChanged(context.get(), &DocumentChanges::pdfObjectsChanged);
     Result<PDFObject *> added = holder.addPDFFromFile(outsideFile(QStringLiteral("missing.pdf")), 0);
     EXPECT_FALSE(added.ok());
     EXPECT_TRUE(added.error().localizedDescription.startsWith(QStringLiteral("PDF document file could not be copied")));

@@ -1,7 +1,6 @@
 #include "ListsFixture.h"
 
-#include "model/ModelNotifications.h"
-#include "platform/NotificationCenter.h"
+#include "model/DocumentChanges.h"
 
 namespace qw::test {
 namespace {
@@ -23,7 +22,7 @@ protected:
         onPage2 = makeParagraph(page2, 1.0);
     }
 
-    void announce(const void *object) { NotificationCenter::defaultCenter().post(ModelNotification::linkTargetsChanged, object); }
+    static void announce(ObjectContext *context) { emit DocumentChanges::of(context)->linkTargetsChanged(); }
 
     Page *page1 = nullptr;
     Page *page2 = nullptr;
@@ -60,13 +59,12 @@ TEST_F(ListOfLinkTargetsObjectTest, TheOrderIsKeptUntilTheDocumentAnnouncesAChan
     LinkTarget *anchor = makeAnchor(a, 0);
     EXPECT_EQ(anchors()->numberOfEntries(), 0);
 
-    OwningDocument otherDocument;
-    announce(&otherDocument);
-    announce(nullptr);
+    ObjectContext otherContext(DocumentModel::shared());
+    announce(&otherContext);
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(anchors()->numberOfEntries(), 0);
 
-    announce(document.get());
+    announce(context.get());
     EXPECT_EQ(changes, 1);
     EXPECT_FALSE(anchors()->holdsOrder());
     EXPECT_EQ(anchors()->linkTargets(), QList<LinkTarget *>{anchor});

@@ -1,12 +1,15 @@
 #include "ListsFixture.h"
 
+#include "items/ItemDeletion.h"
 #include "lists/ListOfFiguresObject.h"
 #include "lists/ListOfMoviesObject.h"
 #include "model/DataTable.h"
+#include "model/DocumentChanges.h"
 #include "model/Figure.h"
-#include "model/ModelNotifications.h"
 #include "model/VolatileBuffer.h"
-#include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
+
+#include <QScopeGuard>
 
 #include <chrono>
 
@@ -44,7 +47,7 @@ TEST_F(ListPagesTest, ListPagesWithEntriesFollowTheLastPageInTheirOrder)
     addTable(first);
     addFigure(second);
     makeAnchor(first, 2);
-    NotificationCenter::defaultCenter().post(ModelNotification::linkTargetsChanged, document.get());
+    emit DocumentChanges::of(context.get())->linkTargetsChanged();
     searchResults()->search(QStringLiteral("text"), false);
     ASSERT_EQ(searchResults()->numberOfEntries(), 2);
 
@@ -81,7 +84,7 @@ TEST_F(ListPagesTest, EmptyListsLeaveTheReadingOrder)
     // With entries only in the anchors and the search results, the list of tables leads to the anchors, and
     // the list of movies steps back to the last page.
     makeAnchor(second, 0);
-    NotificationCenter::defaultCenter().post(ModelNotification::linkTargetsChanged, document.get());
+    emit DocumentChanges::of(context.get())->linkTargetsChanged();
     searchResults()->setSearchResults({SearchResult(QStringLiteral("x"), false, {0, 1}, second->id(), 5, QStringLiteral("x"),
                                                     TypeOfSearchResult::paragraph)});
     EXPECT_EQ(page(DynamicPageType::listOfTables)->nextDisplayable(pageController.get()), anchors());
@@ -173,13 +176,37 @@ TEST_F(ListPagesTest, ItemListsFollowTheirOwnKindForTheirOwnDocument)
 
     // Another document's notification does not reach this list.
     ObjectContext other(DocumentModel::shared());
-    NotificationCenter::defaultCenter().post(ParagraphItem::changeNotificationName(ParagraphItemKind::table), &other);
+    emit DocumentChanges::of(&other)->tablesChanged();
     EXPECT_EQ(tableChanges, 2);
 
     // A deleted table is not counted, even before anyone announces it.
     ASSERT_TRUE(context->deleteObject(earlier).ok());
     EXPECT_EQ(tables()->numberOfEntries(), 1);
     EXPECT_EQ(tables()->tables(), (QList<DataTable *>{later}));
+}
+
+// Deleting a table through its command, and undoing and redoing that, each refresh the list of tables
+// with the table already gone or back.
+TEST_F(ListPagesTest, TheListOfTablesFollowsTheDeletionOfATableAndItsUndo)
+{
+    DataTable *table = addTable(first);
+    UndoManager undoManager;
+    context->setUndoManager(&undoManager);
+    const auto detach = qScopeGuard([this] { context->setUndoManager(nullptr); });
+    QObject receiver;
+    QList<qint64> entriesSeen;
+    tables()->onObjectWillChange(&receiver, [&] { entriesSeen.append(tables()->numberOfEntries()); });
+
+    ASSERT_TRUE(ItemDeletion::deleteItem(table).ok());
+    EXPECT_EQ(entriesSeen, QList<qint64>{0});
+    ASSERT_TRUE(undoManager.undo());
+    drainMainQueue();
+    EXPECT_EQ(entriesSeen.size(), 2);
+    EXPECT_EQ(tables()->tables(), QList<DataTable *>{table});
+    ASSERT_TRUE(undoManager.redo());
+    drainMainQueue();
+    EXPECT_EQ(entriesSeen.size(), 3);
+    EXPECT_TRUE(tables()->tables().isEmpty());
 }
 
 TEST_F(ListPagesTest, ListPagesCarryTheirFixedIdentifiers)

@@ -2,6 +2,7 @@
 
 #include "lists/DocumentSearch.h"
 #include "lists/TextMatcher.h"
+#include "model/DocumentChanges.h"
 
 #include <QSet>
 
@@ -429,7 +430,7 @@ TEST_F(DocumentSearchTest, TheSearchPageStoresStringAndHitsAndAnnounces)
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(searchResults()->pageNumber(), page->pageNumber() + 1);
 
-    NotificationCenter::defaultCenter().post(ListOfSearchResultsObject::searchResultChangedNotification(), document.get());
+    emit DocumentChanges::of(context.get())->searchResultChanged();
     EXPECT_EQ(changes, 2);
     searchResults()->search(QStringLiteral("absent"), false);
     EXPECT_EQ(searchResults()->numberOfEntries(), 0);

@@ -2,7 +2,7 @@
 
 #include "ModelFixture.h"
 
-#include "support/NotificationRecorder.h"
+#include "support/ChangeRecorder.h"
 #include "support/TestSettings.h"
 
 #include <QStringList>

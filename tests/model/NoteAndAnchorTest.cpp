@@ -3,7 +3,6 @@
 #include "model/Link.h"
 #include "model/LinkTarget.h"
 #include "model/LinkTargetListProtocol.h"
-#include "model/ModelNotifications.h"
 #include "model/Note.h"
 
 using namespace qw;
@@ -100,8 +99,8 @@ TEST_F(NoteTest, deletingANoteAnnouncesItOnce)
     pageWithOutline(QStringLiteral("A"));
     Paragraph *a = paragraphTitled(QStringLiteral("A"));
     Note *note = createNoteForParagraph(a);
-    NotificationRecorder notes(ModelNotification::noteWillBeDeleted);
-    NotificationRecorder paragraphs(ModelNotification::paragraphWillBeDeleted);
+    ChangeRecorder notes(context.get(), &DocumentChanges::noteWillBeDeleted);
+    ChangeRecorder paragraphs(context.get(), &DocumentChanges::paragraphWillBeDeleted);
 
     ASSERT_TRUE(context->deleteObject(note).ok());
     EXPECT_EQ(notes.objects, (std::vector<const void *>{note}));
@@ -229,11 +228,11 @@ TEST_F(AnchorTest, placingAndSyncingAnchorsAndLinksKeepsTheModelInStepWithTheTex
     pageWithOutline(QStringLiteral("A B"));
     Paragraph *a = paragraphTitled(QStringLiteral("A"));
     Paragraph *b = paragraphTitled(QStringLiteral("B"));
-    NotificationRecorder changes(ModelNotification::linkTargetsChanged);
+    ChangeRecorder changes(context.get(), &DocumentChanges::linkTargetsChanged);
 
     LinkTarget *kept = createLinkTarget(a, 4, QStringLiteral("kept"));
     LinkTarget *dropped = createLinkTarget(a, 9, QStringLiteral("dropped"));
-    EXPECT_EQ(changes.objects, (std::vector<const void *>{document.get(), document.get()}));
+    EXPECT_EQ(changes.objects, (std::vector<const void *>{context.get(), context.get()}));
     EXPECT_EQ(kept->paragraph(), a);
     EXPECT_EQ(kept->characterIndex(), 4);
     EXPECT_EQ(kept->name(), QStringLiteral("kept"));
@@ -260,10 +259,10 @@ TEST_F(AnchorTest, placingAndSyncingAnchorsAndLinksKeepsTheModelInStepWithTheTex
     a->syncLinkTargetsAndLinks({{kept->id(), 6}, {keptLink->id(), 3}});
     EXPECT_EQ(changes.objects.size(), 3u);
 
-    // Without an open document the anchor is made all the same, without a notice.
+    // The announcement goes to the feed of the anchor's own context, with or without a registered document.
     DocumentRegistry::reset();
-    EXPECT_NE(createLinkTarget(b, 0, QStringLiteral("quiet")), nullptr);
-    EXPECT_EQ(changes.objects.size(), 3u);
+    EXPECT_NE(createLinkTarget(b, 0, QStringLiteral("unregistered")), nullptr);
+    EXPECT_EQ(changes.objects.size(), 4u);
     Paragraph unattached;
     EXPECT_EQ(createLinkTarget(&unattached, 0, QStringLiteral("none")), nullptr);
     EXPECT_EQ(createLink(&unattached, 0, kept), nullptr);

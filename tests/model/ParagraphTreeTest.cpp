@@ -1,6 +1,5 @@
 #include "DocumentFixture.h"
 
-#include "model/ModelNotifications.h"
 #include "model/NewTextDefaults.h"
 #include "model/Note.h"
 #include "platform/MainQueue.h"
@@ -356,8 +355,8 @@ TEST_F(ParagraphTree, deletingAParagraphAnnouncesItThenItsSubParagraphsAndItsNot
     Paragraph *c2 = paragraphTitled(QStringLiteral("C2"));
     Paragraph *g = paragraphTitled(QStringLiteral("G"));
     Note *note = createNoteForParagraph(p);
-    NotificationRecorder paragraphs(ModelNotification::paragraphWillBeDeleted);
-    NotificationRecorder notes(ModelNotification::noteWillBeDeleted);
+    ChangeRecorder paragraphs(context.get(), &DocumentChanges::paragraphWillBeDeleted);
+    ChangeRecorder notes(context.get(), &DocumentChanges::noteWillBeDeleted);
 
     undoManager.beginUndoGrouping();
     ASSERT_TRUE(context->deleteObject(p).ok());

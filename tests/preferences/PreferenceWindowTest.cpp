@@ -26,6 +26,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QTest>
 #include <QTextEdit>
 
 #include <unicode/locid.h>
@@ -290,6 +291,28 @@ TEST_F(PreferenceWindowTest, textureThumbnailsShowTheTilesTheWindowPaints)
         const QPoint middle(shown.width() / 2, shown.height() / 2);
         EXPECT_EQ(shown.pixelColor(middle), tile.pixelColor(middle)) << name.toStdString();
     }
+}
+
+// Both preference windows close with Ctrl+W, as the document windows do; the pane on display is saved as
+// when the window's close button is used.
+TEST_F(PreferenceWindowTest, ctrlWClosesEitherPreferenceWindowAndSavesItsPane)
+{
+    QuirewrightState state;
+    state.setPreferenceViewFactory([] { return new PreferenceView(); });
+    state.openApplicationPreferences();
+    QWidget *documentPreferences = documentWindow(*thesis);
+    PreferenceView *view = viewIn(documentPreferences);
+    view->selectTab(PreferenceTab::paragraph);
+    view->preferenceViewState().paragraphStyleSelectorState()->setTextLines(false);
+
+    for (QWidget *window : {state.preferenceWindow(), documentPreferences}) {
+        ASSERT_NE(window, nullptr);
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(window->isVisible()) << window->windowTitle().toStdString();
+        QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+        EXPECT_FALSE(window->isVisible()) << window->windowTitle().toStdString();
+    }
+    EXPECT_FALSE(thesis->documentDefaults()->textLines());
 }
 
 TEST_F(PreferenceWindowTest, closingADocumentSavesItsOpenPreferencesIntoItFirst)

@@ -9,7 +9,7 @@
 #include "print/PrintedView.h"
 #include "print/PrintedViewFactory.h"
 #include "platform/text/EmptyDisplayable.h"
-#include "support/NotificationRecorder.h"
+#include "support/ChangeRecorder.h"
 #include "support/TemporaryFolder.h"
 
 #include <QCoreApplication>
@@ -355,11 +355,13 @@ TEST(PrintContentView, ThePrintStateIsAGeometryOfItsOwn)
     EXPECT_GT(designDates, datesBefore);
 }
 
+// Turns the event loop until the watcher settles; one that never does fails its test after two minutes
+// instead of holding the run.
 void waitForSettling(const PrintSettleWatcher &watcher, const std::function<void()> &meanwhile = {})
 {
     QElapsedTimer timer;
     timer.start();
-    while (!watcher.hasSettled() && timer.elapsed() < 5000) {
+    while (!watcher.hasSettled() && timer.elapsed() < 120000) {
         if (meanwhile)
             meanwhile();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -402,20 +404,23 @@ TEST(PrintContentView, LaysItsPrintedViewOutOncePerWidthAndFollowsItsLaterHeight
 
 TEST(PrintSettleWatcher, SettlesWhenQuietAndReadyOrAtTheDeadline)
 {
+    using std::chrono::hours;
     using std::chrono::milliseconds;
     DatePublisher publisher;
-    // The quiet period is long enough that a busy machine pausing this test between two dates does not
-    // pass for quiet.
-    const PrintTimings timings{milliseconds(100), milliseconds(10), milliseconds(600)};
+    // Where the deadline must not end the wait it lies an hour away, and where it must, it comes long
+    // before the quiet period can pass: however slowly a busy machine runs this test, only the rule
+    // under test decides.
+    const PrintTimings noDeadline{milliseconds(100), milliseconds(10), hours(1)};
+    const PrintTimings deadlineFirst{hours(1), milliseconds(10), milliseconds(100)};
 
-    PrintSettleWatcher quiet(&publisher, [] { return true; }, timings);
+    PrintSettleWatcher quiet(&publisher, [] { return true; }, noDeadline);
     quiet.start();
     waitForSettling(quiet);
     EXPECT_TRUE(quiet.hasSettled());
     EXPECT_FALSE(quiet.timedOut());
 
     // A view that keeps changing is printed as it is at the deadline.
-    PrintSettleWatcher busy(&publisher, [] { return true; }, timings);
+    PrintSettleWatcher busy(&publisher, [] { return true; }, deadlineFirst);
     busy.start();
     waitForSettling(busy, [&publisher] { publisher.send(QDateTime::currentDateTime()); });
     EXPECT_TRUE(busy.hasSettled());
@@ -423,11 +428,11 @@ TEST(PrintSettleWatcher, SettlesWhenQuietAndReadyOrAtTheDeadline)
 
     // One that is not ready is waited for; it settles once it is.
     bool ready = false;
-    PrintSettleWatcher waiting(&publisher, [&ready] { return ready; }, timings);
+    PrintSettleWatcher waiting(&publisher, [&ready] { return ready; }, noDeadline);
     waiting.start();
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 100)
+    while (timer.elapsed() < 300)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_FALSE(waiting.hasSettled());
     ready = true;

@@ -4,11 +4,13 @@
 #include "model/Chapter.h"
 #include "model/Section.h"
 #include "model/StructurePasteboard.h"
+#include "platform/text/AttributedString.h"
 #include "structure/NavigationHeaderLineLinks.h"
 #include "structure/PageTitleField.h"
 #include "structure/PageView.h"
 #include "structure/PageViewPageHeaderLine.h"
 #include "structure/ParagraphPageView.h"
+#include "structure/ParagraphTextRow.h"
 #include "window/DisclosureRow.h"
 #include "window/PageViewState.h"
 
@@ -18,6 +20,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
 
 using namespace qw;
 
@@ -93,6 +96,57 @@ TEST_F(PageViewTest, FarParagraphsAreBuiltWhenScrolledNear)
         view.refreshNow();
     }
     EXPECT_TRUE(rows.constLast()->isContentBuilt());
+}
+
+// While the caret is in a paragraph taller than the page area, the page follows it wherever the keys move
+// it: Ctrl+End, a line typed at the end, Ctrl+Home. A caret moved while the text has no focus (a search hit
+// shown elsewhere, an undo) leaves the page where the user put it.
+TEST_F(PageViewTest, PageFollowsTheCaretOfTheTextInFocus)
+{
+    window.paragraphDisplayStates().insert(first->uuid(), true);
+    first->setText(AttributedString(QStringList(300, QStringLiteral("Osmosis moves water across a membrane.")).join(u' ')));
+    PageView view(page(), env());
+    view.resize(700, 300);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    settle();
+    view.refreshNow();
+    settle();
+    ASSERT_FALSE(view.paragraphViews().isEmpty());
+    ASSERT_NE(view.paragraphViews().at(0)->textRow(), nullptr);
+    ParagraphTextEdit *edit = view.paragraphViews().at(0)->textRow()->textEdit();
+    QScrollBar *scrollBar = view.scrollArea()->verticalScrollBar();
+    ASSERT_GT(scrollBar->maximum(), 0) << "the text must be taller than the page area";
+    auto caretInSight = [&] {
+        const QRect caret = edit->cursorRect();
+        const QWidget *viewport = view.scrollArea()->viewport();
+        const QRect shown(edit->viewport()->mapTo(viewport, caret.topLeft()), caret.size());
+        return viewport->rect().contains(shown);
+    };
+    edit->setFocus();
+    settle();
+    ASSERT_TRUE(edit->hasFocus());
+
+    QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(caretInSight()) << "after Ctrl+End";
+    EXPECT_GT(scrollBar->value(), 0);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClicks(edit, QStringLiteral("A new line at the end."));
+    settle();
+    EXPECT_TRUE(caretInSight()) << "after typing a line at the end";
+    QTest::keyClick(edit, Qt::Key_Home, Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(caretInSight()) << "after Ctrl+Home";
+
+    edit->clearFocus();
+    settle();
+    const int left = scrollBar->value();
+    QTextCursor end(edit->document());
+    end.movePosition(QTextCursor::End);
+    edit->setTextCursor(end);
+    settle();
+    EXPECT_EQ(scrollBar->value(), left);
 }
 
 // A page area narrower than both borders keeps a column 20 wide.

@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -283,9 +284,16 @@ TEST_F(TableItemViewTest, ResizeHandleGrowsTheShownSizeAndTheViewStateIsStoredWh
     gesture->release();
     EXPECT_FALSE(view->viewState()->isBeingMoved());
 
+    // The view goes as its window is torn down: the state is written without announcing a change to
+    // anyone and without marking the document edited.
+    ASSERT_TRUE(context->save().ok());
     view->viewState()->setSortedColumnIndex(1);
+    QSignalSpy announcements(context.get(), &ObjectContext::objectsDidChange);
     view.reset();
     EXPECT_TRUE(table->viewState().contains("\"sortedColumnIndex\":1"));
+    context->processPendingChanges();
+    EXPECT_EQ(announcements.count(), 0);
+    EXPECT_FALSE(context->hasChanges());
 }
 
 TEST_F(TableItemViewTest, TheAlignmentPopupOffersThreeChoicesAndAppliesTheChosenOne)

@@ -2,7 +2,6 @@
 #include "model/ModelFixture.h"
 #include "model/Note.h"
 #include "model/Paragraph.h"
-#include "platform/NotificationCenter.h"
 #include "platform/RecordingErrorPresenter.h"
 #include "support/MainQueueDrain.h"
 #include "text/ExclusionTextLayout.h"
@@ -630,6 +629,45 @@ TEST_F(ParagraphTextControllerTest, PastedTextKeepsCharactersFormatsAndBreaksBut
     view.paste();
     controller->commitEditing();
     EXPECT_TRUE(paragraph->text()->string().endsWith(QStringLiteral("three plain")));
+}
+
+// Copied text carries the sizes it is stored with, not the zoom of the window it was copied in: pasted
+// into a text at any zoom it is stored at those sizes and shown at that text's zoom.
+TEST_F(ParagraphTextControllerTest, CopiedTextKeepsItsStoredSizeWhateverTheZoomOfEitherText)
+{
+    struct Case
+    {
+        const char *name;
+        double copiedAt;
+        double pastedAt;
+    };
+    const double storedSize = paragraph->text()->attributesAt(0).font()->pointSize();
+    Paragraph *target = makeParagraph(paragraph->page(), 2);
+    for (const Case &c : {Case{"from a zoomed text", 1.5, 1.0}, Case{"into a zoomed text", 1.0, 2.0},
+                          Case{"both zoomed alike", 1.5, 1.5}}) {
+        target->setText(AttributedString(QStringLiteral("x"), TextAttributes::withFontAndStyle(
+                                                                  Font(QStringLiteral("DejaVu Sans"), 9),
+                                                                  ParagraphStyle::defaultStyle())));
+        auto source = makeController();
+        source->setScaleFactor(c.copiedAt);
+        ParagraphTextEdit sourceView(source.get());
+        sourceView.selectAll();
+        sourceView.copy();
+
+        TextControllerOptions options;
+        options.availableWidth = [] { return 300.0; };
+        ParagraphTextController pastedInto(target, options);
+        pastedInto.setScaleFactor(c.pastedAt);
+        ParagraphTextEdit targetView(&pastedInto);
+        targetView.moveCursor(QTextCursor::End);
+        targetView.paste();
+        EXPECT_DOUBLE_EQ(pastedInto.document()->displayedText().attributesAt(2).font()->pointSize(),
+                         storedSize * c.pastedAt)
+            << c.name;
+        pastedInto.commitEditing();
+        ASSERT_EQ(target->text()->string(), QStringLiteral("xHello")) << c.name;
+        EXPECT_DOUBLE_EQ(target->text()->attributesAt(2).font()->pointSize(), storedSize) << c.name;
+    }
 }
 
 // What Qt is given of pasted HTML: tables as one block per cell, and nothing when the elements nest so deep

@@ -1,11 +1,10 @@
 #include "model/Link.h"
 #include "model/LinkTarget.h"
 #include "model/ModelFixture.h"
-#include "model/ModelNotifications.h"
 #include "model/Note.h"
 #include "model/Paragraph.h"
 #include "support/MainQueueDrain.h"
-#include "support/NotificationRecorder.h"
+#include "support/ChangeRecorder.h"
 #include "text/NoteTextController.h"
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextDocument.h"
@@ -70,7 +69,7 @@ protected:
 
 TEST_F(TextAnchorsAndLinksTest, AnAnchorAndItsPlaceholderAreOneUndoStep)
 {
-    NotificationRecorder recorder(ModelNotification::linkTargetsChanged);
+    ChangeRecorder recorder(context.get(), &DocumentChanges::linkTargetsChanged);
     LinkTarget *anchor = marks().insertLinkTarget(4, QStringLiteral("Start"));
     ASSERT_TRUE(anchor);
     EXPECT_EQ(anchor->characterIndex(), 4);
@@ -112,7 +111,7 @@ TEST_F(TextAnchorsAndLinksTest, SyncFollowsTheTextDeletesWhatLostItsPlaceholderA
     controller->commitEditing();
     undoManager.removeAllActions();
 
-    NotificationRecorder recorder(ModelNotification::linkTargetsChanged);
+    ChangeRecorder recorder(context.get(), &DocumentChanges::linkTargetsChanged);
     marks().syncAnchorsAndLinks();
     EXPECT_TRUE(lost->isDeleted());
     EXPECT_FALSE(kept->isDeleted());

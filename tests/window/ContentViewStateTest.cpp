@@ -1,14 +1,13 @@
 #include "WindowTestSupport.h"
 
+#include "model/DocumentChanges.h"
 #include "model/DocumentProperties.h"
 #include "model/Note.h"
-#include "platform/NotificationCenter.h"
 #include "window/ContentViewState.h"
 #include "window/ParagraphViewStateStore.h"
 #include "window/SectionViewState.h"
 #include "window/ViewStateJson.h"
 #include "window/WindowContentViewState.h"
-#include "window/WindowNotifications.h"
 
 #include <QSignalSpy>
 
@@ -226,8 +225,8 @@ TEST_F(ContentViewStateTest, SectionStatesKeepTheirRecordsInTheWindow)
     EXPECT_EQ(shown.chapterDisplayStatus(), (QHash<QUuid, bool>{{chapter()->uuid(), true}}));
 
     // Every store of the document's view states writes the record; a new state of the same section reads it.
-    NotificationCenter::defaultCenter().post(WindowNotification::storeViewState, document);
-    NotificationCenter::defaultCenter().post(WindowNotification::storeViewState, document);
+    emit DocumentChanges::of(document->objectContext())->storeViewState();
+    emit DocumentChanges::of(document->objectContext())->storeViewState();
     EXPECT_EQ(state->windowViewsStates().size(), 1);
     SectionViewState later;
     later.setDocument(document);

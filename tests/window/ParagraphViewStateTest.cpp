@@ -1,13 +1,13 @@
 #include "WindowTestSupport.h"
 
 #include "items/TextHolder.h"
+#include "model/DocumentChanges.h"
 #include "model/Note.h"
 #include "model/ParagraphItem.h"
 #include "window/ContentViewState.h"
 #include "window/ParagraphViewState.h"
 #include "window/ParagraphViewStateStore.h"
 #include "window/WindowContentViewState.h"
-#include "window/WindowNotifications.h"
 
 #include <limits>
 
@@ -149,7 +149,7 @@ TEST_F(ParagraphViewStateTest, TextLinesAreStoredWithoutAnUndoStep)
     EXPECT_EQ(state->textLines(), before);
     state->toggleTextLines();
     EXPECT_EQ(top->textLines(), before);
-    NotificationCenter::defaultCenter().post(WindowNotification::storeViewState, document);
+    emit DocumentChanges::of(document->objectContext())->storeViewState();
     EXPECT_EQ(top->textLines(), !before);
     EXPECT_FALSE(undoManager.canUndo());
     EXPECT_FALSE(document->isDocumentEdited());

@@ -1,10 +1,10 @@
 #include "WindowTestSupport.h"
 
+#include "model/DocumentChanges.h"
 #include "window/ChapterViewState.h"
 #include "window/ContentViewState.h"
 #include "window/PageViewState.h"
 #include "window/WindowContentViewState.h"
-#include "window/WindowNotifications.h"
 
 using namespace qw;
 
@@ -45,7 +45,7 @@ TEST_F(StructureViewStatesTest, ChapterStatesOpenTreesAndKeepTheirRecord)
     EXPECT_FALSE(state.paragraphDisplayStatus(subSub));
     state.pageDisplayBinding(page()).set(true);
 
-    NotificationCenter::defaultCenter().post(WindowNotification::storeViewState, document);
+    emit DocumentChanges::of(document->objectContext())->storeViewState();
     ChapterViewState shownAgain;
     shownAgain.setDocument(document);
     shownAgain.setChapter(chapter());

@@ -2,7 +2,7 @@
 
 #include "model/Chapter.h"
 #include "model/LinkTarget.h"
-#include "model/ModelNotifications.h"
+#include "model/DocumentChanges.h"
 #include "model/OwningDocument.h"
 #include "model/Page.h"
 #include "model/Paragraph.h"
@@ -14,14 +14,19 @@ namespace qw {
 
 namespace {
 
-// Registers, in the open undo group, a step that posts "LinkTargetsChanged" and registers itself again, so
-// that the notice follows the store's change on every undo and every redo of the group.
+void announceAnchorPanelChange(const OwningDocument *document)
+{
+    if (DocumentChanges *changes = document ? DocumentChanges::existing(document->objectContext()) : nullptr)
+        emit changes->linkTargetsChanged();
+}
+
+// Registers, in the open undo group, a step that announces the anchors changed and registers itself again,
+// so that the announcement follows the store's change on every undo and every redo of the group.
 void registerAnchorPanelNotice(UndoManager *manager, QPointer<OwningDocument> document)
 {
     manager->registerUndo(document.data(), [manager, document] {
         registerAnchorPanelNotice(manager, document);
-        if (document)
-            NotificationCenter::defaultCenter().post(ModelNotification::linkTargetsChanged, document.data());
+        announceAnchorPanelChange(document.data());
     });
 }
 
@@ -127,8 +132,7 @@ bool AnchorListPanelState::deleteTarget()
     }
     selected_ = nullptr;
     focused_ = nullptr;
-    if (document)
-        NotificationCenter::defaultCenter().post(ModelNotification::linkTargetsChanged, document.data());
+    announceAnchorPanelChange(document.data());
     reload();
     emit targetChanged();
     return bool(deleted);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/NotificationCenter.h"
 
 #include <QObject>
 #include <QPointer>

@@ -3,11 +3,10 @@
 #include "lists/views/AnchorListPanel.h"
 #include "model/Chapter.h"
 #include "model/LinkTarget.h"
-#include "model/ModelNotifications.h"
+#include "model/DocumentChanges.h"
 #include "model/Page.h"
 #include "model/Paragraph.h"
 #include "model/Section.h"
-#include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ObjectContext.h"
 
@@ -29,8 +28,8 @@ protected:
         WindowDocumentTest::SetUp();
         paragraph = page()->sortedParagraphs().value(0);
         ASSERT_NE(paragraph, nullptr);
-        notices = NotificationCenter::defaultCenter().observe(ModelNotification::linkTargetsChanged, document,
-                                                              [this](const Notification &) { ++noticeCount; });
+        QObject::connect(DocumentChanges::of(document->objectContext()), &DocumentChanges::linkTargetsChanged, &receiver,
+                         [this] { ++noticeCount; });
     }
 
     LinkTarget *addAnchor(const QString &name)
@@ -59,7 +58,7 @@ protected:
     }
 
     Paragraph *paragraph = nullptr;
-    NotificationCenter::Subscription notices;
+    QObject receiver;
     int noticeCount = 0;
     QList<LinkTarget *> chosen;
 };
@@ -140,10 +139,9 @@ TEST_F(AnchorListPanelTest, DeletingAnAnchorIsOneUndoStepThatNotifiesBothWays)
     panel->state().select(alpha);
 
     int anchorsAtLastNotice = -1;
-    auto counting = NotificationCenter::defaultCenter().observe(
-        ModelNotification::linkTargetsChanged, document, [&](const Notification &) {
-            anchorsAtLastNotice = int(document->objectContext()->fetch<LinkTarget>(linkTargetsByNameFetchRequest())->size());
-        });
+    QObject::connect(DocumentChanges::of(document->objectContext()), &DocumentChanges::linkTargetsChanged, &receiver, [&] {
+        anchorsAtLastNotice = int(document->objectContext()->fetch<LinkTarget>(linkTargetsByNameFetchRequest())->size());
+    });
 
     noticeCount = 0;
     panel->deleteButton()->click();

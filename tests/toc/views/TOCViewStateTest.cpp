@@ -1,10 +1,10 @@
 #include "window/WindowTestSupport.h"
 
+#include "model/DocumentChanges.h"
 #include "model/PageController.h"
 #include "toc/views/TOCViewState.h"
 #include "window/ContentViewState.h"
 #include "window/WindowContentViewState.h"
-#include "window/WindowNotifications.h"
 
 using namespace qw;
 
@@ -76,7 +76,7 @@ TEST_F(TOCViewStateTest, StoringFollowsTheDocumentsStoreRequest)
     TOCViewState state;
     state.setUp(document, tocObject());
     state.setSectionDisplayStatus(true, section());
-    NotificationCenter::defaultCenter().post(WindowNotification::storeViewState, document);
+    emit DocumentChanges::of(document->objectContext())->storeViewState();
     const QByteArray stored = window.windowViewsStates().value(tocObject()->id().id());
     const std::optional<TOCViewState::Record> record = TOCViewState::decodeRecord(stored);
     ASSERT_TRUE(record.has_value());
