@@ -205,10 +205,13 @@ TEST_F(PrintedItemTextTest, ItemsInsertedFromTheMenusPrintWithEveryLineBelowThem
     const QRect band = QRectF(QPointF(0, first->second.bottom() + 2), QPointF(rendered.width(), last->second.top() - 2))
                            .toAlignedRect()
                            .intersected(rendered.rect());
+    // The rendered page is transparent where nothing is drawn.
     int drawn = 0;
     for (int y = band.top(); y <= band.bottom(); ++y)
-        for (int x = band.left(); x <= band.right(); ++x)
-            drawn += qGray(rendered.pixel(x, y)) < 200 ? 1 : 0;
+        for (int x = band.left(); x <= band.right(); ++x) {
+            const QRgb pixel = rendered.pixel(x, y);
+            drawn += qAlpha(pixel) > 128 && qGray(pixel) < 200 ? 1 : 0;
+        }
     EXPECT_GT(drawn, 500) << "Nothing printed between the first line and the last: the items are missing.";
 }
 
