@@ -12,6 +12,8 @@
 #   store_query SQL                  reads the store $store (the script sets it) as it lies on disk
 #   rows_holding TABLE TEXT [STORE]  how many rows of TABLE hold TEXT in their stored rich text ($store unless given)
 #   click_at X Y [BUTTON]            a click at a place of the screen (button 1 unless given), then settle
+#   screen_pixels FORMAT REGION [FILE] a region's raw pixels ("gray" or "rgb", 8 bits), from the screen or
+#                                    from an xwd screenshot; the screen is $screen_width x $screen_height
 #   leader_rows LEFT RIGHT MIN MAX   the screen rows of dotted leaders, from a screenshot
 #   drag_on_screen X0 Y0 X1 Y1       a mouse drag in ten steps, as a hand makes it, then settle
 #   close_window WINDOW              asks the window to close as its title bar's close button does
@@ -38,6 +40,10 @@
 # the binary), at most 10 times the quiet machine's. A busy machine makes the test slower, not failed.
 
 : "${step_timeout:=20}"
+# The X server's one screen, as an ImageMagick geometry.
+screen_width=1280
+screen_height=900
+screen_geometry="${screen_width}x${screen_height}+0+0"
 
 machine_slowness() {
   local load cores factor
@@ -175,7 +181,7 @@ start_x_server() {
   local attempt display_fd display_number deadline
   for attempt in 1 2 3; do
     exec {display_fd}<> <(:)
-    Xvfb -displayfd "$display_fd" -screen 0 1280x900x24 -nolisten tcp >>"$output/xvfb.log" 2>&1 &
+    Xvfb -displayfd "$display_fd" -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp >>"$output/xvfb.log" 2>&1 &
     xvfb_pid=$!
     if read -r -t "$(step_deadline)" -u "$display_fd" display_number; then
       export DISPLAY=":$display_number"
@@ -357,34 +363,30 @@ expect_shown() {
   wait_until "the window shows \"$(shown_object)\" instead of \"$1\"" shows "$1"
 }
 
+# The screen's pixels as raw 8-bit values, row after row, from the screen now or from an xwd screenshot
+# FILE: FORMAT "gray" gives one byte a pixel, "rgb" three (red, green, blue). REGION, an ImageMagick
+# geometry WIDTHxHEIGHT+LEFT+TOP, keeps only that part, WIDTH pixels a row; $screen_geometry is all of it.
+screen_pixels() {
+  local format=$1 region=$2 file=${3:-}
+  local gray=()
+  [ "$format" = gray ] && gray=(-colorspace gray)
+  if [ -n "$file" ]; then cat "$file"; else xwd -root -silent; fi |
+    /usr/bin/convert xwd:- -crop "$region" +repage "${gray[@]}" -depth 8 "$format:-"
+}
+
 # The screen rows of dotted leaders, top to bottom: rows whose stretch from x = LEFT to RIGHT holds between
 # MIN and MAX dark pixels (the dots stand 10 pixels apart; text and rules hold fewer or more).
 leader_rows() {
-  xwd -root -silent | /usr/bin/convert xwd:- -colorspace gray -depth 8 pgm:- | python3 -c '
+  local width=$(($2 - $1))
+  screen_pixels gray "${width}x${screen_height}+$1+0" | python3 -c '
 import sys
-left, right, fewest, most = (int(value) for value in sys.argv[1:5])
-data = sys.stdin.buffer.read()
-# A binary PGM: "P5", width, height and maximum, with "#" comments between them, then one byte a pixel.
-header, position = [], 0
-while len(header) < 4:
-    while data[position:position + 1].isspace():
-        position += 1
-    if data[position:position + 1] == b"#":
-        position = data.index(b"\n", position)
-        continue
-    end = position
-    while not data[end:end + 1].isspace():
-        end += 1
-    header.append(data[position:end])
-    position = end
-width, height = int(header[1]), int(header[2])
-pixels = data[position + 1:]
-for y in range(height):
-    row = pixels[y * width + left:y * width + right]
-    dark = sum(1 for value in row if value < 128)
+width, fewest, most = (int(value) for value in sys.argv[1:4])
+pixels = sys.stdin.buffer.read()
+for y in range(len(pixels) // width):
+    dark = sum(1 for value in pixels[y * width:(y + 1) * width] if value < 128)
     if fewest <= dark <= most:
         print(y)
-' "$1" "$2" "$3" "$4"
+' "$width" "$3" "$4"
 }
 
 close_window() {
