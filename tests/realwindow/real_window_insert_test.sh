@@ -90,7 +90,7 @@ focus_document() {
 # caret blinks in the line above), kept as NAME.xwd.
 settled_screenshot() {
   local previous="" current
-  local deadline=$((SECONDS + step_timeout))
+  local deadline=$((SECONDS + $(step_deadline)))
   while :; do
     xwd -root -silent >"$output/$1.xwd"
     current=$(screen_pixels rgb 800x640+200+158 "$output/$1.xwd" | md5sum)
