@@ -224,6 +224,23 @@ qint64 fillGeneratedDocument(QuirewrightDocument &document, const GeneratedDocum
     return bytes.total;
 }
 
+GeneratedDocumentShape paragraphsDocumentShape(int paragraphs)
+{
+    constexpr int paragraphsPerPage = 25;
+    constexpr int pagesPerChapter = 10;
+    GeneratedDocumentShape shape;
+    shape.sections = paragraphs >= 50000 ? 20 : 2;
+    shape.chaptersPerSection = paragraphs / (shape.sections * pagesPerChapter * paragraphsPerPage);
+    shape.pagesPerChapter = pagesPerChapter;
+    shape.paragraphsPerPage = paragraphsPerPage;
+    shape.noteEvery = 10;
+    shape.figureEvery = 100;
+    shape.tableEvery = 250;
+    shape.figureSize = QSize(32, 24);
+    shape.seed = 20240601;
+    return shape;
+}
+
 qint64 writeGeneratedPackage(const QString &package, const GeneratedDocumentShape &shape)
 {
     if (Status created = createDocumentPackage(package); !created)
@@ -294,8 +311,9 @@ int measureInChild(const QString &package, const std::function<void(QuirewrightD
     return 0;
 }
 
-void runChildRounds(benchmark::State &state, const QStringList &arguments)
+std::vector<double> runChildRounds(benchmark::State &state, const QStringList &arguments)
 {
+    std::vector<double> seconds;
     double peakMegabytes = 0;
     double openMegabytes = 0;
     for (auto _ : state) {
@@ -311,12 +329,14 @@ void runChildRounds(benchmark::State &state, const QStringList &arguments)
             state.SkipWithError("The child process reported nothing.");
             break;
         }
-        state.SetIterationTime(figures[0].toDouble());
+        seconds.push_back(figures[0].toDouble());
+        state.SetIterationTime(seconds.back());
         openMegabytes = figures[1].toDouble() / 1024.0;
         peakMegabytes = figures[2].toDouble() / 1024.0;
     }
     state.counters["rss_open_mb"] = openMegabytes;
     state.counters["peak_rss_mb"] = peakMegabytes;
+    return seconds;
 }
 
 int benchmarkMain(int argc, char **argv, const ChildRole &runChildRole)

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <vector>
 
 namespace qw {
 
@@ -38,6 +39,11 @@ struct GeneratedDocumentShape
     unsigned seed = 1;
     int textLength = 600;
 };
+
+// The whole-document benchmark document of `paragraphs` paragraphs: 25 paragraphs a page, 10 pages a
+// chapter, 20 sections at 50,000 paragraphs and 2 below; every 10th paragraph has a note, every 100th a
+// small figure, every 250th a table.
+GeneratedDocumentShape paragraphsDocumentShape(int paragraphs);
 
 // The word the generated texts hold most often, for searches that find many hits.
 QString generatedCommonWord();
@@ -72,7 +78,8 @@ int measureInChild(const QString &package, const std::function<void(QuirewrightD
 
 // One fresh process per round, started on this executable with `arguments`; the round's time is the
 // child's own, and the counters rss_open_mb and peak_rss_mb hold its resident sizes.
-void runChildRounds(benchmark::State &state, const QStringList &arguments);
+// Gives each round's seconds.
+std::vector<double> runChildRounds(benchmark::State &state, const QStringList &arguments);
 
 // The body of a benchmark executable's main: sets the process up (offscreen, settings and Trash in the
 // temporary folder), lets `runChildRole` answer the command lines of child processes (an exit code for

@@ -59,27 +59,11 @@ constexpr int kOpenCloseRounds = 4;
 const int kLargeParagraphs = bench::benchSize(50000, 2000);
 constexpr int kSmallParagraphs = 1000;
 constexpr int kParagraphsPerPage = 25;
-constexpr int kPagesPerChapter = 10;
-
-GeneratedDocumentShape shapeFor(int paragraphs)
-{
-    GeneratedDocumentShape shape;
-    shape.sections = paragraphs >= 50000 ? 20 : 2;
-    shape.chaptersPerSection = paragraphs / (shape.sections * kPagesPerChapter * kParagraphsPerPage);
-    shape.pagesPerChapter = kPagesPerChapter;
-    shape.paragraphsPerPage = kParagraphsPerPage;
-    shape.noteEvery = 10;
-    shape.figureEvery = 100;
-    shape.tableEvery = 250;
-    shape.figureSize = QSize(32, 24);
-    shape.seed = 20240601;
-    return shape;
-}
 
 // The child process's part: writes the package and, beside it, the UTF-8 byte count of its text.
 int writeFixture(const QString &package, int paragraphCount)
 {
-    const qint64 textBytes = writeGeneratedPackage(package, shapeFor(paragraphCount));
+    const qint64 textBytes = writeGeneratedPackage(package, paragraphsDocumentShape(paragraphCount));
     QFile count(package + QStringLiteral(".textbytes"));
     if (!count.open(QIODevice::WriteOnly) || count.write(QByteArray::number(textBytes)) <= 0)
         qFatal("The text size of the fixture could not be written.");

@@ -12,8 +12,13 @@
 // fonts, page size and margins, in one plain QTextDocument printed through QPdfWriter by
 // QTextDocument::print, nothing of ours in the measured part. Both report the PDF's `pages`.
 //
+// BM_PrintParagraphsPdf prints the whole-document benchmark document (see paragraphsDocumentShape) of
+// 1,000 and of 50,000 paragraphs the same way; its counter ms_per_page is the median round's time per
+// PDF page.
+//
 // Targets: BM_PrintDocumentPdf/200 within 1.3x BM_PrintFloor/200, their pages within 10%; its counter
-// peak_rss_mb under 400.
+// peak_rss_mb under 400. BM_PrintParagraphsPdf/50000: peak_rss_mb under 150 and ms_per_page within 1.3x
+// that of BM_PrintParagraphsPdf/1000.
 
 #include "BenchSupport.h"
 #include "GeneratedDocument.h"
@@ -43,6 +48,7 @@
 #include "toc/views/TOCViews.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QPdfDocument>
 #include <QPdfWriter>
@@ -56,6 +62,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 using namespace qw;
@@ -65,10 +73,16 @@ namespace {
 const char *const kPrintOption = "--print-document";
 const char *const kExportOption = "--export-document";
 const char *const kFloorOption = "--print-floor";
+// Writes the floor's text of a package as HTML, for printing the same content with another program
+// (LibreOffice's `soffice --convert-to pdf`) by hand: bench_print --write-floor-html <package> <html>.
+const char *const kFloorHtmlOption = "--write-floor-html";
 
 // The document's pages; 20 in a smoke run.
 const int kPages = bench::benchSize(200, 20);
 const int kRounds = bench::benchSize(3, 1);
+// The whole-document benchmark document; a smoke run's large one has 2,000 paragraphs.
+constexpr int kSmallParagraphs = 1000;
+const int kLargeParagraphs = bench::benchSize(50000, 2000);
 
 // The pristine package, written on first use.
 QString fixturePackage()
@@ -88,6 +102,17 @@ QString fixturePackage()
         return path;
     }();
     return package;
+}
+
+// The pristine whole-document benchmark package of `paragraphs` paragraphs, written on first use.
+QString paragraphsPackage(int paragraphs)
+{
+    static std::map<int, QString> packages;
+    if (const auto written = packages.find(paragraphs); written != packages.end())
+        return written->second;
+    const QString path = inBenchmarkFolder(QStringLiteral("Paragraphs-%1.qwr").arg(paragraphs));
+    writeGeneratedPackage(path, paragraphsDocumentShape(paragraphs));
+    return packages[paragraphs] = path;
 }
 
 // The printed forms the application registers at its start, so that every object prints as it does
@@ -153,6 +178,23 @@ void BM_PrintDocumentPdf(benchmark::State &state)
     reportPdf(state, destination);
 }
 BENCHMARK(BM_PrintDocumentPdf)->Arg(kPages)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
+
+void BM_PrintParagraphsPdf(benchmark::State &state)
+{
+    const int paragraphs = int(state.range(0));
+    const QString destination = inBenchmarkFolder(QStringLiteral("Paragraphs-%1.pdf").arg(paragraphs));
+    std::vector<double> seconds =
+        runChildRounds(state, {QString::fromLatin1(kPrintOption), paragraphsPackage(paragraphs), destination});
+    reportPdf(state, destination);
+    const double pages = state.counters["pages"];
+    if (seconds.empty() || pages <= 0)
+        return;
+    std::nth_element(seconds.begin(), seconds.begin() + seconds.size() / 2, seconds.end());
+    state.counters["ms_per_page"] = seconds[seconds.size() / 2] * 1000.0 / pages;
+}
+BENCHMARK(BM_PrintParagraphsPdf)->Arg(kSmallParagraphs)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
+// One round: printing 50,000 paragraphs takes minutes.
+BENCHMARK(BM_PrintParagraphsPdf)->Arg(kLargeParagraphs)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ExportRichText(benchmark::State &state)
 {
@@ -360,6 +402,26 @@ int printFloorInChild(const QString &package, const QString &destination)
     });
 }
 
+int writeFloorHtml(const QString &package, const QString &destination)
+{
+    std::unique_ptr<QuirewrightDocument> document = openBenchmarkDocument(package);
+    drainEvents();
+    const FloorDocument floor = floorDocumentOf(*document);
+    closeBenchmarkDocument(std::move(document));
+    // With margins on its root frame Qt writes the whole text into one table cell, which other programs
+    // lay out as a single cell thousands of pages long; the page's own margins stand in for them.
+    QTextFrameFormat root = floor.text->rootFrame()->frameFormat();
+    root.setLeftMargin(0);
+    root.setRightMargin(0);
+    floor.text->rootFrame()->setFrameFormat(root);
+    QFile html(destination);
+    if (!html.open(QIODevice::WriteOnly | QIODevice::Truncate) || html.write(floor.text->toHtml().toUtf8()) < 0) {
+        qWarning("The HTML could not be written to %s.", qPrintable(destination));
+        return 1;
+    }
+    return 0;
+}
+
 void BM_PrintFloor(benchmark::State &state)
 {
     const QString destination = inBenchmarkFolder(QStringLiteral("CourseFloor.pdf"));
@@ -383,6 +445,8 @@ int main(int argc, char **argv)
         }
         if (arguments[0] == QLatin1String(kFloorOption))
             return printFloorInChild(package, destination);
+        if (arguments[0] == QLatin1String(kFloorHtmlOption))
+            return writeFloorHtml(package, destination);
         if (arguments[0] == QLatin1String(kExportOption))
             return measureInChild(package, [&destination](QuirewrightDocument &document) { exportRichText(document, destination); });
         return std::nullopt;

@@ -69,7 +69,7 @@ function(qw_folder_library name)
 endfunction()
 
 # qw_folder_tests(<name> LABEL <label> DEPS <targets...> [WIDGETS])
-# One GoogleTest executable from the test sources of the current folder; each test is a CTest test.
+# One GoogleTest executable from the test sources of the current folder; each suite is a CTest test.
 # WIDGETS runs the tests inside a QApplication instead of a QGuiApplication.
 function(qw_folder_tests name)
   cmake_parse_arguments(ARG "WIDGETS" "LABEL" "DEPS" ${ARGN})
@@ -88,7 +88,14 @@ function(qw_folder_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${test_main})
   qw_precompile(${name} <gtest/gtest.h>)
   qw_warnings(${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # One CTest test per suite, listed when CTest starts (see cmake/AddTestSuites.cmake). A suite holds up
+  # to a few dozen tests, so it may take longer than the run's default timeout for one test.
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(qw_test_executable [==[$<TARGET_FILE:${name}>]==])
+set(qw_test_list [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==])
+set(qw_test_label [==[${ARG_LABEL}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/AddTestSuites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()

@@ -118,8 +118,13 @@ PersistentDocument::PersistentDocument(std::unique_ptr<ObjectContext> context, s
         // From its first store write on, the working copy may hold changes that only it has.
         context_->store()->setBeforeFirstWrite([this] { return resourceManager_ ? resourceManager_->markWorkingCopy() : Status(); });
     }
-    // Any save of the context, also one that does not go through save(), leaves the package behind.
-    connect(context_.get(), &ObjectContext::didSave, this, [this] { packageStoreCurrent_ = false; });
+    // Any save of the context, also one that does not go through save() (an inserted movie's or PDF's
+    // item, say), leaves the package behind: the document stays edited until save() writes the package.
+    connect(context_.get(), &ObjectContext::didSave, this, [this] {
+        packageStoreCurrent_ = false;
+        if (resourceManager_)
+            setWorkingCopyAheadOfPackage(true);
+    });
     if (resourceManager_ && !readOnly_) {
         workingCopyFlushTimer_.setSingleShot(true);
         connect(&workingCopyFlushTimer_, &QTimer::timeout, this, [this] { (void)flushToWorkingCopy(); });

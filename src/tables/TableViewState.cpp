@@ -5,7 +5,6 @@
 #include "model/DataTableRow.h"
 #include "model/settings/DocumentDefaults.h"
 #include "model/settings/DocumentDefaultsOf.h"
-#include "platform/UndoManager.h"
 #include "platform/store/ObjectContext.h"
 #include "window/ContentViewState.h"
 #include "window/WindowNotifications.h"
@@ -300,12 +299,10 @@ void TableViewState::storeViewState()
     }
     if (shown->viewState() == *encoded)
         return;
-    // The view state is no edit of the user's: it must not become an undo step.
-    ObjectContext *context = shown->context();
-    UndoRegistrationDisabler quiet(context ? context->undoManager() : nullptr);
+    // Column widths, row heights and the sort column are view state, no edit of the user's: they neither
+    // mark the document edited nor make an undo step, and reach the file with the next save.
+    const ObjectContext::BaselineScope asViewState(shown->context());
     shown->setViewState(*encoded);
-    if (context)
-        context->processPendingChanges();
 }
 
 } // namespace qw

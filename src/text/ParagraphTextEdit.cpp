@@ -27,6 +27,8 @@
 #include "text/SpellingMarks.h"
 #include "platform/SpellChecker.h"
 #include "text/TextScaling.h"
+#include "text/WebLinkMarks.h"
+#include "text/WebLinks.h"
 
 #include <QContextMenuEvent>
 #include <QFontDialog>
@@ -34,6 +36,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QTextBlock>
+#include <QToolTip>
 
 #include <array>
 #include <limits>
@@ -54,6 +57,34 @@ QAction *insertCommand(QMenu *menu, int position, const QString &title, const st
     action->setEnabled(enabled);
     menu->insertAction(position < actions.size() ? actions.at(position) : nullptr, action);
     return action;
+}
+
+// Whether any character of [start, start + length) belongs to a link, an anchor or an item.
+bool holdsLinkOrPlaceholder(QTextDocument *document, int start, int length)
+{
+    QTextCursor cursor(document);
+    for (int position = start; position < start + length; ++position) {
+        cursor.setPosition(position + 1); // The format of the character before the cursor.
+        const QTextCharFormat format = cursor.charFormat();
+        if (format.isAnchor())
+            return true;
+        const TextAttributes attributes = AttributedString::attributesOf(format);
+        for (const char *key : placeholderKeys) {
+            if (attributes.contains(QLatin1String(key)))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Whether the character after the insertion point carries the link `href`.
+bool continuesLink(const QTextCursor &caret, const QString &href)
+{
+    if (caret.atBlockEnd())
+        return false;
+    QTextCursor after(caret);
+    after.movePosition(QTextCursor::NextCharacter);
+    return after.charFormat().isAnchor() && after.charFormat().anchorHref() == href;
 }
 
 QAction *makeCommand(QMenu *menu, const QString &title, const std::function<void()> &run)
@@ -78,12 +109,17 @@ ParagraphTextEdit::ParagraphTextEdit(ParagraphTextController *controller, QWidge
         setDocument(controller_->document());
         controller_->setView(this);
         setReadOnly(!controller_->isEditable());
+        // Printed text shows only what is stored; on screen links take the link colour.
+        if (!controller_->isPrinting()) {
+            webLinkMarks_ = new WebLinkMarks(document(), this);
+            connect(webLinkMarks_, &WebLinkMarks::linksChanged, this, &ParagraphTextEdit::updateExtraSelections);
+        }
         // Printed and read-only text is shown as it is, without marks.
         if (controller_->isEditable() && SpellChecker::shared().isEnabled()) {
             spellingMarks_ = new SpellingMarks(document(), SpellChecker::shared(), this);
             connect(spellingMarks_, &SpellingMarks::marksChanged, this, &ParagraphTextEdit::updateExtraSelections);
-            updateExtraSelections();
         }
+        updateExtraSelections();
     }
     findIndicatorTimer_.setSingleShot(true);
     connect(&findIndicatorTimer_, &QTimer::timeout, this, [this] {
@@ -99,7 +135,11 @@ void ParagraphTextEdit::dropPlaceholderKeysFromTypingAttributes()
     if (textCursor().hasSelection())
         return;
     TextAttributes attributes = AttributedString::attributesOf(currentCharFormat());
-    bool hadKeys = false;
+    // What is typed inside a link belongs to it; at its end, plain text begins.
+    const std::optional<QString> link = attributes.link();
+    bool hadKeys = link && !continuesLink(textCursor(), *link);
+    if (hadKeys)
+        attributes.remove(QLatin1String(TextAttributeKey::link));
     for (const char *key : placeholderKeys) {
         hadKeys = hadKeys || attributes.contains(QLatin1String(key));
         attributes.remove(QLatin1String(key));
@@ -148,6 +188,13 @@ void ParagraphTextEdit::showFindIndicator(TextRange range)
 void ParagraphTextEdit::updateExtraSelections()
 {
     QList<QTextEdit::ExtraSelection> selections;
+    if (webLinkMarks_) {
+        QTextCharFormat linkFormat;
+        linkFormat.setForeground(palette().color(QPalette::Link));
+        linkFormat.setFontUnderline(true);
+        for (const QTextCursor &link : webLinkMarks_->links())
+            selections.append({link, linkFormat});
+    }
     if (spellingMarks_) {
         const QTextCharFormat markFormat = SpellingMarks::markFormat();
         for (const QTextCursor &mark : spellingMarks_->marks())
@@ -243,6 +290,18 @@ bool ParagraphTextEdit::event(QEvent *event)
     return QTextEdit::event(event);
 }
 
+bool ParagraphTextEdit::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && webLinkMarks_) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        if (const std::optional<QUrl> url = webLinkAt(help->pos())) {
+            QToolTip::showText(help->globalPos(), url->toDisplayString(), viewport());
+            return true;
+        }
+    }
+    return QTextEdit::viewportEvent(event);
+}
+
 void ParagraphTextEdit::keyPressEvent(QKeyEvent *event)
 {
     UndoManager *manager = controller_ ? controller_->undoManager() : nullptr;
@@ -252,9 +311,78 @@ void ParagraphTextEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (smartPunctuation_ && !isReadOnly() && typeSmartPunctuation(event->text()))
+    if (!(smartPunctuation_ && !isReadOnly() && typeSmartPunctuation(event->text())))
+        QTextEdit::keyPressEvent(event);
+    linkTypedWebAddress(*event);
+}
+
+void ParagraphTextEdit::linkTypedWebAddress(const QKeyEvent &event)
+{
+    if (!controller_ || isReadOnly() || !controller_->isEditable())
         return;
-    QTextEdit::keyPressEvent(event);
+    // Only a typed character, never a shortcut such as Ctrl+V.
+    const QString typed = event.text();
+    const bool shortcut = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (shortcut || typed.size() != 1 || !(typed.front().isPrint() || typed.front() == u'\r' || typed.front() == u'\t'))
+        return;
+    const QTextCursor caret = textCursor();
+    if (caret.hasSelection())
+        return;
+    QTextBlock block = caret.block();
+    int end = caret.positionInBlock() - 1;
+    if (end < 0) {
+        // A new paragraph began: the address ends its predecessor.
+        block = block.previous();
+        if (!block.isValid())
+            return;
+        end = block.length() - 1;
+    } else if (!WebLinks::finishesAddress(block.text().at(end))) {
+        return;
+    }
+    const QString text = block.text();
+    const std::optional<WebLinks::Address> address = WebLinks::addressBefore(text, end);
+    if (!address)
+        return;
+    const int position = block.position() + address->start;
+    const QString typedAddress = text.mid(address->start, address->length);
+    QMetaObject::invokeMethod(
+        this, [this, position, typedAddress, href = address->href] { linkAddress(position, typedAddress, href); },
+        Qt::QueuedConnection);
+}
+
+void ParagraphTextEdit::linkAddress(int position, const QString &address, const QString &href)
+{
+    const int length = int(address.size());
+    if (!controller_ || isReadOnly() || position + length >= document()->characterCount())
+        return;
+    // Another edit may have come first.
+    QTextCursor typed(document());
+    typed.setPosition(position);
+    typed.setPosition(position + length, QTextCursor::KeepAnchor);
+    if (typed.selectedText() != address || holdsLinkOrPlaceholder(document(), position, length))
+        return;
+    controller_->editAsPartOfUndoStep([&](QTextCursor &cursor) {
+        cursor.setPosition(position);
+        cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+        QTextCharFormat link;
+        link.setAnchor(true);
+        link.setAnchorHref(href);
+        cursor.mergeCharFormat(link);
+    });
+}
+
+std::optional<QUrl> ParagraphTextEdit::webLinkAt(const QPointF &point) const
+{
+    const int hit = document()->documentLayout()->hitTest(point, Qt::FuzzyHit);
+    for (int position : {hit, hit - 1}) {
+        if (position < 0 || !characterRect(position).contains(point))
+            continue;
+        QTextCursor cursor(document());
+        cursor.setPosition(position + 1); // The format of the character before the cursor.
+        const QTextCharFormat format = cursor.charFormat();
+        return format.isAnchor() ? WebLinks::openableUrl(format.anchorHref()) : std::nullopt;
+    }
+    return std::nullopt;
 }
 
 bool ParagraphTextEdit::typeSmartPunctuation(const QString &typed)
@@ -380,16 +508,14 @@ void ParagraphTextEdit::addSpellingCommands(QMenu *menu, int position)
         bold.setBold(true);
         commands.back()->setFont(bold);
     }
-    commands.append(makeCommand(menu, QStringLiteral("Ignore Spelling"), [this, word] {
+    commands.append(makeCommand(menu, QStringLiteral("Ignore Spelling"), [word] {
         SpellChecker::shared().ignoreWord(word);
-        if (spellingMarks_)
-            spellingMarks_->recheckAll();
+        SpellingMarks::recheckMarkedWordsEverywhere();
     }));
-    commands.append(makeCommand(menu, QStringLiteral("Learn Spelling"), [this, word] {
+    commands.append(makeCommand(menu, QStringLiteral("Learn Spelling"), [word] {
         if (const Status learnt = SpellChecker::shared().learnWord(word); !learnt)
             ParagraphTextController::presentError(learnt.error());
-        if (spellingMarks_)
-            spellingMarks_->recheckAll();
+        SpellingMarks::recheckMarkedWordsEverywhere();
     }));
     QAction *first = menu->actions().isEmpty() ? nullptr : menu->actions().front();
     menu->insertActions(first, commands);
@@ -558,6 +684,15 @@ bool ParagraphTextEdit::handleMarkPress(const QPointF &point)
 
 void ParagraphTextEdit::mousePressEvent(QMouseEvent *event)
 {
+    // In editable text a plain click places the insertion point, also in a link.
+    const bool opensLinks = isReadOnly() || event->modifiers().testFlag(Qt::ControlModifier);
+    if (event->button() == Qt::LeftButton && opensLinks && controller_ && !controller_->isPrinting()) {
+        if (const std::optional<QUrl> url = webLinkAt(event->position())) {
+            WebLinks::open(*url);
+            event->accept();
+            return;
+        }
+    }
     const bool markButton = event->button() == Qt::LeftButton || event->button() == Qt::RightButton;
     if (markButton && handleMarkPress(event->position())) {
         event->accept();

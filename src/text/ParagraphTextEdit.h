@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
+#include <QUrl>
 
 #include <optional>
 
@@ -13,16 +14,18 @@ namespace qw {
 
 class ParagraphTextController;
 class SpellingMarks;
+class WebLinkMarks;
 
 // The editor of one paragraph's or side note's text: a QTextEdit without scroll bars over the
 // controller's document. It draws the search hit's highlight under the text and the ruled lines (broken
-// where item views lie over the text) after it, keeps placeholder keys out of the typing attributes, adds
-// the side-column and text-line commands to its context menu, turns straight quotes and double hyphens
-// into typographic ones, and sends Undo and Redo to the document's undo manager. Focus changes always
-// reach QTextEdit (its caret and input method depend on them) and tell the controller that editing began
-// or ended. Pasted and dropped text keeps its characters, character formats and paragraph breaks only
-// (PastedText). The editor is read-only while its controller is not editable (printing, or a read-only
-// document).
+// where item views lie over the text) after it, keeps placeholder keys and links out of the typing
+// attributes, adds the side-column and text-line commands to its context menu, turns straight quotes and
+// double hyphens into typographic ones, makes typed web addresses links (WebLinks), shows a link's address
+// as its tool tip and opens it on Ctrl+click (a plain click in read-only text), and sends Undo and Redo to
+// the document's undo manager. Focus changes always reach QTextEdit (its caret and input method depend on
+// them) and tell the controller that editing began or ended. Pasted and dropped text keeps its characters,
+// character formats and paragraph breaks only (PastedText). The editor is read-only while its controller
+// is not editable (printing, or a read-only document).
 class ParagraphTextEdit : public QTextEdit
 {
     Q_OBJECT
@@ -66,6 +69,8 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    // Over a web link, its address shows as a tool tip.
+    bool viewportEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -82,12 +87,20 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
-    // A press on an anchor's dot opens its name editor; on a link's arrow it shows the linked anchor.
+    // A press on an anchor's dot opens its name editor; on a link's arrow it shows the linked anchor. A
+    // Ctrl+click on a web link (a plain click in read-only text) opens its address.
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void dropPlaceholderKeysFromTypingAttributes();
     bool typeSmartPunctuation(const QString &typed);
+    // After a key typed white space or another character that finishes an address: the web address before
+    // it becomes a link, as an undo step of its own once this key's step has closed (undo gives back the
+    // plain address and keeps the typed character). Pasted text is left as it is.
+    void linkTypedWebAddress(const QKeyEvent &event);
+    void linkAddress(int position, const QString &address, const QString &href);
+    // The openable address of the web link whose text lies under the point (viewport coordinates).
+    std::optional<QUrl> webLinkAt(const QPointF &point) const;
     // Tells the controller and the view state that the text gained (`editing`) or lost the focus.
     void reportEditing(bool editing);
     void drawHighlight(QPainter &painter) const;
@@ -96,13 +109,15 @@ private:
     void addSpellingCommands(QMenu *menu, int position);
     // Replaces the marked word as one undo step.
     void replaceWord(const QTextCursor &mark, const QString &replacement);
-    // The extra selections: the found range's highlight and the misspelled words' marks.
+    // The extra selections: the web links' colour, the found range's highlight and the misspelled words'
+    // marks.
     void updateExtraSelections();
 
     QPointer<ParagraphTextController> controller_;
     QTimer findIndicatorTimer_;
     std::optional<QTextEdit::ExtraSelection> findIndicator_;
     SpellingMarks *spellingMarks_ = nullptr;
+    WebLinkMarks *webLinkMarks_ = nullptr;
     bool smartPunctuation_ = true;
 };
 

@@ -12,11 +12,46 @@
 
 namespace qw {
 
+namespace {
+
+// The marks of every text shown now, in every window.
+std::vector<SpellingMarks *> &liveMarks()
+{
+    static std::vector<SpellingMarks *> marks;
+    return marks;
+}
+
+} // namespace
+
 SpellingMarks::SpellingMarks(QTextDocument *document, SpellChecker &checker, QObject *parent)
     : QObject(parent), document_(document), checker_(checker)
 {
     connect(document, &QTextDocument::contentsChange, this, &SpellingMarks::textChanged);
     recheckAll();
+    liveMarks().push_back(this);
+}
+
+SpellingMarks::~SpellingMarks()
+{
+    std::erase(liveMarks(), this);
+}
+
+void SpellingMarks::recheckMarkedWordsEverywhere()
+{
+    for (SpellingMarks *textMarks : liveMarks())
+        textMarks->dropMarksOfCorrectWords();
+}
+
+void SpellingMarks::dropMarksOfCorrectWords()
+{
+    if (!document_)
+        return;
+    const qsizetype before = marks_.size();
+    marks_.erase(std::remove_if(marks_.begin(), marks_.end(),
+                                [this](const QTextCursor &mark) { return checker_.isCorrect(mark.selectedText()); }),
+                 marks_.end());
+    if (marks_.size() != before)
+        emit marksChanged();
 }
 
 QTextCharFormat SpellingMarks::markFormat()

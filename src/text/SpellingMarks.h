@@ -26,6 +26,7 @@ class SpellingMarks : public QObject
 
 public:
     SpellingMarks(QTextDocument *document, SpellChecker &checker, QObject *parent = nullptr);
+    ~SpellingMarks() override;
 
     // One cursor per misspelled word, selecting it, in text order.
     const QList<QTextCursor> &marks() const { return marks_; }
@@ -34,8 +35,11 @@ public:
     // The format the marks are drawn with: a red wavy underline.
     static QTextCharFormat markFormat();
 
-    // Checks the whole text again (after a word was ignored or learnt).
+    // Checks the whole text again.
     void recheckAll();
+    // After a word was ignored or learnt: every text shown in any window drops the marks of the words its
+    // checker now takes as correct (that is all the change can do, so the rest of the text is not checked).
+    static void recheckMarkedWordsEverywhere();
 
 signals:
     void marksChanged();
@@ -46,6 +50,7 @@ private:
     void recheckEdited();
     // Replaces the marks touching [from, to) (widened to whole words) by those checking finds there.
     void recheck(int from, int to);
+    void dropMarksOfCorrectWords();
     bool isInLink(int start, int length) const;
 
     QPointer<QTextDocument> document_;

@@ -74,12 +74,13 @@ void ParagraphItemViewState::setItemFrame(const QRectF &frame)
 {
     if (ParagraphItemHost *alive = host()) {
         // A frame whose corner is where the view already stands only records where the text placed it (its
-        // line, the items above it): no step of the user's undo history, which Undo would take for the
-        // item's insertion and which the next layout would record again. A move to a new place is a step.
+        // line, the items above it), as every layout does again: view state, neither an edit nor a step of
+        // the user's undo history (which Undo would take for the item's insertion). A move to a new place
+        // is a step.
         const bool recordsPlacement = frame.topLeft() == alive->minExclusionPathRect().topLeft();
         const QRectF applied = alive->updateFrame(frame);
         if (ParagraphItem *item = paragraphItem(); item && item->origin() != applied.topLeft()) {
-            std::optional<ObjectContext::UndoRegistrationPause> placement;
+            std::optional<ObjectContext::BaselineScope> placement;
             if (recordsPlacement)
                 placement.emplace(item->context());
             item->setOrigin(applied.topLeft());

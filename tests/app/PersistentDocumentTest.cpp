@@ -155,6 +155,21 @@ TEST_F(PersistentDocumentTest, AFailedPackageWriteKeepsTheSavedStateAndItsFiles)
     EXPECT_TRUE(QFileInfo::exists(workingCopy + QStringLiteral("/contents.qwrsq")));
 }
 
+// Inserting a movie or a PDF saves the context at once, into the working copy: the document shows as
+// edited (and is autosaved) until its package holds the change.
+TEST_F(PersistentDocumentTest, AContextSavedOnItsOwnStaysEditedUntilThePackageHoldsIt)
+{
+    auto document = openDocument();
+    ASSERT_TRUE(document);
+    addSection(*document, QStringLiteral("One"));
+    ASSERT_TRUE(document->objectContext()->save().ok());
+    EXPECT_TRUE(document->isDocumentEdited());
+
+    ASSERT_TRUE(document->save().ok());
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(packageSectionTitles(), QStringList{QStringLiteral("One")});
+}
+
 TEST_F(PersistentDocumentTest, SavingFromAnotherThreadIsRefused)
 {
     auto document = openDocument();
@@ -191,7 +206,8 @@ TEST_F(PersistentDocumentTest, SavingOnTheMainThreadReportsItsOutcomeThere)
     ASSERT_TRUE(outcome);
     EXPECT_TRUE(outcome->ok());
     EXPECT_EQ(completionThread, QThread::currentThread());
-    EXPECT_FALSE(document->isDocumentEdited());
+    // Saved into the working copy only: the package does not hold it yet.
+    EXPECT_TRUE(document->isDocumentEdited());
 
     // A context that is gone before its turn is a failure, not silence.
     outcome.reset();

@@ -244,9 +244,11 @@ screenshot 07-redone
 quit_program
 
 launch_program "$package"
-# The reopened window may show the document as edited (opening a document with these items still marks it
-# so, a fault not found yet); the items and their files are what this test checks.
-wait_for_window "Course\\*?" >/dev/null
+# The reopened window shows the page with the items again. Building their views and laying the text out
+# around them is no edit: once the screen has settled, the title is still the document's name alone.
+wait_for_window "Course" >/dev/null
+settled_screenshot 08-reopened
+window_open "Course" || fail "the reopened document shows as edited: its window is titled \"$(xdotool getactivewindow getwindowname)\""
 quit_program
 [ "$(item_indices)" = "$expected_items" ] || fail "after reopening the items stand at $(item_indices | tr '\n' ',')"
 [ -f "$package/Resources/handout.pdf" ] && [ -f "$package/Resources/$movie_name" ] ||

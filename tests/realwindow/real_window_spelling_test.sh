@@ -2,7 +2,8 @@
 # Drives the real Quirewright binary in Xvfb with xdotool through a spelling correction: "Teh mitochondrion"
 # typed into a new document's first paragraph shows a red wavy underline under "Teh" and none under the
 # correct word; a right click on "Teh" offers "The" first, which is taken; after Save the package's store
-# holds "The mitochondrion".
+# holds "The mitochondrion". Then "www.example.org " typed over the text becomes a link: the store holds its
+# address after Save, and a Ctrl+click on it hands the address to the desktop's opener (xdg-open).
 #   real_window_spelling_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
 
@@ -10,12 +11,24 @@ source "$(dirname "${BASH_SOURCE[0]}")/real_window_support.sh"
 require_tools xprop sqlite3
 begin_real_window_test "$@"
 
+# The desktop's opener stands in as a script that notes what it was asked to open.
+mkdir -p "$sandbox/bin"
+opened="$sandbox/opened.txt"
+: >"$opened"
+cat >"$sandbox/bin/xdg-open" <<SCRIPT
+#!/bin/sh
+echo "\$1" >>"$opened"
+SCRIPT
+chmod +x "$sandbox/bin/xdg-open"
+export PATH="$sandbox/bin:$PATH"
+
 store="$documents/Notes.qwr/contents.qwrsq"
 document_window="^Notes\\*?\$"
 first_arrow=(242 118)
 
 failure_details() {
   echo "The window shows: $(shown_object)"
+  echo "The opener was given: $(tr '\n' ' ' <"$opened")"
 }
 
 # How many strongly red pixels (the wavy underline's; the ruled lines are a pale red) the screen holds in
@@ -38,6 +51,12 @@ not_underlined() {
 }
 stored_correction() {
   [ "$(rows_holding qw_large_Paragraph "The mitochondrion")" = 1 ]
+}
+stored_link() {
+  [ "$(rows_holding qw_large_Paragraph "https://www.example.org")" = 1 ]
+}
+opened_link() {
+  grep -qx "https://www.example.org" "$opened"
 }
 
 launch_program
@@ -73,6 +92,22 @@ screenshot 03-corrected
 echo "== Saved, the store holds the corrected text"
 xdotool key ctrl+s
 wait_until "the store does not hold \"The mitochondrion\" after Save" stored_correction
+
+echo "== A typed web address becomes a link; saved, the store holds its address"
+click_at "${first_text_place[@]}"
+xdotool key ctrl+a
+xdotool type --delay 10 "www.example.org "
+settle
+xdotool key ctrl+s
+wait_until "the store does not hold the link to https://www.example.org after Save" stored_link
+screenshot 04-link
+
+echo "== A Ctrl+click on the link hands its address to the desktop's opener"
+# The address takes the first 100 points of the line; a point in "example" is well inside it.
+xdotool keydown ctrl
+click_at 300 144
+xdotool keyup ctrl
+wait_until "a Ctrl+click on the link did not open https://www.example.org" opened_link
 quit_program
 
 echo "The real-window spelling test passed."

@@ -185,10 +185,6 @@ end_real_window_test() {
   rm -rf "$sandbox"
 }
 
-# Xvfb picks a free display and writes its number to the descriptor it is given. Another server that
-# starts at the same moment can take the same display, and then one of the two ends, possibly only after
-# the other one already answers on it: the test waits until the display answers while its own server
-# holds the display's socket, and starts another one when it lost.
 # Whether process PID has the socket of display NUMBER open, the one /tmp/.X11-unix/XNUMBER names.
 holds_display_socket() {
   local inode
@@ -196,28 +192,41 @@ holds_display_socket() {
   [ -n "$inode" ] && ls -l "/proc/$1/fd" 2>/dev/null | grep -q "socket:\[$inode\]"
 }
 
+# Each test runs its own X server on a display no other test of any checkout on this machine uses: it
+# holds a lock naming the display for as long as it runs. Letting Xvfb pick a free display itself is not
+# enough: two servers starting at the same moment can pick one display, and the one that gives up removes
+# the other's socket file, so a program started later in the surviving server's test cannot connect.
+# Displays from 200 on stay clear of the ones xvfb-run and Xvfb's own search hand out first.
+display_lock_fd=""
 start_x_server() {
-  local attempt display_fd display_number deadline
-  for attempt in 1 2 3; do
-    exec {display_fd}<> <(:)
-    Xvfb -displayfd "$display_fd" -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp >>"$output/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    if read -r -t "$(step_deadline)" -u "$display_fd" display_number; then
-      export DISPLAY=":$display_number"
-      deadline=$((SECONDS + $(step_deadline)))
-      while kill -0 "$xvfb_pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
-        if holds_display_socket "$xvfb_pid" "$display_number" && xdotool getdisplaygeometry >/dev/null 2>&1 &&
-          kill -0 "$xvfb_pid" 2>/dev/null; then
-          return 0
-        fi
-        pause_between_looks
-      done
+  local number
+  for number in $(seq 200 399); do
+    exec {display_lock_fd}>"/tmp/.quirewright-display-$number.lock"
+    if flock -n "$display_lock_fd" && start_x_server_on "$number"; then
+      return 0
     fi
-    kill "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
+    exec {display_lock_fd}>&-
   done
   echo "FAILED: no X server could be started (see $output/xvfb.log)." >&2
   exit 1
+}
+
+# Starts Xvfb on display NUMBER and waits until it answers there; fails if another server holds it.
+start_x_server_on() {
+  local deadline
+  Xvfb ":$1" -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp >>"$output/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$1"
+  deadline=$((SECONDS + $(step_deadline)))
+  while kill -0 "$xvfb_pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
+    if holds_display_socket "$xvfb_pid" "$1" && xdotool getdisplaygeometry >/dev/null 2>&1; then
+      return 0
+    fi
+    pause_between_looks
+  done
+  kill "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+  return 1
 }
 
 screenshot() {

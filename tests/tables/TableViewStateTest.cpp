@@ -157,14 +157,19 @@ TEST_F(TableViewStateTest, ARejectedRecordLeavesTheStateAsItWas)
     EXPECT_EQ(state->rowHeights(), QList<double>(3, 25.0));
 }
 
-TEST_F(TableViewStateTest, StoringRoundTripsWithoutAnUndoStep)
+// Widths, heights and the sort column are view state: storing them makes no undo step and leaves a saved
+// document unedited, and the next save writes them.
+TEST_F(TableViewStateTest, StoringRoundTripsWithoutAnUndoStepOrAnEdit)
 {
     show({"A", "B"}, {{"b", "1"}, {"a", "2"}});
+    ASSERT_TRUE(context->save().ok());
+    undoManager.removeAllActions();
     state->setSortDirection(SortDirection::descending);
     state->setSortedColumnIndex(1);
     state->setColumnWidths({40, 120, 80});
     state->storeViewState();
     EXPECT_FALSE(undoManager.canUndo());
+    EXPECT_FALSE(context->hasChanges());
 
     TableViewState restored;
     restored.bindTable(table);

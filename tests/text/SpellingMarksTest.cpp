@@ -1,7 +1,9 @@
 #include "model/ModelFixture.h"
+#include "model/Note.h"
 #include "model/Paragraph.h"
 #include "platform/SpellChecker.h"
 #include "support/TemporaryFolder.h"
+#include "text/NoteTextController.h"
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextDocument.h"
 #include "text/ParagraphTextEdit.h"
@@ -218,6 +220,39 @@ TEST_F(SpellingMarksTest, IgnoringOrLearningAWordRemovesItsMarks)
     trigger(6, QStringLiteral("Learn Spelling"));
     EXPECT_TRUE(markedWords(view).isEmpty());
     EXPECT_TRUE(SpellChecker(QStringLiteral("en_US"), folder.filePath(QStringLiteral("words.txt"))).isCorrect(u"cristae"));
+}
+
+TEST_F(SpellingMarksTest, IgnoringOrLearningAWordRemovesItsMarksInEveryShownText)
+{
+    setStoredText(QStringLiteral("Teh cristae"));
+    Note *note = createNoteForParagraph(paragraph);
+    ASSERT_TRUE(note);
+    note->setText(AttributedString(QStringLiteral("cristae of Teh"),
+                                   TextAttributes::withFontAndStyle(Font(QStringLiteral("DejaVu Sans"), 12),
+                                                                    ParagraphStyle::defaultStyle())));
+    auto controller = makeController();
+    ParagraphTextEdit view(controller.get());
+    view.resize(400, 100);
+    view.show();
+    NoteTextController noteController(note);
+    ParagraphTextEdit noteView(&noteController);
+    ASSERT_EQ(markedWords(view), QStringList({"Teh", "cristae"}));
+    ASSERT_EQ(markedWords(noteView), QStringList({"cristae", "Teh"}));
+
+    const auto chooseInParagraph = [&view](int position, const QString &title) {
+        std::unique_ptr<QMenu> menu(view.makeContextMenu(view.characterRect(position).center().toPoint()));
+        for (QAction *action : menu->actions()) {
+            if (action->text() == title)
+                return action->trigger();
+        }
+        ADD_FAILURE() << "No " << title.toStdString() << " at " << position;
+    };
+    chooseInParagraph(1, QStringLiteral("Ignore Spelling"));
+    EXPECT_EQ(markedWords(view), QStringList({"cristae"}));
+    EXPECT_EQ(markedWords(noteView), QStringList({"cristae"}));
+    chooseInParagraph(6, QStringLiteral("Learn Spelling"));
+    EXPECT_TRUE(markedWords(view).isEmpty());
+    EXPECT_TRUE(markedWords(noteView).isEmpty());
 }
 
 } // namespace

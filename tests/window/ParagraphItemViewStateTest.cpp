@@ -111,18 +111,23 @@ TEST_F(ParagraphItemViewStateTest, FramesAndSizesReachTheItem)
 
 // Recording where the text placed the view (a frame at the corner where the view already stands) is no
 // step of the undo history, which Undo would take for the item's insertion; a move elsewhere is one.
+// Where the text places an item is view state, recorded again by every layout (as when a page is shown
+// after opening): neither an undo step nor an edit. A move to a new place is both.
 TEST_F(ParagraphItemViewStateTest, RecordingThePlacementIsNoUndoStepButAMoveIs)
 {
     host.setViewState(&state);
     host.frame = QRectF(40, 70, 50, 50);
+    ASSERT_TRUE(document->save().ok());
     undoManager.removeAllActions();
     state.setItemFrame(QRectF(host.frame.topLeft(), QSizeF(50, 60)));
     EXPECT_EQ(figure->origin(), QPointF(45, 70));
     EXPECT_FALSE(undoManager.canUndo());
+    EXPECT_FALSE(document->isDocumentEdited());
 
     state.setItemFrame(QRectF(100, 120, 50, 60));
     EXPECT_EQ(figure->origin(), QPointF(105, 120));
     EXPECT_TRUE(undoManager.canUndo());
+    EXPECT_TRUE(document->isDocumentEdited());
 }
 
 // What a PDF view shows (page, zoom, divider) is remembered with the item, never as an undo step.
