@@ -42,6 +42,8 @@
 #include <map>
 #include <memory>
 
+#include <sys/resource.h>
+
 using namespace qw;
 
 namespace {
@@ -193,13 +195,25 @@ void BM_SaveOneEdit(benchmark::State &state)
 }
 BENCHMARK(BM_SaveOneEdit)->Arg(kSmallParagraphs)->Arg(kLargeParagraphs)->Unit(benchmark::kMillisecond);
 
+long minorPageFaults()
+{
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Only the first round opens as a user's first opening does: a closed document gives its memory back, so
+// later rounds fault their pages in again, and page_faults shows whether they did (see README.md).
 void BM_OpenToFirstPage(benchmark::State &state)
 {
     const int paragraphs = int(state.range(0));
     const QString package = packageCopy(paragraphs, QStringLiteral("Open"));
+    long pageFaults = 0;
     for (auto _ : state) {
+        const long faultsBefore = minorPageFaults();
         std::unique_ptr<QuirewrightDocument> document = openBenchmarkDocument(package);
         const qsizetype characters = loadFirstPage(*document);
+        pageFaults += minorPageFaults() - faultsBefore;
         if (characters == 0)
             state.SkipWithError("The first page has no text.");
         benchmark::DoNotOptimize(characters);
@@ -207,6 +221,7 @@ void BM_OpenToFirstPage(benchmark::State &state)
         closeBenchmarkDocument(std::move(document));
         state.ResumeTiming();
     }
+    state.counters["page_faults"] = benchmark::Counter(double(pageFaults), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_OpenToFirstPage)->Arg(kLargeParagraphs)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -67,6 +67,27 @@ protected:
             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(packageStore()).constData(), times, 0), 0);
         }
     }
+
+    // A document saved once with a section "First", recording its changes from there on for a writer.
+    std::unique_ptr<qw::PersistentDocument> openDocumentRecordingChanges()
+    {
+        auto document = openDocument();
+        EXPECT_NE(document, nullptr);
+        if (!document)
+            return nullptr;
+        addSection(*document, QStringLiteral("First"));
+        EXPECT_TRUE(document->save().ok());
+        EXPECT_TRUE(document->objectContext()->store()->restartChangeRecording().ok());
+        return document;
+    }
+
+    // The package store's inode: a store replaced whole gets a new one, a store written in place keeps it.
+    ino_t packageStoreInode() const
+    {
+        struct stat status {};
+        EXPECT_EQ(::stat(QFile::encodeName(packageStore()).constData(), &status), 0);
+        return status.st_ino;
+    }
 };
 
 TEST_F(PackageStoreWriterTest, AStoreReplacedWhileTheDocumentIsOpenGetsTheWindowsContentNothingMixed)
@@ -119,26 +140,20 @@ qw::Result<bool> copyAsClone(qw::StoreFileLock &store, const QString &clonePath)
 
 TEST_F(PackageStoreWriterTest, ChangesGoIntoACloneThatReplacesTheStoreWhole)
 {
-    auto document = openDocument();
+    auto document = openDocumentRecordingChanges();
     ASSERT_NE(document, nullptr);
-    addSection(*document, QStringLiteral("First"));
-    ASSERT_TRUE(document->save().ok());
     qw::ObjectContext &context = *document->objectContext();
     qw::PersistentStore &store = *context.store();
-    ASSERT_TRUE(store.restartChangeRecording().ok());
 
     qw::PackageStoreWriter writer(packageStore(), copyAsClone);
     ASSERT_TRUE(writer.recordPackageStore().ok());
     for (const QString &title : {QStringLiteral("Second"), QStringLiteral("Third")}) {
         SCOPED_TRACE(text(title));
-        struct stat before {};
-        ASSERT_EQ(::stat(QFile::encodeName(packageStore()).constData(), &before), 0);
+        const ino_t before = packageStoreInode();
         addSection(*document, title);
         ASSERT_TRUE(context.save().ok());
         ASSERT_TRUE(writer.writeChanges(store).ok());
-        struct stat after {};
-        ASSERT_EQ(::stat(QFile::encodeName(packageStore()).constData(), &after), 0);
-        EXPECT_NE(after.st_ino, before.st_ino) << "The store was changed in place, not replaced.";
+        EXPECT_NE(packageStoreInode(), before) << "The store was changed in place, not replaced.";
         EXPECT_TRUE(writer.holdsRecordedStore());
     }
     EXPECT_FALSE(QFileInfo::exists(packageStore() + QStringLiteral("-journal")));
@@ -151,24 +166,18 @@ TEST_F(PackageStoreWriterTest, ChangesGoIntoACloneThatReplacesTheStoreWhole)
 
 TEST_F(PackageStoreWriterTest, WithoutCloningTheChangesGoIntoTheStoreItselfAndAReplacedStoreIsRefused)
 {
-    auto document = openDocument();
+    auto document = openDocumentRecordingChanges();
     ASSERT_NE(document, nullptr);
-    addSection(*document, QStringLiteral("First"));
-    ASSERT_TRUE(document->save().ok());
     qw::ObjectContext &context = *document->objectContext();
     qw::PersistentStore &store = *context.store();
-    ASSERT_TRUE(store.restartChangeRecording().ok());
 
     qw::PackageStoreWriter writer(packageStore(), [](qw::StoreFileLock &, const QString &) { return qw::Result<bool>(false); });
     ASSERT_TRUE(writer.recordPackageStore().ok());
-    struct stat before {};
-    ASSERT_EQ(::stat(QFile::encodeName(packageStore()).constData(), &before), 0);
+    const ino_t before = packageStoreInode();
     addSection(*document, QStringLiteral("Second"));
     ASSERT_TRUE(context.save().ok());
     ASSERT_TRUE(writer.writeChanges(store).ok());
-    struct stat after {};
-    ASSERT_EQ(::stat(QFile::encodeName(packageStore()).constData(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(packageStoreInode(), before);
 
     // Another program's write into the store: the next changes are refused and the store stays as it is.
     ASSERT_TRUE(qw::PersistentStore::writeMetadata(packageStore(), QStringLiteral("other"), "1").ok());

@@ -90,10 +90,10 @@ focus_document() {
 # caret blinks in the line above), kept as NAME.xwd.
 settled_screenshot() {
   local previous="" current
-  local deadline=$((SECONDS + step_timeout))
+  local deadline=$((SECONDS + $(step_deadline)))
   while :; do
     xwd -root -silent >"$output/$1.xwd"
-    current=$(/usr/bin/convert "xwd:$output/$1.xwd" -crop 800x640+200+158 ppm:- | md5sum)
+    current=$(screen_pixels rgb 800x640+200+158 "$output/$1.xwd" | md5sum)
     [ "$current" = "$previous" ] && return 0
     [ $SECONDS -lt $deadline ] || fail "the screen did not settle for the screenshot $1"
     previous=$current
@@ -178,39 +178,26 @@ echo "== No two item views cover each other on the screen"
 # Each insertion paints the white page below the text line only where its own view appears; those places
 # must not meet.
 for shot in 00-typed 01-table 02-figure 03-pdf 04-movie; do
-  /usr/bin/convert "xwd:$output/$shot.xwd" "$output/$shot.ppm"
+  screen_pixels rgb "$screen_geometry" "$output/$shot.xwd" >"$output/$shot.rgb"
 done
-python3 - "$output" <<'PYTHON' || fail "item views cover each other on the screen"
+python3 - "$output" "$screen_width" "$screen_height" <<'PYTHON' || fail "item views cover each other on the screen"
 import sys
-folder = sys.argv[1]
+folder, width, height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 shots = ["00-typed", "01-table", "02-figure", "03-pdf", "04-movie"]
 
-def read_ppm(name):
-    data = open(f"{folder}/{name}.ppm", "rb").read()
-    fields, position = [], 0
-    while len(fields) < 4:
-        while data[position:position + 1].isspace():
-            position += 1
-        if data[position:position + 1] == b"#":
-            position = data.index(b"\n", position)
-            continue
-        end = position
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(int(data[position:end]) if fields else data[position:end])
-        position = end
-    return fields[1], fields[2], data[position + 1:]
+def read_pixels(name):
+    return open(f"{folder}/{name}.rgb", "rb").read()
 
 # The page area of the document window: right of the side pane, left of the page's scroll bar.
 left, right, bottom = 200, 985, 800
-width, height, first = read_ppm(shots[0])
+first = read_pixels(shots[0])
 # The typed line's lowest row that is not white: item views stand below it.
 text_bottom = max(y for y in range(height) if y < bottom
                   and any(first[(y * width + x) * 3:(y * width + x) * 3 + 3] != b"\xff\xff\xff" for x in range(left + 30, right - 30)))
 places = []
 previous = first
 for name in shots[1:]:
-    _, _, current = read_ppm(name)
+    current = read_pixels(name)
     # Where the new view painted the page's white; earlier views may redraw themselves (focus marks), which
     # is no overlap.
     white = b"\xff\xff\xff"
@@ -270,5 +257,5 @@ quit_program
 for image in "$output"/*.xwd; do
   /usr/bin/convert "xwd:$image" "${image%.xwd}.png" 2>/dev/null && rm -f "$image" || true
 done
-rm -f "$output"/*.ppm
+rm -f "$output"/*.rgb
 echo "The real-window insertion test passed."

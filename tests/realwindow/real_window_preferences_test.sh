@@ -76,22 +76,9 @@ date_format_is "dd.MM.yyyy" || fail "the date format changed after the restart"
 # The most contrasting link-blue pixel of the page header's band against the band's most common colour
 # (the page background), from the screen: "contrast background link", or nothing without a blue pixel.
 header_link_contrast() {
-  xwd -root -silent | /usr/bin/convert xwd:- -crop 700x30+200+35 +repage -depth 8 ppm:- | python3 -c '
+  screen_pixels rgb 700x30+200+35 | python3 -c '
 import collections, sys
-data = sys.stdin.buffer.read()
-header, position = [], 0
-while len(header) < 4:
-    while data[position:position + 1].isspace():
-        position += 1
-    if data[position:position + 1] == b"#":
-        position = data.index(b"\n", position)
-        continue
-    end = position
-    while not data[end:end + 1].isspace():
-        end += 1
-    header.append(data[position:end])
-    position = end
-pixels = data[position + 1:]
+pixels = sys.stdin.buffer.read()
 colours = [tuple(pixels[i:i + 3]) for i in range(0, len(pixels) - 2, 3)]
 background = collections.Counter(colours).most_common(1)[0][0]
 def luminance(colour):

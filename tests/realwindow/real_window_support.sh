@@ -7,11 +7,13 @@
 #   quit_program                     Ctrl+Q, then checks that the program ended with status 0
 #   screenshot, fail, wait_for_window, wait_until, choose_in_panel, is_sqlite_store, no_working_copies_left
 #   settle                           waits until the program (with the X server and any helper) has handled
-#                                    the input sent to it and gone idle: no thread runnable, no processor time
-#                                    used for a while
+#                                    the input sent to it and gone idle: its main thread waits for events
+#                                    and hardly any processor time was used for a while
 #   store_query SQL                  reads the store $store (the script sets it) as it lies on disk
 #   rows_holding TABLE TEXT [STORE]  how many rows of TABLE hold TEXT in their stored rich text ($store unless given)
 #   click_at X Y [BUTTON]            a click at a place of the screen (button 1 unless given), then settle
+#   screen_pixels FORMAT REGION [FILE] a region's raw pixels ("gray" or "rgb", 8 bits), from the screen or
+#                                    from an xwd screenshot; the screen is $screen_width x $screen_height
 #   leader_rows LEFT RIGHT MIN MAX   the screen rows of dotted leaders, from a screenshot
 #   drag_on_screen X0 Y0 X1 Y1       a mouse drag in ten steps, as a hand makes it, then settle
 #   close_window WINDOW              asks the window to close as its title bar's close button does
@@ -33,24 +35,47 @@
 # may set step_timeout (seconds on a quiet machine, 20 unless set) and define failure_details, which fail()
 # calls to print what else helps to understand a failure.
 #
+# Every wait looks again after a short pause (pause_between_looks), never after a fixed sleep.
+#
 # A deadline is step_timeout times the machine's slowness: the load average per processor this test may
 # use (at least 1), three times that for a sanitizer build (QW_SANITIZED=1, which CTest sets, or found in
 # the binary), at most 10 times the quiet machine's. A busy machine makes the test slower, not failed.
 
 : "${step_timeout:=20}"
+# The X server's one screen, as an ImageMagick geometry.
+screen_width=1280
+screen_height=900
+screen_geometry="${screen_width}x${screen_height}+0+0"
 
-machine_slowness() {
-  local load cores factor
+# The processors this test may use, counted once.
+processors=$(nproc)
+
+# Sets step_seconds, the seconds a step may take now: step_timeout on a quiet machine, more on a busy or
+# sanitized one. It starts no process: on a loaded machine starting one takes longer than a look.
+measure_step_seconds() {
+  local load factor
   read -r load _ </proc/loadavg
-  cores=$(nproc)
-  factor=$(awk -v load="$load" -v cores="$cores" 'BEGIN { f = load / cores; print (f <= 1 ? 1 : int(f + 0.999)) }')
+  # The load average has two decimals: in hundredths, divided by the processors and rounded up.
+  load=${load/./}
+  factor=$(((10#$load + processors * 100 - 1) / (processors * 100)))
+  ((factor >= 1)) || factor=1
   [ "${QW_SANITIZED:-0}" = 1 ] && factor=$((factor * 3))
-  echo $((factor > 10 ? 10 : factor))
+  ((factor <= 10)) || factor=10
+  step_seconds=$((step_timeout * factor))
 }
 
-# The seconds a step may take now: step_timeout on a quiet machine, more on a busy or sanitized one.
 step_deadline() {
-  echo $((step_timeout * $(machine_slowness)))
+  measure_step_seconds
+  echo "$step_seconds"
+}
+
+# A pipe that is never written: a read from it with a timeout pauses without starting a process, which on a
+# loaded machine costs as much as the pause itself.
+exec {pause_fd}<> <(:)
+
+# Pauses between two looks of a wait for SECONDS (0.1 unless given).
+pause_between_looks() {
+  read -r -t "${1:-0.1}" -u "$pause_fd" || true
 }
 
 require_tools() {
@@ -189,7 +214,7 @@ start_x_server() {
 # Starts Xvfb on display NUMBER and waits until it answers there; fails if another server holds it.
 start_x_server_on() {
   local deadline
-  Xvfb ":$1" -screen 0 1280x900x24 -nolisten tcp >>"$output/xvfb.log" 2>&1 &
+  Xvfb ":$1" -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp >>"$output/xvfb.log" 2>&1 &
   xvfb_pid=$!
   export DISPLAY=":$1"
   deadline=$((SECONDS + $(step_deadline)))
@@ -197,7 +222,7 @@ start_x_server_on() {
     if holds_display_socket "$xvfb_pid" "$1" && xdotool getdisplaygeometry >/dev/null 2>&1; then
       return 0
     fi
-    sleep 0.1
+    pause_between_looks
   done
   kill "$xvfb_pid" 2>/dev/null || true
   xvfb_pid=""
@@ -218,42 +243,83 @@ read_process_stat() {
   process_ticks=$((fields[11] + fields[12]))
 }
 
-# Whether a thread of the program, the X server or a helper is running or waiting to run (or waits for
-# the disk); it also adds up their processor time in $activity_ticks.
-anyone_busy() {
-  local pid task busy=1
-  activity_ticks=0
+# The system calls a program's main thread makes when it has nothing to do: Qt's event loop waits in
+# poll or ppoll (x86_64 numbers 7 and 271) on several descriptors (the X connection, its wake-up event and
+# more); Xlib/xcb waiting for one reply polls its one connection instead.
+event_wait_calls=" 7 271 "
+
+# Whether the main thread of process PID is asleep; for the program (IN_EVENT_LOOP 1) also, where its
+# system call can be read, that it sleeps in its event loop's poll, not in a reply wait, a lock or a file
+# read in the middle of its work.
+waits_for_events() {
+  local pid=$1 in_event_loop=$2 call
+  read_process_stat "/proc/$pid/task/$pid/stat" || return 0
+  case $process_state in
+    S) ;;
+    Z | X) return 0 ;; # it has ended and waits to be reaped
+    *) return 1 ;;
+  esac
+  [ "$in_event_loop" = 1 ] || return 0
+  read -r -a call <"/proc/$pid/task/$pid/syscall" 2>/dev/null || return 0
+  [[ "$event_wait_calls" == *" ${call[0]} "* ]] && ((call[2] > 1))
+}
+
+# One look at the program, the X server and any helper, sets:
+#   main_threads_wait  1 when each one's main thread waits for events (the program's in its event loop)
+#   workers_runnable   1 when another thread of theirs is running, waiting to run or waiting for the disk
+#   activity_ticks     the processor time they have used so far, in clock ticks
+look_at_processes() {
+  local pid task is_program
+  main_threads_wait=1 workers_runnable=0 activity_ticks=0
   for pid in "$app_pid" "$xvfb_pid" "$helper_pid"; do
     [ -n "$pid" ] && [ -d "/proc/$pid" ] || continue
     read_process_stat "/proc/$pid/stat" && activity_ticks=$((activity_ticks + process_ticks))
+    is_program=0
+    [ "$pid" = "$app_pid" ] && is_program=1
+    waits_for_events "$pid" $is_program || main_threads_wait=0
     for task in /proc/"$pid"/task/*/stat; do
+      [ "$task" != "/proc/$pid/task/$pid/stat" ] || continue
       read_process_stat "$task" || continue
-      case $process_state in R | D) busy=0 ;; esac
+      case $process_state in R | D) workers_runnable=1 ;; esac
     done
   done
-  return $busy
 }
 
-# Waits until the program has handled what it was sent: for 0.3 s no thread of it, the X server or a
-# helper was runnable and none of them used processor time. A runnable thread that waits for a busy
-# processor counts as working, so the wait lasts as long as the machine needs. The program waits for
-# timers of its own (a double click's interval, a delayed save) without using the processor: a script
-# waits for their outcome (a window's title, a store row) with wait_until.
+# Waits until the program has handled what it was sent. It is idle once, at four looks 0.1 s apart, the
+# main threads of the program, the X server and any helper waited for events, no other thread of theirs was
+# runnable at two looks in a row, and together they used at most a tenth of the time between the first and
+# the last look. A thread with work stays runnable while it waits for a busy processor, so a busy machine
+# makes the wait longer, never shorter; the small share of processor time lets a blinking caret or a
+# sanitizer's own threads pass, which never let a machine under load see a moment with nothing at all
+# running. The program waits for timers of its own (a double click's interval, a delayed save) without
+# using the processor: a script waits for their outcome (a window's title, a store row) with wait_until.
 settle() {
-  local waited quiet=0 last_ticks=-1
-  waited=$(step_deadline)
+  local waited calm=0 workers_before=0 first_ticks=0 first_time=0 now elapsed_ms
+  measure_step_seconds
+  waited=$step_seconds
   local deadline=$((SECONDS + waited))
   while [ $SECONDS -lt $deadline ]; do
-    if anyone_busy || [ "$activity_ticks" != "$last_ticks" ]; then
-      quiet=0
+    look_at_processes
+    now=${EPOCHREALTIME/./}
+    if [ $main_threads_wait = 1 ] && ! ((workers_runnable && workers_before)); then
+      if [ $calm = 0 ]; then
+        first_ticks=$activity_ticks first_time=$now
+      fi
+      calm=$((calm + 1))
     else
-      quiet=$((quiet + 1))
-      [ $quiet -ge 3 ] && return 0
+      calm=0
     fi
-    last_ticks=$activity_ticks
-    sleep 0.1
+    workers_before=$workers_runnable
+    if [ $calm -ge 4 ]; then
+      elapsed_ms=$(((now - first_time) / 1000))
+      # Clock ticks are hundredths of a second: a tenth of the time is elapsed_ms / 100 ticks.
+      (((activity_ticks - first_ticks) * 100 <= elapsed_ms)) && return 0
+      calm=1 first_ticks=$activity_ticks first_time=$now
+    fi
+    pause_between_looks
   done
-  fail "the program did not become idle within $waited s after the last input"
+  fail "the program did not become idle within $waited s after the last input (at the last look: main threads" \
+    "waiting for events $main_threads_wait, other threads runnable $workers_runnable, $calm calm looks in a row)"
 }
 
 fail() {
@@ -284,7 +350,8 @@ expect_running() {
 # Waits until a visible window has exactly this title, focuses it and prints its id.
 wait_for_window() {
   local title=$1 window="" waited
-  waited=$(step_deadline)
+  measure_step_seconds
+  waited=$step_seconds
   local deadline=$((SECONDS + waited))
   while [ $SECONDS -lt $deadline ]; do
     expect_running "no window titled \"$title\" appeared"
@@ -294,7 +361,7 @@ wait_for_window() {
       echo "$window"
       return 0
     fi
-    sleep 0.2
+    pause_between_looks 0.2
   done
   fail "no window titled \"$title\" appeared within $waited s"
 }
@@ -303,11 +370,12 @@ wait_for_window() {
 wait_until() {
   local description=$1 waited
   shift
-  waited=$(step_deadline)
+  measure_step_seconds
+  waited=$step_seconds
   local deadline=$((SECONDS + waited))
   until "$@"; do
     [ $SECONDS -lt $deadline ] || fail "$description (waited $waited s for: $*)"
-    sleep 0.2
+    pause_between_looks 0.2
   done
 }
 
@@ -366,34 +434,30 @@ expect_shown() {
   wait_until "the window shows \"$(shown_object)\" instead of \"$1\"" shows "$1"
 }
 
+# The screen's pixels as raw 8-bit values, row after row, from the screen now or from an xwd screenshot
+# FILE: FORMAT "gray" gives one byte a pixel, "rgb" three (red, green, blue). REGION, an ImageMagick
+# geometry WIDTHxHEIGHT+LEFT+TOP, keeps only that part, WIDTH pixels a row; $screen_geometry is all of it.
+screen_pixels() {
+  local format=$1 region=$2 file=${3:-}
+  local gray=()
+  [ "$format" = gray ] && gray=(-colorspace gray)
+  if [ -n "$file" ]; then cat "$file"; else xwd -root -silent; fi |
+    /usr/bin/convert xwd:- -crop "$region" +repage "${gray[@]}" -depth 8 "$format:-"
+}
+
 # The screen rows of dotted leaders, top to bottom: rows whose stretch from x = LEFT to RIGHT holds between
 # MIN and MAX dark pixels (the dots stand 10 pixels apart; text and rules hold fewer or more).
 leader_rows() {
-  xwd -root -silent | /usr/bin/convert xwd:- -colorspace gray -depth 8 pgm:- | python3 -c '
+  local width=$(($2 - $1))
+  screen_pixels gray "${width}x${screen_height}+$1+0" | python3 -c '
 import sys
-left, right, fewest, most = (int(value) for value in sys.argv[1:5])
-data = sys.stdin.buffer.read()
-# A binary PGM: "P5", width, height and maximum, with "#" comments between them, then one byte a pixel.
-header, position = [], 0
-while len(header) < 4:
-    while data[position:position + 1].isspace():
-        position += 1
-    if data[position:position + 1] == b"#":
-        position = data.index(b"\n", position)
-        continue
-    end = position
-    while not data[end:end + 1].isspace():
-        end += 1
-    header.append(data[position:end])
-    position = end
-width, height = int(header[1]), int(header[2])
-pixels = data[position + 1:]
-for y in range(height):
-    row = pixels[y * width + left:y * width + right]
-    dark = sum(1 for value in row if value < 128)
+width, fewest, most = (int(value) for value in sys.argv[1:4])
+pixels = sys.stdin.buffer.read()
+for y in range(len(pixels) // width):
+    dark = sum(1 for value in pixels[y * width:(y + 1) * width] if value < 128)
     if fewest <= dark <= most:
         print(y)
-' "$1" "$2" "$3" "$4"
+' "$width" "$3" "$4"
 }
 
 close_window() {

@@ -108,6 +108,18 @@ protected:
         drainMainQueue();
     }
 
+    // A 40 x 30 image of one colour as PNG bytes, as an image program puts it on the clipboard.
+    static QByteArray pngBytes(Qt::GlobalColor colour)
+    {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(image.save(&buffer, "PNG"));
+        return png;
+    }
+
     QList<ParagraphItem *> items() const { return TextHolder(paragraph).paragraphItems(); }
     QString shownText() const { return controller->document()->toPlainText(); }
 
@@ -241,12 +253,7 @@ TEST_F(ItemPasteAndDropTest, HostileArchivesAreRefusedWithTheKindsMessageAndLeav
 
 TEST_F(ItemPasteAndDropTest, PastedImageDataBecomesAFigureWithItsImageStored)
 {
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    const QByteArray png = pngBytes(Qt::red);
     auto *data = new QMimeData;
     data->setData(QStringLiteral("image/png"), png);
     paste(data);
@@ -461,12 +468,7 @@ TEST_F(ItemPasteAndDropTest, MenuInsertionsGoToTheCaretInTheirOrderAsOneUndoStep
 
 TEST_F(ItemPasteAndDropTest, AnUndonePasteOrDropTakesTheFigureItsPlaceholderAndItsFile)
 {
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    const QByteArray png = pngBytes(Qt::red);
     const QString dropped = writeImage(QStringLiteral("dropped.png"), 40, 30);
     struct Route
     {
@@ -511,12 +513,7 @@ TEST_F(ItemPasteAndDropTest, AnUndonePasteOrDropTakesTheFigureItsPlaceholderAndI
 
 TEST_F(ItemPasteAndDropTest, ASpreadsheetRangeIsPastedAsTabSeparatedLinesAndALoneImageAsAFigure)
 {
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    const QByteArray png = pngBytes(Qt::blue);
     const QString cellsHtml = QStringLiteral("<html><body><table><tr><td><b>Name</b></td><td>Mark</td></tr>"
                                              "<tr><td>Ada</td><td>6</td></tr></table></body></html>");
     struct Case
