@@ -730,6 +730,15 @@ bool ParagraphTextEdit::handleMarkPress(const QPointF &point)
     return false;
 }
 
+void ParagraphTextEdit::changeEvent(QEvent *event)
+{
+    QTextEdit::changeEvent(event);
+    // QTextEdit hands its own font to the document on a font change; text that names no font is shown in
+    // the paragraph text font at the zoom instead, whatever font the window or application gives the view.
+    if (controller_ && (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange))
+        controller_->document()->setParagraphTextFont(controller_->paragraphTextFont());
+}
+
 void ParagraphTextEdit::mousePressEvent(QMouseEvent *event)
 {
     // In editable text a plain click places the insertion point, also in a link.

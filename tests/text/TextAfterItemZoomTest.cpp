@@ -106,6 +106,10 @@ TEST_F(TextAfterItemZoomTest, AStoredRunWithoutAFontShowsInTheParagraphFontAtThe
     paragraph->setText(stored);
     drainMainQueue();
     const double paragraphSize = controller->paragraphTextFont().pointSize();
+    // A font change of the view (as its window or the application may give it) leaves the text's font alone.
+    QFont widgetFont = view->font();
+    widgetFont.setPointSizeF(paragraphSize * 3);
+    view->setFont(widgetFont);
     for (const double scale : {1.0, 0.5, 2.0}) {
         SCOPED_TRACE(scale);
         controller->setScaleFactor(scale);
