@@ -129,6 +129,7 @@ ParagraphTextController::ParagraphTextController(ModelObject *holder, ParagraphP
     new PlaceholderMarks(*this);
     context_ = holderObject_->context();
     holderInContext_ = context_ != nullptr;
+    document_->setParagraphTextFont(paragraphTextFont());
     if (options_.windowScaleFactor)
         document_->rescale(options_.windowScaleFactor());
     loadFromModel();
@@ -342,6 +343,12 @@ double ParagraphTextController::placedItemFrameWidth() const
 {
     const OwningDocument *document = owningDocument();
     return document && document->documentDefaults() ? document->documentDefaults()->paragraphItemFrameWidth() : 0.0;
+}
+
+Font ParagraphTextController::shownParagraphTextFont() const
+{
+    const Font font = paragraphTextFont();
+    return font.withSize(font.pointSize() * scaleFactor());
 }
 
 double ParagraphTextController::scaleFactor() const

@@ -105,6 +105,8 @@ public:
     OwningDocument *owningDocument() const;
     UndoManager *undoManager() const;
     Font paragraphTextFont() const;
+    // The paragraph text font at the scale factor the text is shown at.
+    Font shownParagraphTextFont() const;
     ParagraphStyle paragraphTextStyle() const;
     // The document's item frame width; 10 without a document or its settings (where a new item's first
     // frame goes below its line).

@@ -51,6 +51,7 @@ void ParagraphTextDocument::rescale(double scaleFactor)
     if (scaleFactor <= 0.0 || scaleFactor == scaleFactor_)
         return;
     const double ratio = scaleFactor / scaleFactor_;
+    showParagraphTextFontAt(scaleFactor);
     if (textLength() > 0) {
         loadDisplayedText(scaleAttributedString(displayedText(), ratio));
     } else {
@@ -61,6 +62,18 @@ void ParagraphTextDocument::rescale(double scaleFactor)
         QTextCursor(this).setBlockCharFormat(AttributedString::charFormatFor(*typing));
     }
     scaleFactor_ = scaleFactor;
+}
+
+void ParagraphTextDocument::setParagraphTextFont(const Font &font)
+{
+    paragraphTextFont_ = font;
+    showParagraphTextFontAt(scaleFactor_);
+}
+
+void ParagraphTextDocument::showParagraphTextFontAt(double scaleFactor)
+{
+    if (paragraphTextFont_)
+        setDefaultFont(paragraphTextFont_->withSize(paragraphTextFont_->pointSize() * scaleFactor).toQFont());
 }
 
 QSizeF ParagraphTextDocument::textSize(double width, const QList<QRectF> &itemFrames) const

@@ -37,6 +37,9 @@ public:
     AttributedString plainAttributedText() const;
     // Brings the text to another scale factor, keeping its characters; an empty text only records it.
     void rescale(double scaleFactor);
+    // The font (at scale 1.0) that text naming no font of its own is shown in, at the scale factor. Stored
+    // text may hold such runs; they keep naming no font.
+    void setParagraphTextFont(const Font &font);
 
     // The size the text needs at the width w: (w, height), the height at least 8 and taking in the item
     // frames; (0, 0) for a width of 0 or less. Lines are measured 20 points narrower than w (at least 10),
@@ -55,9 +58,11 @@ protected:
 
 private:
     void loadDisplayedText(const AttributedString &displayed);
+    void showParagraphTextFontAt(double scaleFactor);
 
     ExclusionTextLayout *layout_;
     double scaleFactor_ = 1.0;
+    std::optional<Font> paragraphTextFont_;
 
     // The last size measured, valid while the text, its formats and the rectangles it flows around stay
     // as they were: a view measures

@@ -90,6 +90,17 @@ bool continuesLink(const QTextCursor &caret, const QString &href)
     return after.charFormat().isAnchor() && after.charFormat().anchorHref() == href;
 }
 
+// The font the character after the insertion point names, when it stands in the same block and names one.
+std::optional<Font> fontOfTextAfter(const QTextCursor &caret)
+{
+    if (caret.atBlockEnd())
+        return std::nullopt;
+    QTextCursor after(caret);
+    after.clearSelection();
+    after.movePosition(QTextCursor::NextCharacter);
+    return AttributedString::attributesOf(after.charFormat()).font();
+}
+
 QAction *makeCommand(QMenu *menu, const QString &title, const std::function<void()> &run)
 {
     auto *action = new QAction(title, menu);
@@ -148,7 +159,14 @@ void ParagraphTextEdit::dropPlaceholderKeysFromTypingAttributes()
         hadKeys = hadKeys || attributes.contains(QLatin1String(key));
         attributes.remove(QLatin1String(key));
     }
-    if (hadKeys || currentCharFormat().objectType() != QTextFormat::NoObject)
+    // An item's placeholder at the start of a text carries only its key: text typed after it takes the
+    // font of the text that follows, else the paragraph text font, so it is stored with a font and zooms
+    // and prints like the rest.
+    const bool namesNoFont = !attributes.font() && controller_;
+    if (namesNoFont)
+        attributes.set(QLatin1String(TextAttributeKey::font),
+                       fontOfTextAfter(textCursor()).value_or(controller_->shownParagraphTextFont()));
+    if (hadKeys || namesNoFont || currentCharFormat().objectType() != QTextFormat::NoObject)
         setCurrentCharFormat(AttributedString::charFormatFor(attributes));
 }
 
@@ -710,6 +728,15 @@ bool ParagraphTextEdit::handleMarkPress(const QPointF &point)
         }
     }
     return false;
+}
+
+void ParagraphTextEdit::changeEvent(QEvent *event)
+{
+    QTextEdit::changeEvent(event);
+    // QTextEdit hands its own font to the document on a font change; text that names no font is shown in
+    // the paragraph text font at the zoom instead, whatever font the window or application gives the view.
+    if (controller_ && (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange))
+        controller_->document()->setParagraphTextFont(controller_->paragraphTextFont());
 }
 
 void ParagraphTextEdit::mousePressEvent(QMouseEvent *event)

@@ -90,6 +90,7 @@ protected:
     // A press on an anchor's dot opens its name editor; on a link's arrow it shows the linked anchor. A
     // Ctrl+click on a web link (a plain click in read-only text) opens its address.
     void mousePressEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void dropPlaceholderKeysFromTypingAttributes();
