@@ -15,10 +15,11 @@ class ChangeRecorder
 public:
     template<typename... Args>
     ChangeRecorder(ObjectContext *context, void (DocumentChanges::*signal)(Args...))
+        : context_(context)
     {
-        connection_ = QObject::connect(DocumentChanges::of(context), signal, [this, context](Args... args) {
+        connection_ = QObject::connect(DocumentChanges::of(context), signal, [this](Args... args) {
             if constexpr (sizeof...(Args) == 0)
-                objects.push_back(context);
+                objects.push_back(context_);
             else
                 objects.push_back(static_cast<const void *>(args)...);
         });
@@ -32,6 +33,7 @@ public:
     std::vector<const void *> objects;
 
 private:
+    const ObjectContext *context_;
     QMetaObject::Connection connection_;
 };
 
