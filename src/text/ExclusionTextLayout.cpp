@@ -85,6 +85,14 @@ qreal lineBoxHeight(const QTextLine &line, const ParagraphStyle &style)
     return height;
 }
 
+// Whether the line, as wide as `width`, holds nothing with a height: only item placeholders, which leave the
+// room of their items to the exclusions.
+bool takesNoHeight(QTextLine &line, qreal width, const ParagraphStyle &style)
+{
+    line.setLineWidth(width);
+    return naturalLineHeight(line) <= 0.0 && lineBoxHeight(line, style) <= 0.0;
+}
+
 QRectF lineRect(const QTextLayout &layout, const QTextLine &line)
 {
     return line.rect().translated(layout.position());
@@ -288,6 +296,16 @@ void ExclusionTextLayout::placeLine(QTextLine &line, Row &row, qreal blockTop) c
         left = mirroredLeft;
     }
     const qreal narrowest = std::min(minimumLineWidth, right - left);
+
+    // A line that takes no height stands where the row starts, whatever rooms of items meet it. An item
+    // anchored in it stands on its line; pushed below that item, the line would take the item down with it,
+    // come back up once the item had left, and so on without end.
+    if (row.height <= 0.0 && takesNoHeight(line, right - left, style)) {
+        line.setPosition(QPointF(left, row.top - blockTop));
+        row.usedUntil = row.rightToLeft ? left : right;
+        row.firstLine = false;
+        return;
+    }
 
     qreal height = row.height > 0.0 ? row.height : row.estimate;
     for (int growth = 0;;) {

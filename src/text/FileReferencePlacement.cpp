@@ -25,10 +25,13 @@ QRectF FileReferencePlacement::clampedFrame(const QRectF &proposed, double right
 
 std::optional<QRectF> FileReferencePlacement::frameOnAnchor(const QRectF &frame, const QRectF &anchor)
 {
+    // The room never reaches above or left of the text: an anchor that does (a line with no height at the
+    // top) is met at the edge, or each pass would move the frame on towards a place the room cannot follow.
+    const QPointF target(std::max(0.0, anchor.x()), std::max(0.0, anchor.y()));
     const QRectF exclusion = exclusionRect(frame);
-    if (std::round(std::fabs(exclusion.x() - anchor.x())) == 0 && std::round(std::fabs(exclusion.y() - anchor.y())) == 0)
+    if (std::round(std::fabs(exclusion.x() - target.x())) == 0 && std::round(std::fabs(exclusion.y() - target.y())) == 0)
         return std::nullopt;
-    return frame.translated(anchor.x() - exclusion.x(), anchor.y() - exclusion.y());
+    return frame.translated(target.x() - exclusion.x(), target.y() - exclusion.y());
 }
 
 } // namespace qw

@@ -101,6 +101,30 @@ TEST(ExclusionTextLayout, ARowSplitByARectangleHoldsTextOnBothSides)
     EXPECT_EQ(leftOfIt, rightOfIt);
 }
 
+// A line of text meeting a rectangle across the whole width goes below it; a line that holds only an item's
+// placeholder takes no height and stays at the top, where the item anchored in it stands on it.
+TEST(ExclusionTextLayout, OnlyALineWithHeightGoesBelowARectangleAcrossTheWidth)
+{
+    const QRectF acrossTheTop(0, 0, 400, 160);
+    const struct
+    {
+        const char *name;
+        AttributedString text;
+        double expectedTop;
+    } cases[] = {
+        {"text", sampleText(20), acrossTheTop.bottom()},
+        {"placeholder alone", AttributedString(QString(QChar(QChar::ObjectReplacementCharacter))), 0.0},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        const LaidOut laidOut(test.text, 400, {acrossTheTop});
+        const std::vector<ExclusionTextLayout::LineFragment> lines = laidOut.layout()->lineFragments();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines.front().rect.top(), test.expectedTop);
+        EXPECT_EQ(laidOut.laidOutCharacters(), test.text.length());
+    }
+}
+
 TEST(ExclusionTextLayout, CursorAndHitTestFollowTheTextAcrossSplitLines)
 {
     LaidOut laidOut(sampleText(400), 400, {QRectF(150, 0, 100, 120)});
