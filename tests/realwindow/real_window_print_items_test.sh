@@ -153,8 +153,13 @@ screenshot 01-table-pasted
 header_count() {
   store_query "select count(*) from TableHeaderCell" 2>/dev/null
 }
-save_until_items 1
-[ "$(header_count)" = 10 ] || fail "the pasted range left the table with $(header_count) columns instead of 10"
+headers_are() {
+  [ "$(header_count)" = "$1" ]
+}
+# The store held the table before the paste, so the save is waited for by the columns it brings.
+focus_document
+xdotool key ctrl+s
+wait_until "the saved table does not come to hold the 10 columns of the pasted range" headers_are 10
 # A click on a header cell edits its text; Tab goes on to the next header cell.
 click_at $(cell_place 0 1)
 for header in "${headers[@]}"; do
