@@ -91,10 +91,17 @@ store_items_are() {
   [ "$(item_count)" = "$1" ]
 }
 
+# A search may meet a window that is going away (a helper's, just stopped), which X reports as an error:
+# the search is tried again until it finds the document window.
+document_window_id() {
+  xdotool search --onlyvisible --name "$document_window" 2>/dev/null | head -n 1 || true
+}
+document_window_shown() {
+  [ -n "$(document_window_id)" ]
+}
 focus_document() {
-  local window
-  window=$(xdotool search --onlyvisible --name "$document_window" | head -n 1)
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  wait_until "the document window is not shown" document_window_shown
+  xdotool windowfocus --sync "$(document_window_id)" 2>/dev/null || true
 }
 
 save_until_items() {
