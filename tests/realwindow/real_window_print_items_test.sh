@@ -114,16 +114,7 @@ window_closed() {
   [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)" ]
 }
 
-# The desktop's viewer stands in as a script that notes what it was asked to open.
-mkdir -p "$sandbox/bin"
-opened="$sandbox/opened.txt"
-: >"$opened"
-cat >"$sandbox/bin/xdg-open" <<SCRIPT
-#!/bin/sh
-echo "\$1" >>"$opened"
-SCRIPT
-chmod +x "$sandbox/bin/xdg-open"
-export PATH="$sandbox/bin:$PATH"
+install_stub_opener
 viewer_opened_a_file() {
   [ -s "$opened" ]
 }

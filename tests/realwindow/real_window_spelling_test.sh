@@ -11,16 +11,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/real_window_support.sh"
 require_tools xprop sqlite3
 begin_real_window_test "$@"
 
-# The desktop's opener stands in as a script that notes what it was asked to open.
-mkdir -p "$sandbox/bin"
-opened="$sandbox/opened.txt"
-: >"$opened"
-cat >"$sandbox/bin/xdg-open" <<SCRIPT
-#!/bin/sh
-echo "\$1" >>"$opened"
-SCRIPT
-chmod +x "$sandbox/bin/xdg-open"
-export PATH="$sandbox/bin:$PATH"
+install_stub_opener
 
 store="$documents/Notes.qwr/contents.qwrsq"
 document_window="^Notes\\*?\$"

@@ -165,6 +165,20 @@ with open(path, "wb") as out:
 PYTHON
 }
 
+# The desktop's opener (xdg-open) stands in as a script that writes each address it is asked to open
+# into $opened, one a line.
+install_stub_opener() {
+  mkdir -p "$sandbox/bin"
+  opened="$sandbox/opened.txt"
+  : >"$opened"
+  cat >"$sandbox/bin/xdg-open" <<SCRIPT
+#!/bin/sh
+echo "\$1" >>"$opened"
+SCRIPT
+  chmod +x "$sandbox/bin/xdg-open"
+  export PATH="$sandbox/bin:$PATH"
+}
+
 helper_pid=""
 start_helper() {
   local log=$1
