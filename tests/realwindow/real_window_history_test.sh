@@ -20,9 +20,7 @@ failure_details() {
 
 # Clicks into the page title of the page view, which makes the page the focused one.
 click_page_title() {
-  local window
-  window=$(xdotool search --onlyvisible --name "$document_window" | head -n 1)
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  focus_document
   xdotool mousemove 318 84 click 1
   settle
 }

@@ -78,14 +78,6 @@ save_until_items() {
   wait_until "the saved store does not come to hold $1 items" store_items_are "$1"
 }
 
-# Without a window manager, a dialog that closes leaves the keyboard nowhere: it goes back to the document
-# window, whose text view keeps its caret.
-focus_document() {
-  local window
-  window=$(xdotool search --onlyvisible --name "$document_window" | head -n 1)
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
-}
-
 # A screenshot once the item views below the text line have settled (two in a row alike there; the
 # caret blinks in the line above), kept as NAME.xwd.
 settled_screenshot() {
@@ -105,19 +97,11 @@ paragraph_holds() {
   [ "$(rows_holding qw_large_Paragraph "$1")" = 1 ]
 }
 
-window_open() {
-  [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)" ]
-}
-
-window_closed() {
-  ! window_open "$1"
-}
-
 launch_program
 
 echo "== A new document whose first paragraph holds 80 characters, the caret after the 40th"
 create_document "Course" >/dev/null
-open_first_paragraph "$(xdotool search --onlyvisible --name "$document_window" | head -n 1)"
+open_first_paragraph "$(visible_window "$document_window")"
 click_at "${first_text_place[@]}"
 # The new paragraph's placeholder text goes: the sentence is the whole text.
 xdotool key ctrl+a
@@ -144,28 +128,28 @@ save_until_items 2
 settled_screenshot 02-figure
 xdotool key super+ctrl+alt+p
 choose_in_panel "PDF Document Selection" "$pdf_file"
-wait_until "the PDF choice stayed open" window_closed "PDF Document Selection"
+wait_until "the PDF choice stayed open" window_gone "^PDF Document Selection$"
 save_until_items 3
 settled_screenshot 03-pdf
 xdotool key super+ctrl+alt+m
 choose_in_panel "Movie Selection" "$movie_file"
-wait_until "the movie choice stayed open" window_closed "Movie Selection"
+wait_until "the movie choice stayed open" window_gone "^Movie Selection$"
 save_until_items 4
 settled_screenshot 04-movie
 xdotool key super+ctrl+alt+a
 wait_for_window "Data Request" >/dev/null
 xdotool type --delay 20 "Organelles"
 xdotool key Return
-wait_until "the anchor dialog stayed open" window_closed "Data Request"
+wait_until "the anchor dialog stayed open" window_gone "^Data Request$"
 save_until_items 5
 xdotool key super+ctrl+alt+l
-wait_until "New Link... showed no window titled \"Anchor List\"" window_open "Anchor List"
-panel=$(xdotool search --onlyvisible --name '^Anchor List$' | head -n 1)
+wait_until "New Link... showed no window titled \"Anchor List\"" window_shown "^Anchor List$"
+panel=$(visible_window '^Anchor List$')
 eval "$(xdotool getwindowgeometry --shell "$panel")"
 # The anchor's row, then Select Anchor at the panel's lower right.
 xdotool mousemove $((X + 210)) $((Y + 38)) click 1
 xdotool mousemove $((X + WIDTH - 45)) $((Y + HEIGHT - 23)) click 1
-wait_until "the Anchor List stayed open after Select Anchor" window_closed "Anchor List"
+wait_until "the Anchor List stayed open after Select Anchor" window_gone "^Anchor List$"
 save_until_items 6
 screenshot 05-inserted
 
@@ -248,7 +232,7 @@ launch_program "$package"
 # around them is no edit: once the screen has settled, the title is still the document's name alone.
 wait_for_window "Course" >/dev/null
 settled_screenshot 08-reopened
-window_open "Course" || fail "the reopened document shows as edited: its window is titled \"$(xdotool getactivewindow getwindowname)\""
+window_shown "^Course$" || fail "the reopened document shows as edited: its window is titled \"$(xdotool getactivewindow getwindowname)\""
 quit_program
 [ "$(item_indices)" = "$expected_items" ] || fail "after reopening the items stand at $(item_indices | tr '\n' ',')"
 [ -f "$package/Resources/handout.pdf" ] && [ -f "$package/Resources/$movie_name" ] ||

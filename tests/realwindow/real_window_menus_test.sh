@@ -41,9 +41,7 @@ choose_item() {
 
 # Clicks into the page title of a page view, which makes the page the focused one.
 focus_page_title() {
-  local window
-  window=$(xdotool search --onlyvisible --name "^Atlas\\*?\$" | head -n 1)
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  focus_document
   xdotool mousemove 318 84 click 1
   settle
 }

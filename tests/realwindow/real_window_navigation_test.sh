@@ -43,7 +43,7 @@ stored_initial_type() {
 # pane narrows (below the width its lines need, so it does not spring back) and the page area widens.
 drag_separator_left() {
   local window x y
-  window=$(xdotool search --onlyvisible --name "^Biology\$" | head -n 1)
+  window=$(visible_window "^Biology\$")
   eval "$(xdotool getwindowgeometry --shell "$window")"
   x=$((X + WIDTH / 5 - 3))   # the side pane takes 1 - 0.8 of the width, less the 5-pixel bar
   y=$((Y + HEIGHT / 2))

@@ -91,27 +91,10 @@ store_items_are() {
   [ "$(item_count)" = "$1" ]
 }
 
-# A search may meet a window that is going away (a helper's, just stopped), which X reports as an error:
-# the search is tried again until it finds the document window.
-document_window_id() {
-  xdotool search --onlyvisible --name "$document_window" 2>/dev/null | head -n 1 || true
-}
-document_window_shown() {
-  [ -n "$(document_window_id)" ]
-}
-focus_document() {
-  wait_until "the document window is not shown" document_window_shown
-  xdotool windowfocus --sync "$(document_window_id)" 2>/dev/null || true
-}
-
 save_until_items() {
   focus_document
   xdotool key ctrl+s
   wait_until "the saved store does not come to hold $1 items" store_items_are "$1"
-}
-
-window_closed() {
-  [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)" ]
 }
 
 install_stub_opener
@@ -181,11 +164,11 @@ xdotool key super+ctrl+alt+f
 save_until_items 2
 xdotool key super+ctrl+alt+p
 choose_in_panel "PDF Document Selection" "$handout_pdf"
-wait_until "the PDF choice stayed open" window_closed "PDF Document Selection"
+wait_until "the PDF choice stayed open" window_gone "^PDF Document Selection$"
 save_until_items 3
 xdotool key super+ctrl+alt+m
 choose_in_panel "Movie Selection" "$movie_file"
-wait_until "the movie choice stayed open" window_closed "Movie Selection"
+wait_until "the movie choice stayed open" window_gone "^Movie Selection$"
 save_until_items 4
 settle
 screenshot 02-figure-pdf-movie

@@ -55,7 +55,7 @@ settle
 screenshot 01-search-results
 
 echo "== A click on the hit's place shows its paragraph"
-window=$(xdotool search --onlyvisible --name "^Biology\$" | head -n 1)
+window=$(visible_window "^Biology\$")
 eval "$(xdotool getwindowgeometry --shell "$window")"
 # The place link ends the first result line, at the right of the page below the search block.
 found=""

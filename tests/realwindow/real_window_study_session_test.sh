@@ -158,17 +158,14 @@ click_at "${page_title_place[@]}"
 click_at "${sub_text_place[@]}"
 xdotool key ctrl+End
 xdotool key super+ctrl+alt+l
-anchor_panel_open() {
-  [ -n "$(xdotool search --name '^Anchor List$' 2>/dev/null | head -n 1)" ]
-}
-wait_until "New Link... showed no window titled \"Anchor List\"" anchor_panel_open
+wait_until "New Link... showed no window titled \"Anchor List\"" window_shown '^Anchor List$'
 settle
-panel=$(xdotool search --name '^Anchor List$' | head -n 1)
+panel=$(visible_window '^Anchor List$')
 eval "$(xdotool getwindowgeometry --shell "$panel")"
 xdotool mousemove $((X + 210)) $((Y + 38)) click 1
 settle
 xdotool mousemove $((X + WIDTH - 45)) $((Y + HEIGHT - 23)) click 1
-wait_until "the Anchor List stayed open after Select Anchor" bash -c "! xdotool search --name '^Anchor List\$' >/dev/null 2>&1"
+wait_until "the Anchor List stayed open after Select Anchor" window_gone '^Anchor List$'
 focus_document_window
 # Without a window manager the keyboard goes back to the document window only with a click there.
 click_at "${page_title_place[@]}"
@@ -187,10 +184,7 @@ expect_shown "Page 1 - Title"
 
 echo "== Close, then File > Open Recent opens the document again on its page"
 xdotool key ctrl+w
-no_study_window() {
-  [ -z "$(xdotool search --onlyvisible --name "$document_window" 2>/dev/null | head -n 1)" ]
-}
-wait_until "the document window stayed open after Close" no_study_window
+wait_until "the document window stayed open after Close" window_gone "$document_window"
 # The start window takes the keyboard (a click there could land on its New... button).
 wait_for_window "Quirewright" >/dev/null
 settle
@@ -226,10 +220,7 @@ wait_for_window "Application Preferences" >/dev/null
 settle
 screenshot 09-preferences
 xdotool key ctrl+w
-preferences_closed() {
-  [ -z "$(xdotool search --onlyvisible --name '^Application Preferences$' 2>/dev/null | head -n 1)" ]
-}
-wait_until "Ctrl+W left the preferences window open" preferences_closed
+wait_until "Ctrl+W left the preferences window open" window_gone '^Application Preferences$'
 focus_document_window
 quit_program
 [ "$(rows_holding qw_large_Paragraph "$sub_text")" = 1 ] || fail "the store lacks the sub-paragraph's text"

@@ -361,6 +361,36 @@ expect_running() {
   [ -z "$app_pid" ] || kill -0 "$app_pid" 2>/dev/null || fail "$1: the program ended"
 }
 
+# The id of the first visible window whose title matches PATTERN (a regular expression), or nothing. A
+# search that meets a window going away (a helper's or a dialog's, just closed) ends with an X error
+# instead of passing it by; that search is made again.
+visible_window() {
+  local pattern=$1 found attempt
+  for attempt in 1 2 3 4 5 6 7 8 9 10; do
+    if found=$(xdotool search --onlyvisible --name "$pattern" 2>"$output/window-search.log"); then
+      echo "${found%%$'\n'*}"
+      return 0
+    fi
+    grep -q "X Error" "$output/window-search.log" || return 0
+  done
+  fail "every search for a window titled like $pattern met a window going away: $(cat "$output/window-search.log")"
+}
+
+window_shown() {
+  [ -n "$(visible_window "$1")" ]
+}
+
+window_gone() {
+  ! window_shown "$1"
+}
+
+# Without a window manager, a dialog that closes leaves the keyboard nowhere: it goes back to the document
+# window (titled like $document_window), whose text view keeps its caret.
+focus_document() {
+  wait_until "the document window is not shown" window_shown "$document_window"
+  xdotool windowfocus --sync "$(visible_window "$document_window")" 2>/dev/null || true
+}
+
 # Waits until a visible window has exactly this title, focuses it and prints its id.
 wait_for_window() {
   local title=$1 window="" waited
@@ -369,7 +399,7 @@ wait_for_window() {
   local deadline=$((SECONDS + waited))
   while [ $SECONDS -lt $deadline ]; do
     expect_running "no window titled \"$title\" appeared"
-    window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)
+    window=$(visible_window "^${title}\$")
     if [ -n "$window" ]; then
       xdotool windowfocus --sync "$window" 2>/dev/null || true
       echo "$window"
@@ -435,7 +465,7 @@ rows_holding() {
 
 shown_object() {
   local window
-  window=$(xdotool search --onlyvisible --name "$document_window" 2>/dev/null | head -n 1 || true)
+  window=$(visible_window "$document_window")
   [ -n "$window" ] || return 0
   xprop -id "$window" _NET_WM_ICON_NAME 2>/dev/null | sed -n 's/^_NET_WM_ICON_NAME([A-Z_0-9]*) = "\(.*\)"$/\1/p'
 }

@@ -103,12 +103,9 @@ settle
 xdotool mousemove 300 144 click 1
 settle
 xdotool key super+ctrl+alt+l
-anchor_panel_open() {
-  [ -n "$(xdotool search --name '^Anchor List$' 2>/dev/null | head -n 1)" ]
-}
-wait_until "New Link... showed no window titled \"Anchor List\"" anchor_panel_open
+wait_until "New Link... showed no window titled \"Anchor List\"" window_shown '^Anchor List$'
 settle
-panel=$(xdotool search --name '^Anchor List$' | head -n 1)
+panel=$(visible_window '^Anchor List$')
 eval "$(xdotool getwindowgeometry --shell "$panel")"
 # The panel is a tool window that the root screenshot shows black: take it by itself.
 import -window "$panel" "$output/07-anchor-panel.png" 2>/dev/null || true
@@ -118,7 +115,7 @@ xdotool mousemove $((X + 210)) $((Y + 38)) click 1
 settle
 import -window "$panel" "$output/08-anchor-chosen.png" 2>/dev/null || true
 xdotool mousemove $((X + WIDTH - 45)) $((Y + HEIGHT - 23)) click 1
-wait_until "the Anchor List stayed open after Select Anchor" bash -c "! xdotool search --name '^Anchor List\$' >/dev/null 2>&1"
+wait_until "the Anchor List stayed open after Select Anchor" window_gone '^Anchor List$'
 # Without a window manager the keyboard goes back to the document window only with a click there.
 xdotool mousemove 600 145 click 1
 settle
