@@ -11,7 +11,6 @@
 #include "model/PageController.h"
 #include "model/Paragraph.h"
 #include "model/Section.h"
-#include "model/TableOfContentProtocol.h"
 #include "window/ParagraphViewState.h"
 
 #include <QMenu>
@@ -172,8 +171,6 @@ void DocumentCommands::newSection()
     } else {
         createSection(document, nullptr, nullptr);
     }
-    if (TableOfContentProtocol *tableOfContent = pageController ? pageController->tableOfContent() : nullptr)
-        tableOfContent->sendObjectWillChange();
 }
 
 void DocumentCommands::newChapter()

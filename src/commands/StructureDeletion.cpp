@@ -6,16 +6,12 @@
 #include "model/PageController.h"
 #include "model/Paragraph.h"
 #include "model/Section.h"
-#include "model/TableOfContentProtocol.h"
-#include "platform/MainQueue.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ObjectContext.h"
 
 #include <QDebug>
 #include <QPointer>
 #include <QSet>
-
-#include <functional>
 
 namespace qw {
 
@@ -94,34 +90,6 @@ std::optional<DisplayableID> displayedAfterDeletion(PageController *pageControll
     return displayableIDOf(containerOf(deletedHolder));
 }
 
-// Announces a change of every owner on the main queue (each once, in order).
-std::function<void()> ownerAnnouncement(QPointer<ObjectContext> context, const QList<ModelObject *> &owners,
-                                        QPointer<PageController> pageController, bool tableOfContent)
-{
-    return [context, owners, pageController, tableOfContent] {
-        postToMain(context.data(), [owners, pageController, tableOfContent] {
-            for (ModelObject *owner : owners) {
-                if (!owner->isDeleted())
-                    owner->sendObjectWillChange();
-            }
-            if (TableOfContentProtocol *contents = tableOfContent && pageController ? pageController->tableOfContent() : nullptr)
-                contents->sendObjectWillChange();
-        });
-    };
-}
-
-// Makes every undo and every redo of the step announce again: the announcement registers itself anew
-// each time it runs (while undoing it lands on the redo stack, while redoing on the undo stack).
-void registerAnnouncement(QPointer<UndoManager> undoManager, QPointer<ObjectContext> context, std::function<void()> announce)
-{
-    if (!undoManager || !context)
-        return;
-    undoManager->registerUndo(context.data(), [undoManager, context, announce] {
-        announce();
-        registerAnnouncement(undoManager, context, announce);
-    });
-}
-
 // Leaves out the paragraphs inside another target: the cascade deletes them.
 QList<Paragraph *> outermostParagraphs(const QList<Paragraph *> &paragraphs)
 {
@@ -148,49 +116,30 @@ QList<ModelObject *> asModelObjects(const QList<T *> &objects)
     return result;
 }
 
-void appendOnce(QList<ModelObject *> &list, ModelObject *object)
-{
-    if (object && !list.contains(object))
-        list.append(object);
-}
-
 } // namespace
 
 void StructureDeletion::deleteSection(Section *section, PageController *pageController)
 {
-    perform({section}, QStringLiteral("Delete Section"), {}, pageController);
+    perform({section}, QStringLiteral("Delete Section"), pageController);
 }
 
 void StructureDeletion::deleteChapters(const QList<Chapter *> &chapters, PageController *pageController)
 {
-    QList<ModelObject *> owners;
-    for (const Chapter *chapter : chapters)
-        appendOnce(owners, chapter->section());
-    perform(asModelObjects(chapters), QStringLiteral("Delete Chapters"), owners, pageController);
+    perform(asModelObjects(chapters), QStringLiteral("Delete Chapters"), pageController);
 }
 
 void StructureDeletion::deletePages(const QList<Page *> &pages, PageController *pageController)
 {
-    QList<ModelObject *> owners;
-    for (const Page *page : pages)
-        appendOnce(owners, page->chapter());
-    perform(asModelObjects(pages), QStringLiteral("Delete Pages"), owners, pageController);
+    perform(asModelObjects(pages), QStringLiteral("Delete Pages"), pageController);
 }
 
 void StructureDeletion::deleteParagraphs(const QList<Paragraph *> &paragraphs, PageController *pageController)
 {
-    const QList<Paragraph *> outermost = outermostParagraphs(paragraphs);
-    // Each paragraph's owner (its parent, else its page) and the page it is shown on.
-    QList<ModelObject *> owners;
-    for (const Paragraph *paragraph : outermost) {
-        appendOnce(owners, containerOf(paragraph));
-        appendOnce(owners, paragraph->rootParagraph()->page());
-    }
-    perform(asModelObjects(outermost), QStringLiteral("Delete Paragraphs"), owners, pageController);
+    perform(asModelObjects(outermostParagraphs(paragraphs)), QStringLiteral("Delete Paragraphs"), pageController);
 }
 
 void StructureDeletion::perform(const QList<ModelObject *> &targets, const QString &actionName,
-                                const QList<ModelObject *> &owners, PageController *pageController)
+                                PageController *pageController)
 {
     if (targets.isEmpty() || !targets.constFirst())
         return;
@@ -209,13 +158,9 @@ void StructureDeletion::perform(const QList<ModelObject *> &targets, const QStri
             displayedAfterDeletion(pageController, QSet<ModelObject *>(sameContext.cbegin(), sameContext.cend())))
         pageController->navigate(*destination);
 
-    const bool isSection = dynamic_cast<Section *>(sameContext.constFirst()) != nullptr;
-    const std::function<void()> announce = ownerAnnouncement(context, owners, pageController, isSection);
     QPointer<UndoManager> undoManager = context->undoManager();
     if (undoManager)
         undoManager->beginUndoGrouping();
-    // Registered first, so an undo announces after the objects and their files are back.
-    registerAnnouncement(undoManager, context, announce);
     for (ModelObject *target : std::as_const(sameContext)) {
         if (Status deleted = context->deleteObject(target); !deleted)
             qWarning().noquote() << deleted.error().localizedDescription;
@@ -225,7 +170,6 @@ void StructureDeletion::perform(const QList<ModelObject *> &targets, const QStri
         undoManager->setActionName(actionName);
         undoManager->endUndoGrouping();
     }
-    announce();
 }
 
 } // namespace qw

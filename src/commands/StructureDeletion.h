@@ -19,8 +19,8 @@ class Section;
 // included) go aside into "DeletedResources" within the same step, so one Undo brings back the objects
 // and then their files, each under its former name or, when another item's file took that name
 // meanwhile, the next free one; Redo deletes both again, and a later Undo restores them again. The
-// containers that list the deleted objects (the table of contents, a section, chapter, parent paragraph
-// or page) are told to change after the deletion and again after each undo and redo.
+// containers that list the deleted objects hear it from the store, as their children leave and come
+// back, and the table of contents from the outline's change.
 //
 // When the window shows a deleted object or one inside it, it first moves to a neighbour of the same
 // level that stays (the next, else the previous), else to the container, else to the table of contents.
@@ -36,8 +36,7 @@ public:
     static void deleteParagraphs(const QList<Paragraph *> &paragraphs, PageController *pageController);
 
 private:
-    static void perform(const QList<ModelObject *> &targets, const QString &actionName, const QList<ModelObject *> &owners,
-                        PageController *pageController);
+    static void perform(const QList<ModelObject *> &targets, const QString &actionName, PageController *pageController);
 };
 
 } // namespace qw

@@ -48,8 +48,7 @@ FileReferenceView::FileReferenceView(FileReference *reference, ParagraphItemHost
     connect(&shell_, &ItemViewShell::scaleFactorDidChange, this, &FileReferenceView::refresh);
     shell_.followScaleFactor(env_.contentViewState);
     if (reference)
-        connect(reference->changeNotifier(), &ObjectChangeNotifier::objectWillChange, this,
-                [this] { postToMain(this, [this] { refresh(); }); });
+        connect(reference->changeNotifier(), &ObjectChangeNotifier::objectWillChange, this, &FileReferenceView::refresh);
     refresh();
 }
 

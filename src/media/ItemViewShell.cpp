@@ -63,13 +63,7 @@ void ItemViewShell::followScaleFactor(ContentViewState *window)
 {
     if (!window)
         return;
-    QPointer<ContentViewState> weak(window);
-    connect(window, &ContentViewState::objectWillChange, this, [this, weak] {
-        postToMain(this, [this, weak] {
-            if (weak)
-                scaleFactorChanged(weak->scaleFactor());
-        });
-    });
+    connect(window, &WindowGeometry::scaleFactorChanged, this, [this, window] { scaleFactorChanged(window->scaleFactor()); });
 }
 
 void ItemViewShell::scaleFactorChanged(double scale)

@@ -8,7 +8,6 @@
 #include "model/SiblingOrder.h"
 #include "model/SortNumbers.h"
 #include "model/StructureGeneration.h"
-#include "platform/MainQueue.h"
 #include "platform/store/ObjectChangeNotifier.h"
 
 #include <QDebug>
@@ -134,15 +133,8 @@ void Chapter::deleteChapter()
     ObjectContext *objectContext = context();
     if (!objectContext)
         return;
-    Section *owner = section();
     if (Status deleted = objectContext->deleteObject(this); !deleted)
         qWarning().noquote() << deleted.error().localizedDescription;
-    // The section outlives the deletion in memory (objects live as long as their context), and the work is
-    // dropped if the context goes first.
-    postToMain(objectContext, [owner] {
-        if (owner)
-            owner->sendObjectWillChange();
-    });
 }
 
 QMetaObject::Connection Chapter::onObjectWillChange(const QObject *context, std::function<void()> receiver)
@@ -217,6 +209,12 @@ Displayable *Chapter::previousDisplayable(PageController *pageController)
 void Chapter::didInsert()
 {
     id_ = DisplayableID(uuid(), DisplayableType::chapter);
+}
+
+void Chapter::didStoreChange(const QString &key)
+{
+    if (Section *owner = section(); owner && key == QLatin1String("chapterSortNumber"))
+        owner->sendObjectWillChange();
 }
 
 void Chapter::awakeFromFetch()

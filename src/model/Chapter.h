@@ -67,6 +67,8 @@ public:
 protected:
     void didInsert() override;
     void awakeFromFetch() override;
+    // A new sort number reorders the container's list: the container announces it.
+    void didStoreChange(const QString &key) override;
 
 private:
     PageController *owningPageController() const;

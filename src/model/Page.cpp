@@ -180,6 +180,12 @@ void Page::didInsert()
     id_ = DisplayableID(uuid(), DisplayableType::page);
 }
 
+void Page::didStoreChange(const QString &key)
+{
+    if (Chapter *owner = chapter(); owner && key == QLatin1String("pageSortNumber"))
+        owner->sendObjectWillChange();
+}
+
 void Page::awakeFromFetch()
 {
     renumberParagraphs();

@@ -57,6 +57,8 @@ public:
 protected:
     void didInsert() override;
     void awakeFromFetch() override;
+    // A new sort number reorders the container's list: the container announces it.
+    void didStoreChange(const QString &key) override;
 
 private:
     mutable std::optional<DisplayableID> id_;

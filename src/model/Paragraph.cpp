@@ -303,10 +303,6 @@ void Paragraph::insertNextSibling()
     // The new paragraph joins the owner as it is made; its sort number places it right after this one.
     if (Paragraph *made = owner ? createSubParagraph(owner) : createParagraphOnPage(ownerPage))
         made->setParagraphSortNumber(sortNumber);
-    if (owner)
-        owner->sendObjectWillChange();
-    else
-        ownerPage->sendObjectWillChange();
 }
 
 void Paragraph::appendSubParagraph()
@@ -317,7 +313,6 @@ void Paragraph::appendSubParagraph()
     if (!made)
         return;
     made->setParagraphSortNumber(sortNumber);
-    sendObjectWillChange();
 }
 
 void Paragraph::expandAncestors(ParagraphDisplayStates &states) const
@@ -417,6 +412,16 @@ DisplayableID Paragraph::id() const
     if (!id_)
         id_ = DisplayableID(uuid(), DisplayableType::paragraph);
     return *id_;
+}
+
+void Paragraph::didStoreChange(const QString &key)
+{
+    if (key != QLatin1String("paragraphSortNumber"))
+        return;
+    if (Paragraph *owner = parent())
+        owner->sendObjectWillChange();
+    else if (Page *owner = page())
+        owner->sendObjectWillChange();
 }
 
 void Paragraph::awakeFromFetch()

@@ -124,6 +124,8 @@ public:
 
 protected:
     void awakeFromFetch() override;
+    // A new sort number reorders the container's list: the container announces it.
+    void didStoreChange(const QString &key) override;
     // Posts "paragraphWillBeDeleted" for this paragraph. The store deletes the sub-paragraphs by cascade,
     // after their parent, so each of them posts it in turn.
     void prepareForDeletion(bool byUndoOrRedo) override;

@@ -8,8 +8,6 @@
 #include "model/SiblingOrder.h"
 #include "model/SortNumbers.h"
 #include "model/StructureGeneration.h"
-#include "model/TableOfContentProtocol.h"
-#include "platform/MainQueue.h"
 #include "platform/store/ObjectChangeNotifier.h"
 
 #include <QDebug>
@@ -125,14 +123,8 @@ void Section::deleteSection()
     ObjectContext *objectContext = context();
     if (!objectContext)
         return;
-    QPointer<PageController> pageController = owningPageController();
-
     if (Status deleted = objectContext->deleteObject(this); !deleted)
         qWarning().noquote() << deleted.error().localizedDescription;
-    postToMain(objectContext, [pageController] {
-        if (TableOfContentProtocol *tableOfContent = pageController ? pageController->tableOfContent() : nullptr)
-            tableOfContent->sendObjectWillChange();
-    });
 }
 
 QMetaObject::Connection Section::onObjectWillChange(const QObject *context, std::function<void()> receiver)

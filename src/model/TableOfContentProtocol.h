@@ -7,13 +7,10 @@ namespace qw {
 class OwningDocument;
 
 // The generated table-of-contents page as the model sees it: the first object of the reading order, which
-// the outline asks to rebuild after structural changes. The page controller holds it under
+// announces the outline's changes itself. The page controller holds it under
 // DynamicPageType::tableOfContent.
 class TableOfContentProtocol : public Displayable
 {
-public:
-    // Makes the views of the table of contents rebuild.
-    virtual void sendObjectWillChange() = 0;
 };
 
 // What follows the table of contents in reading order: the document's first section, or, when that is

@@ -29,6 +29,7 @@ PageView::PageView(Page *page, ViewEnv env, QWidget *parent)
                                    }),
         scrollArea_);
     setup_->deferTopLevelContent = true;
+    setup_->selectionState = state_.get();
 
     const double border = pageBorderWidth();
     const bool editable = !(this->env().document && this->env().document->isReadOnly());

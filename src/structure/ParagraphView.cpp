@@ -54,6 +54,8 @@ ParagraphView::ParagraphView(Paragraph *paragraph, std::shared_ptr<const Paragra
     });
     observe(state_.get(), &ParagraphViewState::objectWillChange);
     observe(noteState_.get(), &ParagraphViewState::objectWillChange);
+    if (setup_->selectionState)
+        connect(setup_->selectionState, &PageViewState::objectWillChange, this, &ParagraphView::showSelection);
     refreshNow();
 }
 
@@ -230,10 +232,16 @@ void ParagraphView::refresh()
         revealInText();
         takeTextFocusRequest();
     }
-    row_->setSelected(setup_->selection.get().contains(paragraph_));
+    showSelection();
     const int titleHeight = row_->headerWidget()->sizeHint().height();
     state_->titleViewHeight = titleHeight;
     row_->setDropPosition(dropPosition_, titleHeight);
+}
+
+void ParagraphView::showSelection()
+{
+    if (paragraph())
+        row_->setSelected(setup_->selection.get().contains(paragraph_));
 }
 
 void ParagraphView::followWindowOpenFlag()
@@ -322,17 +330,9 @@ void ParagraphView::handleArrowTap(Qt::KeyboardModifiers modifiers)
             if (!selected.remove(paragraph))
                 selected.insert(paragraph);
             selection.set(selected);
-            paragraph->sendObjectWillChange();
         },
         [&selection] { return !selection.get().isEmpty(); },
-        [&selection] {
-            const QSet<Paragraph *> selected = selection.get();
-            for (Paragraph *member : selected) {
-                if (!member->isDeleted())
-                    member->sendObjectWillChange();
-            }
-            selection.set({});
-        },
+        [&selection] { selection.set({}); },
         row_->openBinding(),
         [state = QPointer<ParagraphViewState>(state_.get())](bool open) {
             if (!state)

@@ -86,6 +86,8 @@ private:
     void refreshSubParagraphs();
     void takeFocusedLinkTarget();
     void followWindowOpenFlag();
+    // Frames the title row while the paragraph is selected.
+    void showSelection();
     // Gives the text the keyboard focus when a command asked for it (ContentViewState::requestTextFocus)
     // and this view shows the paragraph where it now stands, not where it stood before a move.
     void takeTextFocusRequest();

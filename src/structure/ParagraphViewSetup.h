@@ -3,6 +3,7 @@
 #include "model/Paragraph.h"
 #include "text/ParagraphTextEdit.h" // with the controller, whose view() needs the editor complete
 #include "window/Binding.h"
+#include "window/PageViewState.h"
 #include "window/ViewEnv.h"
 
 #include <QFont>
@@ -28,6 +29,8 @@ struct ParagraphViewSetup
     ViewEnv env;
     // The page's selection of paragraphs; a constant empty set where nothing is selectable.
     Binding<QSet<Paragraph *>> selection = Binding<QSet<Paragraph *>>::constant({});
+    // The page's state, which announces each change of the selection; none where nothing is selectable.
+    QPointer<PageViewState> selectionState;
     // The scroll area that holds the page; none in print.
     QPointer<QScrollArea> scrollArea;
     // The document whose settings apply (the window's document, or the print copy); may be null.

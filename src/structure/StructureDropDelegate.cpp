@@ -74,11 +74,8 @@ bool moveDroppedChapter(Chapter *dropped, Chapter *target, DropPosition position
         return false;
     section->insertChapter(dropped, *at);
     section->renumberChapters();
-    if (oldSection && oldSection != section) {
+    if (oldSection && oldSection != section)
         oldSection->renumberChapters();
-        oldSection->sendObjectWillChange();
-    }
-    section->sendObjectWillChange();
     return true;
 }
 
@@ -95,11 +92,8 @@ bool moveDroppedPage(Page *dropped, Page *target, DropPosition position)
         return false;
     chapter->insertPage(dropped, *at);
     chapter->renumberPages();
-    if (oldChapter != chapter) {
+    if (oldChapter != chapter)
         oldChapter->renumberPages();
-        oldChapter->sendObjectWillChange();
-    }
-    chapter->sendObjectWillChange();
     return true;
 }
 
@@ -110,9 +104,8 @@ bool moveDroppedParagraph(Paragraph *dropped, Paragraph *target, DropPosition po
     // Into its own subtree would make the paragraph its own ancestor.
     if (target->isDescendantOf(dropped))
         return false;
-    Page *page = structureDropPageOf(target);
-    Page *oldPage = structureDropPageOf(dropped);
-    if (!page || !oldPage)
+    // Both must be shown on a page.
+    if (!structureDropPageOf(target) || !structureDropPageOf(dropped))
         return false;
     Page *targetPage = target->page();
     Paragraph *targetParent = target->parent();
@@ -135,15 +128,8 @@ bool moveDroppedParagraph(Paragraph *dropped, Paragraph *target, DropPosition po
     // The list the paragraph left keeps its order; its numbers close the gap.
     if (oldTopLevelPage && oldTopLevelPage != targetPage)
         oldTopLevelPage->renumberParagraphs();
-    if (oldParent && oldParent != targetParent) {
+    if (oldParent && oldParent != targetParent)
         oldParent->renumberChildren();
-        oldParent->sendObjectWillChange();
-    }
-    if (targetParent)
-        targetParent->sendObjectWillChange();
-    page->sendObjectWillChange();
-    if (oldPage != page)
-        oldPage->sendObjectWillChange();
     return true;
 }
 

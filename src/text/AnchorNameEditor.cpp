@@ -68,14 +68,8 @@ AnchorNameEditor::AnchorNameEditor(LinkTarget *anchor, QWidget *parent)
         connect(context_, &QObject::destroyed, this, &QDialog::close);
     if (LinkTarget *named = this->anchor())
         connect(named->changeNotifier(), &ObjectChangeNotifier::objectWillChange, this, [this] {
-            // Deletion announces a change first; look once it is done.
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (!this->anchor())
-                        close();
-                },
-                Qt::QueuedConnection);
+            if (!this->anchor())
+                close();
         });
 }
 

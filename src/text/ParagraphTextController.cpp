@@ -679,7 +679,6 @@ void ParagraphTextController::createNote()
         return;
     if (UndoManager *manager = undoManager())
         manager->setActionName(sideColumnActionName);
-    shown->sendObjectWillChange();
 }
 
 void ParagraphTextController::deleteNote()
@@ -710,7 +709,6 @@ void ParagraphTextController::scheduleSideColumnDeletion(Paragraph *paragraph, Q
             manager->setActionName(deleteSideColumnActionName);
             manager->endUndoGrouping();
         }
-        paragraph->sendObjectWillChange();
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/DynamicPageType.h"
 #include "model/OwningDocument.h"
+#include "model/StructureGeneration.h"
 
 namespace qw {
 
@@ -10,6 +11,22 @@ TableOfContentObject::TableOfContentObject(QObject *parent) : TableOfContentObje
 TableOfContentObject::TableOfContentObject(OwningDocument *document, QObject *parent)
     : QObject(parent), document_(document)
 {
+    followOutline();
+}
+
+void TableOfContentObject::setDocument(OwningDocument *document)
+{
+    document_ = document;
+    followOutline();
+}
+
+void TableOfContentObject::followOutline()
+{
+    disconnect(outlineConnection_);
+    ObjectContext *context = document_ ? document_->objectContext() : nullptr;
+    if (StructureGeneration *outline = StructureGeneration::counterOf(context))
+        outlineConnection_ = connect(outline, &StructureGeneration::outlineChanged, this,
+                                     &TableOfContentObject::objectWillChange);
 }
 
 QMetaObject::Connection TableOfContentObject::onObjectWillChange(const QObject *context,

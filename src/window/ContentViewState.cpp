@@ -48,34 +48,34 @@ void ContentViewState::setScaleFactor(double factor)
 {
     if (std::isnan(factor))
         return;
-    emit objectWillChange();
     storeScaleFactor(std::clamp(factor, DocumentProperties::minimumFontScaleFactor, DocumentProperties::maximumFontScaleFactor));
+    emit objectWillChange();
 }
 
 void ContentViewState::setWindowSize(QSizeF size)
 {
-    emit objectWillChange();
     windowSize_ = size;
+    emit objectWillChange();
 }
 
 void ContentViewState::setContentSize(QSizeF size)
 {
-    emit objectWillChange();
     storeContentSize(size);
+    emit objectWillChange();
 }
 
 void ContentViewState::setMaxSidePaneSize(QSizeF size)
 {
-    emit objectWillChange();
     maxSidePaneSize_ = size;
+    emit objectWillChange();
 }
 
 void ContentViewState::setRelativeDocumentViewWidth(double share)
 {
     if (std::isnan(share))
         return;
-    emit objectWillChange();
     relativeDocumentViewWidth_ = std::clamp(share, 0.0, 1.0);
+    emit objectWillChange();
 }
 
 void ContentViewState::openSidePane()

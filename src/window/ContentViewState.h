@@ -29,8 +29,8 @@ class ParagraphViewState;
 // Values read from the document are validated: the scale is clamped, a share that is not a number or
 // outside 0 … 1 gives the default, and side-pane data that is not the exact JSON form is ignored.
 //
-// Every assignment of a value announces objectWillChange; the scale factor and the page-area size are
-// announced once more, after they are stored, through the WindowGeometry signals.
+// Every assignment of a value announces objectWillChange once the value is stored; the scale factor and
+// the page-area size announce themselves first through the WindowGeometry signals.
 class ContentViewState : public WindowGeometry
 {
     Q_OBJECT
@@ -105,9 +105,6 @@ public:
     static double storedRelativeDocumentWidth(const QuirewrightDocument *document);
     // Writes the current share into the document's settings, as view state.
     void storeRelativeDocumentWidth();
-
-    // Announces a change without assigning anything (a setting the window draws changed).
-    void sendObjectWillChange() { emit objectWillChange(); }
 
 signals:
     void objectWillChange();

@@ -18,8 +18,8 @@ public:
     const QSet<LinkTarget *> &selectedLinkTargets() const { return selectedLinkTargets_; }
     void setSelectedLinkTargets(QSet<LinkTarget *> targets)
     {
-        emit objectWillChange();
         selectedLinkTargets_ = std::move(targets);
+        emit objectWillChange();
     }
 
 signals:

@@ -91,9 +91,9 @@ void ParagraphItemViewState::setItemFrame(const QRectF &frame)
 
 void ParagraphItemViewState::setObjectSize(const QSizeF &size)
 {
-    emit objectWillChange();
     objectSize_ = size;
     storeItemSize();
+    emit objectWillChange();
 }
 
 void ParagraphItemViewState::storeItemSize()

@@ -8,7 +8,6 @@
 #include "model/PDFObject.h"
 #include "model/Page.h"
 #include "model/PageController.h"
-#include "platform/MainQueue.h"
 #include "window/ContentViewState.h"
 #include "window/ParagraphViewStateStore.h"
 #include "window/WindowContentViewState.h"
@@ -94,11 +93,11 @@ void ParagraphViewState::setParagraph(Paragraph *paragraph)
         return;
     // The stored flag is only where the state starts: the window's flag (which loadViewState reads) may
     // be newer, and is left as it is.
-    emit objectWillChange();
     isDisplayed_ = paragraph->isDisplayed();
+    textLines_ = paragraph->textLines();
     if (isDisplayed_)
         setRequiresSubviewsUpdate(true);
-    textLines_ = paragraph->textLines();
+    emit objectWillChange();
 }
 
 Note *ParagraphViewState::note() const
@@ -141,7 +140,6 @@ void ParagraphViewState::setNoteViewState(ParagraphViewState *noteState)
 
 void ParagraphViewState::setDisplayed(bool displayed)
 {
-    emit objectWillChange();
     isDisplayed_ = displayed;
     ContentViewState *window = contentViewStateOf(document_);
     if (const Paragraph *shown = paragraph(); shown && window) {
@@ -154,11 +152,12 @@ void ParagraphViewState::setDisplayed(bool displayed)
         if (noteViewState_)
             noteViewState_->setRequiresSubviewsUpdate(true);
     }
+    emit objectWillChange();
 }
 
 void ParagraphViewState::publish()
 {
-    postToMain(this, [this] { emit objectWillChange(); });
+    emit objectWillChange();
 }
 
 void ParagraphViewState::setRequiresContentSizeRefresh(bool value)
@@ -198,16 +197,16 @@ void ParagraphViewState::requestExclusionPathsUpdate()
 
 void ParagraphViewState::setTextViewSize(const QSizeF &size)
 {
-    emit objectWillChange();
     textViewSize_ = size;
+    emit objectWillChange();
 }
 
 void ParagraphViewState::setRelativeNoteWidth(double share)
 {
-    emit objectWillChange();
     relativeNoteWidth_ = share;
     if (paragraph() && noteViewState_)
         noteViewState_->setRelativeNoteWidth(share);
+    emit objectWillChange();
 }
 
 void ParagraphViewState::toggleTextLines()
@@ -358,11 +357,6 @@ void ParagraphViewState::insertTableAtSelection()
     if (!table)
         return;
     setRequiresSubviewsUpdate(true);
-    // The table's own view is built after this event; it hears of its table then.
-    postToMain(this, [document = document_, table] {
-        if (document && !document->isClosed() && !table->isDeleted())
-            table->sendObjectWillChange();
-    });
 }
 
 template<typename Item>

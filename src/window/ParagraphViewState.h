@@ -28,8 +28,9 @@ namespace qw {
 // document as view state, ContentViewState::storeViewState); the text-line switch goes into the
 // paragraph itself when the state is stored, as view state too (no undo step, no edit).
 //
-// A raised request announces objectWillChange after the current event, never at once, so a request made
-// while the views update reaches them afterwards. A child state leaves its parent's list when it is
+// Every assignment and every raised request announces objectWillChange once the new value is stored;
+// lowering a request announces nothing. The views that follow a state refresh after the current event,
+// so a request raised while they update reaches them afterwards. A child state leaves its parent's list when it is
 // destroyed and is never listed twice.
 class ParagraphViewState : public QObject, public ParagraphTextViewState
 {

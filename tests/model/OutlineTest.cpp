@@ -357,25 +357,26 @@ TEST_F(Outline, deletingASectionIsOneUndoStepWithEverythingUnderIt)
     EXPECT_EQ(findObject<Page>(*context, page->uuid()), nullptr);
 }
 
-TEST_F(Outline, deletingAChapterAnnouncesTheSectionChangeOnTheMainQueue)
+// The section hears a chapter leave and come back as it happens, and reads its chapters as they are then.
+TEST_F(Outline, deletingAChapterAnnouncesTheSectionChange)
 {
     Section *section = makeSection(1.0);
     Chapter *first = makeChapter(section, 1.0);
     Chapter *second = makeChapter(section, 2.0);
     makePage(second, 1.0);
-    int sectionChanges = 0;
+    QList<qsizetype> chaptersHeard;
     QObject receiver;
-    section->onObjectWillChange(&receiver, [&sectionChanges] { ++sectionChanges; });
+    section->onObjectWillChange(&receiver, [&] { chaptersHeard << section->sortedChapters().size(); });
 
     undoManager.beginUndoGrouping();
     second->deleteChapter();
     undoManager.endUndoGrouping();
     EXPECT_EQ(section->sortedChapters(), (QList<Chapter *>{first}));
-    const int changesByDeletion = sectionChanges;
-    drainMainQueue();
-    EXPECT_EQ(sectionChanges, changesByDeletion + 1);
+    EXPECT_EQ(chaptersHeard, QList<qsizetype>{1});
 
+    chaptersHeard.clear();
     ASSERT_TRUE(undoManager.undo());
+    EXPECT_EQ(chaptersHeard, QList<qsizetype>{2});
     EXPECT_EQ(section->sortedChapters(), (QList<Chapter *>{first, second}));
     EXPECT_EQ(second->sortedPages().size(), 1);
 }

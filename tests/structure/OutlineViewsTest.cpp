@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -466,6 +467,89 @@ TEST_F(OutlineViewsTest, ACrossChapterPageDropRenumbersEveryLine)
     settle();
     EXPECT_EQ(shownNumbers(), storedNumbers());
     EXPECT_EQ(second->sortedPages().size(), 2);
+}
+
+// Where `line` stands among the lines checked before it (`lastY`, in `top`'s coordinates): "ok" when it is
+// drawn below them and shows `number`, else what is wrong.
+QString outlineLineCheck(const OutlineLine *line, const QWidget &top, qint64 number, int &lastY)
+{
+    if (!line)
+        return QStringLiteral("missing");
+    const int y = line->mapTo(&top, QPoint(0, 0)).y();
+    const bool inOrder = y > lastY;
+    lastY = y;
+    if (!inOrder)
+        return QStringLiteral("out of order");
+    return line->numberLink()->text() == QString::number(number) ? QStringLiteral("ok")
+                                                                 : QStringLiteral("shows ") + line->numberLink()->text();
+}
+
+// Every drop reorders and renumbers the shown lines at once, and so do its undo and redo, whichever level
+// changed: the section view's chapter lines, the pages under them and a chapter view's page lines.
+TEST_F(OutlineViewsTest, ShownLinesFollowEveryDropItsUndoAndRedo)
+{
+    Chapter *cells = chapter();
+    SectionView sectionView(section(), windowOutlineContext(env()));
+    for (Chapter *shown : section()->chapters())
+        sectionView.viewState().setChapterDisplayStatus(true, shown);
+    ChapterView chapterView(cells, windowOutlineContext(env()));
+    for (QWidget *view : {static_cast<QWidget *>(&sectionView), static_cast<QWidget *>(&chapterView)}) {
+        view->resize(600, 900);
+        view->show();
+    }
+    // Each line in stored order, checked where it is drawn and what number it shows.
+    const auto shownLines = [&] {
+        settle();
+        QApplication::processEvents();
+        QStringList checks;
+        int lastY = -1;
+        for (Chapter *listed : section()->sortedChapters()) {
+            SectionViewChapterHeaderLine *line = sectionView.chapterLine(listed);
+            checks << listed->title() + QStringLiteral(": ") + outlineLineCheck(line, sectionView, listed->pageNumber(), lastY);
+            for (Page *shown : listed->sortedPages())
+                checks << shown->title() + QStringLiteral(": ")
+                              + outlineLineCheck(line ? line->pageLine(shown) : nullptr, sectionView, shown->pageNumber(), lastY);
+        }
+        lastY = -1;
+        for (Page *shown : cells->sortedPages())
+            checks << QStringLiteral("chapter view ") + shown->title() + QStringLiteral(": ")
+                          + outlineLineCheck(chapterView.pageLine(shown), chapterView, shown->pageNumber(), lastY);
+        return checks.filter(QRegularExpression(QStringLiteral(": (?!ok$)"))).join(QStringLiteral(", ")).toStdString();
+    };
+    ASSERT_EQ(shownLines(), "");
+
+    Page *pageA = cells->sortedPages()[0];
+    Page *pageC = cells->sortedPages()[2];
+    Page *pageD = second->firstPage();
+    const struct
+    {
+        const char *name;
+        ModelObject *moved;
+        std::function<bool()> move;
+    } cases[] = {
+        {"a page within its chapter", pageC, [&] { return moveDroppedPage(pageC, pageA, DropPosition::above); }},
+        {"a page into the other chapter", pageA, [&] { return moveDroppedPage(pageA, pageD, DropPosition::below); }},
+        {"a chapter within its section", second, [&] { return moveDroppedChapter(second, cells, DropPosition::above); }},
+    };
+    const auto storedOutline = [&] {
+        QStringList stored;
+        for (Chapter *listed : section()->sortedChapters())
+            stored << listed->title() << titles(listed->sortedPages());
+        return stored;
+    };
+    for (const auto &c : cases) {
+        const QStringList before = storedOutline();
+        runStructureMoveUndoStep(*c.moved, QStringLiteral("Move"), c.move);
+        EXPECT_NE(storedOutline(), before) << c.name;
+        EXPECT_EQ(shownLines(), "") << c.name << " moved";
+        ASSERT_TRUE(undoManager.undo()) << c.name;
+        EXPECT_EQ(storedOutline(), before) << c.name;
+        EXPECT_EQ(shownLines(), "") << c.name << " undone";
+        ASSERT_TRUE(undoManager.redo()) << c.name;
+        EXPECT_EQ(shownLines(), "") << c.name << " redone";
+        ASSERT_TRUE(undoManager.undo()) << c.name;
+        EXPECT_EQ(shownLines(), "") << c.name << " undone again";
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "structure/PageViewPageHeaderLine.h"
 #include "structure/ParagraphPageView.h"
 #include "structure/ParagraphTextRow.h"
+#include "structure/StructureDropDelegate.h"
 #include "window/DisclosureRow.h"
 #include "window/PageViewState.h"
 
@@ -157,7 +158,8 @@ TEST_F(PageViewTest, NarrowPageAreaKeepsAColumn)
     EXPECT_EQ(view.columnWidth(), PageView::minimumColumnWidth);
 }
 
-// The selection is published to the commands at every change, so a command reads the set as it is now.
+// The selection is published to the commands at every change, so a command reads the set as it is now,
+// and every paragraph's frame follows it at once.
 TEST_F(PageViewTest, SelectionIsPublishedAtEveryChange)
 {
     Paragraph *second = addParagraph(QStringLiteral("second"));
@@ -168,10 +170,18 @@ TEST_F(PageViewTest, SelectionIsPublishedAtEveryChange)
     QTest::mouseClick(view.paragraphViews().at(1)->row()->arrow(), Qt::LeftButton, Qt::ControlModifier);
     EXPECT_EQ(published(), (QSet<Paragraph *>{first, second}));
     EXPECT_EQ(view.viewState()->selectedParagraphs, (QSet<Paragraph *>{first, second}));
-    settle();
-    EXPECT_TRUE(view.paragraphViews().at(1)->row()->isSelected());
+    const auto framed = [&view] {
+        QList<bool> frames;
+        for (const ParagraphView *row : view.paragraphViews())
+            frames << row->row()->isSelected();
+        return frames;
+    };
+    EXPECT_EQ(framed(), (QList<bool>{true, true}));
     QTest::mouseClick(view.paragraphViews().at(1)->row()->arrow(), Qt::LeftButton);
     EXPECT_EQ(published(), QSet<Paragraph *>());
+    EXPECT_EQ(framed(), (QList<bool>{false, false}));
+    settle();
+    EXPECT_EQ(framed(), (QList<bool>{false, false}));
     EXPECT_FALSE(view.paragraphViews().at(1)->isOpen());
 }
 
@@ -210,6 +220,74 @@ TEST_F(PageViewTest, DropsLandAboveOrBelowTheTarget)
         numbers.append(paragraph->paragraphSortNumber());
     EXPECT_EQ(numbers, (QList<double>{1.0, 2.0, 3.0}));
     EXPECT_EQ(view.paragraphView(c->uuid())->dropPosition(), DropPosition::none);
+}
+
+// The paragraphs as `views` show them, nested as shown: "A, B(B1)".
+QString shownParagraphTree(const QList<ParagraphView *> &views)
+{
+    QStringList shown;
+    for (ParagraphView *view : views) {
+        const QList<ParagraphView *> below = view->subParagraphViews();
+        shown << view->paragraph()->title() + (below.isEmpty() ? QString() : QLatin1Char('(') + shownParagraphTree(below) + QLatin1Char(')'));
+    }
+    return shown.join(QStringLiteral(", "));
+}
+
+QString storedParagraphTree(const QList<Paragraph *> &paragraphs)
+{
+    QStringList stored;
+    for (Paragraph *paragraph : paragraphs) {
+        const QList<Paragraph *> below = paragraph->sortedChildren();
+        stored << paragraph->title() + (below.isEmpty() ? QString() : QLatin1Char('(') + storedParagraphTree(below) + QLatin1Char(')'));
+    }
+    return stored.join(QStringLiteral(", "));
+}
+
+// Every paragraph drop, and its undo and redo, shows the page's paragraphs in their new order and nesting
+// at once, also when only sort numbers changed.
+TEST_F(PageViewTest, ShownParagraphsFollowEveryDropItsUndoAndRedo)
+{
+    first->setTitle(QStringLiteral("A"));
+    Paragraph *b = addParagraph(QStringLiteral("B"));
+    Paragraph *c = addParagraph(QStringLiteral("C"));
+    Paragraph *b1 = addSubParagraph(b, QStringLiteral("B1"));
+    for (const Paragraph *open : {first, b, c, b1})
+        window.paragraphDisplayStates().insert(open->uuid(), true);
+    PageView view(page(), env());
+    view.resize(700, 900);
+    view.show();
+    const auto shown = [&] {
+        settle();
+        return shownParagraphTree(view.paragraphViews()).toStdString();
+    };
+    const auto stored = [&] { return storedParagraphTree(page()->sortedParagraphs()).toStdString(); };
+    ASSERT_EQ(shown(), "A, B(B1), C");
+
+    const struct
+    {
+        const char *name;
+        Paragraph *dropped;
+        Paragraph *target;
+        DropPosition position;
+        const char *expected;
+    } cases[] = {
+        {"within the page", c, first, DropPosition::above, "C, A, B(B1)"},
+        {"out of its parent", b1, c, DropPosition::below, "A, B, C, B1"},
+        {"into another paragraph", c, b1, DropPosition::above, "A, B(C, B1)"},
+    };
+    for (const auto &each : cases) {
+        runStructureMoveUndoStep(*each.dropped, QStringLiteral("Move"),
+                                 [&] { return moveDroppedParagraph(each.dropped, each.target, each.position); });
+        EXPECT_EQ(stored(), each.expected) << each.name;
+        EXPECT_EQ(shown(), each.expected) << each.name << " moved";
+        ASSERT_TRUE(undoManager.undo()) << each.name;
+        EXPECT_EQ(stored(), "A, B(B1), C") << each.name;
+        EXPECT_EQ(shown(), stored()) << each.name << " undone";
+        ASSERT_TRUE(undoManager.redo()) << each.name;
+        EXPECT_EQ(shown(), each.expected) << each.name << " redone";
+        ASSERT_TRUE(undoManager.undo()) << each.name;
+        EXPECT_EQ(shown(), stored()) << each.name << " undone again";
+    }
 }
 
 // A paragraph dropped onto one of its own sub-paragraphs stays where it is; a page is refused on a

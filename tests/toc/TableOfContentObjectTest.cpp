@@ -52,16 +52,20 @@ TEST_F(TableOfContentObjectTest, WithoutItsDocumentThereIsNothingNext)
     EXPECT_EQ(orphan.nextDisplayable(pageController.get()), nullptr);
 }
 
-TEST_F(TableOfContentObjectTest, DeletingASectionRebuildsTheTableOfContentsOnTheMainQueue)
+// The table of contents announces each processed change of the outline by itself (once per burst).
+TEST_F(TableOfContentObjectTest, TheTableOfContentsFollowsTheOutline)
 {
     Section *section = makeSection(1.0);
+    drainMainQueue();
     int rebuilds = 0;
     QObject receiver;
     tableOfContent()->onObjectWillChange(&receiver, [&rebuilds] { ++rebuilds; });
     section->deleteSection();
-    EXPECT_EQ(rebuilds, 0);
     drainMainQueue();
     EXPECT_EQ(rebuilds, 1);
+    makeChapter(makeSection(2.0), 1.0);
+    drainMainQueue();
+    EXPECT_EQ(rebuilds, 2);
 }
 
 } // namespace

@@ -54,9 +54,9 @@ protected:
     ContentViewState window;
 };
 
-// Requests reach the views after the current event; lowering a request tells nobody; a re-measure request
-// waits for a pending redraw.
-TEST_F(ParagraphViewStateTest, RequestsAnnounceLaterAndOnlyWhenRaised)
+// A raised request is announced at once, with the request readable; lowering a request tells nobody; a
+// re-measure request waits for a pending redraw.
+TEST_F(ParagraphViewStateTest, RequestsAnnounceAtOnceAndOnlyWhenRaised)
 {
     ParagraphViewState state;
     EXPECT_TRUE(state.requiresSubviewsUpdate());
@@ -64,7 +64,11 @@ TEST_F(ParagraphViewStateTest, RequestsAnnounceLaterAndOnlyWhenRaised)
     EXPECT_TRUE(state.requiresContentSizeRefresh());
     EXPECT_FALSE(state.requiresRedraw());
     int announcements = 0;
-    QObject::connect(&state, &ParagraphViewState::objectWillChange, [&] { ++announcements; });
+    bool requestReadable = true;
+    QObject::connect(&state, &ParagraphViewState::objectWillChange, [&] {
+        ++announcements;
+        requestReadable = requestReadable && (state.updateExclusionPaths() || state.requiresRedraw());
+    });
 
     state.setRequiresSubviewsUpdate(false);
     state.setUpdateExclusionPaths(false);
@@ -74,16 +78,15 @@ TEST_F(ParagraphViewStateTest, RequestsAnnounceLaterAndOnlyWhenRaised)
     EXPECT_EQ(announcements, 0);
 
     state.requestExclusionPathsUpdate();
-    EXPECT_EQ(announcements, 0);
-    test::drainMainQueue();
     EXPECT_EQ(announcements, 1);
+    state.setUpdateExclusionPaths(false);
 
     state.toggleTextLines();
     EXPECT_FALSE(state.textLines());
     EXPECT_TRUE(state.requiresRedraw());
     state.setRequiresContentSizeRefresh(false); // a redraw is pending: announces, whatever the value
-    test::drainMainQueue();
     EXPECT_EQ(announcements, 3);
+    EXPECT_TRUE(requestReadable);
 }
 
 // Opening records the flag in the window (closing a paragraph without an entry records nothing); a new

@@ -36,7 +36,7 @@ TEST(ViewToolkit, ScheduledRefreshesCoalesce)
     ContentViewState announcer;
     view.observe(&announcer, &ContentViewState::objectWillChange);
     for (int i = 0; i < 5; ++i)
-        announcer.sendObjectWillChange();
+        announcer.setWindowSize(QSizeF(100 + i, 100));
     view.scheduleRefresh();
     EXPECT_EQ(view.refreshes, 0);
     EXPECT_TRUE(view.isRefreshPending());
@@ -44,7 +44,7 @@ TEST(ViewToolkit, ScheduledRefreshesCoalesce)
     EXPECT_EQ(view.refreshes, 1);
     EXPECT_FALSE(view.isRefreshPending());
 
-    announcer.sendObjectWillChange();
+    announcer.setWindowSize(QSizeF(50, 50));
     view.refreshNow();
     EXPECT_EQ(view.refreshes, 2);
     QApplication::processEvents(); // the refresh done at once takes the place of the queued one

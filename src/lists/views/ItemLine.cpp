@@ -30,10 +30,7 @@ ItemLine::ItemLine(ParagraphItem *item, ListLineEnv env, QWidget *parent)
     setMouseTracking(true);
     if (item_) {
         itemAlive_ = item_->changeNotifier();
-        connect(itemAlive_.data(), &ObjectChangeNotifier::objectWillChange, this, [this] {
-            // The announcement comes before the change: read the item once the change is made.
-            QMetaObject::invokeMethod(this, &ItemLine::reload, Qt::QueuedConnection);
-        });
+        connect(itemAlive_.data(), &ObjectChangeNotifier::objectWillChange, this, &ItemLine::reload);
     }
     reload();
 }

@@ -110,9 +110,8 @@ LinkTargetHeaderLine::LinkTargetHeaderLine(LinkTarget *linkTarget, QPointer<Owni
     row->addWidget(leader_, 1);
     pageNumber_->setBoxWidth(anchorLineNumberColumn);
     row->addWidget(pageNumber_);
-    // The change is announced before it is made: the line reads the anchor after the current event.
     connect(linkTarget_->changeNotifier(), &ObjectChangeNotifier::objectWillChange, this,
-            [this] { QMetaObject::invokeMethod(this, [this] { refresh(scaleFactor_); }, Qt::QueuedConnection); });
+            [this] { refresh(scaleFactor_); });
     refresh(scaleFactor);
 }
 

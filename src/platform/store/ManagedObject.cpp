@@ -316,19 +316,22 @@ ObjectChangeNotifier *ManagedObject::changeNotifier()
 
 void ManagedObject::sendObjectWillChange()
 {
-    emitWillChange();
-}
-
-void ManagedObject::emitWillChange()
-{
     if (notifier_)
         emit notifier_->objectWillChange();
 }
 
-void ManagedObject::emitDidChange(const QString &key)
+void ManagedObject::announceChange(const QString &key)
 {
-    if (notifier_)
+    if (notifier_) {
+        emit notifier_->objectWillChange();
         emit notifier_->valueDidChange(key);
+    }
+    didStoreChange(key);
+}
+
+void ManagedObject::announceLifeChange()
+{
+    sendObjectWillChange();
 }
 
 } // namespace qw

@@ -103,6 +103,8 @@ public:
 
     // The object's change signals (made on first use).
     ObjectChangeNotifier *changeNotifier();
+    // Announces a change the store does not see: one of a value kept outside the store, or of what the
+    // object shows of others (a container's order, which its children's sort numbers make).
     void sendObjectWillChange();
 
 protected:
@@ -115,6 +117,9 @@ protected:
     // effects outside the store (files) that an undo or redo is replaying the deletion. Attribute
     // writes to the object itself here belong to the deletion: undoing it keeps them.
     virtual void prepareForDeletion(bool byUndoOrRedo) { Q_UNUSED(byUndoOrRedo); }
+    // After an ordinary write of the attribute or relationship `key` (undo and redo too) was stored and
+    // announced: where a kind tells the objects whose announcements depend on that value.
+    virtual void didStoreChange(const QString &key) { Q_UNUSED(key); }
 
 private:
     friend class ObjectContext;
@@ -126,8 +131,10 @@ private:
     };
 
     bool isLive() const { return context_ && !deleted_; }
-    void emitWillChange();
-    void emitDidChange(const QString &key);
+    // After a write of `key` is stored: objectWillChange, then valueDidChange(key), then didStoreChange.
+    void announceChange(const QString &key);
+    // After the object was deleted or brought back.
+    void announceLifeChange();
     // Gives the object its entity and its value slots (one allocation: opening makes many objects), from
     // the arena when a cursor is given (which then outlives the object), else from the heap.
     void attach(ObjectContext *context, const EntityDescription *entity, qint64 key, ObjectArena::Cursor *arena = nullptr);

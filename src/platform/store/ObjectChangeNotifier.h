@@ -15,10 +15,11 @@ public:
     using QObject::QObject;
 
 signals:
-    // Before any attribute or relationship of the object changes, also by undo and redo, and when
-    // the object's sendObjectWillChange() is called.
+    // After any attribute or relationship of the object changed (also by undo and redo), after the
+    // object was deleted or brought back, and when its sendObjectWillChange() is called: receivers read
+    // the new values at once.
     void objectWillChange();
-    // After the value under `key` changed.
+    // After the value under `key` changed, right after objectWillChange.
     void valueDidChange(const QString &key);
 };
 

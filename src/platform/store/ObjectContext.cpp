@@ -409,8 +409,6 @@ void ObjectContext::writeAttribute(ManagedObject *object, int attribute, const Q
     if (!(object->faultMask_ & bit(attribute)) && sameAttributeValue(oldValue, converted))
         return;
 
-    if (kind == WriteKind::Ordinary)
-        object->emitWillChange();
     object->values_[attribute] = converted;
     object->faultMask_ &= ~bit(attribute);
     if (description.indexed)
@@ -427,7 +425,7 @@ void ObjectContext::writeAttribute(ManagedObject *object, int attribute, const Q
         });
     }
     if (kind == WriteKind::Ordinary)
-        object->emitDidChange(description.name);
+        object->announceChange(description.name);
 }
 
 void ObjectContext::updateIndex(ManagedObject *object, int attribute, const QVariant &oldValue,
@@ -466,8 +464,6 @@ void ObjectContext::beginExplicitChange(ManagedObject *object, const QString &ke
         if (change.depth++ == 0)
             change.oldValue = readAttribute(object, attribute);
     }
-    if (baselineDepth_ == 0)
-        object->emitWillChange();
 }
 
 void ObjectContext::endExplicitChange(ManagedObject *object, const QString &key)
@@ -490,7 +486,7 @@ void ObjectContext::endExplicitChange(ManagedObject *object, const QString &key)
         }
     }
     if (baselineDepth_ == 0)
-        object->emitDidChange(key);
+        object->announceChange(key);
 }
 
 // MARK: Relationships
@@ -532,10 +528,6 @@ void ObjectContext::link(ManagedObject *object, int relationship, ManagedObject 
         || (!inverseDescription.isToMany() && target->relations_[inverse].target))
         return; // not free: the callers unlink first
     const bool notify = baselineDepth_ == 0;
-    if (notify) {
-        object->emitWillChange();
-        target->emitWillChange();
-    }
     object->relations_[relationship].target = target;
     qsizetype position = -1;
     if (inverseDescription.isToMany()) {
@@ -557,8 +549,8 @@ void ObjectContext::link(ManagedObject *object, int relationship, ManagedObject 
     markRelationshipChanged(target, inverse);
     registerUndo([this, object, relationship] { unlink(object, relationship); });
     if (notify) {
-        object->emitDidChange(object->entity_->relationships()[relationship].name);
-        target->emitDidChange(inverseDescription.name);
+        object->announceChange(object->entity_->relationships()[relationship].name);
+        target->announceChange(inverseDescription.name);
     }
 }
 
@@ -570,10 +562,6 @@ void ObjectContext::unlink(ManagedObject *object, int relationship)
     const int inverse = object->entity_->inverseIndex(relationship);
     const RelationshipDescription &inverseDescription = target->entity_->relationships()[inverse];
     const bool notify = baselineDepth_ == 0;
-    if (notify) {
-        object->emitWillChange();
-        target->emitWillChange();
-    }
     object->relations_[relationship].target = nullptr;
     qsizetype position = -1;
     if (inverseDescription.isToMany()) {
@@ -593,8 +581,8 @@ void ObjectContext::unlink(ManagedObject *object, int relationship)
     // Undo puts the object back at its old place in an ordered list.
     registerUndo([this, object, relationship, target, position] { link(object, relationship, target, position); });
     if (notify) {
-        object->emitDidChange(object->entity_->relationships()[relationship].name);
-        target->emitDidChange(inverseDescription.name);
+        object->announceChange(object->entity_->relationships()[relationship].name);
+        target->announceChange(inverseDescription.name);
     }
 }
 
@@ -605,8 +593,6 @@ void ObjectContext::moveMember(ManagedObject *owner, int relationship, qsizetype
     if (from < 0 || to < 0 || from >= count || to >= count || from == to)
         return;
     const bool notify = baselineDepth_ == 0;
-    if (notify)
-        owner->emitWillChange();
     ManagedObject *moved = members[from];
     members.erase(members.begin() + from);
     members.insert(members.begin() + to, moved);
@@ -614,7 +600,7 @@ void ObjectContext::moveMember(ManagedObject *owner, int relationship, qsizetype
     markRelationshipChanged(owner, relationship);
     registerUndo([this, owner, relationship, from, to] { moveMember(owner, relationship, to, from); });
     if (notify)
-        owner->emitDidChange(owner->entity_->relationships()[relationship].name);
+        owner->announceChange(owner->entity_->relationships()[relationship].name);
 }
 
 void ObjectContext::markRelationshipChanged(ManagedObject *object, int relationship)
@@ -751,8 +737,8 @@ void ObjectContext::markDeleted(ManagedObject *object, bool runHook, bool unlink
         object->prepareForDeletion(true);
         dying_.remove(object);
     }
-    object->emitWillChange();
     object->deleted_ = true;
+    object->announceLifeChange();
     touched_.insert(object);
     pendingDeleted_.add(object);
     scheduleProcessPendingChanges();
@@ -770,7 +756,7 @@ void ObjectContext::markInserted(ManagedObject *object)
     pendingInserted_.add(object);
     scheduleProcessPendingChanges();
     registerUndo([this, object] { markDeleted(object, true, true); });
-    object->emitWillChange();
+    object->announceLifeChange();
 }
 
 // MARK: Change tracking

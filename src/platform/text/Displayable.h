@@ -20,7 +20,8 @@ class Displayable
 public:
     virtual ~Displayable() = default;
 
-    // Calls receiver whenever the object is about to change; the connection ends with context.
+    // Calls receiver whenever the object announces a change, once the new value can be read; the
+    // connection ends with context.
     virtual QMetaObject::Connection onObjectWillChange(const QObject *context,
                                                        std::function<void()> receiver) = 0;
     // The next and the previous object in reading order, or nullptr at the end or start. The page controller

@@ -4,6 +4,7 @@
 #include "platform/store/ObjectChangeNotifier.h"
 #include "support/TemporaryFolder.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include <cmath>
@@ -386,6 +387,52 @@ TEST_F(ObjectContextTest, BaselineScopeWritesAreNoChangesAndReachTheFileWithTheN
     context->setUndoManager(nullptr);
     reopen();
     EXPECT_EQ(find("Chapter", "Measured later")->value("sortNumber").toDouble(), 7.0);
+}
+
+// Each announcement comes once the change is stored, also from undo and redo: a receiver reads the new
+// value right there, on both ends of a relationship and on a deleted object.
+TEST_F(ObjectContextTest, AnnouncementsComeAfterTheWrite)
+{
+    UndoManager undoManager;
+    context->setUndoManager(&undoManager);
+    Book *book = context->insert<Book>("Book");
+    Chapter *a = chapter("A");
+    Chapter *b = chapter("B");
+    QStringList heard;
+    const auto describe = [&] {
+        return book->value("title").toString() + QLatin1Char('/') + titles(book->relatedObjects("chapters")).join(QString())
+               + (a->isDeleted() ? QStringLiteral("/A deleted") : QString());
+    };
+    QObject::connect(book->changeNotifier(), &ObjectChangeNotifier::objectWillChange, [&] { heard << describe(); });
+    QObject::connect(a->changeNotifier(), &ObjectChangeNotifier::objectWillChange, [&] { heard << QStringLiteral("A: ") + describe(); });
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+        QStringList expected;
+    } cases[] = {
+        {"attribute", [&] { book->setValue("title", "T"); }, {"T/"}},
+        {"child joins", [&] { a->setRelatedObject("book", book); }, {"A: T/A", "T/A"}},
+        {"member added", [&] { book->addRelatedObject("chapters", b); }, {"T/AB"}},
+        {"members moved", [&] { book->moveRelatedObject("chapters", 0, 1); }, {"T/BA"}},
+        {"explicit change",
+         [&] {
+             book->willChangeValue("title");
+             book->setPrimitiveValue("title", "U");
+             book->didChangeValue("title");
+         },
+         {"U/BA"}},
+        {"undo", [&] { undoManager.undo(); }, {"T/BA"}},
+        {"redo", [&] { undoManager.redo(); }, {"U/BA"}},
+        {"child deleted", [&] { ASSERT_TRUE(context->deleteObject(a).ok()); }, {"A: U/B/A deleted", "A: U/B/A deleted", "U/B/A deleted"}},
+    };
+    for (const auto &each : cases) {
+        QCoreApplication::processEvents(); // each case is an undo step of its own
+        heard.clear();
+        each.change();
+        EXPECT_EQ(heard, each.expected) << each.name;
+    }
 }
 
 TEST_F(ObjectContextTest, ChangeNoticesPerObjectAndPerKey)
