@@ -8,9 +8,18 @@
 #include "model/Movie.h"
 #include "model/PDFObject.h"
 #include "platform/UndoManager.h"
+#include "structure/ChapterViewPageHeaderLine.h"
+#include "structure/PageViewRegistration.h"
+#include "structure/ParagraphView.h"
+#include "structure/SectionViewChapterHeaderLine.h"
+#include "structure/StructureOutlineViews.h"
+#include "toc/views/SectionHeaderLine.h"
+#include "toc/views/TOCViews.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <algorithm>
 
 using namespace qw;
 using commandtest::text;
@@ -216,6 +225,69 @@ TEST_F(StructureDeletionTest, ParagraphsAndPagesFollowTheirChains)
     focus(focusedOn(second));
     ASSERT_TRUE(trigger(commandIds::deleteParagraphs));
     EXPECT_EQ(document->pageController()->displayedObjectID(), otherPage->id());
+}
+
+// The lines of one kind the window shows.
+template<typename Line>
+qsizetype shownLineCount(const QWidget *window)
+{
+    const QList<Line *> lines = window->findChildren<Line *>();
+    return std::count_if(lines.cbegin(), lines.cend(), [window](const Line *line) { return line->isVisibleTo(window); });
+}
+
+// The page the window shows lists what is left after each deletion, and again after its undo and redo:
+// the container hears its child leave and come back without being told by the command.
+TEST_F(StructureDeletionTest, TheShownListFollowsEachDeletionItsUndoAndRedo)
+{
+    registerPageViews();
+    registerStructureOutlineViews();
+    registerTOCViews();
+    Section *section = firstSection(*document);
+    Chapter *chapter = section->firstChapter();
+    Page *page = chapter->firstPage();
+    Section *otherSection = test::insertSection(*context, 2.0);
+    Chapter *otherChapter = test::insertChapter(*context, section, 2.0);
+    Page *otherPage = test::insertPage(*context, chapter, 2.0);
+    Paragraph *otherParagraph = test::insertParagraph(*context, page, 2.0);
+    forgetSetupSteps();
+    PageController *pages = document->pageController();
+    QWidget *shown = window->content();
+
+    const struct
+    {
+        const char *name;
+        DisplayableID container;
+        FocusedValues target;
+        QString command;
+        std::function<qsizetype()> shownCount;
+        std::function<qsizetype()> storedCount;
+    } cases[] = {
+        {"page", chapter->id(), focusedOn(otherPage), commandIds::deletePages,
+         [&] { return shownLineCount<ChapterViewPageHeaderLine>(shown); }, [&] { return chapter->pages().size(); }},
+        {"chapter", section->id(), focusedOn(otherChapter), commandIds::deleteChapters,
+         [&] { return shownLineCount<SectionViewChapterHeaderLine>(shown); }, [&] { return section->chapters().size(); }},
+        {"paragraph", page->id(), focusedOn(otherParagraph), commandIds::deleteParagraphs,
+         [&] { return shownLineCount<ParagraphView>(shown); }, [&] { return page->paragraphs().size(); }},
+        {"section", dynamicPageID(DynamicPageType::tableOfContent), focusedOn(otherSection), commandIds::deleteSection,
+         [&] { return shownLineCount<SectionHeaderLine>(shown); }, [&] { return document->sortedSections().size(); }},
+    };
+    for (const auto &each : cases) {
+        pages->navigate(each.container);
+        settle();
+        const qsizetype before = each.storedCount();
+        ASSERT_EQ(each.shownCount(), before) << each.name;
+        focus(each.target);
+        ASSERT_TRUE(trigger(each.command)) << each.name;
+        settle();
+        EXPECT_EQ(each.storedCount(), before - 1) << each.name;
+        EXPECT_EQ(each.shownCount(), before - 1) << each.name << " deleted";
+        ASSERT_TRUE(trigger(commandIds::undo)) << each.name;
+        settle();
+        EXPECT_EQ(each.shownCount(), before) << each.name << " undone";
+        ASSERT_TRUE(trigger(commandIds::redo)) << each.name;
+        settle();
+        EXPECT_EQ(each.shownCount(), before - 1) << each.name << " redone";
+    }
 }
 
 TEST_F(StructureDeletionTest, NothingFocusedDeletesTheLastSectionOnlyWhenTheUserAgrees)

@@ -145,7 +145,7 @@ TEST_F(ParagraphViewTest, TitleFieldWritesTheTitle)
 }
 
 // A note added later is shown beside the text; one removed leaves the text alone and the note's state
-// without a note.
+// without a note. The view follows both by itself.
 TEST_F(ParagraphViewTest, NoteComesAndGoes)
 {
     window.paragraphDisplayStates().insert(first->uuid(), true);
@@ -155,14 +155,14 @@ TEST_F(ParagraphViewTest, NoteComesAndGoes)
 
     Note *note = createNoteForParagraph(first);
     ASSERT_NE(note, nullptr);
-    view.refreshNow();
+    settle();
     ASSERT_NE(view.textRow()->noteView(), nullptr);
     EXPECT_EQ(view.noteViewState()->note(), note);
     ASSERT_NE(view.textRow()->separator(), nullptr);
     EXPECT_EQ(view.textRow()->separator()->cursor().shape(), Qt::SizeHorCursor);
 
     ASSERT_TRUE(document->objectContext()->deleteObject(note).ok());
-    view.refreshNow();
+    settle();
     EXPECT_EQ(view.textRow()->noteView(), nullptr);
     EXPECT_EQ(view.noteViewState()->note(), nullptr);
 }
