@@ -52,19 +52,9 @@ OutlineContext windowOutlineContext(const ViewEnv &env);
 
 using SharedOutlineContext = std::shared_ptr<const OutlineContext>;
 
-// Has every object of a selection announce a change, so every line showing one redraws its frame.
-template<typename T>
-void sendObjectWillChange(const QSet<T *> &objects)
-{
-    for (T *object : objects) {
-        if (object)
-            object->sendObjectWillChange();
-    }
-}
-
 // The tap actions of a line whose object its level can select, kept in `state->*selection`: Ctrl adds the
-// object to the selection or takes it out, a plain tap on a level with a selection empties it, and each
-// redraws what it changed; `open` and `setLevelsBelowOpen` say what opening does. A state that has gone
+// object to the selection or takes it out, a plain tap on a level with a selection empties it; the state
+// announces either, and every line that shows a selection frame follows it. `open` and `setLevelsBelowOpen` say what opening does. A state that has gone
 // changes nothing and reads no selection.
 template<typename State, typename Owner, typename T>
 OutlineTapActions selectionTapActions(State *state, QSet<T *> Owner::*selection, T *object, Binding<bool> open,
@@ -72,17 +62,13 @@ OutlineTapActions selectionTapActions(State *state, QSet<T *> Owner::*selection,
 {
     QPointer<State> weak(state);
     return OutlineTapActions{[weak, selection, object] {
-                                 if (!weak)
-                                     return;
-                                 QSet<T *> &selected = weak.data()->*selection;
-                                 if (!selected.remove(object))
-                                     selected.insert(object);
-                                 object->sendObjectWillChange();
+                                 if (weak)
+                                     weak->toggleSelected(weak.data()->*selection, object);
                              },
                              [weak, selection] { return weak && !(weak.data()->*selection).isEmpty(); },
                              [weak, selection] {
                                  if (weak)
-                                     sendObjectWillChange(std::exchange(weak.data()->*selection, {}));
+                                     weak->clearSelection(weak.data()->*selection);
                              },
                              std::move(open), std::move(setLevelsBelowOpen)};
 }

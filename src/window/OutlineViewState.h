@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QUuid>
 
 namespace qw {
@@ -43,6 +44,22 @@ public:
     virtual void loadViewState();
     // Writes the window's record of both maps, replacing the one before.
     virtual void storeViewState();
+
+    // Adds `object` to `selection` (one of the state's selections) or takes it out; then announces it.
+    template<typename T>
+    void toggleSelected(QSet<T *> &selection, T *object)
+    {
+        if (!selection.remove(object))
+            selection.insert(object);
+        emit objectWillChange();
+    }
+    // Empties `selection`, one of the state's selections; then announces it.
+    template<typename T>
+    void clearSelection(QSet<T *> &selection)
+    {
+        selection.clear();
+        emit objectWillChange();
+    }
 
 signals:
     void objectWillChange();
