@@ -115,7 +115,7 @@ QSet<Paragraph *> PageView::selectedParagraphs() const
     QSet<Paragraph *> live;
     if (!context_)
         return live;
-    for (Paragraph *paragraph : std::as_const(state_->selectedParagraphs)) {
+    for (Paragraph *paragraph : state_->selectedParagraphs()) {
         if (!paragraph->isDeleted())
             live.insert(paragraph);
     }
@@ -124,9 +124,8 @@ QSet<Paragraph *> PageView::selectedParagraphs() const
 
 void PageView::setSelectedParagraphs(const QSet<Paragraph *> &selection)
 {
-    state_->selectedParagraphs = selection;
+    state_->setSelectedParagraphs(selection);
     publishSelection();
-    emit state_->objectWillChange();
 }
 
 void PageView::publishSelection()
@@ -164,7 +163,7 @@ void PageView::refresh()
     }
     buildParagraphsNearView();
     // A selection that lost a deleted paragraph is published without it.
-    if (selectedParagraphs().size() != state_->selectedParagraphs.size())
+    if (selectedParagraphs().size() != state_->selectedParagraphs().size())
         setSelectedParagraphs(selectedParagraphs());
 }
 

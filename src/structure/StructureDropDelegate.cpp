@@ -57,7 +57,6 @@ bool moveDroppedSection(Section *dropped, Section *target, DropPosition position
         return false;
     document->insertSection(dropped, *at);
     document->renumberSections();
-    emit document->changed();
     return true;
 }
 

@@ -8,7 +8,7 @@
 
 namespace qw {
 
-// The state of a page view: the paragraphs selected in it.
+// The state of a page view: the paragraphs selected in it. A new selection is announced once it is stored.
 class PageViewState : public QObject
 {
     Q_OBJECT
@@ -17,7 +17,12 @@ public:
     using QObject::QObject;
 
     bool isInitialized = false;
-    QSet<Paragraph *> selectedParagraphs;
+    const QSet<Paragraph *> &selectedParagraphs() const { return selectedParagraphs_; }
+    void setSelectedParagraphs(const QSet<Paragraph *> &selection)
+    {
+        selectedParagraphs_ = selection;
+        emit objectWillChange();
+    }
     // Null once the page is deleted.
     Page *page() const { return page_ && !page_->isDeleted() ? page_ : nullptr; }
     void setPage(Page *page) { page_ = page; }
@@ -27,6 +32,7 @@ signals:
 
 private:
     Page *page_ = nullptr;
+    QSet<Paragraph *> selectedParagraphs_;
 };
 
 } // namespace qw

@@ -36,12 +36,13 @@ protected:
     SectionViewState *state = nullptr;
 };
 
-// Ctrl toggles the object in its level's selection and redraws it; clearing empties the level and redraws
-// every object that was selected, once.
+// Ctrl toggles the object in its level's selection; clearing empties the level. The state announces each
+// change once it is made, which is what every line showing a frame follows; the objects announce nothing.
 TEST_F(OutlineSelectionTapTest, TogglesAndClearsTheLevelsSelection)
 {
-    QSignalSpy firstRedraws(page()->changeNotifier(), &ObjectChangeNotifier::objectWillChange);
-    QSignalSpy secondRedraws(second->changeNotifier(), &ObjectChangeNotifier::objectWillChange);
+    QSignalSpy objectAnnouncements(page()->changeNotifier(), &ObjectChangeNotifier::objectWillChange);
+    QList<QSet<Page *>> announced;
+    QObject::connect(state, &OutlineViewState::objectWillChange, [this, &announced] { announced << state->selectedPages; });
     const OutlineTapActions first = actionsFor(page());
     EXPECT_FALSE(first.levelHasSelection());
 
@@ -51,12 +52,11 @@ TEST_F(OutlineSelectionTapTest, TogglesAndClearsTheLevelsSelection)
     EXPECT_TRUE(first.levelHasSelection());
     first.toggleSelection();
     EXPECT_EQ(state->selectedPages, QSet<Page *>{second});
-    EXPECT_EQ(firstRedraws.count(), 2);
 
     first.clearLevelSelection();
     EXPECT_TRUE(state->selectedPages.isEmpty());
-    EXPECT_EQ(secondRedraws.count(), 2);
-    EXPECT_EQ(firstRedraws.count(), 2);
+    EXPECT_EQ(announced, (QList<QSet<Page *>>{{page()}, {page(), second}, {second}, {}}));
+    EXPECT_EQ(objectAnnouncements.count(), 0);
 }
 
 // Actions that outlive their view state change nothing and read no selection.

@@ -169,7 +169,7 @@ TEST_F(PageViewTest, SelectionIsPublishedAtEveryChange)
     QTest::mouseClick(view.paragraphViews().at(0)->row()->arrow(), Qt::LeftButton, Qt::ControlModifier);
     QTest::mouseClick(view.paragraphViews().at(1)->row()->arrow(), Qt::LeftButton, Qt::ControlModifier);
     EXPECT_EQ(published(), (QSet<Paragraph *>{first, second}));
-    EXPECT_EQ(view.viewState()->selectedParagraphs, (QSet<Paragraph *>{first, second}));
+    EXPECT_EQ(view.viewState()->selectedParagraphs(), (QSet<Paragraph *>{first, second}));
     const auto framed = [&view] {
         QList<bool> frames;
         for (const ParagraphView *row : view.paragraphViews())

@@ -3,6 +3,7 @@
 #include "model/Figure.h"
 #include "model/PageController.h"
 #include "model/StructurePasteboard.h"
+#include "structure/StructureDropDelegate.h"
 #include "support/OutlineBuilder.h"
 #include "toc/views/DynamicPagesLines.h"
 #include "toc/views/PagePrint_TOCView.h"
@@ -77,6 +78,52 @@ protected:
     QList<Page *> pages;
     Section *secondSection = nullptr;
 };
+
+// The contents show the sections in their order and numbered at once after a section is dropped above
+// another, and after its undo and redo; a new section gets its line and a deleted one loses it.
+TEST_F(TOCViewTest, SectionLinesFollowMovesAdditionsAndDeletions)
+{
+    const std::unique_ptr<TOCView> view = makeView();
+    view->show();
+    // Each section in stored order as its line shows it ("Section 2 - "), "out of order" when it is not
+    // drawn below the one before, "none" without a line.
+    const auto shown = [&] {
+        settle(*view);
+        QStringList lines;
+        int lastY = -1;
+        for (Section *each : document->sortedSections()) {
+            const SectionHeaderLine *line = sectionLine(*view, each);
+            if (!line) {
+                lines << QStringLiteral("none");
+                continue;
+            }
+            const int y = line->mapTo(view.get(), QPoint(0, 0)).y();
+            lines << (y > lastY ? line->numberText()->text() : QStringLiteral("out of order"));
+            lastY = y;
+        }
+        return lines.join(QLatin1Char('|')).toStdString();
+    };
+    ASSERT_EQ(shown(), "Section 1 - |Section 2 - ");
+    Section *first = section();
+
+    runStructureMoveUndoStep(*secondSection, QStringLiteral("Move"),
+                             [&] { return moveDroppedSection(secondSection, first, DropPosition::above); });
+    ASSERT_EQ(document->sortedSections(), (QList<Section *>{secondSection, first}));
+    EXPECT_EQ(shown(), "Section 1 - |Section 2 - ");
+    EXPECT_LT(sectionLine(*view, secondSection)->y(), sectionLine(*view, first)->y());
+    ASSERT_TRUE(undoManager.undo());
+    EXPECT_EQ(shown(), "Section 1 - |Section 2 - ");
+    EXPECT_LT(sectionLine(*view, first)->y(), sectionLine(*view, secondSection)->y());
+    ASSERT_TRUE(undoManager.redo());
+    EXPECT_EQ(shown(), "Section 1 - |Section 2 - ");
+    EXPECT_LT(sectionLine(*view, secondSection)->y(), sectionLine(*view, first)->y());
+
+    test::insertSection(*document->objectContext(), 3);
+    EXPECT_EQ(shown(), "Section 1 - |Section 2 - |Section 3 - ");
+    ASSERT_TRUE(document->objectContext()->deleteObject(first).ok());
+    EXPECT_EQ(shown(), "Section 1 - |Section 2 - ");
+    EXPECT_EQ(view->sections()->sectionLineCount(), 2);
+}
 
 // The arrow's rules: Ctrl adds to the level's selection or takes out, a plain click then only empties the
 // selection, and only then opens; Alt on a chapter also opens its pages, on a section its chapters and
