@@ -102,45 +102,45 @@ void TableViewState::setFontsFrom(const QFont &tableFont, const QFont &legendFon
 {
     const QFont table = scaledFont(tableFont, scale);
     const QFont legend = scaledFont(legendFont, scale);
-    announceChange();
     fonts_ = {
         {tableHeaderCellFontKey, withBold(table, true)},
         {tableCellFontKey, withBold(table, false)},
         {legendFontKey, legend},
         {legendHeaderFontKey, withBold(legend, true)},
     };
+    announceChange();
 }
 
 void TableViewState::setRowHeights(const QList<double> &heights)
 {
-    announceChange();
     rowHeights_ = heights;
+    announceChange();
 }
 
 void TableViewState::setColumnWidths(const QList<double> &widths)
 {
-    announceChange();
     columnWidths_ = widths;
+    announceChange();
 }
 
 void TableViewState::setFirstColumnBorder(double border)
 {
-    announceChange();
     firstColumnBorder_ = border;
+    announceChange();
 }
 
 void TableViewState::setSortedColumnIndex(std::optional<qint64> column)
 {
-    announceChange();
     sortedColumnIndex_ = column;
     sortTableRows();
+    announceChange();
 }
 
 void TableViewState::setSortDirection(SortDirection direction)
 {
-    announceChange();
     sortDirection_ = direction;
     sortTableRows();
+    announceChange();
 }
 
 QList<DataTableRow *> TableViewState::sortedTableRows()
@@ -156,16 +156,16 @@ QList<DataTableRow *> TableViewState::sortedTableRows()
 
 void TableViewState::setSortedTableRows(const std::optional<QList<DataTableRow *>> &rows)
 {
-    announceChange();
     sortedTableRows_ = rows;
     adjustRowHeightsAndColumnWidths();
+    announceChange();
 }
 
 void TableViewState::restoreDisplayOrder(const QList<DataTableRow *> &rows, std::optional<qint64> sortColumn)
 {
-    announceChange();
     sortedColumnIndex_ = sortColumn;
     setSortedTableRows(rows);
+    announceChange();
 }
 
 void TableViewState::reconcileWithTable()
@@ -227,9 +227,9 @@ void TableViewState::sortTableRows()
     sorted.reserve(keyed.size());
     for (const Keyed &entry : keyed)
         sorted.append(entry.row);
-    announceChange();
     sortedTableRows_ = sorted;
     adjustRowHeightsAndColumnWidths();
+    announceChange();
 }
 
 void TableViewState::adjustRowHeightsAndColumnWidths()
