@@ -9,6 +9,7 @@
 #include "model/PageController.h"
 #include "model/Paragraph.h"
 #include "model/Section.h"
+#include "model/StructureGeneration.h"
 #include "platform/store/ObjectContext.h"
 
 #include <tuple>
@@ -78,10 +79,14 @@ ListOfLinkTargetsObject::ListOfLinkTargetsObject(OwningDocument *document, QObje
     DocumentChanges *changes = document ? DocumentChanges::of(document->objectContext()) : nullptr;
     if (!changes)
         return;
-    connect(changes, &DocumentChanges::linkTargetsChanged, this, [this] {
+    const auto dropOrder = [this] {
         linkTargetIDs_.reset();
         emit objectWillChange();
-    });
+    };
+    connect(changes, &DocumentChanges::linkTargetsChanged, this, dropOrder);
+    // The anchors are ordered and numbered by their pages: sections, chapters and pages added, moved or
+    // deleted give them another order and other numbers.
+    connect(StructureGeneration::counterOf(document->objectContext()), &StructureGeneration::outlineChanged, this, dropOrder);
 }
 
 ListOfLinkTargetsObject::~ListOfLinkTargetsObject() = default;

@@ -37,14 +37,21 @@ quint32 SearchRun::addSource(Source source)
 
 QUuid SearchRun::hitID(quint32 source, TextRange foundRange) const
 {
-    // Hits in one text never start at the same place, so the text's number and the hit's start, mixed
-    // into the run's random identifier where it holds no version bits, tell every hit apart.
+    // Hits in one text never start at the same place, so the text's number and the hit's start tell every
+    // hit apart. Mixed by a bijection of 64-bit values (splitmix64's finaliser), each of their bits reaches
+    // every bit of the result, so identifiers of hits close together land in different buckets of a hash;
+    // the result goes into the run's random identifier where it holds no version or variant bits.
+    quint64 key = (quint64(source) << 32) | quint32(foundRange.location);
+    key ^= key >> 30;
+    key *= 0xbf58476d1ce4e5b9ULL;
+    key ^= key >> 27;
+    key *= 0x94d049bb133111ebULL;
+    key ^= key >> 31;
     QUuid id = idBase_;
-    id.data1 ^= source;
-    const quint32 location = quint32(foundRange.location);
+    id.data1 ^= quint32(key >> 32);
     quint32 tail;
     std::memcpy(&tail, id.data4 + 4, sizeof tail);
-    tail ^= location;
+    tail ^= quint32(key);
     std::memcpy(id.data4 + 4, &tail, sizeof tail);
     return id;
 }

@@ -1,6 +1,7 @@
 #include "ListsFixture.h"
 
 #include "lists/DocumentSearch.h"
+#include "lists/SearchRun.h"
 #include "lists/TextMatcher.h"
 #include "model/DocumentChanges.h"
 
@@ -60,6 +61,29 @@ TEST(SearchResultTagging, TagsEveryMatchInTheDisplayContext)
         EXPECT_EQ(result.searchString(), each.searchString);
         EXPECT_EQ(result.pageNumber(), 3);
     }
+}
+
+// A common word gives a million hits, which the search page keeps in hashes keyed by their identifiers:
+// every hit needs its own identifier, and the identifiers of many hits close together in many texts must
+// spread over a hash's buckets (its low bits), or the hashes fall into long probe runs.
+TEST(SearchResultTagging, HitIdentifiersAreDistinctAndSpreadOverHashBuckets)
+{
+    SearchRun run(QStringLiteral("the"), false);
+    constexpr int texts = 500;
+    constexpr int hitsPerText = 20;
+    QSet<QUuid> ids;
+    QSet<size_t> lowBits;
+    for (int text = 0; text < texts; ++text) {
+        const quint32 source = run.addSource({});
+        for (int hit = 0; hit < hitsPerText; ++hit) {
+            const QUuid id = run.hitID(source, TextRange(hit * 30, 3));
+            ids.insert(id);
+            lowBits.insert(qHash(id, 0) & 0xffff);
+        }
+    }
+    EXPECT_EQ(ids.size(), texts * hitsPerText);
+    // 10,000 values spread at random over 65,536 buckets fill about 9,300 of them.
+    EXPECT_GT(lowBits.size(), 9000);
 }
 
 struct MatchCase

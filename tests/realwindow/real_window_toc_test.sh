@@ -4,8 +4,9 @@
 # into the package's store while the program is not running). The contents are shown and opened to every
 # level, a page is shown by a click on its page number and another with the keyboard (Down from a title to
 # the next line's, Tab to its page number, Return), page C's line is dragged onto the upper half of
-# page A's line, and the saved store must then hold C first in chapter 1. The window names the object it
-# shows in its icon text.
+# page A's line, and the saved store must then hold C first in chapter 1. An anchor gives the contents a
+# list of anchors' line, whose number follows a page added from the contents. The window names the object
+# it shows in its icon text.
 #   real_window_toc_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
 
@@ -145,6 +146,32 @@ links_to_mitosis() {
 }
 wait_until "the saved store holds no link to the anchor Mitosis" links_to_mitosis
 screenshot 09-linked
+
+echo "== A page added from the contents renumbers the list of anchors' line at once"
+xdotool key ctrl+shift+t
+expect_shown "Table of Contents"
+settle
+mapfile -t rows < <(leader_rows 500 800 20 60)
+[ "${#rows[@]}" -eq 8 ] || fail "the contents show ${#rows[@]} leader rows instead of 7 and the list of anchors' line: ${rows[*]}"
+# The number at the right end of the last line, the list of anchors'.
+anchors_number() {
+  screen_pixels gray "50x22+925+$((${1} - 18))" | md5sum
+}
+anchors_number_before=$(anchors_number "${rows[7]}")
+screenshot 10-contents-with-anchors
+# Page A's title takes the focus, and Document > New Page adds a page after it.
+xdotool mousemove 302 $((rows[3] - 5)) click 1
+settle
+xdotool mousemove 170 8 click 1
+settle
+xdotool mousemove 193 73 click 1
+anchors_line_renumbered() {
+  local now
+  mapfile -t now < <(leader_rows 500 800 20 60)
+  [ "${#now[@]}" -eq 9 ] && [ "$(anchors_number "${now[8]}")" != "$anchors_number_before" ]
+}
+wait_until "the list of anchors' line kept its page number after a page was added before it" anchors_line_renumbered
+screenshot 11-page-added
 quit_program
 
 echo "The real-window table-of-contents test passed."

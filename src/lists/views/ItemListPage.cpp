@@ -3,6 +3,8 @@
 #include "lists/ListOfParagraphItemsObject.h"
 #include "lists/views/ItemLineList.h"
 #include "lists/views/ListPageHeaderLine.h"
+#include "model/OwningDocument.h"
+#include "model/StructureGeneration.h"
 #include "model/settings/DocumentDefaults.h"
 #include "model/settings/DocumentDefaultsOf.h"
 
@@ -26,6 +28,10 @@ ItemListPage::ItemListPage(ListOfParagraphItemsObject &list, ViewEnv env, QWidge
     scrollArea_->setObjectName(QStringLiteral("itemListArea"));
 
     observe(&list, &ListOfParagraphItemsObject::objectWillChange);
+    // Sections, chapters and pages added, moved or deleted while the list shows (an undo, a command) give
+    // its items other page and location numbers and may reorder them.
+    if (ObjectContext *context = list.document() ? list.document()->objectContext() : nullptr)
+        observe(StructureGeneration::counterOf(context), &StructureGeneration::outlineChanged);
     observe(this->env().contentViewState.data(), &ContentViewState::objectWillChange);
     refresh();
 }

@@ -36,23 +36,25 @@ private:
 };
 
 SearchResultListView::SearchResultListView(SearchResultsModel &model, ListLineEnv env, QWidget *parent)
-    : QListView(parent), model_(model), env_(std::move(env))
+    : QTreeView(parent), model_(model), env_(std::move(env))
 {
     setModel(&model);
     setItemDelegate(new LineDelegate(*this));
-    setLayoutMode(QListView::Batched);
-    setBatchSize(100);
-    setUniformItemSizes(false);
+    // A tree view scrolling by rows measures only the rows it shows: a search of a million hits shows its
+    // first screen at once, where a list view would lay out every row before it painted any.
+    setHeaderHidden(true);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setIndentation(0);
+    setUniformRowHeights(false);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
-    setSpacing(0);
-    setResizeMode(QListView::Adjust);
     connect(&model, &QAbstractItemModel::modelReset, this, [this] {
         lines_.clear();
         heights_.clear();
@@ -65,7 +67,7 @@ const SearchResultLine &SearchResultListView::line(int row) const
     const QUuid id = hit.id();
     auto found = lines_.find(id);
     if (found == lines_.end()) {
-        // A search of many hits lays out every row once: only the lines of the last screens are kept.
+        // Only the lines of the last screens are kept; the heights of the rows shown stay known.
         if (lines_.size() >= keptLines)
             lines_.clear();
         found = lines_.insert(id, SearchResultLine(hit, env_));
@@ -99,7 +101,7 @@ void SearchResultListView::mouseMoveEvent(QMouseEvent *event)
     const QModelIndex index = indexAt(event->position().toPoint());
     const bool overLink = index.isValid() && linkRect(index.row()).contains(event->position().toPoint());
     viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    QListView::mouseMoveEvent(event);
+    QTreeView::mouseMoveEvent(event);
 }
 
 void SearchResultListView::mouseReleaseEvent(QMouseEvent *event)
@@ -109,7 +111,7 @@ void SearchResultListView::mouseReleaseEvent(QMouseEvent *event)
         emit hitClicked(index.row());
         return;
     }
-    QListView::mouseReleaseEvent(event);
+    QTreeView::mouseReleaseEvent(event);
 }
 
 } // namespace qw

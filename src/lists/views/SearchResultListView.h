@@ -4,7 +4,7 @@
 #include "lists/views/SearchResultLine.h"
 
 #include <QHash>
-#include <QListView>
+#include <QTreeView>
 #include <QStyledItemDelegate>
 #include <QUuid>
 
@@ -12,10 +12,10 @@ namespace qw {
 
 class SearchResultsModel;
 
-// The scrolling list of the search page: one SearchResultLine per hit, laid out in batches as they come
-// into use, so a search with many hits shows its first lines at once. A click on a line's place link
+// The scrolling list of the search page: one SearchResultLine per hit, each laid out when it comes into
+// view, so a search with many hits shows its first lines at once. A click on a line's place link
 // emits hitClicked with the hit's row.
-class SearchResultListView : public QListView
+class SearchResultListView : public QTreeView
 {
     Q_OBJECT
 

@@ -37,6 +37,12 @@ TOCView::TOCView(TableOfContentObject &tocObject, ViewEnv env, QWidget *parent)
     connect(scrollBar, &QScrollBar::rangeChanged, this, &TOCView::makeLinesNearTheFold);
     connect(scrollBar, &QScrollBar::valueChanged, this, &TOCView::makeLinesNearTheFold);
 
+    // A change made while the page shows (an undo, a Document menu command) can add or empty a list and
+    // renumber the list pages; their lines follow with the header's numbers, not at the next rebuild.
+    header_->followRenumbering([this] {
+        header_->refresh(this->env().document);
+        sections_->listPageLines()->refresh();
+    });
     observe(&tocObject_, &TableOfContentObject::objectWillChange);
     observe(state_, &TOCViewState::objectWillChange);
     observe(this->env().contentViewState.data(), &ContentViewState::objectWillChange);

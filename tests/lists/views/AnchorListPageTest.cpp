@@ -14,6 +14,7 @@
 #include "structure/OutlineLink.h"
 #include "window/ContentViewState.h"
 #include "window/WindowContentViewState.h"
+#include "support/OutlineBuilder.h"
 #include "support/TemporaryFolder.h"
 
 #include <QCoreApplication>
@@ -127,6 +128,23 @@ TEST_F(AnchorListPageTest, NameFieldRenamesAndPageNumberShowsTheParagraph)
 
     line->pageNumber()->click();
     EXPECT_EQ(document->pageController()->displayedObjectID(), paragraph->id());
+}
+
+// A page added before the anchor's page while the list shows (an undo, a command) renumbers its line at once.
+TEST_F(AnchorListPageTest, LinesFollowPagesRenumberedWhileShown)
+{
+    addAnchor(QStringLiteral("alpha"));
+    auto view = showList();
+    Page *anchorPage = page();
+    const qint64 before = anchorPage->pageNumber();
+
+    test::insertPage(*document->objectContext(), chapter(), 0);
+    document->objectContext()->processPendingChanges();
+    test::drainMainQueue();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(anchorPage->pageNumber(), before + 1);
+    ASSERT_EQ(view->lines().size(), 1);
+    EXPECT_EQ(view->lines().constFirst()->pageNumber()->text(), QString::number(before + 1));
 }
 
 TEST_F(AnchorListPageTest, PrintedListHasEveryLineAndNoSelection)

@@ -144,6 +144,22 @@ TEST_F(ItemListPagesTest, ListFollowsAttachedItemsAndEditedLegends)
     EXPECT_EQ(lines[1]->content().shortLegend, QStringLiteral("Edited legend"));
 }
 
+// A page added before an item's page while the list shows (an undo, a command) renumbers its line at once.
+TEST_F(ItemListPagesTest, LinesFollowPagesRenumberedWhileShown)
+{
+    addTable(makeParagraph(secondPage, 1, QStringLiteral("text")), QStringLiteral("Later"));
+    auto shown = showList(DynamicPageType::listOfTables);
+    ASSERT_EQ(shown->lineList()->lines().size(), 1);
+    const qint64 before = secondPage->pageNumber();
+
+    makePage(chapter, 1.5, QStringLiteral("Inserted"));
+    context->processPendingChanges();
+    drainMainQueue();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(secondPage->pageNumber(), before + 1);
+    EXPECT_EQ(shown->lineList()->lines().value(0)->content().pageNumber, before + 1);
+}
+
 TEST_F(ItemListPagesTest, EveryListHasItsTitleHeaderAndAScrollingListArea)
 {
     addTable(makeParagraph(firstPage, 1, QStringLiteral("text")), QStringLiteral("T"));

@@ -252,6 +252,24 @@ TEST_F(SearchPageTest, LongSearchListsFirstHitsAtOnceAndCanBeStopped)
     EXPECT_FALSE(page->searchInterface()->stopButton()->isVisibleTo(page.get()));
 }
 
+// Thousands of hits show their first lines at once: rows are measured as they come into view, not all
+// before the first is painted (a million hits of a common word took minutes).
+TEST_F(SearchPageTest, ManyHitsShowTheirFirstLinesAtOnce)
+{
+    for (int pageIndex = 0; pageIndex < 20; ++pageIndex) {
+        Page *page = makePage(chapter, 10 + pageIndex);
+        for (int index = 0; index < 50; ++index)
+            makeParagraph(page, index, QStringLiteral("word a word b word c word d word e word f"));
+    }
+    auto page = showSearchPage();
+    submit(*page, QStringLiteral("word"));
+    drainMainQueue();
+    ASSERT_EQ(page->resultList()->model()->rowCount(), 20 * 50 * 6);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->resultList()->indexAt(QPoint(5, 5)).row(), 0);
+    EXPECT_FALSE(page->resultList()->linkRect(0).isEmpty());
+}
+
 TEST_F(SearchPageTest, ReturningToThePageShowsTheLastSubmittedSearch)
 {
     makeParagraph(firstPage, 1, QStringLiteral("alpha beta"));

@@ -1,6 +1,7 @@
 #include "window/WindowTestSupport.h"
 
 #include "model/Figure.h"
+#include "model/ListObjectProtocol.h"
 #include "model/PageController.h"
 #include "model/StructurePasteboard.h"
 #include "support/OutlineBuilder.h"
@@ -173,6 +174,37 @@ TEST_F(TOCViewTest, ListPageLinesNameNonEmptyListsOnly)
     EXPECT_EQ(view->sections()->listPageLines()->lineTitles(), QStringList{QStringLiteral("List of Figures")});
     view->sections()->listPageLines()->numberLink(DynamicPageType::listOfFigures)->click();
     EXPECT_EQ(document->pageController()->displayedObjectID().type(), DisplayableType::listOfFigures);
+}
+
+// The list-page lines follow changes made while the page is shown (an undo, a command of the Document
+// menu): a list that gains its first entry gets its line, a page added before the lists renumbers them,
+// and a list that loses its last entry loses its line.
+TEST_F(TOCViewTest, ListPageLinesFollowChangesWhileShown)
+{
+    auto view = makeView();
+    DynamicPagesLines *lines = view->sections()->listPageLines();
+    ObjectContext &context = *document->objectContext();
+    auto *figures = dynamic_cast<ListObjectProtocol *>(document->pageController()->dynamicPage(DynamicPageType::listOfFigures));
+    ASSERT_NE(figures, nullptr);
+
+    auto *figure = context.insert<Figure>(EntityName::figure);
+    figure->setParagraph(page()->sortedParagraphs().value(0));
+    context.processPendingChanges();
+    settle(*view);
+    ASSERT_EQ(lines->lineTitles(), QStringList{QStringLiteral("List of Figures")});
+    const qint64 numberBefore = lines->numberLink(DynamicPageType::listOfFigures)->text().toLongLong();
+    EXPECT_EQ(numberBefore, figures->pageNumber());
+
+    test::insertPage(context, secondChapter, 3);
+    context.processPendingChanges();
+    settle(*view);
+    EXPECT_EQ(figures->pageNumber(), numberBefore + 1);
+    EXPECT_EQ(lines->numberLink(DynamicPageType::listOfFigures)->text(), QString::number(numberBefore + 1));
+
+    ASSERT_TRUE(context.deleteObject(figure).ok());
+    context.processPendingChanges();
+    settle(*view);
+    EXPECT_TRUE(lines->lineTitles().isEmpty());
 }
 
 // A print of the whole document opens every level; a print of the page shows what the window shows.
