@@ -6,6 +6,7 @@
 #include "structure/OutlineTitleField.h"
 #include "structure/SectionPageLineActions.h"
 #include "structure/StructureDropTarget.h"
+#include "structure/TitleDragSource.h"
 #include "window/DisclosureRow.h"
 #include "window/KeyedChildList.h"
 #include "window/OutlineTapRule.h"
@@ -59,12 +60,14 @@ protected:
         addTitleField(titleBinding(object), focusedValuesOf(object));
         addLeaderAndNumberLink([this, object] { context().showObject(object->id()); });
     }
-    // Lets `object` be dragged by the title row and takes drops of its level on `dropArea`, placed by the
-    // title row's height at the time of the drop.
+    // Lets `object` be dragged by the title row, its title field included, and takes drops of its level
+    // on `dropArea`, placed by the title row's height at the time of the drop.
     template<typename T>
     void attachStructureDragAndDrop(T *object, QWidget *dropArea)
     {
         StructureDragSource::attach(row()->headerWidget(), object);
+        if (titleField_)
+            TitleDragSource::attach(titleField_, object);
         StructureDropTarget::attach<T>(dropArea, [this, object] {
             return StructureDropDelegate<T>(object, titleHeight(), dropPositionBinding());
         });

@@ -3,6 +3,7 @@
 #include "structure/TitleBaseline.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -12,6 +13,7 @@ OutlineLink::OutlineLink(std::function<void()> action, QWidget *parent) : QWidge
 {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void OutlineLink::setText(const QString &text)
@@ -68,6 +70,45 @@ void OutlineLink::paintEvent(QPaintEvent *)
     painter.setPen(palette().link().color());
     const double textWidth = QFontMetricsF(font()).horizontalAdvance(text_);
     painter.drawText(QPointF(width() - textWidth, baselineY()), text_);
+    if (hasFocus()) {
+        // The link the keyboard is on: a frame around its text in the selection colour.
+        const QFontMetricsF metrics(font());
+        const QRectF frame(width() - textWidth - 2, baselineY() - metrics.ascent() - 1, textWidth + 3,
+                           metrics.ascent() + metrics.descent() + 2);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette().highlight().color(), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(frame.intersected(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75)), 2, 2);
+    }
+}
+
+void OutlineLink::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (!(event->modifiers() & ~Qt::KeypadModifier)) {
+            click();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void OutlineLink::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void OutlineLink::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void OutlineLink::mousePressEvent(QMouseEvent *event)

@@ -9,7 +9,8 @@ namespace qw {
 
 // A text that acts as a link (the page number of an outline line, "TOC" and "Section 2" in a page's
 // header): drawn in the link colour, right-aligned in its box when it has a fixed width, and running
-// its action on a click. Painted as text, so it prints as text.
+// its action on a click. Painted as text, so it prints as text. Tab reaches it (a click does not focus
+// it); while it has the focus it is framed, and Return, Enter or Space run its action as a click does.
 class OutlineLink : public QWidget
 {
     Q_OBJECT
@@ -34,6 +35,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 

@@ -4,8 +4,11 @@
 #include "structure/TitleBaseline.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
 
 namespace qw {
 
@@ -97,10 +100,17 @@ QLineEdit *OutlineTitleField::beginEditing()
         editor_->setFont(font());
         editor_->setPlaceholderText(placeholder_);
         editor_->setTextMargins(0, 0, 0, 0);
-        QPalette transparent = editor_->palette();
-        transparent.setColor(QPalette::Base, Qt::transparent);
-        editor_->setPalette(transparent);
+        QPalette tinted = editor_->palette();
+        QColor tint = tinted.color(QPalette::Highlight);
+        tint.setAlphaF(0.18f);
+        tinted.setColor(QPalette::Base, tint);
+        editor_->setPalette(tinted);
         editor_->setGeometry(rect());
+        editor_->installEventFilter(this);
+        // Tab and Shift+Tab go on from the editor as from the field: the editor takes the field's place in
+        // the focus chain, and the field leaves it while the editor stands in for it.
+        setTabOrder(this, editor_);
+        setFocusPolicy(Qt::NoFocus);
         connect(editor_, &QLineEdit::textEdited, this, [this](const QString &text) {
             text_ = text;
             title_.set(text);
@@ -122,9 +132,66 @@ void OutlineTitleField::endEditing()
     editor_ = nullptr;
     editor->hide();
     editor->deleteLater();
+    setFocusPolicy(readOnly_ ? Qt::NoFocus : Qt::StrongFocus);
     text_ = title_.get();
     updateGeometry();
     update();
+}
+
+bool OutlineTitleField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == editor_ && event->type() == QEvent::FocusOut) {
+        // The editor reports the end of editing on losing the focus only after a change; it goes as the
+        // focus goes elsewhere in the window, but stays for a menu or another window. It is not deleted
+        // inside its own focus event.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            QTimer::singleShot(0, this, [this] {
+                if (editor_ && !editor_->hasFocus())
+                    endEditing();
+            });
+        }
+    }
+    if (watched == editor_ && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && !(key->modifiers() & ~Qt::KeypadModifier)) {
+            editNeighbourTitle(key->key() == Qt::Key_Down);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+OutlineTitleField *OutlineTitleField::neighbourTitle(bool below) const
+{
+    const int y = mapTo(window(), rect().center()).y();
+    OutlineTitleField *nearest = nullptr;
+    int nearestDistance = 0;
+    for (OutlineTitleField *title : window()->findChildren<OutlineTitleField *>()) {
+        if (title == this || title->isReadOnly() || !title->isVisible())
+            continue;
+        const int distance = (title->mapTo(window(), title->rect().center()).y() - y) * (below ? 1 : -1);
+        if (distance > 0 && (!nearest || distance < nearestDistance)) {
+            nearest = title;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+void OutlineTitleField::editNeighbourTitle(bool below)
+{
+    OutlineTitleField *next = neighbourTitle(below);
+    if (!next)
+        return;
+    next->beginEditing();
+    // The page scrolls to the new line as it does for Tab.
+    for (QWidget *ancestor = next->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (auto *scrollArea = qobject_cast<QScrollArea *>(ancestor)) {
+            scrollArea->ensureWidgetVisible(next);
+            break;
+        }
+    }
 }
 
 void OutlineTitleField::mousePressEvent(QMouseEvent *event)

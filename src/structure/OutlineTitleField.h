@@ -13,6 +13,9 @@ namespace qw {
 // is written through the binding (an emptied field writes ""); the editor goes when editing ends. While
 // it has the focus it publishes its values (the focused chapter, page, ...) for the menu commands.
 // Outlines show hundreds of titles, so the editor is made only for the one being edited.
+//
+// The title being edited stands on a tint of the selection colour, so the keyboard's line is plain to see;
+// Up and Down go on to the title of the line above or below, as Shift+Tab and Tab go through the lines.
 class OutlineTitleField : public QWidget
 {
     Q_OBJECT
@@ -38,6 +41,7 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -45,6 +49,9 @@ protected:
 
 private:
     void endEditing();
+    // The editable title on screen nearest above (or below) this one, in the same window; null if none.
+    OutlineTitleField *neighbourTitle(bool below) const;
+    void editNeighbourTitle(bool below);
 
     Binding<QString> title_;
     QString text_;

@@ -9,6 +9,7 @@
 #include "text/NoteTextController.h"
 #include "structure/ParagraphTitleField.h"
 #include "structure/StructureDropTarget.h"
+#include "structure/TitleDragSource.h"
 #include "text/ParagraphTextEdit.h"
 #include "window/ContentViewState.h"
 #include "window/DisclosureRow.h"
@@ -69,9 +70,10 @@ ParagraphView::~ParagraphView()
 void ParagraphView::setUpInteraction()
 {
     row_->arrow()->setToolTip(ParagraphTitleField::arrowToolTip());
-    // The arrow and the margins of the title line start a drag; the title field keeps its presses.
+    // The whole title line starts a drag: the arrow, the margins and the title field.
     StructureDragSource::attach(row_->arrow(), paragraph_);
     StructureDragSource::attach(row_->headerWidget(), paragraph_);
+    TitleDragSource::attach(title_, paragraph_);
     QPointer<ParagraphView> weak(this);
     StructureDropTarget::attach<Paragraph>(this, [weak, paragraph = paragraph_] {
         return ParagraphViewDropDelegate(paragraph, weak ? weak->state_->titleViewHeight : 0.0,

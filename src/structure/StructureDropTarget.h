@@ -56,7 +56,7 @@ private:
 
 // The widget side of dragging: once the pointer pressed on `handle` has moved by the platform's drag
 // distance, starts a move drag carrying what `mimeData` makes (the object's URI under its type).
-// Title fields take their own presses, so lines attach it to the arrow, leader and margins.
+// Lines attach it to the arrow, leader and margins; their title fields have a TitleDragSource.
 class StructureDragSource : public QObject
 {
     Q_OBJECT

@@ -24,8 +24,12 @@ double textBlockHeight(const QFontMetricsF &metrics, const QString &text)
 } // namespace
 
 TableGeometry::Measured TableGeometry::measure(const QStringList &headers, const QList<QStringList> &rows,
-                                               const QFont &headerFont, const QFont &cellFont)
+                                               const QFont &headerFont, const QFont &cellFont, double zoom)
 {
+    const double padding = TableGeometry::padding * zoom;
+    const double minimumCellWidth = TableGeometry::minimumCellWidth * zoom;
+    const double minimumNumberWidth = TableGeometry::minimumNumberWidth * zoom;
+    const double sortButtonWidth = TableGeometry::sortButtonWidth * zoom;
     const QFontMetricsF headerMetrics(headerFont);
     const QFontMetricsF cellMetrics(cellFont);
     qsizetype columns = headers.size();
@@ -64,6 +68,17 @@ QList<double> TableGeometry::settled(const QList<double> &stored, const QList<do
         if (std::abs(measured.at(i) - result.at(i)) > tolerance)
             result[i] = measured.at(i);
     }
+    return result;
+}
+
+QList<double> TableGeometry::scaled(const QList<double> &lengths, double factor)
+{
+    QList<double> result;
+    result.reserve(lengths.size());
+    // To a thousandth of a point: zooming out and back in again (by factors whose product is 1 only up to
+    // rounding) gives the very sizes back, which the measuring tolerance then compares as before.
+    for (double length : lengths)
+        result.append(std::round(length * factor * 1000.0) / 1000.0);
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include "media/PositionSheet.h"
 #include "model/DataTable.h"
 #include "model/DataTableRow.h"
+#include "model/DocumentProperties.h"
 #include "model/TableCell.h"
 #include "model/TableHeaderCell.h"
 #include "platform/store/ObjectChangeNotifier.h"
@@ -177,7 +178,9 @@ TableItemView::TableItemView(DataTable *table, ParagraphItemHost *host, ViewEnv 
         connect(context_, &ObjectContext::objectsDidChange, this, &TableItemView::contextChanged);
     if (table_)
         connect(table_->changeNotifier(), &ObjectChangeNotifier::objectWillChange, this, [this] { scheduleUpdate(true); });
+    sizesScale_ = shell_.scaleFactor();
     connect(&shell_, &ItemViewShell::scaleFactorDidChange, this, [this] {
+        followZoomWithSizes();
         state_->updateFonts();
         scheduleUpdate(true);
     });
@@ -243,6 +246,38 @@ void TableItemView::scheduleUpdate(bool tableChanged)
         scheduledUpdate_.schedule();
 }
 
+void TableItemView::followZoomWithSizes()
+{
+    // The frame follows the zoom exactly; the lines and columns must too. Measuring alone would leave
+    // every size that changes by less than the measuring tolerance as it was, and a table that fitted
+    // its frame would then need a scroll bar after zooming out. The sizes are carried from those of the
+    // last measurement or edit, not step by step, so zooming out and back gives them back exactly.
+    const double scale = shell_.scaleFactor();
+    if (!(sizesScale_ > 0) || scale == sizesScale_) {
+        sizesScale_ = scale;
+        return;
+    }
+    const ZoomedSizes current{state_->rowHeights(), state_->columnWidths(), state_->firstColumnBorder(), sizesScale_};
+    if (!zoomBase_ || !zoomBase_->sameSizesAs(current))
+        zoomBase_ = current;
+    const double factor = scale / zoomBase_->scale;
+    zoomBase_->shownRowHeights = TableGeometry::scaled(zoomBase_->rowHeights, factor);
+    zoomBase_->shownColumnWidths = TableGeometry::scaled(zoomBase_->columnWidths, factor);
+    zoomBase_->shownBorder = TableGeometry::scaled({zoomBase_->firstColumnBorder}, factor).constFirst();
+    sizesScale_ = scale;
+    state_->setRowHeights(zoomBase_->shownRowHeights);
+    state_->setColumnWidths(zoomBase_->shownColumnWidths);
+    state_->setFirstColumnBorder(zoomBase_->shownBorder);
+}
+
+double TableItemView::measuringZoom() const
+{
+    // A printed table keeps its padding whatever scale it prints at.
+    if (env_.print.printing || !(shell_.scaleFactor() > 0))
+        return 1.0;
+    return shell_.scaleFactor() / DocumentProperties::defaultFontScaleFactor;
+}
+
 void TableItemView::measureGrid()
 {
     QStringList headers;
@@ -256,7 +291,8 @@ void TableItemView::measureGrid()
         rows.append(texts);
     }
     const TableGeometry::Measured measured = TableGeometry::measure(
-        headers, rows, state_->font(TableViewState::tableHeaderCellFontKey), state_->font(TableViewState::tableCellFontKey));
+        headers, rows, state_->font(TableViewState::tableHeaderCellFontKey), state_->font(TableViewState::tableCellFontKey),
+        measuringZoom());
     const QList<double> heights = TableGeometry::settled(state_->rowHeights(), measured.rowHeights);
     const QList<double> widths = TableGeometry::settled(state_->columnWidths(), measured.columnWidths);
     if (heights != state_->rowHeights())

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class QFrame;
 class QToolButton;
 class QVBoxLayout;
@@ -86,6 +88,10 @@ private:
     void contextChanged(const ObjectChanges &changes);
     void fillMenu();
     void measureGrid();
+    // The window's scale relative to the one a new document opens with, which the measured padding follows.
+    double measuringZoom() const;
+    // Scales the stored line and column sizes from the window scale they were measured at to the new one.
+    void followZoomWithSizes();
     void focusChanged();
 
     ViewEnv env_;
@@ -112,6 +118,27 @@ private:
     CoalescedCall scheduledUpdate_{this, [this] { updateNow(); }};
     bool tableChanged_ = true;
     bool updating_ = false;
+    // The window scale the view state's line and column sizes were last carried to.
+    double sizesScale_ = 1.0;
+    // The sizes a zoom carries over, at the scale they were measured or edited at, and what they were
+    // carried to last: sizes that differ from those changed since, and are carried from then on.
+    struct ZoomedSizes
+    {
+        QList<double> rowHeights;
+        QList<double> columnWidths;
+        double firstColumnBorder = 0.0;
+        double scale = 1.0;
+        QList<double> shownRowHeights = rowHeights;
+        QList<double> shownColumnWidths = columnWidths;
+        double shownBorder = firstColumnBorder;
+
+        bool sameSizesAs(const ZoomedSizes &now) const
+        {
+            return shownRowHeights == now.rowHeights && shownColumnWidths == now.columnWidths
+                   && shownBorder == now.firstColumnBorder;
+        }
+    };
+    std::optional<ZoomedSizes> zoomBase_;
 };
 
 } // namespace qw

@@ -28,24 +28,8 @@ failure_details() {
   echo "Resources: $(ls -A "$package/Resources" 2>/dev/null | tr '\n' ' ')"
 }
 
-# A one-page PDF, written by hand (offsets included), so the test needs no PDF library.
-python3 - "$pdf_file" <<'PYTHON'
-import sys
-objects = [b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-           b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>"]
-stream = b"0 0 1 rg 20 20 160 160 re f"
-objects.append(b"<< /Length %d >>\nstream\n%s\nendstream" % (len(stream), stream))
-out = bytearray(b"%PDF-1.4\n")
-offsets = []
-for number, body in enumerate(objects, 1):
-    offsets.append(len(out))
-    out += b"%d 0 obj\n%s\nendobj\n" % (number, body)
-xref = len(out)
-out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
-out += b"".join(b"%010d 00000 n \n" % offset for offset in offsets)
-out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
-open(sys.argv[1], "wb").write(out)
-PYTHON
+# A one-page PDF to insert.
+write_pdf "$pdf_file" 1
 
 # Every item of the six kinds in the saved store, one line each: kind and characterIndex, by index.
 item_indices() {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Drives the real Quirewright binary in Xvfb with xdotool through a drag on a chapter's page: a new document
 # whose chapter is given three pages A, B and C (written into the package's store while the program is
-# not running), the chapter's page shown, page A's line dragged below page C's, then Undo. The saved store
-# holds the order after each step. The window names the object it shows in its icon text.
+# not running), the chapter's page shown, page A's line dragged below page C's, then dragged back above
+# page B by its title text, then Undo twice. The saved store holds the order after each step. The window
+# names the object it shows in its icon text.
 #   real_window_outline_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
 
@@ -22,6 +23,8 @@ order_is() {
 }
 
 leader_x=600
+# The page titles start right of their open arrows.
+title_x=262
 
 launch_program
 
@@ -63,12 +66,24 @@ screenshot 02-after-drag
 xdotool key ctrl+s
 wait_until "the saved store lists the pages as $(page_order), not B C A" order_is "B C A"
 
-echo "== Undo puts page A back in front"
+echo "== Page A dragged by its title text onto the upper half of B's title moves A in front again"
+# The press on the title starts the drag: it neither selects the title's text nor starts editing it.
+drag_on_screen "$title_x" $((rows[2] - 5)) "$leader_x" $((rows[0] - 14))
+screenshot 03-after-title-drag
+xdotool key ctrl+s
+wait_until "after the drag by A's title the saved store lists the pages as $(page_order), not A B C" order_is "A B C"
+[ "$(store_query "select count(*) from Page where title = 'A'")" = 1 ] || fail "the drag by its title changed page A's title"
+
+echo "== Undo takes back the drag by the title, Undo again the first drag"
+xdotool key ctrl+z
+settle
+xdotool key ctrl+s
+wait_until "after one Undo the saved store lists the pages as $(page_order), not B C A" order_is "B C A"
 xdotool key ctrl+z
 settle
 xdotool key ctrl+s
 wait_until "after Undo the saved store lists the pages as $(page_order), not A B C" order_is "A B C"
-screenshot 03-after-undo
+screenshot 04-after-undo
 quit_program
 [ "$(page_order)" = "A B C" ] || fail "after quitting the store lists the pages as $(page_order)"
 

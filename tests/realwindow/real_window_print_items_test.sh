@@ -52,31 +52,8 @@ with open(sys.argv[1], "wb") as out:
               + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 PYTHON
 
-# A two-page PDF written by hand (offsets included): each page an orange band above a line of text in
-# Helvetica; the item shows the first.
-python3 - "$handout_pdf" <<'PYTHON'
-import sys
-pages = [b"Osmosis handout page one", b"Diffusion handout page two"]
-objects = [b"<< /Type /Catalog /Pages 2 0 R >>",
-           b"<< /Type /Pages /Kids [4 0 R 6 0 R] /Count 2 >>",
-           b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"]
-for index, text in enumerate(pages):
-    contents = 5 + 2 * index
-    objects.append(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 3 0 R >> >> "
-                   b"/Contents %d 0 R >>" % contents)
-    stream = b"1 0.5 0 rg 0 150 300 50 re f 0 0 0 rg BT /F1 18 Tf 20 90 Td (%s) Tj ET" % text
-    objects.append(b"<< /Length %d >>\nstream\n%s\nendstream" % (len(stream), stream))
-out = bytearray(b"%PDF-1.4\n")
-offsets = []
-for number, body in enumerate(objects, 1):
-    offsets.append(len(out))
-    out += b"%d 0 obj\n%s\nendobj\n" % (number, body)
-xref = len(out)
-out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
-out += b"".join(b"%010d 00000 n \n" % offset for offset in offsets)
-out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
-open(sys.argv[1], "wb").write(out)
-PYTHON
+# A two-page PDF; the item shows the first, its orange band above a line of text.
+write_pdf "$handout_pdf" 2
 [ "$(pdfinfo "$handout_pdf" | awk '/^Pages:/ { print $2 }')" = 2 ] || fail "the generated PDF does not have two pages"
 cp "$movie_file" "$sandbox/counter.mp4"
 movie_file="$sandbox/counter.mp4"

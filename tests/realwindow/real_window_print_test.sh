@@ -11,19 +11,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/real_window_support.sh"
 require_tools pdfinfo pdftotext pdftoppm
 begin_real_window_test "$@"
 
-# The desktop's viewer stands in as a script that notes what it was asked to open; it is installed
-# only after the first print, which finds no viewer and has to say where its PDF went.
-mkdir -p "$sandbox/bin"
-opened="$sandbox/opened.txt"
-: >"$opened"
-install_viewer() {
-  cat >"$sandbox/bin/xdg-open" <<SCRIPT
-#!/bin/sh
-echo "\$1" >>"$opened"
-SCRIPT
-  chmod +x "$sandbox/bin/xdg-open"
-}
-export PATH="$sandbox/bin:$PATH"
+# The desktop's viewer stands in as the harness's stub opener, which notes what it was asked to open; it
+# is there only after the first print, which finds no viewer and has to say where its PDF went.
+install_stub_opener
+rm "$sandbox/bin/xdg-open"
 
 opened_count() {
   wc -l <"$opened"
@@ -67,7 +58,7 @@ temporary_pdfs() {
 }
 [ "$(temporary_pdfs)" -ge 1 ] || fail "the PDF no viewer took was not written"
 [ "$(opened_count)" -eq 0 ] || fail "a viewer was asked to open the PDF"
-install_viewer
+install_stub_opener
 
 echo "== Print Page to PDF... prints the page the window shows"
 xdotool windowfocus --sync "$window" 2>/dev/null || true

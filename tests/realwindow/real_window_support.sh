@@ -24,6 +24,8 @@
 #   first_paragraph_title_place, first_text_place, first_note_text_place, page_title_place
 #                                    places on a new document's page (see open_first_paragraph)
 #   write_png FILE WIDTH HEIGHT R G B  a PNG of one colour, written without any image library
+#   write_pdf FILE PAGES             a PDF of PAGES pages of 300 x 200 points, each an orange band above the
+#                                    line "Handout page N" in Helvetica, written without any PDF library
 #   start_helper LOG PROGRAM [arg...] starts another program beside the test (a clipboard owner, a drag
 #                                    source), its output in LOG; stop_helper ends it, and so does the test's end
 #   shown_object, shows PATTERN, expect_shown PATTERN
@@ -165,8 +167,38 @@ with open(path, "wb") as out:
 PYTHON
 }
 
+write_pdf() {
+  python3 - "$@" <<'PYTHON'
+import sys
+path, pages = sys.argv[1], int(sys.argv[2])
+# Objects 1 to 3: catalog, page tree, font; then per page its page object and its content stream.
+page_objects = [4 + 2 * index for index in range(pages)]
+objects = [b"<< /Type /Catalog /Pages 2 0 R >>",
+           b"<< /Type /Pages /Kids [%s] /Count %d >>" % (b" ".join(b"%d 0 R" % number for number in page_objects), pages),
+           b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"]
+for index in range(pages):
+    objects.append(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 3 0 R >> >> "
+                   b"/Contents %d 0 R >>" % (page_objects[index] + 1))
+    stream = b"1 0.5 0 rg 0 150 300 50 re f 0 0 0 rg BT /F1 18 Tf 20 90 Td (Handout page %d) Tj ET" % (index + 1)
+    objects.append(b"<< /Length %d >>\nstream\n%s\nendstream" % (len(stream), stream))
+out = bytearray(b"%PDF-1.4\n")
+offsets = []
+for number, body in enumerate(objects, 1):
+    offsets.append(len(out))
+    out += b"%d 0 obj\n%s\nendobj\n" % (number, body)
+xref = len(out)
+out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
+out += b"".join(b"%010d 00000 n \n" % offset for offset in offsets)
+out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
+with open(path, "wb") as file:
+    file.write(out)
+PYTHON
+}
+
 # The desktop's opener (xdg-open) stands in as a script that writes each address it is asked to open
-# into $opened, one a line.
+# into $opened, one a line. The program finds it through the PATH it was started with: a test that starts
+# without an opener installs it before launching the program and removes "$sandbox/bin/xdg-open", then
+# installs it again when the opener is to be there.
 install_stub_opener() {
   mkdir -p "$sandbox/bin"
   opened="$sandbox/opened.txt"
@@ -176,7 +208,10 @@ install_stub_opener() {
 echo "\$1" >>"$opened"
 SCRIPT
   chmod +x "$sandbox/bin/xdg-open"
-  export PATH="$sandbox/bin:$PATH"
+  case ":$PATH:" in
+    *":$sandbox/bin:"*) ;;
+    *) export PATH="$sandbox/bin:$PATH" ;;
+  esac
 }
 
 helper_pid=""

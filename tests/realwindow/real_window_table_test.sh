@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Drives the real Quirewright binary in Xvfb with xdotool through a data table in a paragraph: a new
 # document, its page, the first paragraph opened, Paragraph > New Table (Super+Ctrl+Alt+T) in its text,
+# the window zoomed out twice (the table, which fits its frame, must show no vertical scroll bar) and in again,
 # texts typed into two cells, a sort by the first column, a row added through the window's Table menu, a
 # row's cells copied and pasted into another row, then Save, Quit, and the package's store read (sqlite3)
 # for the cell texts.
@@ -28,6 +29,27 @@ first_arrow=(242 118)
 # paragraph's first line of text.
 table_origin=(325 201)
 
+# How many pixel columns of REGION (a screen geometry) in the xwd screenshot FILE hold a vertical scroll
+# bar's groove: a run of at least 40 pixels of its flat grey, top to bottom.
+vertical_scroll_bar_columns() {
+  screen_pixels rgb "$1" "$2" | python3 -c '
+import sys
+width = int(sys.argv[1])
+pixels = sys.stdin.buffer.read()
+height = len(pixels) // (width * 3)
+groove = b"\xf5\xf5\xf5"
+columns = 0
+for x in range(width):
+    run = longest = 0
+    for y in range(height):
+        at = (y * width + x) * 3
+        run = run + 1 if pixels[at:at + 3] == groove else 0
+        longest = max(longest, run)
+    columns += longest >= 40
+print(columns)
+' "${1%%x*}"
+}
+
 launch_program
 
 echo "== A new document, on its first page"
@@ -44,6 +66,20 @@ click_at "${first_text_place[@]}"
 xdotool key super+ctrl+alt+t
 settle
 screenshot 01-table
+
+echo "== Zoomed out twice the table, which fits its frame, shows no vertical scroll bar"
+xdotool key ctrl+minus
+settle
+xdotool key ctrl+minus
+settle
+screenshot 01b-zoomed-out
+[ "$(vertical_scroll_bar_columns 500x350+250+130 "$output/01b-zoomed-out.xwd")" = 0 ] ||
+  fail "zoomed out, the table's frame shows a vertical scroll bar"
+# Zoomed in twice again, back at the actual size.
+xdotool key ctrl+equal
+settle
+xdotool key ctrl+equal
+settle
 # Cells of the table on screen: row r (1 = first data row) and column c (1 = first data column).
 cell_place() {
   echo $((table_origin[0] + 55 + ($2 - 1) * 74)) $((table_origin[1] + 26 * $1))

@@ -2,7 +2,8 @@
 # Drives the real Quirewright binary in Xvfb with xdotool through the table of contents: a new document
 # whose section gets a second chapter (chapter 1 holds pages A and B, chapter 2 pages C and D, written
 # into the package's store while the program is not running). The contents are shown and opened to every
-# level, a page is shown by a click on its page number, page C's line is dragged onto the upper half of
+# level, a page is shown by a click on its page number and another with the keyboard (Down from a title to
+# the next line's, Tab to its page number, Return), page C's line is dragged onto the upper half of
 # page A's line, and the saved store must then hold C first in chapter 1. An anchor gives the contents a
 # list of anchors' line, whose number follows a page added from the contents. The window names the object
 # it shows in its icon text.
@@ -70,6 +71,24 @@ xdotool mousemove "$number_x" $((rows[6] - 5)) click 1
 expect_shown "Page 2 - D"
 settle
 screenshot 03-page-d
+xdotool key alt+Left
+expect_shown "Table of Contents"
+settle
+mapfile -t rows < <(leader_rows 500 800 20 60)
+[ "${#rows[@]}" -eq 7 ] || fail "back on the contents ${#rows[@]} leader rows show instead of 7: ${rows[*]}"
+
+echo "== With the keyboard: from page C's title Down goes to page D's, Tab to its number, and Return shows page D"
+# Page titles start right of their arrows, two indents in.
+xdotool mousemove 305 $((rows[5] - 5)) click 1
+settle
+xdotool key Down
+settle
+screenshot 03b-keyboard-on-page-d
+xdotool key Tab
+settle
+xdotool key Return
+expect_shown "Page 2 - D"
+settle
 xdotool key alt+Left
 expect_shown "Table of Contents"
 settle

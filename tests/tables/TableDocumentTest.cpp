@@ -3,12 +3,15 @@
 #include "items/TextHolder.h"
 #include "model/DataTable.h"
 #include "model/Page.h"
+#include "support/MainQueueDrain.h"
+#include "tables/TableGridView.h"
 #include "tables/TableItemView.h"
 #include "tables/TableViewState.h"
 #include "window/ContentViewState.h"
 #include "window/ParagraphItemHost.h"
 
 #include <QApplication>
+#include <QScrollBar>
 
 namespace {
 
@@ -79,6 +82,40 @@ TEST_F(TableDocumentTest, TheViewStateIsWrittenBeforeTheDocumentSaves)
     view->viewState()->setSortedColumnIndex(2);
     window.storeViewState();
     EXPECT_TRUE(table->viewState().contains("\"sortedColumnIndex\":2"));
+}
+
+// A table that fits its frame keeps fitting as the window zooms out, its lines and columns shrinking with
+// the frame, and zooming back in gives it its sizes exactly as they were.
+TEST_F(TableDocumentTest, ATableThatFitsItsFrameNeedsNoVerticalScrollBarAfterZoomingOut)
+{
+    showTable();
+    const auto settleZoom = [this](double scale) {
+        window.setScaleFactor(scale);
+        for (int round = 0; round < 3; ++round) {
+            qw::test::drainMainQueue();
+            QApplication::processEvents();
+        }
+        view->updateNow();
+    };
+    qw::TableGridView *grid = view->grid();
+    ASSERT_FALSE(grid->verticalScrollBar()->isVisibleTo(grid)) << "the new table does not fit its frame";
+    const QList<double> heights = view->viewState()->rowHeights();
+    const QList<double> widths = view->viewState()->columnWidths();
+
+    for (double scale : {1 / 1.1, 1 / 1.21}) {
+        settleZoom(scale);
+        EXPECT_FALSE(grid->verticalScrollBar()->isVisibleTo(grid)) << "at scale " << scale;
+        EXPECT_EQ(view->viewState()->objectSize(), QSizeF(200, 150) * scale);
+    }
+    settleZoom(1.0);
+    const auto expectSameLengths = [](const QList<double> &actual, const QList<double> &expected) {
+        ASSERT_EQ(actual.size(), expected.size());
+        for (qsizetype i = 0; i < actual.size(); ++i)
+            EXPECT_NEAR(actual.at(i), expected.at(i), 1e-9) << "at " << i;
+    };
+    expectSameLengths(view->viewState()->rowHeights(), heights);
+    expectSameLengths(view->viewState()->columnWidths(), widths);
+    EXPECT_FALSE(grid->verticalScrollBar()->isVisibleTo(grid));
 }
 
 } // namespace

@@ -18,12 +18,14 @@
 #include "window/WindowContentViewState.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMimeData>
 #include <QDropEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 using namespace qw;
 
@@ -364,3 +366,66 @@ TEST_F(TOCViewTest, APageDroppedOnAnotherChaptersPageLineLandsBesideIt)
 }
 
 } // namespace
+
+// The keyboard's place on the contents page can be seen and moved. The title being edited stands on a
+// tint; Down and Up go on to the title of the next or previous line, ending the edit of the one left;
+// Tab goes from a title to its line's page number.
+TEST_F(TOCViewTest, TheTitleBeingEditedIsTintedAndUpDownAndTabMoveOn)
+{
+    auto view = makeView();
+    sectionLine(*view, section())->tap(Qt::ShiftModifier);
+    settle(*view);
+    view->show();
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    OutlineTitleField *sectionTitle = sectionLine(*view, section())->titleField();
+    auto *chapterLine = childLine<TOCViewChapterHeaderLine>(sectionLine(*view, section()), chapter());
+    ASSERT_NE(chapterLine, nullptr);
+    OutlineTitleField *chapterTitle = chapterLine->titleField();
+    const QPoint corner(1, 1);
+    const QRgb plain = sectionTitle->grab().toImage().pixel(corner);
+
+    QTest::mouseClick(sectionTitle, Qt::LeftButton, {}, QPoint(4, 4));
+    settle(*view);
+    EXPECT_NE(sectionTitle->grab().toImage().pixel(corner), plain) << "the title being edited is not marked";
+
+    QTest::keyClick(sectionTitle->editor(), Qt::Key_Down);
+    settle(*view);
+    ASSERT_NE(chapterTitle->editor(), nullptr);
+    EXPECT_TRUE(chapterTitle->editor()->hasFocus());
+    EXPECT_EQ(sectionTitle->editor(), nullptr) << "the title left behind is still being edited";
+    EXPECT_EQ(sectionTitle->grab().toImage().pixel(corner), plain);
+
+    QTest::keyClick(chapterTitle->editor(), Qt::Key_Up);
+    settle(*view);
+    ASSERT_NE(sectionTitle->editor(), nullptr);
+    EXPECT_TRUE(sectionTitle->editor()->hasFocus());
+
+    QTest::keyClick(sectionTitle->editor(), Qt::Key_Tab);
+    settle(*view);
+    EXPECT_TRUE(sectionLine(*view, section())->numberLink()->hasFocus());
+}
+
+// A page number reached with the keyboard is framed, and Return or Space follows it as a click does.
+TEST_F(TOCViewTest, APageNumberWithTheFocusIsFramedAndFollowedWithReturnOrSpace)
+{
+    auto view = makeView();
+    sectionLine(*view, section())->tap(Qt::ShiftModifier);
+    settle(*view);
+    view->show();
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    auto *chapterLine = childLine<TOCViewChapterHeaderLine>(sectionLine(*view, section()), chapter());
+    ASSERT_NE(chapterLine, nullptr);
+
+    for (const auto &[key, page] : {std::pair{Qt::Key_Return, pages[0]}, std::pair{Qt::Key_Space, pages[1]}}) {
+        auto *pageLine = childLine<TOCViewPageHeaderLine>(chapterLine, page);
+        ASSERT_NE(pageLine, nullptr);
+        OutlineLink *link = pageLine->numberLink();
+        const QImage plain = link->grab().toImage();
+        link->setFocus(Qt::TabFocusReason);
+        EXPECT_NE(link->grab().toImage(), plain) << "the page number with the focus is not framed";
+        QTest::keyClick(link, key);
+        EXPECT_EQ(document->pageController()->displayedObjectID(), page->id());
+    }
+}
