@@ -71,20 +71,6 @@ private:
     bool resending_ = false;
 };
 
-// Rendering a widget that is not shown first goes through every widget inside it to lay it out again, so
-// each page of a long view (the table of contents or an outline of a large document) cost as much as the
-// whole view, and printing time grew with the square of a view's length. The first page of a view is
-// rendered as usual, which lays it out; then the view is shown as a window of its own that never
-// appears on screen, so its further pages are only painted.
-void showOffScreen(QWidget &view)
-{
-    if (view.isVisible())
-        return;
-    view.setAttribute(Qt::WA_DontShowOnScreen);
-    view.setAttribute(Qt::WA_QuitOnClose, false);
-    view.show();
-}
-
 } // namespace
 
 PdfPageWriter::PdfPageWriter(const QString &destination, PrintPageSetup setup, const QString &title, Placement placement)
@@ -133,6 +119,15 @@ Status PdfPageWriter::open()
         return writeError(QStringLiteral("The PDF writer could not start."));
     }
     return {};
+}
+
+void PdfPageWriter::showOffScreen(QWidget &view)
+{
+    if (view.isVisible())
+        return;
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.setAttribute(Qt::WA_QuitOnClose, false);
+    view.show();
 }
 
 Status PdfPageWriter::printObject(PrintView &view)
