@@ -71,6 +71,29 @@ private:
     bool resending_ = false;
 };
 
+// Rendering a widget that is not shown first goes through every widget inside it to lay it out again, so
+// each page of a long view (the table of contents or an outline of a large document) cost as much as the
+// whole view, and printing time grew with the square of a view's length. The first page of a view is
+// rendered as usual, which lays it out; while its further pages are rendered, the view counts as shown,
+// so they are only painted. Nothing is shown on screen (the view has no window), and the mark goes when
+// the view's pages are done. Really showing the view off screen (Qt::WA_DontShowOnScreen) paints the
+// same but costs memory that grows with the view: the whole-document print of 10,000 paragraphs peaked
+// 20 MB higher, that of 50,000 paragraphs 100 MB.
+class RenderedAsShown
+{
+public:
+    explicit RenderedAsShown(QWidget &view) : view_(view), wasShown_(view.testAttribute(Qt::WA_WState_Visible)) {}
+    ~RenderedAsShown() { view_.setAttribute(Qt::WA_WState_Visible, wasShown_); }
+    RenderedAsShown(const RenderedAsShown &) = delete;
+    RenderedAsShown &operator=(const RenderedAsShown &) = delete;
+
+    void markShown() { view_.setAttribute(Qt::WA_WState_Visible, true); }
+
+private:
+    QWidget &view_;
+    bool wasShown_;
+};
+
 } // namespace
 
 PdfPageWriter::PdfPageWriter(const QString &destination, PrintPageSetup setup, const QString &title, Placement placement)
@@ -121,15 +144,6 @@ Status PdfPageWriter::open()
     return {};
 }
 
-void PdfPageWriter::showOffScreen(QWidget &view)
-{
-    if (view.isVisible())
-        return;
-    view.setAttribute(Qt::WA_DontShowOnScreen);
-    view.setAttribute(Qt::WA_QuitOnClose, false);
-    view.show();
-}
-
 Status PdfPageWriter::printObject(PrintView &view)
 {
     if (!painter_) {
@@ -143,6 +157,7 @@ Status PdfPageWriter::printObject(PrintView &view)
     const QList<QRectF> itemFrames = view.itemFrames();
     const auto lineAt = [&view](double y) { return view.lineRectAt(y); };
     ViewportPaintRegions regions(view);
+    RenderedAsShown laidOut(view);
     int top = 0;
     while (true) {
         int bottom = std::min(total, top + pageHeight);
@@ -155,7 +170,7 @@ Status PdfPageWriter::printObject(PrintView &view)
         const QRect slice(0, top, std::max(1, view.width()), bottom - top);
         regions.setSlice(slice);
         paintSlice(view, slice);
-        showOffScreen(view);
+        laidOut.markShown();
         ++pageCount_;
         top = bottom;
         if (top >= total)

@@ -10,7 +10,6 @@
 class QPainter;
 class QRect;
 class QPdfWriter;
-class QWidget;
 class QSaveFile;
 
 namespace qw {
@@ -46,13 +45,6 @@ public:
     Status finish();
     // Drops everything written; the destination stays as it was.
     void cancel();
-
-    // Shows a laid-out view as a window of its own that never appears on screen. Rendering a widget that
-    // is not shown first goes through every widget in its window to lay it out again, so each page of a
-    // long view (the table of contents of a large document) cost as much as the whole view; once shown,
-    // its pages are only painted. printObject shows the view after its first page where it is not shown
-    // yet; the print run shows it once its layout has settled, before its first page.
-    static void showOffScreen(QWidget &view);
 
     // The pages written so far.
     int pageCount() const { return pageCount_; }

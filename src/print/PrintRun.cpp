@@ -157,7 +157,6 @@ void PrintRun::printLaidOutObject()
         watchForSettledLayout();
         return;
     }
-    PdfPageWriter::showOffScreen(*printView_);
     const Status printed = writer_.printObject(*printView_);
     printView_.reset();
     watcher_.reset();
