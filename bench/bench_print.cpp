@@ -76,6 +76,9 @@ const char *const kFloorOption = "--print-floor";
 // Writes the floor's text of a package as HTML, for printing the same content with another program
 // (LibreOffice's `soffice --convert-to pdf`) by hand: bench_print --write-floor-html <package> <html>.
 const char *const kFloorHtmlOption = "--write-floor-html";
+// Writes the whole-document benchmark package of a number of paragraphs, for measuring one print by hand
+// (with heaptrack, perf or beside LibreOffice): bench_print --write-paragraphs-package <count> <package>.
+const char *const kParagraphsPackageOption = "--write-paragraphs-package";
 
 // The document's pages; 20 in a smoke run.
 const int kPages = bench::benchSize(200, 20);
@@ -447,6 +450,14 @@ int main(int argc, char **argv)
             return printFloorInChild(package, destination);
         if (arguments[0] == QLatin1String(kFloorHtmlOption))
             return writeFloorHtml(package, destination);
+        if (arguments[0] == QLatin1String(kParagraphsPackageOption)) {
+            bool counted = false;
+            const int paragraphs = arguments[1].toInt(&counted);
+            if (!counted || paragraphs <= 0)
+                return std::nullopt;
+            writeGeneratedPackage(destination, paragraphsDocumentShape(paragraphs));
+            return 0;
+        }
         if (arguments[0] == QLatin1String(kExportOption))
             return measureInChild(package, [&destination](QuirewrightDocument &document) { exportRichText(document, destination); });
         return std::nullopt;

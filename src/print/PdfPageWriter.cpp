@@ -76,7 +76,9 @@ private:
 // whole view, and printing time grew with the square of a view's length. The first page of a view is
 // rendered as usual, which lays it out; while its further pages are rendered, the view counts as shown,
 // so they are only painted. Nothing is shown on screen (the view has no window), and the mark goes when
-// the view's pages are done.
+// the view's pages are done. Really showing the view off screen (Qt::WA_DontShowOnScreen) paints the
+// same but costs memory that grows with the view: the whole-document print of 10,000 paragraphs peaked
+// 20 MB higher, that of 50,000 paragraphs 100 MB.
 class RenderedAsShown
 {
 public:

@@ -6,6 +6,8 @@
 #include "toc/views/TOCPageHeaderLine.h"
 #include "toc/views/TOCSectionColumn.h"
 
+#include <algorithm>
+
 namespace qw {
 
 namespace {
@@ -59,10 +61,29 @@ int PagePrint_TOCView::layoutForWidth(int width)
 QRectF PagePrint_TOCView::lineRectAt(double y) const
 {
     // A page ends between title rows.
-    QList<const QWidget *> titleRows;
-    for (const OutlineLine *line : sections_->findChildren<OutlineLine *>())
-        titleRows.append(line->row()->headerWidget());
-    return GeneratedPageFrame::rowRectAt(this, titleRows, y);
+    if (titleRowsHeight_ != height()) {
+        titleRows_ = shownTitleRows();
+        titleRowsHeight_ = height();
+    }
+    // The rows do not overlap: the last one that starts at or above y holds it, if any does.
+    const auto after = std::upper_bound(titleRows_.cbegin(), titleRows_.cend(), y,
+                                        [](double value, const QRectF &row) { return value < row.top(); });
+    if (after == titleRows_.cbegin())
+        return {};
+    const QRectF &row = *std::prev(after);
+    return y < row.bottom() ? row : QRectF();
+}
+
+std::vector<QRectF> PagePrint_TOCView::shownTitleRows() const
+{
+    std::vector<QRectF> rows;
+    for (const OutlineLine *line : sections_->findChildren<OutlineLine *>()) {
+        const QWidget *row = line->row()->headerWidget();
+        if (!row->isHidden())
+            rows.emplace_back(QRect(row->mapTo(this, QPoint()), row->size()));
+    }
+    std::sort(rows.begin(), rows.end(), [](const QRectF &a, const QRectF &b) { return a.top() < b.top(); });
+    return rows;
 }
 
 } // namespace qw

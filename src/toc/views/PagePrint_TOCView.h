@@ -6,6 +6,8 @@
 #include "toc/views/TOCViewState.h"
 #include "window/GeneratedPageFrame.h"
 
+#include <vector>
+
 namespace qw {
 
 class TOCPageHeaderLine;
@@ -31,11 +33,18 @@ public:
     QLabel *title() const { return frame_.title(); }
 
 private:
+    // The shown title rows in this view's coordinates, by ascending top.
+    std::vector<QRectF> shownTitleRows() const;
+
     TOCViewState *state_;
     SharedOutlineContext outline_;
     TOCPageHeaderLine *header_;
     GeneratedPageFrame frame_;
     TOCSectionColumn *sections_ = nullptr;
+    // The title rows as they were when the view had the height `titleRowsHeight_`: a page ends between
+    // them once per PDF page, and the contents of a large document have tens of thousands of lines.
+    mutable std::vector<QRectF> titleRows_;
+    mutable int titleRowsHeight_ = -1;
 };
 
 } // namespace qw

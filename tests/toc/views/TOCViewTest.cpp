@@ -27,6 +27,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace qw;
 
 namespace {
@@ -284,6 +286,19 @@ TEST_F(TOCViewTest, PrintedContentsOpenWhatTheWindowShowsOrEverything)
     const QRect rowInView(pageRow->mapTo(whole.get(), QPoint()), pageRow->size());
     EXPECT_EQ(whole->lineRectAt(rowInView.center().y()), QRectF(rowInView));
     EXPECT_LE(rowInView.bottom(), height);
+    // Every title row is found, at any depth, and nothing above the first one.
+    QList<QRect> rows;
+    for (const OutlineLine *line : whole->sections()->findChildren<OutlineLine *>()) {
+        const QWidget *row = line->row()->headerWidget();
+        rows.append(QRect(row->mapTo(whole.get(), QPoint()), row->size()));
+        EXPECT_EQ(whole->lineRectAt(rows.constLast().top()), QRectF(rows.constLast()));
+        EXPECT_EQ(whole->lineRectAt(rows.constLast().bottom()), QRectF(rows.constLast()));
+    }
+    ASSERT_GT(rows.size(), 3);
+    const int firstTop = std::min_element(rows.cbegin(), rows.cend(), [](const QRect &a, const QRect &b) {
+                             return a.top() < b.top();
+                         })->top();
+    EXPECT_TRUE(whole->lineRectAt(firstTop - 1).isNull());
 }
 
 } // namespace
