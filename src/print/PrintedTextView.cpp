@@ -101,13 +101,7 @@ void PrintedTextView::collectLines()
 
 QRectF PrintedTextView::lineRectAt(double y) const
 {
-    // The lowest line that starts at or above y, when it reaches below y.
-    const auto after = std::upper_bound(lines_.begin(), lines_.end(), y,
-                                        [](double value, const QRectF &line) { return value < line.top(); });
-    if (after == lines_.begin())
-        return {};
-    const QRectF &line = *std::prev(after);
-    return y < line.bottom() ? line : QRectF();
+    return rowHolding(lines_, y);
 }
 
 void PrintedTextView::paintEvent(QPaintEvent *event)

@@ -2,7 +2,19 @@
 
 #include <QLayout>
 
+#include <algorithm>
+
 namespace qw {
+
+QRectF PrintedView::rowHolding(const std::vector<QRectF> &rowsByTop, double y)
+{
+    const auto after = std::upper_bound(rowsByTop.cbegin(), rowsByTop.cend(), y,
+                                        [](double value, const QRectF &row) { return value < row.top(); });
+    if (after == rowsByTop.cbegin())
+        return {};
+    const QRectF &row = *std::prev(after);
+    return y < row.bottom() ? row : QRectF();
+}
 
 int PrintedView::fitLayoutToWidth(int width)
 {

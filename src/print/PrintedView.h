@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 namespace qw {
 
@@ -41,6 +42,10 @@ public:
     virtual bool isReadyToPrint() const { return true; }
 
 protected:
+    // Of rows that do not overlap, sorted by their top, the last that starts at or above y when it reaches
+    // below y; a null rectangle where none does. The usual answer of lineRectAt.
+    static QRectF rowHolding(const std::vector<QRectF> &rowsByTop, double y);
+
     // For views that are one layout: fixes the width, lays the layout out at it, fixes the height it needs
     // (at least 1) and places the parts in their room (a view that is not shown gets no resize events).
     // Returns the height.

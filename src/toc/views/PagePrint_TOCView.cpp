@@ -65,13 +65,7 @@ QRectF PagePrint_TOCView::lineRectAt(double y) const
         titleRows_ = shownTitleRows();
         titleRowsHeight_ = height();
     }
-    // The rows do not overlap: the last one that starts at or above y holds it, if any does.
-    const auto after = std::upper_bound(titleRows_.cbegin(), titleRows_.cend(), y,
-                                        [](double value, const QRectF &row) { return value < row.top(); });
-    if (after == titleRows_.cbegin())
-        return {};
-    const QRectF &row = *std::prev(after);
-    return y < row.bottom() ? row : QRectF();
+    return rowHolding(titleRows_, y);
 }
 
 std::vector<QRectF> PagePrint_TOCView::shownTitleRows() const

@@ -63,6 +63,18 @@ protected:
         return view;
     }
 
+    // A view shown in the active window with the first section open, for keyboard tests.
+    std::unique_ptr<TOCView> makeActiveViewWithSectionOpen()
+    {
+        auto view = makeView();
+        sectionLine(*view, section())->tap(Qt::ShiftModifier);
+        settle(*view);
+        view->show();
+        QApplication::setActiveWindow(view.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        return view;
+    }
+
     // Runs every pending refresh of the page and of the lines it made, as the event loop would.
     static void settle(QWidget &)
     {
@@ -387,12 +399,7 @@ TEST_F(TOCViewTest, APageDroppedOnAnotherChaptersPageLineLandsBesideIt)
 // Tab goes from a title to its line's page number.
 TEST_F(TOCViewTest, TheTitleBeingEditedIsTintedAndUpDownAndTabMoveOn)
 {
-    auto view = makeView();
-    sectionLine(*view, section())->tap(Qt::ShiftModifier);
-    settle(*view);
-    view->show();
-    QApplication::setActiveWindow(view.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    auto view = makeActiveViewWithSectionOpen();
     OutlineTitleField *sectionTitle = sectionLine(*view, section())->titleField();
     auto *chapterLine = childLine<TOCViewChapterHeaderLine>(sectionLine(*view, section()), chapter());
     ASSERT_NE(chapterLine, nullptr);
@@ -424,12 +431,7 @@ TEST_F(TOCViewTest, TheTitleBeingEditedIsTintedAndUpDownAndTabMoveOn)
 // A page number reached with the keyboard is framed, and Return or Space follows it as a click does.
 TEST_F(TOCViewTest, APageNumberWithTheFocusIsFramedAndFollowedWithReturnOrSpace)
 {
-    auto view = makeView();
-    sectionLine(*view, section())->tap(Qt::ShiftModifier);
-    settle(*view);
-    view->show();
-    QApplication::setActiveWindow(view.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    auto view = makeActiveViewWithSectionOpen();
     auto *chapterLine = childLine<TOCViewChapterHeaderLine>(sectionLine(*view, section()), chapter());
     ASSERT_NE(chapterLine, nullptr);
 
