@@ -693,7 +693,7 @@ void ParagraphTextController::scheduleSideColumnDeletion(Paragraph *paragraph, Q
     if (!note || !note->context())
         return;
     QPointer<ObjectContext> context = note->context();
-    postToMain(requester, [context, paragraph, note] {
+    postToMain(requester, [context, note] {
         if (!context || note->isDeleted())
             return;
         UndoManager *manager = context->undoManager();

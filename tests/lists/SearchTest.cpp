@@ -76,7 +76,7 @@ TEST(SearchResultTagging, HitIdentifiersAreDistinctAndSpreadOverHashBuckets)
     for (int text = 0; text < texts; ++text) {
         const quint32 source = run.addSource({});
         for (int hit = 0; hit < hitsPerText; ++hit) {
-            const QUuid id = run.hitID(source, TextRange(hit * 30, 3));
+            const QUuid id = run.hitID(source, TextRange{hit * 30, 3});
             ids.insert(id);
             lowBits.insert(qHash(id, 0) & 0xffff);
         }
