@@ -47,7 +47,7 @@ window=$(create_document "Keys")
 open_first_paragraph "$window"
 click_at "${first_text_place[@]}"
 xdotool key super+ctrl+alt+t
-sleep 1
+settle
 screenshot 01-table
 
 echo "== Texts typed into the cells, Tab and Shift+Tab between them"
@@ -60,7 +60,7 @@ xdotool type --delay 20 "six"
 xdotool key shift+Tab
 xdotool type --delay 20 "FIVE"
 xdotool key Return
-sleep 0.5
+settle
 screenshot 02-typed
 program_runs
 
@@ -72,7 +72,7 @@ xdotool keydown shift
 click_at $(cell_place 3 2)
 xdotool keyup shift
 xdotool key ctrl+v
-sleep 0.5
+settle
 stop_helper
 screenshot 03-pasted
 program_runs
@@ -101,12 +101,12 @@ program_runs
 echo "== A movie with a sound track plays on a machine without an audio device"
 xdotool key ctrl+Next ctrl+Next ctrl+Next
 expect_shown "Page 1*"
-sleep 0.5
+settle
 click_at 300 450
 click_at "${first_text_place[@]}"
 xdotool key super+ctrl+alt+m
 choose_in_panel "Movie Selection" "$sandbox/counter-sound.mp4"
-sleep 2
+settle
 screenshot 05-movie
 # The video above its transport bar, whose Play button stands at its lower left.
 video_area=250x100+305+195
