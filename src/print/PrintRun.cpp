@@ -143,8 +143,8 @@ void PrintRun::printLaidOutObject()
     // Widgets that are not shown get the resize events of their last geometry only when they are
     // rendered, and texts measure themselves again then; rendering one pixel hands those events out.
     // They and the layout requests still posted would move what is about to be painted: they are
-    // handled first, and a size they change waits for the layout to settle again (a few times at most,
-    // and not after the wait ran out).
+    // handled first, and a size they change, or a measured size they queue for the rows, waits for the
+    // layout to settle again (a few times at most, and not after the wait ran out).
     const QSize settledSize = printView_->size();
     QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
     printView_->render(&probe, QPoint(), QRegion(0, 0, 1, 1));
@@ -152,7 +152,8 @@ void PrintRun::printLaidOutObject()
     if (ended_ || !printView_)
         return;
     constexpr int maximumSettleRetries = 3;
-    if (printView_->size() != settledSize && !watcher_->timedOut() && settleRetries_ < maximumSettleRetries) {
+    const bool changed = printView_->size() != settledSize || PrintSettleWatcher::mainQueueHasWorkWaiting();
+    if (changed && !watcher_->timedOut() && settleRetries_ < maximumSettleRetries) {
         ++settleRetries_;
         watchForSettledLayout();
         return;

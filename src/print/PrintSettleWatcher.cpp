@@ -1,6 +1,7 @@
 #include "print/PrintSettleWatcher.h"
 
 #include "app/DatePublisher.h"
+#include "platform/MainQueue.h"
 
 #include <algorithm>
 
@@ -29,10 +30,22 @@ void PrintSettleWatcher::start()
     quiet_.start(timings_.quietPeriod);
 }
 
+bool PrintSettleWatcher::mainQueueHasWorkWaiting()
+{
+    return MainQueue::pendingCount() > MainQueue::pendingDelayedCount();
+}
+
 void PrintSettleWatcher::quietPeriodPassed()
 {
     if (settled_)
         return;
+    // A printed text publishes its measured size through the main queue, and the rows beside it take
+    // that size only when the work has run: a timer can come round while it still waits behind other
+    // queued work, and the view would print with rows of the heights they had before.
+    if (mainQueueHasWorkWaiting()) {
+        quiet_.start(timings_.quietPeriod);
+        return;
+    }
     if (!isReady_ || isReady_()) {
         finish(false);
         return;

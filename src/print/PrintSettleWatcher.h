@@ -24,7 +24,8 @@ struct PrintTimings
 };
 
 // Tells when the layout of one printed object has settled: the design publisher quiet for the quiet
-// period and `isReady` true, or the deadline passed. Emits settled() once. GUI thread only.
+// period, no work waiting in the main queue (postToMain) and `isReady` true, or the deadline passed.
+// Emits settled() once. GUI thread only.
 class PrintSettleWatcher : public QObject
 {
     Q_OBJECT
@@ -37,6 +38,9 @@ public:
     bool hasSettled() const { return settled_; }
     // True when the deadline ended the wait.
     bool timedOut() const { return timedOut_; }
+
+    // Whether work posted with postToMain waits to run; delayed work is not counted until it is due.
+    static bool mainQueueHasWorkWaiting();
 
 signals:
     void settled();

@@ -8,6 +8,7 @@
 #include "print/PrintView.h"
 #include "print/PrintedView.h"
 #include "print/PrintedViewFactory.h"
+#include "platform/MainQueue.h"
 #include "platform/text/EmptyDisplayable.h"
 #include "support/ChangeRecorder.h"
 #include "support/TemporaryFolder.h"
@@ -439,6 +440,28 @@ TEST(PrintSettleWatcher, SettlesWhenQuietAndReadyOrAtTheDeadline)
     waitForSettling(waiting);
     EXPECT_TRUE(waiting.hasSettled());
     EXPECT_FALSE(waiting.timedOut());
+}
+
+// A printed text hands its measured size to its row through the main queue, and a change there queues
+// more work: the layout has not settled while any of it waits, however soon the quiet period passes.
+TEST(PrintSettleWatcher, WaitsForTheWorkQueuedInTheMainQueue)
+{
+    DatePublisher publisher;
+    const PrintTimings noPause{std::chrono::milliseconds(0), std::chrono::milliseconds(10), std::chrono::hours(1)};
+    PrintSettleWatcher watcher(&publisher, [] { return true; }, noPause);
+    constexpr int links = 5;
+    int linksRun = 0;
+    std::function<void()> link = [&] {
+        if (++linksRun < links)
+            postToMain(nullptr, link);
+    };
+    std::optional<int> linksRunWhenSettled;
+    QObject::connect(&watcher, &PrintSettleWatcher::settled, [&] { linksRunWhenSettled = linksRun; });
+    watcher.start();
+    postToMain(nullptr, link);
+    waitForSettling(watcher);
+    EXPECT_EQ(linksRunWhenSettled, links);
+    EXPECT_FALSE(watcher.timedOut());
 }
 
 } // namespace
