@@ -25,7 +25,22 @@ using printtest::PrintTest;
 
 namespace {
 
-using PrintedItemTextTest = PrintTest;
+// Prints pages through the page's own printed view, with the item views of every kind registered.
+class PrintedItemTextTest : public PrintTest
+{
+protected:
+    void SetUp() override
+    {
+        PrintTest::SetUp();
+        registerMediaViews();
+        registerTableViews();
+        factory.registerMaker(DisplayableType::page, [](Displayable &object, const PrintedViewContext &printed) {
+            return std::make_unique<PrintedPageView>(static_cast<Page *>(&object), printed);
+        });
+    }
+
+    PrintedViewFactory factory;
+};
 
 QStringList numberedLines(const QString &prefix, int count)
 {
@@ -93,12 +108,6 @@ const ItemCase itemCases[] = {
 // item in the font of the lines above it, and nothing hides them.
 TEST_F(PrintedItemTextTest, LinesBesideAndAfterAnItemPrintVisibleInTheirOwnFont)
 {
-    registerMediaViews();
-    registerTableViews();
-    PrintedViewFactory factory;
-    factory.registerMaker(DisplayableType::page, [](Displayable &object, const PrintedViewContext &printed) {
-        return std::make_unique<PrintedPageView>(static_cast<Page *>(&object), printed);
-    });
     Paragraph *paragraph = fillFirstPage(1, 0)->paragraphs().constFirst();
     const QStringList before = numberedLines(QStringLiteral("Above the item,"), 4);
     const QStringList after = numberedLines(QStringLiteral("Below the item,"), 8);
@@ -148,12 +157,6 @@ TEST_F(PrintedItemTextTest, LinesBesideAndAfterAnItemPrintVisibleInTheirOwnFont)
 // with the whole text: the lines below them as well, on as many PDF pages as they take.
 TEST_F(PrintedItemTextTest, ItemsInsertedFromTheMenusPrintWithEveryLineBelowThem)
 {
-    registerMediaViews();
-    registerTableViews();
-    PrintedViewFactory factory;
-    factory.registerMaker(DisplayableType::page, [](Displayable &object, const PrintedViewContext &printed) {
-        return std::make_unique<PrintedPageView>(static_cast<Page *>(&object), printed);
-    });
     Paragraph *paragraph = fillFirstPage(1, 0)->paragraphs().constFirst();
     const QString firstLine = QStringLiteral("First line of the long text.");
     const QString lastLine = QStringLiteral("Last line of the long text.");
