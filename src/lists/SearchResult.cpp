@@ -82,18 +82,23 @@ QString SearchResult::displayContext() const
     return QStringLiteral("...") + context + QStringLiteral("...");
 }
 
-void showSearchResult(const SearchResult &result, OwningDocument *document)
+bool showSearchResult(const SearchResult &result, OwningDocument *document)
 {
     PageController *pageController = document ? document->pageController() : nullptr;
     if (!pageController)
-        return;
-    if (auto *paragraph = dynamic_cast<Paragraph *>(pageController->dynamicPage(result.displayedPageID()))) {
+        return false;
+    Displayable *shown = pageController->dynamicPage(result.displayedPageID());
+    const auto *managed = dynamic_cast<const ManagedObject *>(shown);
+    if (!shown || (managed && managed->isDeleted()))
+        return false;
+    if (auto *paragraph = dynamic_cast<Paragraph *>(shown)) {
         if (result.type() == TypeOfSearchResult::paragraph)
             markRange(paragraph, result.foundRange());
         else if (result.type() == TypeOfSearchResult::note && paragraph->note())
             markRange(paragraph->note(), result.foundRange());
     }
     pageController->setDisplayedObjectID(result.displayedPageID());
+    return true;
 }
 
 } // namespace qw

@@ -75,7 +75,8 @@ private:
 // The action of a hit's link: marks the match in the current text of its paragraph or note (clipped to
 // that text, which may have changed since the search; nothing is marked when none of it is left) and
 // displays the hit's paragraph, page, chapter or section. Title hits mark nothing. Nothing is shown without
-// a document or page controller.
-void showSearchResult(const SearchResult &result, OwningDocument *document);
+// a document or page controller, or once the hit's object has been deleted (the page shown stays): returns
+// whether the hit was shown.
+bool showSearchResult(const SearchResult &result, OwningDocument *document);
 
 } // namespace qw

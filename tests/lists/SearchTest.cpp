@@ -494,6 +494,20 @@ TEST_F(DocumentSearchTest, ShowingAHitMarksWhatIsLeftOfItsRange)
     EXPECT_EQ(pageController->displayedObjectID(), paragraph->id());
 }
 
+TEST_F(DocumentSearchTest, AHitWhoseParagraphWasDeletedShowsNothing)
+{
+    Page *page = makePage(makeChapter(makeSection(1.0), 1.0), 1.0);
+    Paragraph *kept = makeParagraph(page, 1.0, QStringLiteral("kept"));
+    Paragraph *deleted = makeParagraph(page, 2.0, QStringLiteral("gone soon"));
+    const QList<SearchResult> results = search(QStringLiteral("soon"));
+    ASSERT_EQ(results.size(), 1);
+    pageController->setDisplayedObjectID(kept->id());
+    ASSERT_TRUE(context->deleteObject(deleted).ok());
+
+    EXPECT_FALSE(showSearchResult(results[0], document.get()));
+    EXPECT_EQ(pageController->displayedObjectID(), kept->id()) << "the page shown stays, not an empty one";
+}
+
 } // namespace
 } // namespace test
 } // namespace qw

@@ -45,15 +45,16 @@ SearchHighlight &SearchHighlight::of(QObject &windowSearchObject, OwningDocument
     return *new SearchHighlight(document, &windowSearchObject);
 }
 
-void SearchHighlight::show(const SearchResult &result)
+bool SearchHighlight::show(const SearchResult &result)
 {
     clear();
-    showSearchResult(result, document_);
+    if (!showSearchResult(result, document_))
+        return false;
     PageController *pageController = document_ ? document_->pageController() : nullptr;
     ParagraphProtocol *holder = pageController ? textHolderOfHit(result, *pageController) : nullptr;
     ManagedObject *managed = managedHolder(holder);
     if (!holder || !managed || !holder->highlightedTextRange())
-        return;
+        return true;
     holder_ = holder;
     holderNotifier_ = managed->changeNotifier();
     shownID_ = result.displayedPageID();
@@ -63,6 +64,7 @@ void SearchHighlight::show(const SearchResult &result)
     });
     leaving_ = connect(pageController, &PageController::displayedObjectIDChanged, this,
                        &SearchHighlight::displayedObjectDidChange);
+    return true;
 }
 
 void SearchHighlight::displayedObjectDidChange()

@@ -29,7 +29,8 @@ public:
     // The highlight of the document's window (made with its search page's object, which owns it).
     static SearchHighlight &of(QObject &windowSearchObject, OwningDocument *document);
 
-    void show(const SearchResult &result);
+    // Shows the hit and marks it; false (and nothing changes) when its object has been deleted.
+    bool show(const SearchResult &result);
     void clear();
 
     // The marked text's holder, while a mark is shown.

@@ -9,11 +9,21 @@
 #include "model/settings/DocumentDefaults.h"
 #include "model/settings/DocumentDefaultsOf.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <QToolTip>
 
 namespace qw {
+
+namespace {
+
+const QString kDeletedHitMessage =
+    QStringLiteral("This hit can no longer be shown: its text has been deleted since the search.");
+
+} // namespace
 
 SearchResultsPage::SearchResultsPage(ListOfSearchResultsObject &list, ViewEnv env, QWidget *parent)
     : RefreshingView(std::move(env), parent)
@@ -39,7 +49,11 @@ void SearchResultsPage::showHit(int row)
 {
     if (row < 0 || row >= list_.searchResults().size())
         return;
-    SearchHighlight::of(list_, list_.document()).show(list_.searchResults().at(row));
+    if (SearchHighlight::of(list_, list_.document()).show(list_.searchResults().at(row)))
+        return;
+    // The hit's paragraph or page was deleted after the search: say so where the user clicked.
+    QApplication::beep();
+    QToolTip::showText(QCursor::pos(), kDeletedHitMessage, results_);
 }
 
 void SearchResultsPage::refresh()
