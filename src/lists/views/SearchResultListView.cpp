@@ -3,6 +3,7 @@
 #include "lists/SearchResult.h"
 #include "lists/views/SearchResultsModel.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -19,6 +20,12 @@ public:
         const QPalette &palette = view_.palette();
         // The viewport's width, which leaves room for a scroll bar that came after the rows were laid out.
         const int width = std::min(option.rect.width(), view_.viewport()->width() - option.rect.left());
+        // The keyboard's place in the list: the current hit stands on a tint while the list has the focus.
+        if (view_.hasFocus() && index == view_.currentIndex()) {
+            QColor tint = palette.color(QPalette::Highlight);
+            tint.setAlpha(60);
+            painter->fillRect(QRect(option.rect.topLeft(), QSize(width, option.rect.height())), tint);
+        }
         view_.line(index.row()).paint(*painter, option.rect.topLeft(), width,
                                       palette.color(QPalette::WindowText), palette.color(QPalette::Link));
     }
@@ -50,7 +57,8 @@ SearchResultListView::SearchResultListView(SearchResultsModel &model, ListLineEn
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab from the search field reaches the hits; Up and Down move among them, Return or Space shows one.
+    setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setMouseTracking(true);
@@ -102,6 +110,30 @@ void SearchResultListView::mouseMoveEvent(QMouseEvent *event)
     const bool overLink = index.isValid() && linkRect(index.row()).contains(event->position().toPoint());
     viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::ArrowCursor);
     QTreeView::mouseMoveEvent(event);
+}
+
+void SearchResultListView::keyPressEvent(QKeyEvent *event)
+{
+    const bool opens = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (opens && currentIndex().isValid()) {
+        emit hitClicked(currentIndex().row());
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void SearchResultListView::focusInEvent(QFocusEvent *event)
+{
+    if (!currentIndex().isValid() && model_.rowCount() > 0)
+        setCurrentIndex(model_.index(0));
+    QTreeView::focusInEvent(event);
+    viewport()->update();
+}
+
+void SearchResultListView::focusOutEvent(QFocusEvent *event)
+{
+    QTreeView::focusOutEvent(event);
+    viewport()->update();
 }
 
 void SearchResultListView::mouseReleaseEvent(QMouseEvent *event)

@@ -165,6 +165,28 @@ TEST_F(SearchPageTest, ClickingAHitMarksItsTextAndShowsItsParagraph)
     EXPECT_FALSE(paragraph->highlightedTextRange());
 }
 
+TEST_F(SearchPageTest, TheHitsAreReachedAndShownFromTheKeyboard)
+{
+    Paragraph *first = makeParagraph(firstPage, 1, QStringLiteral("one cell"));
+    Paragraph *second = makeParagraph(secondPage, 1, QStringLiteral("two cells"));
+    auto page = showSearchPage();
+    QApplication::setActiveWindow(page.get());
+    submit(*page, QStringLiteral("cell"));
+    ASSERT_EQ(searchResults()->searchResults().size(), 3) << "the section's title, then the two texts";
+
+    page->resultList()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(page->resultList()->hasFocus()) << "the list takes the focus";
+    EXPECT_EQ(page->resultList()->currentIndex().row(), 0) << "the first hit is where the keyboard starts";
+    QTest::keyClick(page->resultList(), Qt::Key_End);
+    QTest::keyClick(page->resultList(), Qt::Key_Return);
+    EXPECT_EQ(pageController->displayedObjectID(), second->id());
+
+    pageController->showListOfSearchResults();
+    QTest::keyClick(page->resultList(), Qt::Key_Up);
+    QTest::keyClick(page->resultList(), Qt::Key_Space);
+    EXPECT_EQ(pageController->displayedObjectID(), first->id());
+}
+
 TEST_F(SearchPageTest, MarkGoesOnEditOrLeavingAndIsClippedToTheCurrentText)
 {
     Paragraph *paragraph = makeParagraph(firstPage, 1, QStringLiteral("abc target"));
