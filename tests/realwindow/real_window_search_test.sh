@@ -2,7 +2,8 @@
 # Drives the real Quirewright binary in Xvfb with xdotool through a document search: a new document whose
 # paragraph is given a text with an accented word (written into the package's store while the program is
 # not running), Find in Document... (Ctrl+F), the word typed without its accent, Return, and a click on the
-# hit's place link, which shows the hit's paragraph. The window names the object it shows in its icon
+# hit's place link, which shows the hit's paragraph; back on the search page, the hit is reached with Tab
+# and shown with Return. The window names the object it shows in its icon
 # text (_NET_WM_ICON_NAME), which xprop reads.
 #   real_window_search_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
@@ -77,6 +78,15 @@ xdotool key ctrl+shift+f
 expect_shown "Search Results"
 settle
 screenshot 03-back-to-search
+
+echo "== From the keyboard: Tab from the field (past the switch) reaches the hit, Return shows it"
+xdotool key Tab Tab
+settle
+screenshot 04-hit-reached-by-tab
+xdotool key Return
+expect_shown "Paragraph 1 - Drinks"
+settle
+screenshot 05-hit-shown-by-return
 quit_program
 
 echo "The real-window search test passed."
