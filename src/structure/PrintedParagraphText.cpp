@@ -24,7 +24,8 @@ PrintedParagraphText::PrintedParagraphText(Paragraph &paragraph, const Paragraph
 {
     const double scale = setup.currentScaleFactor();
     const double available = setup.textWidth ? setup.textWidth(paragraph) : 0.0;
-    text_.document = loadedDocument(paragraph, paragraph.owningDocument(), scale);
+    const NewTextDefaults &defaults = setup.printedTextDefaults(paragraph);
+    text_.document = loadedDocument(paragraph, defaults, scale);
     Note *note = paragraph.note();
     if (note && note->isDeleted())
         note = nullptr;
@@ -38,7 +39,7 @@ PrintedParagraphText::PrintedParagraphText(Paragraph &paragraph, const Paragraph
     }
     // The printed side note takes its default share; the text is measured in the rest, the note in its share.
     const double share = ParagraphViewState::defaultRelativeNoteWidth;
-    note_ = Column{loadedDocument(*note, note->owningDocument(), scale), {}};
+    note_ = Column{loadedDocument(*note, defaults, scale), {}};
     const QSizeF textSize = text_.document->textSize(available * (1.0 - share), {});
     const QSizeF noteSize = note_->document->textSize(available * share, {});
     const ParagraphNoteRowLayout::Columns columns = ParagraphNoteRowLayout::columns(
@@ -57,7 +58,8 @@ PrintedParagraphText::PrintedParagraphText(Paragraph &paragraph, const Paragraph
 PrintedParagraphText::~PrintedParagraphText() = default;
 
 std::unique_ptr<ParagraphTextDocument> PrintedParagraphText::loadedDocument(const ParagraphProtocol &holder,
-                                                                           const OwningDocument *owner, double scaleFactor)
+                                                                           const NewTextDefaults &defaults,
+                                                                           double scaleFactor)
 {
     auto document = std::make_unique<ParagraphTextDocument>();
     // The marks of anchors and links keep their room in the line; printed, they are not drawn.
@@ -66,7 +68,6 @@ std::unique_ptr<ParagraphTextDocument> PrintedParagraphText::loadedDocument(cons
     QTextOption option = document->defaultTextOption();
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     document->setDefaultTextOption(option);
-    const NewTextDefaults defaults = NewTextDefaults::forDocument(owner);
     document->setParagraphTextFont(defaults.font);
     document->rescale(scaleFactor);
     const std::optional<AttributedString> stored = holder.text();

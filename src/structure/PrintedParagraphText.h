@@ -8,7 +8,7 @@
 
 namespace qw {
 
-class OwningDocument;
+struct NewTextDefaults;
 class Paragraph;
 class ParagraphProtocol;
 class ParagraphTextDocument;
@@ -46,7 +46,7 @@ private:
 
     // The holder's stored text at the printed scale, as the window's text controller loads it.
     static std::unique_ptr<ParagraphTextDocument> loadedDocument(const ParagraphProtocol &holder,
-                                                                 const OwningDocument *owner, double scaleFactor);
+                                                                 const NewTextDefaults &defaults, double scaleFactor);
     void paintColumn(QPainter &painter, const Column &column, const QRect &area) const;
     static QRectF lineInColumn(const Column &column, double y);
 

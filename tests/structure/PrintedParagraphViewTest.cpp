@@ -131,8 +131,10 @@ TEST_F(PrintedParagraphViewTest, ThePrintedPageAnswersTheLinesOfItsPaintedTexts)
     ASSERT_GT(lastNoteLine.top(), lines.back().rect.translated(textOrigin).bottom());
     EXPECT_EQ(page.lineRectAt(lastNoteLine.center().y()), lastNoteLine);
 
+    // The title line holds the arrow's box too: a page never ends across the arrow above its title.
     const PrintedParagraphTitle *title = paragraph->title();
     const QRect titleLine = title->titleRect().translated(title->mapTo(&page, QPoint()));
+    EXPECT_EQ(page.lineRectAt(titleLine.top() + 1), QRectF(titleLine));
     EXPECT_EQ(page.lineRectAt(titleLine.center().y()), QRectF(titleLine));
     EXPECT_TRUE(page.itemFrames().isEmpty());
 }
