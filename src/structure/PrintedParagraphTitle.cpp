@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QTextLayout>
 
-#include <optional>
 
 namespace qw {
 
@@ -19,23 +18,26 @@ constexpr int titleFieldHorizontalMargin = 2;
 
 struct TitleFieldHints
 {
-    QFont font;
+    QString fontKey;
+    const QStyle *style = nullptr;
     QSize hint;
     QSize minimumHint;
 };
 
-// The sizes the window's title field asks for in `font`, measured once per font on a field of its own:
-// a printed page has one title font, and building a field per paragraph is what printing avoids.
+// The sizes the window's title field asks for in `font`, measured once per font and style on a field of
+// its own: a printed page has one title font, and building a field per paragraph is what printing avoids.
+// (Only the font's key is kept: no font outlives the application in a static.)
 const TitleFieldHints &titleFieldHints(const QFont &font)
 {
-    static std::optional<TitleFieldHints> measured;
-    if (!measured || measured->font != font) {
+    static TitleFieldHints measured;
+    const QStyle *style = QApplication::style();
+    if (measured.fontKey != font.key() || measured.style != style) {
         QLineEdit field;
         field.setFrame(false);
         field.setFont(font);
-        measured = TitleFieldHints{font, field.sizeHint(), field.minimumSizeHint()};
+        measured = TitleFieldHints{font.key(), style, field.sizeHint(), field.minimumSizeHint()};
     }
-    return *measured;
+    return measured;
 }
 
 // The title as the field shows it: control characters and separators as spaces.
