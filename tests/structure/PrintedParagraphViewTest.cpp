@@ -23,11 +23,12 @@ namespace {
 class PrintedParagraphViewTest : public PageViewTest
 {
 protected:
-    std::shared_ptr<ParagraphViewSetup> printSetup(bool wholeDocument)
+    std::shared_ptr<ParagraphViewSetup> printSetup(bool wholeDocument, double scaleFactor)
     {
         ViewEnv printing;
         printing.print.printing = true;
-        return ParagraphViewSetup::forPrint(printing, document, 1.0, 500, wholeDocument);
+        printing.print.contentScaleFactor = scaleFactor;
+        return ParagraphViewSetup::forPrint(printing, document, scaleFactor, 500, wholeDocument);
     }
 
     // The view at the size a printed page gives it, once the texts have published their sizes.
@@ -55,37 +56,43 @@ struct PrintedParagraphCase
 {
     const char *name;
     bool wholeDocument;
+    double scaleFactor;
     std::function<void(Paragraph &paragraph)> prepare;
 };
 
 TEST_F(PrintedParagraphViewTest, PaintsWhatTheWindowsParagraphViewPrints)
 {
     const std::vector<PrintedParagraphCase> cases{
-        {"several lines", true, [](Paragraph &paragraph) { paragraph.setText(words(40)); }},
-        {"empty text", true, [](Paragraph &paragraph) { paragraph.setText(AttributedString()); }},
-        {"side note", true,
+        {"several lines", true, 1.0, [](Paragraph &paragraph) { paragraph.setText(words(40)); }},
+        {"empty text", true, 1.0, [](Paragraph &paragraph) { paragraph.setText(AttributedString()); }},
+        {"side note", true, 1.0,
          [](Paragraph &paragraph) {
              paragraph.setText(words(30));
              createNoteForParagraph(&paragraph)->setText(words(12));
          }},
-        {"title wider than the line", true,
+        {"title wider than the line", true, 1.0,
          [](Paragraph &paragraph) {
              paragraph.setTitle(QStringList(12, QStringLiteral("Membranes and osmosis")).join(u' '));
              paragraph.setText(words(3));
          }},
-        {"sub-paragraphs", true,
+        {"sub-paragraphs", true, 1.0,
          [this](Paragraph &paragraph) {
              paragraph.setText(words(5));
              addSubParagraph(&paragraph, QStringLiteral("Below"))->setText(words(9));
              addSubParagraph(&paragraph, QStringLiteral("Also below"));
          }},
-        {"closed on a single page", false, [](Paragraph &paragraph) { paragraph.setText(words(8)); }},
+        {"closed on a single page", false, 1.0, [](Paragraph &paragraph) { paragraph.setText(words(8)); }},
+        {"printed at a larger scale", true, 1.5,
+         [](Paragraph &paragraph) {
+             paragraph.setText(words(20));
+             createNoteForParagraph(&paragraph)->setText(words(6));
+         }},
     };
     for (const PrintedParagraphCase &printedCase : cases) {
         SCOPED_TRACE(printedCase.name);
         Paragraph *paragraph = addParagraph(QStringLiteral("Cells"));
         printedCase.prepare(*paragraph);
-        const std::shared_ptr<ParagraphViewSetup> setup = printSetup(printedCase.wholeDocument);
+        const std::shared_ptr<ParagraphViewSetup> setup = printSetup(printedCase.wholeDocument, printedCase.scaleFactor);
         ParagraphView window(paragraph, setup);
         PrintedParagraphView printed(paragraph, setup);
         const QImage expected = rendered(window);
