@@ -79,6 +79,9 @@ const char *const kFloorHtmlOption = "--write-floor-html";
 // Writes the whole-document benchmark package of a number of paragraphs, for measuring one print by hand
 // (with heaptrack, perf or beside LibreOffice): bench_print --write-paragraphs-package <count> <package>.
 const char *const kParagraphsPackageOption = "--write-paragraphs-package";
+// Writes the printed benchmark document of a number of pages (a multiple of 20), for comparing its PDF
+// before and after a change by hand: bench_print --write-course-package <pages> <package>.
+const char *const kCoursePackageOption = "--write-course-package";
 
 // The document's pages; 20 in a smoke run.
 const int kPages = bench::benchSize(200, 20);
@@ -87,21 +90,27 @@ const int kRounds = bench::benchSize(3, 1);
 constexpr int kSmallParagraphs = 1000;
 const int kLargeParagraphs = bench::benchSize(50000, 2000);
 
+// The printed benchmark document of `pages` pages: 2 sections of 10 chapters.
+GeneratedDocumentShape courseDocumentShape(int pages)
+{
+    GeneratedDocumentShape shape;
+    shape.sections = 2;
+    shape.chaptersPerSection = 10;
+    shape.pagesPerChapter = std::max(1, pages / 20);
+    shape.paragraphsPerPage = 5;
+    shape.figureEvery = 50;
+    shape.tableEvery = 100;
+    shape.figureSize = QSize(160, 120);
+    shape.seed = 20261214;
+    return shape;
+}
+
 // The pristine package, written on first use.
 QString fixturePackage()
 {
     static const QString package = [] {
-        GeneratedDocumentShape shape;
-        shape.sections = 2;
-        shape.chaptersPerSection = 10;
-        shape.pagesPerChapter = 10;
-        shape.paragraphsPerPage = 5;
-        shape.figureEvery = 50;
-        shape.tableEvery = 100;
-        shape.figureSize = QSize(160, 120);
-        shape.seed = 20261214;
         const QString path = inBenchmarkFolder(QStringLiteral("Course-%1.qwr").arg(kPages));
-        writeGeneratedPackage(path, shape);
+        writeGeneratedPackage(path, courseDocumentShape(kPages));
         return path;
     }();
     return package;
@@ -450,12 +459,14 @@ int main(int argc, char **argv)
             return printFloorInChild(package, destination);
         if (arguments[0] == QLatin1String(kFloorHtmlOption))
             return writeFloorHtml(package, destination);
-        if (arguments[0] == QLatin1String(kParagraphsPackageOption)) {
+        if (arguments[0] == QLatin1String(kParagraphsPackageOption) || arguments[0] == QLatin1String(kCoursePackageOption)) {
             bool counted = false;
-            const int paragraphs = arguments[1].toInt(&counted);
-            if (!counted || paragraphs <= 0)
+            const int count = arguments[1].toInt(&counted);
+            if (!counted || count <= 0)
                 return std::nullopt;
-            writeGeneratedPackage(destination, paragraphsDocumentShape(paragraphs));
+            writeGeneratedPackage(destination, arguments[0] == QLatin1String(kCoursePackageOption)
+                                                   ? courseDocumentShape(count)
+                                                   : paragraphsDocumentShape(count));
             return 0;
         }
         if (arguments[0] == QLatin1String(kExportOption))

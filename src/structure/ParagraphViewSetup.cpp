@@ -42,6 +42,13 @@ QFont ParagraphViewSetup::paragraphTitleFont() const
     return font;
 }
 
+const NewTextDefaults &ParagraphViewSetup::printedTextDefaults(const Paragraph &paragraph) const
+{
+    if (!printedTextDefaults_)
+        printedTextDefaults_ = NewTextDefaults::forDocument(paragraph.owningDocument());
+    return *printedTextDefaults_;
+}
+
 TextControllerOptions ParagraphViewSetup::textOptions(const Paragraph &paragraph) const
 {
     TextControllerOptions options;

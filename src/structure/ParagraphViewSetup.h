@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/NewTextDefaults.h"
 #include "model/Paragraph.h"
 #include "text/ParagraphTextEdit.h" // with the controller, whose view() needs the editor complete
 #include "window/Binding.h"
@@ -56,6 +57,9 @@ struct ParagraphViewSetup
     // The font of the paragraph titles at the current scale. A printed page reads it from the settings
     // once: the settings of the copy being printed do not change while it prints.
     QFont paragraphTitleFont() const;
+    // The font and style of printed text that names none: the paragraph's document's, read once for the
+    // printed page (the settings of the copy being printed do not change while it prints).
+    const NewTextDefaults &printedTextDefaults(const Paragraph &paragraph) const;
     // How the text controllers of the paragraph and of its note are set up.
     TextControllerOptions textOptions(const Paragraph &paragraph) const;
     // Sends the current date to the print run's design publisher, while printing.
@@ -71,6 +75,7 @@ struct ParagraphViewSetup
 
 private:
     mutable std::optional<QFont> printedTitleFont_;
+    mutable std::optional<NewTextDefaults> printedTextDefaults_;
 };
 
 } // namespace qw

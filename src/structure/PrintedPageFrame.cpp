@@ -4,6 +4,8 @@
 #include "model/settings/DocumentDefaults.h"
 #include "structure/PageTitleField.h"
 #include "structure/PageViewPageHeaderLine.h"
+#include "structure/PrintedParagraphText.h"
+#include "structure/PrintedParagraphTitle.h"
 #include "text/ExclusionTextLayout.h"
 #include "text/ParagraphItemHosting.h"
 #include "text/ParagraphItemHostingController.h"
@@ -86,7 +88,8 @@ int PrintedPageFrame::measuredHeight()
 
 QRectF PrintedPageFrame::lineRectAt(double y) const
 {
-    // A printed text never scrolls: its document's coordinates are those of its viewport.
+    // The texts of paragraphs with items are the window's editors; a printed text never scrolls, so its
+    // document's coordinates are those of its viewport.
     for (const ParagraphTextEdit *edit : findChildren<ParagraphTextEdit *>()) {
         const QWidget *viewport = edit->viewport();
         const QPoint origin = viewport->mapTo(this, QPoint());
@@ -99,6 +102,18 @@ QRectF PrintedPageFrame::lineRectAt(double y) const
             layout->lineFragments(QRectF(0, y - origin.y(), std::max(1, viewport->width()), 1));
         if (!lines.empty())
             return lines.front().rect.translated(origin);
+    }
+    for (const PrintedParagraphText *text : findChildren<PrintedParagraphText *>()) {
+        const QPoint origin = text->mapTo(this, QPoint());
+        if (y < origin.y() || y >= origin.y() + text->height())
+            continue;
+        if (const QRectF line = text->lineRectAt(y - origin.y()); !line.isNull())
+            return line.translated(origin);
+    }
+    for (const PrintedParagraphTitle *title : findChildren<PrintedParagraphTitle *>()) {
+        const QRect shown = title->titleRect().translated(title->mapTo(this, QPoint()));
+        if (y >= shown.top() && y < shown.top() + shown.height())
+            return shown;
     }
     for (const QLineEdit *field : findChildren<QLineEdit *>()) {
         const QRect shown(field->mapTo(this, QPoint()), field->size());

@@ -4,7 +4,7 @@
 
 namespace qw {
 
-class ParagraphView;
+class PrintedParagraphView;
 
 // The printed form of a paragraph shown as a page: the page frame of the page that holds it, then the
 // paragraph with everything below it between two "..." lines.
@@ -14,12 +14,11 @@ class PrintedParagraphPageView : public PrintedPageFrame
 
 public:
     PrintedParagraphPageView(Paragraph *paragraph, const PrintedViewContext &context, QWidget *parent = nullptr);
-    ~PrintedParagraphPageView() override;
 
-    ParagraphView *paragraphView() const { return paragraphView_; }
+    PrintedParagraphView *paragraphView() const { return paragraphView_; }
 
 private:
-    ParagraphView *paragraphView_;
+    PrintedParagraphView *paragraphView_;
 };
 
 } // namespace qw

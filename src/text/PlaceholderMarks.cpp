@@ -70,6 +70,11 @@ PlaceholderMarks::PlaceholderMarks(ParagraphTextController &text) : QObject(&tex
     text.document()->documentLayout()->registerHandler(markObjectType, this);
 }
 
+PlaceholderMarks::PlaceholderMarks(QTextDocument &printedDocument) : QObject(&printedDocument)
+{
+    printedDocument.documentLayout()->registerHandler(markObjectType, this);
+}
+
 QSizeF PlaceholderMarks::intrinsicSize(QTextDocument *, int, const QTextFormat &format)
 {
     const QFontMetricsF metrics(format.toCharFormat().font());

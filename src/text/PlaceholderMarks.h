@@ -28,6 +28,9 @@ public:
 
     // Registers itself with the controller's document layout.
     explicit PlaceholderMarks(ParagraphTextController &text);
+    // For printed text without a controller: the marks keep their room and are not drawn. The text must
+    // hold no item placeholders of file references (whose room comes from their hosted views).
+    explicit PlaceholderMarks(QTextDocument &printedDocument);
 
     QSizeF intrinsicSize(QTextDocument *document, int position, const QTextFormat &format) override;
     void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *document, int position,

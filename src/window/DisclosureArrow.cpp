@@ -30,19 +30,27 @@ void DisclosureArrow::setButtonScaleFactor(double factor)
     update();
 }
 
-double DisclosureArrow::arrowSize() const
+namespace {
+
+double disclosureArrowSide(double scaleFactor)
 {
-    return std::clamp(boxSize * arrowShare * scaleFactor_, 0.0, double(boxSize));
+    return std::clamp(DisclosureArrow::boxSize * DisclosureArrow::arrowShare * scaleFactor, 0.0,
+                      double(DisclosureArrow::boxSize));
 }
 
-void DisclosureArrow::paintEvent(QPaintEvent *)
+} // namespace
+
+double DisclosureArrow::arrowSize() const
 {
-    QPainter painter(this);
-    DocumentBackground::paint(painter, rect(), env_.contentViewState, mapTo(window(), QPoint()));
-    const double side = arrowSize();
+    return disclosureArrowSide(scaleFactor_);
+}
+
+void DisclosureArrow::paintArrow(QPainter &painter, bool open, double scaleFactor, const QBrush &brush)
+{
+    const double side = disclosureArrowSide(scaleFactor);
     const QRectF box(QPointF((boxSize - side) / 2, (boxSize - side) / 2), QSizeF(side, side));
     QPainterPath arrow;
-    if (open_) {
+    if (open) {
         arrow.moveTo(box.topLeft());
         arrow.lineTo(box.topRight());
         arrow.lineTo(box.center().x(), box.bottom());
@@ -52,8 +60,17 @@ void DisclosureArrow::paintEvent(QPaintEvent *)
         arrow.lineTo(box.bottomLeft());
     }
     arrow.closeSubpath();
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(arrow, palette().windowText());
+    painter.fillPath(arrow, brush);
+    painter.restore();
+}
+
+void DisclosureArrow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    DocumentBackground::paint(painter, rect(), env_.contentViewState, mapTo(window(), QPoint()));
+    paintArrow(painter, open_, scaleFactor_, palette().windowText());
 }
 
 void DisclosureArrow::mouseReleaseEvent(QMouseEvent *event)

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 namespace qw {
 
 // The open-and-close switch of the document outline: an arrow pointing down while the level is open and
@@ -26,6 +28,9 @@ public:
     void setButtonScaleFactor(double factor);
     // The side of the drawn arrow: 10 points at scale 1, never beyond the box.
     double arrowSize() const;
+    // Draws the arrow in the box whose top left corner is at the painter's origin (printed outlines draw
+    // it without the widget).
+    static void paintArrow(QPainter &painter, bool open, double scaleFactor, const QBrush &brush);
 
 signals:
     void tapped(Qt::KeyboardModifiers modifiers);

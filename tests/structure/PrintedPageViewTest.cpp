@@ -8,12 +8,12 @@
 #include "structure/PageTitleField.h"
 #include "structure/PrintedPageView.h"
 #include "structure/PrintedParagraphPageView.h"
-#include "structure/ParagraphTextRow.h"
+#include "structure/PrintedParagraphView.h"
 #include "text/ParagraphTextEdit.h"
 #include "support/TemporaryFolder.h"
-#include "window/DisclosureRow.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QPdfDocument>
 #include <QTest>
 
@@ -58,8 +58,8 @@ TEST_F(PrintedPageViewTest, LaysOutAtThePageWidthWithLevelsAsAsked)
     for (const bool wholeDocument : {true, false}) {
         PrintedPageView printed(page(), context(wholeDocument));
         ASSERT_EQ(printed.paragraphViews().size(), 1);
-        ParagraphView *paragraph = printed.paragraphViews().constFirst();
-        EXPECT_EQ(paragraph->isOpen(), wholeDocument);
+        PrintedParagraphView *paragraph = printed.paragraphViews().constFirst();
+        EXPECT_EQ(paragraph->printedText() != nullptr, wholeDocument);
         const int closedHeight = printed.layoutForWidth(500);
         settle();
         EXPECT_EQ(printed.width(), 500);
@@ -67,23 +67,22 @@ TEST_F(PrintedPageViewTest, LaysOutAtThePageWidthWithLevelsAsAsked)
         EXPECT_TRUE(printed.titleField()->isReadOnly());
         if (wholeDocument) {
             ASSERT_EQ(paragraph->subParagraphViews().size(), 1);
-            EXPECT_TRUE(paragraph->subParagraphViews().constFirst()->isOpen());
-            ASSERT_NE(paragraph->textRow(), nullptr);
-            EXPECT_TRUE(paragraph->textRow()->textEdit()->isReadOnly());
+            EXPECT_NE(paragraph->subParagraphViews().constFirst()->printedText(), nullptr);
         }
+        // Nothing of the window's editing machinery is built for a paragraph without items.
+        EXPECT_TRUE(printed.findChildren<ParagraphTextEdit *>().isEmpty());
+        EXPECT_TRUE(printed.findChildren<QLineEdit *>().size() == 1); // the page's own title
     }
 }
 
-// A tap that would select a paragraph on screen selects nothing in print.
-TEST_F(PrintedPageViewTest, PrintedParagraphsSelectNothing)
+// A paragraph printed as a page is as wide as it is laid out, with its title and text.
+TEST_F(PrintedPageViewTest, AParagraphPagePrintsItsParagraph)
 {
-    PrintedParagraphPageView printed(first, context(false));
-    ParagraphView *paragraph = printed.paragraphView();
-    paragraph->handleArrowTap(Qt::ControlModifier);
-    EXPECT_TRUE(paragraph->setup().selection.get().isEmpty());
-    EXPECT_FALSE(paragraph->row()->isSelected());
+    PrintedParagraphPageView printed(first, context(true));
     EXPECT_GT(printed.layoutForWidth(400), 1);
     EXPECT_EQ(printed.width(), 400);
+    EXPECT_EQ(printed.paragraphView()->paragraph(), first);
+    EXPECT_NE(printed.paragraphView()->printedText(), nullptr);
 }
 
 // A page printed the way "Print Page to PDF..." prints it: the paragraph's text, lines of words across

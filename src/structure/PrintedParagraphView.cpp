@@ -1,0 +1,123 @@
+#include "structure/PrintedParagraphView.h"
+
+#include "items/TextHolder.h"
+#include "model/Note.h"
+#include "model/Paragraph.h"
+#include "structure/ParagraphTextRow.h"
+#include "structure/ParagraphViewSetup.h"
+#include "structure/PrintedParagraphText.h"
+#include "structure/PrintedParagraphTitle.h"
+#include "window/ParagraphViewState.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace qw {
+
+namespace {
+
+bool holdsItems(ModelObject *holder)
+{
+    const std::optional<TextHolder> text = TextHolder::of(holder);
+    return text && !text->paragraphItems().isEmpty();
+}
+
+bool printedWithItems(Paragraph &paragraph)
+{
+    Note *note = paragraph.note();
+    return holdsItems(&paragraph) || (note && !note->isDeleted() && holdsItems(note));
+}
+
+} // namespace
+
+PrintedParagraphView::PrintedParagraphView(Paragraph *paragraph, std::shared_ptr<const ParagraphViewSetup> setup,
+                                           QWidget *parent)
+    : QWidget(parent), paragraph_(paragraph), setup_(std::move(setup))
+{
+    const bool open = setup_->printAllExpanded || paragraph->isDisplayed();
+    // The window's paragraph: a column of the title line and, while open, the content below it.
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    title_ = new PrintedParagraphTitle(paragraph->title(), setup_->paragraphTitleFont(), open,
+                                       setup_->currentScaleFactor(), this);
+    column->addWidget(title_);
+    if (open)
+        buildContent(column);
+    setup_->sendDesignTick();
+}
+
+PrintedParagraphView::~PrintedParagraphView()
+{
+    // The editor's controllers report to the states up to their end: they go first.
+    if (editorRow_) {
+        editorRow_->viewWillDisappear();
+        delete editorRow_;
+    }
+}
+
+void PrintedParagraphView::buildContent(QVBoxLayout *column)
+{
+    auto *content = new QHBoxLayout;
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(0);
+    content->addSpacing(qRound(setup_->paragraphIndent()));
+    auto *stack = new QVBoxLayout;
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    content->addLayout(stack, 1);
+    stack->addWidget(makeTextRow(), 0, Qt::AlignLeft | Qt::AlignTop);
+    for (Paragraph *child : paragraph_->sortedChildren()) {
+        auto *view = new PrintedParagraphView(child, setup_, this);
+        stack->addWidget(view);
+        subParagraphs_.append(view);
+    }
+    column->addLayout(content);
+}
+
+QWidget *PrintedParagraphView::makeTextRow()
+{
+    if (!printedWithItems(*paragraph_)) {
+        printedText_ = new PrintedParagraphText(*paragraph_, *setup_, this);
+        return printedText_;
+    }
+    // The states the editor measures through, set up as the window's paragraph sets them up for print.
+    editorState_ = std::make_unique<ParagraphViewState>();
+    editorNoteState_ = std::make_unique<ParagraphViewState>();
+    editorState_->setParagraph(paragraph_);
+    editorState_->setNoteViewState(editorNoteState_.get());
+    if (Note *note = paragraph_->note(); note && !note->isDeleted()) {
+        editorNoteState_->setNote(note);
+        editorState_->loadViewState();
+    }
+    editorState_->isInitialized = true;
+    editorNoteState_->isInitialized = true;
+    editorRow_ = new ParagraphTextRow(paragraph_, editorState_.get(), editorNoteState_.get(), setup_, this);
+    // The row takes the sizes the editors publish, and the item views' places, after they arrive.
+    connect(editorState_.get(), &ParagraphViewState::objectWillChange, this, &PrintedParagraphView::refreshEditorRowLater);
+    connect(editorNoteState_.get(), &ParagraphViewState::objectWillChange, this,
+            &PrintedParagraphView::refreshEditorRowLater);
+    return editorRow_;
+}
+
+void PrintedParagraphView::refreshEditorRowLater()
+{
+    if (editorRefreshPending_)
+        return;
+    editorRefreshPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            editorRefreshPending_ = false;
+            setup_->sendDesignTick();
+            editorRow_->refresh();
+        },
+        Qt::QueuedConnection);
+}
+
+QList<PrintedParagraphView *> PrintedParagraphView::subParagraphViews() const
+{
+    return subParagraphs_;
+}
+
+} // namespace qw

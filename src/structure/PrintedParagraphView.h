@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QVBoxLayout;
+
+namespace qw {
+
+class Paragraph;
+class ParagraphTextRow;
+class ParagraphViewState;
+class PrintedParagraphText;
+class PrintedParagraphTitle;
+struct ParagraphViewSetup;
+
+// The printed form of a paragraph and, recursively, of its open sub-paragraphs: the title line, then,
+// while the paragraph is open, one indent further in, its text (beside its side note) and its
+// sub-paragraphs, laid out as the window lays out a paragraph. The title and the text are painted; no
+// editor, controller, focus, drag or drop machinery is built and no view state is written.
+//
+// A paragraph whose text or side note holds items prints its text row through the window's editor, whose
+// item views print as the window shows them and place themselves over the text once it is laid out.
+class PrintedParagraphView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PrintedParagraphView(Paragraph *paragraph, std::shared_ptr<const ParagraphViewSetup> setup,
+                         QWidget *parent = nullptr);
+    ~PrintedParagraphView() override;
+
+    Paragraph *paragraph() const { return paragraph_; }
+    PrintedParagraphTitle *title() const { return title_; }
+    // The painted text; null while closed or when the text row is the editor's.
+    PrintedParagraphText *printedText() const { return printedText_; }
+    // The editor's text row of a paragraph with items; null otherwise.
+    ParagraphTextRow *editorTextRow() const { return editorRow_; }
+    QList<PrintedParagraphView *> subParagraphViews() const;
+
+private:
+    void buildContent(QVBoxLayout *column);
+    QWidget *makeTextRow();
+    void refreshEditorRowLater();
+
+    Paragraph *paragraph_;
+    std::shared_ptr<const ParagraphViewSetup> setup_;
+    PrintedParagraphTitle *title_ = nullptr;
+    PrintedParagraphText *printedText_ = nullptr;
+    // Only for the editor's text row: the states it measures through.
+    std::unique_ptr<ParagraphViewState> editorState_;
+    std::unique_ptr<ParagraphViewState> editorNoteState_;
+    ParagraphTextRow *editorRow_ = nullptr;
+    bool editorRefreshPending_ = false;
+    QList<PrintedParagraphView *> subParagraphs_;
+};
+
+} // namespace qw
