@@ -35,14 +35,11 @@ double DisclosureArrow::arrowSize() const
     return std::clamp(boxSize * arrowShare * scaleFactor_, 0.0, double(boxSize));
 }
 
-void DisclosureArrow::paintEvent(QPaintEvent *)
+QPainterPath DisclosureArrow::arrowPath(double side, bool open)
 {
-    QPainter painter(this);
-    DocumentBackground::paint(painter, rect(), env_.contentViewState, mapTo(window(), QPoint()));
-    const double side = arrowSize();
     const QRectF box(QPointF((boxSize - side) / 2, (boxSize - side) / 2), QSizeF(side, side));
     QPainterPath arrow;
-    if (open_) {
+    if (open) {
         arrow.moveTo(box.topLeft());
         arrow.lineTo(box.topRight());
         arrow.lineTo(box.center().x(), box.bottom());
@@ -52,8 +49,15 @@ void DisclosureArrow::paintEvent(QPaintEvent *)
         arrow.lineTo(box.bottomLeft());
     }
     arrow.closeSubpath();
+    return arrow;
+}
+
+void DisclosureArrow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    DocumentBackground::paint(painter, rect(), env_.contentViewState, mapTo(window(), QPoint()));
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(arrow, palette().windowText());
+    painter.fillPath(arrowPath(arrowSize(), open_), palette().windowText());
 }
 
 void DisclosureArrow::mouseReleaseEvent(QMouseEvent *event)

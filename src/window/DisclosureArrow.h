@@ -2,6 +2,7 @@
 
 #include "window/ViewEnv.h"
 
+#include <QPainterPath>
 #include <QWidget>
 
 namespace qw {
@@ -26,6 +27,8 @@ public:
     void setButtonScaleFactor(double factor);
     // The side of the drawn arrow: 10 points at scale 1, never beyond the box.
     double arrowSize() const;
+    // The arrow of side `side`, pointing down when open, centred in the box at the origin.
+    static QPainterPath arrowPath(double side, bool open);
 
 signals:
     void tapped(Qt::KeyboardModifiers modifiers);

@@ -1,0 +1,120 @@
+#include "print/PrintedRows.h"
+
+#include "window/DisclosureArrow.h"
+
+#include <QFontMetricsF>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qw {
+
+PrintedRowText &PrintedRow::addText(const QString &text, const QFont &font, double x, QPalette::ColorRole color)
+{
+    PrintedRowText &added = texts.emplace_back();
+    added.text = text;
+    added.font = font;
+    added.x = x;
+    added.color = color;
+    added.advance = QFontMetricsF(font).horizontalAdvance(text);
+    return added;
+}
+
+PrintedRows::PrintedRows(QWidget *parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void PrintedRows::setRows(std::vector<PrintedRow> rows, double height)
+{
+    rows_ = std::move(rows);
+    const double bottom = rows_.empty() ? 0 : rows_.back().bottom();
+    height_ = int(std::ceil(std::max(height, bottom)));
+    setFixedHeight(height_);
+    updateGeometry();
+    update();
+}
+
+QSize PrintedRows::sizeHint() const
+{
+    return {0, height_};
+}
+
+QRectF PrintedRows::rowRect(const PrintedRow &row) const
+{
+    return {0, row.top, double(width()), row.height};
+}
+
+QRectF PrintedRows::rowRectAt(double y) const
+{
+    const auto after = std::upper_bound(rows_.cbegin(), rows_.cend(), y,
+                                        [](double value, const PrintedRow &row) { return value < row.top; });
+    if (after == rows_.cbegin())
+        return {};
+    const PrintedRow &row = *std::prev(after);
+    return y < row.bottom() ? rowRect(row) : QRectF();
+}
+
+std::vector<QRectF> PrintedRows::rowRects() const
+{
+    std::vector<QRectF> rects;
+    rects.reserve(rows_.size());
+    for (const PrintedRow &row : rows_)
+        rects.push_back(rowRect(row));
+    return rects;
+}
+
+void PrintedRows::paintEvent(QPaintEvent *event)
+{
+    const QRect exposed = event->rect();
+    auto row = std::upper_bound(rows_.cbegin(), rows_.cend(), double(exposed.top()),
+                                [](double value, const PrintedRow &candidate) { return value < candidate.bottom(); });
+    QPainter painter(this);
+    lastPaintedRowCount_ = 0;
+    for (; row != rows_.cend() && row->top < exposed.top() + exposed.height(); ++row) {
+        paintRow(painter, *row);
+        ++lastPaintedRowCount_;
+    }
+}
+
+void PrintedRows::paintRow(QPainter &painter, const PrintedRow &row) const
+{
+    const double right = width();
+    const double baseline = row.top + row.baseline;
+    if (row.arrow != PrintedRow::Arrow::none)
+        paintArrow(painter, row);
+    if (row.hasLeader) {
+        const double start = row.left + row.leaderStart;
+        const double end = right - row.leaderEndFromRight;
+        if (end > start) {
+            // The dotted leader of the outlines: a dot every 10 points on the baseline.
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPen dots(palette().windowText().color(), 1, Qt::CustomDashLine, Qt::RoundCap, Qt::RoundJoin);
+            dots.setDashPattern({1, 10});
+            dots.setDashOffset(1);
+            painter.setPen(dots);
+            painter.drawLine(QPointF(start, baseline), QPointF(end, baseline));
+            painter.restore();
+        }
+    }
+    for (const PrintedRowText &text : row.texts) {
+        const double x = text.alignedRight ? right - text.x - text.advance : row.left + text.x;
+        painter.setFont(text.font);
+        painter.setPen(palette().color(text.color));
+        painter.drawText(QPointF(x, baseline), text.text);
+    }
+}
+
+void PrintedRows::paintArrow(QPainter &painter, const PrintedRow &row) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(row.left, row.top + row.arrowTop);
+    painter.fillPath(DisclosureArrow::arrowPath(arrowSide_, row.arrow == PrintedRow::Arrow::open), palette().windowText());
+    painter.restore();
+}
+
+} // namespace qw
