@@ -21,8 +21,6 @@ constexpr int printedTitleInset = 2;
 constexpr int printedTitleExtraHeight = 4;
 // The page-number column of every outline line.
 constexpr int printedNumberColumnWidth = 30;
-// The room between a paragraph line's indent and its title.
-constexpr int printedParagraphTitleGap = 3;
 
 int titleFieldHeight(const QFont &font)
 {
@@ -56,11 +54,12 @@ OutlinePrintRows::OutlinePrintRows(double scaleFactor, int top)
 }
 
 void OutlinePrintRows::addTitleRow(int left, const QString &numberText, const QString &title, const LevelFonts &fonts,
-                                   qint64 pageNumber, bool open)
+                                   std::optional<qint64> pageNumber, bool open)
 {
-    const QString number = QString::number(pageNumber);
     const QFontMetrics numberMetrics(fonts.number);
-    int height = std::max({DisclosureArrow::boxSize, titleFieldHeight(fonts.title), numberMetrics.height()});
+    int height = std::max(DisclosureArrow::boxSize, titleFieldHeight(fonts.title));
+    if (pageNumber)
+        height = std::max(height, numberMetrics.height());
     if (!numberText.isEmpty())
         height = std::max(height, QFontMetrics(fonts.title).height());
 
@@ -79,16 +78,18 @@ void OutlinePrintRows::addTitleRow(int left, const QString &numberText, const QS
     if (!title.isEmpty())
         row.addText(title, fonts.title, x + printedTitleInset);
     x += titleFieldWidth(title, fonts.title);
-    row.hasLeader = true;
-    row.leaderStart = x;
-    row.leaderEndFromRight = std::max(printedNumberColumnWidth, numberMetrics.horizontalAdvance(number) + 2);
-    PrintedRowText &link = row.addText(number, fonts.number, 0, QPalette::Link);
-    link.alignedRight = true;
+    if (pageNumber) {
+        const QString number = QString::number(*pageNumber);
+        row.hasLeader = true;
+        row.leaderStart = x;
+        row.leaderEndFromRight = std::max(printedNumberColumnWidth, numberMetrics.horizontalAdvance(number) + 2);
+        row.addText(number, fonts.number, 0, QPalette::Link).alignedRight = true;
+    }
     rows_.push_back(std::move(row));
     bottom_ += height;
 }
 
-void OutlinePrintRows::addParagraphRow(int left, int indent, const QString &title, const QFont &font)
+void OutlinePrintRows::addTitleOnlyRow(int left, int titleX, const QString &title, const QFont &font)
 {
     const int height = titleFieldHeight(font);
     PrintedRow row;
@@ -97,7 +98,7 @@ void OutlinePrintRows::addParagraphRow(int left, int indent, const QString &titl
     row.left = left;
     row.baseline = centredTextBaseline(QRectF(0, 0, 1, height), font);
     if (!title.isEmpty())
-        row.addText(title, font, std::max(0, indent) + printedParagraphTitleGap + printedTitleInset);
+        row.addText(title, font, titleX + printedTitleInset);
     rows_.push_back(std::move(row));
     bottom_ += height;
 }

@@ -6,16 +6,17 @@
 #include <QFont>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace qw {
 
 // Lays out the printed rows of an outline (the table of contents, a section or a chapter page) by the
 // geometry of its line widgets (OutlineLine and the paragraph title lines), one row below the other:
-//  - a title row: the disclosure arrow's box, an optional number text ("Section 2 - "), the title, a dotted
-//    leader and the page number right-aligned in the 30-point number column, all on the title's baseline,
-//    as tall as the tallest of them;
-//  - a paragraph row: the title one paragraph indent and 3 points in, as tall as the title's field.
+//  - a title row: the disclosure arrow's box, an optional number text ("Section 2 - "), the title and, with
+//    a page number, a dotted leader and the number right-aligned in the 30-point number column, all on the
+//    title's baseline, as tall as the tallest of them;
+//  - a title-only row: the title's field, `titleX` in from the row's left, as tall as the field.
 // The caller walks the levels with the open rules of its view and gives each row's left edge (the
 // indents of the levels above) and the room between rows.
 class OutlinePrintRows
@@ -34,8 +35,8 @@ public:
     explicit OutlinePrintRows(double scaleFactor, int top = 0);
 
     void addTitleRow(int left, const QString &numberText, const QString &title, const LevelFonts &fonts,
-                     qint64 pageNumber, bool open);
-    void addParagraphRow(int left, int indent, const QString &title, const QFont &font);
+                     std::optional<qint64> pageNumber, bool open);
+    void addTitleOnlyRow(int left, int titleX, const QString &title, const QFont &font);
     void addGap(int gap) { bottom_ += gap; }
 
     // Where the next row would start.

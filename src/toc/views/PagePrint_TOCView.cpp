@@ -32,6 +32,9 @@ SharedOutlineContext printedTOCContext(const PrintedViewContext &context)
 class TOCRowsWalker
 {
 public:
+    // A paragraph line's title stands one paragraph indent and this much in.
+    static constexpr int paragraphTitleGap = 3;
+
     explicit TOCRowsWalker(const TOCLineEnv &env)
         : env_(env)
         , rows_(env.context().scaleFactor())
@@ -89,7 +92,7 @@ private:
             if (!first)
                 rows_.addGap(3);
             first = false;
-            rows_.addParagraphRow(left + indent_, indent_, paragraph->title(), paragraphFont_);
+            rows_.addTitleOnlyRow(left + indent_, indent_ + paragraphTitleGap, paragraph->title(), paragraphFont_);
         }
     }
 
