@@ -5,6 +5,8 @@
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
 
 #include <algorithm>
 #include <cmath>
@@ -85,27 +87,49 @@ void PrintedRows::paintRow(QPainter &painter, const PrintedRow &row) const
     const double baseline = row.top + row.baseline;
     if (row.arrow != PrintedRow::Arrow::none)
         paintArrow(painter, row);
-    if (row.hasLeader) {
-        const double start = row.left + row.leaderStart;
-        const double end = right - row.leaderEndFromRight;
-        if (end > start) {
-            // The dotted leader of the outlines: a dot every 10 points on the baseline.
-            painter.save();
-            painter.setRenderHint(QPainter::Antialiasing);
-            QPen dots(palette().windowText().color(), 1, Qt::CustomDashLine, Qt::RoundCap, Qt::RoundJoin);
-            dots.setDashPattern({1, 10});
-            dots.setDashOffset(1);
-            painter.setPen(dots);
-            painter.drawLine(QPointF(start, baseline), QPointF(end, baseline));
-            painter.restore();
-        }
-    }
+    if (row.leader != PrintedRow::Leader::none)
+        paintLeader(painter, row, row.left + row.leaderStart, right - row.leaderEndFromRight);
     for (const PrintedRowText &text : row.texts) {
         const double x = text.alignedRight ? right - text.x - text.advance : row.left + text.x;
         painter.setFont(text.font);
         painter.setPen(palette().color(text.color));
-        painter.drawText(QPointF(x, baseline), text.text);
+        if (text.boxHeight > 0)
+            painter.drawText(QRectF(x, row.top + text.boxTop, text.advance, text.boxHeight),
+                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text.text);
+        else
+            painter.drawText(QPointF(x, baseline), text.text);
     }
+}
+
+void PrintedRows::paintLeader(QPainter &painter, const PrintedRow &row, double start, double end) const
+{
+    if (end <= start)
+        return;
+    // A dot every 10 points on the baseline.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor color = palette().windowText().color();
+    const QPointF from(start, row.top + row.baseline);
+    const QPointF to(end, row.top + row.baseline);
+    if (row.leader == PrintedRow::Leader::stroked) {
+        QPen dots(color, 1, Qt::CustomDashLine, Qt::RoundCap, Qt::RoundJoin);
+        dots.setDashPattern({1, 10});
+        dots.setDashOffset(1);
+        painter.setPen(dots);
+        painter.drawLine(from, to);
+    } else {
+        QPainterPath line(from);
+        line.lineTo(to);
+        QPainterPathStroker stroker;
+        stroker.setWidth(1.0);
+        stroker.setCapStyle(Qt::RoundCap);
+        stroker.setJoinStyle(Qt::RoundJoin);
+        stroker.setMiterLimit(1.0);
+        stroker.setDashPattern(QList<qreal>{1.0, 10.0});
+        stroker.setDashOffset(1.0);
+        painter.fillPath(stroker.createStroke(line), color);
+    }
+    painter.restore();
 }
 
 void PrintedRows::paintArrow(QPainter &painter, const PrintedRow &row) const

@@ -22,6 +22,10 @@ struct PrintedRowText
     bool alignedRight = false;
     QPalette::ColorRole color = QPalette::Text;
     double advance = 0;
+    // With a height, the text is centred in a box of its advance and this height, `boxTop` below the row's
+    // top, as a label or a line that draws its parts in boxes places it; else it sits on the row's baseline.
+    double boxTop = 0;
+    double boxHeight = 0;
 };
 
 // One line of a printed list or outline: texts on one baseline, optionally a disclosure arrow in its box at
@@ -29,6 +33,8 @@ struct PrintedRowText
 struct PrintedRow
 {
     enum class Arrow { none, open, closed };
+    // The outlines stroke their leaders' dots, the item lists fill them: the same dots.
+    enum class Leader { none, stroked, filled };
 
     // In the view's coordinates; the row reaches from `left` to the view's right edge.
     double top = 0;
@@ -42,7 +48,7 @@ struct PrintedRow
     double arrowTop = 0;
     // The leader runs from `leaderStart` (from the row's left edge) to `leaderEndFromRight` before the
     // row's right edge; no leader where it would be empty.
-    bool hasLeader = false;
+    Leader leader = Leader::none;
     double leaderStart = 0;
     double leaderEndFromRight = 0;
 
@@ -88,6 +94,7 @@ private:
     QRectF rowRect(const PrintedRow &row) const;
     void paintRow(QPainter &painter, const PrintedRow &row) const;
     void paintArrow(QPainter &painter, const PrintedRow &row) const;
+    void paintLeader(QPainter &painter, const PrintedRow &row, double start, double end) const;
 
     std::vector<PrintedRow> rows_;
     int height_ = 0;

@@ -80,7 +80,7 @@ void OutlinePrintRows::addTitleRow(int left, const QString &numberText, const QS
     x += titleFieldWidth(title, fonts.title);
     if (pageNumber) {
         const QString number = QString::number(*pageNumber);
-        row.hasLeader = true;
+        row.leader = PrintedRow::Leader::stroked;
         row.leaderStart = x;
         row.leaderEndFromRight = std::max(printedNumberColumnWidth, numberMetrics.horizontalAdvance(number) + 2);
         row.addText(number, fonts.number, 0, QPalette::Link).alignedRight = true;

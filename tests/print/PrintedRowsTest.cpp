@@ -33,7 +33,7 @@ protected:
             row.baseline = 15;
             row.addText(QStringLiteral("Row %1").arg(index), QFont(), 2);
             row.addText(QString::number(100 + index), QFont(), 0, QPalette::Link).alignedRight = true;
-            row.hasLeader = true;
+            row.leader = PrintedRow::Leader::stroked;
             row.leaderStart = 60;
             row.leaderEndFromRight = 30;
             made.push_back(std::move(row));
