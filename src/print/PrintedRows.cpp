@@ -59,15 +59,6 @@ QRectF PrintedRows::rowRectAt(double y) const
     return y < row.bottom() ? rowRect(row) : QRectF();
 }
 
-std::vector<QRectF> PrintedRows::rowRects() const
-{
-    std::vector<QRectF> rects;
-    rects.reserve(rows_.size());
-    for (const PrintedRow &row : rows_)
-        rects.push_back(rowRect(row));
-    return rects;
-}
-
 void PrintedRows::paintEvent(QPaintEvent *event)
 {
     const QRect exposed = event->rect();

@@ -10,8 +10,9 @@
 
 namespace qw {
 
-// One piece of text on a printed row, drawn on the row's baseline. Its advance is measured once, when the
-// row is made; a right-aligned text is placed from the row's right edge when the row is painted.
+// One piece of text on a printed row, drawn on the row's baseline or centred in a box of its own. Its
+// advance is measured once, when the row is made; a right-aligned text is placed from the row's right edge
+// when the row is painted.
 struct PrintedRowText
 {
     QString text;
@@ -28,8 +29,8 @@ struct PrintedRowText
     double boxHeight = 0;
 };
 
-// One line of a printed list or outline: texts on one baseline, optionally a disclosure arrow in its box at
-// the row's left and a dotted leader along the baseline between two texts.
+// One line of a printed list or outline: its texts, optionally a disclosure arrow in its box at the row's
+// left and a dotted leader along the row's baseline between two texts.
 struct PrintedRow
 {
     enum class Arrow { none, open, closed };
@@ -79,10 +80,8 @@ public:
     // The rectangle of the row holding `y` (this widget's coordinates), across the widget's width; a null
     // rectangle between and around the rows.
     QRectF rowRectAt(double y) const;
-    // Every row's rectangle, by ascending top.
-    std::vector<QRectF> rowRects() const;
 
-    // The rows the last paint painted, in order: what a print slice cost.
+    // How many rows the last paint painted: what a print slice cost.
     int lastPaintedRowCount() const { return lastPaintedRowCount_; }
 
     QSize sizeHint() const override;

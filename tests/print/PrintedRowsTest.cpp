@@ -67,8 +67,6 @@ TEST_F(PrintedRowsTest, RowRectAtFindsTheRowHoldingY)
         const QRectF expected = each.row < 0 ? QRectF() : QRectF(0, rowTop(each.row), 300, rowHeight);
         EXPECT_EQ(rows.rowRectAt(each.y), expected);
     }
-    ASSERT_EQ(rows.rowRects().size(), std::size_t(rowCount));
-    EXPECT_EQ(rows.rowRects()[3], QRectF(0, rowTop(3), 300, rowHeight));
 }
 
 // A page slice paints the rows it reaches into, part or whole, and no other.
