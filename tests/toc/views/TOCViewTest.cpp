@@ -334,60 +334,74 @@ TEST_F(TOCViewTest, PrintedContentsRowsMatchTheLineWidgets)
         pages[index]->sortedParagraphs().value(0)->setTitle(QStringLiteral("Paragraph title %1").arg(index));
     }
     objects.processPendingChanges();
-    const PrintedViewContext context{document, 1.0, true, 500, window.windowViewsStates()};
-    PagePrint_TOCView printed(tocObject(), context);
-    printed.layoutForWidth(500);
+    // At the window's scale and at a smaller print scale.
+    for (const double scale : {1.0, 0.6}) {
+        SCOPED_TRACE(scale);
+        const PrintedViewContext context{document, scale, true, 500, window.windowViewsStates()};
+        PagePrint_TOCView printed(tocObject(), context);
+        printed.layoutForWidth(500);
 
-    auto outline = std::make_shared<OutlineContext>();
-    outline->env.print.printing = true;
-    outline->env.print.contentScaleFactor = 1.0;
-    outline->document = document;
-    outline->allLevelsOpen = true;
-    outline->printScale = 1.0;
-    TOCViewState state;
-    state.setUpForPrint(&tocObject(), context.windowViewsStates);
-    QWidget holder;
-    auto *column = new TOCSectionColumn(TOCLineEnv{outline, &state}, 0, &holder);
-    auto *layout = new QVBoxLayout(&holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(column);
-    for (int round = 0; round < 8; ++round)
-        for (RefreshingView *line : column->findChildren<RefreshingView *>())
-            line->refreshNow();
-    // Shown, so every nested line lays out its own row.
-    holder.setFixedWidth(printed.rows()->width());
-    holder.show();
-    QCoreApplication::processEvents();
+        auto outline = std::make_shared<OutlineContext>();
+        outline->env.print.printing = true;
+        outline->env.print.contentScaleFactor = scale;
+        outline->document = document;
+        outline->allLevelsOpen = true;
+        outline->printScale = scale;
+        TOCViewState state;
+        state.setUpForPrint(&tocObject(), context.windowViewsStates);
+        QWidget holder;
+        auto *column = new TOCSectionColumn(TOCLineEnv{outline, &state}, 0, &holder);
+        auto *layout = new QVBoxLayout(&holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(column);
+        for (int round = 0; round < 8; ++round)
+            for (RefreshingView *line : column->findChildren<RefreshingView *>())
+                line->refreshNow();
+        // Shown, so every nested line lays out its own row.
+        holder.setFixedWidth(printed.rows()->width());
+        holder.show();
+        QCoreApplication::processEvents();
 
-    // Each shown title row and paragraph line of the widgets: its rectangle and its texts' left edges.
-    struct WidgetLine
-    {
-        QRect rect;
-        QString title;
-        int titleX;
-    };
-    std::vector<WidgetLine> widgetLines;
-    for (const OutlineLine *line : column->findChildren<OutlineLine *>()) {
-        const QWidget *row = line->row()->headerWidget();
-        if (!row->isHidden())
+        // Each shown title row and paragraph line of the widgets: its rectangle, where its title starts and
+        // its page number, if any, which ends at the right edge.
+        struct WidgetLine
+        {
+            QRect rect;
+            QString title;
+            int titleX;
+            QString pageNumber;
+        };
+        std::vector<WidgetLine> widgetLines;
+        for (const OutlineLine *line : column->findChildren<OutlineLine *>()) {
+            const QWidget *row = line->row()->headerWidget();
+            if (row->isHidden())
+                continue;
             widgetLines.push_back({QRect(row->mapTo(column, QPoint()), row->size()), line->titleField()->text(),
-                                   line->titleField()->mapTo(column, QPoint()).x() + 2});
-    }
-    for (const TOCViewParagraphHeaderLine *line : column->findChildren<TOCViewParagraphHeaderLine *>())
-        widgetLines.push_back({QRect(line->mapTo(column, QPoint()), line->size()), line->titleField()->text(),
-                               line->titleField()->mapTo(column, QPoint()).x() + 2});
-    std::sort(widgetLines.begin(), widgetLines.end(), [](const WidgetLine &a, const WidgetLine &b) { return a.rect.top() < b.rect.top(); });
+                                   line->titleField()->mapTo(column, QPoint()).x() + 2, line->numberLink()->text()});
+            EXPECT_EQ(line->numberLink()->mapTo(column, QPoint()).x() + line->numberLink()->width(), column->width());
+        }
+        for (const TOCViewParagraphHeaderLine *line : column->findChildren<TOCViewParagraphHeaderLine *>())
+            widgetLines.push_back({QRect(line->mapTo(column, QPoint()), line->size()), line->titleField()->text(),
+                                   line->titleField()->mapTo(column, QPoint()).x() + 2, QString()});
+        std::sort(widgetLines.begin(), widgetLines.end(), [](const WidgetLine &a, const WidgetLine &b) { return a.rect.top() < b.rect.top(); });
 
-    const std::vector<PrintedRow> &rows = printed.rows()->rows();
-    ASSERT_EQ(rows.size(), widgetLines.size());
-    ASSERT_EQ(rows.size(), 2 + 1 + 4 + pages.size()) << "Two sections, one shown chapter, four pages and their paragraphs.";
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        SCOPED_TRACE(widgetLines[index].title.toStdString());
-        const PrintedRow &row = rows[index];
-        EXPECT_EQ(QRectF(row.left, row.top, 0, row.height), QRectF(widgetLines[index].rect.left(), widgetLines[index].rect.top(), 0, widgetLines[index].rect.height()));
-        const auto title = std::find_if(row.texts.cbegin(), row.texts.cend(), [&](const PrintedRowText &text) { return text.text == widgetLines[index].title; });
-        ASSERT_NE(title, row.texts.cend());
-        EXPECT_EQ(row.left + title->x, widgetLines[index].titleX);
+        const std::vector<PrintedRow> &rows = printed.rows()->rows();
+        ASSERT_EQ(rows.size(), widgetLines.size());
+        ASSERT_EQ(rows.size(), 2 + 1 + 4 + pages.size()) << "Two sections, one shown chapter, four pages and their paragraphs.";
+        for (std::size_t index = 0; index < rows.size(); ++index) {
+            SCOPED_TRACE(widgetLines[index].title.toStdString());
+            const PrintedRow &row = rows[index];
+            EXPECT_EQ(QRectF(row.left, row.top, 0, row.height), QRectF(widgetLines[index].rect.left(), widgetLines[index].rect.top(), 0, widgetLines[index].rect.height()));
+            const auto title = std::find_if(row.texts.cbegin(), row.texts.cend(), [&](const PrintedRowText &text) { return text.text == widgetLines[index].title; });
+            ASSERT_NE(title, row.texts.cend());
+            EXPECT_EQ(row.left + title->x, widgetLines[index].titleX);
+            if (!widgetLines[index].pageNumber.isEmpty()) {
+                const PrintedRowText &number = row.texts.back();
+                EXPECT_EQ(number.text, widgetLines[index].pageNumber);
+                EXPECT_TRUE(number.alignedRight);
+                EXPECT_EQ(number.x, 0);
+            }
+        }
     }
 }
 
