@@ -71,13 +71,49 @@ void ChapterView::refresh()
         [this] { loadPrintedChapterViewState(state_, *chapter_, context()->windowViewsStates); });
     refreshPage(scaledTitleFont(context()->defaults().chapterTitleFont(), context()->scaleFactor()),
                 QStringLiteral("Chapter %1 - ").arg(chapter_->number()));
-
+    if (printedRows()) {
+        refreshPrintedRows();
+        return;
+    }
     pageLines_.reconcileObjects(
         chapter_->sortedPages(),
         [this](Page *page) {
             return new ChapterViewPageHeaderLine(context(), &state_, page, printOpenBinding(*context(), state_.pageDisplayBinding(page)));
         },
         [this](const QList<DisplayableID> &keys) { return linesToMake(keys); });
+}
+
+void ChapterView::refreshPrintedRows()
+{
+    const DocumentDefaults &defaults = context()->defaults();
+    const double scale = context()->scaleFactor();
+    const int indent = std::max(0, qRound(defaults.paragraphIndent()));
+    const OutlinePrintRows::LevelFonts pageFonts = OutlinePrintRows::levelFonts(defaults.pageTitleFont(), scale);
+    const QFont paragraphFont = scaledTitleFont(defaults.paragraphTitleFont(), scale).unbold().toQFont();
+    OutlinePrintRows rows(scale);
+    for (Page *page : chapter_->sortedPages()) {
+        const bool open = printOpenBinding(*context(), state_.pageDisplayBinding(page)).get();
+        rows.addTitleRow(0, QString(), page->title(), pageFonts, page->pageNumber(), open);
+        if (!open)
+            continue;
+        for (Paragraph *paragraph : page->sortedParagraphs())
+            addPrintedParagraphRows(rows, paragraph, indent, indent, paragraphFont);
+    }
+    printedRows()->setArrowSide(rows.arrowSide());
+    const int height = rows.bottom();
+    printedRows()->setRows(rows.takeRows(), height);
+}
+
+void ChapterView::addPrintedParagraphRows(OutlinePrintRows &rows, Paragraph *paragraph, int left, int indent,
+                                          const QFont &font)
+{
+    // A paragraph's line: its arrow and title, no page number; open, its sub-paragraphs one indent in.
+    const bool open = printOpenBinding(*context(), state_.paragraphDisplayBinding(paragraph)).get();
+    rows.addTitleRow(left, QString(), paragraph->title(), {font, font}, std::nullopt, open);
+    if (!open)
+        return;
+    for (Paragraph *child : paragraph->sortedChildren())
+        addPrintedParagraphRows(rows, child, left + indent, indent, font);
 }
 
 } // namespace qw

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "structure/OutlinePage.h"
+#include "structure/OutlinePrintRows.h"
 #include "window/ChapterViewState.h"
 #include "window/KeyedChildList.h"
 
@@ -31,6 +32,11 @@ protected:
     void publishSelections() override;
 
 private:
+    // The printed outline: the lines the window's chapter page shows, as rows.
+    void refreshPrintedRows();
+    void addPrintedParagraphRows(OutlinePrintRows &rows, Paragraph *paragraph, int left, int indent,
+                                 const QFont &font);
+
     Chapter *chapter_;
     ChapterViewState state_;
     KeyedChildList<ChapterViewPageHeaderLine> pageLines_;

@@ -51,6 +51,8 @@ void OutlinePage::buildPage(OutlinePageHeaderLine *header, OutlineTitleField *ti
     listColumn->addLayout(lines_);
     listColumn->addStretch(1);
     if (context_->isPrinting()) {
+        printedRows_ = new PrintedRows(list);
+        listColumn->insertWidget(1, printedRows_);
         column_->addWidget(list);
         column_->addSpacing(10);
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "print/PrintedRows.h"
 #include "structure/OutlineLineHelpers.h"
 #include "structure/OutlinePageHeaderLine.h"
 #include "structure/OutlineTitleField.h"
@@ -15,7 +16,7 @@ namespace qw {
 // What the section page and the chapter page share: between the page borders the header bar, a title row
 // of "Chapter N - " (or "Section N - ") and the editable title, then the outline's lines, in a scroll
 // area on screen and laid out in full when printing (20 points further down). Subclasses fill the lines
-// and say what the menu commands see selected.
+// (on screen line widgets, printing the printed rows) and say what the menu commands see selected.
 class OutlinePage : public RefreshingView
 {
     Q_OBJECT
@@ -26,6 +27,9 @@ public:
     OutlineTitleField *titleField() const { return titleField_; }
     // Null when printing.
     QScrollArea *scrollArea() const { return scrollArea_; }
+    // Printing, the outline's lines are painted rows (OutlinePrintRows) in place of line widgets; null on
+    // screen.
+    PrintedRows *printedRows() const { return printedRows_; }
 
 protected:
     explicit OutlinePage(OutlineContext context, QWidget *parent);
@@ -55,6 +59,7 @@ private:
     QLabel *numberText_;
     OutlineTitleField *titleField_ = nullptr;
     QScrollArea *scrollArea_ = nullptr;
+    PrintedRows *printedRows_ = nullptr;
     QVBoxLayout *lines_;
     QVBoxLayout *column_;
     qsizetype madeLineCount_;

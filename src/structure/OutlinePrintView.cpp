@@ -39,8 +39,24 @@ int OutlinePrintView::layoutForWidth(int width)
     layout()->activate();
     const int height = std::max(1, layout()->hasHeightForWidth() ? layout()->heightForWidth(width) : sizeHint().height());
     resize(width, height);
+    // The rows' place in this view answers lineRectAt before the first page is rendered: lay out every
+    // nested layout now (a view that is not shown lays them out only when rendered).
     layout()->activate();
+    for (QWidget *part : findChildren<QWidget *>()) {
+        if (part->layout())
+            part->layout()->activate();
+    }
     return height;
+}
+
+QRectF OutlinePrintView::lineRectAt(double y) const
+{
+    const PrintedRows *rows = page_ ? page_->printedRows() : nullptr;
+    if (!rows)
+        return {};
+    const QPointF origin = rows->mapTo(this, QPointF());
+    const QRectF row = rows->rowRectAt(y - origin.y());
+    return row.isNull() ? row : row.translated(origin);
 }
 
 PagePrint_ChapterView::PagePrint_ChapterView(Chapter *chapter, const PrintedViewContext &context, QWidget *parent)

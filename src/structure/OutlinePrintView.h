@@ -11,8 +11,10 @@ class OutlinePage;
 class SectionView;
 
 // The printed form of a section or chapter page: the page's own view made for printing (no scrolling,
-// every level open when the whole document prints), laid out at the page width. It paints with widgets
-// that draw text as text, so a PDF keeps the outline selectable. The classes below name the two kinds.
+// every level open when the whole document prints), laid out at the page width. Its header bar and
+// title are widgets, its outline painted rows (OutlinePage::printedRows); both draw text as text, so a
+// PDF keeps the outline selectable. A printed page ends between rows. The classes below name the two
+// kinds.
 class OutlinePrintView : public PrintedView
 {
     Q_OBJECT
@@ -23,6 +25,7 @@ public:
 
     OutlinePage *page() const { return page_; }
     int layoutForWidth(int width) override;
+    QRectF lineRectAt(double y) const override;
 
 protected:
     OutlinePrintView(QWidget *parent = nullptr);

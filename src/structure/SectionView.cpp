@@ -3,6 +3,7 @@
 #include "app/FocusedValueRegistry.h"
 #include "model/settings/DocumentDefaults.h"
 #include "structure/SectionPageLineActions.h"
+#include "structure/OutlinePrintRows.h"
 #include "structure/SectionViewChapterHeaderLine.h"
 #include "window/ViewStateJson.h"
 
@@ -64,7 +65,10 @@ void SectionView::refresh()
         [this] { loadPrintedSectionViewState(state_, *section_, context()->windowViewsStates); });
     refreshPage(scaledTitleFont(context()->defaults().sectionTitleFont(), context()->scaleFactor()),
                 QStringLiteral("Section %1 - ").arg(section_->number()));
-
+    if (printedRows()) {
+        refreshPrintedRows();
+        return;
+    }
     chapterLines_.reconcileObjects(
         section_->sortedChapters(),
         [this](Chapter *chapter) {
@@ -72,6 +76,43 @@ void SectionView::refresh()
                                                     printOpenBinding(*context(), state_.chapterDisplayBinding(chapter)));
         },
         [this](const QList<DisplayableID> &keys) { return linesToMake(keys); });
+}
+
+void SectionView::refreshPrintedRows()
+{
+    const DocumentDefaults &defaults = context()->defaults();
+    const double scale = context()->scaleFactor();
+    const int indent = std::max(0, qRound(defaults.paragraphIndent()));
+    const OutlinePrintRows::LevelFonts chapterFonts = OutlinePrintRows::levelFonts(defaults.chapterTitleFont(), scale);
+    const OutlinePrintRows::LevelFonts pageFonts = OutlinePrintRows::levelFonts(defaults.pageTitleFont(), scale);
+    const QFont paragraphFont = scaledTitleFont(defaults.paragraphTitleFont(), scale).unbold().toQFont();
+    OutlinePrintRows rows(scale);
+    for (Chapter *chapter : section_->sortedChapters()) {
+        // A hidden chapter shows no title row, and always its pages.
+        const bool hidden = chapter->hidden();
+        const bool open = hidden || printOpenBinding(*context(), state_.chapterDisplayBinding(chapter)).get();
+        if (!hidden)
+            rows.addTitleRow(0, QStringLiteral("Chapter %1 - ").arg(chapter->number()), chapter->title(), chapterFonts,
+                             chapter->pageNumber(), open);
+        if (!open)
+            continue;
+        for (Page *page : chapter->sortedPages()) {
+            const bool pageOpen = printOpenBinding(*context(), state_.pageDisplayBinding(page)).get();
+            rows.addTitleRow(indent, QString(), page->title(), pageFonts, page->pageNumber(), pageOpen);
+            if (!pageOpen)
+                continue;
+            // The paragraph lines under a page stand 3 points apart.
+            const QList<Paragraph *> paragraphs = page->sortedParagraphs();
+            for (qsizetype index = 0; index < paragraphs.size(); ++index) {
+                if (index > 0)
+                    rows.addGap(3);
+                rows.addTitleOnlyRow(2 * indent, 0, paragraphs[index]->title(), paragraphFont);
+            }
+        }
+    }
+    printedRows()->setArrowSide(rows.arrowSide());
+    const int height = rows.bottom();
+    printedRows()->setRows(rows.takeRows(), height);
 }
 
 } // namespace qw

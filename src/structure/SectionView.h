@@ -32,6 +32,9 @@ protected:
     void publishSelections() override;
 
 private:
+    // The printed outline: the lines the window's section page shows, as rows.
+    void refreshPrintedRows();
+
     Section *section_;
     SectionViewState state_;
     KeyedChildList<SectionViewChapterHeaderLine> chapterLines_;

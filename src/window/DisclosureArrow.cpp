@@ -45,9 +45,8 @@ double DisclosureArrow::arrowSize() const
     return disclosureArrowSide(scaleFactor_);
 }
 
-void DisclosureArrow::paintArrow(QPainter &painter, bool open, double scaleFactor, const QBrush &brush)
+QPainterPath DisclosureArrow::arrowPath(double side, bool open)
 {
-    const double side = disclosureArrowSide(scaleFactor);
     const QRectF box(QPointF((boxSize - side) / 2, (boxSize - side) / 2), QSizeF(side, side));
     QPainterPath arrow;
     if (open) {
@@ -60,9 +59,14 @@ void DisclosureArrow::paintArrow(QPainter &painter, bool open, double scaleFacto
         arrow.lineTo(box.bottomLeft());
     }
     arrow.closeSubpath();
+    return arrow;
+}
+
+void DisclosureArrow::paintArrow(QPainter &painter, bool open, double scaleFactor, const QBrush &brush)
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(arrow, brush);
+    painter.fillPath(arrowPath(disclosureArrowSide(scaleFactor), open), brush);
     painter.restore();
 }
 

@@ -2,6 +2,7 @@
 
 #include "window/ViewEnv.h"
 
+#include <QPainterPath>
 #include <QWidget>
 
 class QPainter;
@@ -28,6 +29,8 @@ public:
     void setButtonScaleFactor(double factor);
     // The side of the drawn arrow: 10 points at scale 1, never beyond the box.
     double arrowSize() const;
+    // The arrow of side `side`, pointing down when open, centred in the box at the origin.
+    static QPainterPath arrowPath(double side, bool open);
     // Draws the arrow in the box whose top left corner is at the painter's origin (printed outlines draw
     // it without the widget).
     static void paintArrow(QPainter &painter, bool open, double scaleFactor, const QBrush &brush);

@@ -9,6 +9,7 @@
 #include "structure/SectionView.h"
 #include "structure/SectionViewChapterHeaderLine.h"
 #include "structure/SectionViewPageHeaderLine.h"
+#include "structure/SectionViewParagraphHeaderLine.h"
 #include "structure/StructureDropDelegate.h"
 #include "window/ContentViewState.h"
 #include "window/DisclosureArrow.h"
@@ -275,7 +276,8 @@ TEST_F(OutlineViewsTest, PrintedOutlinesPaintAtThePageWidth)
 
     PagePrint_ChapterView chapter(this->chapter(), context);
     EXPECT_GT(chapter.layoutForWidth(300), 60);
-    EXPECT_EQ(chapter.chapterView()->pageLine(page())->childLineCount(), 0); // a window document: stored flags
+    // A window document: the stored flags, every page closed.
+    EXPECT_EQ(chapter.chapterView()->printedRows()->rows().size(), std::size_t(this->chapter()->sortedPages().size()));
 }
 
 // A print copy printed whole shows every level open; printed alone it opens what the window had open.
@@ -299,18 +301,120 @@ TEST_F(OutlineViewsTest, PrintedOutlinesOpenWhatThePrintRunAsksFor)
     PrintedViewContext alone{copy->get(), 1.0, false, 500, window.windowViewsStates()};
     PagePrint_SectionView printedAlone(printedSection, alone);
     printedAlone.layoutForWidth(500);
-    EXPECT_EQ(printedAlone.sectionView()->chapterLine(printedCells)->childLineCount(), 0);
-    EXPECT_EQ(printedAlone.sectionView()->chapterLine(printedPlants)->childLineCount(), 1);
+    // "Cells" closed, "Plants" open with its one page.
+    const std::vector<PrintedRow> &aloneRows = printedAlone.sectionView()->printedRows()->rows();
+    ASSERT_EQ(aloneRows.size(), 3u);
+    EXPECT_EQ(aloneRows[0].arrow, PrintedRow::Arrow::closed);
+    EXPECT_EQ(aloneRows[1].arrow, PrintedRow::Arrow::open);
+    EXPECT_EQ(aloneRows[2].texts.front().text, QStringLiteral("D"));
 
+    // Printed whole: every chapter, page and top-level paragraph, every arrow open.
     PrintedViewContext whole{copy->get(), 1.0, true, 500, {}};
     PagePrint_SectionView printedWhole(printedSection, whole);
     printedWhole.layoutForWidth(500);
-    SectionViewChapterHeaderLine *cells = printedWhole.sectionView()->chapterLine(printedCells);
-    EXPECT_EQ(cells->childLineCount(), 3);
-    cells->tap(Qt::NoModifier); // cannot close in print
+    std::size_t lines = 0;
+    for (Chapter *each : {printedCells, printedPlants}) {
+        lines += 1;
+        for (Page *page : each->sortedPages())
+            lines += 1 + page->sortedParagraphs().size();
+    }
+    const std::vector<PrintedRow> &wholeRows = printedWhole.sectionView()->printedRows()->rows();
+    EXPECT_EQ(wholeRows.size(), lines);
+    // A PDF page ends above the row it would cut: the rows are found where they are laid out, below the
+    // header bar and the title, as soon as the view has its width.
+    const PrintedRows *rows = printedWhole.sectionView()->printedRows();
+    const QPointF origin = rows->mapTo(&printedWhole, QPointF());
+    EXPECT_GT(origin.y(), 40);
+    EXPECT_TRUE(printedWhole.lineRectAt(origin.y() - 1).isNull());
+    for (const PrintedRow &row : wholeRows) {
+        EXPECT_NE(row.arrow, PrintedRow::Arrow::closed);
+        const QRectF inView(origin.x(), origin.y() + row.top, rows->width(), row.height);
+        EXPECT_EQ(printedWhole.lineRectAt(inView.center().y()), inView);
+    }
+}
+
+// Each shown title row and paragraph line of an outline's line widgets inside `lines`, by top: its
+// rectangle and where its title's text starts.
+struct OutlineWidgetLine
+{
+    QRect rect;
+    QString title;
+    int titleX;
+};
+std::vector<OutlineWidgetLine> outlineWidgetLines(QWidget *lines)
+{
+    std::vector<OutlineWidgetLine> found;
+    for (const OutlineLine *line : lines->findChildren<OutlineLine *>()) {
+        const QWidget *row = line->row()->headerWidget();
+        if (!row->isHidden() && row->isVisibleTo(lines))
+            found.push_back({QRect(row->mapTo(lines, QPoint()), row->size()), line->titleField()->text(),
+                             line->titleField()->mapTo(lines, QPoint()).x() + 2});
+    }
+    for (const SectionViewParagraphHeaderLine *line : lines->findChildren<SectionViewParagraphHeaderLine *>()) {
+        if (line->isVisibleTo(lines))
+            found.push_back({QRect(line->mapTo(lines, QPoint()), line->size()), line->titleField()->text(),
+                             line->titleField()->mapTo(lines, QPoint()).x() + 2});
+    }
+    std::sort(found.begin(), found.end(), [](const OutlineWidgetLine &a, const OutlineWidgetLine &b) { return a.rect.top() < b.rect.top(); });
+    return found;
+}
+
+// The printed rows stand where the window's line widgets stand, with the same titles at the same places.
+void expectRowsMatchLines(const std::vector<PrintedRow> &rows, const std::vector<OutlineWidgetLine> &lines)
+{
+    ASSERT_EQ(rows.size(), lines.size());
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        SCOPED_TRACE(lines[index].title.toStdString());
+        EXPECT_EQ(QRectF(rows[index].left, rows[index].top, 1, rows[index].height),
+                  QRectF(lines[index].rect.left(), lines[index].rect.top(), 1, lines[index].rect.height()));
+        const auto title = std::find_if(rows[index].texts.cbegin(), rows[index].texts.cend(),
+                                        [&](const PrintedRowText &text) { return text.text == lines[index].title; });
+        ASSERT_NE(title, rows[index].texts.cend());
+        EXPECT_EQ(rows[index].left + title->x, lines[index].titleX);
+    }
+}
+
+// Printed alone, a section or chapter page shows the lines the window showed, where the window's lines
+// stand: a hidden chapter's pages, open pages' paragraphs, an open paragraph's sub-paragraphs.
+TEST_F(OutlineViewsTest, PrintedOutlineRowsStandWhereTheWindowsLinesStand)
+{
+    second->setHidden(true);
+    for (Page *each : chapter()->sortedPages()) {
+        if (each->sortedParagraphs().isEmpty())
+            paragraphNamed(each, QString(), 1.0);
+        for (Paragraph *paragraph : each->sortedParagraphs())
+            if (paragraph->title().isEmpty())
+                paragraph->setTitle(QStringLiteral("On ") + each->title());
+    }
     settle();
-    EXPECT_EQ(cells->pageLine(printedCells->firstPage())->childLineCount(), 1);
-    EXPECT_TRUE(cells->row()->arrow()->isOpen());
+    {
+        SectionView view(section(), windowOutlineContext(env()));
+        view.chapterLine(chapter())->tap(Qt::AltModifier);
+        settle();
+        view.resize(500, 1000);
+        view.show();
+        QCoreApplication::processEvents();
+        view.willDisappear();
+        PagePrint_SectionView printed(section(), PrintedViewContext{document, 1.0, false, 500, window.windowViewsStates()});
+        printed.layoutForWidth(500);
+        const std::vector<OutlineWidgetLine> lines = outlineWidgetLines(view.scrollArea()->widget());
+        EXPECT_EQ(lines.size(), 1 + 3 + 3 + 1) << "Cells, its pages and their paragraphs, hidden Plants' page.";
+        expectRowsMatchLines(printed.sectionView()->printedRows()->rows(), lines);
+    }
+    {
+        ChapterView view(chapter(), windowOutlineContext(env()));
+        view.pageLine(page())->tap(Qt::AltModifier);
+        settle();
+        view.resize(500, 1000);
+        view.show();
+        QCoreApplication::processEvents();
+        view.willDisappear();
+        PagePrint_ChapterView printed(chapter(), PrintedViewContext{document, 1.0, false, 500, window.windowViewsStates()});
+        printed.layoutForWidth(500);
+        const std::vector<OutlineWidgetLine> lines = outlineWidgetLines(view.scrollArea()->widget());
+        EXPECT_EQ(lines.size(), 3 + 3) << "Three pages, the first open down to the grandchild.";
+        expectRowsMatchLines(printed.chapterView()->printedRows()->rows(), lines);
+    }
 }
 
 // The lowest pixel row with ink in `columns` of `image`: for text without descenders, the row just

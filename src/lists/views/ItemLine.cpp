@@ -35,16 +35,20 @@ ItemLine::ItemLine(ParagraphItem *item, ListLineEnv env, QWidget *parent)
     reload();
 }
 
+ItemLine::Fonts ItemLine::fontsFor(const ListLineEnv &env)
+{
+    const double scale = env.scale();
+    const DocumentDefaults &defaults = env.defaults();
+    const Font title = defaults.paragraphTitleFont();
+    const Font legend = defaults.legendTextFont();
+    return {title.withSize(title.pointSize() * scale).unbold().toQFont(), legend.withSize(legendPointSize * scale).toQFont(),
+            legend.withSize(fileReferenceLegendPointSize * scale).toQFont()};
+}
+
 void ItemLine::reload()
 {
     content_ = ItemLineContent::of(item());
-    const double scale = env_.scale();
-    const DocumentDefaults &defaults = env_.defaults();
-    const Font title = defaults.paragraphTitleFont();
-    titleFont_ = title.withSize(title.pointSize() * scale).unbold().toQFont();
-    const Font legend = defaults.legendTextFont();
-    legendFont_ = legend.withSize(legendPointSize * scale).toQFont();
-    smallLegendFont_ = legend.withSize(fileReferenceLegendPointSize * scale).toQFont();
+    fonts_ = fontsFor(env_);
     layoutRow();
     updateGeometry();
     update();
@@ -52,11 +56,16 @@ void ItemLine::reload()
 
 void ItemLine::layoutRow()
 {
-    const QFontMetricsF titleMetrics(titleFont_);
-    const QFont &legendFont = content_.isFileReference ? smallLegendFont_ : legendFont_;
+    geometry_ = layoutFor(content_, fonts_, width());
+}
+
+ItemLine::Geometry ItemLine::layoutFor(const ItemLineContent &content, const Fonts &fonts, double width)
+{
+    const QFontMetricsF titleMetrics(fonts.title);
+    const QFont &legendFont = content.isFileReference ? fonts.smallLegend : fonts.legend;
     double rowHeight = std::max(titleMetrics.height(), QFontMetricsF(legendFont).height());
-    if (content_.isFileReference)
-        rowHeight = std::max(rowHeight, QFontMetricsF(legendFont_).height());
+    if (content.isFileReference)
+        rowHeight = std::max(rowHeight, QFontMetricsF(fonts.legend).height());
     Geometry g;
     g.rowHeight = std::ceil(rowHeight);
     const auto place = [&](double &x, const QFont &font, const QString &text) {
@@ -66,27 +75,27 @@ void ItemLine::layoutRow()
         return rect;
     };
     double x = 0;
-    g.section = place(x, titleFont_, QString::number(content_.sectionNumber) + QLatin1Char('.'));
-    g.chapter = place(x, titleFont_, QString::number(content_.chapterNumber) + QLatin1Char('.'));
-    g.item = place(x, titleFont_, QString::number(content_.itemNumber));
+    g.section = place(x, fonts.title, QString::number(content.sectionNumber) + QLatin1Char('.'));
+    g.chapter = place(x, fonts.title, QString::number(content.chapterNumber) + QLatin1Char('.'));
+    g.item = place(x, fonts.title, QString::number(content.itemNumber));
     x += elementGap;
-    g.dash = place(x, titleFont_, QStringLiteral(" - "));
+    g.dash = place(x, fonts.title, QStringLiteral(" - "));
     x += elementGap;
-    if (content_.isFileReference) {
-        g.fileName = place(x, legendFont_, content_.fileName);
+    if (content.isFileReference) {
+        g.fileName = place(x, fonts.legend, content.fileName);
         x += elementGap;
-        g.colon = place(x, titleFont_, QStringLiteral(": "));
+        g.colon = place(x, fonts.title, QStringLiteral(": "));
         x += elementGap;
     }
-    g.legend = place(x, legendFont, content_.shortLegend);
+    g.legend = place(x, legendFont, content.shortLegend);
     x += elementGap;
-    const double linkLeft = std::max(x + elementGap, double(width()) - pageLinkWidth);
+    const double linkLeft = std::max(x + elementGap, width - pageLinkWidth);
     g.leader = QRectF(x, 0, std::max(0.0, linkLeft - elementGap - x), g.rowHeight);
-    const double numberWidth = itemTextWidth(titleFont_, QString::number(content_.pageNumber));
+    const double numberWidth = itemTextWidth(fonts.title, QString::number(content.pageNumber));
     g.pageLink = QRectF(linkLeft + std::max(0.0, pageLinkWidth - numberWidth), (g.rowHeight - titleMetrics.height()),
                         numberWidth, titleMetrics.height());
     g.baseline = g.rowHeight - titleMetrics.descent();
-    geometry_ = g;
+    return g;
 }
 
 QSize ItemLine::sizeHint() const
@@ -114,19 +123,19 @@ void ItemLine::paintEvent(QPaintEvent *)
     };
     // A missing part of the location is not drawn but keeps its room.
     if (content_.hasSection)
-        draw(geometry_.section, titleFont_, QString::number(content_.sectionNumber) + QLatin1Char('.'), text);
+        draw(geometry_.section, fonts_.title, QString::number(content_.sectionNumber) + QLatin1Char('.'), text);
     if (content_.hasChapter) {
-        draw(geometry_.chapter, titleFont_, QString::number(content_.chapterNumber) + QLatin1Char('.'), text);
-        draw(geometry_.item, titleFont_, QString::number(content_.itemNumber), text);
-        draw(geometry_.dash, titleFont_, QStringLiteral(" - "), text);
+        draw(geometry_.chapter, fonts_.title, QString::number(content_.chapterNumber) + QLatin1Char('.'), text);
+        draw(geometry_.item, fonts_.title, QString::number(content_.itemNumber), text);
+        draw(geometry_.dash, fonts_.title, QStringLiteral(" - "), text);
     }
     if (content_.isFileReference) {
-        draw(geometry_.fileName, legendFont_, content_.fileName, content_.fileIsReachable ? link : text);
-        draw(geometry_.colon, titleFont_, QStringLiteral(": "), text);
+        draw(geometry_.fileName, fonts_.legend, content_.fileName, content_.fileIsReachable ? link : text);
+        draw(geometry_.colon, fonts_.title, QStringLiteral(": "), text);
     }
-    draw(geometry_.legend, content_.isFileReference ? smallLegendFont_ : legendFont_, content_.shortLegend, text);
+    draw(geometry_.legend, content_.isFileReference ? fonts_.smallLegend : fonts_.legend, content_.shortLegend, text);
     paintDottedLeader(painter, geometry_.leader.left(), geometry_.leader.right(), geometry_.baseline, text);
-    draw(geometry_.pageLink, titleFont_, QString::number(content_.pageNumber), link);
+    draw(geometry_.pageLink, fonts_.title, QString::number(content_.pageNumber), link);
 }
 
 void ItemLine::mouseMoveEvent(QMouseEvent *event)

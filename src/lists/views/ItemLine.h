@@ -30,6 +30,25 @@ public:
     static constexpr double legendPointSize = 11.0;
     static constexpr double fileReferenceLegendPointSize = 10.0;
 
+    // The fonts of a line: the paragraph title font at the scale, upright, for the location, dash, colon
+    // and page number; the legend font at 11 points (10 for a file reference's legend) times the scale.
+    struct Fonts
+    {
+        QFont title;
+        QFont legend;
+        QFont smallLegend;
+    };
+    static Fonts fontsFor(const ListLineEnv &env);
+
+    // Where the parts of a line stand in a row of `width`, and the row's height without the room below.
+    struct Geometry
+    {
+        QRectF section, chapter, item, dash, fileName, colon, legend, leader, pageLink;
+        double baseline = 0;
+        double rowHeight = 0;
+    };
+    static Geometry layoutFor(const ItemLineContent &content, const Fonts &fonts, double width);
+
     ItemLine(ParagraphItem *item, ListLineEnv env, QWidget *parent = nullptr);
 
     // The item, while it exists (its document may close before the line goes).
@@ -39,8 +58,8 @@ public:
     QRectF pageLinkRect() const { return geometry_.pageLink; }
     QRectF fileNameRect() const { return geometry_.fileName; }
     QRectF leaderRect() const { return geometry_.leader; }
-    QFont titleFont() const { return titleFont_; }
-    QFont legendFont() const { return legendFont_; }
+    QFont titleFont() const { return fonts_.title; }
+    QFont legendFont() const { return fonts_.legend; }
     // Reads the item, the fonts and the scale factor again.
     void reload();
 
@@ -54,13 +73,6 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
-    struct Geometry
-    {
-        QRectF section, chapter, item, dash, fileName, colon, legend, leader, pageLink;
-        double baseline = 0;
-        double rowHeight = 0;
-    };
-
     void layoutRow();
     void openFile();
 
@@ -69,9 +81,7 @@ private:
     QPointer<ObjectChangeNotifier> itemAlive_;
     ListLineEnv env_;
     ItemLineContent content_;
-    QFont titleFont_;
-    QFont legendFont_;
-    QFont smallLegendFont_;
+    Fonts fonts_;
     Geometry geometry_;
 };
 

@@ -39,6 +39,8 @@ public:
     QString locationText() const;
     QLineEdit *nameField() const { return name_; }
     QLabel *excerpt() const { return excerpt_; }
+    QLabel *colon() const { return colon_; }
+    OutlineLeader *leader() const { return leader_; }
     OutlineLink *pageNumber() const { return pageNumber_; }
     bool isFramed() const;
 

@@ -1,21 +1,23 @@
 #pragma once
 
+#include "print/PrintedRows.h"
 #include "print/PrintedView.h"
 #include "print/PrintedViewFactory.h"
+#include "structure/OutlineLineHelpers.h"
 #include "toc/TableOfContentObject.h"
 #include "toc/views/TOCViewState.h"
 #include "window/GeneratedPageFrame.h"
 
-#include <vector>
-
 namespace qw {
 
+class DynamicPagesLines;
 class TOCPageHeaderLine;
-class TOCSectionColumn;
 
 // The printed table of contents: the page's header line, title and lines in one column as tall as it
 // needs (no scrolling), 20 points between the title and the first section line and no spacing between
 // lines. It opens the levels the printing window showed, or every level when the whole document prints.
+// The outline's lines are painted rows laid out as the window's line widgets lay them out (a large
+// document's contents have tens of thousands of lines); the list-page lines that close it stay widgets.
 class PagePrint_TOCView : public PrintedView
 {
     Q_OBJECT
@@ -29,22 +31,19 @@ public:
     QRectF lineRectAt(double y) const override;
 
     TOCViewState *viewState() const { return state_; }
-    TOCSectionColumn *sections() const { return sections_; }
+    PrintedRows *rows() const { return rows_; }
+    DynamicPagesLines *listPageLines() const { return listPageLines_; }
     QLabel *title() const { return frame_.title(); }
 
 private:
-    // The shown title rows in this view's coordinates, by ascending top.
-    std::vector<QRectF> shownTitleRows() const;
+    void makeRows();
 
     TOCViewState *state_;
     SharedOutlineContext outline_;
     TOCPageHeaderLine *header_;
     GeneratedPageFrame frame_;
-    TOCSectionColumn *sections_ = nullptr;
-    // The title rows as they were when the view had the height `titleRowsHeight_`: a page ends between
-    // them once per PDF page, and the contents of a large document have tens of thousands of lines.
-    mutable std::vector<QRectF> titleRows_;
-    mutable int titleRowsHeight_ = -1;
+    PrintedRows *rows_;
+    DynamicPagesLines *listPageLines_;
 };
 
 } // namespace qw

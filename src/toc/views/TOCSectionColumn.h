@@ -14,9 +14,9 @@ namespace qw {
 
 class SectionHeaderLine;
 
-// The body the table-of-contents page and its printed form share: one section line per section of the
-// document (hidden ones included, in order, kept by identity across refreshes), then the lines of the
-// list pages that have entries. With a limit of section lines only the first sections get lines (the page
+// The body of the table-of-contents page: one section line per section of the document (hidden ones
+// included, in order, kept by identity across refreshes), then the lines of the list pages that have
+// entries. With a limit of section lines only the first sections get lines (the page
 // makes more as its reader scrolls towards them) and the list-page lines wait until every section has one.
 class TOCSectionColumn : public QWidget
 {

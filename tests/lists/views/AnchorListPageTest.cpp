@@ -18,6 +18,7 @@
 #include "support/TemporaryFolder.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPdfDocument>
@@ -151,18 +152,37 @@ TEST_F(AnchorListPageTest, PrintedListHasEveryLineAndNoSelection)
 {
     addAnchor(QStringLiteral("alpha"));
     addAnchor(QStringLiteral("beta"));
+    addAnchor(QString()); // prints its field's placeholder
     PrintedViewContext context;
     context.document = document;
     context.pageWidth = 500;
     PagePrint_ListOfLinkTargetsView printed(list(), context);
     const int height = printed.layoutForWidth(500);
-    ASSERT_EQ(printed.lines().size(), 2);
-    printed.lines()[0]->clickLocation(Qt::ControlModifier);
-    EXPECT_FALSE(printed.lines()[0]->isFramed());
-    EXPECT_TRUE(printed.lines()[0]->nameField()->isReadOnly());
-    EXPECT_EQ(printed.lines()[1]->locationText(), QStringLiteral("1.1.2")) << "The printed copy numbers its anchors too.";
-    EXPECT_EQ(printed.lineRectAt(printed.lines()[1]->geometry().center().y()), QRectF(printed.lines()[1]->geometry()));
+    const std::vector<PrintedRow> &rows = printed.rows()->rows();
+    ASSERT_EQ(rows.size(), 3u);
+    QStringList second;
+    for (const PrintedRowText &text : rows[1].texts)
+        second << text.text;
+    EXPECT_EQ(second.mid(0, 3).join(QString()), QStringLiteral("1.1.2")) << "The printed copy numbers its anchors too.";
+    EXPECT_TRUE(second.contains(QStringLiteral("beta")));
+    const QPointF origin = printed.rows()->pos();
+    const QRectF secondInView(origin.x(), origin.y() + rows[1].top, printed.rows()->width(), rows[1].height);
+    EXPECT_EQ(printed.lineRectAt(secondInView.center().y()), secondInView);
     EXPECT_TRUE(printed.lineRectAt(height).isNull());
+
+    // Each row looks as the printed anchor line looks at the same width, pixel for pixel, and unframed.
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        LinkTargetHeaderLine line(list().linkTargets()[index], document, 1.0, true, Binding<QSet<LinkTarget *>>::constant({}));
+        line.setPalette(printed.palette());
+        PagePrint_ListOfLinkTargetsView::rowOf(line, printed.rows()->width());
+        QImage lineImage(line.size(), QImage::Format_ARGB32);
+        lineImage.fill(Qt::white);
+        line.render(&lineImage);
+        QImage rowImage(line.size(), QImage::Format_ARGB32);
+        rowImage.fill(Qt::white);
+        printed.rows()->render(&rowImage, QPoint(), QRegion(0, int(rows[index].top), line.width(), line.height()));
+        EXPECT_EQ(rowImage, lineImage) << index;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "items/FileReferenceFile.h"
 #include "lists/ListOfFileReferencesObject.h"
 #include "lists/ListOfPdfsObject.h"
+#include "lists/views/ItemLine.h"
 #include "lists/views/ItemLineList.h"
 #include "lists/views/ItemListPage.h"
 #include "lists/views/ListPageHeaderLine.h"
@@ -15,6 +16,7 @@
 #include "window/PlaceholderPageView.h"
 
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -238,9 +240,22 @@ TEST_F(ItemListPagesTest, PrintedListHoldsTheWholeListAndGrowsWithIt)
     auto *tables = list<ListOfParagraphItemsObject>(DynamicPageType::listOfTables);
     PrintedItemListPage printed(*tables, printContext(1.0, 500));
     const int oneLine = printed.layoutForWidth(500);
-    ASSERT_EQ(printed.lineList()->lines().size(), 1);
-    const int lineHeight = printed.lineList()->lines().constFirst()->sizeHint().height();
+    ASSERT_EQ(printed.rows()->rows().size(), 1u);
+    ItemLine shownLine(tables->items().constFirst(), ListLineEnv{document.get(), [] { return 1.0; }});
+    const int lineHeight = shownLine.sizeHint().height();
+    EXPECT_EQ(printed.rows()->rows().front().height, lineHeight);
     EXPECT_GE(oneLine, printed.title()->sizeHint().height() + PrintedItemListPage::titleGap + lineHeight);
+
+    // The printed row looks as the list page's line looks at the same width, pixel for pixel.
+    shownLine.setPalette(printed.palette());
+    shownLine.resize(printed.rows()->width(), lineHeight);
+    QImage lineImage(shownLine.size(), QImage::Format_ARGB32);
+    lineImage.fill(Qt::white);
+    shownLine.render(&lineImage);
+    QImage rowImage(shownLine.size(), QImage::Format_ARGB32);
+    rowImage.fill(Qt::white);
+    printed.rows()->render(&rowImage);
+    EXPECT_EQ(rowImage, lineImage);
 
     QSignalSpy grown(&printed, &PrintedView::heightChanged);
     addTable(paragraph, QStringLiteral("Two"));

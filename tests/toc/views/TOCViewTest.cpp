@@ -14,6 +14,7 @@
 #include "toc/views/TOCView.h"
 #include "toc/views/TOCViewChapterHeaderLine.h"
 #include "toc/views/TOCViewPageHeaderLine.h"
+#include "toc/views/TOCViewParagraphHeaderLine.h"
 #include "window/ContentViewState.h"
 #include "window/WindowContentViewState.h"
 
@@ -26,6 +27,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -88,6 +90,19 @@ protected:
     static Line *childLine(OutlineLine *parent, const Object *of)
     {
         return parent ? qobject_cast<Line *>(parent->childLine(of->id())) : nullptr;
+    }
+
+    // Each printed row's texts joined by "|".
+    static QStringList rowTexts(const PagePrint_TOCView &view)
+    {
+        QStringList texts;
+        for (const PrintedRow &row : view.rows()->rows()) {
+            QStringList parts;
+            for (const PrintedRowText &text : row.texts)
+                parts << text.text;
+            texts << parts.join(QLatin1Char('|'));
+        }
+        return texts;
     }
 
     ContentViewState window;
@@ -283,34 +298,111 @@ TEST_F(TOCViewTest, PrintedContentsOpenWhatTheWindowShowsOrEverything)
     auto asShown = printed(false);
     asShown->layoutForWidth(500);
     EXPECT_TRUE(asShown->viewState()->sectionDisplayStatus(secondSection));
-    EXPECT_EQ(asShown->sections()->sectionLine(section()->id())->childLineCount(), 0);
+    // The first section is closed, the second open with no chapters: one row each.
+    EXPECT_EQ(rowTexts(*asShown), QStringList({QStringLiteral("Section 1 - |Title|2"), QStringLiteral("Section 2 - |9")}));
 
     auto whole = printed(true);
     const int height = whole->layoutForWidth(500);
-    SectionHeaderLine *first = whole->sections()->sectionLine(section()->id());
-    auto *chapterLine = childLine<TOCViewChapterHeaderLine>(first, secondChapter);
-    ASSERT_NE(chapterLine, nullptr);
-    auto *pageLine = childLine<TOCViewPageHeaderLine>(chapterLine, pages[3]);
-    ASSERT_NE(pageLine, nullptr);
     EXPECT_GT(height, asShown->layoutForWidth(500));
-    // A printed page ends above the title row it would cut.
-    const QWidget *pageRow = pageLine->row()->headerWidget();
-    const QRect rowInView(pageRow->mapTo(whole.get(), QPoint()), pageRow->size());
-    EXPECT_EQ(whole->lineRectAt(rowInView.center().y()), QRectF(rowInView));
-    EXPECT_LE(rowInView.bottom(), height);
-    // Every title row is found, at any depth, and nothing above the first one.
-    QList<QRect> rows;
-    for (const OutlineLine *line : whole->sections()->findChildren<OutlineLine *>()) {
-        const QWidget *row = line->row()->headerWidget();
-        rows.append(QRect(row->mapTo(whole.get(), QPoint()), row->size()));
-        EXPECT_EQ(whole->lineRectAt(rows.constLast().top()), QRectF(rows.constLast()));
-        EXPECT_EQ(whole->lineRectAt(rows.constLast().bottom()), QRectF(rows.constLast()));
+    // Every level open: sections, chapters, pages and the first page's paragraph.
+    const std::vector<PrintedRow> &rows = whole->rows()->rows();
+    ASSERT_EQ(rows.size(), 2 + 2 + 4 + 1);
+    EXPECT_TRUE(rowTexts(*whole).value(5).startsWith(QStringLiteral("Chapter 2 - |")));
+    // A printed page ends above the row it would cut, any row of any level, and nothing is above the first.
+    const QPointF origin = whole->rows()->pos();
+    for (const PrintedRow &row : rows) {
+        const QRectF inView(origin.x(), origin.y() + row.top, whole->rows()->width(), row.height);
+        EXPECT_EQ(whole->lineRectAt(inView.top()), inView);
+        EXPECT_EQ(whole->lineRectAt(inView.bottom() - 0.5), inView);
+        EXPECT_LE(inView.bottom(), height);
     }
-    ASSERT_GT(rows.size(), 3);
-    const int firstTop = std::min_element(rows.cbegin(), rows.cend(), [](const QRect &a, const QRect &b) {
-                             return a.top() < b.top();
-                         })->top();
-    EXPECT_TRUE(whole->lineRectAt(firstTop - 1).isNull());
+    EXPECT_TRUE(whole->lineRectAt(origin.y() - 1).isNull());
+}
+
+// The printed rows stand where the line widgets of the contents stand and show what they show: the same
+// column of lines made for the print run, every level open, a hidden chapter showing only its pages.
+TEST_F(TOCViewTest, PrintedContentsRowsMatchTheLineWidgets)
+{
+    ObjectContext &objects = *document->objectContext();
+    chapter()->setHidden(true);
+    secondSection->setTitle(QStringLiteral("Second section"));
+    secondChapter->setTitle(QStringLiteral("Second chapter"));
+    for (int index = 1; index < pages.size(); ++index)
+        test::insertParagraph(objects, pages[index], 1);
+    for (int index = 0; index < pages.size(); ++index) {
+        pages[index]->setTitle(QStringLiteral("Page title %1").arg(index));
+        pages[index]->sortedParagraphs().value(0)->setTitle(QStringLiteral("Paragraph title %1").arg(index));
+    }
+    objects.processPendingChanges();
+    // At the window's scale and at a smaller print scale.
+    for (const double scale : {1.0, 0.6}) {
+        SCOPED_TRACE(scale);
+        const PrintedViewContext context{document, scale, true, 500, window.windowViewsStates()};
+        PagePrint_TOCView printed(tocObject(), context);
+        printed.layoutForWidth(500);
+
+        auto outline = std::make_shared<OutlineContext>();
+        outline->env.print.printing = true;
+        outline->env.print.contentScaleFactor = scale;
+        outline->document = document;
+        outline->allLevelsOpen = true;
+        outline->printScale = scale;
+        TOCViewState state;
+        state.setUpForPrint(&tocObject(), context.windowViewsStates);
+        QWidget holder;
+        auto *column = new TOCSectionColumn(TOCLineEnv{outline, &state}, 0, &holder);
+        auto *layout = new QVBoxLayout(&holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(column);
+        for (int round = 0; round < 8; ++round)
+            for (RefreshingView *line : column->findChildren<RefreshingView *>())
+                line->refreshNow();
+        // Shown, so every nested line lays out its own row.
+        holder.setFixedWidth(printed.rows()->width());
+        holder.show();
+        QCoreApplication::processEvents();
+
+        // Each shown title row and paragraph line of the widgets: its rectangle, where its title starts and
+        // its page number, if any, which ends at the right edge.
+        struct WidgetLine
+        {
+            QRect rect;
+            QString title;
+            int titleX;
+            QString pageNumber;
+        };
+        std::vector<WidgetLine> widgetLines;
+        for (const OutlineLine *line : column->findChildren<OutlineLine *>()) {
+            const QWidget *row = line->row()->headerWidget();
+            if (row->isHidden())
+                continue;
+            widgetLines.push_back({QRect(row->mapTo(column, QPoint()), row->size()), line->titleField()->text(),
+                                   line->titleField()->mapTo(column, QPoint()).x() + 2, line->numberLink()->text()});
+            EXPECT_EQ(line->numberLink()->mapTo(column, QPoint()).x() + line->numberLink()->width(), column->width());
+        }
+        for (const TOCViewParagraphHeaderLine *line : column->findChildren<TOCViewParagraphHeaderLine *>())
+            widgetLines.push_back({QRect(line->mapTo(column, QPoint()), line->size()), line->titleField()->text(),
+                                   line->titleField()->mapTo(column, QPoint()).x() + 2, QString()});
+        std::sort(widgetLines.begin(), widgetLines.end(), [](const WidgetLine &a, const WidgetLine &b) { return a.rect.top() < b.rect.top(); });
+
+        const std::vector<PrintedRow> &rows = printed.rows()->rows();
+        ASSERT_EQ(rows.size(), widgetLines.size());
+        ASSERT_EQ(rows.size(), 2 + 1 + 4 + pages.size()) << "Two sections, one shown chapter, four pages and their paragraphs.";
+        for (std::size_t index = 0; index < rows.size(); ++index) {
+            SCOPED_TRACE(widgetLines[index].title.toStdString());
+            const PrintedRow &row = rows[index];
+            EXPECT_EQ(QRectF(row.left, row.top, 0, row.height), QRectF(widgetLines[index].rect.left(), widgetLines[index].rect.top(), 0, widgetLines[index].rect.height()));
+            const auto title = std::find_if(row.texts.cbegin(), row.texts.cend(), [&](const PrintedRowText &text) { return text.text == widgetLines[index].title; });
+            ASSERT_NE(title, row.texts.cend());
+            EXPECT_EQ(row.left + title->x, widgetLines[index].titleX);
+            if (!widgetLines[index].pageNumber.isEmpty()) {
+                const PrintedRowText &number = row.texts.back();
+                EXPECT_EQ(number.text, widgetLines[index].pageNumber);
+                EXPECT_TRUE(number.alignedRight);
+                EXPECT_EQ(number.x, 0);
+            }
+        }
+    }
 }
 
 } // namespace
@@ -344,7 +436,7 @@ TEST_F(TOCViewTest, SectionLinesComeAsTheReaderScrollsNearThem)
     EXPECT_FALSE(view->sections()->listPageLines()->isHidden());
 
     PagePrint_TOCView printed(tocObject(), PrintedViewContext{document, 1.0, false, 500, window.windowViewsStates()});
-    EXPECT_EQ(printed.findChildren<SectionHeaderLine *>().size(), sections.size());
+    EXPECT_EQ(printed.rows()->rows().size(), std::size_t(sections.size()));
 }
 
 } // namespace

@@ -1,0 +1,106 @@
+#include "structure/OutlinePrintRows.h"
+
+#include "structure/OutlineLineHelpers.h"
+#include "structure/TitleBaseline.h"
+#include "window/DisclosureArrow.h"
+
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QtMath>
+
+#include <algorithm>
+
+namespace qw {
+
+namespace {
+
+// As the outline's title field: room for the editor's cursor and margins beside the text, which starts
+// 2 points in, and 4 points of height beyond the font's.
+constexpr int printedTitleSlack = 8;
+constexpr int printedTitleInset = 2;
+constexpr int printedTitleExtraHeight = 4;
+// The page-number column of every outline line.
+constexpr int printedNumberColumnWidth = 30;
+
+int titleFieldHeight(const QFont &font)
+{
+    return qCeil(QFontMetricsF(font).height()) + printedTitleExtraHeight;
+}
+
+int titleFieldWidth(const QString &title, const QFont &font)
+{
+    return qCeil(QFontMetricsF(font).horizontalAdvance(title)) + printedTitleSlack;
+}
+
+// The width a plain-text label of one line takes for `text`.
+int labelWidth(const QString &text, const QFont &font)
+{
+    return QFontMetrics(font).boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::AlignVCenter, text).width();
+}
+
+} // namespace
+
+OutlinePrintRows::LevelFonts OutlinePrintRows::levelFonts(const Font &levelTitleFont, double scaleFactor)
+{
+    const Font scaled = scaledTitleFont(levelTitleFont, scaleFactor);
+    return {scaled.lighter().toQFont(), scaled.unbold().toQFont()};
+}
+
+OutlinePrintRows::OutlinePrintRows(double scaleFactor, int top)
+    : arrowSide_(std::clamp(DisclosureArrow::boxSize * DisclosureArrow::arrowShare * scaleFactor, 0.0,
+                            double(DisclosureArrow::boxSize)))
+    , bottom_(top)
+{
+}
+
+void OutlinePrintRows::addTitleRow(int left, const QString &numberText, const QString &title, const LevelFonts &fonts,
+                                   std::optional<qint64> pageNumber, bool open)
+{
+    const QFontMetrics numberMetrics(fonts.number);
+    int height = std::max(DisclosureArrow::boxSize, titleFieldHeight(fonts.title));
+    if (pageNumber)
+        height = std::max(height, numberMetrics.height());
+    if (!numberText.isEmpty())
+        height = std::max(height, QFontMetrics(fonts.title).height());
+
+    PrintedRow row;
+    row.top = bottom_;
+    row.height = height;
+    row.left = left;
+    row.baseline = centredTextBaseline(QRectF(0, 0, 1, height), fonts.title);
+    row.arrow = open ? PrintedRow::Arrow::open : PrintedRow::Arrow::closed;
+    row.arrowTop = (height - DisclosureArrow::boxSize) / 2;
+    int x = DisclosureArrow::boxSize;
+    if (!numberText.isEmpty()) {
+        row.addText(numberText, fonts.title, x);
+        x += labelWidth(numberText, fonts.title);
+    }
+    if (!title.isEmpty())
+        row.addText(title, fonts.title, x + printedTitleInset);
+    x += titleFieldWidth(title, fonts.title);
+    if (pageNumber) {
+        const QString number = QString::number(*pageNumber);
+        row.leader = PrintedRow::Leader::stroked;
+        row.leaderStart = x;
+        row.leaderEndFromRight = std::max(printedNumberColumnWidth, numberMetrics.horizontalAdvance(number) + 2);
+        row.addText(number, fonts.number, 0, QPalette::Link).alignedRight = true;
+    }
+    rows_.push_back(std::move(row));
+    bottom_ += height;
+}
+
+void OutlinePrintRows::addTitleOnlyRow(int left, int titleX, const QString &title, const QFont &font)
+{
+    const int height = titleFieldHeight(font);
+    PrintedRow row;
+    row.top = bottom_;
+    row.height = height;
+    row.left = left;
+    row.baseline = centredTextBaseline(QRectF(0, 0, 1, height), font);
+    if (!title.isEmpty())
+        row.addText(title, font, titleX + printedTitleInset);
+    rows_.push_back(std::move(row));
+    bottom_ += height;
+}
+
+} // namespace qw
