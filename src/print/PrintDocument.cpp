@@ -88,6 +88,8 @@ Result<std::unique_ptr<PrintDocument>> PrintDocument::open(QuirewrightDocument &
     if (!context)
         return printDocumentError(QStringLiteral("The document store could not be created."));
 
+    // The copy is never written, so what a printed object read can be read again from the file.
+    context->enableLazyValueRelease();
     document->setObjectContext(context);
     document->setResources(parent.resources());
     document->persistentDocument_->setDocument(document.get());
@@ -145,6 +147,12 @@ void PrintDocument::fixLastPageNumber()
 qint64 PrintDocument::lastPageNumber() const
 {
     return fixedLastPageNumber_ ? *fixedLastPageNumber_ : OwningDocument::lastPageNumber();
+}
+
+void PrintDocument::releasePrintedValues()
+{
+    if (ObjectContext *context = objectContext())
+        context->releaseReadLazyValues();
 }
 
 void PrintDocument::detachResources()
