@@ -380,14 +380,19 @@ bool ObjectContext::loadFault(const ManagedObject *object, int attribute) const
     }
     mutableObject->values_[attribute] = *loaded;
     mutableObject->faultMask_ &= ~bit(attribute);
-    if (releasesLazyValues_)
+    if (releasesLazyValues_ && !keepsLazyValues_[object->entity_->index()])
         lazyValuesRead_.push_back(mutableObject);
     return true;
 }
 
-bool ObjectContext::enableLazyValueRelease()
+bool ObjectContext::enableLazyValueRelease(const QStringList &keptEntities)
 {
     releasesLazyValues_ = store_ && store_->isReadOnly();
+    keepsLazyValues_.assign(model_->entities().size(), false);
+    for (const QString &name : keptEntities) {
+        if (const EntityDescription *entity = model_->entity(name))
+            keepsLazyValues_[entity->index()] = true;
+    }
     return releasesLazyValues_;
 }
 

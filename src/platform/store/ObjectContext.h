@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <QUuid>
 
 #include <functional>
@@ -138,9 +139,10 @@ public:
     // A context whose store is open read-only can let go of the large (lazy) values it has read, for a
     // reader that reads each object once, such as a print run: once enabled, every lazy value read is
     // remembered, and releaseReadLazyValues() turns those values back into faults, read from the file
-    // again when next asked for. Values written since they were read are kept. Refused (false) by a
-    // context that has no store or may write it.
-    bool enableLazyValueRelease();
+    // again when next asked for. Values written since they were read are kept, and so are those of the
+    // entities named in `keptEntities` (values read over and over). Refused (false) by a context that
+    // has no store or may write it.
+    bool enableLazyValueRelease(const QStringList &keptEntities = {});
     // Gives back the memory of the lazy values read since the last release; the number of values let go.
     qsizetype releaseReadLazyValues();
 
@@ -241,6 +243,7 @@ private:
     QSet<const ManagedObject *> dying_;
     // The objects whose lazy values were read since the last release (see enableLazyValueRelease).
     bool releasesLazyValues_ = false;
+    std::vector<bool> keepsLazyValues_; // by entity index
     mutable std::vector<ManagedObject *> lazyValuesRead_;
     QHash<QPair<ManagedObject *, int>, ExplicitChange> explicitChanges_;
 };

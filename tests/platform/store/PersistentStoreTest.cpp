@@ -245,16 +245,31 @@ TEST_F(PersistentStoreTest, AReadOnlyContextLetsGoOfTheLargeValuesItReadAndReads
     EXPECT_EQ(chapters[0]->value("text").toByteArray(), "lazy");
 }
 
-TEST_F(PersistentStoreTest, AContextThatMayWriteKeepsEveryValueItRead)
+TEST_F(PersistentStoreTest, AContextThatMayWriteOrKeepsTheEntityKeepsEveryValueItRead)
 {
-    makeStore();
-    std::unique_ptr<ObjectContext> context = openContext(path());
-    EXPECT_FALSE(context->enableLazyValueRelease());
-    ManagedObject *chapter = fetchAll(*context, "Chapter")[0];
-    EXPECT_EQ(chapter->value("text").toByteArray(), QByteArray(3000, 'A'));
-    EXPECT_EQ(context->releaseReadLazyValues(), 0);
-    runSql(path(), "UPDATE qw_large_Chapter SET text = X'6C617A79'");
-    EXPECT_EQ(chapter->value("text").toByteArray(), QByteArray(3000, 'A'));
+    struct Case
+    {
+        const char *name;
+        PersistentStore::OpenMode mode;
+        QStringList keptEntities;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"read-write", PersistentStore::OpenMode::ReadWrite, {}, false},
+        {"read-only, chapters kept", PersistentStore::OpenMode::ReadOnly, {QStringLiteral("Chapter")}, true},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        QFile::remove(path()); // a fresh store each round
+        makeStore();
+        std::unique_ptr<ObjectContext> context = openContext(path(), makeModel(), test.mode);
+        EXPECT_EQ(context->enableLazyValueRelease(test.keptEntities), test.enabled);
+        ManagedObject *chapter = fetchAll(*context, "Chapter")[0];
+        EXPECT_EQ(chapter->value("text").toByteArray(), QByteArray(3000, 'A'));
+        EXPECT_EQ(context->releaseReadLazyValues(), 0);
+        runSql(path(), "UPDATE qw_large_Chapter SET text = X'6C617A79'");
+        EXPECT_EQ(chapter->value("text").toByteArray(), QByteArray(3000, 'A'));
+    }
 }
 TEST_F(PersistentStoreTest, HostileRowsLoadWithoutHarm)
 {
