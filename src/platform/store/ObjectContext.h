@@ -241,9 +241,10 @@ private:
     int registrationPauses_ = 0;
     int baselineDepth_ = 0;
     QSet<const ManagedObject *> dying_;
-    // The objects whose lazy values were read since the last release (see enableLazyValueRelease).
+    // See enableLazyValueRelease: whether it is on, the entities (by index) that keep their lazy values,
+    // and the objects whose lazy values were read since the last release.
     bool releasesLazyValues_ = false;
-    std::vector<bool> keepsLazyValues_; // by entity index
+    std::vector<bool> keepsLazyValues_;
     mutable std::vector<ManagedObject *> lazyValuesRead_;
     QHash<QPair<ManagedObject *, int>, ExplicitChange> explicitChanges_;
 };
