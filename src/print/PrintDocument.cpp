@@ -6,6 +6,7 @@
 #include "app/ResourceManager.h"
 #include "items/FigureImage.h"
 #include "lists/DynamicPages.h"
+#include "model/DocumentModel.h"
 #include "model/DocumentRegistry.h"
 #include "model/PageController.h"
 #include "model/settings/DocumentDefaults.h"
@@ -88,6 +89,9 @@ Result<std::unique_ptr<PrintDocument>> PrintDocument::open(QuirewrightDocument &
     if (!context)
         return printDocumentError(QStringLiteral("The document store could not be created."));
 
+    // The copy is never written, so what a printed object read can be read again from the file. The
+    // document settings (fonts, colours) are read for every printed object: they stay.
+    context->enableLazyValueRelease({EntityName::documentProperties});
     document->setObjectContext(context);
     document->setResources(parent.resources());
     document->persistentDocument_->setDocument(document.get());
@@ -145,6 +149,12 @@ void PrintDocument::fixLastPageNumber()
 qint64 PrintDocument::lastPageNumber() const
 {
     return fixedLastPageNumber_ ? *fixedLastPageNumber_ : OwningDocument::lastPageNumber();
+}
+
+void PrintDocument::releasePrintedValues()
+{
+    if (ObjectContext *context = objectContext())
+        context->releaseReadLazyValues();
 }
 
 void PrintDocument::detachResources()

@@ -56,6 +56,11 @@ public:
     void fixLastPageNumber();
     qint64 lastPageNumber() const override;
 
+    // Lets go of the texts and other large values the objects printed so far have read: each object is
+    // printed once, so the copy need not keep them; one asked for again is read again from the copy's
+    // file. Call it once the printed views of those objects are gone.
+    void releasePrintedValues();
+
     // Forgets the window document's resource files (it is closing); items print without them.
     void detachResources();
 

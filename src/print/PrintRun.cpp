@@ -161,6 +161,8 @@ void PrintRun::printLaidOutObject()
     const Status printed = writer_.printObject(*printView_);
     printView_.reset();
     watcher_.reset();
+    if (PrintDocument *document = request_.document.get())
+        document->releasePrintedValues();
     if (!printed) {
         end({PrintOutcome::Kind::Failed, {}, 0, printed.error()});
         return;

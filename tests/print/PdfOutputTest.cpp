@@ -204,6 +204,44 @@ TEST_F(PdfOutputTest, PrintingReadsACopyAndLeavesTheWorkingStoreAsItWas)
     EXPECT_EQ(filesIn(document->resourceManager()->temporaryFolderURL()), temporaryBefore);
 }
 
+// Each printed object is printed once, so the copy lets go of the texts it read once the object is in
+// the PDF; a text asked for again is read again from the copy's file, the same.
+TEST_F(PdfOutputTest, ThePrintCopyLetsGoOfPrintedTextsAndReadsThemAgainTheSame)
+{
+    fillFirstPage(2, 3);
+    const QPointer<PrintRun> run = output().generatePDF(*document, place(QStringLiteral("Copy.pdf")), false, 1.0, nullptr);
+    ASSERT_NE(run, nullptr);
+    PrintDocument *copy = run->document();
+    ASSERT_NE(copy, nullptr);
+    std::vector<qsizetype> keptAfterEachObject;
+    std::vector<qsizetype> readAgainAfterEachObject;
+    QStringList textsReadAgain;
+    QObject::connect(run->progress(), &ProgressObject::changed, run, [&, copy] {
+        ObjectContext *context = copy->objectContext();
+        keptAfterEachObject.push_back(context->releaseReadLazyValues());
+        const Result<QList<Paragraph *>> paragraphs = context->fetch<Paragraph>(Paragraph::fetchRequest());
+        ASSERT_TRUE(paragraphs);
+        for (const Paragraph *paragraph : *paragraphs)
+            textsReadAgain.append(paragraph->text().value_or(AttributedString()).string());
+        readAgainAfterEachObject.push_back(context->releaseReadLazyValues());
+    });
+    waitUntilIdle();
+
+    ASSERT_EQ(openedInViewer.size(), 1);
+    // The table of contents, the section, its chapter and the page.
+    EXPECT_EQ(keptAfterEachObject, std::vector<qsizetype>(4, 0));
+    // The new document's own paragraph and the two added.
+    EXPECT_EQ(readAgainAfterEachObject, std::vector<qsizetype>(4, 3));
+    ASSERT_EQ(textsReadAgain.size(), 12);
+    EXPECT_TRUE(textsReadAgain.mid(9).contains(QStringLiteral("Line 1 of paragraph 1\u2029Line 2 of paragraph 1\u2029Line 3 of paragraph 1")))
+        << textsReadAgain.join(QLatin1Char('|')).toStdString();
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(openedInViewer.constFirst()), QPdfDocument::Error::None);
+    const QString printed = pageTexts(pdf).join(QLatin1Char('\n'));
+    for (const char *line : {"Line 3 of paragraph 1", "Line 3 of paragraph 2"})
+        EXPECT_TRUE(printed.contains(QLatin1String(line))) << printed.toStdString();
+}
+
 // The print copy is read from the saved store, where a figure of an older document has no pixel size
 // yet; reading it measures the image as opening the window's document does.
 TEST_F(PdfOutputTest, ThePrintCopyMeasuresFiguresStoredWithoutAPixelSize)

@@ -380,7 +380,43 @@ bool ObjectContext::loadFault(const ManagedObject *object, int attribute) const
     }
     mutableObject->values_[attribute] = *loaded;
     mutableObject->faultMask_ &= ~bit(attribute);
+    if (releasesLazyValues_ && !keepsLazyValues_[object->entity_->index()])
+        lazyValuesRead_.push_back(mutableObject);
     return true;
+}
+
+bool ObjectContext::enableLazyValueRelease(const QStringList &keptEntities)
+{
+    releasesLazyValues_ = store_ && store_->isReadOnly();
+    keepsLazyValues_.assign(model_->entities().size(), false);
+    for (const QString &name : keptEntities) {
+        if (const EntityDescription *entity = model_->entity(name))
+            keepsLazyValues_[entity->index()] = true;
+    }
+    return releasesLazyValues_;
+}
+
+qsizetype ObjectContext::releaseReadLazyValues()
+{
+    qsizetype released = 0;
+    for (ManagedObject *object : lazyValuesRead_) {
+        // A deleted object keeps every value for undo; a written value exists nowhere but in memory.
+        if (object->deleted_ || !object->stored_)
+            continue;
+        const EntityDescription &entity = *object->entity_;
+        for (int index = 0; index < entity.attributeCount(); ++index) {
+            const AttributeDescription &attribute = entity.attributes()[index];
+            const quint64 attributeBit = bit(index);
+            if (!attribute.isLazy() || attribute.transient || (object->faultMask_ & attributeBit)
+                || (object->writeMask_ & attributeBit))
+                continue;
+            object->values_[index] = QVariant();
+            object->faultMask_ |= attributeBit;
+            ++released;
+        }
+    }
+    lazyValuesRead_.clear();
+    return released;
 }
 
 QVariant ObjectContext::readAttribute(const ManagedObject *object, int attribute) const

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <QUuid>
 
 #include <functional>
@@ -135,6 +136,16 @@ public:
         return typed;
     }
 
+    // A context whose store is open read-only can let go of the large (lazy) values it has read, for a
+    // reader that reads each object once, such as a print run: once enabled, every lazy value read is
+    // remembered, and releaseReadLazyValues() turns those values back into faults, read from the file
+    // again when next asked for. Values written since they were read are kept, and so are those of the
+    // entities named in `keptEntities` (values read over and over). Refused (false) by a context that
+    // has no store or may write it.
+    bool enableLazyValueRelease(const QStringList &keptEntities = {});
+    // Gives back the memory of the lazy values read since the last release; the number of values let go.
+    qsizetype releaseReadLazyValues();
+
     // The live object with that identifier in this context, or null (deleted, missing, another store).
     ManagedObject *existingObject(const ObjectID &id) const;
     // The identifier a URI names, when it names a live object of this context's store.
@@ -230,6 +241,11 @@ private:
     int registrationPauses_ = 0;
     int baselineDepth_ = 0;
     QSet<const ManagedObject *> dying_;
+    // See enableLazyValueRelease: whether it is on, the entities (by index) that keep their lazy values,
+    // and the objects whose lazy values were read since the last release.
+    bool releasesLazyValues_ = false;
+    std::vector<bool> keepsLazyValues_;
+    mutable std::vector<ManagedObject *> lazyValuesRead_;
     QHash<QPair<ManagedObject *, int>, ExplicitChange> explicitChanges_;
 };
 

@@ -223,6 +223,54 @@ TEST_F(PersistentStoreTest, LargeValuesAreReadOnFirstAccessNotAtOpening)
     EXPECT_EQ(fetchAll(*context, "Chapter")[0]->value("text").toByteArray(), "lazy");
 }
 
+TEST_F(PersistentStoreTest, AReadOnlyContextLetsGoOfTheLargeValuesItReadAndReadsThemAgain)
+{
+    makeStore();
+    std::unique_ptr<ObjectContext> context = openContext(path(), makeModel(), PersistentStore::OpenMode::ReadOnly);
+    ASSERT_TRUE(context->enableLazyValueRelease());
+    const QList<ManagedObject *> chapters = fetchAll(*context, "Chapter");
+    ASSERT_EQ(chapters.size(), 3);
+    EXPECT_EQ(chapters[0]->value("text").toByteArray(), QByteArray(3000, 'A'));
+    EXPECT_EQ(chapters[1]->value("text").toByteArray(), QByteArray(3000, 'B'));
+    // A value changed in memory exists nowhere else: it stays.
+    chapters[1]->setValue("text", QByteArray("in memory only"));
+    EXPECT_EQ(context->releaseReadLazyValues(), 1);
+    EXPECT_EQ(context->releaseReadLazyValues(), 0) << "Each read value is let go of once.";
+
+    // Only what was let go of is read from the file again, and read as it is there.
+    runSql(path(), "UPDATE qw_large_Chapter SET text = X'6C617A79'");
+    EXPECT_EQ(chapters[0]->value("text").toByteArray(), "lazy");
+    EXPECT_EQ(chapters[1]->value("text").toByteArray(), "in memory only");
+    EXPECT_EQ(context->releaseReadLazyValues(), 1);
+    EXPECT_EQ(chapters[0]->value("text").toByteArray(), "lazy");
+}
+
+TEST_F(PersistentStoreTest, AContextThatMayWriteOrKeepsTheEntityKeepsEveryValueItRead)
+{
+    struct Case
+    {
+        const char *name;
+        PersistentStore::OpenMode mode;
+        QStringList keptEntities;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"read-write", PersistentStore::OpenMode::ReadWrite, {}, false},
+        {"read-only, chapters kept", PersistentStore::OpenMode::ReadOnly, {QStringLiteral("Chapter")}, true},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        QFile::remove(path()); // a fresh store each round
+        makeStore();
+        std::unique_ptr<ObjectContext> context = openContext(path(), makeModel(), test.mode);
+        EXPECT_EQ(context->enableLazyValueRelease(test.keptEntities), test.enabled);
+        ManagedObject *chapter = fetchAll(*context, "Chapter")[0];
+        EXPECT_EQ(chapter->value("text").toByteArray(), QByteArray(3000, 'A'));
+        EXPECT_EQ(context->releaseReadLazyValues(), 0);
+        runSql(path(), "UPDATE qw_large_Chapter SET text = X'6C617A79'");
+        EXPECT_EQ(chapter->value("text").toByteArray(), QByteArray(3000, 'A'));
+    }
+}
 TEST_F(PersistentStoreTest, HostileRowsLoadWithoutHarm)
 {
     // A store that says many keys were made is read on several threads; both ways must read the same.
