@@ -227,10 +227,26 @@ stop_helper() {
   helper_pid=""
 }
 
+# Ends process PID (a child of this script) and waits until it has gone, ending it by force after a step's
+# deadline.
+end_process() {
+  local deadline
+  [ -n "$1" ] && kill "$1" 2>/dev/null || return 0
+  deadline=$((SECONDS + $(step_deadline)))
+  while kill -0 "$1" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
+    pause_between_looks
+  done
+  kill -KILL "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
+# The X server has gone before the script ends and lets go of its display's lock: an Xvfb still ending
+# removed the socket file of the next test's server on the same display, whose program then could not
+# connect ("could not connect to display").
 end_real_window_test() {
   stop_helper
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  end_process "$app_pid"
+  end_process "$xvfb_pid"
   rm -rf "$sandbox"
 }
 
@@ -273,7 +289,7 @@ start_x_server_on() {
     fi
     pause_between_looks
   done
-  kill "$xvfb_pid" 2>/dev/null || true
+  end_process "$xvfb_pid"
   xvfb_pid=""
   return 1
 }
