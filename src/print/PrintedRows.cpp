@@ -1,12 +1,12 @@
 #include "print/PrintedRows.h"
 
 #include "window/DisclosureArrow.h"
+#include "window/DottedLeader.h"
 
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPainterPathStroker>
 
 #include <algorithm>
 #include <cmath>
@@ -109,16 +109,7 @@ void PrintedRows::paintLeader(QPainter &painter, const PrintedRow &row, double s
         painter.setPen(dots);
         painter.drawLine(from, to);
     } else {
-        QPainterPath line(from);
-        line.lineTo(to);
-        QPainterPathStroker stroker;
-        stroker.setWidth(1.0);
-        stroker.setCapStyle(Qt::RoundCap);
-        stroker.setJoinStyle(Qt::RoundJoin);
-        stroker.setMiterLimit(1.0);
-        stroker.setDashPattern(QList<qreal>{1.0, 10.0});
-        stroker.setDashOffset(1.0);
-        painter.fillPath(stroker.createStroke(line), color);
+        paintDottedLeader(painter, start, end, row.top + row.baseline, color);
     }
     painter.restore();
 }

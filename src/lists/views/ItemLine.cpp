@@ -1,7 +1,7 @@
 #include "lists/views/ItemLine.h"
 
 #include "items/FileReferenceFile.h"
-#include "lists/views/DottedLeader.h"
+#include "window/DottedLeader.h"
 #include "model/FileReference.h"
 #include "model/ParagraphItem.h"
 #include "model/settings/DocumentDefaults.h"

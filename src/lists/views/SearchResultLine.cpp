@@ -1,7 +1,7 @@
 #include "lists/views/SearchResultLine.h"
 
 #include "lists/SearchResult.h"
-#include "lists/views/DottedLeader.h"
+#include "window/DottedLeader.h"
 #include "lists/views/SearchResultPlace.h"
 #include "model/settings/DocumentDefaults.h"
 

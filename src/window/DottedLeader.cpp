@@ -1,4 +1,4 @@
-#include "lists/views/DottedLeader.h"
+#include "window/DottedLeader.h"
 
 #include <QColor>
 #include <QPainter>
