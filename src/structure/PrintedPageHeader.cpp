@@ -148,24 +148,26 @@ void PrintedPageHeader::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const MeasuredHeaderLine &measured = placedAtWidth(width());
-    // Each text stays inside the room the window's line gives its part, as the window's buttons and
-    // labels clip theirs (a squeezed line's links can be narrower than their texts).
+    // A text wider than the room the window's line gives its part is clipped to it, as the window's
+    // buttons and labels clip theirs (a squeezed line's links can be narrower than their texts).
+    const auto drawPart = [&painter](const QRect &rect, int flags, const QFont &font, const QColor &color,
+                                     const QString &text) {
+        painter.setFont(font);
+        painter.setPen(color);
+        const bool clipped = QFontMetrics(font).horizontalAdvance(text) > rect.width();
+        painter.setClipRect(rect);
+        painter.setClipping(clipped);
+        painter.drawText(rect, flags, text);
+    };
     for (const MeasuredHeaderLine::Placed &part : measured.parts) {
-        painter.setClipRect(part.rect);
-        if (part.link) {
-            painter.setFont(linkFont_);
-            painter.setPen(palette().color(QPalette::Link));
-            painter.drawText(part.rect, Qt::AlignCenter | Qt::TextShowMnemonic, part.text);
-        } else {
-            painter.setFont(colonFont_);
-            painter.setPen(palette().color(QPalette::WindowText));
-            painter.drawText(part.rect, printedHeaderLabelFlags, part.text);
-        }
+        if (part.link)
+            drawPart(part.rect, Qt::AlignCenter | Qt::TextShowMnemonic, linkFont_, palette().color(QPalette::Link),
+                     part.text);
+        else
+            drawPart(part.rect, printedHeaderLabelFlags, colonFont_, palette().color(QPalette::WindowText), part.text);
     }
-    painter.setClipRect(measured.pageNumberRect);
-    painter.setFont(pageNumberFont_);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(measured.pageNumberRect, printedHeaderLabelFlags, texts_.pageNumberText);
+    drawPart(measured.pageNumberRect, printedHeaderLabelFlags, pageNumberFont_, palette().color(QPalette::WindowText),
+             texts_.pageNumberText);
 }
 
 } // namespace qw
