@@ -3,7 +3,8 @@
 #include "model/Page.h"
 #include "model/settings/DocumentDefaults.h"
 #include "structure/PageTitleField.h"
-#include "structure/PageViewPageHeaderLine.h"
+#include "structure/NavigationHeaderLineLinks.h"
+#include "structure/PrintedPageHeader.h"
 #include "structure/PrintedParagraphText.h"
 #include "structure/PrintedParagraphTitle.h"
 #include "text/ExclusionTextLayout.h"
@@ -50,9 +51,8 @@ PrintedPageFrame::PrintedPageFrame(const PrintedViewContext &context, bool forPa
 
 void PrintedPageFrame::setUpPage(Page *page)
 {
-    header_ = new PageViewPageHeaderLine(env_, forParagraphPage_, column_);
-    header_->setNumberingDocument(setup_->settingsDocument);
-    header_->refresh(page);
+    header_ = new PrintedPageHeader(NavigationHeaderLineTexts::forPage(page, setup_->settingsDocument),
+                                    env_.print.contentScaleFactor, forParagraphPage_, column_);
     title_ = new PageTitleField(page, false, column_);
     title_->refresh(titleFont());
     columnLayout_->addWidget(header_);

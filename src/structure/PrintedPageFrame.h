@@ -12,7 +12,7 @@ namespace qw {
 
 class Page;
 class PageTitleField;
-class PageViewPageHeaderLine;
+class PrintedPageHeader;
 
 // What the printed page and the printed paragraph page share: a page `pageWidth` wide with the page
 // border around a column of the header line, the title of the page (no label), a 20-point gap, the
@@ -31,7 +31,7 @@ public:
     // The frames of the items hosted in the paragraphs' texts.
     QList<QRectF> itemFrames() const override;
 
-    PageViewPageHeaderLine *headerLine() const { return header_; }
+    PrintedPageHeader *headerLine() const { return header_; }
     PageTitleField *titleField() const { return title_; }
     const std::shared_ptr<ParagraphViewSetup> &paragraphSetup() const { return setup_; }
 
@@ -51,7 +51,7 @@ private:
     QWidget *column_;
     QVBoxLayout *columnLayout_;
     QVBoxLayout *body_;
-    PageViewPageHeaderLine *header_ = nullptr;
+    PrintedPageHeader *header_ = nullptr;
     PageTitleField *title_ = nullptr;
     int reportedHeight_ = 0;
     bool measuring_ = false;

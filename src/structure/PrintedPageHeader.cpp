@@ -1,0 +1,173 @@
+#include "structure/PrintedPageHeader.h"
+
+#include "structure/PageViewPageHeaderLine.h"
+
+#include <QApplication>
+#include <QMap>
+#include <QLabel>
+#include <QLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <tuple>
+
+namespace qw {
+
+namespace {
+
+// How the window's label draws its plain text.
+constexpr int printedHeaderLabelFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextExpandTabs;
+
+} // namespace
+
+// Where the window's header line, `width` wide, places its parts for one set of link texts and a page
+// number of one width: the links and colons, the page number and the sizes the line asks for. A line
+// squeezed by a narrow page gives its links less room, so the width counts. A printed document has few
+// distinct link texts (one per chapter) and page number widths, so each is measured once on a line of
+// the window's own instead of building that line for every page.
+struct MeasuredHeaderLine
+{
+    struct Placed
+    {
+        QString text;
+        QRect rect;
+        bool link = false;
+    };
+    QList<Placed> parts;
+    QRect pageNumberRect;
+    QSize hint;
+    QSize minimumHint;
+};
+
+namespace {
+
+using HeaderLineKey = std::tuple<QString, const QStyle *, double, bool, bool, QString, bool, QString, int, int>;
+
+MeasuredHeaderLine measureHeaderLine(const NavigationHeaderLineTexts &texts, double scaleFactor, bool forParagraphPage,
+                                     const QFont &font, int width)
+{
+    ViewEnv printing;
+    printing.print.printing = true;
+    printing.print.contentScaleFactor = scaleFactor;
+    // In a column of its own, as on a printed page: a page narrower than the line squeezes it.
+    QWidget column;
+    column.setAttribute(Qt::WA_DontShowOnScreen);
+    column.setFont(font);
+    auto *columnLayout = new QVBoxLayout(&column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    auto *line = new PageViewPageHeaderLine(printing, forParagraphPage, &column);
+    columnLayout->addWidget(line);
+    line->links()->refresh(nullptr, texts);
+    line->setPageNumberText(texts.pageNumberText);
+    // The links' style sheet sizes them once they are polished, as the shown or printed line is.
+    column.ensurePolished();
+
+    MeasuredHeaderLine measured;
+    measured.hint = line->sizeHint();
+    measured.minimumHint = line->minimumSizeHint();
+    column.setFixedSize(width > 0 ? width : measured.hint.width(), measured.hint.height());
+    for (QLayout *layout : {static_cast<QLayout *>(columnLayout), line->layout(), line->links()->layout()})
+        layout->activate();
+
+    for (QWidget *part : line->links()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const auto *button = qobject_cast<QPushButton *>(part);
+        const auto *label = qobject_cast<QLabel *>(part);
+        if (part->isHidden() || (!button && !label))
+            continue;
+        measured.parts.append({button ? button->text() : label->text(),
+                               QRect(part->mapTo(line, QPoint()), part->size()), button != nullptr});
+    }
+    std::sort(measured.parts.begin(), measured.parts.end(),
+              [](const auto &left, const auto &right) { return left.rect.x() < right.rect.x(); });
+    for (const QLabel *label : line->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (label->text() == texts.pageNumberText)
+            measured.pageNumberRect = label->geometry();
+    }
+    return measured;
+}
+
+const MeasuredHeaderLine &measuredHeaderLine(const NavigationHeaderLineTexts &texts, double scaleFactor,
+                                             bool forParagraphPage, const QFont &font, const QFont &pageNumberFont,
+                                             int width)
+{
+    // Values only: no widget or font outlives the application here.
+    static QMap<HeaderLineKey, MeasuredHeaderLine> measured;
+    const int numberWidth = QFontMetrics(pageNumberFont).horizontalAdvance(texts.pageNumberText);
+    const HeaderLineKey key{font.key(), QApplication::style(), scaleFactor, forParagraphPage, texts.showsSection,
+                            texts.showsSection ? texts.sectionText : QString(), texts.showsChapter,
+                            texts.showsChapter ? texts.chapterText : QString(), width, numberWidth};
+    auto found = measured.constFind(key);
+    if (found == measured.constEnd())
+        found = measured.insert(key, measureHeaderLine(texts, scaleFactor, forParagraphPage, font, width));
+    return *found;
+}
+
+QFont printedHeaderFont(const QFont &base, double pixelSize, bool demiBold)
+{
+    QFont font = base;
+    font.setPixelSize(std::max(1, qRound(pixelSize)));
+    if (demiBold)
+        font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+} // namespace
+
+PrintedPageHeader::PrintedPageHeader(const NavigationHeaderLineTexts &texts, double scaleFactor, bool forParagraphPage,
+                                     QWidget *parent)
+    : QWidget(parent)
+    , texts_(texts)
+    , scaleFactor_(scaleFactor)
+    , forParagraphPage_(forParagraphPage)
+    , linkFont_(printedHeaderFont(font(), 12 * scaleFactor * (forParagraphPage ? scaleFactor : 1.0), true))
+    , colonFont_(printedHeaderFont(font(), 12 * scaleFactor, true))
+    , pageNumberFont_(printedHeaderFont(font(), 12 * scaleFactor, false))
+{
+    // The sizes the line asks for do not depend on its width.
+    const MeasuredHeaderLine &measured = placedAtWidth(0);
+    hint_ = measured.hint;
+    minimumHint_ = measured.minimumHint;
+}
+
+const MeasuredHeaderLine &PrintedPageHeader::placedAtWidth(int width) const
+{
+    return measuredHeaderLine(texts_, scaleFactor_, forParagraphPage_, font(), pageNumberFont_, width);
+}
+
+QStringList PrintedPageHeader::shownTexts() const
+{
+    QStringList texts;
+    for (const MeasuredHeaderLine::Placed &part : placedAtWidth(width()).parts)
+        texts.append(part.text);
+    texts.append(texts_.pageNumberText);
+    return texts;
+}
+
+void PrintedPageHeader::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const MeasuredHeaderLine &measured = placedAtWidth(width());
+    // A text wider than the room the window's line gives its part is clipped to it, as the window's
+    // buttons and labels clip theirs (a squeezed line's links can be narrower than their texts).
+    const auto drawPart = [&painter](const QRect &rect, int flags, const QFont &font, const QColor &color,
+                                     const QString &text) {
+        painter.setFont(font);
+        painter.setPen(color);
+        const bool clipped = QFontMetrics(font).horizontalAdvance(text) > rect.width();
+        painter.setClipRect(rect);
+        painter.setClipping(clipped);
+        painter.drawText(rect, flags, text);
+    };
+    for (const MeasuredHeaderLine::Placed &part : measured.parts) {
+        if (part.link)
+            drawPart(part.rect, Qt::AlignCenter | Qt::TextShowMnemonic, linkFont_, palette().color(QPalette::Link),
+                     part.text);
+        else
+            drawPart(part.rect, printedHeaderLabelFlags, colonFont_, palette().color(QPalette::WindowText), part.text);
+    }
+    drawPart(measured.pageNumberRect, printedHeaderLabelFlags, pageNumberFont_, palette().color(QPalette::WindowText),
+             texts_.pageNumberText);
+}
+
+} // namespace qw

@@ -1,0 +1,92 @@
+#include "PageViewTestSupport.h"
+
+#include "model/Chapter.h"
+#include "model/Page.h"
+#include "model/Section.h"
+#include "structure/NavigationHeaderLineLinks.h"
+#include "structure/PageViewPageHeaderLine.h"
+#include "structure/PrintedPageHeader.h"
+
+#include <QImage>
+#include <QLayout>
+
+using namespace qw;
+
+namespace {
+
+// The painted header of a printed page must look exactly as the window's header line prints: the links,
+// colons and page number in the same fonts and places, nothing of the invisible buttons.
+class PrintedPageHeaderTest : public PageViewTest
+{
+protected:
+    static QImage renderedAtWidth(QWidget &line, int width)
+    {
+        QWidget holder;
+        holder.setAttribute(Qt::WA_DontShowOnScreen);
+        line.setParent(&holder);
+        auto *column = new QVBoxLayout(&holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(&line);
+        holder.setFixedWidth(width);
+        holder.resize(width, holder.sizeHint().height());
+        column->activate();
+        for (QLayout *layout : holder.findChildren<QLayout *>())
+            layout->activate();
+        QImage image(holder.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        holder.render(&image);
+        line.setParent(nullptr);
+        return image;
+    }
+};
+
+struct PrintedHeaderCase
+{
+    const char *name;
+    double scaleFactor;
+    bool forParagraphPage;
+    bool noPage;
+    bool hideSection;
+    int width;
+};
+
+TEST_F(PrintedPageHeaderTest, PaintsWhatTheWindowsHeaderLinePrints)
+{
+    const std::vector<PrintedHeaderCase> cases{
+        {"page in a section and chapter", 1.0, false, false, false, 500},
+        {"hidden section", 1.0, false, false, true, 500},
+        {"paragraph page at a larger scale", 1.4, true, false, false, 700},
+        {"no page", 1.0, false, true, false, 500},
+    };
+    for (const PrintedHeaderCase &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        Page *shown = testCase.noPage ? nullptr : page();
+        ASSERT_TRUE(testCase.noPage || shown->chapter());
+        if (shown && shown->chapter()->section())
+            shown->chapter()->section()->setHidden(testCase.hideSection);
+        settle();
+        ViewEnv printing;
+        printing.print.printing = true;
+        printing.print.contentScaleFactor = testCase.scaleFactor;
+
+        auto *window = new PageViewPageHeaderLine(printing, testCase.forParagraphPage);
+        window->setNumberingDocument(document);
+        window->refresh(shown);
+        const QImage expected = renderedAtWidth(*window, testCase.width);
+        delete window;
+
+        const NavigationHeaderLineTexts texts = NavigationHeaderLineTexts::forPage(shown, document);
+        PrintedPageHeader painted(texts, testCase.scaleFactor, testCase.forParagraphPage);
+        EXPECT_TRUE(painted.shownTexts().contains(texts.pageNumberText));
+        EXPECT_EQ(painted.shownTexts().contains(texts.chapterText), !testCase.noPage);
+        const QImage actual = renderedAtWidth(painted, testCase.width);
+        ASSERT_EQ(actual.size(), expected.size());
+        EXPECT_TRUE(actual == expected);
+        // The line shows something: the page number at least.
+        QImage blank(actual.size(), QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        EXPECT_NE(actual, blank);
+    }
+}
+
+} // namespace
