@@ -409,7 +409,25 @@ fail() {
 # A wait for the program's windows ends at once when the program or the X server has ended.
 expect_running() {
   [ -z "$xvfb_pid" ] || kill -0 "$xvfb_pid" 2>/dev/null || fail "$1: the X server ended (see $output/xvfb.log)"
-  [ -z "$app_pid" ] || kill -0 "$app_pid" 2>/dev/null || fail "$1: the program ended"
+  [ -z "$app_pid" ] || kill -0 "$app_pid" 2>/dev/null || relaunch_after_refused_connection ||
+    fail "$1: the program ended"
+}
+
+# On a loaded machine a program very rarely found the test's own X server refusing it at its start
+# ("could not connect to display") although the server answered before and after; the cause is not
+# known. A program that ended that way at its start is started once more, and the log says so; only
+# from the test's own shell, which keeps the program's process id (not from a command substitution).
+relaunch_after_refused_connection() {
+  [ "$BASHPID" = "$$" ] || return 1
+  $launch_retried && return 1
+  tail -n +"$((launch_log_lines + 1))" "$output/quirewright.log" | grep -q "could not connect to display" || return 1
+  xdotool getdisplaygeometry >/dev/null 2>&1 || return 1
+  wait "$app_pid" 2>/dev/null || true
+  echo "The program could not connect to the X server at its start; it is started once more." >&2
+  launch_retried=true
+  launch_log_lines=$(wc -l <"$output/quirewright.log")
+  "$binary" "${launch_arguments[@]}" >>"$output/quirewright.log" 2>&1 &
+  app_pid=$!
 }
 
 # The id of the first visible window whose title matches PATTERN (a regular expression), or nothing. A
@@ -475,6 +493,9 @@ wait_until() {
 }
 
 launch_program() {
+  launch_arguments=("$@")
+  launch_retried=false
+  launch_log_lines=$({ wc -l <"$output/quirewright.log"; } 2>/dev/null || echo 0)
   "$binary" "$@" >>"$output/quirewright.log" 2>&1 &
   app_pid=$!
 }
