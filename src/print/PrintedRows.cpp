@@ -59,6 +59,13 @@ QRectF PrintedRows::rowRectAt(double y) const
     return y < row.bottom() ? rowRect(row) : QRectF();
 }
 
+QRectF PrintedRows::rowRectAt(double y, const QWidget &ancestor) const
+{
+    const QPointF origin = mapTo(&ancestor, QPointF());
+    const QRectF row = rowRectAt(y - origin.y());
+    return row.isNull() ? row : row.translated(origin);
+}
+
 void PrintedRows::paintEvent(QPaintEvent *event)
 {
     const QRect exposed = event->rect();

@@ -80,6 +80,9 @@ public:
     // The rectangle of the row holding `y` (this widget's coordinates), across the widget's width; a null
     // rectangle between and around the rows.
     QRectF rowRectAt(double y) const;
+    // The same for `y` in the coordinates of `ancestor`, a widget this one lies in, answered in them: how
+    // a printed view that holds the rows finds the line a page would cut.
+    QRectF rowRectAt(double y, const QWidget &ancestor) const;
 
     // How many rows the last paint painted: what a print slice cost.
     int lastPaintedRowCount() const { return lastPaintedRowCount_; }

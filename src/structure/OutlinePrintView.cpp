@@ -52,11 +52,7 @@ int OutlinePrintView::layoutForWidth(int width)
 QRectF OutlinePrintView::lineRectAt(double y) const
 {
     const PrintedRows *rows = page_ ? page_->printedRows() : nullptr;
-    if (!rows)
-        return {};
-    const QPointF origin = rows->mapTo(this, QPointF());
-    const QRectF row = rows->rowRectAt(y - origin.y());
-    return row.isNull() ? row : row.translated(origin);
+    return rows ? rows->rowRectAt(y, *this) : QRectF();
 }
 
 PagePrint_ChapterView::PagePrint_ChapterView(Chapter *chapter, const PrintedViewContext &context, QWidget *parent)

@@ -128,9 +128,7 @@ int PagePrint_ListOfLinkTargetsView::layoutForWidth(int width)
 QRectF PagePrint_ListOfLinkTargetsView::lineRectAt(double y) const
 {
     // A page ends between anchor lines.
-    const QPointF origin = rows_->pos();
-    const QRectF row = rows_->rowRectAt(y - origin.y());
-    return row.isNull() ? row : row.translated(origin);
+    return rows_->rowRectAt(y, *this);
 }
 
 } // namespace qw

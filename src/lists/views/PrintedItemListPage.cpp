@@ -108,9 +108,7 @@ int PrintedItemListPage::layoutForWidth(int width)
 QRectF PrintedItemListPage::lineRectAt(double y) const
 {
     // A page ends between item lines.
-    const QPointF origin = rows_->pos();
-    const QRectF row = rows_->rowRectAt(y - origin.y());
-    return row.isNull() ? row : row.translated(origin);
+    return rows_->rowRectAt(y, *this);
 }
 
 } // namespace qw

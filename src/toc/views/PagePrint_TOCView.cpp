@@ -144,9 +144,7 @@ int PagePrint_TOCView::layoutForWidth(int width)
 QRectF PagePrint_TOCView::lineRectAt(double y) const
 {
     // A page ends between rows.
-    const QPointF origin = rows_->pos();
-    const QRectF row = rows_->rowRectAt(y - origin.y());
-    return row.isNull() ? row : row.translated(origin);
+    return rows_->rowRectAt(y, *this);
 }
 
 } // namespace qw
