@@ -277,9 +277,12 @@ start_x_server() {
 }
 
 # Starts Xvfb on display NUMBER and waits until it answers there; fails if another server holds it.
+# Without -noreset the server resets itself whenever its last client leaves (the readiness check below, a
+# program that quit before the test starts it again) and drops a client that connects during the reset:
+# the program then ends at its start with "could not connect to display".
 start_x_server_on() {
   local deadline
-  Xvfb ":$1" -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp >>"$output/xvfb.log" 2>&1 &
+  Xvfb ":$1" -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp -noreset >>"$output/xvfb.log" 2>&1 &
   xvfb_pid=$!
   export DISPLAY=":$1"
   deadline=$((SECONDS + $(step_deadline)))
@@ -409,25 +412,7 @@ fail() {
 # A wait for the program's windows ends at once when the program or the X server has ended.
 expect_running() {
   [ -z "$xvfb_pid" ] || kill -0 "$xvfb_pid" 2>/dev/null || fail "$1: the X server ended (see $output/xvfb.log)"
-  [ -z "$app_pid" ] || kill -0 "$app_pid" 2>/dev/null || relaunch_after_refused_connection ||
-    fail "$1: the program ended"
-}
-
-# On a loaded machine a program very rarely found the test's own X server refusing it at its start
-# ("could not connect to display") although the server answered before and after; the cause is not
-# known. A program that ended that way at its start is started once more, and the log says so; only
-# from the test's own shell, which keeps the program's process id (not from a command substitution).
-relaunch_after_refused_connection() {
-  [ "$BASHPID" = "$$" ] || return 1
-  $launch_retried && return 1
-  tail -n +"$((launch_log_lines + 1))" "$output/quirewright.log" | grep -q "could not connect to display" || return 1
-  xdotool getdisplaygeometry >/dev/null 2>&1 || return 1
-  wait "$app_pid" 2>/dev/null || true
-  echo "The program could not connect to the X server at its start; it is started once more." >&2
-  launch_retried=true
-  launch_log_lines=$(wc -l <"$output/quirewright.log")
-  "$binary" "${launch_arguments[@]}" >>"$output/quirewright.log" 2>&1 &
-  app_pid=$!
+  [ -z "$app_pid" ] || kill -0 "$app_pid" 2>/dev/null || fail "$1: the program ended"
 }
 
 # The id of the first visible window whose title matches PATTERN (a regular expression), or nothing. A
@@ -493,9 +478,6 @@ wait_until() {
 }
 
 launch_program() {
-  launch_arguments=("$@")
-  launch_retried=false
-  launch_log_lines=$({ wc -l <"$output/quirewright.log"; } 2>/dev/null || echo 0)
   "$binary" "$@" >>"$output/quirewright.log" 2>&1 &
   app_pid=$!
 }
