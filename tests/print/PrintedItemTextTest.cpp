@@ -335,4 +335,44 @@ TEST_F(PrintedItemTextTest, ATablePrintsAsWideAsItsColumnsWithinTheTextAndTheIte
     }
 }
 
+// A table wider and taller than a printed page prints scaled down to the page's text width and continues
+// on the next pages: every row prints, and no header runs past the page's right margin.
+TEST_F(PrintedItemTextTest, ATableWiderAndTallerThanAPagePrintsEveryRowWithinTheMargins)
+{
+    Paragraph *paragraph = fillFirstPage(1, 0)->paragraphs().constFirst();
+    paragraph->setText(AttributedString(QStringLiteral("Measurements of the whole term.")));
+    constexpr int rows = 120;
+    tableAt(*document, *paragraph, paragraph->text()->string().size(), 10, rows, QStringLiteral("Measured quantity %1"),
+            QStringLiteral("R%1C%2"));
+    ASSERT_TRUE(document->save().ok());
+
+    const QString path = temporaryFolder() + QStringLiteral("/tall-table.pdf");
+    const DocumentPdfOutput::Settings settings = shortSettings();
+    ASSERT_NE(output(settings).generatePDF(*document, path, false, 1.0, nullptr, &factory), nullptr);
+    waitUntilIdle();
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
+    const QStringList texts = pageTexts(pdf);
+    // Qt's PDF reader reads a continued table's page a character a line: the rows are read without spaces.
+    const QRegularExpression spaces(QStringLiteral("\\s+"));
+    const QString all = texts.join(QString()).remove(spaces);
+    int tablePages = 0;
+    for (const QString &text : texts)
+        tablePages += QString(text).remove(spaces).contains(QRegularExpression(QStringLiteral("R\\d+C1"))) ? 1 : 0;
+    EXPECT_GE(tablePages, 2) << "The table is taller than a page.";
+    for (int row = 1; row <= rows; ++row)
+        EXPECT_TRUE(all.contains(QStringLiteral("R%1C10").arg(row))) << "Row " << row << " did not print.";
+
+    const qsizetype headerPage = texts.indexOf(QRegularExpression(QStringLiteral(".*Measured quantity 10.*"),
+                                                                  QRegularExpression::DotMatchesEverythingOption));
+    ASSERT_GE(headerPage, 0);
+    const QString &text = texts.at(headerPage);
+    const QString last = QStringLiteral("Measured quantity 10");
+    const QRectF lastHeader = pdf.getSelectionAtIndex(int(headerPage), int(text.indexOf(last)), int(last.size()))
+                                  .boundingRectangle();
+    const double pageWidth = pdf.pagePointSize(int(headerPage)).width();
+    const QMarginsF margins = settings.pageSetup.pageLayout().margins(QPageLayout::Point);
+    EXPECT_LE(lastHeader.right(), pageWidth - margins.right()) << "The table runs past the right margin.";
+}
+
 } // namespace
