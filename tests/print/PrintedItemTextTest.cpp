@@ -276,6 +276,8 @@ struct PrintedTableCase
     QString header;
     QString cell;
     bool widerThanTheText;
+    // The text flows beside the table, which stands at the right edge.
+    bool besideTheText = false;
 };
 
 // A 10-column table prints every column at the width its columns take, or scaled down to the text's width
@@ -285,6 +287,8 @@ TEST_F(PrintedItemTextTest, ATablePrintsAsWideAsItsColumnsWithinTheTextAndTheIte
     const PrintedTableCase cases[] = {
         {"narrower than the text", QStringLiteral("H%1"), QStringLiteral("%1.%2"), false},
         {"wider than the text", QStringLiteral("Heading number %1"), QStringLiteral("row %1 column %2 value"), true},
+        {"at the right edge beside the text", QStringLiteral("Heading number %1"),
+         QStringLiteral("row %1 column %2 value"), true, true},
     };
     constexpr int pageWidth = 800;
     Paragraph *paragraph = fillFirstPage(1, 0)->paragraphs().constFirst();
@@ -294,6 +298,8 @@ TEST_F(PrintedItemTextTest, ATablePrintsAsWideAsItsColumnsWithinTheTextAndTheIte
         SCOPED_TRACE(tableCase.name);
         // Both anchored at the end of the text, the table first: the figure stands below it.
         DataTable *table = tableAt(*document, *paragraph, text.size(), 10, 5, tableCase.header, tableCase.cell);
+        table->setTextFlow(tableCase.besideTheText);
+        table->setLeftAligned(!tableCase.besideTheText);
         Figure *figure = figureAt(*document, *paragraph, text.size() + 1);
         figure->setTextFlow(false);
 
