@@ -22,6 +22,7 @@
 #include "tables/TableMenu.h"
 #include "tables/TableSelection.h"
 #include "tables/TableViewState.h"
+#include "window/ParagraphItemHost.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -339,13 +340,16 @@ void TableItemView::updateNow()
 
 int TableItemView::printedGridRoom() const
 {
-    // The text's width, less what the view keeps beside the grid: its margins, the resize handle's room
-    // and the grid's frame.
-    const QWidget *text = parentWidget();
-    if (!text || text->width() <= 0)
+    // The width the text is laid out at, which its view takes only after its items are made, from the
+    // view's left edge in it, less what the view keeps beside the grid: its margins, the resize handle's
+    // room and the grid's frame.
+    const ParagraphItemHost *host = state_->host();
+    const double textWidth = host ? host->textWidth() : 0.0;
+    if (textWidth <= 0)
         return 0;
     column_->activate();
-    return text->width() - (sizeHint().width() - printedGrid_->width());
+    const double room = textWidth - std::max(0.0, host->minExclusionPathRect().x());
+    return std::max(1, int(room) - (sizeHint().width() - printedGrid_->width()));
 }
 
 void TableItemView::fillMenu()

@@ -18,14 +18,22 @@ Note *NoteTextController::note() const
     return dynamic_cast<Note *>(holderObject());
 }
 
-void NoteTextController::updateTextViewSize()
+double NoteTextController::textColumnWidth() const
 {
     const Note *shown = note();
     const Paragraph *owner = shown ? shown->paragraph() : nullptr;
     if (!owner)
-        return;
+        return 0.0;
     const double share = viewState() ? viewState()->relativeNoteWidth() : defaultNoteShare;
-    const double width = availableWidth(owner) * share;
+    return availableWidth(owner) * share;
+}
+
+void NoteTextController::updateTextViewSize()
+{
+    const Note *shown = note();
+    if (!shown || !shown->paragraph())
+        return;
+    const double width = textColumnWidth();
     publishTextViewSize(withEditingRoom(view() ? view()->textSize(width) : document()->textSize(width, {})));
 }
 

@@ -20,6 +20,7 @@ public:
     bool isNote() const override { return true; }
 
     void updateTextViewSize() override;
+    double textColumnWidth() const override;
     void deleteNote() override;
 };
 

@@ -105,6 +105,11 @@ QRectF ParagraphItemHostingController::updateFrame(const QRectF &proposed)
     return placed;
 }
 
+double ParagraphItemHostingController::textWidth() const
+{
+    return text_ ? text_->textColumnWidth() : 0.0;
+}
+
 double ParagraphItemHostingController::screenRight() const
 {
     const QScreen *screen = view_ && view_->screen() ? view_->screen() : QGuiApplication::primaryScreen();

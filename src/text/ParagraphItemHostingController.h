@@ -75,6 +75,7 @@ public:
     QObject *lifetime() override { return this; }
     QRectF minExclusionPathRect() const override { return minExclusionPathRect_; }
     QRectF updateFrame(const QRectF &proposed) override;
+    double textWidth() const override;
     ContentViewState *contentViewState() const override;
     ParagraphViewState *paragraphViewState() const override;
     ParagraphItemViewState *viewState() const override;

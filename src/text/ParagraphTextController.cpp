@@ -611,14 +611,20 @@ double ParagraphTextController::availableWidth(const Paragraph *paragraph) const
     return document && paragraph ? document->paragraphTextWidth(*paragraph) : 0.0;
 }
 
-void ParagraphTextController::updateTextViewSize()
+double ParagraphTextController::textColumnWidth() const
 {
     const Paragraph *shown = paragraph();
     if (!shown)
+        return 0.0;
+    const double width = availableWidth(shown);
+    return shown->note() ? width * (1.0 - (viewState_ ? viewState_->relativeNoteWidth() : defaultNoteShare)) : width;
+}
+
+void ParagraphTextController::updateTextViewSize()
+{
+    if (!paragraph())
         return;
-    double width = availableWidth(shown);
-    if (shown->note())
-        width *= 1.0 - (viewState_ ? viewState_->relativeNoteWidth() : defaultNoteShare);
+    const double width = textColumnWidth();
     publishTextViewSize(withEditingRoom(view_ ? view_->textSize(width) : document_->textSize(width, {})));
 }
 

@@ -145,6 +145,8 @@ public:
     // Measures the text for the width the holder has and publishes the size when it changed by more than
     // one point.
     virtual void updateTextViewSize();
+    // The width the text is laid out at: the holder's share of the paragraph's width (0 without a holder).
+    virtual double textColumnWidth() const;
 
     // Ends the typing burst in progress (its edits are written back).
     void endTypingBurst();

@@ -24,6 +24,9 @@ public:
     // Places the hosted view at the proposed frame, clamped and aligned as the text allows; returns the
     // frame applied.
     virtual QRectF updateFrame(const QRectF &proposed) = 0;
+    // The width of the text the item stands in, as that text is laid out (known before the text's view
+    // has its size); 0 when not known.
+    virtual double textWidth() const = 0;
     // The window state of the document that holds the item; null without one.
     virtual ContentViewState *contentViewState() const = 0;
     // The view state of the paragraph or note text that hosts the item; null when the view is not inside

@@ -27,6 +27,7 @@ class TestItemHost : public QObject, public qw::ParagraphItemHost
 public:
     QObject *lifetime() override { return this; }
     QRectF minExclusionPathRect() const override { return frame; }
+    double textWidth() const override { return 0.0; }
     QRectF updateFrame(const QRectF &proposed) override
     {
         ++placements;

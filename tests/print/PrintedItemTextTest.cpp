@@ -4,9 +4,17 @@
 #include "media/MediaViews.h"
 #include "model/DataTable.h"
 #include "model/DocumentResources.h"
+#include "model/DataTableRow.h"
 #include "model/Figure.h"
+#include "model/TableCell.h"
+#include "model/TableHeaderCell.h"
+#include "media/FigureView.h"
 #include "print/PrintedViewFactory.h"
+#include "structure/ParagraphTextRow.h"
 #include "structure/PrintedPageView.h"
+#include "structure/PrintedParagraphView.h"
+#include "tables/PrintedTableGrid.h"
+#include "tables/TableItemView.h"
 #include "tables/TableViews.h"
 #include "text/ParagraphItemHosting.h"
 #include "text/ParagraphTextController.h"
@@ -216,6 +224,161 @@ TEST_F(PrintedItemTextTest, ItemsInsertedFromTheMenusPrintWithEveryLineBelowThem
             drawn += qAlpha(pixel) > 128 && qGray(pixel) < 200 ? 1 : 0;
         }
     EXPECT_GT(drawn, 500) << "Nothing printed between the first line and the last: the items are missing.";
+}
+
+// A table of `columns` columns and `rows` rows whose header and cell texts are `header` and `cell` with
+// their column's (and row's) number, attached to the paragraph's text at `index`.
+DataTable *tableAt(QuirewrightDocument &document, Paragraph &paragraph, qint64 index, int columns, int rows,
+                   const QString &header, const QString &cell)
+{
+    ObjectContext &context = *document.objectContext();
+    auto *table = context.insert<DataTable>(EntityName::dataTable);
+    for (int column = 1; column <= columns; ++column) {
+        auto *headerCell = context.insert<TableHeaderCell>(EntityName::tableHeaderCell);
+        headerCell->setText(header.arg(column));
+        headerCell->setTable(table);
+    }
+    for (int row = 1; row <= rows; ++row) {
+        auto *tableRow = context.insert<DataTableRow>(EntityName::dataTableRow);
+        tableRow->setTable(table);
+        for (int column = 1; column <= columns; ++column) {
+            auto *tableCell = context.insert<TableCell>(EntityName::tableCell);
+            tableCell->setText(cell.arg(row).arg(column));
+            tableCell->setTableRow(tableRow);
+        }
+    }
+    table->setTextFlow(false);
+    return TextHolder(&paragraph).attachTable(table, index);
+}
+
+// Lays a printed page out as a print run does before it pages it: the posted work is handled and the
+// pending geometry handed out by rendering a pixel, until nothing moves any more.
+void settlePrintedPage(PrintedPageView &page, int width)
+{
+    page.layoutForWidth(width);
+    for (int pass = 0; pass < 4; ++pass) {
+        qw::test::drainMainQueue();
+        QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+        page.render(&probe, QPoint(), QRegion(0, 0, 1, 1));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        page.layoutForWidth(width);
+    }
+}
+
+QRect frameOnPage(const QWidget &widget, const QWidget &page)
+{
+    return QRect(widget.mapTo(&page, QPoint()), widget.size());
+}
+
+struct PrintedTableCase
+{
+    const char *name;
+    QString header;
+    QString cell;
+    bool widerThanTheText;
+    // The text flows beside the table, which stands at the right edge.
+    bool besideTheText = false;
+};
+
+// A 10-column table prints every column at the width its columns take, or scaled down to the text's width
+// when it is wider, never past the text's right edge; the figure anchored after it prints below it.
+TEST_F(PrintedItemTextTest, ATablePrintsAsWideAsItsColumnsWithinTheTextAndTheItemsAfterItBelowIt)
+{
+    const PrintedTableCase cases[] = {
+        {"narrower than the text", QStringLiteral("H%1"), QStringLiteral("%1.%2"), false},
+        {"wider than the text", QStringLiteral("Heading number %1"), QStringLiteral("row %1 column %2 value"), true},
+        {"at the right edge beside the text", QStringLiteral("Heading number %1"),
+         QStringLiteral("row %1 column %2 value"), true, true},
+    };
+    constexpr int pageWidth = 800;
+    Paragraph *paragraph = fillFirstPage(1, 0)->paragraphs().constFirst();
+    const QString text = QStringLiteral("Cells exchange water and salts through their membranes.");
+    paragraph->setText(AttributedString(text, TextAttributes::withFontAndStyle(Font(QStringLiteral("DejaVu Sans"), 12), {})));
+    for (const PrintedTableCase &tableCase : cases) {
+        SCOPED_TRACE(tableCase.name);
+        // Both anchored at the end of the text, the table first: the figure stands below it.
+        DataTable *table = tableAt(*document, *paragraph, text.size(), 10, 5, tableCase.header, tableCase.cell);
+        table->setTextFlow(tableCase.besideTheText);
+        table->setLeftAligned(!tableCase.besideTheText);
+        Figure *figure = figureAt(*document, *paragraph, text.size() + 1);
+        figure->setTextFlow(false);
+
+        PrintedViewContext context;
+        context.document = document;
+        context.pageWidth = pageWidth;
+        context.printingWholeDocument = true;
+        PrintedPageView page(firstPage(), context);
+        settlePrintedPage(page, pageWidth);
+
+        auto *tableView = page.findChild<TableItemView *>();
+        auto *figureView = page.findChild<FigureView *>();
+        ASSERT_TRUE(tableView && figureView);
+        const PrintedTableGrid *grid = tableView->printedGrid();
+        ASSERT_NE(grid, nullptr);
+        const QWidget *textColumn = page.paragraphViews().constFirst()->editorTextRow()->textEdit()->viewport();
+        const QRect textFrame = frameOnPage(*textColumn, page);
+        const QRect gridFrame = frameOnPage(*grid, page);
+        const QSize whole = grid->wholeSize();
+        if (tableCase.widerThanTheText) {
+            EXPECT_GT(whole.width(), textFrame.width()) << "The fixture's table must be wider than the text.";
+            EXPECT_LT(grid->scale(), 1.0);
+            EXPECT_GE(gridFrame.right(), textFrame.right() - 40) << "Scaled down to the text's width, not below it.";
+        } else {
+            EXPECT_LT(whole.width(), textFrame.width() - 100) << "The fixture's table must fit the text.";
+            EXPECT_EQ(grid->size(), whole) << "A table that fits prints at the width of its columns.";
+        }
+        EXPECT_NEAR(grid->height(), whole.height() * grid->scale(), 1.0);
+        EXPECT_LE(gridFrame.right(), textFrame.right()) << "The table runs past the text's right edge.";
+        const QRect figureFrame = frameOnPage(*figureView, page);
+        EXPECT_FALSE(figureFrame.intersects(frameOnPage(*tableView, page)))
+            << "The figure overlaps the table: the table ends at " << gridFrame.bottom() << ", the figure starts at "
+            << figureFrame.top();
+        EXPECT_GT(figureFrame.top(), gridFrame.bottom());
+
+        ObjectContext &objects = *document->objectContext();
+        ASSERT_TRUE(objects.deleteObject(table).ok());
+        ASSERT_TRUE(objects.deleteObject(figure).ok());
+    }
+}
+
+// A table wider and taller than a printed page prints scaled down to the page's text width and continues
+// on the next pages: every row prints, and no header runs past the page's right margin.
+TEST_F(PrintedItemTextTest, ATableWiderAndTallerThanAPagePrintsEveryRowWithinTheMargins)
+{
+    Paragraph *paragraph = fillFirstPage(1, 0)->paragraphs().constFirst();
+    paragraph->setText(AttributedString(QStringLiteral("Measurements of the whole term.")));
+    constexpr int rows = 120;
+    tableAt(*document, *paragraph, paragraph->text()->string().size(), 10, rows, QStringLiteral("Measured quantity %1"),
+            QStringLiteral("R%1C%2"));
+    ASSERT_TRUE(document->save().ok());
+
+    const QString path = temporaryFolder() + QStringLiteral("/tall-table.pdf");
+    const DocumentPdfOutput::Settings settings = shortSettings();
+    ASSERT_NE(output(settings).generatePDF(*document, path, false, 1.0, nullptr, &factory), nullptr);
+    waitUntilIdle();
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
+    const QStringList texts = pageTexts(pdf);
+    // Qt's PDF reader reads a continued table's page a character a line: the rows are read without spaces.
+    const QRegularExpression spaces(QStringLiteral("\\s+"));
+    const QString all = texts.join(QString()).remove(spaces);
+    int tablePages = 0;
+    for (const QString &text : texts)
+        tablePages += QString(text).remove(spaces).contains(QRegularExpression(QStringLiteral("R\\d+C1"))) ? 1 : 0;
+    EXPECT_GE(tablePages, 2) << "The table is taller than a page.";
+    for (int row = 1; row <= rows; ++row)
+        EXPECT_TRUE(all.contains(QStringLiteral("R%1C10").arg(row))) << "Row " << row << " did not print.";
+
+    const qsizetype headerPage = texts.indexOf(QRegularExpression(QStringLiteral(".*Measured quantity 10.*"),
+                                                                  QRegularExpression::DotMatchesEverythingOption));
+    ASSERT_GE(headerPage, 0);
+    const QString &text = texts.at(headerPage);
+    const QString last = QStringLiteral("Measured quantity 10");
+    const QRectF lastHeader = pdf.getSelectionAtIndex(int(headerPage), int(text.indexOf(last)), int(last.size()))
+                                  .boundingRectangle();
+    const double pageWidth = pdf.pagePointSize(int(headerPage)).width();
+    const QMarginsF margins = settings.pageSetup.pageLayout().margins(QPageLayout::Point);
+    EXPECT_LE(lastHeader.right(), pageWidth - margins.right()) << "The table runs past the right margin.";
 }
 
 } // namespace

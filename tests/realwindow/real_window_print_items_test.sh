@@ -5,7 +5,8 @@
 # window's screenshot of the page is kept, then File > Print Page to PDF... (Ctrl+P) prints it; the PDF is
 # rendered with pdftoppm and read with pdftotext, and each item's printed form is checked against what the
 # window shows: the figure's and the PDF page's colours, every column's header and cells, no scroll bar
-# drawn over the table, the movie's poster and the file reference's legend.
+# drawn over the table, the table's columns at the widths and its rows at the heights the window gives them
+# (the figure's width the scale between the two), the movie's poster and the file reference's legend.
 #   real_window_print_items_test.sh <quirewright binary> <output folder> <drag helper> <clipboard image helper>
 #                                   <clipboard cells helper> <movie>
 set -euo pipefail
@@ -217,6 +218,7 @@ printed_pdf=$(cat "$sandbox/printed-path.txt")
 cp "$printed_pdf" "$output/page.pdf"
 pdftoppm -r 100 -png "$output/page.pdf" "$output/printed"
 pdftotext "$output/page.pdf" "$output/page.txt"
+pdftotext -bbox "$output/page.pdf" "$output/page-words.html"
 focus_document
 quit_program
 
@@ -295,8 +297,125 @@ if problems:
     sys.exit("; ".join(problems))
 PYTHON
 }
+# The table's printed size: the window's grid and the printed one are found by their upright lines (the
+# grid's grey, all starting at the grid's top), and measured with the figure's width as the scale between
+# the two. The window shows part of the table in its frame; the printout shows every column at the width
+# the window gives it, as tall as the window's rows, inside the page's text and above the figure.
+check_table_size() {
+  python3 - "$@" "${headers[@]}" <<'PYTHON'
+import re, subprocess, sys
+
+def load(path):
+    size = subprocess.run(["/usr/bin/convert", path, "-format", "%w %h", "info:"], check=True,
+                          capture_output=True, text=True).stdout
+    width, height = map(int, size.split())
+    data = subprocess.run(["/usr/bin/convert", path, "-alpha", "off", "-depth", "8", "rgb:-"], check=True,
+                          capture_output=True).stdout
+    return width, height, data
+
+def near(pixel, colour, tolerance):
+    return all(abs(a - b) <= tolerance for a, b in zip(pixel, colour))
+
+def grid_lines(image, length=50):
+    """(x, top, bottom) of the grid's upright lines: runs of its grey at least `length` long that start at
+    the top most of them share."""
+    width, height, data = image
+    runs = []
+    for x in range(width):
+        start = None
+        for y in range(height + 1):
+            on = y < height and near(data[(y * width + x) * 3:(y * width + x) * 3 + 3], (184, 184, 184), 6)
+            if on and start is None:
+                start = y
+            elif not on and start is not None:
+                if y - start >= length:
+                    runs.append((x, start, y - 1))
+                start = None
+    if not runs:
+        return []
+    tops = [top for _, top, _ in runs]
+    common = max(set(tops), key=lambda top: sum(abs(t - top) <= 2 for t in tops))
+    return [run for run in runs if abs(run[1] - common) <= 2]
+
+def bounds(image, colours, tolerance=8):
+    """The rectangle (left, top, right, bottom) of the pixels near any of the colours."""
+    width, _, data = image
+    xs, ys = [], []
+    for index in range(0, len(data), 3):
+        if any(near(data[index:index + 3], colour, tolerance) for colour in colours):
+            xs.append(index // 3 % width)
+            ys.append(index // 3 // width)
+    return (min(xs), min(ys), max(xs), max(ys)) if xs else None
+
+screen_path, words_path = sys.argv[1], sys.argv[2]
+printed_paths = [path for path in sys.argv[3:] if path.endswith(".png")]
+headers = [argument for argument in sys.argv[3:] if not argument.endswith(".png")]
+# The figure's outer stripes (the movie's poster holds a teal too).
+stripes = [(150, 75, 0), (250, 160, 190)]
+screen = load(screen_path)
+screen_lines = grid_lines(screen)
+screen_figure = bounds(screen, stripes)
+if len(screen_lines) < 3 or not screen_figure:
+    sys.exit("the window's screenshot shows no whole table column or no figure to measure the printout against")
+problems = []
+# The page that holds the table: pdftoppm numbers its images from 1, as the words' pages are in order.
+pages = re.findall(r"<page .*?</page>", open(words_path).read(), re.S)
+for number, path in enumerate(printed_paths):
+    printed = load(path)
+    lines = grid_lines(printed)
+    if len(lines) < 2:
+        continue
+    figure = bounds(printed, stripes)
+    if not figure:
+        problems.append(f"printed page {number + 1} shows the table but not the figure")
+        break
+    scale = (figure[2] - figure[0] + 1) / (screen_figure[2] - screen_figure[0] + 1)
+    xs = [x for x, _, _ in lines]
+    pitches = [b - a for a, b in zip(xs, xs[1:])]
+    shown = [b - a for a, b in zip([x for x, _, _ in screen_lines], [x for x, _, _ in screen_lines][1:])]
+    print(f"printed page {number + 1}: grid lines at {xs} from {lines[0][1]} to {lines[0][2]}, figure {figure}")
+    print(f"window: grid lines at {[x for x, _, _ in screen_lines]} from {screen_lines[0][1]} to "
+          f"{screen_lines[0][2]}, figure {screen_figure}; the printout is {scale:.3f} times as large")
+    # Ten columns and the row numbers: eleven columns, twelve lines.
+    if len(lines) != len(headers) + 2:
+        problems.append(f"the printed grid has {len(lines) - 1} columns, not the {len(headers) + 1} of the table "
+                        "with its row numbers")
+    expected = [pitch * scale for pitch in shown]
+    tolerance = lambda width: max(3.0, 0.06 * width)
+    matches = any(all(abs(pitches[at + i] - width) <= tolerance(width) for i, width in enumerate(expected))
+                  for at in range(len(pitches) - len(expected) + 1))
+    if not shown or not matches:
+        problems.append(f"the printed columns {pitches} do not hold the window's whole columns {shown} at the "
+                        f"figure's scale ({[round(width, 1) for width in expected]})")
+    printed_height = lines[0][2] - lines[0][1]
+    shown_height = (screen_lines[0][2] - screen_lines[0][1]) * scale if screen_lines else 0
+    if abs(printed_height - shown_height) > tolerance(shown_height):
+        problems.append(f"the printed grid is {printed_height} pixels tall, the window's rows "
+                        f"{shown_height:.0f} at the figure's scale")
+    words = re.findall(r'<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>',
+                       pages[number])
+    to_pixels = 100 / 72
+    text_right = max(float(right) for _, right, _ in words) * to_pixels
+    if xs[-1] > text_right:
+        problems.append(f"the printed grid ends at {xs[-1]}, past the page's text, which ends at {text_right:.0f}")
+    for column, header in enumerate(headers):
+        places = [float(left) * to_pixels for left, _, text in words if text == header]
+        if not any(xs[column + 1] <= place <= xs[column + 2] for place in places) and len(xs) > column + 2:
+            problems.append(f"the header \"{header}\" does not print in its column, between {xs[column + 1]} "
+                            f"and {xs[column + 2]} (printed at {[round(place) for place in places]})")
+    if figure[1] <= lines[0][2] and figure[3] >= lines[0][1]:
+        problems.append(f"the printed figure, from {figure[1]} to {figure[3]} down, overlaps the table, from "
+                        f"{lines[0][1]} to {lines[0][2]}")
+    break
+else:
+    problems.append("no printed page shows the table's grid")
+if problems:
+    sys.exit("; ".join(problems))
+PYTHON
+}
 pictures_match=true
 check_pictures "$output/04-page-on-screen.png" "$output"/printed-*.png || pictures_match=false
+check_table_size "$output/04-page-on-screen.png" "$output/page-words.html" "$output"/printed-*.png || pictures_match=false
 [ ${#missing_texts[@]} -eq 0 ] ||
   echo "The printed page lacks the texts ${missing_texts[*]} (see $output/page.txt)." >&2
 $pictures_match && [ ${#missing_texts[@]} -eq 0 ] ||

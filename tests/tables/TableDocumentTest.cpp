@@ -22,6 +22,7 @@ public:
     QObject *lifetime() override { return this; }
     QRectF minExclusionPathRect() const override { return frame; }
     QRectF updateFrame(const QRectF &proposed) override { return frame = proposed; }
+    double textWidth() const override { return 0.0; }
     qw::ContentViewState *contentViewState() const override { return window; }
     qw::ParagraphViewState *paragraphViewState() const override { return nullptr; }
     qw::ParagraphItemViewState *viewState() const override { return state; }

@@ -44,6 +44,7 @@ public:
         frame = proposed;
         return frame;
     }
+    double textWidth() const override { return laidOutTextWidth; }
     ContentViewState *contentViewState() const override { return nullptr; }
     ParagraphViewState *paragraphViewState() const override { return nullptr; }
     ParagraphItemViewState *viewState() const override { return state; }
@@ -54,6 +55,7 @@ public:
     }
 
     QRectF frame{40, 30, 200, 150};
+    double laidOutTextWidth = 0.0;
     int placements = 0;
     ParagraphItemViewState *state = nullptr;
 };
@@ -365,6 +367,7 @@ TEST_F(PrintedTableTest, APrintedTableShowsEveryCellScaledToTheTextWidthWithoutS
     }
     DataTable *table = makeTable(headers, rows);
     TableTestHost host;
+    host.laidOutTextWidth = 420;
     ViewEnv env;
     env.print.printing = true;
     QWidget text;
@@ -382,7 +385,7 @@ TEST_F(PrintedTableTest, APrintedTableShowsEveryCellScaledToTheTextWidthWithoutS
     EXPECT_TRUE(view->grid()->isHidden());
     const QSize whole = printed->wholeSize();
     EXPECT_GT(whole.width(), 420) << "The fixture's table must be wider than its text.";
-    EXPECT_LE(view->geometry().right(), text.width()) << "Scaled down, the table fits the text's width.";
+    EXPECT_LE(host.frame.x() + view->width(), host.laidOutTextWidth) << "Scaled down, the table fits the text's width.";
     EXPECT_LT(printed->scale(), 1.0);
     EXPECT_NEAR(printed->height(), whole.height() * printed->scale(), 1.0) << "Every row is shown, however tall.";
     EXPECT_GT(whole.height(), 80 * 15);

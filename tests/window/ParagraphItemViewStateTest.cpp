@@ -24,6 +24,7 @@ public:
         frame = proposed.translated(5, 0);
         return frame;
     }
+    double textWidth() const override { return 0.0; }
     ContentViewState *contentViewState() const override { return window; }
     ParagraphViewState *paragraphViewState() const override { return text; }
     ParagraphItemViewState *viewState() const override { return state; }
