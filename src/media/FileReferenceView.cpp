@@ -50,6 +50,10 @@ FileReferenceView::FileReferenceView(FileReference *reference, ParagraphItemHost
     if (reference)
         connect(reference->changeNotifier(), &ObjectChangeNotifier::objectWillChange, this, &FileReferenceView::refresh);
     refresh();
+    // The window fits the frame to the legend a moment after showing the view; a print is laid out and
+    // painted before then, so its text would keep a cell of the stored size, too small for the legend.
+    if (env_.print.printing)
+        fitItemFrame();
 }
 
 FileReferenceView::~FileReferenceView()

@@ -6,6 +6,7 @@
 #include "model/DocumentResources.h"
 #include "model/DataTableRow.h"
 #include "model/Figure.h"
+#include "model/FileReference.h"
 #include "model/TableCell.h"
 #include "model/TableHeaderCell.h"
 #include "media/FigureView.h"
@@ -379,6 +380,46 @@ TEST_F(PrintedItemTextTest, ATableWiderAndTallerThanAPagePrintsEveryRowWithinThe
     const double pageWidth = pdf.pagePointSize(int(headerPage)).width();
     const QMarginsF margins = settings.pageSetup.pageLayout().margins(QPageLayout::Point);
     EXPECT_LE(lastHeader.right(), pageWidth - margins.right()) << "The table runs past the right margin.";
+}
+
+// A file reference stands in its text on a cell as large as its icon and legend, as the window lays it
+// out: the text after it starts right of the legend on the same line, and nothing prints over the legend.
+TEST_F(PrintedItemTextTest, AFileReferencePrintsItsLegendClearOfTheTextAroundIt)
+{
+    Paragraph *paragraph = fillFirstPage(1, 0)->paragraphs().constFirst();
+    const QString text = QStringLiteral("Cells exchange water and salts through their membranes.");
+    paragraph->setText(AttributedString(text, TextAttributes::withFontAndStyle(Font(QStringLiteral("DejaVu Sans"), 12), {})));
+    FileReference *reference = TextHolder(paragraph).attachFileReference(nullptr, text.indexOf(QStringLiteral("salts")));
+    ASSERT_NE(reference, nullptr);
+    const QString legend = QStringLiteral("Week five reading");
+    reference->setLegend(legend);
+    ASSERT_TRUE(document->save().ok());
+
+    const QString path = temporaryFolder() + QStringLiteral("/file-reference.pdf");
+    ASSERT_NE(output().generatePDF(*document, path, false, 1.0, nullptr, &factory), nullptr);
+    waitUntilIdle();
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
+    const QStringList texts = pageTexts(pdf);
+    const int page = int(texts.indexOf(QRegularExpression(QStringLiteral(".*Cells exchange.*"),
+                                                          QRegularExpression::DotMatchesEverythingOption)));
+    ASSERT_GE(page, 0) << texts.join(QLatin1Char('\n')).toStdString();
+    const QString &printed = texts.at(page);
+    // A legend printed over the words is read mixed into them.
+    const auto bounds = [&](const QString &words) -> std::optional<QRectF> {
+        const qsizetype at = printed.indexOf(words);
+        if (at < 0)
+            return std::nullopt;
+        return pdf.getSelectionAtIndex(page, int(at), int(words.size())).boundingRectangle();
+    };
+    const std::optional<QRectF> before = bounds(QStringLiteral("Cells exchange water and"));
+    const std::optional<QRectF> after = bounds(QStringLiteral("salts through their membranes."));
+    const std::optional<QRectF> printedLegend = bounds(legend);
+    ASSERT_TRUE(before && after && printedLegend) << "The legend and the text are mixed: " << printed.toStdString();
+    EXPECT_FALSE(printedLegend->intersects(*before));
+    EXPECT_FALSE(printedLegend->intersects(*after));
+    EXPECT_NEAR(after->bottom(), before->bottom(), 0.5) << "The text after the reference moved to another line.";
+    EXPECT_GT(after->left(), printedLegend->right()) << "The text after the reference starts under its legend.";
 }
 
 } // namespace
