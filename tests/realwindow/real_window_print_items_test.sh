@@ -413,7 +413,27 @@ if problems:
     sys.exit("; ".join(problems))
 PYTHON
 }
+# The window shows the file reference on a row of its own, its cell as large as its icon and legend, between
+# the text line it was dropped after and the next one; the printout keeps that row, so its legend prints
+# below the words before it and above the words after it, over neither.
+check_reference_row() {
+  python3 - "$1" "$reference_legend" <<'PYTHON'
+import re, sys
+words = re.findall(r'<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>',
+                   open(sys.argv[1]).read())
+def rows(text):
+    return [(float(top), float(bottom)) for top, bottom, word in words if word == text]
+legend = rows(sys.argv[2].split()[-1])
+before, after = rows("and"), rows("salts")
+if not (legend and before and after):
+    sys.exit("the printed page lacks the reference's legend or the words around it")
+if not (before[0][1] <= legend[0][0] and legend[0][1] <= after[0][0]):
+    sys.exit(f"the reference's legend prints from {legend[0]} down, not between the line above it, ending at "
+             f"{before[0][1]}, and the line below it, starting at {after[0][0]}")
+PYTHON
+}
 pictures_match=true
+check_reference_row "$output/page-words.html" || pictures_match=false
 check_pictures "$output/04-page-on-screen.png" "$output"/printed-*.png || pictures_match=false
 check_table_size "$output/04-page-on-screen.png" "$output/page-words.html" "$output"/printed-*.png || pictures_match=false
 [ ${#missing_texts[@]} -eq 0 ] ||
