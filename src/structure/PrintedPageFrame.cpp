@@ -88,6 +88,8 @@ int PrintedPageFrame::measuredHeight()
 
 QRectF PrintedPageFrame::lineRectAt(double y) const
 {
+    // Every text's lines at y: a paragraph's text and its side note stand side by side.
+    QRectF lines;
     // The texts of paragraphs with items are the window's editors; a printed text never scrolls, so its
     // document's coordinates are those of its viewport.
     for (const ParagraphTextEdit *edit : findChildren<ParagraphTextEdit *>()) {
@@ -98,18 +100,19 @@ QRectF PrintedPageFrame::lineRectAt(double y) const
         const auto *layout = qobject_cast<const ExclusionTextLayout *>(edit->document()->documentLayout());
         if (!layout)
             continue;
-        const std::vector<ExclusionTextLayout::LineFragment> lines =
-            layout->lineFragments(QRectF(0, y - origin.y(), std::max(1, viewport->width()), 1));
-        if (!lines.empty())
-            return lines.front().rect.translated(origin);
+        for (const ExclusionTextLayout::LineFragment &fragment :
+             layout->lineFragments(QRectF(0, y - origin.y(), std::max(1, viewport->width()), 1)))
+            lines |= fragment.rect.translated(origin);
     }
     for (const PrintedParagraphText *text : findChildren<PrintedParagraphText *>()) {
         const QPoint origin = text->mapTo(this, QPoint());
         if (y < origin.y() || y >= origin.y() + text->height())
             continue;
         if (const QRectF line = text->lineRectAt(y - origin.y()); !line.isNull())
-            return line.translated(origin);
+            lines |= line.translated(origin);
     }
+    if (!lines.isNull())
+        return lines;
     for (const PrintedParagraphTitle *title : findChildren<PrintedParagraphTitle *>()) {
         const QRect shown = title->titleRect().translated(title->mapTo(this, QPoint()));
         if (y >= shown.top() && y < shown.top() + shown.height())

@@ -26,7 +26,7 @@ public:
     PrintedPageFrame(const PrintedViewContext &context, bool forParagraphPage, QWidget *parent = nullptr);
 
     int layoutForWidth(int width) override;
-    // The line of a paragraph's text, or the title field, that holds `y`.
+    // The lines of the paragraphs' texts and side notes that hold `y`, united, or else the title field there.
     QRectF lineRectAt(double y) const override;
     // The frames of the items hosted in the paragraphs' texts.
     QList<QRectF> itemFrames() const override;

@@ -118,9 +118,9 @@ void PrintedParagraphText::paintColumn(QPainter &painter, const Column &column, 
 
 QRectF PrintedParagraphText::lineRectAt(double y) const
 {
-    if (const QRectF line = lineInColumn(text_, y); !line.isNull())
-        return line;
-    return note_ ? lineInColumn(*note_, y) : QRectF();
+    // The text's and the side note's lines at y, which a page must cut neither of.
+    const QRectF line = lineInColumn(text_, y);
+    return note_ ? line | lineInColumn(*note_, y) : line;
 }
 
 QRectF PrintedParagraphText::lineInColumn(const Column &column, double y)

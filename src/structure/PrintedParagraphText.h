@@ -26,7 +26,7 @@ public:
     PrintedParagraphText(Paragraph &paragraph, const ParagraphViewSetup &setup, QWidget *parent = nullptr);
     ~PrintedParagraphText() override;
 
-    // The laid-out line that holds `y` (this widget's coordinates), in the text or the note; null where none.
+    // The laid-out lines that hold `y` (this widget's coordinates) in the text and the note, united; null where none.
     QRectF lineRectAt(double y) const;
     // The printed documents, for tests: the paragraph's text and, with a side note, the note's.
     const ParagraphTextDocument &textDocument() const { return *text_.document; }

@@ -48,10 +48,21 @@ double adjustedPageBottom(double top, double proposedBottom, double minimumFill,
     const double pageHeight = proposedBottom - top;
     if (pageHeight > 0.0 && (bottom - top) / pageHeight < minimumFill)
         bottom = proposedBottom;
-    const QRectF line = lineRectAt ? lineRectAt(bottom - 1.0) : QRectF();
-    if (!line.isNull() && line.top() < bottom && bottom < line.bottom())
-        bottom = line.top();
-    return bottom;
+    const QRectF cut = lineRectAt ? lineRectAt(bottom - 1.0) : QRectF();
+    if (cut.isNull() || !(cut.top() < bottom && bottom < cut.bottom()))
+        return bottom;
+    // Texts side by side (a paragraph and its side note) keep lines of their own heights, so the top of the
+    // line cut in one can cut a line beside it: the bottom moves up until it cuts none, as long as the page
+    // stays filled enough; where it would not, the page ends above the first line it cut.
+    const double lowest = top + pageHeight * minimumFill;
+    double clean = cut.top();
+    for (QRectF line = lineRectAt(clean - 1.0); !line.isNull() && line.top() < clean && clean < line.bottom();
+         line = lineRectAt(clean - 1.0)) {
+        if (line.top() < lowest)
+            return cut.top();
+        clean = line.top();
+    }
+    return clean;
 }
 
 } // namespace qw

@@ -19,7 +19,9 @@ std::vector<QLineF> ruledLineSegments(const std::vector<double> &lineYs, double 
 // Where a printed page may end so that it cuts neither an item nor a line of text. An item straddling the
 // proposed bottom moves the bottom to the item's top, unless the page would then be filled less than
 // minimumFill (a fraction of the proposed page); then a line straddling the bottom moves it to the line's
-// top. lineRectAt answers the line at a y coordinate (a null rectangle when there is none).
+// top, and on to the top of the line that top cuts in turn (in a text beside it), within minimumFill.
+// lineRectAt answers the lines at a y coordinate, all the texts' lines there united (a null rectangle when
+// there is none).
 double adjustedPageBottom(double top, double proposedBottom, double minimumFill, const QList<QRectF> &itemFrames,
                           const std::function<QRectF(double y)> &lineRectAt);
 

@@ -7,12 +7,15 @@
 #include "model/DataTableRow.h"
 #include "model/Figure.h"
 #include "model/FileReference.h"
+#include "model/Note.h"
 #include "model/TableCell.h"
 #include "model/TableHeaderCell.h"
 #include "media/FigureView.h"
 #include "print/PrintedViewFactory.h"
 #include "structure/ParagraphTextRow.h"
+#include "print/PdfPageWriter.h"
 #include "structure/PrintedPageView.h"
+#include "structure/PrintedParagraphText.h"
 #include "structure/PrintedParagraphView.h"
 #include "tables/PrintedTableGrid.h"
 #include "tables/TableItemView.h"
@@ -20,6 +23,9 @@
 #include "text/ParagraphItemHosting.h"
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextEdit.h"
+#include "text/ExclusionTextLayout.h"
+#include "text/ParagraphTextDocument.h"
+#include "text/RuledLines.h"
 #include "window/ParagraphViewState.h"
 
 #include <QImage>
@@ -420,6 +426,57 @@ TEST_F(PrintedItemTextTest, AFileReferencePrintsItsLegendClearOfTheTextAroundIt)
     EXPECT_FALSE(printedLegend->intersects(*after));
     EXPECT_NEAR(after->bottom(), before->bottom(), 0.5) << "The text after the reference moved to another line.";
     EXPECT_GT(after->left(), printedLegend->right()) << "The text after the reference starts under its legend.";
+}
+
+// The lines of a laid-out text, in the coordinates of `page`.
+QList<QRectF> linesOnPage(const ParagraphTextDocument &document, const QRect &column, const QWidget &text,
+                          const QWidget &page)
+{
+    QList<QRectF> lines;
+    const QPointF origin = QPointF(text.mapTo(&page, column.topLeft()));
+    for (const ExclusionTextLayout::LineFragment &line : document.exclusionLayout()->lineFragments(QRectF()))
+        lines.append(line.rect.translated(origin));
+    return lines;
+}
+
+// A page that would end beside a side note ends where it cuts neither a line of the paragraph's text nor
+// one of the note beside it, whose lines are of another size.
+TEST_F(PrintedItemTextTest, APageEndsBelowNoLineOfATextOrOfItsSideNote)
+{
+    Paragraph *paragraph = fillFirstPage(1, 0)->paragraphs().constFirst();
+    const auto linesOf = [](const QString &what, int count, double size) {
+        QStringList lines;
+        for (int line = 1; line <= count; ++line)
+            lines.append(QStringLiteral("%1 line %2").arg(what).arg(line));
+        return AttributedString(lines.join(QChar(0x2029)),
+                                TextAttributes::withFontAndStyle(Font(QStringLiteral("DejaVu Sans"), size), {}));
+    };
+    paragraph->setText(linesOf(QStringLiteral("Text"), 60, 12));
+    createNoteForParagraph(paragraph)->setText(linesOf(QStringLiteral("Note"), 8, 9));
+
+    PrintedViewContext context;
+    context.document = document;
+    context.pageWidth = 800;
+    context.printingWholeDocument = true;
+    PrintedPageView page(firstPage(), context);
+    settlePrintedPage(page, 800);
+    const auto *text = page.findChild<PrintedParagraphText *>();
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->noteDocument(), nullptr);
+    const QList<QRectF> textLines = linesOnPage(text->textDocument(), text->textColumn(), *text, page);
+    const QList<QRectF> noteLines = linesOnPage(*text->noteDocument(), *text->noteColumn(), *text, page);
+    ASSERT_GE(noteLines.size(), 8);
+
+    // Every page bottom a print could propose beside the note.
+    const auto lineAt = [&page](double y) { return page.lineRectAt(y); };
+    for (int proposed = int(noteLines.first().top()) + 1; proposed < int(noteLines.last().bottom()); proposed += 2) {
+        const double bottom =
+            adjustedPageBottom(proposed - 600, proposed, PdfPageWriter::heightAdjustLimit, {}, lineAt);
+        for (const QRectF &line : textLines + noteLines)
+            EXPECT_FALSE(line.top() < bottom - 0.01 && bottom + 0.01 < line.bottom())
+                << "Proposed " << proposed << ", the page ends at " << bottom << " inside the line from "
+                << line.top() << " to " << line.bottom();
+    }
 }
 
 } // namespace

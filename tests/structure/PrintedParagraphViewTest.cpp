@@ -128,12 +128,21 @@ TEST_F(PrintedParagraphViewTest, ThePrintedPageAnswersTheLinesOfItsPaintedTexts)
     const std::vector<ExclusionTextLayout::LineFragment> lines = textLayout.lineFragments();
     ASSERT_GT(lines.size(), 3u);
     const QRectF third = lines[2].rect.translated(textOrigin);
-    EXPECT_EQ(page.lineRectAt(third.center().y()), third);
 
     ASSERT_TRUE(text->noteColumn().has_value());
     const std::vector<ExclusionTextLayout::LineFragment> noteLines = text->noteDocument()->exclusionLayout()->lineFragments();
     ASSERT_FALSE(noteLines.empty());
-    const QRectF lastNoteLine = noteLines.back().rect.translated(textOrigin + text->noteColumn()->topLeft());
+    const QPoint noteOrigin = textOrigin + text->noteColumn()->topLeft();
+    // Beside the text's line, the note's line there counts too: a page must cut neither.
+    QRectF besideThird = third;
+    const double y = third.center().y();
+    for (const ExclusionTextLayout::LineFragment &line : noteLines)
+        if (const QRectF shown = line.rect.translated(noteOrigin); shown.top() <= y && y < shown.bottom())
+            besideThird |= shown;
+    EXPECT_NE(besideThird, third) << "The fixture's note must have a line beside the text's third.";
+    EXPECT_EQ(page.lineRectAt(y), besideThird);
+
+    const QRectF lastNoteLine = noteLines.back().rect.translated(noteOrigin);
     // Below the text's last line, the note's lines still count.
     ASSERT_GT(lastNoteLine.top(), lines.back().rect.translated(textOrigin).bottom());
     EXPECT_EQ(page.lineRectAt(lastNoteLine.center().y()), lastNoteLine);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace qw {
 namespace {
 
@@ -42,6 +44,25 @@ TEST(RuledLines, PageBottomAvoidsCuttingItemsAndLinesAboveTheMinimumFill)
     EXPECT_EQ(adjustedPageBottom(0, 720, 0.8, {QRectF(0, 700, 100, 60)}, lineAt), 690);
     EXPECT_EQ(adjustedPageBottom(0, 720, 0.8, {QRectF(0, 100, 100, 660)}, {}), 720);
     EXPECT_EQ(adjustedPageBottom(0, 720, 0.8, {}, lineAt), 720);
+}
+
+// A paragraph's text (lines of 14 from 600) and its side note beside it (lines of 11.5 from 503) under a
+// title line: the lines of the two never end together, so the page ends above the first place that cuts
+// neither, or, when that would leave the page too empty, above the first line it cut.
+TEST(RuledLines, PageBottomCutsNoLineOfTextsSideBySide)
+{
+    const auto lineIn = [](double y, double first, double height) {
+        return y >= first ? QRectF(0, first + std::floor((y - first) / height) * height, 300, height) : QRectF();
+    };
+    const auto linesAt = [&](double y) {
+        const QRectF title = y >= 580 && y < 595 ? QRectF(0, 580, 300, 15) : QRectF();
+        return title | lineIn(y, 600, 14) | lineIn(y, 503, 11.5);
+    };
+    // 720 cuts the text's line at 712 and the note's at 710; every line top above cuts a line beside it,
+    // down to the note's line at 595, just above the text.
+    EXPECT_EQ(adjustedPageBottom(0, 720, 0.8, {}, linesAt), 595);
+    // Filled to 95 %, the page may not end that high: it ends above the lines 720 cuts.
+    EXPECT_EQ(adjustedPageBottom(0, 720, 0.95, {}, linesAt), 710);
 }
 
 } // namespace
