@@ -5,6 +5,7 @@
 #include "structure/PageTitleField.h"
 #include "structure/NavigationHeaderLineLinks.h"
 #include "structure/PrintedPageHeader.h"
+#include "structure/PrintedPageTitle.h"
 #include "structure/PrintedParagraphText.h"
 #include "structure/PrintedParagraphTitle.h"
 #include "text/ExclusionTextLayout.h"
@@ -53,8 +54,7 @@ void PrintedPageFrame::setUpPage(Page *page)
 {
     header_ = new PrintedPageHeader(NavigationHeaderLineTexts::forPage(page, setup_->settingsDocument),
                                     env_.print.contentScaleFactor, forParagraphPage_, column_);
-    title_ = new PageTitleField(page, false, column_);
-    title_->refresh(titleFont());
+    title_ = new PrintedPageTitle(page, titleFont(), column_);
     columnLayout_->addWidget(header_);
     columnLayout_->addSpacing(10);
     columnLayout_->addWidget(title_);
@@ -112,6 +112,11 @@ QRectF PrintedPageFrame::lineRectAt(double y) const
     }
     for (const PrintedParagraphTitle *title : findChildren<PrintedParagraphTitle *>()) {
         const QRect shown = title->titleRect().translated(title->mapTo(this, QPoint()));
+        if (y >= shown.top() && y < shown.top() + shown.height())
+            return shown;
+    }
+    if (title_) {
+        const QRect shown(title_->mapTo(this, QPoint()), title_->size());
         if (y >= shown.top() && y < shown.top() + shown.height())
             return shown;
     }
