@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QPainter>
 #include <QStyleOptionFrame>
+#include <QTextLayout>
 
 #include <utility>
 
@@ -109,11 +110,25 @@ void PrintedPageTitle::paintEvent(QPaintEvent *)
                          metrics.elidedText(PageTitleField::tr("Page"), Qt::ElideRight, line.width()));
         return;
     }
-    // The field keeps its cursor, at the end of the text, in view: a longer title shows its end.
-    const int used = qRound(QFontMetricsF(font()).horizontalAdvance(text_)) + 1;
-    const int scrolled = used <= line.width() ? 0 : used - line.width();
+    QTextLayout layout(text_, font());
+    QTextOption option = layout.textOption();
+    option.setTextDirection(layoutDirection());
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    const QTextLine laidOut = layout.createLine();
+    layout.endLayout();
+    // The field's own scrolling: a text that does not fit is moved so that the insertion point, left at its
+    // end when the field took the text, stays in sight.
+    const int leftBearing = std::max(0, -metrics.minLeftBearing());
+    const int rightBearing = std::max(0, -metrics.minRightBearing());
+    const int widthUsed = qRound(laidOut.naturalTextWidth()) + 1 + rightBearing;
+    const int cursorX = qRound(laidOut.cursorToX(int(text_.size())));
+    const int scroll = leftBearing + widthUsed > line.width() && cursorX >= line.width() ? cursorX - line.width() + 1 : 0;
+    const QPoint topLeft = line.topLeft() - QPoint(scroll, qRound(laidOut.ascent()) - metrics.ascent());
     painter.setPen(palette().color(QPalette::Text));
-    painter.drawText(QPoint(line.x() - scrolled, line.y() + metrics.ascent()), text_);
+    layout.draw(&painter, topLeft);
 }
 
 } // namespace qw
