@@ -38,6 +38,7 @@ PrintedPageFrame::PrintedPageFrame(const PrintedViewContext &context, bool forPa
     , setup_(ParagraphViewSetup::forPrint(env_, context.document, context.scaleFactor, context.pageWidth,
                                           context.printingWholeDocument))
     , forParagraphPage_(forParagraphPage)
+    , pageWidth_(int(context.pageWidth))
     , column_(new QWidget(this))
     , columnLayout_(new QVBoxLayout(column_))
     , body_(new QVBoxLayout)
@@ -52,8 +53,11 @@ PrintedPageFrame::PrintedPageFrame(const PrintedViewContext &context, bool forPa
 
 void PrintedPageFrame::setUpPage(Page *page)
 {
+    // The header spans the page inside its borders.
+    const QMargins margins = columnLayout_->contentsMargins();
     header_ = new PrintedPageHeader(NavigationHeaderLineTexts::forPage(page, setup_->settingsDocument),
-                                    env_.print.contentScaleFactor, forParagraphPage_, column_);
+                                    env_.print.contentScaleFactor, forParagraphPage_,
+                                    pageWidth_ - margins.left() - margins.right(), column_);
     title_ = new PrintedPageTitle(page, titleFont(), column_);
     columnLayout_->addWidget(header_);
     columnLayout_->addSpacing(10);

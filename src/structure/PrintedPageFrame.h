@@ -48,6 +48,8 @@ private:
     ViewEnv env_;
     std::shared_ptr<ParagraphViewSetup> setup_;
     bool forParagraphPage_;
+    // The width the page is expected to be laid out at.
+    int pageWidth_;
     QWidget *column_;
     QVBoxLayout *columnLayout_;
     QVBoxLayout *body_;
