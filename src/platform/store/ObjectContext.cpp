@@ -258,11 +258,12 @@ bool ObjectContext::readRowsInParallel(const std::vector<LoadingPlan> &plans, in
     std::vector<LoadedRows> parts(ranges.size());
     if (!loadingArena_)
         loadingArena_ = std::make_unique<ObjectArena>();
-    // One cursor per range: a range is read on one thread.
-    std::vector<ObjectArena::Cursor> cursors(ranges.size(), ObjectArena::Cursor(*loadingArena_));
-    const Status read = store_->loadRowRanges(ranges, threadCount, [&](std::size_t index, const PersistentStore::StoredRow &row) {
+    // One cursor per reading thread, not per range: each cursor leaves the rest of its last slice unused,
+    // and a large store has hundreds of ranges.
+    std::vector<ObjectArena::Cursor> cursors(static_cast<std::size_t>(threadCount), ObjectArena::Cursor(*loadingArena_));
+    const Status read = store_->loadRowRanges(ranges, threadCount, [&](std::size_t reader, std::size_t index, const PersistentStore::StoredRow &row) {
         const EntityDescription &entity = *ranges[index].entity;
-        addLoadedObject(entity, plans[entity.index()], row, parts[index], &cursors[index]);
+        addLoadedObject(entity, plans[entity.index()], row, parts[index], &cursors[reader]);
     });
     const Result<std::vector<qint64>> rowCounts = counting.get();
     if (!read || !rowCounts)
