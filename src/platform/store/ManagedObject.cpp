@@ -204,7 +204,7 @@ ManagedObject *ManagedObject::relatedObject(const QString &key) const
     const int relationship = entity_->relationshipIndex(key);
     if (relationship < 0 || entity_->relationships()[relationship].isToMany())
         return nullptr;
-    return relations_[relationship].target;
+    return relations_[relationship].target();
 }
 
 void ManagedObject::setRelatedObject(const QString &key, ManagedObject *object)
@@ -228,7 +228,7 @@ QList<ManagedObject *> ManagedObject::relatedObjects(const QString &key) const
     const int relationship = entity_->relationshipIndex(key);
     if (relationship < 0 || !entity_->relationships()[relationship].isToMany())
         return {};
-    const std::vector<ManagedObject *> &members = relations_[relationship].members;
+    const std::vector<ManagedObject *> &members = relations_[relationship].members();
     return QList<ManagedObject *>(members.begin(), members.end());
 }
 
@@ -239,7 +239,7 @@ qsizetype ManagedObject::relatedObjectCount(const QString &key) const
     const int relationship = entity_->relationshipIndex(key);
     if (relationship < 0 || !entity_->relationships()[relationship].isToMany())
         return 0;
-    return static_cast<qsizetype>(relations_[relationship].members.size());
+    return static_cast<qsizetype>(relations_[relationship].members().size());
 }
 
 void ManagedObject::addRelatedObject(const QString &key, ManagedObject *object)
@@ -254,7 +254,7 @@ void ManagedObject::addRelatedObject(const QString &key, ManagedObject *object)
     if (!context_->canRelate(this, relationship, object))
         return;
     const int inverse = entity_->inverseIndex(relationship);
-    if (object->relations_[inverse].target != this)
+    if (object->relations_[inverse].target() != this)
         context_->setToOne(object, inverse, this);
 }
 
@@ -266,7 +266,7 @@ void ManagedObject::removeRelatedObject(const QString &key, ManagedObject *objec
     if (relationship < 0 || !entity_->relationships()[relationship].isToMany())
         return;
     const int inverse = entity_->inverseIndex(relationship);
-    if (object->entity_ == entity_->destination(relationship) && object->relations_[inverse].target == this)
+    if (object->entity_ == entity_->destination(relationship) && object->relations_[inverse].target() == this)
         context_->setToOne(object, inverse, nullptr);
 }
 
@@ -281,7 +281,7 @@ void ManagedObject::insertRelatedObject(const QString &key, ManagedObject *objec
     }
     if (!context_->canRelate(this, relationship, object))
         return;
-    const std::vector<ManagedObject *> &members = relations_[relationship].members;
+    const std::vector<ManagedObject *> &members = relations_[relationship].members();
     const auto found = std::find(members.begin(), members.end(), object);
     if (found != members.end()) {
         const qsizetype last = static_cast<qsizetype>(members.size()) - 1;
@@ -299,7 +299,7 @@ void ManagedObject::moveRelatedObject(const QString &key, qsizetype from, qsizet
     const int relationship = entity_->relationshipIndex(key);
     if (relationship < 0 || !entity_->relationships()[relationship].isOrdered())
         return;
-    const auto count = static_cast<qsizetype>(relations_[relationship].members.size());
+    const auto count = static_cast<qsizetype>(relations_[relationship].members().size());
     if (from < 0 || to < 0 || from >= count || to >= count || from == to)
         return;
     context_->moveMember(this, relationship, from, to);

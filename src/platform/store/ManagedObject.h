@@ -2,6 +2,7 @@
 
 #include "platform/store/ObjectArena.h"
 #include "platform/store/ObjectID.h"
+#include "platform/store/RelationSlot.h"
 
 #include <QList>
 #include <QStringList>
@@ -123,12 +124,6 @@ protected:
 
 private:
     friend class ObjectContext;
-
-    struct RelationSlot
-    {
-        ManagedObject *target = nullptr;        // to-one
-        std::vector<ManagedObject *> members;   // to-many
-    };
 
     bool isLive() const { return context_ && !deleted_; }
     // After a write of `key` is stored: objectWillChange, then valueDidChange(key), then didStoreChange.

@@ -326,15 +326,15 @@ Status ObjectContext::loadObjects()
                 const int inverse = entity->inverseIndex(index);
                 const RelationshipDescription &inverseDescription = target->entity_->relationships()[inverse];
                 if (!inverseDescription.isToMany()) {
-                    if (target->relations_[inverse].target)
+                    if (target->relations_[inverse].target())
                         continue; // a second claim on a one-to-one (damaged file) is ignored
-                    target->relations_[inverse].target = object;
+                    target->relations_[inverse].setTarget(object);
                 } else if (inverseDescription.isOrdered()) {
                     orderedLists[{target, inverse}].push_back({stored.position, object});
                 } else {
-                    target->relations_[inverse].members.push_back(object);
+                    target->relations_[inverse].editableMembers().push_back(object);
                 }
-                object->relations_[index].target = target;
+                object->relations_[index].setTarget(target);
             }
         }
     }
@@ -345,7 +345,7 @@ Status ObjectContext::loadObjects()
             const auto rank = [](qint64 position) { return position < 0 ? std::numeric_limits<qint64>::max() : position; };
             return rank(a.position) < rank(b.position);
         });
-        std::vector<ManagedObject *> &members = it.key().first->relations_[it.key().second].members;
+        std::vector<ManagedObject *> &members = it.key().first->relations_[it.key().second].editableMembers();
         members.reserve(list.size());
         for (const Positioned &entry : list)
             members.push_back(entry.object);
@@ -544,16 +544,16 @@ bool ObjectContext::canRelate(const ManagedObject *object, int relationship, con
 
 void ObjectContext::setToOne(ManagedObject *object, int relationship, ManagedObject *target, qsizetype index)
 {
-    if (object->relations_[relationship].target == target)
+    if (object->relations_[relationship].target() == target)
         return;
-    if (object->relations_[relationship].target)
+    if (object->relations_[relationship].target())
         unlink(object, relationship);
     if (!target)
         return;
     const int inverse = object->entity_->inverseIndex(relationship);
     const bool oneToOne = !target->entity_->relationships()[inverse].isToMany();
-    if (oneToOne && target->relations_[inverse].target)
-        unlink(target->relations_[inverse].target, relationship);
+    if (oneToOne && target->relations_[inverse].target())
+        unlink(target->relations_[inverse].target(), relationship);
     link(object, relationship, target, index);
 }
 
@@ -561,14 +561,14 @@ void ObjectContext::link(ManagedObject *object, int relationship, ManagedObject 
 {
     const int inverse = object->entity_->inverseIndex(relationship);
     const RelationshipDescription &inverseDescription = target->entity_->relationships()[inverse];
-    if (object->relations_[relationship].target
-        || (!inverseDescription.isToMany() && target->relations_[inverse].target))
+    if (object->relations_[relationship].target()
+        || (!inverseDescription.isToMany() && target->relations_[inverse].target()))
         return; // not free: the callers unlink first
     const bool notify = baselineDepth_ == 0;
-    object->relations_[relationship].target = target;
+    object->relations_[relationship].setTarget(target);
     qsizetype position = -1;
     if (inverseDescription.isToMany()) {
-        std::vector<ManagedObject *> &members = target->relations_[inverse].members;
+        std::vector<ManagedObject *> &members = target->relations_[inverse].editableMembers();
         const auto count = static_cast<qsizetype>(members.size());
         if (inverseDescription.isOrdered())
             position = index >= 0 && index < count ? index : count;
@@ -580,7 +580,7 @@ void ObjectContext::link(ManagedObject *object, int relationship, ManagedObject 
         if (inverseDescription.isOrdered())
             markPositionsChanged(target, inverse, position, count + 1);
     } else {
-        target->relations_[inverse].target = object;
+        target->relations_[inverse].setTarget(object);
     }
     markRelationshipChanged(object, relationship);
     markRelationshipChanged(target, inverse);
@@ -593,16 +593,16 @@ void ObjectContext::link(ManagedObject *object, int relationship, ManagedObject 
 
 void ObjectContext::unlink(ManagedObject *object, int relationship)
 {
-    ManagedObject *target = object->relations_[relationship].target;
+    ManagedObject *target = object->relations_[relationship].target();
     if (!target)
         return;
     const int inverse = object->entity_->inverseIndex(relationship);
     const RelationshipDescription &inverseDescription = target->entity_->relationships()[inverse];
     const bool notify = baselineDepth_ == 0;
-    object->relations_[relationship].target = nullptr;
+    object->relations_[relationship].setTarget(nullptr);
     qsizetype position = -1;
     if (inverseDescription.isToMany()) {
-        std::vector<ManagedObject *> &members = target->relations_[inverse].members;
+        std::vector<ManagedObject *> &members = target->relations_[inverse].editableMembers();
         const auto found = std::find(members.begin(), members.end(), object);
         if (found != members.end()) {
             position = found - members.begin();
@@ -610,8 +610,8 @@ void ObjectContext::unlink(ManagedObject *object, int relationship)
             if (inverseDescription.isOrdered())
                 markPositionsChanged(target, inverse, position, static_cast<qsizetype>(members.size()));
         }
-    } else if (target->relations_[inverse].target == object) {
-        target->relations_[inverse].target = nullptr;
+    } else if (target->relations_[inverse].target() == object) {
+        target->relations_[inverse].setTarget(nullptr);
     }
     markRelationshipChanged(object, relationship);
     markRelationshipChanged(target, inverse);
@@ -625,7 +625,7 @@ void ObjectContext::unlink(ManagedObject *object, int relationship)
 
 void ObjectContext::moveMember(ManagedObject *owner, int relationship, qsizetype from, qsizetype to)
 {
-    std::vector<ManagedObject *> &members = owner->relations_[relationship].members;
+    std::vector<ManagedObject *> &members = owner->relations_[relationship].editableMembers();
     const auto count = static_cast<qsizetype>(members.size());
     if (from < 0 || to < 0 || from >= count || to >= count || from == to)
         return;
@@ -654,7 +654,7 @@ void ObjectContext::markPositionsChanged(ManagedObject *owner, int relationship,
 {
     // Members in [from, to) now stand at another index: their stored position must be rewritten.
     const int inverse = owner->entity_->inverseIndex(relationship);
-    const std::vector<ManagedObject *> &members = owner->relations_[relationship].members;
+    const std::vector<ManagedObject *> &members = owner->relations_[relationship].members();
     to = std::min<qsizetype>(to, static_cast<qsizetype>(members.size()));
     for (qsizetype index = std::max<qsizetype>(from, 0); index < to; ++index) {
         ManagedObject *member = members[index];
@@ -697,15 +697,15 @@ std::vector<ManagedObject *> ObjectContext::deletionSet(ManagedObject *root) con
         for (int index = 0; index < entity.relationshipCount(); ++index) {
             if (entity.relationships()[index].deleteRule != DeleteRule::Cascade)
                 continue;
-            const ManagedObject::RelationSlot &slot = object->relations_[index];
+            const RelationSlot &slot = object->relations_[index];
             auto visit = [&](ManagedObject *target) {
                 if (target && !target->deleted_ && !seen.contains(target)) {
                     seen.insert(target);
                     order.push_back(target);
                 }
             };
-            visit(slot.target);
-            for (ManagedObject *member : slot.members)
+            visit(slot.target());
+            for (ManagedObject *member : slot.members())
                 visit(member);
         }
     }
@@ -724,9 +724,9 @@ Status ObjectContext::deleteObject(ManagedObject *object)
             const RelationshipDescription &relationship = entity.relationships()[index];
             if (relationship.deleteRule != DeleteRule::Deny)
                 continue;
-            const ManagedObject::RelationSlot &slot = candidate->relations_[index];
-            const bool blocked = (slot.target && !doomedSet.contains(slot.target))
-                                 || std::any_of(slot.members.begin(), slot.members.end(),
+            const RelationSlot &slot = candidate->relations_[index];
+            const bool blocked = (slot.target() && !doomedSet.contains(slot.target()))
+                                 || std::any_of(slot.members().begin(), slot.members().end(),
                                                 [&](ManagedObject *member) { return !doomedSet.contains(member); });
             if (blocked)
                 return storeError(StoreErrorCode::DeleteDenied,
@@ -753,15 +753,15 @@ void ObjectContext::unlinkAll(ManagedObject *object)
 {
     const EntityDescription &entity = *object->entity_;
     for (int index = 0; index < entity.relationshipCount(); ++index) {
-        ManagedObject::RelationSlot &slot = object->relations_[index];
-        if (slot.target) {
+        RelationSlot &slot = object->relations_[index];
+        if (slot.target()) {
             unlink(object, index);
             continue;
         }
         const int inverse = entity.inverseIndex(index);
         // From the end, so an undo re-inserts each member at an index that exists again.
-        while (!slot.members.empty())
-            unlink(slot.members.back(), inverse);
+        while (!slot.members().empty())
+            unlink(slot.members().back(), inverse);
     }
 }
 
@@ -924,10 +924,10 @@ std::vector<PersistentStore::RowChange> ObjectContext::rowChanges(Status *status
             const int property = entity.relationshipBit(index);
             if (!entity.storesForeignKey(index) || !(mask & bit(property)))
                 continue;
-            const ManagedObject *target = object->relations_[index].target;
+            const ManagedObject *target = object->relations_[index].target();
             PersistentStore::ColumnValue column{property, target ? QVariant(target->key_) : QVariant()};
             if (target && entity.storesPosition(index)) {
-                const std::vector<ManagedObject *> &members = target->relations_[entity.inverseIndex(index)].members;
+                const std::vector<ManagedObject *> &members = target->relations_[entity.inverseIndex(index)].members();
                 column.position = std::find(members.begin(), members.end(), object) - members.begin();
             }
             change.columns.push_back(std::move(column));
