@@ -10,6 +10,8 @@
 #include <QDebug>
 #include <QMetaObject>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <future>
 #include <iterator>
@@ -83,6 +85,11 @@ Result<std::unique_ptr<ObjectContext>> ObjectContext::open(std::shared_ptr<const
         return checked.error();
     if (!loaded)
         return loaded.error();
+    // The loading threads' lists of links and objects and the check's page cache are gone, but glibc keeps
+    // their pages resident in each thread's heap (about 3 MB for a store of 80,000 rows) until they are
+    // given back explicitly.
+    if (context->loadingArena_)
+        ::malloc_trim(0);
     return context;
 }
 
