@@ -9,6 +9,7 @@
 
 #include <QDebug>
 #include <QMetaObject>
+#include <QThreadPool>
 
 #include <malloc.h>
 
@@ -86,10 +87,11 @@ Result<std::unique_ptr<ObjectContext>> ObjectContext::open(std::shared_ptr<const
     if (!loaded)
         return loaded.error();
     // The loading threads' lists of links and objects and the check's page cache are gone, but glibc keeps
-    // their pages resident in each thread's heap (about 3 MB for a store of 80,000 rows) until they are
-    // given back explicitly.
+    // their pages resident in each thread's heap, between the strings the threads read (about 3 MB for a
+    // store of 80,000 rows), until they are given back explicitly. That takes 30 to 60 ms, a quarter of
+    // the opening, so it runs beside what follows the opening.
     if (context->loadingArena_)
-        ::malloc_trim(0);
+        QThreadPool::globalInstance()->start([] { ::malloc_trim(0); });
     return context;
 }
 
