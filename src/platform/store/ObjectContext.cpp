@@ -9,9 +9,6 @@
 
 #include <QDebug>
 #include <QMetaObject>
-#include <QThreadPool>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <future>
@@ -86,12 +83,6 @@ Result<std::unique_ptr<ObjectContext>> ObjectContext::open(std::shared_ptr<const
         return checked.error();
     if (!loaded)
         return loaded.error();
-    // The loading threads' lists of links and objects and the check's page cache are gone, but glibc keeps
-    // their pages resident in each thread's heap, between the strings the threads read (about 3 MB for a
-    // store of 80,000 rows), until they are given back explicitly. That takes 30 to 60 ms, a quarter of
-    // the opening, so it runs beside what follows the opening.
-    if (context->loadingArena_)
-        QThreadPool::globalInstance()->start([] { ::malloc_trim(0); });
     return context;
 }
 
