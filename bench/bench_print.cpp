@@ -10,7 +10,10 @@
 // BM_PrintFloor/200 is the floor under BM_PrintDocumentPdf/200: the same text (the titles of sections,
 // chapters and pages, each starting a new PDF page, and every paragraph's title and text) in the same
 // fonts, page size and margins, in one plain QTextDocument printed through QPdfWriter by
-// QTextDocument::print, nothing of ours in the measured part. Both report the PDF's `pages`.
+// QTextDocument::print, nothing of ours in the measured part. Both report the PDF's `pages`. Both hold the
+// heap setting of our PDF writer (PdfHeapPad) while they write: without it Qt's PDF engine spends a third
+// of either side's time on memory the system hands back and clears once per page, and the pair would
+// compare the allocator rather than our printing.
 //
 // BM_PrintParagraphsPdf prints the whole-document benchmark document (see paragraphsDocumentShape) of
 // 1,000 and of 50,000 paragraphs the same way; its counter ms_per_page is the median round's time per
@@ -27,6 +30,7 @@
 #include "lists/views/ListViews.h"
 #include "media/MediaViews.h"
 #include "print/DocumentPdfOutput.h"
+#include "print/PdfHeapPad.h"
 #include "print/PrintPageSetup.h"
 #include "print/PrintQueue.h"
 #include "items/TextHolder.h"
@@ -406,6 +410,8 @@ int printFloorInChild(const QString &package, const QString &destination)
         closeBenchmarkDocument(std::move(document));
     }
     return measureInChild(package, [&floor, &destination](QuirewrightDocument &) {
+        // The heap setting our PDF writer holds while it writes: Qt's PDF path costs both sides the same.
+        const PdfHeapPad heapPad;
         QPdfWriter writer(destination);
         writer.setResolution(floor.setup.resolution);
         writer.setPageLayout(floor.setup.pageLayout());

@@ -4,13 +4,39 @@
 
 namespace qw {
 
-ModelObject::ModelObject(QString identifierKey) : identifierKey_(std::move(identifierKey)) {}
+ModelObject::ModelObject(QString identifierKey) : identifierKey_(identifierKeyNamed(identifierKey)) {}
+
+ModelObject::IdentifierKey ModelObject::identifierKeyNamed(const QString &name)
+{
+    if (name.isEmpty())
+        return IdentifierKey::none;
+    if (name == nameOf(IdentifierKey::uuid))
+        return IdentifierKey::uuid;
+    Q_ASSERT(name == nameOf(IdentifierKey::id));
+    return IdentifierKey::id;
+}
+
+const QString &ModelObject::nameOf(IdentifierKey key)
+{
+    static const QString none;
+    static const QString uuid = QStringLiteral("uuid");
+    static const QString id = QStringLiteral("id");
+    switch (key) {
+    case IdentifierKey::uuid:
+        return uuid;
+    case IdentifierKey::id:
+        return id;
+    case IdentifierKey::none:
+        break;
+    }
+    return none;
+}
 
 QUuid ModelObject::identifier() const
 {
-    if (identifierKey_.isEmpty())
+    if (identifierKey_ == IdentifierKey::none)
         return {};
-    return value(identifierKey_).toUuid();
+    return value(nameOf(identifierKey_)).toUuid();
 }
 
 OwningDocument *ModelObject::owningDocument() const
@@ -20,8 +46,8 @@ OwningDocument *ModelObject::owningDocument() const
 
 void ModelObject::awakeFromInsert()
 {
-    if (!identifierKey_.isEmpty())
-        setPrimitiveValue(identifierKey_, QUuid::createUuid());
+    if (identifierKey_ != IdentifierKey::none)
+        setPrimitiveValue(nameOf(identifierKey_), QUuid::createUuid());
     didInsert();
 }
 

@@ -37,7 +37,13 @@ protected:
     bool flag(const QString &key) const;
 
 private:
-    QString identifierKey_;
+    // Which identifier attribute the entity has; one byte rather than the name, as a document holds many
+    // objects.
+    enum class IdentifierKey : quint8 { none, uuid, id };
+    static IdentifierKey identifierKeyNamed(const QString &name);
+    static const QString &nameOf(IdentifierKey key);
+
+    IdentifierKey identifierKey_;
 };
 
 // The object of class T whose identifier is `id`, through the "uuid == %@" or "id == %@" fetch; null when

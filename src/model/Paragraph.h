@@ -6,7 +6,9 @@
 #include "platform/text/Displayable.h"
 
 #include <QHash>
+#include <QUuid>
 
+#include <memory>
 #include <optional>
 
 namespace qw {
@@ -102,11 +104,11 @@ public:
     TOCItem tocItem();
 
     // Kept in memory only.
-    std::optional<TextRange> highlightedTextRange() const override { return highlightedTextRange_; }
-    void setHighlightedTextRange(std::optional<TextRange> range) override { highlightedTextRange_ = range; }
+    std::optional<TextRange> highlightedTextRange() const override;
+    void setHighlightedTextRange(std::optional<TextRange> range) override;
     // The anchor to bring into view when the paragraph is shown (set by LinkTarget::show).
-    LinkTarget *focusedLinkTarget() const { return focusedLinkTarget_; }
-    void setFocusedLinkTarget(LinkTarget *linkTarget) { focusedLinkTarget_ = linkTarget; }
+    LinkTarget *focusedLinkTarget() const;
+    void setFocusedLinkTarget(LinkTarget *linkTarget);
 
     // After the text changed, the text system hands over where each anchor's and link's placeholder
     // character now stands, by the object's id: their character indexes follow, and the anchors and links
@@ -118,7 +120,6 @@ public:
     Displayable *nextDisplayable(PageController *pageController) override;
     Displayable *previousDisplayable(PageController *pageController) override;
     DisplayableID id() const override;
-    void setId(const DisplayableID &id) { id_ = id; }
     qint64 number() const override { return siblingIndex() + 1; }
     qint64 pageNumber() const override { return siblingIndex() + 1; }
 
@@ -136,9 +137,18 @@ private:
     void insertNextSibling();
     void appendSubParagraph();
 
-    mutable std::optional<DisplayableID> id_;
-    std::optional<TextRange> highlightedTextRange_;
-    LinkTarget *focusedLinkTarget_ = nullptr;
+    // What the window shows of the paragraph beyond its stored values; few paragraphs ever have it, so
+    // it is made when first set (a document holds tens of thousands of paragraphs).
+    struct ShownState
+    {
+        std::optional<TextRange> highlightedTextRange;
+        LinkTarget *focusedLinkTarget = nullptr;
+    };
+    ShownState &shownState();
+
+    // The identifier id() answers, read once (null until then).
+    mutable QUuid uuidOfId_;
+    std::unique_ptr<ShownState> shownState_;
 };
 
 // A new top-level paragraph on the page with the new-paragraph defaults, keeping the model's default sort

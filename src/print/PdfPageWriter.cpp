@@ -131,6 +131,7 @@ Status PdfPageWriter::open()
         dropClaimedName();
         return writeError(reason);
     }
+    heapPad_ = std::make_unique<PdfHeapPad>();
     writer_ = std::make_unique<QPdfWriter>(file_.get());
     writer_->setResolution(setup_.resolution);
     writer_->setPageLayout(setup_.pageLayout());
@@ -198,6 +199,7 @@ Status PdfPageWriter::finish()
     const bool ended = painter_->end();
     painter_.reset();
     writer_.reset();
+    heapPad_.reset();
     if (!ended) {
         cancel();
         return writeError(QStringLiteral("The PDF writer could not end the document."));
@@ -219,6 +221,7 @@ void PdfPageWriter::cancel()
         painter_->end();
     painter_.reset();
     writer_.reset();
+    heapPad_.reset();
     if (file_) {
         file_->cancelWriting();
         file_.reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Result.h"
+#include "print/PdfHeapPad.h"
 #include "print/PrintPageSetup.h"
 
 #include <QString>
@@ -61,6 +62,7 @@ private:
     QString title_;
     Placement placement_;
     bool claimedName_ = false;
+    std::unique_ptr<PdfHeapPad> heapPad_;
     std::unique_ptr<QSaveFile> file_;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;

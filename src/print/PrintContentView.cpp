@@ -63,8 +63,10 @@ void PrintContentView::updateContentViewState()
 
 void PrintContentView::sendDesignDate() const
 {
+    // The instant in UTC: the local time zone's conversion cost more than the rest of the call, several
+    // times per printed object, and the listeners only hear that something changed.
     if (printEnvironment_.designPublisher)
-        printEnvironment_.designPublisher->send(QDateTime::currentDateTime());
+        printEnvironment_.designPublisher->send(QDateTime::currentDateTimeUtc());
 }
 
 void PrintContentView::makePrintedView()

@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QSet>
 
+#include <malloc.h>
+
 namespace qw {
 
 namespace {
@@ -72,6 +74,12 @@ Result<std::unique_ptr<PrintDocument>> PrintDocument::open(QuirewrightDocument &
     if (!parentContext || !parentContext->store())
         return printDocumentError(QStringLiteral("The document has no open store."));
 
+    // Opening a large store leaves free pages between the strings its loading threads read (about 3 MB for
+    // 50,000 paragraphs), which glibc keeps resident until they are given back explicitly. Giving them
+    // back takes 30 to 60 ms: too long for opening a document, nothing beside a print run, whose copy is
+    // a second whole store in memory. The window document's go before the copy is loaded, the copy's own
+    // once it is.
+    ::malloc_trim(0);
     std::unique_ptr<PrintDocument> document(new PrintDocument());
     document->copyFolder_ = makeCopyFolder(parent);
     if (!document->copyFolder_)
@@ -92,6 +100,7 @@ Result<std::unique_ptr<PrintDocument>> PrintDocument::open(QuirewrightDocument &
     // The copy is never written, so what a printed object read can be read again from the file. The
     // document settings (fonts, colours) are read for every printed object: they stay.
     context->enableLazyValueRelease({EntityName::documentProperties});
+    ::malloc_trim(0);
     document->setObjectContext(context);
     document->setResources(parent.resources());
     document->persistentDocument_->setDocument(document.get());

@@ -5,6 +5,7 @@
 #include "structure/PageTitleField.h"
 #include "structure/NavigationHeaderLineLinks.h"
 #include "structure/PrintedPageHeader.h"
+#include "structure/PrintedPageTitle.h"
 #include "structure/PrintedParagraphText.h"
 #include "structure/PrintedParagraphTitle.h"
 #include "text/ExclusionTextLayout.h"
@@ -37,6 +38,7 @@ PrintedPageFrame::PrintedPageFrame(const PrintedViewContext &context, bool forPa
     , setup_(ParagraphViewSetup::forPrint(env_, context.document, context.scaleFactor, context.pageWidth,
                                           context.printingWholeDocument))
     , forParagraphPage_(forParagraphPage)
+    , pageWidth_(int(context.pageWidth))
     , column_(new QWidget(this))
     , columnLayout_(new QVBoxLayout(column_))
     , body_(new QVBoxLayout)
@@ -51,10 +53,12 @@ PrintedPageFrame::PrintedPageFrame(const PrintedViewContext &context, bool forPa
 
 void PrintedPageFrame::setUpPage(Page *page)
 {
+    // The header spans the page inside its borders.
+    const QMargins margins = columnLayout_->contentsMargins();
     header_ = new PrintedPageHeader(NavigationHeaderLineTexts::forPage(page, setup_->settingsDocument),
-                                    env_.print.contentScaleFactor, forParagraphPage_, column_);
-    title_ = new PageTitleField(page, false, column_);
-    title_->refresh(titleFont());
+                                    env_.print.contentScaleFactor, forParagraphPage_,
+                                    pageWidth_ - margins.left() - margins.right(), column_);
+    title_ = new PrintedPageTitle(page, titleFont(), column_);
     columnLayout_->addWidget(header_);
     columnLayout_->addSpacing(10);
     columnLayout_->addWidget(title_);
@@ -115,6 +119,11 @@ QRectF PrintedPageFrame::lineRectAt(double y) const
         return lines;
     for (const PrintedParagraphTitle *title : findChildren<PrintedParagraphTitle *>()) {
         const QRect shown = title->titleRect().translated(title->mapTo(this, QPoint()));
+        if (y >= shown.top() && y < shown.top() + shown.height())
+            return shown;
+    }
+    if (title_) {
+        const QRect shown(title_->mapTo(this, QPoint()), title_->size());
         if (y >= shown.top() && y < shown.top() + shown.height())
             return shown;
     }

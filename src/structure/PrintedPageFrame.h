@@ -11,8 +11,8 @@ class QVBoxLayout;
 namespace qw {
 
 class Page;
-class PageTitleField;
 class PrintedPageHeader;
+class PrintedPageTitle;
 
 // What the printed page and the printed paragraph page share: a page `pageWidth` wide with the page
 // border around a column of the header line, the title of the page (no label), a 20-point gap, the
@@ -26,13 +26,13 @@ public:
     PrintedPageFrame(const PrintedViewContext &context, bool forParagraphPage, QWidget *parent = nullptr);
 
     int layoutForWidth(int width) override;
-    // The lines of the paragraphs' texts and side notes that hold `y`, united, or else the title field there.
+    // The lines of the paragraphs' texts and side notes that hold `y`, united, or else the page's title there.
     QRectF lineRectAt(double y) const override;
     // The frames of the items hosted in the paragraphs' texts.
     QList<QRectF> itemFrames() const override;
 
     PrintedPageHeader *headerLine() const { return header_; }
-    PageTitleField *titleField() const { return title_; }
+    PrintedPageTitle *title() const { return title_; }
     const std::shared_ptr<ParagraphViewSetup> &paragraphSetup() const { return setup_; }
 
 protected:
@@ -48,11 +48,13 @@ private:
     ViewEnv env_;
     std::shared_ptr<ParagraphViewSetup> setup_;
     bool forParagraphPage_;
+    // The width the page is expected to be laid out at.
+    int pageWidth_;
     QWidget *column_;
     QVBoxLayout *columnLayout_;
     QVBoxLayout *body_;
     PrintedPageHeader *header_ = nullptr;
-    PageTitleField *title_ = nullptr;
+    PrintedPageTitle *title_ = nullptr;
     int reportedHeight_ = 0;
     bool measuring_ = false;
 };

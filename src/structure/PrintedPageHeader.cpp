@@ -115,7 +115,7 @@ QFont printedHeaderFont(const QFont &base, double pixelSize, bool demiBold)
 } // namespace
 
 PrintedPageHeader::PrintedPageHeader(const NavigationHeaderLineTexts &texts, double scaleFactor, bool forParagraphPage,
-                                     QWidget *parent)
+                                     int expectedWidth, QWidget *parent)
     : QWidget(parent)
     , texts_(texts)
     , scaleFactor_(scaleFactor)
@@ -125,7 +125,7 @@ PrintedPageHeader::PrintedPageHeader(const NavigationHeaderLineTexts &texts, dou
     , pageNumberFont_(printedHeaderFont(font(), 12 * scaleFactor, false))
 {
     // The sizes the line asks for do not depend on its width.
-    const MeasuredHeaderLine &measured = placedAtWidth(0);
+    const MeasuredHeaderLine &measured = placedAtWidth(std::max(0, expectedWidth));
     hint_ = measured.hint;
     minimumHint_ = measured.minimumHint;
 }

@@ -18,9 +18,10 @@ class PrintedPageHeader : public QWidget
 
 public:
     // `forParagraphPage` draws the link labels at the print scale once more, as the window's paragraph
-    // page header does.
+    // page header does. `expectedWidth`, when known, is the width the line will be laid out at: the line
+    // is then measured once, for its size and its parts' places together.
     PrintedPageHeader(const NavigationHeaderLineTexts &texts, double scaleFactor, bool forParagraphPage,
-                      QWidget *parent = nullptr);
+                      int expectedWidth = 0, QWidget *parent = nullptr);
 
     QSize sizeHint() const override { return hint_; }
     QSize minimumSizeHint() const override { return minimumHint_; }

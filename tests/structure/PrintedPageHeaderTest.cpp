@@ -82,6 +82,10 @@ TEST_F(PrintedPageHeaderTest, PaintsWhatTheWindowsHeaderLinePrints)
         const QImage actual = renderedAtWidth(painted, testCase.width);
         ASSERT_EQ(actual.size(), expected.size());
         EXPECT_TRUE(actual == expected);
+        // Measured once at the width it is laid out at, the line asks for the same size and paints the same.
+        PrintedPageHeader measuredAtWidth(texts, testCase.scaleFactor, testCase.forParagraphPage, testCase.width);
+        EXPECT_EQ(measuredAtWidth.sizeHint(), painted.sizeHint());
+        EXPECT_TRUE(renderedAtWidth(measuredAtWidth, testCase.width) == expected);
         // The line shows something: the page number at least.
         QImage blank(actual.size(), QImage::Format_RGB32);
         blank.fill(Qt::white);

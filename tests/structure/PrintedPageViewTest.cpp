@@ -5,7 +5,7 @@
 #include "print/PrintQueue.h"
 #include "print/PrintRun.h"
 #include "print/PrintedViewFactory.h"
-#include "structure/PageTitleField.h"
+#include "structure/PrintedPageTitle.h"
 #include "structure/PrintedPageView.h"
 #include "structure/PrintedParagraphPageView.h"
 #include "structure/PrintedParagraphView.h"
@@ -64,14 +64,15 @@ TEST_F(PrintedPageViewTest, LaysOutAtThePageWidthWithLevelsAsAsked)
         settle();
         EXPECT_EQ(printed.width(), 500);
         EXPECT_GT(closedHeight, 1);
-        EXPECT_TRUE(printed.titleField()->isReadOnly());
+        EXPECT_EQ(printed.title()->text(), page()->title());
         if (wholeDocument) {
             ASSERT_EQ(paragraph->subParagraphViews().size(), 1);
             EXPECT_NE(paragraph->subParagraphViews().constFirst()->printedText(), nullptr);
         }
-        // Nothing of the window's editing machinery is built for a paragraph without items.
+        // Nothing of the window's editing machinery is built for a paragraph without items, nor for the
+        // page's title.
         EXPECT_TRUE(printed.findChildren<ParagraphTextEdit *>().isEmpty());
-        EXPECT_TRUE(printed.findChildren<QLineEdit *>().size() == 1); // the page's own title
+        EXPECT_TRUE(printed.findChildren<QLineEdit *>().isEmpty());
     }
 }
 

@@ -59,8 +59,8 @@ ManagedObject::~ManagedObject()
 {
     if (!storage_)
         return;
-    std::destroy_n(values_, entity_->attributeCount());
-    std::destroy_n(relations_, entity_->relationshipCount());
+    std::destroy_n(values(), entity_->attributeCount());
+    std::destroy_n(relations(), entity_->relationshipCount());
     if (ownsStorage_)
         delete[] storage_;
 }
@@ -75,10 +75,13 @@ void ManagedObject::attach(ObjectContext *context, const EntityDescription *enti
     const std::size_t slotBytes = sizeof(RelationSlot) * static_cast<std::size_t>(entity->relationshipCount());
     ownsStorage_ = arena == nullptr;
     storage_ = arena ? arena->allocate(valueBytes + slotBytes) : new std::byte[valueBytes + slotBytes];
-    values_ = reinterpret_cast<QVariant *>(storage_);
-    std::uninitialized_value_construct_n(values_, entity->attributeCount());
-    relations_ = reinterpret_cast<RelationSlot *>(storage_ + valueBytes);
-    std::uninitialized_value_construct_n(relations_, entity->relationshipCount());
+    std::uninitialized_value_construct_n(values(), entity->attributeCount());
+    std::uninitialized_value_construct_n(relations(), entity->relationshipCount());
+}
+
+RelationSlot *ManagedObject::relations() const
+{
+    return reinterpret_cast<RelationSlot *>(storage_ + sizeof(QVariant) * static_cast<std::size_t>(entity_->attributeCount()));
 }
 
 QString ManagedObject::entityName() const
@@ -204,7 +207,7 @@ ManagedObject *ManagedObject::relatedObject(const QString &key) const
     const int relationship = entity_->relationshipIndex(key);
     if (relationship < 0 || entity_->relationships()[relationship].isToMany())
         return nullptr;
-    return relations_[relationship].target;
+    return relations()[relationship].target();
 }
 
 void ManagedObject::setRelatedObject(const QString &key, ManagedObject *object)
@@ -228,7 +231,7 @@ QList<ManagedObject *> ManagedObject::relatedObjects(const QString &key) const
     const int relationship = entity_->relationshipIndex(key);
     if (relationship < 0 || !entity_->relationships()[relationship].isToMany())
         return {};
-    const std::vector<ManagedObject *> &members = relations_[relationship].members;
+    const std::vector<ManagedObject *> &members = relations()[relationship].members();
     return QList<ManagedObject *>(members.begin(), members.end());
 }
 
@@ -239,7 +242,7 @@ qsizetype ManagedObject::relatedObjectCount(const QString &key) const
     const int relationship = entity_->relationshipIndex(key);
     if (relationship < 0 || !entity_->relationships()[relationship].isToMany())
         return 0;
-    return static_cast<qsizetype>(relations_[relationship].members.size());
+    return static_cast<qsizetype>(relations()[relationship].members().size());
 }
 
 void ManagedObject::addRelatedObject(const QString &key, ManagedObject *object)
@@ -254,7 +257,7 @@ void ManagedObject::addRelatedObject(const QString &key, ManagedObject *object)
     if (!context_->canRelate(this, relationship, object))
         return;
     const int inverse = entity_->inverseIndex(relationship);
-    if (object->relations_[inverse].target != this)
+    if (object->relations()[inverse].target() != this)
         context_->setToOne(object, inverse, this);
 }
 
@@ -266,7 +269,7 @@ void ManagedObject::removeRelatedObject(const QString &key, ManagedObject *objec
     if (relationship < 0 || !entity_->relationships()[relationship].isToMany())
         return;
     const int inverse = entity_->inverseIndex(relationship);
-    if (object->entity_ == entity_->destination(relationship) && object->relations_[inverse].target == this)
+    if (object->entity_ == entity_->destination(relationship) && object->relations()[inverse].target() == this)
         context_->setToOne(object, inverse, nullptr);
 }
 
@@ -281,7 +284,7 @@ void ManagedObject::insertRelatedObject(const QString &key, ManagedObject *objec
     }
     if (!context_->canRelate(this, relationship, object))
         return;
-    const std::vector<ManagedObject *> &members = relations_[relationship].members;
+    const std::vector<ManagedObject *> &members = relations()[relationship].members();
     const auto found = std::find(members.begin(), members.end(), object);
     if (found != members.end()) {
         const qsizetype last = static_cast<qsizetype>(members.size()) - 1;
@@ -299,7 +302,7 @@ void ManagedObject::moveRelatedObject(const QString &key, qsizetype from, qsizet
     const int relationship = entity_->relationshipIndex(key);
     if (relationship < 0 || !entity_->relationships()[relationship].isOrdered())
         return;
-    const auto count = static_cast<qsizetype>(relations_[relationship].members.size());
+    const auto count = static_cast<qsizetype>(relations()[relationship].members().size());
     if (from < 0 || to < 0 || from >= count || to >= count || from == to)
         return;
     context_->moveMember(this, relationship, from, to);

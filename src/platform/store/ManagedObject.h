@@ -2,6 +2,7 @@
 
 #include "platform/store/ObjectArena.h"
 #include "platform/store/ObjectID.h"
+#include "platform/store/RelationSlot.h"
 
 #include <QList>
 #include <QStringList>
@@ -124,12 +125,6 @@ protected:
 private:
     friend class ObjectContext;
 
-    struct RelationSlot
-    {
-        ManagedObject *target = nullptr;        // to-one
-        std::vector<ManagedObject *> members;   // to-many
-    };
-
     bool isLive() const { return context_ && !deleted_; }
     // After a write of `key` is stored: objectWillChange, then valueDidChange(key), then didStoreChange.
     void announceChange(const QString &key);
@@ -139,19 +134,24 @@ private:
     // the arena when a cursor is given (which then outlives the object), else from the heap.
     void attach(ObjectContext *context, const EntityDescription *entity, qint64 key, ObjectArena::Cursor *arena = nullptr);
 
+    // The value slots (one per attribute) and the relationship slots (one per relationship) follow each
+    // other in storage_.
+    QVariant *values() const { return reinterpret_cast<QVariant *>(storage_); }
+    RelationSlot *relations() const;
+
+    // A large store holds many objects: the members are ordered so that the flags come last, where a
+    // subclass's own small members can share their word.
     ObjectContext *context_ = nullptr;
     const EntityDescription *entity_ = nullptr;
     qint64 key_ = 0;
     std::byte *storage_ = nullptr;
-    bool ownsStorage_ = false;
-    QVariant *values_ = nullptr;          // one per attribute, in storage_
-    RelationSlot *relations_ = nullptr;   // one per relationship, in storage_
     quint64 writeMask_ = 0;   // properties whose stored column differs from the file
     quint64 changedMask_ = 0; // properties changed since the last save (not counting the baseline)
     quint64 faultMask_ = 0;   // lazy attributes not read from the file yet
+    std::unique_ptr<ObjectChangeNotifier> notifier_;
+    bool ownsStorage_ = false;
     bool deleted_ = false;
     bool stored_ = false;     // the file has a row for the object
-    std::unique_ptr<ObjectChangeNotifier> notifier_;
 };
 
 } // namespace qw

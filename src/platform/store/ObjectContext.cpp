@@ -204,9 +204,9 @@ void ObjectContext::addLoadedObject(const EntityDescription &entity, const Loadi
     for (int index = 0; index < entity.attributeCount(); ++index) {
         const AttributeDescription &attribute = entity.attributes()[index];
         if (attribute.transient)
-            coerceAttributeValue(attribute.type, attribute.defaultValue, &object->values_[index]);
+            coerceAttributeValue(attribute.type, attribute.defaultValue, &object->values()[index]);
         else if (!attribute.isLazy())
-            object->values_[index] = row.attribute(index);
+            object->values()[index] = row.attribute(index);
     }
     for (const int relationship : plan.keyedRelationships)
         into.addLink({row.foreignKey(relationship), row.position(relationship)});
@@ -258,11 +258,12 @@ bool ObjectContext::readRowsInParallel(const std::vector<LoadingPlan> &plans, in
     std::vector<LoadedRows> parts(ranges.size());
     if (!loadingArena_)
         loadingArena_ = std::make_unique<ObjectArena>();
-    // One cursor per range: a range is read on one thread.
-    std::vector<ObjectArena::Cursor> cursors(ranges.size(), ObjectArena::Cursor(*loadingArena_));
-    const Status read = store_->loadRowRanges(ranges, threadCount, [&](std::size_t index, const PersistentStore::StoredRow &row) {
+    // One cursor per reading thread, not per range: each cursor leaves the rest of its last slice unused,
+    // and a large store has hundreds of ranges.
+    std::vector<ObjectArena::Cursor> cursors(static_cast<std::size_t>(threadCount), ObjectArena::Cursor(*loadingArena_));
+    const Status read = store_->loadRowRanges(ranges, threadCount, [&](std::size_t reader, std::size_t index, const PersistentStore::StoredRow &row) {
         const EntityDescription &entity = *ranges[index].entity;
-        addLoadedObject(entity, plans[entity.index()], row, parts[index], &cursors[index]);
+        addLoadedObject(entity, plans[entity.index()], row, parts[index], &cursors[reader]);
     });
     const Result<std::vector<qint64>> rowCounts = counting.get();
     if (!read || !rowCounts)
@@ -325,15 +326,15 @@ Status ObjectContext::loadObjects()
                 const int inverse = entity->inverseIndex(index);
                 const RelationshipDescription &inverseDescription = target->entity_->relationships()[inverse];
                 if (!inverseDescription.isToMany()) {
-                    if (target->relations_[inverse].target)
+                    if (target->relations()[inverse].target())
                         continue; // a second claim on a one-to-one (damaged file) is ignored
-                    target->relations_[inverse].target = object;
+                    target->relations()[inverse].setTarget(object);
                 } else if (inverseDescription.isOrdered()) {
                     orderedLists[{target, inverse}].push_back({stored.position, object});
                 } else {
-                    target->relations_[inverse].members.push_back(object);
+                    target->relations()[inverse].editableMembers().push_back(object);
                 }
-                object->relations_[index].target = target;
+                object->relations()[index].setTarget(target);
             }
         }
     }
@@ -344,7 +345,7 @@ Status ObjectContext::loadObjects()
             const auto rank = [](qint64 position) { return position < 0 ? std::numeric_limits<qint64>::max() : position; };
             return rank(a.position) < rank(b.position);
         });
-        std::vector<ManagedObject *> &members = it.key().first->relations_[it.key().second].members;
+        std::vector<ManagedObject *> &members = it.key().first->relations()[it.key().second].editableMembers();
         members.reserve(list.size());
         for (const Positioned &entry : list)
             members.push_back(entry.object);
@@ -378,7 +379,7 @@ bool ObjectContext::loadFault(const ManagedObject *object, int attribute) const
         qWarning() << "ObjectContext:" << loaded.error().localizedDescription;
         return false;
     }
-    mutableObject->values_[attribute] = *loaded;
+    mutableObject->values()[attribute] = *loaded;
     mutableObject->faultMask_ &= ~bit(attribute);
     if (releasesLazyValues_ && !keepsLazyValues_[object->entity_->index()])
         lazyValuesRead_.push_back(mutableObject);
@@ -410,7 +411,7 @@ qsizetype ObjectContext::releaseReadLazyValues()
             if (!attribute.isLazy() || attribute.transient || (object->faultMask_ & attributeBit)
                 || (object->writeMask_ & attributeBit))
                 continue;
-            object->values_[index] = QVariant();
+            object->values()[index] = QVariant();
             object->faultMask_ |= attributeBit;
             ++released;
         }
@@ -423,7 +424,7 @@ QVariant ObjectContext::readAttribute(const ManagedObject *object, int attribute
 {
     if (!loadFault(object, attribute))
         return QVariant();
-    return object->values_[attribute];
+    return object->values()[attribute];
 }
 
 void ObjectContext::writeAttribute(ManagedObject *object, int attribute, const QVariant &value, WriteKind kind)
@@ -441,11 +442,11 @@ void ObjectContext::writeAttribute(ManagedObject *object, int attribute, const Q
     const bool registers = kind == WriteKind::Ordinary && isRegisteringUndo() && !dying_.contains(object);
     if (registers && !loadFault(object, attribute))
         return;
-    QVariant oldValue = (object->faultMask_ & bit(attribute)) ? QVariant() : object->values_[attribute];
+    QVariant oldValue = (object->faultMask_ & bit(attribute)) ? QVariant() : object->values()[attribute];
     if (!(object->faultMask_ & bit(attribute)) && sameAttributeValue(oldValue, converted))
         return;
 
-    object->values_[attribute] = converted;
+    object->values()[attribute] = converted;
     object->faultMask_ &= ~bit(attribute);
     if (description.indexed)
         updateIndex(object, attribute, oldValue, converted);
@@ -486,8 +487,8 @@ const QMultiHash<QUuid, ManagedObject *> &ObjectContext::uuidIndex(const EntityD
     QMultiHash<QUuid, ManagedObject *> &index = all.indexes[attribute];
     index.reserve(static_cast<qsizetype>(all.objects.size()));
     for (const auto &object : all.objects) {
-        if (object->values_[attribute].isValid())
-            index.insert(object->values_[attribute].toUuid(), object.get());
+        if (object->values()[attribute].isValid())
+            index.insert(object->values()[attribute].toUuid(), object.get());
     }
     return index;
 }
@@ -543,16 +544,16 @@ bool ObjectContext::canRelate(const ManagedObject *object, int relationship, con
 
 void ObjectContext::setToOne(ManagedObject *object, int relationship, ManagedObject *target, qsizetype index)
 {
-    if (object->relations_[relationship].target == target)
+    if (object->relations()[relationship].target() == target)
         return;
-    if (object->relations_[relationship].target)
+    if (object->relations()[relationship].target())
         unlink(object, relationship);
     if (!target)
         return;
     const int inverse = object->entity_->inverseIndex(relationship);
     const bool oneToOne = !target->entity_->relationships()[inverse].isToMany();
-    if (oneToOne && target->relations_[inverse].target)
-        unlink(target->relations_[inverse].target, relationship);
+    if (oneToOne && target->relations()[inverse].target())
+        unlink(target->relations()[inverse].target(), relationship);
     link(object, relationship, target, index);
 }
 
@@ -560,14 +561,14 @@ void ObjectContext::link(ManagedObject *object, int relationship, ManagedObject 
 {
     const int inverse = object->entity_->inverseIndex(relationship);
     const RelationshipDescription &inverseDescription = target->entity_->relationships()[inverse];
-    if (object->relations_[relationship].target
-        || (!inverseDescription.isToMany() && target->relations_[inverse].target))
+    if (object->relations()[relationship].target()
+        || (!inverseDescription.isToMany() && target->relations()[inverse].target()))
         return; // not free: the callers unlink first
     const bool notify = baselineDepth_ == 0;
-    object->relations_[relationship].target = target;
+    object->relations()[relationship].setTarget(target);
     qsizetype position = -1;
     if (inverseDescription.isToMany()) {
-        std::vector<ManagedObject *> &members = target->relations_[inverse].members;
+        std::vector<ManagedObject *> &members = target->relations()[inverse].editableMembers();
         const auto count = static_cast<qsizetype>(members.size());
         if (inverseDescription.isOrdered())
             position = index >= 0 && index < count ? index : count;
@@ -579,7 +580,7 @@ void ObjectContext::link(ManagedObject *object, int relationship, ManagedObject 
         if (inverseDescription.isOrdered())
             markPositionsChanged(target, inverse, position, count + 1);
     } else {
-        target->relations_[inverse].target = object;
+        target->relations()[inverse].setTarget(object);
     }
     markRelationshipChanged(object, relationship);
     markRelationshipChanged(target, inverse);
@@ -592,16 +593,16 @@ void ObjectContext::link(ManagedObject *object, int relationship, ManagedObject 
 
 void ObjectContext::unlink(ManagedObject *object, int relationship)
 {
-    ManagedObject *target = object->relations_[relationship].target;
+    ManagedObject *target = object->relations()[relationship].target();
     if (!target)
         return;
     const int inverse = object->entity_->inverseIndex(relationship);
     const RelationshipDescription &inverseDescription = target->entity_->relationships()[inverse];
     const bool notify = baselineDepth_ == 0;
-    object->relations_[relationship].target = nullptr;
+    object->relations()[relationship].setTarget(nullptr);
     qsizetype position = -1;
     if (inverseDescription.isToMany()) {
-        std::vector<ManagedObject *> &members = target->relations_[inverse].members;
+        std::vector<ManagedObject *> &members = target->relations()[inverse].editableMembers();
         const auto found = std::find(members.begin(), members.end(), object);
         if (found != members.end()) {
             position = found - members.begin();
@@ -609,8 +610,8 @@ void ObjectContext::unlink(ManagedObject *object, int relationship)
             if (inverseDescription.isOrdered())
                 markPositionsChanged(target, inverse, position, static_cast<qsizetype>(members.size()));
         }
-    } else if (target->relations_[inverse].target == object) {
-        target->relations_[inverse].target = nullptr;
+    } else if (target->relations()[inverse].target() == object) {
+        target->relations()[inverse].setTarget(nullptr);
     }
     markRelationshipChanged(object, relationship);
     markRelationshipChanged(target, inverse);
@@ -624,7 +625,7 @@ void ObjectContext::unlink(ManagedObject *object, int relationship)
 
 void ObjectContext::moveMember(ManagedObject *owner, int relationship, qsizetype from, qsizetype to)
 {
-    std::vector<ManagedObject *> &members = owner->relations_[relationship].members;
+    std::vector<ManagedObject *> &members = owner->relations()[relationship].editableMembers();
     const auto count = static_cast<qsizetype>(members.size());
     if (from < 0 || to < 0 || from >= count || to >= count || from == to)
         return;
@@ -653,7 +654,7 @@ void ObjectContext::markPositionsChanged(ManagedObject *owner, int relationship,
 {
     // Members in [from, to) now stand at another index: their stored position must be rewritten.
     const int inverse = owner->entity_->inverseIndex(relationship);
-    const std::vector<ManagedObject *> &members = owner->relations_[relationship].members;
+    const std::vector<ManagedObject *> &members = owner->relations()[relationship].members();
     to = std::min<qsizetype>(to, static_cast<qsizetype>(members.size()));
     for (qsizetype index = std::max<qsizetype>(from, 0); index < to; ++index) {
         ManagedObject *member = members[index];
@@ -674,9 +675,9 @@ ManagedObject *ObjectContext::insert(const QString &entityName)
     ManagedObject *object = attachNewObject(*entity, nextKey_++);
     for (int index = 0; index < entity->attributeCount(); ++index) {
         const AttributeDescription &attribute = entity->attributes()[index];
-        coerceAttributeValue(attribute.type, attribute.defaultValue, &object->values_[index]);
+        coerceAttributeValue(attribute.type, attribute.defaultValue, &object->values()[index]);
         if (attribute.indexed)
-            updateIndex(object, index, QVariant(), object->values_[index]);
+            updateIndex(object, index, QVariant(), object->values()[index]);
     }
     touched_.insert(object);
     pendingInserted_.add(object);
@@ -696,15 +697,15 @@ std::vector<ManagedObject *> ObjectContext::deletionSet(ManagedObject *root) con
         for (int index = 0; index < entity.relationshipCount(); ++index) {
             if (entity.relationships()[index].deleteRule != DeleteRule::Cascade)
                 continue;
-            const ManagedObject::RelationSlot &slot = object->relations_[index];
+            const RelationSlot &slot = object->relations()[index];
             auto visit = [&](ManagedObject *target) {
                 if (target && !target->deleted_ && !seen.contains(target)) {
                     seen.insert(target);
                     order.push_back(target);
                 }
             };
-            visit(slot.target);
-            for (ManagedObject *member : slot.members)
+            visit(slot.target());
+            for (ManagedObject *member : slot.members())
                 visit(member);
         }
     }
@@ -723,9 +724,9 @@ Status ObjectContext::deleteObject(ManagedObject *object)
             const RelationshipDescription &relationship = entity.relationships()[index];
             if (relationship.deleteRule != DeleteRule::Deny)
                 continue;
-            const ManagedObject::RelationSlot &slot = candidate->relations_[index];
-            const bool blocked = (slot.target && !doomedSet.contains(slot.target))
-                                 || std::any_of(slot.members.begin(), slot.members.end(),
+            const RelationSlot &slot = candidate->relations()[index];
+            const bool blocked = (slot.target() && !doomedSet.contains(slot.target()))
+                                 || std::any_of(slot.members().begin(), slot.members().end(),
                                                 [&](ManagedObject *member) { return !doomedSet.contains(member); });
             if (blocked)
                 return storeError(StoreErrorCode::DeleteDenied,
@@ -752,15 +753,15 @@ void ObjectContext::unlinkAll(ManagedObject *object)
 {
     const EntityDescription &entity = *object->entity_;
     for (int index = 0; index < entity.relationshipCount(); ++index) {
-        ManagedObject::RelationSlot &slot = object->relations_[index];
-        if (slot.target) {
+        RelationSlot &slot = object->relations()[index];
+        if (slot.target()) {
             unlink(object, index);
             continue;
         }
         const int inverse = entity.inverseIndex(index);
         // From the end, so an undo re-inserts each member at an index that exists again.
-        while (!slot.members.empty())
-            unlink(slot.members.back(), inverse);
+        while (!slot.members().empty())
+            unlink(slot.members().back(), inverse);
     }
 }
 
@@ -917,16 +918,16 @@ std::vector<PersistentStore::RowChange> ObjectContext::rowChanges(Status *status
             const AttributeDescription &attribute = entity.attributes()[index];
             if (attribute.transient || !(mask & bit(index)) || (object->faultMask_ & bit(index)))
                 continue;
-            change.columns.push_back({index, storageValue(attribute.type, object->values_[index])});
+            change.columns.push_back({index, storageValue(attribute.type, object->values()[index])});
         }
         for (int index = 0; index < entity.relationshipCount(); ++index) {
             const int property = entity.relationshipBit(index);
             if (!entity.storesForeignKey(index) || !(mask & bit(property)))
                 continue;
-            const ManagedObject *target = object->relations_[index].target;
+            const ManagedObject *target = object->relations()[index].target();
             PersistentStore::ColumnValue column{property, target ? QVariant(target->key_) : QVariant()};
             if (target && entity.storesPosition(index)) {
-                const std::vector<ManagedObject *> &members = target->relations_[entity.inverseIndex(index)].members;
+                const std::vector<ManagedObject *> &members = target->relations()[entity.inverseIndex(index)].members();
                 column.position = std::find(members.begin(), members.end(), object) - members.begin();
             }
             change.columns.push_back(std::move(column));

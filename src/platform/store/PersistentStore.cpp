@@ -853,7 +853,7 @@ Result<std::vector<qint64>> PersistentStore::countRows() const
 }
 
 Status PersistentStore::loadRowRanges(const std::vector<RowRange> &ranges, int threadCount,
-                                      const std::function<void(std::size_t, const StoredRow &)> &visit) const
+                                      const std::function<void(std::size_t, std::size_t, const StoredRow &)> &visit) const
 {
     if (ranges.empty())
         return {};
@@ -867,7 +867,7 @@ Status PersistentStore::loadRowRanges(const std::vector<RowRange> &ranges, int t
             failure = storeError(StoreErrorCode::ReadFailed, description);
         failed = true;
     };
-    const auto readRanges = [&] {
+    const auto readRanges = [&](std::size_t reader) {
         SqliteDatabase db;
         if (!openScanningConnection(db, path_))
             return fail(QStringLiteral("The store file \"%1\" could not be opened: %2.").arg(path_, db.errorMessage()));
@@ -888,16 +888,16 @@ Status PersistentStore::loadRowRanges(const std::vector<RowRange> &ranges, int t
             const StoredRow row(rows, columns);
             int rc = SQLITE_ROW;
             while ((rc = rows.step()) == SQLITE_ROW)
-                visit(index, row);
+                visit(reader, index, row);
             if (rc != SQLITE_DONE)
                 return fail(readFailed.arg(range.entity->name(), db.errorMessage()));
         }
     };
     std::vector<std::thread> helpers;
     const std::size_t helperCount = std::min<std::size_t>(std::size_t(std::max(threadCount, 1)), ranges.size()) - 1;
-    for (std::size_t helper = 0; helper < helperCount; ++helper)
-        helpers.emplace_back(readRanges);
-    readRanges();
+    for (std::size_t helper = 1; helper <= helperCount; ++helper)
+        helpers.emplace_back(readRanges, helper);
+    readRanges(0);
     for (std::thread &helper : helpers)
         helper.join();
     return failure;

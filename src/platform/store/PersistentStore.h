@@ -158,12 +158,13 @@ public:
     // The number of rows of each entity, by entity index, counted through a read-only connection of its
     // own (so beside loadRowRanges). Rows whose keys are no integers (a damaged file) count too.
     Result<std::vector<qint64>> countRows() const;
-    // Calls `visit` with the range's index for every row of the ranges. Up to `threadCount` threads
-    // (this one among them) read ranges at the same time, each through a read-only connection of its
-    // own. The rows of one range come in key order on one thread, so `visit` must keep apart what it
-    // makes for different ranges. On failure some rows may have been visited.
+    // Calls `visit` with the reading thread's number (below `threadCount`) and the range's index for
+    // every row of the ranges. Up to `threadCount` threads (this one among them) read ranges at the same
+    // time, each through a read-only connection of its own. The rows of one range come in key order on
+    // one thread, so `visit` must keep apart what it makes for different ranges, and what it makes on
+    // different threads. On failure some rows may have been visited.
     Status loadRowRanges(const std::vector<RowRange> &ranges, int threadCount,
-                         const std::function<void(std::size_t, const StoredRow &)> &visit) const;
+                         const std::function<void(std::size_t, std::size_t, const StoredRow &)> &visit) const;
     // Reads one lazy attribute of one row; absent when the row has none.
     Result<QVariant> loadLazyValue(const EntityDescription &entity, int attribute, qint64 key) const;
 

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <functional>
 
 using namespace qw;
@@ -348,9 +349,12 @@ TEST_F(PersistentStoreTest, RowRangesCoverEveryKeyOnceAndInOrder)
         const Result<std::vector<PersistentStore::RowRange>> ranges = store.partitionRows(keysPerRange);
         ASSERT_TRUE(ranges.ok());
         std::vector<std::vector<qint64>> keysByRange(ranges->size());
-        ASSERT_TRUE(store.loadRowRanges(*ranges, 4, [&](std::size_t range, const PersistentStore::StoredRow &row) {
+        std::atomic<bool> readerOutOfRange = false;
+        ASSERT_TRUE(store.loadRowRanges(*ranges, 4, [&](std::size_t reader, std::size_t range, const PersistentStore::StoredRow &row) {
+            readerOutOfRange = readerOutOfRange || reader >= 4;
             keysByRange[range].push_back(row.key());
         }).ok());
+        EXPECT_FALSE(readerOutOfRange) << keysPerRange;
         std::vector<qint64> read;
         for (std::size_t range = 0; range < keysByRange.size(); ++range) {
             if ((*ranges)[range].entity == &chapter)

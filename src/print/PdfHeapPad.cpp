@@ -1,0 +1,38 @@
+#include "print/PdfHeapPad.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace qw {
+
+namespace {
+
+int heldPads = 0;
+
+void setHeapTopPad([[maybe_unused]] int bytes)
+{
+#if defined(__GLIBC__)
+    ::mallopt(M_TOP_PAD, bytes);
+#endif
+}
+
+} // namespace
+
+PdfHeapPad::PdfHeapPad()
+{
+    if (heldPads++ == 0)
+        setHeapTopPad(paddedBytes);
+}
+
+PdfHeapPad::~PdfHeapPad()
+{
+    if (--heldPads > 0)
+        return;
+    setHeapTopPad(defaultBytes);
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
+
+} // namespace qw

@@ -1,0 +1,81 @@
+#include "PageViewTestSupport.h"
+
+#include "model/Page.h"
+#include "structure/PageTitleField.h"
+#include "structure/PrintedPageTitle.h"
+
+#include <QImage>
+#include <QLayout>
+
+using namespace qw;
+
+namespace {
+
+// The painted title of a printed page must look exactly as the window's page title field prints: the
+// same size, the text in the same font and place, the placeholder where there is no title.
+class PrintedPageTitleTest : public PageViewTest
+{
+protected:
+    // `title` laid out in a column `width` wide, as the printed page lays it out.
+    static QImage renderedInColumn(QWidget &title, int width)
+    {
+        QWidget column;
+        column.setAttribute(Qt::WA_DontShowOnScreen);
+        title.setParent(&column);
+        auto *layout = new QVBoxLayout(&column);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(&title);
+        column.setFixedWidth(width);
+        column.resize(width, column.sizeHint().height());
+        layout->activate();
+        QImage image(column.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        column.render(&image);
+        title.setParent(nullptr);
+        return image;
+    }
+};
+
+struct PrintedTitleCase
+{
+    const char *name;
+    QString title;
+    bool noPage;
+    double pointSize;
+    int width;
+};
+
+TEST_F(PrintedPageTitleTest, PaintsWhatTheWindowsTitleFieldPrints)
+{
+    const std::vector<PrintedTitleCase> cases{
+        {"a title", QStringLiteral("Cell Division and Mitosis"), false, 18, 500},
+        {"a title wider than the page shows its end", QStringLiteral("A very long title ").repeated(6), false, 18, 300},
+        {"an empty title shows the placeholder", QString(), false, 18, 500},
+        {"no page shows the placeholder", QString(), true, 18, 500},
+        {"a larger font", QStringLiteral("Osmosis"), false, 30, 400},
+    };
+    for (const PrintedTitleCase &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        Page *shown = testCase.noPage ? nullptr : page();
+        if (shown)
+            shown->setTitle(testCase.title);
+        settle();
+        QFont font = QApplication::font();
+        font.setPointSizeF(testCase.pointSize);
+
+        auto *window = new PageTitleField(shown, false);
+        window->refresh(font);
+        const QImage expected = renderedInColumn(*window, testCase.width);
+        delete window;
+
+        PrintedPageTitle painted(shown, font);
+        const QImage actual = renderedInColumn(painted, testCase.width);
+        ASSERT_EQ(actual.size(), expected.size());
+        EXPECT_TRUE(actual == expected);
+        QImage blank(actual.size(), QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        EXPECT_NE(actual, blank);
+    }
+}
+
+} // namespace
