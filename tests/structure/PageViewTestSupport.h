@@ -9,6 +9,8 @@
 #include "window/ContentViewState.h"
 #include "window/WindowContentViewState.h"
 
+#include <QImage>
+#include <QLayout>
 #include <QSet>
 
 // The new document "Notes" with its window state connected, a page area 700 points wide, and a
@@ -58,6 +60,27 @@ protected:
 
     // Runs posted work and the views' pending refreshes.
     static void settle() { qw::test::drainMainQueue(); }
+
+    // `widget` laid out alone in a column `width` wide, as a printed page lays out its lines, and rendered
+    // on white; the widget is given back without a parent.
+    static QImage renderedInColumn(QWidget &widget, int width)
+    {
+        QWidget column;
+        column.setAttribute(Qt::WA_DontShowOnScreen);
+        widget.setParent(&column);
+        auto *layout = new QVBoxLayout(&column);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(&widget);
+        column.setFixedWidth(width);
+        column.resize(width, column.sizeHint().height());
+        for (QLayout *each : column.findChildren<QLayout *>())
+            each->activate();
+        QImage image(column.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        column.render(&image);
+        widget.setParent(nullptr);
+        return image;
+    }
 
     qw::ContentViewState window;
     qw::Paragraph *first = nullptr;

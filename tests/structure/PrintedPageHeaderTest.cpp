@@ -7,8 +7,6 @@
 #include "structure/PageViewPageHeaderLine.h"
 #include "structure/PrintedPageHeader.h"
 
-#include <QImage>
-#include <QLayout>
 
 using namespace qw;
 
@@ -16,29 +14,7 @@ namespace {
 
 // The painted header of a printed page must look exactly as the window's header line prints: the links,
 // colons and page number in the same fonts and places, nothing of the invisible buttons.
-class PrintedPageHeaderTest : public PageViewTest
-{
-protected:
-    static QImage renderedAtWidth(QWidget &line, int width)
-    {
-        QWidget holder;
-        holder.setAttribute(Qt::WA_DontShowOnScreen);
-        line.setParent(&holder);
-        auto *column = new QVBoxLayout(&holder);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(&line);
-        holder.setFixedWidth(width);
-        holder.resize(width, holder.sizeHint().height());
-        column->activate();
-        for (QLayout *layout : holder.findChildren<QLayout *>())
-            layout->activate();
-        QImage image(holder.size(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        holder.render(&image);
-        line.setParent(nullptr);
-        return image;
-    }
-};
+class PrintedPageHeaderTest : public PageViewTest {};
 
 struct PrintedHeaderCase
 {
@@ -72,20 +48,20 @@ TEST_F(PrintedPageHeaderTest, PaintsWhatTheWindowsHeaderLinePrints)
         auto *window = new PageViewPageHeaderLine(printing, testCase.forParagraphPage);
         window->setNumberingDocument(document);
         window->refresh(shown);
-        const QImage expected = renderedAtWidth(*window, testCase.width);
+        const QImage expected = renderedInColumn(*window, testCase.width);
         delete window;
 
         const NavigationHeaderLineTexts texts = NavigationHeaderLineTexts::forPage(shown, document);
         PrintedPageHeader painted(texts, testCase.scaleFactor, testCase.forParagraphPage);
         EXPECT_TRUE(painted.shownTexts().contains(texts.pageNumberText));
         EXPECT_EQ(painted.shownTexts().contains(texts.chapterText), !testCase.noPage);
-        const QImage actual = renderedAtWidth(painted, testCase.width);
+        const QImage actual = renderedInColumn(painted, testCase.width);
         ASSERT_EQ(actual.size(), expected.size());
         EXPECT_TRUE(actual == expected);
         // Measured once at the width it is laid out at, the line asks for the same size and paints the same.
         PrintedPageHeader measuredAtWidth(texts, testCase.scaleFactor, testCase.forParagraphPage, testCase.width);
         EXPECT_EQ(measuredAtWidth.sizeHint(), painted.sizeHint());
-        EXPECT_TRUE(renderedAtWidth(measuredAtWidth, testCase.width) == expected);
+        EXPECT_TRUE(renderedInColumn(measuredAtWidth, testCase.width) == expected);
         // The line shows something: the page number at least.
         QImage blank(actual.size(), QImage::Format_RGB32);
         blank.fill(Qt::white);

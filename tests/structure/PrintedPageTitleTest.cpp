@@ -4,8 +4,6 @@
 #include "structure/PageTitleField.h"
 #include "structure/PrintedPageTitle.h"
 
-#include <QImage>
-#include <QLayout>
 
 using namespace qw;
 
@@ -13,28 +11,7 @@ namespace {
 
 // The painted title of a printed page must look exactly as the window's page title field prints: the
 // same size, the text in the same font and place, the placeholder where there is no title.
-class PrintedPageTitleTest : public PageViewTest
-{
-protected:
-    // `title` laid out in a column `width` wide, as the printed page lays it out.
-    static QImage renderedInColumn(QWidget &title, int width)
-    {
-        QWidget column;
-        column.setAttribute(Qt::WA_DontShowOnScreen);
-        title.setParent(&column);
-        auto *layout = new QVBoxLayout(&column);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(&title);
-        column.setFixedWidth(width);
-        column.resize(width, column.sizeHint().height());
-        layout->activate();
-        QImage image(column.size(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        column.render(&image);
-        title.setParent(nullptr);
-        return image;
-    }
-};
+class PrintedPageTitleTest : public PageViewTest {};
 
 struct PrintedTitleCase
 {
