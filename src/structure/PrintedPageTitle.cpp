@@ -2,12 +2,12 @@
 
 #include "model/Page.h"
 #include "structure/PageTitleField.h"
+#include "structure/PrintedFieldLine.h"
 
 #include <QApplication>
 #include <QMap>
 #include <QPainter>
 #include <QStyleOptionFrame>
-#include <QTextLayout>
 
 #include <utility>
 
@@ -53,9 +53,6 @@ public:
     }
 };
 
-// QLineEdit's fixed margins between its contents and its text.
-constexpr int lineEditHorizontalMargin = 2;
-
 } // namespace
 
 PrintedPageTitle::PrintedPageTitle(Page *page, const QFont &font, QWidget *parent)
@@ -89,13 +86,8 @@ QSize PrintedPageTitle::minimumSizeHint() const
 
 QRect PrintedPageTitle::lineRect() const
 {
-    // As QLineEdit places its line: centred in its contents, 2 points in from either side.
-    const QRect contents = rect().marginsRemoved(measured().contentMargins);
-    const QFontMetrics metrics(font());
-    const QString shown = text_.isEmpty() ? PageTitleField::tr("Page") : text_;
-    const int lineHeight = std::max(metrics.boundingRect(shown).height(), metrics.height());
-    const int top = contents.y() + (contents.height() - lineHeight + 1) / 2;
-    return QRect(contents.x() + lineEditHorizontalMargin, top, contents.width() - 2 * lineEditHorizontalMargin, lineHeight);
+    return printedFieldLineRect(rect().marginsRemoved(measured().contentMargins), font(),
+                                text_.isEmpty() ? PageTitleField::tr("Page") : text_);
 }
 
 void PrintedPageTitle::paintEvent(QPaintEvent *)
@@ -103,32 +95,14 @@ void PrintedPageTitle::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setClipRect(rect().marginsRemoved(measured().contentMargins));
     const QRect line = lineRect();
-    const QFontMetrics metrics(font());
     if (text_.isEmpty()) {
         painter.setPen(palette().placeholderText().color());
         painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(PageTitleField::tr("Page"), Qt::ElideRight, line.width()));
+                         QFontMetrics(font()).elidedText(PageTitleField::tr("Page"), Qt::ElideRight, line.width()));
         return;
     }
-    QTextLayout layout(text_, font());
-    QTextOption option = layout.textOption();
-    option.setTextDirection(layoutDirection());
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    const QTextLine laidOut = layout.createLine();
-    layout.endLayout();
-    // The field's own scrolling: a text that does not fit is moved so that the insertion point, left at its
-    // end when the field took the text, stays in sight.
-    const int leftBearing = std::max(0, -metrics.minLeftBearing());
-    const int rightBearing = std::max(0, -metrics.minRightBearing());
-    const int widthUsed = qRound(laidOut.naturalTextWidth()) + 1 + rightBearing;
-    const int cursorX = qRound(laidOut.cursorToX(int(text_.size())));
-    const int scroll = leftBearing + widthUsed > line.width() && cursorX >= line.width() ? cursorX - line.width() + 1 : 0;
-    const QPoint topLeft = line.topLeft() - QPoint(scroll, qRound(laidOut.ascent()) - metrics.ascent());
     painter.setPen(palette().color(QPalette::Text));
-    layout.draw(&painter, topLeft);
+    paintPrintedFieldText(painter, line, text_, font(), layoutDirection());
 }
 
 } // namespace qw

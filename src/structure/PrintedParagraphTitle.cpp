@@ -1,20 +1,15 @@
 #include "structure/PrintedParagraphTitle.h"
 
+#include "structure/PrintedFieldLine.h"
 #include "window/DisclosureArrow.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPainter>
-#include <QTextLayout>
-
 
 namespace qw {
 
 namespace {
-
-// What the window's title field, a frameless QLineEdit, reserves around its text.
-constexpr int titleFieldHorizontalMargin = 2;
 
 struct TitleFieldHints
 {
@@ -91,34 +86,10 @@ void PrintedParagraphTitle::paintTitle(QPainter &painter) const
     if (field.isEmpty() || title_.isEmpty())
         return;
     const QString text = shownTitleText(title_);
-    QTextLayout layout(text, font_);
-    QTextOption option = layout.textOption();
-    option.setTextDirection(layoutDirection());
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
-
-    // The field's own placement: the line centred in its height, 2 points in from its sides, and moved
-    // so that the insertion point after the text stays in sight when the text is wider than the field.
-    const QFontMetrics metrics(font_);
-    const int lineHeight = std::max(metrics.boundingRect(text).height(), metrics.height());
-    const QRect lineRect(field.x() + titleFieldHorizontalMargin, field.y() + (field.height() - lineHeight + 1) / 2,
-                         field.width() - 2 * titleFieldHorizontalMargin, lineHeight);
-    const int leftBearing = std::max(0, -metrics.minLeftBearing());
-    const int rightBearing = std::max(0, -metrics.minRightBearing());
-    const int widthUsed = qRound(line.naturalTextWidth()) + 1 + rightBearing;
-    int scroll = 0;
-    if (leftBearing + widthUsed > lineRect.width()) {
-        const int cursorX = qRound(line.cursorToX(int(text.size())));
-        scroll = cursorX >= lineRect.width() ? cursorX - lineRect.width() + 1 : 0;
-    }
-    const QPoint topLeft = lineRect.topLeft() - QPoint(scroll, qRound(line.ascent()) - metrics.ascent());
     painter.save();
     painter.setClipRect(field, Qt::IntersectClip);
     painter.setPen(palette().color(QPalette::Text));
-    layout.draw(&painter, topLeft, {}, QRectF(field));
+    paintPrintedFieldText(painter, printedFieldLineRect(field, font_, text), text, font_, layoutDirection());
     painter.restore();
 }
 
