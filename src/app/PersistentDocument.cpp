@@ -11,10 +11,9 @@
 #include "app/WorkingCopyMarker.h"
 #include "model/DocumentModel.h"
 #include "model/OwningDocument.h"
+#include "platform/FreeHeapPages.h"
 #include "platform/MainQueue.h"
 #include "platform/UndoManager.h"
-
-#include <malloc.h>
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -325,7 +324,7 @@ Status PersistentDocument::close()
     resources_.reset();
     // A large document's objects leave the heap full of free pages that glibc keeps resident until they
     // are given back explicitly.
-    ::malloc_trim(0);
+    returnFreeHeapPages();
     Status writtenBack;
     if (resourceManager_)
         writtenBack = resourceManager_->closeWorkingCopy(storeWriteBack);

@@ -1,5 +1,7 @@
 #include "print/PdfHeapPad.h"
 
+#include "platform/FreeHeapPages.h"
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -30,9 +32,7 @@ PdfHeapPad::~PdfHeapPad()
     if (--heldPads > 0)
         return;
     setHeapTopPad(defaultBytes);
-#if defined(__GLIBC__)
-    ::malloc_trim(0);
-#endif
+    returnFreeHeapPages();
 }
 
 } // namespace qw

@@ -10,14 +10,13 @@
 #include "model/DocumentRegistry.h"
 #include "model/PageController.h"
 #include "model/settings/DocumentDefaults.h"
+#include "platform/FreeHeapPages.h"
 #include "platform/store/ObjectContext.h"
 #include "platform/store/PersistentStore.h"
 #include "platform/text/Displayable.h"
 
 #include <QDir>
 #include <QSet>
-
-#include <malloc.h>
 
 namespace qw {
 
@@ -79,7 +78,7 @@ Result<std::unique_ptr<PrintDocument>> PrintDocument::open(QuirewrightDocument &
     // back takes 30 to 60 ms: too long for opening a document, nothing beside a print run, whose copy is
     // a second whole store in memory. The window document's go before the copy is loaded, the copy's own
     // once it is.
-    ::malloc_trim(0);
+    returnFreeHeapPages();
     std::unique_ptr<PrintDocument> document(new PrintDocument());
     document->copyFolder_ = makeCopyFolder(parent);
     if (!document->copyFolder_)
@@ -100,7 +99,7 @@ Result<std::unique_ptr<PrintDocument>> PrintDocument::open(QuirewrightDocument &
     // The copy is never written, so what a printed object read can be read again from the file. The
     // document settings (fonts, colours) are read for every printed object: they stay.
     context->enableLazyValueRelease({EntityName::documentProperties});
-    ::malloc_trim(0);
+    returnFreeHeapPages();
     document->setObjectContext(context);
     document->setResources(parent.resources());
     document->persistentDocument_->setDocument(document.get());
