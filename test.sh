@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
-# Then builds everything again with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test
-# once more, runs every benchmark once on small data, and runs each fuzz target of that build for a few
-# seconds, merging the inputs that reach new code into its corpus in tests/fuzz/ (commit them, so the
-# next run starts from there).
-#   ./test.sh --quick   skips the sanitizer and fuzz legs.
+# Then runs every test once more in a build with AddressSanitizer and UndefinedBehaviorSanitizer, beside
+# every benchmark once on small data and each fuzz target of that build for a few seconds (the fuzz runs
+# merge the inputs that reach new code into their corpus in tests/fuzz/: commit them, so the next run
+# starts from there). The sanitizer build compiles beside the first build and its tests at the lowest
+# priority, so it takes only the processor time they leave.
+#   ./test.sh --quick   skips the sanitizer leg.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/build-env.sh
@@ -19,29 +20,53 @@ done
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
+# The real-window tests each take one of these displays (tests/realwindow/CMakeLists.txt): half as many as
+# processors run at once, and the other processors run the tests that keep a processor busy.
+displays=$(mktemp)
+sanitizer_build=""
+sanitizer_build_log=""
+clean_up() {
+  if [ -n "$sanitizer_build" ]; then kill -- -"$sanitizer_build" 2>/dev/null || true; fi
+  rm -f "$displays" "$sanitizer_build_log"
+}
+trap clean_up EXIT
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"displays": [{"id": "0", "slots": %d}]}]}\n' \
+  $(((jobs + 1) / 2)) >"$displays"
 # A test that hangs fails after five minutes instead of holding the run for CTest's default 25.
-test_options=(--output-on-failure -j "$jobs" --timeout 300)
+test_options=(--output-on-failure -j "$jobs" --timeout 300 --resource-spec-file "$displays")
 
 bash scripts/install-deps.sh
 
-echo "== Build (RelWithDebInfo)"
 cmake -S . -B build "${QW_BUILD_OPTIONS[@]}" >/dev/null
+if ! $quick; then
+  cmake -S . -B build-asan "${QW_SANITIZER_BUILD_OPTIONS[@]}" >/dev/null
+  sanitizer_build_log=$(mktemp)
+  # Its own process group, so that leaving early (a failed build or test) stops all of its compilers.
+  set -m
+  nice -n 19 cmake --build build-asan -j "$jobs" >"$sanitizer_build_log" 2>&1 &
+  sanitizer_build=$!
+  set +m
+fi
+
+echo "== Build (RelWithDebInfo)"
 cmake --build build -j "$jobs"
 echo "== Tests"
-ctest --test-dir build "${test_options[@]}"
+ctest --test-dir build "${test_options[@]}" --label-exclude benchmark
 
 if $quick; then
   exit 0
 fi
 
-echo "== Sanitizer build (with the fuzz targets)"
-cmake -S . -B build-asan "${QW_SANITIZER_BUILD_OPTIONS[@]}" >/dev/null
-cmake --build build-asan -j "$jobs"
-echo "== Sanitizer tests"
-sanitizer_environment=(ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
-                       LSAN_OPTIONS="suppressions=$PWD/tests/leak-suppressions.txt")
-env "${sanitizer_environment[@]}" ctest --test-dir build-asan "${test_options[@]}"
-echo "== Sanitizer benchmarks (each once, on small data)"
-env "${sanitizer_environment[@]}" bash scripts/run-benchmarks-once.sh build-asan
-echo "== Fuzz targets"
-bash scripts/run-fuzzers.sh build-asan
+echo "== Sanitizer build (with the fuzz targets), begun beside the first build"
+if ! wait "$sanitizer_build"; then
+  sanitizer_build=""
+  cat "$sanitizer_build_log"
+  echo "The sanitizer build failed (its output is above)." >&2
+  exit 1
+fi
+sanitizer_build=""
+cat "$sanitizer_build_log"
+echo "== Sanitizer tests, every benchmark once on small data, the fuzz targets"
+env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    LSAN_OPTIONS="suppressions=$PWD/tests/leak-suppressions.txt" \
+    ctest --test-dir build-asan "${test_options[@]}"
