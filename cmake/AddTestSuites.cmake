@@ -3,7 +3,8 @@
 # than most tests themselves (under the sanitizers several seconds), so a process per suite instead of a
 # process per test makes the run several times shorter while a failure still names its suite, and the
 # output names the test.
-# Expects: qw_test_executable, qw_test_list (the generated test file), qw_test_label.
+# Expects: qw_test_executable, qw_test_list (the generated test file), qw_test_label, qw_long_suites (the
+# suites CTest starts first).
 
 if(NOT EXISTS "${qw_test_executable}")
   get_filename_component(executable_name "${qw_test_executable}" NAME)
@@ -11,7 +12,9 @@ if(NOT EXISTS "${qw_test_executable}")
   return()
 endif()
 
-if(NOT EXISTS "${qw_test_list}" OR "${qw_test_executable}" IS_NEWER_THAN "${qw_test_list}")
+# Listed again when the executable or the including file (which names the long suites) is newer.
+if(NOT EXISTS "${qw_test_list}" OR "${qw_test_executable}" IS_NEWER_THAN "${qw_test_list}"
+   OR "${CMAKE_PARENT_LIST_FILE}" IS_NEWER_THAN "${qw_test_list}")
   set(ENV{QT_QPA_PLATFORM} offscreen)
   execute_process(COMMAND "${qw_test_executable}" --gtest_list_tests
                   OUTPUT_VARIABLE listing RESULT_VARIABLE listing_result ERROR_VARIABLE listing_errors
@@ -39,10 +42,16 @@ if(NOT EXISTS "${qw_test_list}" OR "${qw_test_executable}" IS_NEWER_THAN "${qw_t
 
   set(content "")
   foreach(suite IN LISTS suites)
+    # CTest reads this file without the project's policies, so no if(IN_LIST).
+    list(FIND qw_long_suites "${suite}" long_suite_index)
+    set(cost 0)
+    if(long_suite_index GREATER -1)
+      set(cost 50)
+    endif()
     string(APPEND content
       "add_test([==[${suite}]==] [==[${qw_test_executable}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${suite}]==] PROPERTIES LABELS [==[${qw_test_label}]==]"
-      " ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 900)\n")
+      " ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 900 COST ${cost})\n")
   endforeach()
   file(WRITE "${qw_test_list}" "${content}")
 endif()

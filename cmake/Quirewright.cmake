@@ -68,11 +68,13 @@ function(qw_folder_library name)
   qw_warnings(${name})
 endfunction()
 
-# qw_folder_tests(<name> LABEL <label> DEPS <targets...> [WIDGETS])
+# qw_folder_tests(<name> LABEL <label> DEPS <targets...> [WIDGETS] [LONG_SUITES <suites...>])
 # One GoogleTest executable from the test sources of the current folder; each suite is a CTest test.
-# WIDGETS runs the tests inside a QApplication instead of a QGuiApplication.
+# WIDGETS runs the tests inside a QApplication instead of a QGuiApplication. LONG_SUITES names the suites
+# that take far longer than the rest (tens of seconds under the sanitizers): CTest starts them first, so
+# that a parallel run does not end waiting for one of them alone.
 function(qw_folder_tests name)
-  cmake_parse_arguments(ARG "WIDGETS" "LABEL" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "LABEL" "DEPS;LONG_SUITES" ${ARGN})
   if(ARG_WIDGETS)
     set(test_main qw_testmain_widgets)
   else()
@@ -95,6 +97,7 @@ function(qw_folder_tests name)
 "set(qw_test_executable [==[$<TARGET_FILE:${name}>]==])
 set(qw_test_list [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==])
 set(qw_test_label [==[${ARG_LABEL}]==])
+set(qw_long_suites [==[${ARG_LONG_SUITES}]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/AddTestSuites.cmake]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
