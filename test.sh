@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
-# Then runs every test once more in a build with AddressSanitizer and UndefinedBehaviorSanitizer, beside
-# every benchmark once on small data and each fuzz target of that build for a few seconds (the fuzz runs
-# merge the inputs that reach new code into their corpus in tests/fuzz/: commit them, so the next run
-# starts from there). The sanitizer build compiles beside the first build and its tests at the lowest
+# Installs what is missing, builds everything and runs every test, and beside them every benchmark once
+# on small data. Then runs every test once more in a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer, beside each fuzz target of that build for a few seconds (the fuzz runs merge
+# the inputs that reach new code into their corpus in tests/fuzz/: commit them, so the next run starts
+# from there). The sanitizer build compiles beside the first build and its tests at the lowest
 # priority, so it takes only the processor time they leave.
 #   ./test.sh --quick   skips the sanitizer leg.
 set -euo pipefail
@@ -50,8 +50,8 @@ fi
 
 echo "== Build (RelWithDebInfo)"
 cmake --build build -j "$jobs"
-echo "== Tests"
-ctest --test-dir build "${test_options[@]}" --label-exclude benchmark
+echo "== Tests, every benchmark once on small data"
+ctest --test-dir build "${test_options[@]}"
 
 if $quick; then
   exit 0
@@ -66,7 +66,7 @@ if ! wait "$sanitizer_build"; then
 fi
 sanitizer_build=""
 cat "$sanitizer_build_log"
-echo "== Sanitizer tests, every benchmark once on small data, the fuzz targets"
+echo "== Sanitizer tests, the fuzz targets"
 env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS="suppressions=$PWD/tests/leak-suppressions.txt" \
     ctest --test-dir build-asan "${test_options[@]}"

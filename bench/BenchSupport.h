@@ -13,7 +13,7 @@
 
 namespace qw::bench {
 
-// A smoke run (QW_BENCH_SMOKE set, as the sanitizer leg of test.sh sets it) runs every benchmark once on
+// A smoke run (QW_BENCH_SMOKE set, as scripts/run-benchmark-once.sh sets it for the tests) runs every benchmark once on
 // small data, to catch crashes and sanitizer reports; its figures mean nothing.
 inline bool isSmokeRun()
 {

@@ -18,15 +18,18 @@ QW_BUILD_OPTIONS=(
   -DQW_UNITY=ON -DQW_UNITY_BATCH_SIZE=16 -DQW_PCH=OFF
 )
 
-# The configuration of build-asan/: everything built by clang with AddressSanitizer and
-# UndefinedBehaviorSanitizer and the fuzzer's coverage instrumentation, so the same libraries serve the
-# tests and the fuzz targets (the libraries at -O1, see cmake/Quirewright.cmake). Line tables are all the
-# sanitizers' reports need, and they keep the objects small and the links quick.
+# The configuration of build-asan/: the libraries, the tests and the fuzz targets built by clang with
+# AddressSanitizer and UndefinedBehaviorSanitizer, the headless libraries also with the fuzzer's coverage
+# instrumentation, so the same libraries serve the tests and the fuzz targets (the libraries at -O1, see
+# cmake/Quirewright.cmake). Line tables are all the sanitizers' reports need, and they keep the objects
+# small and the links quick. The benchmarks are left to build/, whose tests run each of them once: under
+# the sanitizers they took an eighth of this build's time and a fifth of its tests' time, on the small
+# data the tests already cover.
 QW_SANITIZER_BUILD_OPTIONS=(
   -G Ninja
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1"
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-  -DQW_WERROR=ON -DQW_HEADLESS_ONLY=OFF -DQW_BENCH=ON
+  -DQW_WERROR=ON -DQW_HEADLESS_ONLY=OFF -DQW_BENCH=OFF
   -DQW_SANITIZE=ON -DQW_FUZZ=ON
   -DQW_UNITY=ON -DQW_UNITY_BATCH_SIZE=0 -DQW_PCH=OFF
 )

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs one benchmark executable once, on small data (QW_BENCH_SMOKE, see bench/BenchSupport.h), as a smoke
-# test: a crash, a sanitizer or leak report, or a benchmark that ends with an error (one that found or laid
-# out nothing) fails it. Its figures mean nothing. CTest runs it for every benchmark executable, labelled
-# "benchmark" (bench/CMakeLists.txt); the sanitizer options come from the caller's environment.
+# test: a crash or a benchmark that ends with an error (one that found or laid out nothing) fails it. Its
+# figures mean nothing. CTest runs it for every benchmark executable, labelled "benchmark"
+# (bench/CMakeLists.txt).
 #   scripts/run-benchmark-once.sh <benchmark executable>
 set -euo pipefail
 
