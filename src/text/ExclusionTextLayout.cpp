@@ -98,6 +98,23 @@ QRectF lineRect(const QTextLayout &layout, const QTextLine &line)
     return line.rect().translated(layout.position());
 }
 
+// Starts laying out the block's lines and returns its first line. QTextLayout::beginLayout() drops the
+// shaped glyphs and shapes the whole block again; where only the width changed since the block was
+// last laid out, the glyphs still hold and clearLayout() keeps them (the cache is on), so the lines are
+// broken again without shaping. Asking for a cursor position itemizes the block again where Qt has
+// dropped its layout data meanwhile; a Qt that refuses a line outside beginLayout() gets the usual start.
+QTextLine startLayout(QTextLayout &layout, bool keepShaping)
+{
+    if (keepShaping) {
+        layout.isValidCursorPosition(0);
+        layout.clearLayout();
+        if (QTextLine first = layout.createLine(); first.isValid())
+            return first;
+    }
+    layout.beginLayout();
+    return layout.createLine();
+}
+
 } // namespace
 
 // Where the next line of a block goes: the row being filled and the paragraph's metrics.
@@ -208,10 +225,12 @@ void ExclusionTextLayout::ensureLaidOut() const
     self->pending_.reset();
     const bool unchanged = !pending.contentChanged && textWidth() == laidOutWidth_ && !blocks_.empty();
     if (!unchanged)
-        self->layOutFrom(pending.firstBlockNumber, pending.lastChangedPosition, pending.stopWhenSettled);
+        self->layOutFrom(pending.firstBlockNumber, pending.lastChangedPosition, pending.stopWhenSettled,
+                         !pending.contentChanged);
 }
 
-void ExclusionTextLayout::layOutFrom(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled)
+void ExclusionTextLayout::layOutFrom(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled,
+                                     bool widthChangeOnly)
 {
     const qreal oldHeight = height_;
     const std::vector<BlockBox> old = blocks_;
@@ -230,7 +249,7 @@ void ExclusionTextLayout::layOutFrom(int firstBlockNumber, int lastChangedPositi
             break;
         }
         blocks_[size_t(number)].start = y;
-        y = layOutBlock(block, y);
+        y = layOutBlock(block, y, widthChangeOnly);
     }
     height_ = blocks_.empty() ? 0.0 : blocks_.back().bottom;
     laidOutWidth_ = textWidth();
@@ -245,7 +264,7 @@ void ExclusionTextLayout::finishLayout(qreal changedTop, qreal oldHeight)
         emit documentSizeChanged(documentSize());
 }
 
-qreal ExclusionTextLayout::layOutBlock(const QTextBlock &block, qreal top)
+qreal ExclusionTextLayout::layOutBlock(const QTextBlock &block, qreal top, bool widthChangeOnly)
 {
     const QTextBlockFormat format = block.blockFormat();
     Row row;
@@ -262,16 +281,16 @@ qreal ExclusionTextLayout::layOutBlock(const QTextBlock &block, qreal top)
     option.setTextDirection(row.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTabs(format.tabPositions());
+    // The glyphs are shaped in the text's direction, and justifying a line changes its glyphs' advances:
+    // neither can be kept when the lines break elsewhere.
+    const bool keepShaping = widthChangeOnly && layout->textOption().textDirection() == option.textDirection()
+                             && (format.alignment() & Qt::AlignHorizontal_Mask) != Qt::AlignJustify;
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
 
     const qreal blockTop = row.top;
     layout->setPosition(QPointF(0.0, blockTop));
-    layout->beginLayout();
-    while (true) {
-        QTextLine line = layout->createLine();
-        if (!line.isValid())
-            break;
+    for (QTextLine line = startLayout(*layout, keepShaping); line.isValid(); line = layout->createLine()) {
         line.setLeadingIncluded(true);
         placeLine(line, row, blockTop);
     }

@@ -115,8 +115,10 @@ private:
     DocumentSettings documentSettings() const;
     // Notes a change to lay out later (merged with any change still waiting) and schedules the layout.
     void markPending(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled, bool contentChanged);
-    void layOutFrom(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled);
-    qreal layOutBlock(const QTextBlock &block, qreal top);
+    // widthChangeOnly: nothing but the page width changed since the blocks were last laid out, so
+    // their shaped glyphs are kept.
+    void layOutFrom(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled, bool widthChangeOnly);
+    qreal layOutBlock(const QTextBlock &block, qreal top, bool widthChangeOnly);
     void placeLine(QTextLine &line, Row &row, qreal blockTop) const;
     void finishLayout(qreal changedTop, qreal oldHeight);
 
