@@ -1,3 +1,4 @@
+#include "ResizableInlineObject.h"
 #include "text/ExclusionTextLayout.h"
 #include "text/ParagraphTextDocument.h"
 #include "text/ParagraphTextEdit.h"
@@ -347,6 +348,28 @@ INSTANTIATE_TEST_SUITE_P(
                       WidthChangeCase{"centered", alignedText(TextAlignment::center)},
                       WidthChangeCase{"justified", alignedText(TextAlignment::justified)}),
     [](const ::testing::TestParamInfo<WidthChangeCase> &info) { return std::string(info.param.name); });
+
+// The glyphs kept across a change of width must not keep an inline object's old size with them.
+TEST(ExclusionTextLayout, AnInlineObjectTakesTheSizeItHasWhenOnlyTheWidthChanged)
+{
+    ResizableInlineObject object;
+    const auto withObject = [&object](double width) {
+        auto laidOut = std::make_unique<LaidOut>(sampleText(300), width, QList<QRectF>{});
+        laidOut->layout()->registerHandler(ResizableInlineObject::objectType, &object);
+        QTextCharFormat format;
+        format.setObjectType(ResizableInlineObject::objectType);
+        QTextCursor cursor(&laidOut->document);
+        cursor.setPosition(10);
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+        laidOut->layout()->ensureLaidOut();
+        return laidOut;
+    };
+    const std::unique_ptr<LaidOut> resized = withObject(380);
+    object.size = QSizeF(200, 40);
+    resized->document.setPageSize(QSizeF(260, -1));
+    const std::unique_ptr<LaidOut> fresh = withObject(260);
+    EXPECT_EQ(lineRects(resized->document), lineRects(fresh->document));
+}
 
 TEST(ExclusionTextLayout, AResizedEditorLaysItsTextOutOnceAtItsNewWidth)
 {
