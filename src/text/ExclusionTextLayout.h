@@ -114,11 +114,12 @@ private:
     qreal textWidth() const;
     DocumentSettings documentSettings() const;
     // Notes a change to lay out later (merged with any change still waiting) and schedules the layout.
-    void markPending(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled, bool contentChanged);
-    // widthChangeOnly: nothing but the page width changed since the blocks were last laid out, so
-    // their shaped glyphs are kept.
-    void layOutFrom(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled, bool widthChangeOnly);
-    qreal layOutBlock(const QTextBlock &block, qreal top, bool widthChangeOnly);
+    void markPending(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled, bool contentChanged,
+                     bool textChanged);
+    // textUnchanged: only the page width or the exclusions changed since the blocks were last laid out,
+    // so their shaped glyphs are kept.
+    void layOutFrom(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled, bool textUnchanged);
+    qreal layOutBlock(const QTextBlock &block, qreal top, bool textUnchanged);
     void placeLine(QTextLine &line, Row &row, qreal blockTop) const;
     void finishLayout(qreal changedTop, qreal oldHeight);
 
@@ -137,6 +138,8 @@ private:
         bool stopWhenSettled = true;
         // False while only the page width changed (and may have come back to the width laid out).
         bool contentChanged = false;
+        // False while only the page width or the exclusions changed: the shaped glyphs still hold.
+        bool textChanged = false;
     };
     std::optional<PendingLayout> pending_;
     bool flushScheduled_ = false;

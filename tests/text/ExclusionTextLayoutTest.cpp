@@ -274,8 +274,9 @@ TEST(ExclusionTextLayout, ASettingSetToTheValueItHadLaysNothingOutAgain)
     EXPECT_EQ(layouts, 1);
 }
 
-// A text laid out again at another width keeps its shaped glyphs: it must break and draw exactly as the
-// same text laid out at that width from the start, whatever its fonts, direction, tabs or alignment.
+// A text laid out again at another width or around other exclusions keeps its shaped glyphs: it must
+// break and draw exactly as the same text laid out so from the start, whatever its fonts, direction, tabs
+// or alignment.
 struct WidthChangeCase
 {
     const char *name;
@@ -339,6 +340,17 @@ TEST_P(WidthChange, LaysOutAndDrawsAsAFreshLayoutAtTheNewWidth)
         EXPECT_EQ(drawn(resized.document), drawn(fresh.document))
             << first << " to " << second;
     }
+}
+
+TEST_P(WidthChange, LaysOutAndDrawsAsAFreshLayoutAroundNewExclusions)
+{
+    const QList<QRectF> exclusions{QRectF(0, 20, 120, 60), QRectF(200, 100, 180, 40)};
+    LaidOut moved(GetParam().text, 380, {});
+    drawn(moved.document);
+    moved.layout()->setExclusionRects(exclusions);
+    LaidOut fresh(GetParam().text, 380, exclusions);
+    EXPECT_EQ(lineRects(moved.document), lineRects(fresh.document));
+    EXPECT_EQ(drawn(moved.document), drawn(fresh.document));
 }
 
 INSTANTIATE_TEST_SUITE_P(
