@@ -101,12 +101,13 @@ QRectF lineRect(const QTextLayout &layout, const QTextLine &line)
 // Starts laying out the block's lines and returns its first line. QTextLayout::beginLayout() drops the
 // shaped glyphs and shapes the whole block again; where only the width or the exclusions changed since
 // the block was last laid out, the glyphs still hold and clearLayout() keeps them (the cache is on), so
-// the lines are broken again without shaping. Asking for a cursor position itemizes the block again where Qt has
-// dropped its layout data meanwhile; a Qt that refuses a line outside beginLayout() gets the usual start.
+// the lines are broken again without shaping. Asking for a cursor position itemizes the block again
+// where Qt has dropped its layout data meanwhile; a Qt that refuses a line outside beginLayout() gets
+// the usual start.
 QTextLine startLayout(QTextLayout &layout, bool keepShaping)
 {
     if (keepShaping) {
-        layout.isValidCursorPosition(0);
+        layout.nextCursorPosition(0);
         layout.clearLayout();
         if (QTextLine first = layout.createLine(); first.isValid())
             return first;
