@@ -28,7 +28,9 @@ namespace qw {
 //
 // Coordinates are the document's: (0, 0) is the top left of the text area, which is as wide as the
 // document's page width (unbounded when that is not above 0). Edits lay out again from the block they
-// touched, and stop as soon as a following block lands where it was.
+// touched, and stop as soon as a following block lands where it was. A new width or new exclusions break
+// the lines again but keep each block's shaped glyphs (not in a justified block, nor in one whose
+// direction changed).
 //
 // Layout waits until someone asks for it (a size, a rectangle, a hit test, drawing) or, once the text
 // has been drawn, the event loop turns: a view that loads its text, gets its editor and measures itself at a few widths before it
