@@ -27,9 +27,9 @@ int titleFieldHeight(const QFont &font)
     return qCeil(QFontMetricsF(font).height()) + printedTitleExtraHeight;
 }
 
-int titleFieldWidth(const QString &title, const QFont &font)
+int titleFieldWidth(double titleAdvance)
 {
-    return qCeil(QFontMetricsF(font).horizontalAdvance(title)) + printedTitleSlack;
+    return qCeil(titleAdvance) + printedTitleSlack;
 }
 
 // The width a plain-text label of one line takes for `text`.
@@ -75,9 +75,9 @@ void OutlinePrintRows::addTitleRow(int left, const QString &numberText, const QS
         row.addText(numberText, fonts.title, x);
         x += labelWidth(numberText, fonts.title);
     }
-    if (!title.isEmpty())
-        row.addText(title, fonts.title, x + printedTitleInset);
-    x += titleFieldWidth(title, fonts.title);
+    // The title's advance is measured once, by the row.
+    const double titleAdvance = title.isEmpty() ? 0.0 : row.addText(title, fonts.title, x + printedTitleInset).advance;
+    x += titleFieldWidth(titleAdvance);
     if (pageNumber) {
         const QString number = QString::number(*pageNumber);
         row.leader = PrintedRow::Leader::stroked;

@@ -27,6 +27,8 @@ void paintPrintedFieldText(QPainter &painter, const QRect &line, const QString &
                            Qt::LayoutDirection direction)
 {
     QTextLayout layout(text, font);
+    // The glyphs shaped for the line are the ones drawn: without the cache Qt would shape them again.
+    layout.setCacheEnabled(true);
     QTextOption option = layout.textOption();
     option.setTextDirection(direction);
     option.setFlags(QTextOption::IncludeTrailingSpaces);

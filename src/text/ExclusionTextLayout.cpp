@@ -98,6 +98,24 @@ QRectF lineRect(const QTextLayout &layout, const QTextLine &line)
     return line.rect().translated(layout.position());
 }
 
+// Starts laying out the block's lines and returns its first line. QTextLayout::beginLayout() drops the
+// shaped glyphs and shapes the whole block again; where only the width or the exclusions changed since
+// the block was last laid out, the glyphs still hold and clearLayout() keeps them (the cache is on), so
+// the lines are broken again without shaping. Asking for a cursor position itemizes the block again
+// where Qt has dropped its layout data meanwhile; a Qt that refuses a line outside beginLayout() gets
+// the usual start.
+QTextLine startLayout(QTextLayout &layout, bool keepShaping)
+{
+    if (keepShaping) {
+        layout.nextCursorPosition(0);
+        layout.clearLayout();
+        if (QTextLine first = layout.createLine(); first.isValid())
+            return first;
+    }
+    layout.beginLayout();
+    return layout.createLine();
+}
+
 } // namespace
 
 // Where the next line of a block goes: the row being filled and the paragraph's metrics.
@@ -131,14 +149,14 @@ void ExclusionTextLayout::setExclusionRects(const QList<QRectF> &rects)
         stale_ = true;
         return;
     }
-    markPending(0, 0, false, true);
+    markPending(0, 0, false, true, false);
 }
 
 void ExclusionTextLayout::setSuspended(bool suspended)
 {
     suspended_ = suspended;
     if (!suspended_ && stale_)
-        markPending(0, 0, false, true);
+        markPending(0, 0, false, true, true);
 }
 
 qreal ExclusionTextLayout::textWidth() const
@@ -172,11 +190,12 @@ void ExclusionTextLayout::documentChanged(int from, int charsRemoved, int charsA
     const bool everything = stale_ || pageSizeOnly || textWidth() != laidOutWidth_;
     const bool blocksChanged = int(blocks_.size()) != document()->blockCount();
     const int first = everything ? 0 : document()->findBlock(from).blockNumber();
-    markPending(std::max(0, first), from + charsAdded, !everything && !blocksChanged, !pageSizeOnly || stale_);
+    const bool contentChanged = !pageSizeOnly || stale_;
+    markPending(std::max(0, first), from + charsAdded, !everything && !blocksChanged, contentChanged, contentChanged);
 }
 
 void ExclusionTextLayout::markPending(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled,
-                                      bool contentChanged)
+                                      bool contentChanged, bool textChanged)
 {
     if (pending_) {
         // Positions recorded before the later change may have moved: lay out everything from the
@@ -184,8 +203,9 @@ void ExclusionTextLayout::markPending(int firstBlockNumber, int lastChangedPosit
         pending_->firstBlockNumber = std::min(pending_->firstBlockNumber, firstBlockNumber);
         pending_->stopWhenSettled = false;
         pending_->contentChanged = pending_->contentChanged || contentChanged;
+        pending_->textChanged = pending_->textChanged || textChanged;
     } else {
-        pending_ = PendingLayout{firstBlockNumber, lastChangedPosition, stopWhenSettled, contentChanged};
+        pending_ = PendingLayout{firstBlockNumber, lastChangedPosition, stopWhenSettled, contentChanged, textChanged};
     }
     // Until the text is first drawn, layout waits for a query: a view that is being built or printed
     // asks when it knows its width. Text on screen is laid out when the event loop turns, so that its
@@ -208,10 +228,12 @@ void ExclusionTextLayout::ensureLaidOut() const
     self->pending_.reset();
     const bool unchanged = !pending.contentChanged && textWidth() == laidOutWidth_ && !blocks_.empty();
     if (!unchanged)
-        self->layOutFrom(pending.firstBlockNumber, pending.lastChangedPosition, pending.stopWhenSettled);
+        self->layOutFrom(pending.firstBlockNumber, pending.lastChangedPosition, pending.stopWhenSettled,
+                         !pending.textChanged);
 }
 
-void ExclusionTextLayout::layOutFrom(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled)
+void ExclusionTextLayout::layOutFrom(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled,
+                                     bool textUnchanged)
 {
     const qreal oldHeight = height_;
     const std::vector<BlockBox> old = blocks_;
@@ -230,7 +252,7 @@ void ExclusionTextLayout::layOutFrom(int firstBlockNumber, int lastChangedPositi
             break;
         }
         blocks_[size_t(number)].start = y;
-        y = layOutBlock(block, y);
+        y = layOutBlock(block, y, textUnchanged);
     }
     height_ = blocks_.empty() ? 0.0 : blocks_.back().bottom;
     laidOutWidth_ = textWidth();
@@ -245,7 +267,7 @@ void ExclusionTextLayout::finishLayout(qreal changedTop, qreal oldHeight)
         emit documentSizeChanged(documentSize());
 }
 
-qreal ExclusionTextLayout::layOutBlock(const QTextBlock &block, qreal top)
+qreal ExclusionTextLayout::layOutBlock(const QTextBlock &block, qreal top, bool textUnchanged)
 {
     const QTextBlockFormat format = block.blockFormat();
     Row row;
@@ -262,16 +284,16 @@ qreal ExclusionTextLayout::layOutBlock(const QTextBlock &block, qreal top)
     option.setTextDirection(row.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTabs(format.tabPositions());
+    // The glyphs are shaped in the text's direction, and justifying a line changes its glyphs' advances:
+    // neither can be kept when the lines break elsewhere.
+    const bool keepShaping = textUnchanged && layout->textOption().textDirection() == option.textDirection()
+                             && (format.alignment() & Qt::AlignHorizontal_Mask) != Qt::AlignJustify;
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
 
     const qreal blockTop = row.top;
     layout->setPosition(QPointF(0.0, blockTop));
-    layout->beginLayout();
-    while (true) {
-        QTextLine line = layout->createLine();
-        if (!line.isValid())
-            break;
+    for (QTextLine line = startLayout(*layout, keepShaping); line.isValid(); line = layout->createLine()) {
         line.setLeadingIncluded(true);
         placeLine(line, row, blockTop);
     }

@@ -28,7 +28,9 @@ namespace qw {
 //
 // Coordinates are the document's: (0, 0) is the top left of the text area, which is as wide as the
 // document's page width (unbounded when that is not above 0). Edits lay out again from the block they
-// touched, and stop as soon as a following block lands where it was.
+// touched, and stop as soon as a following block lands where it was. A new width or new exclusions break
+// the lines again but keep each block's shaped glyphs (not in a justified block, nor in one whose
+// direction changed).
 //
 // Layout waits until someone asks for it (a size, a rectangle, a hit test, drawing) or, once the text
 // has been drawn, the event loop turns: a view that loads its text, gets its editor and measures itself at a few widths before it
@@ -114,9 +116,12 @@ private:
     qreal textWidth() const;
     DocumentSettings documentSettings() const;
     // Notes a change to lay out later (merged with any change still waiting) and schedules the layout.
-    void markPending(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled, bool contentChanged);
-    void layOutFrom(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled);
-    qreal layOutBlock(const QTextBlock &block, qreal top);
+    void markPending(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled, bool contentChanged,
+                     bool textChanged);
+    // textUnchanged: only the page width or the exclusions changed since the blocks were last laid out,
+    // so their shaped glyphs are kept.
+    void layOutFrom(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled, bool textUnchanged);
+    qreal layOutBlock(const QTextBlock &block, qreal top, bool textUnchanged);
     void placeLine(QTextLine &line, Row &row, qreal blockTop) const;
     void finishLayout(qreal changedTop, qreal oldHeight);
 
@@ -135,6 +140,8 @@ private:
         bool stopWhenSettled = true;
         // False while only the page width changed (and may have come back to the width laid out).
         bool contentChanged = false;
+        // False while only the page width or the exclusions changed: the shaped glyphs still hold.
+        bool textChanged = false;
     };
     std::optional<PendingLayout> pending_;
     bool flushScheduled_ = false;

@@ -31,8 +31,13 @@ void ParagraphTextDocument::loadDisplayedText(const AttributedString &displayed)
 {
     // Undo stays off: loading is no edit, and Qt would clear the history anyway.
     layout_->setSuspended(true);
+    // One edit for the whole text: outside an edit block Qt places the cursor on the block's lines after
+    // every inserted run, which itemizes the block again each time.
+    QTextCursor wholeLoad(this);
+    wholeLoad.beginEditBlock();
     displayed.writeTo(*this, AttributedString::BlockSeparators::single);
     PlaceholderMarks::markPlaceholders(*this);
+    wholeLoad.endEditBlock();
     layout_->setSuspended(false);
 }
 

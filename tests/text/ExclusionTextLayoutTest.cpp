@@ -1,3 +1,4 @@
+#include "ResizableInlineObject.h"
 #include "text/ExclusionTextLayout.h"
 #include "text/ParagraphTextDocument.h"
 #include "text/ParagraphTextEdit.h"
@@ -271,6 +272,115 @@ TEST(ExclusionTextLayout, ASettingSetToTheValueItHadLaysNothingOutAgain)
     laidOut.document.setDefaultFont(larger);
     laidOut.layout()->ensureLaidOut();
     EXPECT_EQ(layouts, 1);
+}
+
+// A text laid out again at another width or around other exclusions keeps its shaped glyphs: it must
+// break and draw exactly as the same text laid out so from the start, whatever its fonts, direction, tabs
+// or alignment.
+struct WidthChangeCase
+{
+    const char *name;
+    AttributedString text;
+
+    friend void PrintTo(const WidthChangeCase &change, std::ostream *stream) { *stream << change.name; }
+};
+
+AttributedString mixedFontsText()
+{
+    const Font body(QStringLiteral("DejaVu Sans"), 13);
+    AttributedString text = sampleText(150);
+    text.append(AttributedString(QStringLiteral("bold words stand out here "),
+                                 TextAttributes::withFontAndStyle(body.bold(), ParagraphStyle::defaultStyle())));
+    text.append(AttributedString(QStringLiteral("and large ones take more room "),
+                                 TextAttributes::withFontAndStyle(body.withSize(24), ParagraphStyle::defaultStyle())));
+    text.append(AttributedString(QStringLiteral("\n")));
+    text.append(sampleText(220, QStringLiteral("words\tbetween tabs ")));
+    return text;
+}
+
+AttributedString alignedText(TextAlignment alignment)
+{
+    ParagraphStyle style = ParagraphStyle::defaultStyle();
+    style.alignment = alignment;
+    AttributedString text = sampleText(400);
+    text.setParagraphStyle(style);
+    return text;
+}
+
+std::vector<QRectF> lineRects(const ParagraphTextDocument &document)
+{
+    std::vector<QRectF> rects;
+    for (const ExclusionTextLayout::LineFragment &line : document.exclusionLayout()->lineFragments())
+        rects.push_back(line.rect);
+    return rects;
+}
+
+QImage drawn(ParagraphTextDocument &document)
+{
+    QImage image(420, 600, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    document.exclusionLayout()->draw(&painter, QAbstractTextDocumentLayout::PaintContext());
+    return image;
+}
+
+class WidthChange : public ::testing::TestWithParam<WidthChangeCase>
+{};
+
+TEST_P(WidthChange, LaysOutAndDrawsAsAFreshLayoutAtTheNewWidth)
+{
+    for (const auto &[first, second] : {std::pair{380.0, 260.0}, std::pair{260.0, 380.0}, std::pair{400.0, 170.0},
+                                        std::pair{170.0, 400.0}, std::pair{330.0, 290.0}}) {
+        LaidOut resized(GetParam().text, first, {});
+        // Drawn at the first width, as the window draws before a resize: justified lines are justified then.
+        drawn(resized.document);
+        resized.document.setPageSize(QSizeF(second, -1));
+        LaidOut fresh(GetParam().text, second, {});
+        EXPECT_EQ(lineRects(resized.document), lineRects(fresh.document)) << first << " to " << second;
+        EXPECT_EQ(drawn(resized.document), drawn(fresh.document))
+            << first << " to " << second;
+    }
+}
+
+TEST_P(WidthChange, LaysOutAndDrawsAsAFreshLayoutAroundNewExclusions)
+{
+    const QList<QRectF> exclusions{QRectF(0, 20, 120, 60), QRectF(200, 100, 180, 40)};
+    LaidOut moved(GetParam().text, 380, {});
+    drawn(moved.document);
+    moved.layout()->setExclusionRects(exclusions);
+    LaidOut fresh(GetParam().text, 380, exclusions);
+    EXPECT_EQ(lineRects(moved.document), lineRects(fresh.document));
+    EXPECT_EQ(drawn(moved.document), drawn(fresh.document));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, WidthChange,
+    ::testing::Values(WidthChangeCase{"mixedFonts", mixedFontsText()},
+                      WidthChangeCase{"bidirectional", sampleText(400, QString::fromUtf8("שלום עולם and some words مرحبا "))},
+                      WidthChangeCase{"centered", alignedText(TextAlignment::center)},
+                      WidthChangeCase{"justified", alignedText(TextAlignment::justified)}),
+    [](const ::testing::TestParamInfo<WidthChangeCase> &info) { return std::string(info.param.name); });
+
+// The glyphs kept across a change of width must not keep an inline object's old size with them.
+TEST(ExclusionTextLayout, AnInlineObjectTakesTheSizeItHasWhenOnlyTheWidthChanged)
+{
+    ResizableInlineObject object;
+    const auto withObject = [&object](double width) {
+        auto laidOut = std::make_unique<LaidOut>(sampleText(300), width, QList<QRectF>{});
+        laidOut->layout()->registerHandler(ResizableInlineObject::objectType, &object);
+        QTextCharFormat format;
+        format.setObjectType(ResizableInlineObject::objectType);
+        QTextCursor cursor(&laidOut->document);
+        cursor.setPosition(10);
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+        laidOut->layout()->ensureLaidOut();
+        return laidOut;
+    };
+    const std::unique_ptr<LaidOut> resized = withObject(380);
+    object.size = QSizeF(200, 40);
+    resized->document.setPageSize(QSizeF(260, -1));
+    const std::unique_ptr<LaidOut> fresh = withObject(260);
+    EXPECT_EQ(lineRects(resized->document), lineRects(fresh->document));
 }
 
 TEST(ExclusionTextLayout, AResizedEditorLaysItsTextOutOnceAtItsNewWidth)
