@@ -32,8 +32,9 @@ clean_up() {
 trap clean_up EXIT
 printf '{"version": {"major": 1, "minor": 0}, "local": [{"displays": [{"id": "0", "slots": %d}]}]}\n' \
   $(((jobs + 1) / 2)) >"$displays"
-# A test that hangs fails after five minutes instead of holding the run for CTest's default 25.
-test_options=(--output-on-failure -j "$jobs" --timeout 300 --resource-spec-file "$displays")
+# A real-window test keeps about half a processor busy, so a quarter more tests than processors run at
+# once. A test that hangs fails after five minutes instead of holding the run for CTest's default 25.
+test_options=(--output-on-failure -j "$((jobs + (jobs + 3) / 4))" --timeout 300 --resource-spec-file "$displays")
 
 bash scripts/install-deps.sh
 
