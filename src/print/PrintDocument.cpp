@@ -110,6 +110,8 @@ Result<std::unique_ptr<PrintDocument>> PrintDocument::open(QuirewrightDocument &
     FigureImage::measureUnmeasuredFigures(*context);
 
     document->documentDefaults_ = DocumentDefaults::loadedFor(context, document.get());
+    // Nothing changes the copy's settings while it prints: each is decoded once for the whole run.
+    document->documentDefaults_->keepDecodedValues();
     document->setDocumentDefaults(document->documentDefaults_.get());
 
     document->pageController_ = std::make_unique<PageController>(context);

@@ -33,9 +33,13 @@ struct MeasuredHeaderLine
         QString text;
         QRect rect;
         bool link = false;
+        // The text is wider than its room and is clipped to it.
+        bool clipped = false;
     };
     QList<Placed> parts;
     QRect pageNumberRect;
+    // A page number of this width is wider than its room.
+    bool pageNumberClipped = false;
     QSize hint;
     QSize minimumHint;
 };
@@ -87,19 +91,33 @@ MeasuredHeaderLine measureHeaderLine(const NavigationHeaderLineTexts &texts, dou
     return measured;
 }
 
+// The fonts a printed header line draws its links, its colons and its page number in.
+struct PrintedHeaderFonts
+{
+    QFont link;
+    QFont colon;
+    QFont pageNumber;
+};
+
 const MeasuredHeaderLine &measuredHeaderLine(const NavigationHeaderLineTexts &texts, double scaleFactor,
-                                             bool forParagraphPage, const QFont &font, const QFont &pageNumberFont,
+                                             bool forParagraphPage, const QFont &font, const PrintedHeaderFonts &fonts,
                                              int width)
 {
     // Values only: no widget or font outlives the application here.
     static QMap<HeaderLineKey, MeasuredHeaderLine> measured;
-    const int numberWidth = QFontMetrics(pageNumberFont).horizontalAdvance(texts.pageNumberText);
+    const int numberWidth = QFontMetrics(fonts.pageNumber).horizontalAdvance(texts.pageNumberText);
     const HeaderLineKey key{font.key(), QApplication::style(), scaleFactor, forParagraphPage, texts.showsSection,
                             texts.showsSection ? texts.sectionText : QString(), texts.showsChapter,
                             texts.showsChapter ? texts.chapterText : QString(), width, numberWidth};
     auto found = measured.constFind(key);
-    if (found == measured.constEnd())
-        found = measured.insert(key, measureHeaderLine(texts, scaleFactor, forParagraphPage, font, width));
+    if (found == measured.constEnd()) {
+        // The fonts follow from the key's font, scale and kind of page: so does which texts are clipped.
+        MeasuredHeaderLine line = measureHeaderLine(texts, scaleFactor, forParagraphPage, font, width);
+        for (MeasuredHeaderLine::Placed &part : line.parts)
+            part.clipped = QFontMetrics(part.link ? fonts.link : fonts.colon).horizontalAdvance(part.text) > part.rect.width();
+        line.pageNumberClipped = numberWidth > line.pageNumberRect.width();
+        found = measured.insert(key, std::move(line));
+    }
     return *found;
 }
 
@@ -132,7 +150,8 @@ PrintedPageHeader::PrintedPageHeader(const NavigationHeaderLineTexts &texts, dou
 
 const MeasuredHeaderLine &PrintedPageHeader::placedAtWidth(int width) const
 {
-    return measuredHeaderLine(texts_, scaleFactor_, forParagraphPage_, font(), pageNumberFont_, width);
+    return measuredHeaderLine(texts_, scaleFactor_, forParagraphPage_, font(),
+                              PrintedHeaderFonts{linkFont_, colonFont_, pageNumberFont_}, width);
 }
 
 QStringList PrintedPageHeader::shownTexts() const
@@ -151,10 +170,9 @@ void PrintedPageHeader::paintEvent(QPaintEvent *)
     // A text wider than the room the window's line gives its part is clipped to it, as the window's
     // buttons and labels clip theirs (a squeezed line's links can be narrower than their texts).
     const auto drawPart = [&painter](const QRect &rect, int flags, const QFont &font, const QColor &color,
-                                     const QString &text) {
+                                     const QString &text, bool clipped) {
         painter.setFont(font);
         painter.setPen(color);
-        const bool clipped = QFontMetrics(font).horizontalAdvance(text) > rect.width();
         painter.setClipRect(rect);
         painter.setClipping(clipped);
         painter.drawText(rect, flags, text);
@@ -162,12 +180,13 @@ void PrintedPageHeader::paintEvent(QPaintEvent *)
     for (const MeasuredHeaderLine::Placed &part : measured.parts) {
         if (part.link)
             drawPart(part.rect, Qt::AlignCenter | Qt::TextShowMnemonic, linkFont_, palette().color(QPalette::Link),
-                     part.text);
+                     part.text, part.clipped);
         else
-            drawPart(part.rect, printedHeaderLabelFlags, colonFont_, palette().color(QPalette::WindowText), part.text);
+            drawPart(part.rect, printedHeaderLabelFlags, colonFont_, palette().color(QPalette::WindowText), part.text,
+                     part.clipped);
     }
     drawPart(measured.pageNumberRect, printedHeaderLabelFlags, pageNumberFont_, palette().color(QPalette::WindowText),
-             texts_.pageNumberText);
+             texts_.pageNumberText, measured.pageNumberClipped);
 }
 
 } // namespace qw

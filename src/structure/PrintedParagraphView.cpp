@@ -9,7 +9,6 @@
 #include "structure/PrintedParagraphTitle.h"
 #include "window/ParagraphViewState.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace qw {
@@ -58,21 +57,18 @@ PrintedParagraphView::~PrintedParagraphView()
 
 void PrintedParagraphView::buildContent(QVBoxLayout *column)
 {
-    auto *content = new QHBoxLayout;
-    content->setContentsMargins(0, 0, 0, 0);
-    content->setSpacing(0);
-    content->addSpacing(qRound(setup_->paragraphIndent()));
+    // The content stands one indent in: the indent is the stack's left margin, which places it as a
+    // spacer beside it would, with one layout less per printed paragraph.
     auto *stack = new QVBoxLayout;
-    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setContentsMargins(qRound(setup_->paragraphIndent()), 0, 0, 0);
     stack->setSpacing(0);
-    content->addLayout(stack, 1);
     stack->addWidget(makeTextRow(), 0, Qt::AlignLeft | Qt::AlignTop);
     for (Paragraph *child : paragraph_->sortedChildren()) {
         auto *view = new PrintedParagraphView(child, setup_, this);
         stack->addWidget(view);
         subParagraphs_.append(view);
     }
-    column->addLayout(content);
+    column->addLayout(stack);
 }
 
 QWidget *PrintedParagraphView::makeTextRow()

@@ -128,6 +128,8 @@ QVariant DocumentDefaults::stored(const QString &key) const
 
 void DocumentDefaults::store(const QString &key, const QVariant &value)
 {
+    keptFonts_.clear();
+    keptStyle_.reset();
     if (context_ && properties_ && !properties_->isDeleted())
         properties_->setValue(key, value);
 }
@@ -140,9 +142,14 @@ bool DocumentDefaults::storedFlag(const QString &key, bool fallback) const
 
 Font DocumentDefaults::font(const QString &key, Font (ApplicationDefaults::*fallback)() const) const
 {
-    if (auto font = storedvalues::decode<Font>(stored(key), ValueTransformerName::font))
-        return *font;
-    return (applicationDefaults_.*fallback)();
+    if (const auto kept = keptFonts_.constFind(key); kept != keptFonts_.constEnd())
+        return *kept;
+    ++decodeCount_;
+    const std::optional<Font> decoded = storedvalues::decode<Font>(stored(key), ValueTransformerName::font);
+    const Font font = decoded ? *decoded : (applicationDefaults_.*fallback)();
+    if (keepsDecodedValues_)
+        keptFonts_.insert(key, font);
+    return font;
 }
 
 void DocumentDefaults::setFont(const QString &key, const Font &font)
@@ -169,10 +176,15 @@ void DocumentDefaults::setTableFieldTextFont(const Font &font) { setFont(Default
 
 ParagraphStyle DocumentDefaults::paragraphTextStyle() const
 {
-    if (auto style = storedvalues::decode<ParagraphStyle>(stored(DefaultsKey::paragraphTextStyle),
-                                                          ValueTransformerName::paragraphStyle))
-        return *style;
-    return applicationDefaults_.paragraphTextStyle();
+    if (keptStyle_)
+        return *keptStyle_;
+    ++decodeCount_;
+    const std::optional<ParagraphStyle> decoded =
+        storedvalues::decode<ParagraphStyle>(stored(DefaultsKey::paragraphTextStyle), ValueTransformerName::paragraphStyle);
+    const ParagraphStyle style = decoded ? *decoded : applicationDefaults_.paragraphTextStyle();
+    if (keepsDecodedValues_)
+        keptStyle_ = style;
+    return style;
 }
 
 void DocumentDefaults::setParagraphTextStyle(const ParagraphStyle &style)

@@ -7,6 +7,7 @@
 #include "platform/text/Font.h"
 #include "platform/text/ParagraphStyle.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -50,6 +51,13 @@ public:
     void loadDocumentProperties();
     // Seeds the row from the application defaults and the user defaults.
     void fillDocumentProperties();
+
+    // For a copy whose settings nothing changes while it is read (the print copy, which reads them for
+    // every printed object): each font and the paragraph style are decoded at their first read and
+    // answered from then on. A write through this object forgets them.
+    void keepDecodedValues() { keepsDecodedValues_ = true; }
+    // How many times a font or the paragraph style was decoded (or taken from the fallback).
+    int decodeCount() const { return decodeCount_; }
 
     Font tocTitleFont() const;
     Font sectionTitleFont() const;
@@ -156,6 +164,10 @@ private:
     QPointer<ObjectContext> context_;
     DocumentProperties *properties_ = nullptr;
     QPointer<OwningDocument> document_;
+    bool keepsDecodedValues_ = false;
+    mutable QHash<QString, Font> keptFonts_;
+    mutable std::optional<ParagraphStyle> keptStyle_;
+    mutable int decodeCount_ = 0;
 };
 
 } // namespace qw
