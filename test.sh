@@ -20,9 +20,8 @@ done
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
-# The real-window tests each take one of these displays (tests/realwindow/CMakeLists.txt): as many as
-# processors run at once. They are the longest tests of each leg; fewer at a time, the legs ended with
-# them running alone.
+# The real-window tests each take one of these displays (tests/realwindow/CMakeLists.txt): half as many as
+# processors run at once, and the other processors run the tests that keep a processor busy.
 displays=$(mktemp)
 sanitizer_build=""
 sanitizer_build_log=""
@@ -32,7 +31,7 @@ clean_up() {
 }
 trap clean_up EXIT
 printf '{"version": {"major": 1, "minor": 0}, "local": [{"displays": [{"id": "0", "slots": %d}]}]}\n' \
-  "$jobs" >"$displays"
+  $(((jobs + 1) / 2)) >"$displays"
 # A real-window test keeps about half a processor busy, so a quarter more tests than processors run at
 # once. A test that hangs fails after five minutes instead of holding the run for CTest's default 25.
 test_options=(--output-on-failure -j "$((jobs + (jobs + 3) / 4))" --timeout 300 --resource-spec-file "$displays")
