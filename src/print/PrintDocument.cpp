@@ -183,3 +183,5 @@ bool isPrintDocument(const OwningDocument *document)
 }
 
 } // namespace qw
+
+#include "moc_PrintDocument.cpp"

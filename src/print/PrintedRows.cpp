@@ -131,3 +131,5 @@ void PrintedRows::paintArrow(QPainter &painter, const PrintedRow &row) const
 }
 
 } // namespace qw
+
+#include "moc_PrintedRows.cpp"

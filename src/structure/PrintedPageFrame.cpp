@@ -167,3 +167,5 @@ bool PrintedPageFrame::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace qw
+
+#include "moc_PrintedPageFrame.cpp"

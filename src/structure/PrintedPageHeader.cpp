@@ -190,3 +190,5 @@ void PrintedPageHeader::paintEvent(QPaintEvent *)
 }
 
 } // namespace qw
+
+#include "moc_PrintedPageHeader.cpp"

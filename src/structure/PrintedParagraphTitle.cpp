@@ -94,3 +94,5 @@ void PrintedParagraphTitle::paintTitle(QPainter &painter) const
 }
 
 } // namespace qw
+
+#include "moc_PrintedParagraphTitle.cpp"

@@ -117,3 +117,5 @@ QList<PrintedParagraphView *> PrintedParagraphView::subParagraphViews() const
 }
 
 } // namespace qw
+
+#include "moc_PrintedParagraphView.cpp"
