@@ -408,6 +408,17 @@ QStringList PersistentStore::checkedTables() const
     return tables;
 }
 
+Status PersistentStore::keepSharedLock()
+{
+    if (!readOnly_)
+        return storeError(StoreErrorCode::ReadOnly,
+                          QStringLiteral("The store file \"%1\" keeps its lock only when it is opened read-only.").arg(path_));
+    // A read-only connection in exclusive locking mode takes a shared lock with its next read and keeps it.
+    if (!db_.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")))
+        return sqlError(QStringLiteral("The store's lock could not be kept"));
+    return {};
+}
+
 Status PersistentStore::waitForIntegrityCheck()
 {
     if (checkResult_)

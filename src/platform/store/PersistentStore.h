@@ -102,6 +102,11 @@ public:
     // Random for each opening; part of every object URI of this opening.
     const QString &token() const { return token_; }
     bool isReadOnly() const { return readOnly_; }
+    // For a read-only opening of a file that nothing writes while it is open (a private copy): keeps the
+    // file's shared lock from the next read until the store closes. Each read then no longer locks and
+    // unlocks the file, looks for a journal and reads the file's header again, and the page cache stays
+    // valid between reads. Fails on a store opened for writing.
+    Status keepSharedLock();
     const ObjectModel &model() const { return *model_; }
 
     // Metadata entries (key to bytes). Changes are kept until the next successful write().
