@@ -694,7 +694,7 @@ Status PersistentStore::writeMetadata(const QString &path, const QString &key, c
 
 // MARK: Backup
 
-Status PersistentStore::backupTo(const QString &path) const
+Status PersistentStore::backupTo(const QString &path, CopyDurability durability) const
 {
     const QString temporary = path + QStringLiteral(".tmp-") + QUuid::createUuid().toString(QUuid::Id128);
     auto fail = [&](const QString &reason) -> Status {
@@ -706,7 +706,8 @@ Status PersistentStore::backupTo(const QString &path) const
         SqliteDatabase copy;
         if (!copy.open(temporary, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
             return fail(copy.errorMessage());
-        copy.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        copy.exec(durability == CopyDurability::Flushed ? QStringLiteral("PRAGMA synchronous=FULL")
+                                                        : QStringLiteral("PRAGMA synchronous=OFF"));
         std::unique_ptr<sqlite3_backup, BackupDeleter> backup(
             sqlite3_backup_init(copy.handle(), "main", db_.handle(), "main"));
         if (!backup)
@@ -718,8 +719,8 @@ Status PersistentStore::backupTo(const QString &path) const
         if (copy.errorCode() != SQLITE_OK)
             return fail(copy.errorMessage());
     }
-    // The copy is complete and synced (the backup's commit ran with synchronous=FULL); a rename
-    // replaces the target in one step.
+    // The copy is complete, and synced when it is to be durable (the backup's commit ran with
+    // synchronous=FULL); a rename replaces the target in one step.
     if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0)
         return fail(QStringLiteral("the finished copy could not be moved into place"));
     return {};

@@ -119,9 +119,13 @@ public:
     static Result<QHash<QString, QByteArray>> readMetadata(const QString &path);
     static Status writeMetadata(const QString &path, const QString &key, const QByteArray &value);
 
+    // Whether backupTo waits for the copy to reach the disk before it puts it in place. A copy that is
+    // thrown away with the process that made it (the print copy) has no use for a flush, which for a
+    // large store waits as long as the disk takes to write the whole file.
+    enum class CopyDurability { Flushed, Disposable };
     // A consistent copy of the file as last saved, written to a temporary file beside `path`,
-    // flushed, then renamed over `path`.
-    Status backupTo(const QString &path) const;
+    // flushed unless it is disposable, then renamed over `path`.
+    Status backupTo(const QString &path, CopyDurability durability = CopyDurability::Flushed) const;
 
     // Keeping a copy of the file (the document's package) up to date by what changed. The store records
     // the rows it writes from the last restartChangeRecording() on; writeRecordedChanges applies them to

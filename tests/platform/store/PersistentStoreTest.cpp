@@ -204,15 +204,19 @@ TEST_F(PersistentStoreTest, BackupMakesAConsistentSelfContainedCopy)
     makeStore();
     std::unique_ptr<ObjectContext> context = openContext(path());
     fetchAll(*context, "Chapter")[0]->setValue("title", "unsaved");
-    const QString copyPath = folder.filePath("copy.qwrsq");
-    writeBytes(copyPath, "old contents");
-    ASSERT_TRUE(context->store()->backupTo(copyPath).ok());
-    EXPECT_FALSE(QFile::exists(copyPath + "-journal"));
-    std::unique_ptr<ObjectContext> copy = openContext(copyPath);
-    ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(titles(fetchAll(*copy, "Chapter")), QStringList({"A", "B", "C"})); // the saved state
-    EXPECT_EQ(fetchAll(*copy, "Chapter")[1]->value("text").toByteArray(), QByteArray(3000, 'B'));
-    EXPECT_FALSE(context->store()->backupTo(folder.filePath("no/such/folder/copy.qwrsq")).ok());
+    // A disposable copy skips only the flush: it is as whole as a durable one.
+    for (const auto durability : {PersistentStore::CopyDurability::Flushed, PersistentStore::CopyDurability::Disposable}) {
+        SCOPED_TRACE(int(durability));
+        const QString copyPath = folder.filePath(QStringLiteral("copy-%1.qwrsq").arg(int(durability)));
+        writeBytes(copyPath, "old contents");
+        ASSERT_TRUE(context->store()->backupTo(copyPath, durability).ok());
+        EXPECT_FALSE(QFile::exists(copyPath + "-journal"));
+        std::unique_ptr<ObjectContext> copy = openContext(copyPath);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(titles(fetchAll(*copy, "Chapter")), QStringList({"A", "B", "C"})); // the saved state
+        EXPECT_EQ(fetchAll(*copy, "Chapter")[1]->value("text").toByteArray(), QByteArray(3000, 'B'));
+        EXPECT_FALSE(context->store()->backupTo(folder.filePath("no/such/folder/copy.qwrsq"), durability).ok());
+    }
 }
 
 TEST_F(PersistentStoreTest, LargeValuesAreReadOnFirstAccessNotAtOpening)
