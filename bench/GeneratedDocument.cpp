@@ -31,6 +31,10 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <sys/resource.h>
+
+#include <numeric>
+
 namespace qw {
 
 namespace {
@@ -296,17 +300,33 @@ void closeBenchmarkDocument(std::unique_ptr<QuirewrightDocument> document)
     drainEvents();
 }
 
+namespace {
+
+// The processor time (user and system) the calling thread has used, in seconds.
+double threadProcessorSeconds()
+{
+    rusage usage{};
+    if (getrusage(RUSAGE_THREAD, &usage) != 0)
+        return 0;
+    const auto seconds = [](const timeval &time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+} // namespace
+
 int measureInChild(const QString &package, const std::function<void(QuirewrightDocument &)> &work)
 {
     std::unique_ptr<QuirewrightDocument> document = openBenchmarkDocument(package);
     drainEvents();
     const double residentBefore = statusKilobytes("VmRSS:");
+    const double processorBefore = threadProcessorSeconds();
     QElapsedTimer timer;
     timer.start();
     work(*document);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const double mainThreadSeconds = threadProcessorSeconds() - processorBefore;
     const double peak = statusKilobytes("VmHWM:");
-    QTextStream(stdout) << seconds << ' ' << residentBefore << ' ' << peak << '\n';
+    QTextStream(stdout) << seconds << ' ' << residentBefore << ' ' << peak << ' ' << mainThreadSeconds << '\n';
     closeBenchmarkDocument(std::move(document));
     return 0;
 }
@@ -316,6 +336,7 @@ std::vector<double> runChildRounds(benchmark::State &state, const QStringList &a
     std::vector<double> seconds;
     double peakMegabytes = 0;
     double openMegabytes = 0;
+    double mainThreadSeconds = 0;
     for (auto _ : state) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -325,7 +346,7 @@ std::vector<double> runChildRounds(benchmark::State &state, const QStringList &a
             break;
         }
         const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-        if (figures.size() != 3) {
+        if (figures.size() != 4) {
             state.SkipWithError("The child process reported nothing.");
             break;
         }
@@ -333,9 +354,14 @@ std::vector<double> runChildRounds(benchmark::State &state, const QStringList &a
         state.SetIterationTime(seconds.back());
         openMegabytes = figures[1].toDouble() / 1024.0;
         peakMegabytes = figures[2].toDouble() / 1024.0;
+        mainThreadSeconds += figures[3].toDouble();
     }
     state.counters["rss_open_mb"] = openMegabytes;
     state.counters["peak_rss_mb"] = peakMegabytes;
+    // The share of the rounds' time in which the main thread ran: below 100 the work waited (on timers,
+    // other threads or the disk) or other processes took the processor.
+    const double totalSeconds = std::accumulate(seconds.cbegin(), seconds.cend(), 0.0);
+    state.counters["main_busy_pct"] = totalSeconds > 0 ? 100.0 * mainThreadSeconds / totalSeconds : 0;
     return seconds;
 }
 

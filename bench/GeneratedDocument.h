@@ -73,11 +73,13 @@ std::unique_ptr<QuirewrightDocument> openBenchmarkDocument(const QString &packag
 void closeBenchmarkDocument(std::unique_ptr<QuirewrightDocument> document);
 
 // The child's part of a measured round: opens `package`, times `work` on it and prints the seconds,
-// the resident size before the work and the peak resident size (kB) for `runChildRounds`.
+// the resident size before the work, the peak resident size (kB) and the main thread's processor
+// seconds in the work for `runChildRounds`.
 int measureInChild(const QString &package, const std::function<void(QuirewrightDocument &)> &work);
 
 // One fresh process per round, started on this executable with `arguments`; the round's time is the
-// child's own, and the counters rss_open_mb and peak_rss_mb hold its resident sizes.
+// child's own, and the counters rss_open_mb and peak_rss_mb hold its resident sizes, main_busy_pct the
+// share of the rounds' time in which the child's main thread ran.
 // Gives each round's seconds.
 std::vector<double> runChildRounds(benchmark::State &state, const QStringList &arguments);
 

@@ -84,7 +84,8 @@ Result<std::unique_ptr<PrintDocument>> PrintDocument::open(QuirewrightDocument &
     if (!document->copyFolder_)
         return printDocumentError(QStringLiteral("No folder for the print copy of the document could be created."));
     const QString copyPath = document->copyFolder_->filePath(kPrintStoreCopyName);
-    if (const Status copied = parentContext->store()->backupTo(copyPath); !copied)
+    if (const Status copied = parentContext->store()->backupTo(copyPath, PersistentStore::CopyDurability::Disposable);
+        !copied)
         return printDocumentError(copied.error().localizedDescription);
 
     Result<std::unique_ptr<PersistentDocument>> opened =

@@ -408,6 +408,17 @@ QStringList PersistentStore::checkedTables() const
     return tables;
 }
 
+Status PersistentStore::keepSharedLock()
+{
+    if (!readOnly_)
+        return storeError(StoreErrorCode::ReadOnly,
+                          QStringLiteral("The store file \"%1\" keeps its lock only when it is opened read-only.").arg(path_));
+    // A read-only connection in exclusive locking mode takes a shared lock with its next read and keeps it.
+    if (!db_.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")))
+        return sqlError(QStringLiteral("The store's lock could not be kept"));
+    return {};
+}
+
 Status PersistentStore::waitForIntegrityCheck()
 {
     if (checkResult_)
@@ -683,7 +694,7 @@ Status PersistentStore::writeMetadata(const QString &path, const QString &key, c
 
 // MARK: Backup
 
-Status PersistentStore::backupTo(const QString &path) const
+Status PersistentStore::backupTo(const QString &path, CopyDurability durability) const
 {
     const QString temporary = path + QStringLiteral(".tmp-") + QUuid::createUuid().toString(QUuid::Id128);
     auto fail = [&](const QString &reason) -> Status {
@@ -695,7 +706,8 @@ Status PersistentStore::backupTo(const QString &path) const
         SqliteDatabase copy;
         if (!copy.open(temporary, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
             return fail(copy.errorMessage());
-        copy.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        copy.exec(durability == CopyDurability::Flushed ? QStringLiteral("PRAGMA synchronous=FULL")
+                                                        : QStringLiteral("PRAGMA synchronous=OFF"));
         std::unique_ptr<sqlite3_backup, BackupDeleter> backup(
             sqlite3_backup_init(copy.handle(), "main", db_.handle(), "main"));
         if (!backup)
@@ -707,8 +719,8 @@ Status PersistentStore::backupTo(const QString &path) const
         if (copy.errorCode() != SQLITE_OK)
             return fail(copy.errorMessage());
     }
-    // The copy is complete and synced (the backup's commit ran with synchronous=FULL); a rename
-    // replaces the target in one step.
+    // The copy is complete, and synced when it is to be durable (the backup's commit ran with
+    // synchronous=FULL); a rename replaces the target in one step.
     if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0)
         return fail(QStringLiteral("the finished copy could not be moved into place"));
     return {};

@@ -102,6 +102,11 @@ public:
     // Random for each opening; part of every object URI of this opening.
     const QString &token() const { return token_; }
     bool isReadOnly() const { return readOnly_; }
+    // For a read-only opening of a file that nothing writes while it is open (a private copy): keeps the
+    // file's shared lock from the next read until the store closes. Each read then no longer locks and
+    // unlocks the file, looks for a journal and reads the file's header again, and the page cache stays
+    // valid between reads. Fails on a store opened for writing.
+    Status keepSharedLock();
     const ObjectModel &model() const { return *model_; }
 
     // Metadata entries (key to bytes). Changes are kept until the next successful write().
@@ -114,9 +119,13 @@ public:
     static Result<QHash<QString, QByteArray>> readMetadata(const QString &path);
     static Status writeMetadata(const QString &path, const QString &key, const QByteArray &value);
 
+    // Whether backupTo waits for the copy to reach the disk before it puts it in place. A copy that is
+    // thrown away with the process that made it (the print copy) has no use for a flush, which for a
+    // large store waits as long as the disk takes to write the whole file.
+    enum class CopyDurability { Flushed, Disposable };
     // A consistent copy of the file as last saved, written to a temporary file beside `path`,
-    // flushed, then renamed over `path`.
-    Status backupTo(const QString &path) const;
+    // flushed unless it is disposable, then renamed over `path`.
+    Status backupTo(const QString &path, CopyDurability durability = CopyDurability::Flushed) const;
 
     // Keeping a copy of the file (the document's package) up to date by what changed. The store records
     // the rows it writes from the last restartChangeRecording() on; writeRecordedChanges applies them to

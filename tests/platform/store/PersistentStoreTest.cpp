@@ -204,15 +204,19 @@ TEST_F(PersistentStoreTest, BackupMakesAConsistentSelfContainedCopy)
     makeStore();
     std::unique_ptr<ObjectContext> context = openContext(path());
     fetchAll(*context, "Chapter")[0]->setValue("title", "unsaved");
-    const QString copyPath = folder.filePath("copy.qwrsq");
-    writeBytes(copyPath, "old contents");
-    ASSERT_TRUE(context->store()->backupTo(copyPath).ok());
-    EXPECT_FALSE(QFile::exists(copyPath + "-journal"));
-    std::unique_ptr<ObjectContext> copy = openContext(copyPath);
-    ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(titles(fetchAll(*copy, "Chapter")), QStringList({"A", "B", "C"})); // the saved state
-    EXPECT_EQ(fetchAll(*copy, "Chapter")[1]->value("text").toByteArray(), QByteArray(3000, 'B'));
-    EXPECT_FALSE(context->store()->backupTo(folder.filePath("no/such/folder/copy.qwrsq")).ok());
+    // A disposable copy skips only the flush: it is as whole as a durable one.
+    for (const auto durability : {PersistentStore::CopyDurability::Flushed, PersistentStore::CopyDurability::Disposable}) {
+        SCOPED_TRACE(int(durability));
+        const QString copyPath = folder.filePath(QStringLiteral("copy-%1.qwrsq").arg(int(durability)));
+        writeBytes(copyPath, "old contents");
+        ASSERT_TRUE(context->store()->backupTo(copyPath, durability).ok());
+        EXPECT_FALSE(QFile::exists(copyPath + "-journal"));
+        std::unique_ptr<ObjectContext> copy = openContext(copyPath);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(titles(fetchAll(*copy, "Chapter")), QStringList({"A", "B", "C"})); // the saved state
+        EXPECT_EQ(fetchAll(*copy, "Chapter")[1]->value("text").toByteArray(), QByteArray(3000, 'B'));
+        EXPECT_FALSE(context->store()->backupTo(folder.filePath("no/such/folder/copy.qwrsq"), durability).ok());
+    }
 }
 
 TEST_F(PersistentStoreTest, LargeValuesAreReadOnFirstAccessNotAtOpening)
@@ -222,6 +226,46 @@ TEST_F(PersistentStoreTest, LargeValuesAreReadOnFirstAccessNotAtOpening)
     // Changed behind the open store's back: an eager load would still show the old text.
     runSql(path(), "UPDATE qw_large_Chapter SET text = X'6C617A79'");
     EXPECT_EQ(fetchAll(*context, "Chapter")[0]->value("text").toByteArray(), "lazy");
+}
+
+// The result code of SQL run on the file through a plain connection that does not wait for locks.
+int sqlResult(const QString &path, const QByteArray &sql)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return SQLITE_CANTOPEN;
+    }
+    const int result = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return result;
+}
+
+TEST_F(PersistentStoreTest, AReadOnlyStoreKeepsItsSharedLockUntilItCloses)
+{
+    makeStore();
+    std::unique_ptr<ObjectContext> context = openContext(path(), makeModel(), PersistentStore::OpenMode::ReadOnly);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(context->store()->keepSharedLock().ok());
+    const QList<ManagedObject *> chapters = fetchAll(*context, "Chapter");
+    ASSERT_EQ(chapters.size(), 3);
+    EXPECT_EQ(chapters[0]->value("text").toByteArray(), QByteArray(3000, 'A'));
+    // Between reads the file stays locked: no other connection changes it under the store.
+    EXPECT_EQ(sqlResult(path(), "UPDATE qw_large_Chapter SET text = X'6C617A79'") & 0xff, SQLITE_BUSY);
+    EXPECT_EQ(chapters[1]->value("text").toByteArray(), QByteArray(3000, 'B'));
+    context.reset();
+    EXPECT_EQ(sqlResult(path(), "UPDATE qw_large_Chapter SET text = X'6C617A79'"), SQLITE_OK);
+}
+
+TEST_F(PersistentStoreTest, AStoreOpenedForWritingDoesNotKeepTheSharedLock)
+{
+    makeStore();
+    std::unique_ptr<ObjectContext> context = openContext(path());
+    const Status kept = context->store()->keepSharedLock();
+    ASSERT_FALSE(kept.ok());
+    EXPECT_EQ(kept.error().code, int(StoreErrorCode::ReadOnly));
+    ASSERT_EQ(fetchAll(*context, "Chapter").size(), 3);
+    EXPECT_EQ(sqlResult(path(), "UPDATE qw_large_Chapter SET text = X'6C617A79'"), SQLITE_OK);
 }
 
 TEST_F(PersistentStoreTest, AReadOnlyContextLetsGoOfTheLargeValuesItReadAndReadsThemAgain)
