@@ -96,6 +96,8 @@ Result<std::unique_ptr<PrintDocument>> PrintDocument::open(QuirewrightDocument &
     if (!context)
         return printDocumentError(QStringLiteral("The document store could not be created."));
 
+    // Nothing but this run reads the copy, and nothing writes it.
+    context->store()->holdReadLock();
     // The copy is never written, so what a printed object read can be read again from the file. The
     // document settings (fonts, colours) are read for every printed object: they stay.
     context->enableLazyValueRelease({EntityName::documentProperties});

@@ -903,6 +903,11 @@ Status PersistentStore::loadRowRanges(const std::vector<RowRange> &ranges, int t
     return failure;
 }
 
+bool PersistentStore::holdReadLock()
+{
+    return readOnly_ && db_.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+}
+
 Result<QVariant> PersistentStore::loadLazyValue(const EntityDescription &entity, int attribute, qint64 key) const
 {
     const AttributeDescription &description = entity.attributes()[attribute];

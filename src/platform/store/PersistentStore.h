@@ -114,6 +114,12 @@ public:
     static Result<QHash<QString, QByteArray>> readMetadata(const QString &path);
     static Status writeMetadata(const QString &path, const QString &key, const QByteArray &value);
 
+    // For a read-only store that no other connection writes (a private copy): the store keeps its read
+    // lock from the first read on, instead of taking it, checking the file for changes and letting it go
+    // again around every statement, which cost several system calls per value read. False for a writable
+    // store or when the setting is refused.
+    bool holdReadLock();
+
     // A consistent copy of the file as last saved, written to a temporary file beside `path`,
     // flushed, then renamed over `path`.
     Status backupTo(const QString &path) const;
