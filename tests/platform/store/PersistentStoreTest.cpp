@@ -272,6 +272,27 @@ TEST_F(PersistentStoreTest, AContextThatMayWriteOrKeepsTheEntityKeepsEveryValueI
         EXPECT_EQ(chapter->value("text").toByteArray(), QByteArray(3000, 'A'));
     }
 }
+TEST_F(PersistentStoreTest, AReadOnlyStoreCanHoldItsReadLockFromItsFirstReadOn)
+{
+    makeStore();
+    {
+        std::unique_ptr<ObjectContext> writable = openContext(path());
+        EXPECT_FALSE(writable->store()->holdReadLock()) << "A store that may write keeps taking its locks per statement.";
+    }
+    std::unique_ptr<ObjectContext> context = openContext(path(), makeModel(), PersistentStore::OpenMode::ReadOnly);
+    ASSERT_TRUE(context->store()->holdReadLock());
+    const QList<ManagedObject *> chapters = fetchAll(*context, "Chapter");
+    ASSERT_EQ(chapters.size(), 3);
+    EXPECT_EQ(chapters[0]->value("text").toByteArray(), QByteArray(3000, 'A'));
+
+    // The lock stays after the read: another program cannot change the file meanwhile.
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "UPDATE qw_large_Chapter SET text = X'6C617A79'", nullptr, nullptr, nullptr), SQLITE_BUSY);
+    sqlite3_close(other);
+    EXPECT_EQ(chapters[1]->value("text").toByteArray(), QByteArray(3000, 'B'));
+}
+
 TEST_F(PersistentStoreTest, HostileRowsLoadWithoutHarm)
 {
     // A store that says many keys were made is read on several threads; both ways must read the same.
