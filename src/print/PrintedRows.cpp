@@ -15,12 +15,18 @@ namespace qw {
 
 PrintedRowText &PrintedRow::addText(const QString &text, const QFont &font, double x, QPalette::ColorRole color)
 {
+    PrintedRowText &added = addBaselineText(text, font, x, color);
+    added.advance = QFontMetricsF(font).horizontalAdvance(text);
+    return added;
+}
+
+PrintedRowText &PrintedRow::addBaselineText(const QString &text, const QFont &font, double x, QPalette::ColorRole color)
+{
     PrintedRowText &added = texts.emplace_back();
     added.text = text;
     added.font = font;
     added.x = x;
     added.color = color;
-    added.advance = QFontMetricsF(font).horizontalAdvance(text);
     return added;
 }
 
