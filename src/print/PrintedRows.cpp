@@ -95,7 +95,9 @@ void PrintedRows::paintRow(QPainter &painter, const PrintedRow &row) const
         paintLeader(painter, row, row.left + row.leaderStart, right - row.leaderEndFromRight);
     for (const PrintedRowText &text : row.texts) {
         const double x = text.alignedRight ? right - text.x - text.advance : row.left + text.x;
-        painter.setFont(text.font);
+        // Most texts are in the font of the one before: setting a font makes the painter resolve it anew.
+        if (painter.font() != text.font)
+            painter.setFont(text.font);
         painter.setPen(palette().color(text.color));
         if (text.boxHeight > 0)
             painter.drawText(QRectF(x, row.top + text.boxTop, text.advance, text.boxHeight),
