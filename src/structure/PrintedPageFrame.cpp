@@ -7,7 +7,7 @@
 #include "structure/PrintedPageHeader.h"
 #include "structure/PrintedPageTitle.h"
 #include "structure/PrintedParagraphText.h"
-#include "structure/PrintedParagraphTitle.h"
+#include "structure/PrintedParagraphView.h"
 #include "text/ExclusionTextLayout.h"
 #include "text/ParagraphItemHosting.h"
 #include "text/ParagraphItemHostingController.h"
@@ -117,8 +117,8 @@ QRectF PrintedPageFrame::lineRectAt(double y) const
     }
     if (!lines.isNull())
         return lines;
-    for (const PrintedParagraphTitle *title : findChildren<PrintedParagraphTitle *>()) {
-        const QRect shown = title->titleRect().translated(title->mapTo(this, QPoint()));
+    for (const PrintedParagraphView *paragraph : findChildren<PrintedParagraphView *>()) {
+        const QRect shown = paragraph->titleRect().translated(paragraph->mapTo(this, QPoint()));
         if (y >= shown.top() && y < shown.top() + shown.height())
             return shown;
     }

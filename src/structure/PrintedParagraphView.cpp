@@ -9,6 +9,8 @@
 #include "structure/PrintedParagraphTitle.h"
 #include "window/ParagraphViewState.h"
 
+#include <QPaintEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace qw {
@@ -27,21 +29,27 @@ bool printedWithItems(Paragraph &paragraph)
     return holdsItems(&paragraph) || (note && !note->isDeleted() && holdsItems(note));
 }
 
+bool isPrintedOpen(const Paragraph &paragraph, const ParagraphViewSetup &setup)
+{
+    return setup.printAllExpanded || paragraph.isDisplayed();
+}
+
 } // namespace
 
 PrintedParagraphView::PrintedParagraphView(Paragraph *paragraph, std::shared_ptr<const ParagraphViewSetup> setup,
                                            QWidget *parent)
-    : QWidget(parent), paragraph_(paragraph), setup_(std::move(setup))
+    : QWidget(parent)
+    , paragraph_(paragraph)
+    , setup_(std::move(setup))
+    , title_(paragraph->title(), setup_->paragraphTitleFont(), isPrintedOpen(*paragraph, *setup_),
+             setup_->currentScaleFactor())
 {
-    const bool open = setup_->printAllExpanded || paragraph->isDisplayed();
-    // The window's paragraph: a column of the title line and, while open, the content below it.
+    // The window's paragraph: a column of the title line and, while open, the content below it. The
+    // title line is painted in the room the column leaves above the content.
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(0, title_.sizeHint().height(), 0, 0);
     column->setSpacing(0);
-    title_ = new PrintedParagraphTitle(paragraph->title(), setup_->paragraphTitleFont(), open,
-                                       setup_->currentScaleFactor(), this);
-    column->addWidget(title_);
-    if (open)
+    if (isPrintedOpen(*paragraph, *setup_))
         buildContent(column);
     setup_->sendDesignTick();
 }
@@ -114,6 +122,32 @@ void PrintedParagraphView::refreshEditorRowLater()
 QList<PrintedParagraphView *> PrintedParagraphView::subParagraphViews() const
 {
     return subParagraphs_;
+}
+
+QRect PrintedParagraphView::titleLineRect() const
+{
+    return QRect(0, 0, width(), title_.sizeHint().height());
+}
+
+QSize PrintedParagraphView::sizeHint() const
+{
+    return QWidget::sizeHint().expandedTo(QSize(title_.sizeHint().width(), 0));
+}
+
+QSize PrintedParagraphView::minimumSizeHint() const
+{
+    return QWidget::minimumSizeHint().expandedTo(QSize(title_.minimumSizeHint().width(), 0));
+}
+
+void PrintedParagraphView::paintEvent(QPaintEvent *event)
+{
+    // Painted only where the paint asks for it, as a widget of its own would be: a page slice that ends
+    // above the title line must not draw its text into the page.
+    const QRect line = titleLineRect();
+    if (!event->region().intersects(line))
+        return;
+    QPainter painter(this);
+    title_.paint(painter, line, palette(), layoutDirection());
 }
 
 } // namespace qw

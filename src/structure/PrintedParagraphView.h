@@ -1,5 +1,7 @@
 #pragma once
 
+#include "structure/PrintedParagraphTitle.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -12,12 +14,12 @@ class Paragraph;
 class ParagraphTextRow;
 class ParagraphViewState;
 class PrintedParagraphText;
-class PrintedParagraphTitle;
 struct ParagraphViewSetup;
 
 // The printed form of a paragraph and, recursively, of its open sub-paragraphs: the title line, then,
 // while the paragraph is open, one indent further in, its text (beside its side note) and its
-// sub-paragraphs, laid out as the window lays out a paragraph. The title and the text are painted; no
+// sub-paragraphs, laid out as the window lays out a paragraph. The title and the text are painted (the
+// title by this view, in the room its column leaves at the top); no
 // editor, controller, focus, drag or drop machinery is built and no view state is written.
 //
 // A paragraph whose text or side note holds items prints its text row through the window's editor, whose
@@ -32,12 +34,23 @@ public:
     ~PrintedParagraphView() override;
 
     Paragraph *paragraph() const { return paragraph_; }
-    PrintedParagraphTitle *title() const { return title_; }
+    const PrintedParagraphTitle &title() const { return title_; }
+    // The title line, across the top of the view.
+    QRect titleLineRect() const;
+    // The part of the title line that shows the title, right of the arrow's box.
+    QRect titleRect() const { return PrintedParagraphTitle::titleRect(titleLineRect()); }
     // The painted text; null while closed or when the text row is the editor's.
     PrintedParagraphText *printedText() const { return printedText_; }
     // The editor's text row of a paragraph with items; null otherwise.
     ParagraphTextRow *editorTextRow() const { return editorRow_; }
     QList<PrintedParagraphView *> subParagraphViews() const;
+
+    // The column's sizes, and at least the sizes the title line asks for.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void buildContent(QVBoxLayout *column);
@@ -46,7 +59,7 @@ private:
 
     Paragraph *paragraph_;
     std::shared_ptr<const ParagraphViewSetup> setup_;
-    PrintedParagraphTitle *title_ = nullptr;
+    PrintedParagraphTitle title_;
     PrintedParagraphText *printedText_ = nullptr;
     // Only for the editor's text row: the states it measures through.
     std::unique_ptr<ParagraphViewState> editorState_;
