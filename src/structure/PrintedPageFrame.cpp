@@ -108,16 +108,20 @@ QRectF PrintedPageFrame::lineRectAt(double y) const
              layout->lineFragments(QRectF(0, y - origin.y(), std::max(1, viewport->width()), 1)))
             lines |= fragment.rect.translated(origin);
     }
-    for (const PrintedParagraphText *text : findChildren<PrintedParagraphText *>()) {
-        const QPoint origin = text->mapTo(this, QPoint());
-        if (y < origin.y() || y >= origin.y() + text->height())
+    const QList<PrintedParagraphView *> paragraphs = findChildren<PrintedParagraphView *>();
+    for (const PrintedParagraphView *paragraph : paragraphs) {
+        const PrintedParagraphText *text = paragraph->printedText();
+        if (!text)
+            continue;
+        const QPoint origin = paragraph->mapTo(this, paragraph->printedTextOrigin());
+        if (y < origin.y() || y >= origin.y() + text->size().height())
             continue;
         if (const QRectF line = text->lineRectAt(y - origin.y()); !line.isNull())
             lines |= line.translated(origin);
     }
     if (!lines.isNull())
         return lines;
-    for (const PrintedParagraphView *paragraph : findChildren<PrintedParagraphView *>()) {
+    for (const PrintedParagraphView *paragraph : paragraphs) {
         const QRect shown = paragraph->titleRect().translated(paragraph->mapTo(this, QPoint()));
         if (y >= shown.top() && y < shown.top() + shown.height())
             return shown;

@@ -11,6 +11,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace qw {
@@ -70,7 +71,7 @@ void PrintedParagraphView::buildContent(QVBoxLayout *column)
     auto *stack = new QVBoxLayout;
     stack->setContentsMargins(qRound(setup_->paragraphIndent()), 0, 0, 0);
     stack->setSpacing(0);
-    stack->addWidget(makeTextRow(), 0, Qt::AlignLeft | Qt::AlignTop);
+    addTextRow(stack);
     for (Paragraph *child : paragraph_->sortedChildren()) {
         auto *view = new PrintedParagraphView(child, setup_, this);
         stack->addWidget(view);
@@ -79,11 +80,14 @@ void PrintedParagraphView::buildContent(QVBoxLayout *column)
     column->addLayout(stack);
 }
 
-QWidget *PrintedParagraphView::makeTextRow()
+void PrintedParagraphView::addTextRow(QVBoxLayout *stack)
 {
     if (!printedWithItems(*paragraph_)) {
-        printedText_ = new PrintedParagraphText(*paragraph_, *setup_, this);
-        return printedText_;
+        printedText_ = std::make_unique<PrintedParagraphText>(*paragraph_, *setup_);
+        const QSize room = printedText_->size();
+        printedTextRoom_ = new QSpacerItem(room.width(), room.height(), QSizePolicy::Fixed, QSizePolicy::Fixed);
+        stack->addItem(printedTextRoom_);
+        return;
     }
     // The states the editor measures through, set up as the window's paragraph sets them up for print.
     editorState_ = std::make_unique<ParagraphViewState>();
@@ -101,7 +105,7 @@ QWidget *PrintedParagraphView::makeTextRow()
     connect(editorState_.get(), &ParagraphViewState::objectWillChange, this, &PrintedParagraphView::refreshEditorRowLater);
     connect(editorNoteState_.get(), &ParagraphViewState::objectWillChange, this,
             &PrintedParagraphView::refreshEditorRowLater);
-    return editorRow_;
+    stack->addWidget(editorRow_, 0, Qt::AlignLeft | Qt::AlignTop);
 }
 
 void PrintedParagraphView::refreshEditorRowLater()
@@ -139,15 +143,27 @@ QSize PrintedParagraphView::minimumSizeHint() const
     return QWidget::minimumSizeHint().expandedTo(QSize(title_.minimumSizeHint().width(), 0));
 }
 
+QPoint PrintedParagraphView::printedTextOrigin() const
+{
+    return printedTextRoom_ ? printedTextRoom_->geometry().topLeft() : QPoint();
+}
+
 void PrintedParagraphView::paintEvent(QPaintEvent *event)
 {
-    // Painted only where the paint asks for it, as a widget of its own would be: a page slice that ends
-    // above the title line must not draw its text into the page.
-    const QRect line = titleLineRect();
-    if (!event->region().intersects(line))
-        return;
+    // Each part is painted only where the paint asks for it, as a widget of its own would be: a page
+    // slice that ends above a part must not draw its text into the page.
     QPainter painter(this);
-    title_.paint(painter, line, palette(), layoutDirection());
+    if (const QRect line = titleLineRect(); event->region().intersects(line))
+        title_.paint(painter, line, palette(), layoutDirection());
+    if (!printedText_)
+        return;
+    const QRect text(printedTextOrigin(), printedText_->size());
+    if (const QRect area = event->rect().intersected(text); !area.isEmpty()) {
+        painter.save();
+        painter.translate(text.topLeft());
+        printedText_->paint(painter, area.translated(-text.topLeft()), palette());
+        painter.restore();
+    }
 }
 
 } // namespace qw

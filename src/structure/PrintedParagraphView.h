@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace qw {
@@ -40,7 +41,9 @@ public:
     // The part of the title line that shows the title, right of the arrow's box.
     QRect titleRect() const { return PrintedParagraphTitle::titleRect(titleLineRect()); }
     // The painted text; null while closed or when the text row is the editor's.
-    PrintedParagraphText *printedText() const { return printedText_; }
+    const PrintedParagraphText *printedText() const { return printedText_.get(); }
+    // Where the painted text stands in the view (its room in the column).
+    QPoint printedTextOrigin() const;
     // The editor's text row of a paragraph with items; null otherwise.
     ParagraphTextRow *editorTextRow() const { return editorRow_; }
     QList<PrintedParagraphView *> subParagraphViews() const;
@@ -54,13 +57,15 @@ protected:
 
 private:
     void buildContent(QVBoxLayout *column);
-    QWidget *makeTextRow();
+    void addTextRow(QVBoxLayout *stack);
     void refreshEditorRowLater();
 
     Paragraph *paragraph_;
     std::shared_ptr<const ParagraphViewSetup> setup_;
     PrintedParagraphTitle title_;
-    PrintedParagraphText *printedText_ = nullptr;
+    std::unique_ptr<PrintedParagraphText> printedText_;
+    // The room the painted text keeps in the column.
+    QSpacerItem *printedTextRoom_ = nullptr;
     // Only for the editor's text row: the states it measures through.
     std::unique_ptr<ParagraphViewState> editorState_;
     std::unique_ptr<ParagraphViewState> editorNoteState_;

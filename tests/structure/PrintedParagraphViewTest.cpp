@@ -121,7 +121,7 @@ TEST_F(PrintedParagraphViewTest, ThePrintedPageAnswersTheLinesOfItsPaintedTexts)
     const PrintedParagraphView *paragraph = page.paragraphViews().constFirst();
     const PrintedParagraphText *text = paragraph->printedText();
     ASSERT_NE(text, nullptr);
-    const QPoint textOrigin = text->mapTo(&page, QPoint());
+    const QPoint textOrigin = paragraph->mapTo(&page, paragraph->printedTextOrigin());
 
     const ExclusionTextLayout &textLayout = *text->textDocument().exclusionLayout();
     const std::vector<ExclusionTextLayout::LineFragment> lines = textLayout.lineFragments();
