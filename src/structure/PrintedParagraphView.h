@@ -19,9 +19,10 @@ struct ParagraphViewSetup;
 
 // The printed form of a paragraph and, recursively, of its open sub-paragraphs: the title line, then,
 // while the paragraph is open, one indent further in, its text (beside its side note) and its
-// sub-paragraphs, laid out as the window lays out a paragraph. The title and the text are painted (the
-// title by this view, in the room its column leaves at the top); no
-// editor, controller, focus, drag or drop machinery is built and no view state is written.
+// sub-paragraphs, laid out as the window lays out a paragraph. This view paints the title and the text
+// itself, in the rooms its column keeps for them (a widget each would cost its building, polishing and
+// teardown for every printed paragraph); no editor, controller, focus, drag or drop machinery is built and
+// no view state is written.
 //
 // A paragraph whose text or side note holds items prints its text row through the window's editor, whose
 // item views print as the window shows them and place themselves over the text once it is laid out.
