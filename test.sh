@@ -20,8 +20,7 @@ done
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
-# The real-window tests each take one of these displays (tests/realwindow/CMakeLists.txt): half as many as
-# processors run at once, and the other processors run the tests that keep a processor busy.
+# The real-window tests each take one of the displays a resource file offers (tests/realwindow/CMakeLists.txt).
 displays=$(mktemp)
 sanitizer_build=""
 sanitizer_build_log=""
@@ -30,8 +29,10 @@ clean_up() {
   rm -f "$displays" "$sanitizer_build_log"
 }
 trap clean_up EXIT
-printf '{"version": {"major": 1, "minor": 0}, "local": [{"displays": [{"id": "0", "slots": %d}]}]}\n' \
-  $(((jobs + 1) / 2)) >"$displays"
+offer_displays() {
+  printf '{"version": {"major": 1, "minor": 0}, "local": [{"displays": [{"id": "0", "slots": %d}]}]}\n' \
+    "$1" >"$displays"
+}
 # A real-window test keeps about half a processor busy, so a quarter more tests than processors run at
 # once. A test that hangs fails after five minutes instead of holding the run for CTest's default 25.
 test_options=(--output-on-failure -j "$((jobs + (jobs + 3) / 4))" --timeout 300 --resource-spec-file "$displays")
@@ -52,6 +53,9 @@ fi
 echo "== Build (RelWithDebInfo)"
 cmake --build build -j "$jobs"
 echo "== Tests, every benchmark once on small data"
+# In this build a real-window test spends most of its time waiting for the program: as many run at once
+# as there are processors.
+offer_displays "$jobs"
 ctest --test-dir build "${test_options[@]}"
 
 if $quick; then
@@ -68,6 +72,9 @@ fi
 sanitizer_build=""
 cat "$sanitizer_build_log"
 echo "== Sanitizer tests, the fuzz targets"
+# Under the sanitizers the program keeps a processor busy for longer: half as many real-window tests as
+# processors run at once, and the other processors run the tests that keep a processor busy.
+offer_displays $(((jobs + 1) / 2))
 env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS="suppressions=$PWD/tests/leak-suppressions.txt" \
     ctest --test-dir build-asan "${test_options[@]}"

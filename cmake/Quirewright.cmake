@@ -88,6 +88,9 @@ function(qw_folder_tests name)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${test_main})
+  # The code under test is optimised as the build says; the tests' own code runs once and compiles in
+  # less than half the time unoptimised.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
   qw_precompile(${name} <gtest/gtest.h>)
   qw_warnings(${name})
   # One CTest test per suite, listed when CTest starts (see cmake/AddTestSuites.cmake). A suite holds up

@@ -15,6 +15,7 @@ QW_PACKAGES=(
   imagemagick  # the real-window tests read screenshots (xwd) as pixels
   libreoffice-writer-nogui  # the rich-text export tests read their files back with it
   clang libclang-rt-14-dev
+  lld  # links in a fifth of GNU ld's time
 )
 
 missing=()

@@ -292,3 +292,5 @@ void AppDelegate::report(const Error &error, const QString &message) const
 }
 
 } // namespace qw
+
+#include "moc_AppDelegate.cpp"

@@ -28,3 +28,5 @@ void DataContainer::answer(Answer answer)
 }
 
 } // namespace qw
+
+#include "moc_DataContainer.cpp"

@@ -101,3 +101,5 @@ void DataInputController::showOptions()
 }
 
 } // namespace qw
+
+#include "moc_DataInputController.cpp"

@@ -103,3 +103,5 @@ std::optional<double> DataInputObject::parseNumber(const QString &text)
 }
 
 } // namespace qw
+
+#include "moc_DataInputObject.cpp"

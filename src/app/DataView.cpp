@@ -127,3 +127,5 @@ void DataView::keyPressEvent(QKeyEvent *event)
 }
 
 } // namespace qw
+
+#include "moc_DataView.cpp"

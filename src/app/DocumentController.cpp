@@ -167,3 +167,5 @@ void DocumentController::storeRecentDocuments(const QStringList &paths)
 }
 
 } // namespace qw
+
+#include "moc_DocumentController.cpp"

@@ -68,3 +68,5 @@ void DocumentOutlineView::reload()
 }
 
 } // namespace qw
+
+#include "moc_DocumentOutlineView.cpp"

@@ -132,3 +132,5 @@ void DocumentWindow::resizeEvent(QResizeEvent *event)
 }
 
 } // namespace qw
+
+#include "moc_DocumentWindow.cpp"

@@ -119,3 +119,5 @@ void FocusedValueRegistry::forgetPublisher(QObject *view)
 }
 
 } // namespace qw
+
+#include "moc_FocusedValueRegistry.cpp"

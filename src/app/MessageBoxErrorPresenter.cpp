@@ -63,3 +63,5 @@ std::unique_ptr<QMessageBox> MessageBoxErrorPresenter::makeMessageBox(const Aler
 }
 
 } // namespace qw
+
+#include "moc_MessageBoxErrorPresenter.cpp"

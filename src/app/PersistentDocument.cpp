@@ -334,3 +334,5 @@ Status PersistentDocument::close()
 }
 
 } // namespace qw
+
+#include "moc_PersistentDocument.cpp"

@@ -71,3 +71,5 @@ void ProgressObject::cancel()
 }
 
 } // namespace qw
+
+#include "moc_ProgressObject.cpp"

@@ -124,3 +124,5 @@ void ProgressReporterView::showProgress()
 }
 
 } // namespace qw
+
+#include "moc_ProgressReporterView.cpp"

@@ -130,3 +130,5 @@ void QuirewrightApp::startWindowClosed()
 }
 
 } // namespace qw
+
+#include "moc_QuirewrightApp.cpp"

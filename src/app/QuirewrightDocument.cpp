@@ -344,3 +344,5 @@ double QuirewrightDocument::paragraphTextWidth(const Paragraph &paragraph) const
 }
 
 } // namespace qw
+
+#include "moc_QuirewrightDocument.cpp"

@@ -58,3 +58,5 @@ void QuirewrightState::makePreferenceWindow()
 }
 
 } // namespace qw
+
+#include "moc_QuirewrightState.cpp"

@@ -62,3 +62,5 @@ void TerminationSignals::deliver()
 }
 
 } // namespace qw
+
+#include "moc_TerminationSignals.cpp"

@@ -18,3 +18,5 @@ void WindowGeometry::storeContentSize(QSizeF size)
 }
 
 } // namespace qw
+
+#include "moc_WindowGeometry.cpp"

@@ -41,3 +41,5 @@ AnchorNameRequest::AnchorNameRequest(std::function<void(const QString &name)> in
 }
 
 } // namespace qw
+
+#include "moc_AnchorRequests.cpp"

@@ -111,3 +111,5 @@ void ApplicationCommands::redo()
 }
 
 } // namespace qw
+
+#include "moc_ApplicationCommands.cpp"

@@ -102,3 +102,5 @@ void CommandRegistry::apply(const Command &command)
 }
 
 } // namespace qw
+
+#include "moc_CommandRegistry.cpp"

@@ -344,3 +344,5 @@ bool DocumentCommands::canShowHigherLevel() const
 }
 
 } // namespace qw
+
+#include "moc_DocumentCommands.cpp"

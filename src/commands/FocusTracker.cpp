@@ -113,3 +113,5 @@ QuirewrightDocument *FocusTracker::documentOf(const ManagedObject *object) const
 }
 
 } // namespace qw
+
+#include "moc_FocusTracker.cpp"

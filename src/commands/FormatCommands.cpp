@@ -148,3 +148,5 @@ void FormatCommands::insertDate()
 }
 
 } // namespace qw
+
+#include "moc_FormatCommands.cpp"

@@ -165,3 +165,5 @@ void MenuCommands::setDocumentPreferencesOpener(std::function<void(QuirewrightDo
 }
 
 } // namespace qw
+
+#include "moc_MenuCommands.cpp"

@@ -126,3 +126,5 @@ QStringList NewItemCommands::recentDocuments() const
 }
 
 } // namespace qw
+
+#include "moc_NewItemCommands.cpp"

@@ -73,3 +73,5 @@ void PackageFileDialog::accept()
 }
 
 } // namespace qw
+
+#include "moc_PackageFileDialog.cpp"

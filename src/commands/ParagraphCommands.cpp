@@ -386,3 +386,5 @@ void ParagraphCommands::keepInSight(const Paragraph &moved, bool textHadFocus)
 }
 
 } // namespace qw
+
+#include "moc_ParagraphCommands.cpp"

@@ -87,3 +87,5 @@ QList<QAction *> RecentDocumentsMenu::documentActions() const
 }
 
 } // namespace qw
+
+#include "moc_RecentDocumentsMenu.cpp"

@@ -221,3 +221,5 @@ void SaveCommands::runForFrontmost(const std::function<void(QuirewrightDocument 
 }
 
 } // namespace qw
+
+#include "moc_SaveCommands.cpp"

@@ -86,3 +86,5 @@ void StartView::showRecentDocuments()
 }
 
 } // namespace qw
+
+#include "moc_StartView.cpp"

@@ -75,3 +75,5 @@ void TextEditingCommands::pasteAndMatchStyle()
 }
 
 } // namespace qw
+
+#include "moc_TextEditingCommands.cpp"

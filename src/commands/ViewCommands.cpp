@@ -134,3 +134,5 @@ void ViewCommands::closeSidePane()
 }
 
 } // namespace qw
+
+#include "moc_ViewCommands.cpp"

@@ -210,3 +210,5 @@ QList<FileReference *> sortedFileReferences(const Chapter *chapter)
 }
 
 } // namespace qw
+
+#include "moc_ItemLists.cpp"

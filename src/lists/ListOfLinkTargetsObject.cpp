@@ -168,3 +168,5 @@ qint64 ListOfLinkTargetsObject::pageNumber() const
 }
 
 } // namespace qw
+
+#include "moc_ListOfLinkTargetsObject.cpp"

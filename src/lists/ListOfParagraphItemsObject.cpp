@@ -73,3 +73,5 @@ qint64 ListOfParagraphItemsObject::pageNumber() const
 }
 
 } // namespace qw
+
+#include "moc_ListOfParagraphItemsObject.cpp"

@@ -114,3 +114,5 @@ qint64 ListOfSearchResultsObject::pageNumber() const
 }
 
 } // namespace qw
+
+#include "moc_ListOfSearchResultsObject.cpp"

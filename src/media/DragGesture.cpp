@@ -77,3 +77,5 @@ bool DragGesture::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace qw
+
+#include "moc_DragGesture.cpp"

@@ -85,3 +85,5 @@ void FigureImageLoader::deliver(quint64 request, const QImage &image)
 }
 
 } // namespace qw
+
+#include "moc_FigureImageLoader.cpp"

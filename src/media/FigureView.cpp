@@ -213,3 +213,5 @@ bool FigureView::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace qw
+
+#include "moc_FigureView.cpp"

@@ -60,3 +60,5 @@ void FileReferenceLegend::fitItemFrame(ParagraphItemViewState *state, QSizeF leg
 }
 
 } // namespace qw
+
+#include "moc_FileReferenceLegend.cpp"

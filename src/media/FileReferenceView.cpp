@@ -182,3 +182,5 @@ bool FileReferenceView::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace qw
+
+#include "moc_FileReferenceView.cpp"

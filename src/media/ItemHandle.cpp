@@ -38,3 +38,5 @@ void ItemHandle::paintEvent(QPaintEvent *)
 }
 
 } // namespace qw
+
+#include "moc_ItemHandle.cpp"

@@ -59,3 +59,5 @@ void ItemLegend::refresh(double scale)
 }
 
 } // namespace qw
+
+#include "moc_ItemLegend.cpp"

@@ -246,3 +246,5 @@ bool ItemView::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace qw
+
+#include "moc_ItemView.cpp"

@@ -116,3 +116,5 @@ void ItemViewShell::pinchEnded()
 }
 
 } // namespace qw
+
+#include "moc_ItemViewShell.cpp"

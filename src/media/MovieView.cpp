@@ -344,3 +344,5 @@ bool MovieView::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace qw
+
+#include "moc_MovieView.cpp"

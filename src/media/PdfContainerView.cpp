@@ -238,3 +238,5 @@ void PdfContainerView::renderVisibleThumbnails()
 }
 
 } // namespace qw
+
+#include "moc_PdfContainerView.cpp"

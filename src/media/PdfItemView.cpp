@@ -88,3 +88,5 @@ bool PdfItemView::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace qw
+
+#include "moc_PdfItemView.cpp"

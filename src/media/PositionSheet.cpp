@@ -112,3 +112,5 @@ void PositionSheet::hideEvent(QHideEvent *event)
 }
 
 } // namespace qw
+
+#include "moc_PositionSheet.cpp"

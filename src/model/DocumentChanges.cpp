@@ -47,3 +47,5 @@ void DocumentChanges::announceItemsChanged(ParagraphItemKind kind)
 }
 
 } // namespace qw
+
+#include "moc_DocumentChanges.cpp"

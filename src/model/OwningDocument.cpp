@@ -40,3 +40,5 @@ qint64 OwningDocument::lastPageNumber() const
 }
 
 } // namespace qw
+
+#include "moc_OwningDocument.cpp"

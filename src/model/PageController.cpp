@@ -292,3 +292,5 @@ Displayable *tableOfContentPage(const PageController *pageController)
 }
 
 } // namespace qw
+
+#include "moc_PageController.cpp"

@@ -45,3 +45,5 @@ void StructureGeneration::contextDidChange(const ObjectChanges &changes)
 }
 
 } // namespace qw
+
+#include "moc_StructureGeneration.cpp"

@@ -414,3 +414,5 @@ UndoRegistrationDisabler::~UndoRegistrationDisabler()
 }
 
 } // namespace qw
+
+#include "moc_UndoManager.cpp"

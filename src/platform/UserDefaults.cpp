@@ -231,3 +231,5 @@ void UserDefaults::sync()
 }
 
 } // namespace qw
+
+#include "moc_UserDefaults.cpp"

@@ -148,3 +148,5 @@ void AppFontSelector::paneDidDisappear()
 }
 
 } // namespace qw
+
+#include "moc_AppFontSelector.cpp"

@@ -215,3 +215,5 @@ void AppFontSelectorState::applyToAllPages()
 }
 
 } // namespace qw
+
+#include "moc_AppFontSelectorState.cpp"

@@ -40,3 +40,5 @@ void ApplicationAppearance::apply(SelectedColorScheme scheme)
 }
 
 } // namespace qw
+
+#include "moc_ApplicationAppearance.cpp"

@@ -47,3 +47,5 @@ void ColorWell::showSwatch()
 }
 
 } // namespace qw
+
+#include "moc_ColorWell.cpp"

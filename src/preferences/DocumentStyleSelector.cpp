@@ -132,3 +132,5 @@ void DocumentStyleSelector::paneDidDisappear()
 }
 
 } // namespace qw
+
+#include "moc_DocumentStyleSelector.cpp"

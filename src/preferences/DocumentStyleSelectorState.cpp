@@ -168,3 +168,5 @@ void DocumentStyleSelectorState::saveToUserDefaults()
 }
 
 } // namespace qw
+
+#include "moc_DocumentStyleSelectorState.cpp"

@@ -94,3 +94,5 @@ void FontPanel::fontChosen(const QFont &font)
 }
 
 } // namespace qw
+
+#include "moc_FontPanel.cpp"

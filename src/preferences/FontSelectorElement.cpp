@@ -33,3 +33,5 @@ void FontSelectorElement::setSelected(bool selected)
 }
 
 } // namespace qw
+
+#include "moc_FontSelectorElement.cpp"

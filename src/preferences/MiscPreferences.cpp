@@ -143,3 +143,5 @@ void MiscPreferences::paneDidDisappear()
 }
 
 } // namespace qw
+
+#include "moc_MiscPreferences.cpp"

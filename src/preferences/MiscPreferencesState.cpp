@@ -123,3 +123,5 @@ void MiscPreferencesState::saveToUserDefaults()
 }
 
 } // namespace qw
+
+#include "moc_MiscPreferencesState.cpp"

@@ -205,3 +205,5 @@ void ParagraphStyleSelector::paneDidDisappear()
 }
 
 } // namespace qw
+
+#include "moc_ParagraphStyleSelector.cpp"

@@ -277,3 +277,5 @@ void ParagraphStyleSelectorState::applyToAllPages()
 }
 
 } // namespace qw
+
+#include "moc_ParagraphStyleSelectorState.cpp"

@@ -19,3 +19,5 @@ void PreferenceTabState::save()
 }
 
 } // namespace qw
+
+#include "moc_PreferenceTabState.cpp"

@@ -178,3 +178,5 @@ void openDocumentPreferences(QuirewrightDocument &document)
 }
 
 } // namespace qw
+
+#include "moc_PreferenceView.cpp"

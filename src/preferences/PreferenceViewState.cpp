@@ -102,3 +102,5 @@ void PreferenceViewState::saveAll()
 }
 
 } // namespace qw
+
+#include "moc_PreferenceViewState.cpp"

@@ -139,3 +139,5 @@ bool PrintContentView::isReadyToPrint() const
 }
 
 } // namespace qw
+
+#include "moc_PrintContentView.cpp"

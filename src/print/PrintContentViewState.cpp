@@ -23,3 +23,5 @@ void PrintContentViewState::setWindowViewsStates(const QHash<QUuid, QByteArray> 
 }
 
 } // namespace qw
+
+#include "moc_PrintContentViewState.cpp"

@@ -185,3 +185,5 @@ bool isPrintDocument(const OwningDocument *document)
 }
 
 } // namespace qw
+
+#include "moc_PrintDocument.cpp"

@@ -34,3 +34,5 @@ bool PrintHostingView::isReadyToPrint() const
 }
 
 } // namespace qw
+
+#include "moc_PrintHostingView.cpp"

@@ -58,3 +58,5 @@ void PrintQueue::startNext()
 }
 
 } // namespace qw
+
+#include "moc_PrintQueue.cpp"

@@ -187,3 +187,5 @@ void PrintRun::end(PrintOutcome outcome)
 }
 
 } // namespace qw
+
+#include "moc_PrintRun.cpp"

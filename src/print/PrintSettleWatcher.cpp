@@ -65,3 +65,5 @@ void PrintSettleWatcher::finish(bool timedOut)
 }
 
 } // namespace qw
+
+#include "moc_PrintSettleWatcher.cpp"

@@ -117,3 +117,5 @@ bool PrintView::isReadyToPrint() const
 }
 
 } // namespace qw
+
+#include "moc_PrintView.cpp"

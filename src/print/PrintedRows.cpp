@@ -139,3 +139,5 @@ void PrintedRows::paintArrow(QPainter &painter, const PrintedRow &row) const
 }
 
 } // namespace qw
+
+#include "moc_PrintedRows.cpp"

@@ -117,3 +117,5 @@ void PrintedTextView::paintEvent(QPaintEvent *event)
 }
 
 } // namespace qw
+
+#include "moc_PrintedTextView.cpp"

@@ -32,3 +32,5 @@ int PrintedView::fitLayoutToWidth(int width)
 }
 
 } // namespace qw
+
+#include "moc_PrintedView.cpp"

@@ -117,3 +117,5 @@ void ChapterView::addPrintedParagraphRows(OutlinePrintRows &rows, Paragraph *par
 }
 
 } // namespace qw
+
+#include "moc_ChapterView.cpp"

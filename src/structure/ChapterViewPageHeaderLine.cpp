@@ -49,3 +49,5 @@ OutlineTapActions ChapterViewPageHeaderLine::tapRule()
 }
 
 } // namespace qw
+
+#include "moc_ChapterViewPageHeaderLine.cpp"

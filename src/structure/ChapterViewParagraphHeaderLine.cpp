@@ -56,3 +56,5 @@ OutlineTapActions ChapterViewParagraphHeaderLine::tapRule()
 }
 
 } // namespace qw
+
+#include "moc_ChapterViewParagraphHeaderLine.cpp"

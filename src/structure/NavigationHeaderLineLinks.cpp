@@ -109,3 +109,5 @@ void NavigationHeaderLineLinks::refresh(Page *page, const NavigationHeaderLineTe
 }
 
 } // namespace qw
+
+#include "moc_NavigationHeaderLineLinks.cpp"

@@ -47,3 +47,5 @@ void NoteView::viewWillDisappear()
 }
 
 } // namespace qw
+
+#include "moc_NoteView.cpp"

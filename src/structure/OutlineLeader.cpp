@@ -52,3 +52,5 @@ void OutlineLeader::paintEvent(QPaintEvent *)
 }
 
 } // namespace qw
+
+#include "moc_OutlineLeader.cpp"

@@ -138,3 +138,5 @@ void OutlineLine::refresh()
 }
 
 } // namespace qw
+
+#include "moc_OutlineLine.cpp"

@@ -123,3 +123,5 @@ void OutlineLink::mouseReleaseEvent(QMouseEvent *event)
 }
 
 } // namespace qw
+
+#include "moc_OutlineLink.cpp"

@@ -98,3 +98,5 @@ void OutlinePage::refreshPage(const Font &titleFont, const QString &numberText)
 }
 
 } // namespace qw
+
+#include "moc_OutlinePage.cpp"

@@ -59,3 +59,5 @@ void OutlinePageHeaderLine::refresh()
 }
 
 } // namespace qw
+
+#include "moc_OutlinePageHeaderLine.cpp"

@@ -78,3 +78,5 @@ SectionView *PagePrint_SectionView::sectionView() const
 }
 
 } // namespace qw
+
+#include "moc_OutlinePrintView.cpp"

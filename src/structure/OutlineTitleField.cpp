@@ -218,3 +218,5 @@ void OutlineTitleField::resizeEvent(QResizeEvent *)
 }
 
 } // namespace qw
+
+#include "moc_OutlineTitleField.cpp"

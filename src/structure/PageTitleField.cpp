@@ -48,3 +48,5 @@ void PageTitleField::refresh(const QFont &font)
 }
 
 } // namespace qw
+
+#include "moc_PageTitleField.cpp"

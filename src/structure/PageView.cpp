@@ -213,3 +213,5 @@ void PageView::willDisappear()
 }
 
 } // namespace qw
+
+#include "moc_PageView.cpp"

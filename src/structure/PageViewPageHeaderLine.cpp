@@ -22,3 +22,5 @@ void PageViewPageHeaderLine::refresh(Page *page)
 }
 
 } // namespace qw
+
+#include "moc_PageViewPageHeaderLine.cpp"

@@ -25,3 +25,5 @@ QColor ParagraphNoteSeparator::dividerColor() const
 }
 
 } // namespace qw
+
+#include "moc_ParagraphNoteSeparator.cpp"

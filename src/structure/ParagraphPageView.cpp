@@ -151,3 +151,5 @@ void ParagraphPageView::willDisappear()
 }
 
 } // namespace qw
+
+#include "moc_ParagraphPageView.cpp"

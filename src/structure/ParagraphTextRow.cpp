@@ -153,3 +153,5 @@ void ParagraphTextRow::viewWillDisappear()
 }
 
 } // namespace qw
+
+#include "moc_ParagraphTextRow.cpp"

@@ -56,3 +56,5 @@ void ParagraphTitleField::refresh(const QFont &font)
 }
 
 } // namespace qw
+
+#include "moc_ParagraphTitleField.cpp"

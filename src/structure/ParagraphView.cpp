@@ -381,3 +381,5 @@ void ParagraphView::willDisappear()
 }
 
 } // namespace qw
+
+#include "moc_ParagraphView.cpp"

@@ -171,3 +171,5 @@ bool PrintedPageFrame::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace qw
+
+#include "moc_PrintedPageFrame.cpp"

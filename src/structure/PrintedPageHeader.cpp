@@ -195,3 +195,5 @@ void PrintedPageHeader::paintEvent(QPaintEvent *)
 }
 
 } // namespace qw
+
+#include "moc_PrintedPageHeader.cpp"

@@ -106,3 +106,5 @@ void PrintedPageTitle::paintEvent(QPaintEvent *)
 }
 
 } // namespace qw
+
+#include "moc_PrintedPageTitle.cpp"

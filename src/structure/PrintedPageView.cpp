@@ -20,3 +20,5 @@ PrintedPageView::PrintedPageView(Page *page, const PrintedViewContext &context, 
 }
 
 } // namespace qw
+
+#include "moc_PrintedPageView.cpp"

@@ -28,3 +28,5 @@ PrintedParagraphPageView::PrintedParagraphPageView(Paragraph *paragraph, const P
 }
 
 } // namespace qw
+
+#include "moc_PrintedParagraphPageView.cpp"

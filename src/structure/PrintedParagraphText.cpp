@@ -131,3 +131,5 @@ QRectF PrintedParagraphText::lineInColumn(const Column &column, double y)
 }
 
 } // namespace qw
+
+#include "moc_PrintedParagraphText.cpp"

@@ -93,3 +93,5 @@ void PrintedParagraphTitle::paintTitle(QPainter &painter, const QRect &line, con
 }
 
 } // namespace qw
+
+#include "moc_PrintedParagraphTitle.cpp"

@@ -167,3 +167,5 @@ void PrintedParagraphView::paintEvent(QPaintEvent *event)
 }
 
 } // namespace qw
+
+#include "moc_PrintedParagraphView.cpp"

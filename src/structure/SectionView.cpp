@@ -116,3 +116,5 @@ void SectionView::refreshPrintedRows()
 }
 
 } // namespace qw
+
+#include "moc_SectionView.cpp"

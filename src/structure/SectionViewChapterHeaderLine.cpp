@@ -85,3 +85,5 @@ void SectionViewChapterHeaderLine::contextMenuEvent(QContextMenuEvent *event)
 }
 
 } // namespace qw
+
+#include "moc_SectionViewChapterHeaderLine.cpp"

@@ -59,3 +59,5 @@ void SectionViewPageHeaderLine::contextMenuEvent(QContextMenuEvent *event)
 }
 
 } // namespace qw
+
+#include "moc_SectionViewPageHeaderLine.cpp"

@@ -42,3 +42,5 @@ void SectionViewParagraphHeaderLine::refresh()
 }
 
 } // namespace qw
+
+#include "moc_SectionViewParagraphHeaderLine.cpp"

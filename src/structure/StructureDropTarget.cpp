@@ -83,3 +83,5 @@ bool StructureDragSource::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace qw
+
+#include "moc_StructureDropTarget.cpp"

@@ -93,3 +93,5 @@ void TitleDragSource::released(QMouseEvent *release)
 }
 
 } // namespace qw
+
+#include "moc_TitleDragSource.cpp"

@@ -60,3 +60,5 @@ void AlignmentPopover::popUpBelow(const QRect &globalAnchor)
 }
 
 } // namespace qw
+
+#include "moc_AlignmentPopover.cpp"

@@ -97,3 +97,5 @@ void PrintedTableGrid::paintEvent(QPaintEvent *event)
 }
 
 } // namespace qw
+
+#include "moc_PrintedTableGrid.cpp"

@@ -40,3 +40,5 @@ void TableCellEditor::keyPressEvent(QKeyEvent *event)
 }
 
 } // namespace qw
+
+#include "moc_TableCellEditor.cpp"

@@ -426,3 +426,5 @@ void TableEditor::toggleSize()
 }
 
 } // namespace qw
+
+#include "moc_TableEditor.cpp"

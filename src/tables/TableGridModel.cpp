@@ -167,3 +167,5 @@ Qt::ItemFlags TableGridModel::flags(const QModelIndex &index) const
 }
 
 } // namespace qw
+
+#include "moc_TableGridModel.cpp"

@@ -317,3 +317,5 @@ QModelIndex TableGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardMod
 }
 
 } // namespace qw
+
+#include "moc_TableGridView.cpp"

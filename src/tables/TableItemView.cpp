@@ -443,3 +443,5 @@ bool TableItemView::event(QEvent *event)
 }
 
 } // namespace qw
+
+#include "moc_TableItemView.cpp"

@@ -238,3 +238,5 @@ void TableSelection::addColumnOf(const TableHeaderCell *headerCell)
 }
 
 } // namespace qw
+
+#include "moc_TableSelection.cpp"

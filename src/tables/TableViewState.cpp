@@ -304,3 +304,5 @@ void TableViewState::storeViewState()
 }
 
 } // namespace qw
+
+#include "moc_TableViewState.cpp"

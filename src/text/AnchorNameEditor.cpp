@@ -101,3 +101,5 @@ AnchorNameEditor *AnchorNameEditor::open(LinkTarget *anchor, const QPoint &markO
 }
 
 } // namespace qw
+
+#include "moc_AnchorNameEditor.cpp"

@@ -62,3 +62,5 @@ void CaretScrollFollower::bringCaretIntoView()
 }
 
 } // namespace qw
+
+#include "moc_CaretScrollFollower.cpp"

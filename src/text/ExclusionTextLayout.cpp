@@ -519,3 +519,5 @@ void ExclusionTextLayout::draw(QPainter *painter, const PaintContext &context)
 }
 
 } // namespace qw
+
+#include "moc_ExclusionTextLayout.cpp"

@@ -128,3 +128,5 @@ void FileDropQuestion::finish()
 }
 
 } // namespace qw
+
+#include "moc_FileDropQuestion.cpp"

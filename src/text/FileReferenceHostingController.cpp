@@ -53,3 +53,5 @@ void FileReferenceHostingController::relayOutPlaceholderLater()
 }
 
 } // namespace qw
+
+#include "moc_FileReferenceHostingController.cpp"

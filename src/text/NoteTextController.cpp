@@ -45,3 +45,5 @@ void NoteTextController::deleteNote()
 }
 
 } // namespace qw
+
+#include "moc_NoteTextController.cpp"

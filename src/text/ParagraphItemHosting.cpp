@@ -469,3 +469,5 @@ void ParagraphItemHosting::alignHostsToAnchorLines()
 }
 
 } // namespace qw
+
+#include "moc_ParagraphItemHosting.cpp"

@@ -165,3 +165,5 @@ void ParagraphItemHostingController::setViewState(ParagraphItemViewState *state)
 }
 
 } // namespace qw
+
+#include "moc_ParagraphItemHostingController.cpp"

@@ -719,3 +719,5 @@ void ParagraphTextController::scheduleSideColumnDeletion(Paragraph *paragraph, Q
 }
 
 } // namespace qw
+
+#include "moc_ParagraphTextController.cpp"

@@ -118,3 +118,5 @@ TextRange ParagraphTextDocument::clampedRange(TextRange range) const
 }
 
 } // namespace qw
+
+#include "moc_ParagraphTextDocument.cpp"

@@ -772,3 +772,5 @@ void ParagraphTextEdit::dropEvent(QDropEvent *event)
 }
 
 } // namespace qw
+
+#include "moc_ParagraphTextEdit.cpp"

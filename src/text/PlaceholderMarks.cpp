@@ -144,3 +144,5 @@ void PlaceholderMarks::markPlaceholders(QTextDocument &document)
 }
 
 } // namespace qw
+
+#include "moc_PlaceholderMarks.cpp"

@@ -41,3 +41,5 @@ QString PlainItemView::kindTitle(ParagraphItemKind kind)
 }
 
 } // namespace qw
+
+#include "moc_PlainItemView.cpp"

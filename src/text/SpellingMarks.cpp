@@ -185,3 +185,5 @@ bool SpellingMarks::isInLink(int start, int length) const
 }
 
 } // namespace qw
+
+#include "moc_SpellingMarks.cpp"

@@ -77,3 +77,5 @@ void WebLinkMarks::findLinks()
 }
 
 } // namespace qw
+
+#include "moc_WebLinkMarks.cpp"

@@ -58,3 +58,5 @@ void WriteBackThrottle::arm(qint64 milliseconds)
 }
 
 } // namespace qw
+
+#include "moc_WriteBackThrottle.cpp"

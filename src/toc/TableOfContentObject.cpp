@@ -46,3 +46,5 @@ DisplayableID TableOfContentObject::id() const
 }
 
 } // namespace qw
+
+#include "moc_TableOfContentObject.cpp"

@@ -41,3 +41,5 @@ void ChapterViewState::setParagraphTree(Paragraph *paragraph, bool open)
 }
 
 } // namespace qw
+
+#include "moc_ChapterViewState.cpp"

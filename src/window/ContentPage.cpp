@@ -153,3 +153,5 @@ void ContentPage::resizeEvent(QResizeEvent *event)
 }
 
 } // namespace qw
+
+#include "moc_ContentPage.cpp"

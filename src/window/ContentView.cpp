@@ -226,3 +226,5 @@ void ContentView::addNavigationActions()
 }
 
 } // namespace qw
+
+#include "moc_ContentView.cpp"

@@ -299,3 +299,5 @@ void ContentViewState::storeSidePaneState()
 }
 
 } // namespace qw
+
+#include "moc_ContentViewState.cpp"

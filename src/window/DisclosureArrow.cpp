@@ -84,3 +84,5 @@ void DisclosureArrow::mouseReleaseEvent(QMouseEvent *event)
 }
 
 } // namespace qw
+
+#include "moc_DisclosureArrow.cpp"

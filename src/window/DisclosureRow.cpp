@@ -63,3 +63,5 @@ void DisclosureRow::refresh()
 }
 
 } // namespace qw
+
+#include "moc_DisclosureRow.cpp"

@@ -50,3 +50,5 @@ void DividerStrip::mouseReleaseEvent(QMouseEvent *event)
 }
 
 } // namespace qw
+
+#include "moc_DividerStrip.cpp"

@@ -58,3 +58,5 @@ void LineOverlay::paintEvent(QPaintEvent *)
 }
 
 } // namespace qw
+
+#include "moc_LineOverlay.cpp"

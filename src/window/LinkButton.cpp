@@ -30,3 +30,5 @@ void LinkButton::takeLinkColorFromPalette()
 }
 
 } // namespace qw
+
+#include "moc_LinkButton.cpp"

@@ -65,3 +65,5 @@ void OutlineViewState::storeViewState()
 }
 
 } // namespace qw
+
+#include "moc_OutlineViewState.cpp"

@@ -119,3 +119,5 @@ QToolButton *PageHeaderLine::makeButton(const QString &themeName, QStyle::Standa
 }
 
 } // namespace qw
+
+#include "moc_PageHeaderLine.cpp"

@@ -32,3 +32,5 @@ QColor PaneSeparator::dividerColor() const
 }
 
 } // namespace qw
+
+#include "moc_PaneSeparator.cpp"

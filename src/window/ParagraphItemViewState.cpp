@@ -182,3 +182,5 @@ ParagraphItemViewState *ParagraphItemViewState::focusedParagraphItemViewState()
 }
 
 } // namespace qw
+
+#include "moc_ParagraphItemViewState.cpp"

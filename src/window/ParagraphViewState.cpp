@@ -424,3 +424,5 @@ bool ParagraphViewState::isDisplayedObject() const
 }
 
 } // namespace qw
+
+#include "moc_ParagraphViewState.cpp"

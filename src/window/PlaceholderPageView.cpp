@@ -61,3 +61,5 @@ void PlaceholderPageView::refresh()
 }
 
 } // namespace qw
+
+#include "moc_PlaceholderPageView.cpp"

@@ -36,3 +36,5 @@ void RefreshingView::observe(Displayable *object)
 }
 
 } // namespace qw
+
+#include "moc_RefreshingView.cpp"

@@ -23,3 +23,5 @@ const ModelObject *SectionViewState::owner() const
 }
 
 } // namespace qw
+
+#include "moc_SectionViewState.cpp"

@@ -93,3 +93,5 @@ void SectionsSidePane::refresh()
 }
 
 } // namespace qw
+
+#include "moc_SectionsSidePane.cpp"

@@ -226,3 +226,5 @@ void AnchorListPanel::chooseTarget()
 }
 
 } // namespace qw
+
+#include "moc_AnchorListPanel.cpp"

@@ -155,3 +155,5 @@ QString AnchorListPanelState::placeText(const LinkTarget &anchor)
 }
 
 } // namespace qw
+
+#include "moc_AnchorListPanelState.cpp"

@@ -171,3 +171,5 @@ void ItemLine::openFile()
 }
 
 } // namespace qw
+
+#include "moc_ItemLine.cpp"

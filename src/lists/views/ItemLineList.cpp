@@ -50,3 +50,5 @@ QList<ItemLine *> ItemLineList::lines() const
 }
 
 } // namespace qw
+
+#include "moc_ItemLineList.cpp"

@@ -45,3 +45,5 @@ void ItemListPage::refresh()
 }
 
 } // namespace qw
+
+#include "moc_ItemListPage.cpp"

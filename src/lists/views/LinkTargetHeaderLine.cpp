@@ -196,3 +196,5 @@ void LinkTargetHeaderLine::paintEvent(QPaintEvent *)
 }
 
 } // namespace qw
+
+#include "moc_LinkTargetHeaderLine.cpp"

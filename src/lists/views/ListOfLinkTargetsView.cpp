@@ -77,3 +77,5 @@ void ListOfLinkTargetsView::refresh()
 }
 
 } // namespace qw
+
+#include "moc_ListOfLinkTargetsView.cpp"

@@ -35,3 +35,5 @@ void ListPageHeaderLine::refreshPageNumber()
 }
 
 } // namespace qw
+
+#include "moc_ListPageHeaderLine.cpp"

@@ -132,3 +132,5 @@ QRectF PagePrint_ListOfLinkTargetsView::lineRectAt(double y) const
 }
 
 } // namespace qw
+
+#include "moc_PagePrint_ListOfLinkTargetsView.cpp"

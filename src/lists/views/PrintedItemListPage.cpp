@@ -112,3 +112,5 @@ QRectF PrintedItemListPage::lineRectAt(double y) const
 }
 
 } // namespace qw
+
+#include "moc_PrintedItemListPage.cpp"

@@ -85,3 +85,5 @@ void SearchHighlight::clear()
 }
 
 } // namespace qw
+
+#include "moc_SearchHighlight.cpp"

@@ -106,3 +106,5 @@ void SearchInterface::refresh()
 }
 
 } // namespace qw
+
+#include "moc_SearchInterface.cpp"

@@ -147,3 +147,5 @@ void SearchResultListView::mouseReleaseEvent(QMouseEvent *event)
 }
 
 } // namespace qw
+
+#include "moc_SearchResultListView.cpp"

@@ -52,3 +52,5 @@ void SearchResultsModel::listDidChange()
 }
 
 } // namespace qw
+
+#include "moc_SearchResultsModel.cpp"

@@ -76,3 +76,5 @@ void SearchResultsPage::showEvent(QShowEvent *event)
 }
 
 } // namespace qw
+
+#include "moc_SearchResultsPage.cpp"

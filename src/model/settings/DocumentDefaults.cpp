@@ -483,3 +483,5 @@ void DocumentDefaults::refreshContent()
 }
 
 } // namespace qw
+
+#include "moc_DocumentDefaults.cpp"

@@ -1049,3 +1049,5 @@ std::optional<ObjectID> ObjectContext::objectIDForURI(const QUrl &uri) const
 }
 
 } // namespace qw
+
+#include "moc_ObjectContext.cpp"

@@ -23,3 +23,5 @@ Displayable *EmptyDisplayable::previousDisplayable(PageController *)
 }
 
 } // namespace qw
+
+#include "moc_EmptyDisplayable.cpp"

@@ -104,3 +104,5 @@ OutlineLink *DynamicPagesLines::numberLink(DynamicPageType type) const
 }
 
 } // namespace qw
+
+#include "moc_DynamicPagesLines.cpp"

@@ -148,3 +148,5 @@ QRectF PagePrint_TOCView::lineRectAt(double y) const
 }
 
 } // namespace qw
+
+#include "moc_PagePrint_TOCView.cpp"

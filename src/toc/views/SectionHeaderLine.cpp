@@ -75,3 +75,5 @@ void SectionHeaderLine::setChaptersAndPagesOpen(bool open)
 }
 
 } // namespace qw
+
+#include "moc_SectionHeaderLine.cpp"

@@ -17,3 +17,5 @@ TOCOutlineLine::TOCOutlineLine(TOCLineEnv env, Binding<bool> open, QWidget *pare
 }
 
 } // namespace qw
+
+#include "moc_TOCOutlineLine.cpp"

@@ -21,3 +21,5 @@ QString TOCPageHeaderLine::textFor(const OwningDocument *document)
 }
 
 } // namespace qw
+
+#include "moc_TOCPageHeaderLine.cpp"

@@ -55,3 +55,5 @@ SectionHeaderLine *TOCSectionColumn::sectionLine(const DisplayableID &id) const
 }
 
 } // namespace qw
+
+#include "moc_TOCSectionColumn.cpp"

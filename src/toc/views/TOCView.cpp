@@ -84,3 +84,5 @@ void TOCView::willDisappear()
 }
 
 } // namespace qw
+
+#include "moc_TOCView.cpp"

@@ -74,3 +74,5 @@ OutlineTapActions TOCViewChapterHeaderLine::tapRule()
 }
 
 } // namespace qw
+
+#include "moc_TOCViewChapterHeaderLine.cpp"

@@ -51,3 +51,5 @@ OutlineTapActions TOCViewPageHeaderLine::tapRule()
 }
 
 } // namespace qw
+
+#include "moc_TOCViewPageHeaderLine.cpp"

@@ -33,3 +33,5 @@ void TOCViewParagraphHeaderLine::refresh()
 }
 
 } // namespace qw
+
+#include "moc_TOCViewParagraphHeaderLine.cpp"

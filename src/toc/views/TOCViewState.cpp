@@ -105,3 +105,5 @@ std::optional<TOCViewState::Record> TOCViewState::decodeRecord(const QByteArray 
 }
 
 } // namespace qw
+
+#include "moc_TOCViewState.cpp"
