@@ -131,5 +131,3 @@ QRectF PrintedParagraphText::lineInColumn(const Column &column, double y)
 }
 
 } // namespace qw
-
-#include "moc_PrintedParagraphText.cpp"

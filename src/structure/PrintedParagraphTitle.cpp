@@ -93,5 +93,3 @@ void PrintedParagraphTitle::paintTitle(QPainter &painter, const QRect &line, con
 }
 
 } // namespace qw
-
-#include "moc_PrintedParagraphTitle.cpp"
