@@ -15,12 +15,18 @@ namespace qw {
 
 PrintedRowText &PrintedRow::addText(const QString &text, const QFont &font, double x, QPalette::ColorRole color)
 {
+    PrintedRowText &added = addBaselineText(text, font, x, color);
+    added.advance = QFontMetricsF(font).horizontalAdvance(text);
+    return added;
+}
+
+PrintedRowText &PrintedRow::addBaselineText(const QString &text, const QFont &font, double x, QPalette::ColorRole color)
+{
     PrintedRowText &added = texts.emplace_back();
     added.text = text;
     added.font = font;
     added.x = x;
     added.color = color;
-    added.advance = QFontMetricsF(font).horizontalAdvance(text);
     return added;
 }
 
@@ -89,7 +95,9 @@ void PrintedRows::paintRow(QPainter &painter, const PrintedRow &row) const
         paintLeader(painter, row, row.left + row.leaderStart, right - row.leaderEndFromRight);
     for (const PrintedRowText &text : row.texts) {
         const double x = text.alignedRight ? right - text.x - text.advance : row.left + text.x;
-        painter.setFont(text.font);
+        // Most texts are in the font of the one before: setting a font makes the painter resolve it anew.
+        if (painter.font() != text.font)
+            painter.setFont(text.font);
         painter.setPen(palette().color(text.color));
         if (text.boxHeight > 0)
             painter.drawText(QRectF(x, row.top + text.boxTop, text.advance, text.boxHeight),

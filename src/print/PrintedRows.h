@@ -12,7 +12,8 @@ namespace qw {
 
 // One piece of text on a printed row, drawn on the row's baseline or centred in a box of its own. Its
 // advance is measured once, when the row is made; a right-aligned text is placed from the row's right edge
-// when the row is painted.
+// when the row is painted. A left-aligned text on the baseline needs no advance to be painted: one whose
+// advance nobody else asks for is not measured (measuring shapes the text as painting it does again).
 struct PrintedRowText
 {
     QString text;
@@ -56,6 +57,9 @@ struct PrintedRow
     double bottom() const { return top + height; }
     // Adds a text and measures it in its font.
     PrintedRowText &addText(const QString &text, const QFont &font, double x, QPalette::ColorRole color = QPalette::Text);
+    // Adds a left-aligned text on the baseline without measuring it: its advance stays 0.
+    PrintedRowText &addBaselineText(const QString &text, const QFont &font, double x,
+                                    QPalette::ColorRole color = QPalette::Text);
 };
 
 // The rows of a long printed outline or list painted straight from their texts: one widget however many

@@ -72,18 +72,22 @@ void OutlinePrintRows::addTitleRow(int left, const QString &numberText, const QS
     row.arrowTop = (height - DisclosureArrow::boxSize) / 2;
     int x = DisclosureArrow::boxSize;
     if (!numberText.isEmpty()) {
-        row.addText(numberText, fonts.title, x);
+        row.addBaselineText(numberText, fonts.title, x);
         x += labelWidth(numberText, fonts.title);
     }
-    // The title's advance is measured once, by the row.
-    const double titleAdvance = title.isEmpty() ? 0.0 : row.addText(title, fonts.title, x + printedTitleInset).advance;
-    x += titleFieldWidth(titleAdvance);
     if (pageNumber) {
-        const QString number = QString::number(*pageNumber);
+        // The title's advance places the leader; it is measured once, by the row.
+        const double titleAdvance = title.isEmpty() ? 0.0 : row.addText(title, fonts.title, x + printedTitleInset).advance;
+        x += titleFieldWidth(titleAdvance);
+        PrintedRowText &number = row.addText(QString::number(*pageNumber), fonts.number, 0, QPalette::Link);
+        number.alignedRight = true;
         row.leader = PrintedRow::Leader::stroked;
         row.leaderStart = x;
-        row.leaderEndFromRight = std::max(printedNumberColumnWidth, numberMetrics.horizontalAdvance(number) + 2);
-        row.addText(number, fonts.number, 0, QPalette::Link).alignedRight = true;
+        // The number's advance in whole points, as the window's line measures it.
+        row.leaderEndFromRight = std::max(printedNumberColumnWidth, qRound(number.advance) + 2);
+    } else if (!title.isEmpty()) {
+        // Nothing after the title needs its advance.
+        row.addBaselineText(title, fonts.title, x + printedTitleInset);
     }
     rows_.push_back(std::move(row));
     bottom_ += height;
@@ -98,7 +102,7 @@ void OutlinePrintRows::addTitleOnlyRow(int left, int titleX, const QString &titl
     row.left = left;
     row.baseline = centredTextBaseline(QRectF(0, 0, 1, height), font);
     if (!title.isEmpty())
-        row.addText(title, font, titleX + printedTitleInset);
+        row.addBaselineText(title, font, titleX + printedTitleInset);
     rows_.push_back(std::move(row));
     bottom_ += height;
 }

@@ -7,7 +7,7 @@
 #include "structure/PrintedPageHeader.h"
 #include "structure/PrintedPageTitle.h"
 #include "structure/PrintedParagraphText.h"
-#include "structure/PrintedParagraphTitle.h"
+#include "structure/PrintedParagraphView.h"
 #include "text/ExclusionTextLayout.h"
 #include "text/ParagraphItemHosting.h"
 #include "text/ParagraphItemHostingController.h"
@@ -108,17 +108,21 @@ QRectF PrintedPageFrame::lineRectAt(double y) const
              layout->lineFragments(QRectF(0, y - origin.y(), std::max(1, viewport->width()), 1)))
             lines |= fragment.rect.translated(origin);
     }
-    for (const PrintedParagraphText *text : findChildren<PrintedParagraphText *>()) {
-        const QPoint origin = text->mapTo(this, QPoint());
-        if (y < origin.y() || y >= origin.y() + text->height())
+    const QList<PrintedParagraphView *> paragraphs = findChildren<PrintedParagraphView *>();
+    for (const PrintedParagraphView *paragraph : paragraphs) {
+        const PrintedParagraphText *text = paragraph->printedText();
+        if (!text)
+            continue;
+        const QPoint origin = paragraph->mapTo(this, paragraph->printedTextOrigin());
+        if (y < origin.y() || y >= origin.y() + text->size().height())
             continue;
         if (const QRectF line = text->lineRectAt(y - origin.y()); !line.isNull())
             lines |= line.translated(origin);
     }
     if (!lines.isNull())
         return lines;
-    for (const PrintedParagraphTitle *title : findChildren<PrintedParagraphTitle *>()) {
-        const QRect shown = title->titleRect().translated(title->mapTo(this, QPoint()));
+    for (const PrintedParagraphView *paragraph : paragraphs) {
+        const QRect shown = paragraph->titleRect().translated(paragraph->mapTo(this, QPoint()));
         if (y >= shown.top() && y < shown.top() + shown.height())
             return shown;
     }

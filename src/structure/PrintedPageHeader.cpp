@@ -103,7 +103,8 @@ const MeasuredHeaderLine &measuredHeaderLine(const NavigationHeaderLineTexts &te
                                              bool forParagraphPage, const QFont &font, const PrintedHeaderFonts &fonts,
                                              int width)
 {
-    // Values only: no widget or font outlives the application here.
+    // Values only: no widget or font outlives the application here. Entries are never removed, so a
+    // header may keep the address of the one it was given.
     static QMap<HeaderLineKey, MeasuredHeaderLine> measured;
     const int numberWidth = QFontMetrics(fonts.pageNumber).horizontalAdvance(texts.pageNumberText);
     const HeaderLineKey key{font.key(), QApplication::style(), scaleFactor, forParagraphPage, texts.showsSection,
@@ -150,8 +151,12 @@ PrintedPageHeader::PrintedPageHeader(const NavigationHeaderLineTexts &texts, dou
 
 const MeasuredHeaderLine &PrintedPageHeader::placedAtWidth(int width) const
 {
-    return measuredHeaderLine(texts_, scaleFactor_, forParagraphPage_, font(),
-                              PrintedHeaderFonts{linkFont_, colonFont_, pageNumberFont_}, width);
+    if (lastPlacement_.line && lastPlacement_.width == width && lastPlacement_.font == font())
+        return *lastPlacement_.line;
+    const MeasuredHeaderLine &placed = measuredHeaderLine(texts_, scaleFactor_, forParagraphPage_, font(),
+                                                          PrintedHeaderFonts{linkFont_, colonFont_, pageNumberFont_}, width);
+    lastPlacement_ = LastPlacement{width, font(), &placed};
+    return placed;
 }
 
 QStringList PrintedPageHeader::shownTexts() const

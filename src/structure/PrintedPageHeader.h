@@ -43,6 +43,15 @@ private:
     QFont pageNumberFont_;
     QSize hint_;
     QSize minimumHint_;
+    // The places last looked up, for the width and font they were looked up at: a header is painted
+    // once per page slice it meets, and a look-up measures the page number and builds the font's key.
+    struct LastPlacement
+    {
+        int width = -1;
+        QFont font;
+        const MeasuredHeaderLine *line = nullptr;
+    };
+    mutable LastPlacement lastPlacement_;
 };
 
 } // namespace qw

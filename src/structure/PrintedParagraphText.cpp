@@ -12,15 +12,13 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 
 namespace qw {
 
-PrintedParagraphText::PrintedParagraphText(Paragraph &paragraph, const ParagraphViewSetup &setup, QWidget *parent)
-    : QWidget(parent)
+PrintedParagraphText::PrintedParagraphText(Paragraph &paragraph, const ParagraphViewSetup &setup)
 {
     const double scale = setup.currentScaleFactor();
     const double available = setup.textWidth ? setup.textWidth(paragraph) : 0.0;
@@ -34,7 +32,7 @@ PrintedParagraphText::PrintedParagraphText(Paragraph &paragraph, const Paragraph
         const QSizeF measured = text_.document->textSize(available, {});
         text_.frame = QRect(0, 0, std::max(0, qRound(measured.width())), std::max(1, qRound(measured.height())));
         text_.document->setTextWidth(text_.frame.width());
-        setFixedSize(text_.frame.size());
+        size_ = text_.frame.size();
         return;
     }
     // The printed side note takes its default share; the text is measured in the rest, the note in its share.
@@ -52,7 +50,7 @@ PrintedParagraphText::PrintedParagraphText(Paragraph &paragraph, const Paragraph
     text_.frame = QRect(0, 0, textWidth, height);
     if (columns.noteWidth > 0)
         note_->frame = QRect(textWidth + int(ParagraphNoteRowLayout::separatorWidth), 0, noteWidth, height);
-    setFixedSize(std::max(0, qRound(available)), height);
+    size_ = QSize(std::max(0, qRound(available)), height);
 }
 
 PrintedParagraphText::~PrintedParagraphText() = default;
@@ -85,23 +83,23 @@ std::unique_ptr<ParagraphTextDocument> PrintedParagraphText::loadedDocument(cons
     return document;
 }
 
-void PrintedParagraphText::paintEvent(QPaintEvent *event)
+void PrintedParagraphText::paint(QPainter &painter, const QRect &area, const QPalette &palette) const
 {
-    QPainter painter(this);
-    paintColumn(painter, text_, event->rect());
+    paintColumn(painter, text_, area, palette);
     if (!note_ || note_->frame.isEmpty())
         return;
     // The separator's strip between the columns: the background, with a thin line in its middle.
     const int separatorLeft = text_.frame.right() + 1;
     const int separatorWidth = int(ParagraphNoteRowLayout::separatorWidth);
-    painter.fillRect(QRect(separatorLeft, 0, separatorWidth, height()), QApplication::palette().base());
-    QColor divider = palette().color(QPalette::WindowText);
+    painter.fillRect(QRect(separatorLeft, 0, separatorWidth, size_.height()), QApplication::palette().base());
+    QColor divider = palette.color(QPalette::WindowText);
     divider.setAlphaF(0.25);
-    painter.fillRect(QRect(separatorLeft + separatorWidth / 2, 0, 1, height()), divider);
-    paintColumn(painter, *note_, event->rect());
+    painter.fillRect(QRect(separatorLeft + separatorWidth / 2, 0, 1, size_.height()), divider);
+    paintColumn(painter, *note_, area, palette);
 }
 
-void PrintedParagraphText::paintColumn(QPainter &painter, const Column &column, const QRect &area) const
+void PrintedParagraphText::paintColumn(QPainter &painter, const Column &column, const QRect &area,
+                                       const QPalette &palette) const
 {
     const QRect shown = area.intersected(column.frame);
     if (shown.isEmpty())
@@ -109,7 +107,7 @@ void PrintedParagraphText::paintColumn(QPainter &painter, const Column &column, 
     painter.save();
     painter.translate(column.frame.topLeft());
     QAbstractTextDocumentLayout::PaintContext context;
-    context.palette = palette();
+    context.palette = palette;
     context.clip = QRectF(shown.translated(-column.frame.topLeft()));
     painter.setClipRect(context.clip, Qt::IntersectClip);
     column.document->documentLayout()->draw(&painter, context);
@@ -133,5 +131,3 @@ QRectF PrintedParagraphText::lineInColumn(const Column &column, double y)
 }
 
 } // namespace qw
-
-#include "moc_PrintedParagraphText.cpp"

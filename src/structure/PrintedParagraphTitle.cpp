@@ -49,50 +49,47 @@ QString shownTitleText(QString text)
 
 } // namespace
 
-PrintedParagraphTitle::PrintedParagraphTitle(const QString &title, const QFont &font, bool open,
-                                             double arrowScaleFactor, QWidget *parent)
-    : QWidget(parent), title_(title), font_(font), open_(open), arrowScaleFactor_(arrowScaleFactor)
+PrintedParagraphTitle::PrintedParagraphTitle(const QString &title, const QFont &font, bool open, double arrowScaleFactor)
+    : title_(title), font_(font), open_(open), arrowScaleFactor_(arrowScaleFactor)
 {
     const TitleFieldHints &field = titleFieldHints(font);
     const int box = DisclosureArrow::boxSize;
     hint_ = QSize(box + field.hint.width(), std::max(box, field.hint.height()));
     minimumHint_ = QSize(box + field.minimumHint.width(), std::max(box, field.hint.height()));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QRect PrintedParagraphTitle::titleRect() const
+QRect PrintedParagraphTitle::titleRect(const QRect &line)
 {
     const int box = DisclosureArrow::boxSize;
-    return QRect(box, 0, std::max(0, width() - box), height());
+    return QRect(line.x() + box, line.y(), std::max(0, line.width() - box), line.height());
 }
 
-void PrintedParagraphTitle::paintEvent(QPaintEvent *)
+void PrintedParagraphTitle::paint(QPainter &painter, const QRect &line, const QPalette &palette,
+                                  Qt::LayoutDirection direction) const
 {
-    QPainter painter(this);
     const int box = DisclosureArrow::boxSize;
     // The arrow's box stands centred in the line's height, on the background it is drawn on.
-    const QPoint arrowOrigin(0, (height() - box) / 2);
+    const QPoint arrowOrigin(line.x(), line.y() + (line.height() - box) / 2);
     painter.fillRect(QRect(arrowOrigin, QSize(box, box)), QApplication::palette().base());
     painter.save();
     painter.translate(arrowOrigin);
-    DisclosureArrow::paintArrow(painter, open_, arrowScaleFactor_, palette().windowText());
+    DisclosureArrow::paintArrow(painter, open_, arrowScaleFactor_, palette.windowText());
     painter.restore();
-    paintTitle(painter);
+    paintTitle(painter, line, palette, direction);
 }
 
-void PrintedParagraphTitle::paintTitle(QPainter &painter) const
+void PrintedParagraphTitle::paintTitle(QPainter &painter, const QRect &line, const QPalette &palette,
+                                       Qt::LayoutDirection direction) const
 {
-    const QRect field = titleRect();
+    const QRect field = titleRect(line);
     if (field.isEmpty() || title_.isEmpty())
         return;
     const QString text = shownTitleText(title_);
     painter.save();
     painter.setClipRect(field, Qt::IntersectClip);
-    painter.setPen(palette().color(QPalette::Text));
-    paintPrintedFieldText(painter, printedFieldLineRect(field, font_, text), text, font_, layoutDirection());
+    painter.setPen(palette.color(QPalette::Text));
+    paintPrintedFieldText(painter, printedFieldLineRect(field, font_, text), text, font_, direction);
     painter.restore();
 }
 
 } // namespace qw
-
-#include "moc_PrintedParagraphTitle.cpp"

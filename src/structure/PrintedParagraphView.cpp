@@ -9,6 +9,9 @@
 #include "structure/PrintedParagraphTitle.h"
 #include "window/ParagraphViewState.h"
 
+#include <QPaintEvent>
+#include <QPainter>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace qw {
@@ -27,21 +30,27 @@ bool printedWithItems(Paragraph &paragraph)
     return holdsItems(&paragraph) || (note && !note->isDeleted() && holdsItems(note));
 }
 
+bool isPrintedOpen(const Paragraph &paragraph, const ParagraphViewSetup &setup)
+{
+    return setup.printAllExpanded || paragraph.isDisplayed();
+}
+
 } // namespace
 
 PrintedParagraphView::PrintedParagraphView(Paragraph *paragraph, std::shared_ptr<const ParagraphViewSetup> setup,
                                            QWidget *parent)
-    : QWidget(parent), paragraph_(paragraph), setup_(std::move(setup))
+    : QWidget(parent)
+    , paragraph_(paragraph)
+    , setup_(std::move(setup))
+    , title_(paragraph->title(), setup_->paragraphTitleFont(), isPrintedOpen(*paragraph, *setup_),
+             setup_->currentScaleFactor())
 {
-    const bool open = setup_->printAllExpanded || paragraph->isDisplayed();
-    // The window's paragraph: a column of the title line and, while open, the content below it.
+    // The window's paragraph: a column of the title line and, while open, the content below it. The
+    // title line is painted in the room the column leaves above the content.
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(0, title_.sizeHint().height(), 0, 0);
     column->setSpacing(0);
-    title_ = new PrintedParagraphTitle(paragraph->title(), setup_->paragraphTitleFont(), open,
-                                       setup_->currentScaleFactor(), this);
-    column->addWidget(title_);
-    if (open)
+    if (isPrintedOpen(*paragraph, *setup_))
         buildContent(column);
     setup_->sendDesignTick();
 }
@@ -62,7 +71,7 @@ void PrintedParagraphView::buildContent(QVBoxLayout *column)
     auto *stack = new QVBoxLayout;
     stack->setContentsMargins(qRound(setup_->paragraphIndent()), 0, 0, 0);
     stack->setSpacing(0);
-    stack->addWidget(makeTextRow(), 0, Qt::AlignLeft | Qt::AlignTop);
+    addTextRow(stack);
     for (Paragraph *child : paragraph_->sortedChildren()) {
         auto *view = new PrintedParagraphView(child, setup_, this);
         stack->addWidget(view);
@@ -71,11 +80,14 @@ void PrintedParagraphView::buildContent(QVBoxLayout *column)
     column->addLayout(stack);
 }
 
-QWidget *PrintedParagraphView::makeTextRow()
+void PrintedParagraphView::addTextRow(QVBoxLayout *stack)
 {
     if (!printedWithItems(*paragraph_)) {
-        printedText_ = new PrintedParagraphText(*paragraph_, *setup_, this);
-        return printedText_;
+        printedText_ = std::make_unique<PrintedParagraphText>(*paragraph_, *setup_);
+        const QSize room = printedText_->size();
+        printedTextRoom_ = new QSpacerItem(room.width(), room.height(), QSizePolicy::Fixed, QSizePolicy::Fixed);
+        stack->addItem(printedTextRoom_);
+        return;
     }
     // The states the editor measures through, set up as the window's paragraph sets them up for print.
     editorState_ = std::make_unique<ParagraphViewState>();
@@ -93,7 +105,7 @@ QWidget *PrintedParagraphView::makeTextRow()
     connect(editorState_.get(), &ParagraphViewState::objectWillChange, this, &PrintedParagraphView::refreshEditorRowLater);
     connect(editorNoteState_.get(), &ParagraphViewState::objectWillChange, this,
             &PrintedParagraphView::refreshEditorRowLater);
-    return editorRow_;
+    stack->addWidget(editorRow_, 0, Qt::AlignLeft | Qt::AlignTop);
 }
 
 void PrintedParagraphView::refreshEditorRowLater()
@@ -114,6 +126,44 @@ void PrintedParagraphView::refreshEditorRowLater()
 QList<PrintedParagraphView *> PrintedParagraphView::subParagraphViews() const
 {
     return subParagraphs_;
+}
+
+QRect PrintedParagraphView::titleLineRect() const
+{
+    return QRect(0, 0, width(), title_.sizeHint().height());
+}
+
+QSize PrintedParagraphView::sizeHint() const
+{
+    return QWidget::sizeHint().expandedTo(QSize(title_.sizeHint().width(), 0));
+}
+
+QSize PrintedParagraphView::minimumSizeHint() const
+{
+    return QWidget::minimumSizeHint().expandedTo(QSize(title_.minimumSizeHint().width(), 0));
+}
+
+QPoint PrintedParagraphView::printedTextOrigin() const
+{
+    return printedTextRoom_ ? printedTextRoom_->geometry().topLeft() : QPoint();
+}
+
+void PrintedParagraphView::paintEvent(QPaintEvent *event)
+{
+    // Each part is painted only where the paint asks for it, as a widget of its own would be: a page
+    // slice that ends above a part must not draw its text into the page.
+    QPainter painter(this);
+    if (const QRect line = titleLineRect(); event->region().intersects(line))
+        title_.paint(painter, line, palette(), layoutDirection());
+    if (!printedText_)
+        return;
+    const QRect text(printedTextOrigin(), printedText_->size());
+    if (const QRect area = event->rect().intersected(text); !area.isEmpty()) {
+        painter.save();
+        painter.translate(text.topLeft());
+        printedText_->paint(painter, area.translated(-text.topLeft()), palette());
+        painter.restore();
+    }
 }
 
 } // namespace qw

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "structure/PrintedParagraphTitle.h"
+
 #include <QWidget>
 
 #include <memory>
 
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace qw {
@@ -12,13 +15,14 @@ class Paragraph;
 class ParagraphTextRow;
 class ParagraphViewState;
 class PrintedParagraphText;
-class PrintedParagraphTitle;
 struct ParagraphViewSetup;
 
 // The printed form of a paragraph and, recursively, of its open sub-paragraphs: the title line, then,
 // while the paragraph is open, one indent further in, its text (beside its side note) and its
-// sub-paragraphs, laid out as the window lays out a paragraph. The title and the text are painted; no
-// editor, controller, focus, drag or drop machinery is built and no view state is written.
+// sub-paragraphs, laid out as the window lays out a paragraph. This view paints the title and the text
+// itself, in the rooms its column keeps for them (a widget each would cost its building, polishing and
+// teardown for every printed paragraph); no editor, controller, focus, drag or drop machinery is built and
+// no view state is written.
 //
 // A paragraph whose text or side note holds items prints its text row through the window's editor, whose
 // item views print as the window shows them and place themselves over the text once it is laid out.
@@ -32,22 +36,37 @@ public:
     ~PrintedParagraphView() override;
 
     Paragraph *paragraph() const { return paragraph_; }
-    PrintedParagraphTitle *title() const { return title_; }
+    const PrintedParagraphTitle &title() const { return title_; }
+    // The title line, across the top of the view.
+    QRect titleLineRect() const;
+    // The part of the title line that shows the title, right of the arrow's box.
+    QRect titleRect() const { return PrintedParagraphTitle::titleRect(titleLineRect()); }
     // The painted text; null while closed or when the text row is the editor's.
-    PrintedParagraphText *printedText() const { return printedText_; }
+    const PrintedParagraphText *printedText() const { return printedText_.get(); }
+    // Where the painted text stands in the view (its room in the column).
+    QPoint printedTextOrigin() const;
     // The editor's text row of a paragraph with items; null otherwise.
     ParagraphTextRow *editorTextRow() const { return editorRow_; }
     QList<PrintedParagraphView *> subParagraphViews() const;
 
+    // The column's sizes, and at least the sizes the title line asks for.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void buildContent(QVBoxLayout *column);
-    QWidget *makeTextRow();
+    void addTextRow(QVBoxLayout *stack);
     void refreshEditorRowLater();
 
     Paragraph *paragraph_;
     std::shared_ptr<const ParagraphViewSetup> setup_;
-    PrintedParagraphTitle *title_ = nullptr;
-    PrintedParagraphText *printedText_ = nullptr;
+    PrintedParagraphTitle title_;
+    std::unique_ptr<PrintedParagraphText> printedText_;
+    // The room the painted text keeps in the column.
+    QSpacerItem *printedTextRoom_ = nullptr;
     // Only for the editor's text row: the states it measures through.
     std::unique_ptr<ParagraphViewState> editorState_;
     std::unique_ptr<ParagraphViewState> editorNoteState_;

@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <utility>
@@ -34,14 +35,17 @@ bool meetsSpan(const QRectF &rect, qreal top, qreal bottom)
     return rect.top() < bottom && rect.bottom() > top && rect.width() > 0.0;
 }
 
+// A row has few free intervals: they stay on the stack, as the row's lines are placed one by one.
+using FreeIntervals = QVarLengthArray<FreeInterval, 4>;
+
 // [left, right] less the horizontal extents of the rectangles that meet the span top..bottom, left to right.
-std::vector<FreeInterval> freeIntervals(qreal left, qreal right, qreal top, qreal bottom, const QList<QRectF> &exclusions)
+FreeIntervals freeIntervals(qreal left, qreal right, qreal top, qreal bottom, const QList<QRectF> &exclusions)
 {
-    std::vector<FreeInterval> intervals{{left, right}};
+    FreeIntervals intervals{{left, right}};
     for (const QRectF &rect : exclusions) {
         if (!meetsSpan(rect, top, bottom))
             continue;
-        std::vector<FreeInterval> remaining;
+        FreeIntervals remaining;
         for (const FreeInterval &interval : intervals) {
             if (rect.right() <= interval.left || rect.left() >= interval.right) {
                 remaining.push_back(interval);
@@ -331,7 +335,7 @@ void ExclusionTextLayout::placeLine(QTextLine &line, Row &row, qreal blockTop) c
 
     qreal height = row.height > 0.0 ? row.height : row.estimate;
     for (int growth = 0;;) {
-        std::vector<FreeInterval> intervals = freeIntervals(left, right, row.top, row.top + height, *row.exclusions);
+        FreeIntervals intervals = freeIntervals(left, right, row.top, row.top + height, *row.exclusions);
         if (row.rightToLeft)
             std::reverse(intervals.begin(), intervals.end());
         const auto fits = [&](const FreeInterval &interval) {

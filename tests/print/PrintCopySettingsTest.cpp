@@ -8,6 +8,7 @@
 #include "print/PrintDocument.h"
 #include "structure/PrintedPageView.h"
 #include "structure/PrintedParagraphText.h"
+#include "structure/PrintedParagraphView.h"
 #include "text/ParagraphTextDocument.h"
 
 using namespace qw;
@@ -51,7 +52,10 @@ TEST_F(PrintCopySettingsTest, ThePrintCopyDecodesItsSettingsOnceAndThePrintedTex
     // At most the nine fonts and the paragraph style, however many paragraphs the page holds.
     EXPECT_GT(decodedForFirstPage, 0);
     EXPECT_LE(decodedForFirstPage, 10);
-    const QList<PrintedParagraphText *> texts = first->findChildren<PrintedParagraphText *>();
+    QList<const PrintedParagraphText *> texts;
+    for (const PrintedParagraphView *view : first->findChildren<PrintedParagraphView *>())
+        if (view->printedText())
+            texts.append(view->printedText());
     ASSERT_GE(texts.size(), 30);
     for (const PrintedParagraphText *text : texts) {
         EXPECT_EQ(text->textDocument().defaultFont().family(), chosen.family());

@@ -429,11 +429,11 @@ TEST_F(PrintedItemTextTest, AFileReferencePrintsItsLegendClearOfTheTextAroundIt)
 }
 
 // The lines of a laid-out text, in the coordinates of `page`.
-QList<QRectF> linesOnPage(const ParagraphTextDocument &document, const QRect &column, const QWidget &text,
+QList<QRectF> linesOnPage(const ParagraphTextDocument &document, const QRect &column, const PrintedParagraphView &paragraph,
                           const QWidget &page)
 {
     QList<QRectF> lines;
-    const QPointF origin = QPointF(text.mapTo(&page, column.topLeft()));
+    const QPointF origin = QPointF(paragraph.mapTo(&page, paragraph.printedTextOrigin() + column.topLeft()));
     for (const ExclusionTextLayout::LineFragment &line : document.exclusionLayout()->lineFragments(QRectF()))
         lines.append(line.rect.translated(origin));
     return lines;
@@ -460,11 +460,13 @@ TEST_F(PrintedItemTextTest, APageEndsBelowNoLineOfATextOrOfItsSideNote)
     context.printingWholeDocument = true;
     PrintedPageView page(firstPage(), context);
     settlePrintedPage(page, 800);
-    const auto *text = page.findChild<PrintedParagraphText *>();
+    const auto *paragraphView = page.findChild<PrintedParagraphView *>();
+    ASSERT_NE(paragraphView, nullptr);
+    const PrintedParagraphText *text = paragraphView->printedText();
     ASSERT_NE(text, nullptr);
     ASSERT_NE(text->noteDocument(), nullptr);
-    const QList<QRectF> textLines = linesOnPage(text->textDocument(), text->textColumn(), *text, page);
-    const QList<QRectF> noteLines = linesOnPage(*text->noteDocument(), *text->noteColumn(), *text, page);
+    const QList<QRectF> textLines = linesOnPage(text->textDocument(), text->textColumn(), *paragraphView, page);
+    const QList<QRectF> noteLines = linesOnPage(*text->noteDocument(), *text->noteColumn(), *paragraphView, page);
     ASSERT_GE(noteLines.size(), 8);
 
     // Every page bottom a print could propose beside the note.

@@ -4,7 +4,6 @@
 #include "structure/ParagraphView.h"
 #include "structure/PrintedPageView.h"
 #include "structure/PrintedParagraphText.h"
-#include "structure/PrintedParagraphTitle.h"
 #include "structure/PrintedParagraphView.h"
 #include "text/ExclusionTextLayout.h"
 #include "text/ParagraphTextDocument.h"
@@ -122,7 +121,7 @@ TEST_F(PrintedParagraphViewTest, ThePrintedPageAnswersTheLinesOfItsPaintedTexts)
     const PrintedParagraphView *paragraph = page.paragraphViews().constFirst();
     const PrintedParagraphText *text = paragraph->printedText();
     ASSERT_NE(text, nullptr);
-    const QPoint textOrigin = text->mapTo(&page, QPoint());
+    const QPoint textOrigin = paragraph->mapTo(&page, paragraph->printedTextOrigin());
 
     const ExclusionTextLayout &textLayout = *text->textDocument().exclusionLayout();
     const std::vector<ExclusionTextLayout::LineFragment> lines = textLayout.lineFragments();
@@ -148,8 +147,7 @@ TEST_F(PrintedParagraphViewTest, ThePrintedPageAnswersTheLinesOfItsPaintedTexts)
     EXPECT_EQ(page.lineRectAt(lastNoteLine.center().y()), lastNoteLine);
 
     // The title line holds the arrow's box too: a page never ends across the arrow above its title.
-    const PrintedParagraphTitle *title = paragraph->title();
-    const QRect titleLine = title->titleRect().translated(title->mapTo(&page, QPoint()));
+    const QRect titleLine = paragraph->titleRect().translated(paragraph->mapTo(&page, QPoint()));
     EXPECT_EQ(page.lineRectAt(titleLine.top() + 1), QRectF(titleLine));
     EXPECT_EQ(page.lineRectAt(titleLine.center().y()), QRectF(titleLine));
     EXPECT_TRUE(page.itemFrames().isEmpty());
