@@ -3,6 +3,9 @@
 # than most tests themselves (under the sanitizers several seconds), so a process per suite instead of a
 # process per test makes the run several times shorter while a failure still names its suite, and the
 # output names the test.
+# The suites run at a lower priority than the real-window tests beside them, as a background job runs on a
+# desktop: the program in a real window gets a processor as soon as it has work, instead of waiting its turn
+# behind them and stretching its test several times over, and they take the processor time it leaves.
 # Expects: qw_test_executable, qw_test_list (the generated test file), qw_test_label, qw_long_suites (the
 # suites CTest starts first).
 
@@ -12,9 +15,10 @@ if(NOT EXISTS "${qw_test_executable}")
   return()
 endif()
 
-# Listed again when the executable or the including file (which names the long suites) is newer.
+# Listed again when the executable, the including file (which names the long suites) or this file is newer.
 if(NOT EXISTS "${qw_test_list}" OR "${qw_test_executable}" IS_NEWER_THAN "${qw_test_list}"
-   OR "${CMAKE_PARENT_LIST_FILE}" IS_NEWER_THAN "${qw_test_list}")
+   OR "${CMAKE_PARENT_LIST_FILE}" IS_NEWER_THAN "${qw_test_list}"
+   OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${qw_test_list}")
   set(ENV{QT_QPA_PLATFORM} offscreen)
   execute_process(COMMAND "${qw_test_executable}" --gtest_list_tests
                   OUTPUT_VARIABLE listing RESULT_VARIABLE listing_result ERROR_VARIABLE listing_errors
@@ -49,7 +53,7 @@ if(NOT EXISTS "${qw_test_list}" OR "${qw_test_executable}" IS_NEWER_THAN "${qw_t
       set(cost 50)
     endif()
     string(APPEND content
-      "add_test([==[${suite}]==] [==[${qw_test_executable}]==] [==[--gtest_filter=${suite}.*]==])\n"
+      "add_test([==[${suite}]==] nice -n 10 [==[${qw_test_executable}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${suite}]==] PROPERTIES LABELS [==[${qw_test_label}]==]"
       " ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 900 COST ${cost})\n")
   endforeach()
