@@ -100,6 +100,11 @@ Result<std::unique_ptr<PrintDocument>> PrintDocument::open(QuirewrightDocument &
     // The copy is never written, so what a printed object read can be read again from the file. The
     // document settings (fonts, colours) are read for every printed object: they stay.
     context->enableLazyValueRelease({EntityName::documentProperties});
+    // Nothing else opens the copy: its store keeps the file's shared lock instead of taking it again for
+    // each of the thousands of values the printed views read, eight system calls each. Where it cannot,
+    // every read still locks for itself, so printing goes on either way.
+    if (PersistentStore *store = context->store())
+        (void)store->keepSharedLock();
     returnFreeHeapPages();
     document->setObjectContext(context);
     document->setResources(parent.resources());

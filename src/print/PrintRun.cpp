@@ -6,8 +6,6 @@
 #include "app/ProgressReporterView.h"
 #include "model/PageController.h"
 #include "platform/MainQueue.h"
-#include "platform/store/ObjectContext.h"
-#include "platform/store/PersistentStore.h"
 #include "print/PrintContentView.h"
 #include "print/PrintDocument.h"
 #include "print/PrintHostingView.h"
@@ -24,15 +22,6 @@ namespace {
 const QString kProgressDescription = QStringLiteral("Generating pdf Pages");
 // Every printed object is laid out in this height first; its content then reports the height it needs.
 constexpr double kInitialContentHeight = 10000;
-
-// The print copy is this run's own file and nothing writes it: its store keeps the file's shared lock
-// instead of taking it again for each of the thousands of values the printed views read, eight system
-// calls each. Where it cannot, every read still locks for itself, so the run goes on either way.
-void keepPrintCopyLocked(PrintDocument &document)
-{
-    if (ObjectContext *context = document.objectContext(); context && context->store())
-        (void)context->store()->keepSharedLock();
-}
 
 } // namespace
 
@@ -70,10 +59,8 @@ void PrintRun::start()
     if (started_)
         return;
     started_ = true;
-    if (PrintDocument *document = request_.document.get()) {
+    if (PrintDocument *document = request_.document.get())
         document->fixLastPageNumber();
-        keepPrintCopyLocked(*document);
-    }
     scheduleNext();
 }
 

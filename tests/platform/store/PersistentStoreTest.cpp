@@ -28,6 +28,19 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+// The result code of SQL run on the file through a plain connection that does not wait for locks.
+int sqlResult(const QString &path, const QByteArray &sql)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return SQLITE_CANTOPEN;
+    }
+    const int result = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return result;
+}
+
 // Runs SQL on the file through a plain connection, as another program would.
 void runSql(const QString &path, const QByteArray &sql)
 {
@@ -228,18 +241,6 @@ TEST_F(PersistentStoreTest, LargeValuesAreReadOnFirstAccessNotAtOpening)
     EXPECT_EQ(fetchAll(*context, "Chapter")[0]->value("text").toByteArray(), "lazy");
 }
 
-// The result code of SQL run on the file through a plain connection that does not wait for locks.
-int sqlResult(const QString &path, const QByteArray &sql)
-{
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK) {
-        sqlite3_close(db);
-        return SQLITE_CANTOPEN;
-    }
-    const int result = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return result;
-}
 
 TEST_F(PersistentStoreTest, AReadOnlyStoreKeepsItsSharedLockUntilItCloses)
 {
@@ -254,7 +255,7 @@ TEST_F(PersistentStoreTest, AReadOnlyStoreKeepsItsSharedLockUntilItCloses)
     EXPECT_EQ(sqlResult(path(), "UPDATE qw_large_Chapter SET text = X'6C617A79'") & 0xff, SQLITE_BUSY);
     EXPECT_EQ(chapters[1]->value("text").toByteArray(), QByteArray(3000, 'B'));
     context.reset();
-    EXPECT_EQ(sqlResult(path(), "UPDATE qw_large_Chapter SET text = X'6C617A79'"), SQLITE_OK);
+    runSql(path(), "UPDATE qw_large_Chapter SET text = X'6C617A79'");
 }
 
 TEST_F(PersistentStoreTest, AStoreOpenedForWritingDoesNotKeepTheSharedLock)
@@ -265,7 +266,7 @@ TEST_F(PersistentStoreTest, AStoreOpenedForWritingDoesNotKeepTheSharedLock)
     ASSERT_FALSE(kept.ok());
     EXPECT_EQ(kept.error().code, int(StoreErrorCode::ReadOnly));
     ASSERT_EQ(fetchAll(*context, "Chapter").size(), 3);
-    EXPECT_EQ(sqlResult(path(), "UPDATE qw_large_Chapter SET text = X'6C617A79'"), SQLITE_OK);
+    runSql(path(), "UPDATE qw_large_Chapter SET text = X'6C617A79'");
 }
 
 TEST_F(PersistentStoreTest, AReadOnlyContextLetsGoOfTheLargeValuesItReadAndReadsThemAgain)
