@@ -11,8 +11,9 @@ QW_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb xdotool x11-apps x11-utils sqlite3  # the real-window tests run the program in an X server and read its store
+  libx11-dev python3  # and read its screen (tests/realwindow/screen_pixels.cpp) and check what they read
   poppler-utils  # the real-window print test reads the PDFs back
-  imagemagick  # the real-window tests read screenshots (xwd) as pixels
+  imagemagick  # the real-window print test compares printed pages with screenshots
   libreoffice-writer-nogui  # the rich-text export tests read their files back with it
   clang libclang-rt-14-dev
   lld  # links in a fifth of GNU ld's time

@@ -7,7 +7,7 @@
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/real_window_support.sh"
-require_tools sqlite3 convert
+require_tools sqlite3 python3
 drag_helper=${3:?Usage: ${0##*/} <quirewright binary> <output folder> <drag helper> <movie>}
 movie_file=${4:?Usage: ${0##*/} <quirewright binary> <output folder> <drag helper> <movie>}
 begin_real_window_test "$@"
@@ -40,13 +40,23 @@ drag_file_to() {
 
 # A fingerprint of the screen's pixels in the rectangle WIDTHxHEIGHT+X+Y.
 screen_area() {
-  xwd -root -silent | /usr/bin/convert xwd:- -crop "$1" +repage rgb:- | md5sum
+  screen_pixels rgb "$1" | md5sum
 }
 
-# How many pixels of the rectangle are neither black nor white (the counter's picture is colourful).
+# How many pixels of the rectangle are neither black nor white (the counter's picture is colourful): their
+# saturation, as HSL measures it, is above 30%.
 coloured_pixels() {
-  xwd -root -silent | /usr/bin/convert xwd:- -crop "$1" +repage -colorspace HSL -channel G -separate \
-    -threshold 30% -format "%[fx:int(mean*w*h)]" info:
+  screen_pixels rgb "$1" | python3 -c '
+import sys
+pixels = sys.stdin.buffer.read()
+coloured = 0
+for index in range(0, len(pixels) - 2, 3):
+    brightest, darkest = max(pixels[index:index + 3]), min(pixels[index:index + 3])
+    lightness = (brightest + darkest) / 510
+    if brightest != darkest and (brightest - darkest) / 255 / (1 - abs(2 * lightness - 1)) > 0.3:
+        coloured += 1
+print(coloured)
+'
 }
 
 cp "$movie_file" "$sandbox/counter.mp4"

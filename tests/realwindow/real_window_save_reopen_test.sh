@@ -37,23 +37,11 @@ window_title_is() {
 
 # Writes the pixels of the paragraph's region of the screen, as a PPM image, to the output folder.
 photograph_paragraph() {
-  xwd -root -silent | python3 -c '
-import struct, sys
-x0, y0, width, height = (int(value) for value in sys.argv[2:6])
-data = sys.stdin.buffer.read()
-header = struct.unpack(">25I", data[:100])
-header_size, byte_order, bits_per_pixel, bytes_per_line, colours = header[0], header[7], header[11], header[12], header[19]
-pixels = data[header_size + colours * 12:]
-step = bits_per_pixel // 8
-rows = []
-for y in range(y0, y0 + height):
-    line = pixels[y * bytes_per_line + x0 * step:y * bytes_per_line + (x0 + width) * step]
-    for x in range(width):
-        pixel = line[x * step:x * step + step]
-        rows.append(bytes((pixel[2], pixel[1], pixel[0])) if byte_order == 0 else pixel[-3:])
-with open(sys.argv[1], "wb") as out:
-    out.write(b"P6 %d %d 255\n" % (width, height) + b"".join(rows))
-' "$output/$1.ppm" "${paragraph_region[@]}"
+  local left=${paragraph_region[0]} top=${paragraph_region[1]} width=${paragraph_region[2]} height=${paragraph_region[3]}
+  {
+    printf 'P6 %d %d 255\n' "$width" "$height"
+    screen_pixels rgb "${width}x${height}+${left}+${top}"
+  } >"$output/$1.ppm"
 }
 
 launch_program

@@ -68,15 +68,15 @@ link_to_end_anchor_saved() {
 # The screen place of the link's blue arrow: the lowest blue mark in the text column (the anchor's dot
 # stands on the first text's line above it).
 link_mark_place() {
-  xwd -root -silent | /usr/bin/convert xwd:- -crop 760x400+240+100 +repage -depth 8 txt:- | python3 -c '
-import re, sys
+  screen_pixels rgb 760x400+240+100 | python3 -c '
+import sys
+width = 760
+pixels = sys.stdin.buffer.read()
 marks = []
-for line in sys.stdin:
-    found = re.match(r"(\d+),(\d+): \((\d+),(\d+),(\d+)", line)
-    if found:
-        x, y, red, green, blue = (int(value) for value in found.groups())
-        if red < 90 and 120 <= green <= 180 and blue > 230:
-            marks.append((y, x))
+for index in range(0, len(pixels) - 2, 3):
+    red, green, blue = pixels[index:index + 3]
+    if red < 90 and 120 <= green <= 180 and blue > 230:
+        marks.append(divmod(index // 3, width))
 if marks:
     lowest = max(y for y, _ in marks)
     row = [x for y, x in marks if y >= lowest - 8]

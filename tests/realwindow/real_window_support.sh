@@ -52,6 +52,12 @@ screen_geometry="${screen_width}x${screen_height}+0+0"
 # The processors this test may use, counted once.
 processors=$(nproc)
 
+# The system's Python, not a version manager's shim found first on the PATH: a call then starts one
+# process instead of several, which the scripts' waits feel on a loaded machine.
+python3() {
+  /usr/bin/python3 "$@"
+}
+
 # Sets step_seconds, the seconds a step may take now: step_timeout on a quiet machine, more on a busy or
 # sanitized one. It starts no process: on a loaded machine starting one takes longer than a look.
 measure_step_seconds() {
@@ -91,6 +97,7 @@ require_tools() {
 begin_real_window_test() {
   binary=${1:?Usage: ${0##*/} <quirewright binary> <output folder>}
   output=${2:?Usage: ${0##*/} <quirewright binary> <output folder>}
+  screen_pixels_tool=${QW_SCREEN_PIXELS:-$(dirname "$binary")/../../tests/realwindow/qw_screen_pixels}
   if [ -z "${QW_SANITIZED:-}" ]; then
     QW_SANITIZED=0
     LC_ALL=C grep -q -m 1 -a __asan_init "$binary" && QW_SANITIZED=1
@@ -535,12 +542,9 @@ expect_shown() {
 # The screen's pixels as raw 8-bit values, row after row, from the screen now or from an xwd screenshot
 # FILE: FORMAT "gray" gives one byte a pixel, "rgb" three (red, green, blue). REGION, an ImageMagick
 # geometry WIDTHxHEIGHT+LEFT+TOP, keeps only that part, WIDTH pixels a row; $screen_geometry is all of it.
+# A small X client of the build reads them (screen_pixels.cpp; CTest names it in QW_SCREEN_PIXELS).
 screen_pixels() {
-  local format=$1 region=$2 file=${3:-}
-  local gray=()
-  [ "$format" = gray ] && gray=(-colorspace gray)
-  if [ -n "$file" ]; then cat "$file"; else xwd -root -silent; fi |
-    /usr/bin/convert xwd:- -crop "$region" +repage "${gray[@]}" -depth 8 "$format:-"
+  "$screen_pixels_tool" "$@"
 }
 
 # The screen rows of dotted leaders, top to bottom: rows whose stretch from x = LEFT to RIGHT holds between
