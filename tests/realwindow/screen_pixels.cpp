@@ -33,12 +33,6 @@ std::optional<ScreenRegion> parseRegion(const char *text)
     return region;
 }
 
-// Where an image keeps each colour component in a pixel's value.
-struct PixelLayout
-{
-    unsigned long redMask = 0, greenMask = 0, blueMask = 0;
-};
-
 int shiftOf(unsigned long mask)
 {
     int shift = 0;
@@ -49,26 +43,46 @@ int shiftOf(unsigned long mask)
     return shift;
 }
 
-// A mask's component scaled to 8 bits.
-unsigned componentOf(unsigned long pixel, unsigned long mask)
+// One colour component of a pixel's value, as its mask places it, scaled to 8 bits.
+class Component
 {
-    if (mask == 0)
-        return 0;
-    const unsigned long value = (pixel & mask) >> shiftOf(mask);
-    const unsigned long largest = mask >> shiftOf(mask);
-    return unsigned((value * 255 + largest / 2) / largest);
-}
+public:
+    explicit Component(unsigned long mask) : mask_(mask), shift_(shiftOf(mask)), largest_(mask >> shift_) {}
+
+    unsigned of(unsigned long pixel) const
+    {
+        if (largest_ == 0)
+            return 0;
+        const unsigned long value = (pixel & mask_) >> shift_;
+        return largest_ == 255 ? unsigned(value) : unsigned((value * 255 + largest_ / 2) / largest_);
+    }
+
+private:
+    unsigned long mask_;
+    int shift_;
+    unsigned long largest_;
+};
+
+// Where an image keeps each colour component in a pixel's value; worked out once per image.
+struct PixelLayout
+{
+    PixelLayout(unsigned long redMask, unsigned long greenMask, unsigned long blueMask)
+        : red(redMask), green(greenMask), blue(blueMask)
+    {
+    }
+    Component red, green, blue;
+};
 
 class PixelWriter
 {
 public:
-    explicit PixelWriter(bool gray) : gray_(gray) {}
+    PixelWriter(bool gray, std::size_t pixels) : gray_(gray) { bytes_.reserve(pixels * (gray ? 1 : 3)); }
 
     void add(unsigned long pixel, const PixelLayout &layout)
     {
-        const unsigned red = componentOf(pixel, layout.redMask);
-        const unsigned green = componentOf(pixel, layout.greenMask);
-        const unsigned blue = componentOf(pixel, layout.blueMask);
+        const unsigned red = layout.red.of(pixel);
+        const unsigned green = layout.green.of(pixel);
+        const unsigned blue = layout.blue.of(pixel);
         if (gray_) {
             bytes_.push_back(char((299 * red + 587 * green + 114 * blue + 500) / 1000));
         } else {
@@ -110,7 +124,7 @@ int fromScreen(const ScreenRegion &region, PixelWriter &writer)
     // XDestroyImage is a macro, so the deleter calls it.
     const auto destroyImage = [](XImage *held) { XDestroyImage(held); };
     const std::unique_ptr<XImage, decltype(destroyImage)> destroyer(image, destroyImage);
-    const PixelLayout layout{image->red_mask, image->green_mask, image->blue_mask};
+    const PixelLayout layout(image->red_mask, image->green_mask, image->blue_mask);
     for (int y = 0; y < region.height; ++y)
         for (int x = 0; x < region.width; ++x)
             writer.add(XGetPixel(image, x, y), layout);
@@ -133,7 +147,7 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    const PixelLayout &layout() const { return layout_; }
+    const PixelLayout &layout() const { return *layout_; }
 
     unsigned long pixel(int x, int y) const
     {
@@ -170,7 +184,7 @@ private:
         bytesPerPixel_ = int(bitsPerPixel / 8);
         bytesPerLine_ = field(BytesPerLine);
         lsbFirst_ = field(ByteOrder) == LSBFirst;
-        layout_ = {field(RedMask), field(GreenMask), field(BlueMask)};
+        layout_.emplace(field(RedMask), field(GreenMask), field(BlueMask));
         // Each colour map entry is 12 bytes; 64-bit sums keep a hostile header from wrapping around.
         dataOffset_ = std::uint64_t(field(HeaderSize)) + std::uint64_t(field(ColourCount)) * 12;
         const std::uint64_t needed = dataOffset_ + std::uint64_t(bytesPerLine_) * std::uint64_t(height_);
@@ -183,7 +197,7 @@ private:
     std::uint32_t bytesPerLine_ = 0;
     bool lsbFirst_ = true;
     std::uint64_t dataOffset_ = 0;
-    PixelLayout layout_;
+    std::optional<PixelLayout> layout_;
 };
 
 int fromScreenshot(const char *path, const ScreenRegion &region, PixelWriter &writer)
@@ -198,9 +212,10 @@ int fromScreenshot(const char *path, const ScreenRegion &region, PixelWriter &wr
                      region.height, region.left, region.top, file->width(), file->height(), path);
         return 1;
     }
+    const PixelLayout &layout = file->layout();
     for (int y = region.top; y < region.top + region.height; ++y)
         for (int x = region.left; x < region.left + region.width; ++x)
-            writer.add(file->pixel(x, y), file->layout());
+            writer.add(file->pixel(x, y), layout);
     return writer.write() ? 0 : 1;
 }
 
@@ -214,6 +229,6 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "Usage: qw_screen_pixels gray|rgb WIDTHxHEIGHT+LEFT+TOP [screenshot.xwd]\n");
         return 2;
     }
-    PixelWriter writer(std::strcmp(argv[1], "gray") == 0);
+    PixelWriter writer(std::strcmp(argv[1], "gray") == 0, std::size_t(region->width) * std::size_t(region->height));
     return argc == 4 ? fromScreenshot(argv[3], *region, writer) : fromScreen(*region, writer);
 }
