@@ -173,13 +173,16 @@ void PrintedPageHeader::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const MeasuredHeaderLine &measured = placedAtWidth(width());
     // A text wider than the room the window's line gives its part is clipped to it, as the window's
-    // buttons and labels clip theirs (a squeezed line's links can be narrower than their texts).
+    // buttons and labels clip theirs (a squeezed line's links can be narrower than their texts). The
+    // clip is only set where it cuts: on a PDF every change of it writes the painter's state again.
     const auto drawPart = [&painter](const QRect &rect, int flags, const QFont &font, const QColor &color,
                                      const QString &text, bool clipped) {
         painter.setFont(font);
         painter.setPen(color);
-        painter.setClipRect(rect);
-        painter.setClipping(clipped);
+        if (clipped)
+            painter.setClipRect(rect);
+        else if (painter.hasClipping())
+            painter.setClipping(false);
         painter.drawText(rect, flags, text);
     };
     for (const MeasuredHeaderLine::Placed &part : measured.parts) {

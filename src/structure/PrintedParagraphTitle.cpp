@@ -86,9 +86,8 @@ void PrintedParagraphTitle::paintTitle(QPainter &painter, const QRect &line, con
         return;
     const QString text = shownTitleText(title_);
     painter.save();
-    painter.setClipRect(field, Qt::IntersectClip);
     painter.setPen(palette.color(QPalette::Text));
-    paintPrintedFieldText(painter, printedFieldLineRect(field, font_, text), text, font_, direction);
+    paintPrintedFieldText(painter, printedFieldLineRect(field, font_, text), text, font_, direction, field);
     painter.restore();
 }
 

@@ -158,12 +158,8 @@ void PrintedParagraphView::paintEvent(QPaintEvent *event)
     if (!printedText_)
         return;
     const QRect text(printedTextOrigin(), printedText_->size());
-    if (const QRect area = event->rect().intersected(text); !area.isEmpty()) {
-        painter.save();
-        painter.translate(text.topLeft());
-        printedText_->paint(painter, area.translated(-text.topLeft()), palette());
-        painter.restore();
-    }
+    if (const QRect area = event->rect().intersected(text); !area.isEmpty())
+        printedText_->paint(painter, text.topLeft(), area.translated(-text.topLeft()), palette());
 }
 
 } // namespace qw
