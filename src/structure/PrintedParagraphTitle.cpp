@@ -71,10 +71,7 @@ void PrintedParagraphTitle::paint(QPainter &painter, const QRect &line, const QP
     // The arrow's box stands centred in the line's height, on the background it is drawn on.
     const QPoint arrowOrigin(line.x(), line.y() + (line.height() - box) / 2);
     painter.fillRect(QRect(arrowOrigin, QSize(box, box)), QApplication::palette().base());
-    painter.save();
-    painter.translate(arrowOrigin);
-    DisclosureArrow::paintArrow(painter, open_, arrowScaleFactor_, palette.windowText());
-    painter.restore();
+    DisclosureArrow::paintArrow(painter, open_, arrowScaleFactor_, palette.windowText(), arrowOrigin);
     paintTitle(painter, line, palette, direction);
 }
 
