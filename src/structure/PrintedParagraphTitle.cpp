@@ -82,10 +82,10 @@ void PrintedParagraphTitle::paintTitle(QPainter &painter, const QRect &line, con
     if (field.isEmpty() || title_.isEmpty())
         return;
     const QString text = shownTitleText(title_);
-    painter.save();
+    // The pen stays the text's: everything painted after the title sets its own, and on a PDF restoring
+    // the painter would write its state once more for each title.
     painter.setPen(palette.color(QPalette::Text));
     paintPrintedFieldText(painter, printedFieldLineRect(field, font_, text), text, font_, direction, field);
-    painter.restore();
 }
 
 } // namespace qw
