@@ -133,8 +133,10 @@ void PrintedRows::paintArrow(QPainter &painter, const PrintedRow &row) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(row.left, row.top + row.arrowTop);
-    painter.fillPath(DisclosureArrow::arrowPath(arrowSide_, row.arrow == PrintedRow::Arrow::open), palette().windowText());
+    // Placed by moving the path: translating the painter would write its whole state again on a PDF.
+    painter.fillPath(DisclosureArrow::arrowPath(arrowSide_, row.arrow == PrintedRow::Arrow::open)
+                         .translated(row.left, row.top + row.arrowTop),
+                     palette().windowText());
     painter.restore();
 }
 

@@ -1,7 +1,9 @@
 #include "structure/PrintedFieldLine.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -23,8 +25,27 @@ QRect printedFieldLineRect(const QRect &contents, const QFont &font, const QStri
                  contents.width() - 2 * fieldHorizontalMargin, lineHeight);
 }
 
+namespace {
+
+// The rectangle the glyphs of `line` cover (their outlines' bounds, not their advances), in the
+// coordinates of its layout.
+QRectF inkRect(const QTextLine &line)
+{
+    QRectF ink;
+    for (const QGlyphRun &run : line.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype index = 0; index < glyphs.size() && index < positions.size(); ++index)
+            ink |= font.boundingRect(glyphs.at(index)).translated(positions.at(index));
+    }
+    return ink;
+}
+
+} // namespace
+
 void paintPrintedFieldText(QPainter &painter, const QRect &line, const QString &text, const QFont &font,
-                           Qt::LayoutDirection direction)
+                           Qt::LayoutDirection direction, const std::optional<QRect> &room)
 {
     QTextLayout layout(text, font);
     // The glyphs shaped for the line are the ones drawn: without the cache Qt would shape them again.
@@ -46,7 +67,18 @@ void paintPrintedFieldText(QPainter &painter, const QRect &line, const QString &
         const int cursorX = qRound(laidOut.cursorToX(int(text.size())));
         scroll = cursorX >= line.width() ? cursorX - line.width() + 1 : 0;
     }
-    layout.draw(&painter, line.topLeft() - QPoint(scroll, qRound(laidOut.ascent()) - metrics.ascent()));
+    const QPoint origin = line.topLeft() - QPoint(scroll, qRound(laidOut.ascent()) - metrics.ascent());
+    // A clip that cuts nothing is left out: on a PDF every clip writes the painter's whole state again.
+    // A pixel of margin keeps the edges of glyphs that touch the room's border as the clip would.
+    const bool clipped = room && !QRectF(room->adjusted(1, 1, -1, -1)).contains(inkRect(laidOut).translated(origin));
+    if (!clipped) {
+        layout.draw(&painter, origin);
+        return;
+    }
+    painter.save();
+    painter.setClipRect(*room, Qt::IntersectClip);
+    layout.draw(&painter, origin);
+    painter.restore();
 }
 
 } // namespace qw

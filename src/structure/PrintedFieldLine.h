@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QRect>
 #include <Qt>
+
+#include <optional>
 
 class QFont;
 class QPainter;
-class QRect;
 class QString;
 
 namespace qw {
@@ -18,9 +20,10 @@ namespace qw {
 QRect printedFieldLineRect(const QRect &contents, const QFont &font, const QString &shown);
 
 // Paints `text` in `line` as the field shows it after taking the text: laid out on one line and, when it
-// does not fit, moved so that the insertion point at its end stays in sight. The pen and the clip are the
-// painter's.
+// does not fit, moved so that the insertion point at its end stays in sight. The pen is the painter's.
+// With a `room`, the text is clipped to it where its glyphs would reach outside it; without, the clip
+// is the painter's.
 void paintPrintedFieldText(QPainter &painter, const QRect &line, const QString &text, const QFont &font,
-                           Qt::LayoutDirection direction);
+                           Qt::LayoutDirection direction, const std::optional<QRect> &room = std::nullopt);
 
 } // namespace qw

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <tuple>
+#include <utility>
 
 namespace qw {
 
@@ -28,11 +29,14 @@ constexpr int printedHeaderLabelFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::T
 // the window's own instead of building that line for every page.
 struct MeasuredHeaderLine
 {
+    // Which of the line's texts a part shows.
+    enum class Source { toc, colon, section, chapter };
     struct Placed
     {
         QString text;
         QRect rect;
         bool link = false;
+        Source source = Source::colon;
         // The text is wider than its room and is clipped to it.
         bool clipped = false;
     };
@@ -42,6 +46,8 @@ struct MeasuredHeaderLine
     bool pageNumberClipped = false;
     QSize hint;
     QSize minimumHint;
+    // The font the window's line gives its section and chapter links.
+    QFont sectionAndChapterFont;
 };
 
 namespace {
@@ -74,13 +80,24 @@ MeasuredHeaderLine measureHeaderLine(const NavigationHeaderLineTexts &texts, dou
     for (QLayout *layout : {static_cast<QLayout *>(columnLayout), line->layout(), line->links()->layout()})
         layout->activate();
 
+    // The links are the TOC's, the section's and the chapter's, in the order the line makes them.
+    constexpr MeasuredHeaderLine::Source linkSources[] = {MeasuredHeaderLine::Source::toc,
+                                                          MeasuredHeaderLine::Source::section,
+                                                          MeasuredHeaderLine::Source::chapter};
+    int links = 0;
     for (QWidget *part : line->links()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
         const auto *button = qobject_cast<QPushButton *>(part);
         const auto *label = qobject_cast<QLabel *>(part);
-        if (part->isHidden() || (!button && !label))
+        if (!button && !label)
+            continue;
+        const MeasuredHeaderLine::Source source =
+            button ? linkSources[std::min(links++, 2)] : MeasuredHeaderLine::Source::colon;
+        if (source != MeasuredHeaderLine::Source::toc && button)
+            measured.sectionAndChapterFont = button->font();
+        if (part->isHidden())
             continue;
         measured.parts.append({button ? button->text() : label->text(),
-                               QRect(part->mapTo(line, QPoint()), part->size()), button != nullptr});
+                               QRect(part->mapTo(line, QPoint()), part->size()), button != nullptr, source});
     }
     std::sort(measured.parts.begin(), measured.parts.end(),
               [](const auto &left, const auto &right) { return left.rect.x() < right.rect.x(); });
@@ -99,6 +116,32 @@ struct PrintedHeaderFonts
     QFont pageNumber;
 };
 
+// The line's places for the link texts, keyed by the room the section's and chapter's links take in the
+// line's link font instead of the texts: their buttons are sized by the size of their text alone, so
+// chapters whose titles are as wide ("Chapter 1" to "Chapter 9") share one measured line. Building a
+// line of the window's for each chapter cost a few per cent of printing a document.
+using TextRoom = std::pair<int, int>;
+using HeaderPlacementKey = std::tuple<QString, const QStyle *, double, bool, bool, TextRoom, bool, TextRoom, int, int>;
+
+// The room a link's text takes in its button, as QPushButton measures it (an empty text as "XXXX").
+TextRoom linkTextSize(const QFontMetrics &metrics, const QString &text)
+{
+    const QSize size = metrics.size(Qt::TextShowMnemonic, text.isEmpty() ? QStringLiteral("XXXX") : text);
+    return {size.width(), size.height()};
+}
+
+// `placed` showing `texts`: its places, with the texts of the section and chapter links put in.
+MeasuredHeaderLine withTexts(MeasuredHeaderLine placed, const NavigationHeaderLineTexts &texts)
+{
+    for (MeasuredHeaderLine::Placed &part : placed.parts) {
+        if (part.source == MeasuredHeaderLine::Source::section)
+            part.text = texts.sectionText;
+        else if (part.source == MeasuredHeaderLine::Source::chapter)
+            part.text = texts.chapterText;
+    }
+    return placed;
+}
+
 const MeasuredHeaderLine &measuredHeaderLine(const NavigationHeaderLineTexts &texts, double scaleFactor,
                                              bool forParagraphPage, const QFont &font, const PrintedHeaderFonts &fonts,
                                              int width)
@@ -106,20 +149,35 @@ const MeasuredHeaderLine &measuredHeaderLine(const NavigationHeaderLineTexts &te
     // Values only: no widget or font outlives the application here. Entries are never removed, so a
     // header may keep the address of the one it was given.
     static QMap<HeaderLineKey, MeasuredHeaderLine> measured;
+    static QMap<HeaderPlacementKey, MeasuredHeaderLine> placements;
     const int numberWidth = QFontMetrics(fonts.pageNumber).horizontalAdvance(texts.pageNumberText);
+    const QString sectionText = texts.showsSection ? texts.sectionText : QString();
+    const QString chapterText = texts.showsChapter ? texts.chapterText : QString();
     const HeaderLineKey key{font.key(), QApplication::style(), scaleFactor, forParagraphPage, texts.showsSection,
-                            texts.showsSection ? texts.sectionText : QString(), texts.showsChapter,
-                            texts.showsChapter ? texts.chapterText : QString(), width, numberWidth};
+                            sectionText, texts.showsChapter, chapterText, width, numberWidth};
     auto found = measured.constFind(key);
-    if (found == measured.constEnd()) {
-        // The fonts follow from the key's font, scale and kind of page: so does which texts are clipped.
-        MeasuredHeaderLine line = measureHeaderLine(texts, scaleFactor, forParagraphPage, font, width);
-        for (MeasuredHeaderLine::Placed &part : line.parts)
-            part.clipped = QFontMetrics(part.link ? fonts.link : fonts.colon).horizontalAdvance(part.text) > part.rect.width();
-        line.pageNumberClipped = numberWidth > line.pageNumberRect.width();
-        found = measured.insert(key, std::move(line));
+    if (found != measured.constEnd())
+        return *found;
+
+    // The sizes are taken in the font the printed links are drawn in; a line whose links the window
+    // draws in another font is never shared.
+    const QFontMetrics linkMetrics(fonts.link);
+    const HeaderPlacementKey placementKey{font.key(), QApplication::style(), scaleFactor, forParagraphPage,
+                                          texts.showsSection, linkTextSize(linkMetrics, sectionText),
+                                          texts.showsChapter, linkTextSize(linkMetrics, chapterText), width, numberWidth};
+    MeasuredHeaderLine line;
+    if (const auto placed = placements.constFind(placementKey); placed != placements.constEnd()) {
+        line = withTexts(*placed, texts);
+    } else {
+        line = measureHeaderLine(texts, scaleFactor, forParagraphPage, font, width);
+        if (line.sectionAndChapterFont == fonts.link)
+            placements.insert(placementKey, line);
     }
-    return *found;
+    // The fonts follow from the key's font, scale and kind of page: so does which texts are clipped.
+    for (MeasuredHeaderLine::Placed &part : line.parts)
+        part.clipped = QFontMetrics(part.link ? fonts.link : fonts.colon).horizontalAdvance(part.text) > part.rect.width();
+    line.pageNumberClipped = numberWidth > line.pageNumberRect.width();
+    return *measured.insert(key, std::move(line));
 }
 
 QFont printedHeaderFont(const QFont &base, double pixelSize, bool demiBold)
@@ -173,13 +231,16 @@ void PrintedPageHeader::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const MeasuredHeaderLine &measured = placedAtWidth(width());
     // A text wider than the room the window's line gives its part is clipped to it, as the window's
-    // buttons and labels clip theirs (a squeezed line's links can be narrower than their texts).
+    // buttons and labels clip theirs (a squeezed line's links can be narrower than their texts). The
+    // clip is only set where it cuts: on a PDF every change of it writes the painter's state again.
     const auto drawPart = [&painter](const QRect &rect, int flags, const QFont &font, const QColor &color,
                                      const QString &text, bool clipped) {
         painter.setFont(font);
         painter.setPen(color);
-        painter.setClipRect(rect);
-        painter.setClipping(clipped);
+        if (clipped)
+            painter.setClipRect(rect);
+        else if (painter.hasClipping())
+            painter.setClipping(false);
         painter.drawText(rect, flags, text);
     };
     for (const MeasuredHeaderLine::Placed &part : measured.parts) {

@@ -83,29 +83,33 @@ std::unique_ptr<ParagraphTextDocument> PrintedParagraphText::loadedDocument(cons
     return document;
 }
 
-void PrintedParagraphText::paint(QPainter &painter, const QRect &area, const QPalette &palette) const
+void PrintedParagraphText::paint(QPainter &painter, const QPoint &origin, const QRect &area,
+                                 const QPalette &palette) const
 {
-    paintColumn(painter, text_, area, palette);
+    // The places are moved by `origin` rather than by a translated painter: on a PDF every change of the
+    // painter's transformation writes its whole state again.
+    paintColumn(painter, text_, origin, area, palette);
     if (!note_ || note_->frame.isEmpty())
         return;
     // The separator's strip between the columns: the background, with a thin line in its middle.
     const int separatorLeft = text_.frame.right() + 1;
     const int separatorWidth = int(ParagraphNoteRowLayout::separatorWidth);
-    painter.fillRect(QRect(separatorLeft, 0, separatorWidth, size_.height()), QApplication::palette().base());
+    painter.fillRect(QRect(separatorLeft, 0, separatorWidth, size_.height()).translated(origin),
+                     QApplication::palette().base());
     QColor divider = palette.color(QPalette::WindowText);
     divider.setAlphaF(0.25);
-    painter.fillRect(QRect(separatorLeft + separatorWidth / 2, 0, 1, size_.height()), divider);
-    paintColumn(painter, *note_, area, palette);
+    painter.fillRect(QRect(separatorLeft + separatorWidth / 2, 0, 1, size_.height()).translated(origin), divider);
+    paintColumn(painter, *note_, origin, area, palette);
 }
 
-void PrintedParagraphText::paintColumn(QPainter &painter, const Column &column, const QRect &area,
-                                       const QPalette &palette) const
+void PrintedParagraphText::paintColumn(QPainter &painter, const Column &column, const QPoint &origin,
+                                       const QRect &area, const QPalette &palette) const
 {
     const QRect shown = area.intersected(column.frame);
     if (shown.isEmpty())
         return;
     painter.save();
-    painter.translate(column.frame.topLeft());
+    painter.translate(origin + column.frame.topLeft());
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = palette;
     context.clip = QRectF(shown.translated(-column.frame.topLeft()));

@@ -34,8 +34,8 @@ public:
     // The room the text takes, as the window's text row takes it.
     QSize size() const { return size_; }
     // Paints the part `area` (in the text's own coordinates, its top left at 0, 0) in the colours of
-    // `palette`; the painter's origin is the text's top left.
-    void paint(QPainter &painter, const QRect &area, const QPalette &palette) const;
+    // `palette`, with the text's top left at `origin` in the painter's coordinates.
+    void paint(QPainter &painter, const QPoint &origin, const QRect &area, const QPalette &palette) const;
 
     // The laid-out lines that hold `y` (the text's own coordinates) in the text and the note, united; null where none.
     QRectF lineRectAt(double y) const;
@@ -55,7 +55,8 @@ private:
     // The holder's stored text at the printed scale, as the window's text controller loads it.
     static std::unique_ptr<ParagraphTextDocument> loadedDocument(const ParagraphProtocol &holder,
                                                                  const NewTextDefaults &defaults, double scaleFactor);
-    void paintColumn(QPainter &painter, const Column &column, const QRect &area, const QPalette &palette) const;
+    void paintColumn(QPainter &painter, const Column &column, const QPoint &origin, const QRect &area,
+                     const QPalette &palette) const;
     static QRectF lineInColumn(const Column &column, double y);
 
     Column text_;

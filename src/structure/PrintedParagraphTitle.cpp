@@ -71,10 +71,7 @@ void PrintedParagraphTitle::paint(QPainter &painter, const QRect &line, const QP
     // The arrow's box stands centred in the line's height, on the background it is drawn on.
     const QPoint arrowOrigin(line.x(), line.y() + (line.height() - box) / 2);
     painter.fillRect(QRect(arrowOrigin, QSize(box, box)), QApplication::palette().base());
-    painter.save();
-    painter.translate(arrowOrigin);
-    DisclosureArrow::paintArrow(painter, open_, arrowScaleFactor_, palette.windowText());
-    painter.restore();
+    DisclosureArrow::paintArrow(painter, open_, arrowScaleFactor_, palette.windowText(), arrowOrigin);
     paintTitle(painter, line, palette, direction);
 }
 
@@ -85,11 +82,10 @@ void PrintedParagraphTitle::paintTitle(QPainter &painter, const QRect &line, con
     if (field.isEmpty() || title_.isEmpty())
         return;
     const QString text = shownTitleText(title_);
-    painter.save();
-    painter.setClipRect(field, Qt::IntersectClip);
+    // The pen stays the text's: everything painted after the title sets its own, and on a PDF restoring
+    // the painter would write its state once more for each title.
     painter.setPen(palette.color(QPalette::Text));
-    paintPrintedFieldText(painter, printedFieldLineRect(field, font_, text), text, font_, direction);
-    painter.restore();
+    paintPrintedFieldText(painter, printedFieldLineRect(field, font_, text), text, font_, direction, field);
 }
 
 } // namespace qw

@@ -28,7 +28,7 @@ public:
     static QRect titleRect(const QRect &line);
     QString title() const { return title_; }
 
-    // Paints the line into `line` in the colours of `palette`.
+    // Paints the line into `line` in the colours of `palette`; the painter's pen is left the text's.
     void paint(QPainter &painter, const QRect &line, const QPalette &palette, Qt::LayoutDirection direction) const;
 
 private:

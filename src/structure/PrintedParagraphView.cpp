@@ -46,12 +46,19 @@ PrintedParagraphView::PrintedParagraphView(Paragraph *paragraph, std::shared_ptr
              setup_->currentScaleFactor())
 {
     // The window's paragraph: a column of the title line and, while open, the content below it. The
-    // title line is painted in the room the column leaves above the content.
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, title_.sizeHint().height(), 0, 0);
-    column->setSpacing(0);
-    if (isPrintedOpen(*paragraph, *setup_))
-        buildContent(column);
+    // title line is painted in the room the column leaves above the content. A closed paragraph, and
+    // an open one whose content is its painted text alone (most printed paragraphs), needs no layout:
+    // the view places its text itself, where the column would, and spares two layouts per paragraph.
+    const bool open = isPrintedOpen(*paragraph, *setup_);
+    const QList<Paragraph *> children = open ? paragraph_->sortedChildren() : QList<Paragraph *>();
+    if (open && children.isEmpty() && !printedWithItems(*paragraph_)) {
+        printedText_ = std::make_unique<PrintedParagraphText>(*paragraph_, *setup_);
+    } else if (open) {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, title_.sizeHint().height(), 0, 0);
+        column->setSpacing(0);
+        buildContent(column, children);
+    }
     setup_->sendDesignTick();
 }
 
@@ -64,15 +71,15 @@ PrintedParagraphView::~PrintedParagraphView()
     }
 }
 
-void PrintedParagraphView::buildContent(QVBoxLayout *column)
+void PrintedParagraphView::buildContent(QVBoxLayout *column, const QList<Paragraph *> &children)
 {
     // The content stands one indent in: the indent is the stack's left margin, which places it as a
     // spacer beside it would, with one layout less per printed paragraph.
     auto *stack = new QVBoxLayout;
-    stack->setContentsMargins(qRound(setup_->paragraphIndent()), 0, 0, 0);
+    stack->setContentsMargins(contentIndent(), 0, 0, 0);
     stack->setSpacing(0);
     addTextRow(stack);
-    for (Paragraph *child : paragraph_->sortedChildren()) {
+    for (Paragraph *child : children) {
         auto *view = new PrintedParagraphView(child, setup_, this);
         stack->addWidget(view);
         subParagraphs_.append(view);
@@ -133,19 +140,39 @@ QRect PrintedParagraphView::titleLineRect() const
     return QRect(0, 0, width(), title_.sizeHint().height());
 }
 
+int PrintedParagraphView::contentIndent() const
+{
+    return qRound(setup_->paragraphIndent());
+}
+
+QSize PrintedParagraphView::columnSize() const
+{
+    // The column's layout would ask for as much: the title line's height above the text's room, which
+    // stands one indent in and takes its size alone (its room is fixed).
+    const int titleHeight = title_.sizeHint().height();
+    if (!printedText_)
+        return {0, titleHeight};
+    const QSize room = printedText_->size();
+    return {contentIndent() + room.width(), titleHeight + room.height()};
+}
+
 QSize PrintedParagraphView::sizeHint() const
 {
-    return QWidget::sizeHint().expandedTo(QSize(title_.sizeHint().width(), 0));
+    const QSize column = layout() ? QWidget::sizeHint() : columnSize();
+    return column.expandedTo(QSize(title_.sizeHint().width(), 0));
 }
 
 QSize PrintedParagraphView::minimumSizeHint() const
 {
-    return QWidget::minimumSizeHint().expandedTo(QSize(title_.minimumSizeHint().width(), 0));
+    const QSize column = layout() ? QWidget::minimumSizeHint() : columnSize();
+    return column.expandedTo(QSize(title_.minimumSizeHint().width(), 0));
 }
 
 QPoint PrintedParagraphView::printedTextOrigin() const
 {
-    return printedTextRoom_ ? printedTextRoom_->geometry().topLeft() : QPoint();
+    if (printedTextRoom_)
+        return printedTextRoom_->geometry().topLeft();
+    return printedText_ ? QPoint(contentIndent(), title_.sizeHint().height()) : QPoint();
 }
 
 void PrintedParagraphView::paintEvent(QPaintEvent *event)
@@ -158,12 +185,8 @@ void PrintedParagraphView::paintEvent(QPaintEvent *event)
     if (!printedText_)
         return;
     const QRect text(printedTextOrigin(), printedText_->size());
-    if (const QRect area = event->rect().intersected(text); !area.isEmpty()) {
-        painter.save();
-        painter.translate(text.topLeft());
-        printedText_->paint(painter, area.translated(-text.topLeft()), palette());
-        painter.restore();
-    }
+    if (const QRect area = event->rect().intersected(text); !area.isEmpty())
+        printedText_->paint(painter, text.topLeft(), area.translated(-text.topLeft()), palette());
 }
 
 } // namespace qw

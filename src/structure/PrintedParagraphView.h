@@ -57,7 +57,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void buildContent(QVBoxLayout *column);
+    void buildContent(QVBoxLayout *column, const QList<Paragraph *> &children);
+    int contentIndent() const;
+    // The sizes of the title line and the painted text, for a view without a layout.
+    QSize columnSize() const;
     void addTextRow(QVBoxLayout *stack);
     void refreshEditorRowLater();
 
@@ -65,7 +68,8 @@ private:
     std::shared_ptr<const ParagraphViewSetup> setup_;
     PrintedParagraphTitle title_;
     std::unique_ptr<PrintedParagraphText> printedText_;
-    // The room the painted text keeps in the column.
+    // The room the painted text keeps in the column, when the view has one (a paragraph with
+    // sub-paragraphs); otherwise the view places the text itself.
     QSpacerItem *printedTextRoom_ = nullptr;
     // Only for the editor's text row: the states it measures through.
     std::unique_ptr<ParagraphViewState> editorState_;

@@ -274,13 +274,18 @@ void ExclusionTextLayout::finishLayout(qreal changedTop, qreal oldHeight)
 qreal ExclusionTextLayout::layOutBlock(const QTextBlock &block, qreal top, bool textUnchanged)
 {
     const QTextBlockFormat format = block.blockFormat();
+    BlockBox &box = blocks_[size_t(block.blockNumber())];
+    if (!textUnchanged || !box.style) {
+        box.style = AttributedString::paragraphStyleOf(format).value_or(ParagraphStyle());
+        box.lineEstimate = QFontMetricsF(block.charFormat().font()).lineSpacing();
+    }
     Row row;
-    row.style = AttributedString::paragraphStyleOf(format).value_or(ParagraphStyle());
+    row.style = *box.style;
     row.exclusions = &exclusionRects_;
     row.width = textWidth();
     row.rightToLeft = block.textDirection() == Qt::RightToLeft;
     row.top = top + row.style.paragraphSpacingBefore;
-    row.estimate = QFontMetricsF(block.charFormat().font()).lineSpacing();
+    row.estimate = box.lineEstimate;
 
     QTextLayout *layout = block.layout();
     QTextOption option = document()->defaultTextOption();
@@ -303,7 +308,6 @@ qreal ExclusionTextLayout::layOutBlock(const QTextBlock &block, qreal top, bool 
     }
     layout->endLayout();
 
-    BlockBox &box = blocks_[size_t(block.blockNumber())];
     box.top = blockTop;
     box.bottom = row.top + row.height + (row.height > 0.0 ? row.style.lineSpacing : 0.0) + row.style.paragraphSpacing;
     return box.bottom;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text/ParagraphStyle.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
 #include <QTextOption>
@@ -110,6 +112,10 @@ private:
         qreal start = 0.0;  // the bottom of the block before it
         qreal top = 0.0;    // where its layout is positioned (after the spacing before it)
         qreal bottom = 0.0; // below its lines and the spacing after it
+        // The block's paragraph style and first guess of a line's height, as read when its text was last
+        // laid out: a new width or new exclusions leave both as they were, so they are not read again.
+        std::optional<ParagraphStyle> style;
+        qreal lineEstimate = 0.0;
     };
     struct Row;
 

@@ -62,11 +62,12 @@ QPainterPath DisclosureArrow::arrowPath(double side, bool open)
     return arrow;
 }
 
-void DisclosureArrow::paintArrow(QPainter &painter, bool open, double scaleFactor, const QBrush &brush)
+void DisclosureArrow::paintArrow(QPainter &painter, bool open, double scaleFactor, const QBrush &brush,
+                                 const QPointF &origin)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(arrowPath(disclosureArrowSide(scaleFactor), open), brush);
+    painter.fillPath(arrowPath(disclosureArrowSide(scaleFactor), open).translated(origin), brush);
     painter.restore();
 }
 

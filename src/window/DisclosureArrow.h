@@ -31,9 +31,10 @@ public:
     double arrowSize() const;
     // The arrow of side `side`, pointing down when open, centred in the box at the origin.
     static QPainterPath arrowPath(double side, bool open);
-    // Draws the arrow in the box whose top left corner is at the painter's origin (printed outlines draw
-    // it without the widget).
-    static void paintArrow(QPainter &painter, bool open, double scaleFactor, const QBrush &brush);
+    // Draws the arrow in the box whose top left corner is at `origin` (printed outlines draw it without
+    // the widget, and place it without translating the painter, which on a PDF writes its state again).
+    static void paintArrow(QPainter &painter, bool open, double scaleFactor, const QBrush &brush,
+                           const QPointF &origin = QPointF());
 
 signals:
     void tapped(Qt::KeyboardModifiers modifiers);

@@ -69,4 +69,36 @@ TEST_F(PrintedPageHeaderTest, PaintsWhatTheWindowsHeaderLinePrints)
     }
 }
 
+// Chapters whose links are as wide share the places measured for the first of them: each header still
+// shows its own chapter's text, where the window's line shows it.
+TEST_F(PrintedPageHeaderTest, ChaptersOfTheSameWidthShowTheirOwnTexts)
+{
+    ASSERT_TRUE(page()->chapter());
+    settle();
+    ViewEnv printing;
+    printing.print.printing = true;
+    const NavigationHeaderLineTexts measuredFirst = NavigationHeaderLineTexts::forPage(page(), document);
+    ASSERT_TRUE(measuredFirst.showsChapter);
+    PrintedPageHeader first(measuredFirst, 1.0, false);
+    renderedInColumn(first, 500);
+
+    NavigationHeaderLineTexts sameWidth = measuredFirst;
+    sameWidth.chapterText += QStringLiteral(" 7");
+    NavigationHeaderLineTexts otherDigit = measuredFirst;
+    otherDigit.chapterText += QStringLiteral(" 4");
+    for (const NavigationHeaderLineTexts &texts : {sameWidth, otherDigit}) {
+        SCOPED_TRACE(texts.chapterText.toStdString());
+        auto *window = new PageViewPageHeaderLine(printing, false);
+        window->links()->refresh(nullptr, texts);
+        window->setPageNumberText(texts.pageNumberText);
+        const QImage expected = renderedInColumn(*window, 500);
+        delete window;
+
+        PrintedPageHeader painted(texts, 1.0, false);
+        EXPECT_TRUE(painted.shownTexts().contains(texts.chapterText));
+        EXPECT_FALSE(painted.shownTexts().contains(measuredFirst.chapterText));
+        EXPECT_TRUE(renderedInColumn(painted, 500) == expected);
+    }
+}
+
 } // namespace

@@ -35,7 +35,9 @@ protected:
     {
         for (int pass = 0; pass < 3; ++pass) {
             settle();
-            view.layout()->activate();
+            // A printed paragraph whose content is its text alone has no layout: it places the text itself.
+            if (QLayout *layout = view.layout())
+                layout->activate();
             view.resize(view.sizeHint());
         }
         QImage image(view.size(), QImage::Format_RGB32);

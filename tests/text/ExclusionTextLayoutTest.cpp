@@ -361,6 +361,30 @@ INSTANTIATE_TEST_SUITE_P(
                       WidthChangeCase{"justified", alignedText(TextAlignment::justified)}),
     [](const ::testing::TestParamInfo<WidthChangeCase> &info) { return std::string(info.param.name); });
 
+// A block's paragraph style is read again when its text or format changes, not when only the width does:
+// a new style holds at the next width as it does in a fresh layout.
+TEST(ExclusionTextLayout, ANewParagraphStyleHoldsAfterTheWidthChanges)
+{
+    ParagraphStyle narrow = ParagraphStyle::defaultStyle();
+    narrow.firstLineHeadIndent = 10;
+    narrow.headIndent = 10;
+    ParagraphStyle wide = narrow;
+    wide.firstLineHeadIndent = 60;
+    wide.headIndent = 60;
+    AttributedString before = sampleText(400);
+    before.setParagraphStyle(narrow);
+    AttributedString after = sampleText(400);
+    after.setParagraphStyle(wide);
+
+    LaidOut restyled(before, 380, {});
+    drawn(restyled.document);
+    restyled.document.loadStoredText(after);
+    restyled.layout()->ensureLaidOut();
+    restyled.document.setPageSize(QSizeF(300, -1));
+    const LaidOut fresh(after, 300, {});
+    EXPECT_EQ(lineRects(restyled.document), lineRects(fresh.document));
+}
+
 // The glyphs kept across a change of width must not keep an inline object's old size with them.
 TEST(ExclusionTextLayout, AnInlineObjectTakesTheSizeItHasWhenOnlyTheWidthChanged)
 {
