@@ -68,9 +68,11 @@ settled_screenshot() {
   local previous="" current
   local deadline=$((SECONDS + $(step_deadline)))
   while :; do
-    xwd -root -silent >"$output/$1.xwd"
-    current=$(screen_pixels rgb 800x640+200+158 "$output/$1.xwd" | md5sum)
-    [ "$current" = "$previous" ] && return 0
+    current=$(screen_pixels rgb 800x640+200+158 | md5sum)
+    if [ "$current" = "$previous" ]; then
+      xwd -root -silent >"$output/$1.xwd"
+      return 0
+    fi
     [ $SECONDS -lt $deadline ] || fail "the screen did not settle for the screenshot $1"
     previous=$current
     sleep 0.3

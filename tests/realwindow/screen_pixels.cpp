@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -137,10 +136,13 @@ class XwdFile
 public:
     static std::optional<XwdFile> read(const char *path)
     {
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        if (!in)
+            return std::nullopt;
         XwdFile file;
-        file.bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!in.eof() && in.fail())
+        file.bytes_.resize(std::size_t(in.tellg()));
+        in.seekg(0);
+        if (!in.read(file.bytes_.data(), std::streamsize(file.bytes_.size())))
             return std::nullopt;
         return file.parse() ? std::optional<XwdFile>(std::move(file)) : std::nullopt;
     }
