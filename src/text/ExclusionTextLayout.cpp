@@ -89,11 +89,22 @@ qreal lineBoxHeight(const QTextLine &line, const ParagraphStyle &style)
     return height;
 }
 
+// Breaks the line at `width` unless it was last broken at that width: QTextLine::setLineWidth breaks the
+// line again on every call, and the result depends on the width alone. Most lines are first broken at the
+// row's whole width to see whether they take a height, and then placed in a free interval as wide.
+void breakLineAt(QTextLine &line, qreal width, std::optional<qreal> &brokenAt)
+{
+    if (brokenAt == width)
+        return;
+    line.setLineWidth(width);
+    brokenAt = width;
+}
+
 // Whether the line, as wide as `width`, holds nothing with a height: only item placeholders, which leave the
 // room of their items to the exclusions.
-bool takesNoHeight(QTextLine &line, qreal width, const ParagraphStyle &style)
+bool takesNoHeight(QTextLine &line, qreal width, const ParagraphStyle &style, std::optional<qreal> &brokenAt)
 {
-    line.setLineWidth(width);
+    breakLineAt(line, width, brokenAt);
     return naturalLineHeight(line) <= 0.0 && lineBoxHeight(line, style) <= 0.0;
 }
 
@@ -330,7 +341,8 @@ void ExclusionTextLayout::placeLine(QTextLine &line, Row &row, qreal blockTop) c
     // A line that takes no height stands where the row starts, whatever rooms of items meet it. An item
     // anchored in it stands on its line; pushed below that item, the line would take the item down with it,
     // come back up once the item had left, and so on without end.
-    if (row.height <= 0.0 && takesNoHeight(line, right - left, style)) {
+    std::optional<qreal> brokenAt;
+    if (row.height <= 0.0 && takesNoHeight(line, right - left, style, brokenAt)) {
         line.setPosition(QPointF(left, row.top - blockTop));
         row.usedUntil = row.rightToLeft ? left : right;
         row.firstLine = false;
@@ -360,7 +372,7 @@ void ExclusionTextLayout::placeLine(QTextLine &line, Row &row, qreal blockTop) c
             continue;
         }
 
-        line.setLineWidth(interval.width());
+        breakLineAt(line, interval.width(), brokenAt);
         const qreal natural = naturalLineHeight(line);
         const qreal box = lineBoxHeight(line, style);
         // The text stands on the bottom of its box; a box lower than the text lets it reach above.
