@@ -3,9 +3,8 @@
 # on small data. Then runs every test once more in a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer, beside each fuzz target of that build for a few seconds (the fuzz runs merge
 # the inputs that reach new code into their corpus in tests/fuzz/: commit them, so the next run starts
-# from there). The two builds compile at once and each build's tests start as soon as it is done, so the
-# tests of one fill the processor time the other leaves. The sanitizer leg, the longer of the two, goes
-# first: its build compiles ahead of the first build, whose compilers run at a lower priority.
+# from there). The sanitizer build compiles beside the first build and its tests at the lowest
+# priority, so it takes only the processor time they leave.
 #   ./test.sh --quick   skips the sanitizer leg.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -21,68 +20,64 @@ done
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
-# The real-window tests each take one of the displays a resource file offers (tests/realwindow/CMakeLists.txt);
-# each leg has its own file.
+# The real-window tests each take one of the displays a resource file offers (tests/realwindow/CMakeLists.txt).
 displays=$(mktemp)
-sanitizer_displays=$(mktemp)
-sanitizer_leg=""
-sanitizer_log=""
+sanitizer_build=""
+sanitizer_build_log=""
 clean_up() {
-  if [ -n "$sanitizer_leg" ]; then kill -- -"$sanitizer_leg" 2>/dev/null || true; fi
-  rm -f "$displays" "$sanitizer_displays" "$sanitizer_log"
+  if [ -n "$sanitizer_build" ]; then kill -- -"$sanitizer_build" 2>/dev/null || true; fi
+  rm -f "$displays" "$sanitizer_build_log"
 }
 trap clean_up EXIT
 offer_displays() {
   printf '{"version": {"major": 1, "minor": 0}, "local": [{"displays": [{"id": "0", "slots": %d}]}]}\n' \
-    "$2" >"$1"
+    "$1" >"$displays"
 }
 # A real-window test keeps about half a processor busy, so a quarter more tests than processors run at
 # once. A test that hangs fails after five minutes instead of holding the run for CTest's default 25.
-test_options=(--output-on-failure -j "$((jobs + (jobs + 3) / 4))" --timeout 300)
+test_options=(--output-on-failure -j "$((jobs + (jobs + 3) / 4))" --timeout 300 --resource-spec-file "$displays")
 
 bash scripts/install-deps.sh
 
 cmake -S . -B build "${QW_BUILD_OPTIONS[@]}" >/dev/null
 if ! $quick; then
   cmake -S . -B build-asan "${QW_SANITIZER_BUILD_OPTIONS[@]}" >/dev/null
-  # Under the sanitizers the program keeps a processor busy for longer: half as many real-window tests as
-  # processors run at once, and the other processors run the tests that keep a processor busy.
-  offer_displays "$sanitizer_displays" $(((jobs + 1) / 2))
-  sanitizer_log=$(mktemp)
-  # Its own process group, so that leaving early (a failed build or test) stops all of it.
+  sanitizer_build_log=$(mktemp)
+  # Its own process group, so that leaving early (a failed build or test) stops all of its compilers.
   set -m
-  (
-    if ! cmake --build build-asan -j "$jobs"; then
-      echo "The sanitizer build failed (its output is above)." >&2
-      exit 1
-    fi
-    echo "== Sanitizer tests, the fuzz targets"
-    # A quarantine of 64 MB instead of 256 keeps freed memory from reuse long enough for the use-after-free
-    # a test meets, and spares each process the page faults of touching 192 MB more: the leg takes about a
-    # sixth less processor time.
-    env ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=64 UBSAN_OPTIONS=print_stacktrace=1 \
-        LSAN_OPTIONS="suppressions=$PWD/tests/leak-suppressions.txt" \
-        ctest --test-dir build-asan "${test_options[@]}" --resource-spec-file "$sanitizer_displays"
-  ) >"$sanitizer_log" 2>&1 &
-  sanitizer_leg=$!
+  nice -n 19 cmake --build build-asan -j "$jobs" >"$sanitizer_build_log" 2>&1 &
+  sanitizer_build=$!
   set +m
 fi
 
 echo "== Build (RelWithDebInfo)"
-nice -n 5 cmake --build build -j "$jobs"
+cmake --build build -j "$jobs"
 echo "== Tests, every benchmark once on small data"
 # In this build a real-window test spends most of its time waiting for the program: as many run at once
 # as there are processors.
-offer_displays "$displays" "$jobs"
-ctest --test-dir build "${test_options[@]}" --resource-spec-file "$displays"
+offer_displays "$jobs"
+ctest --test-dir build "${test_options[@]}"
 
 if $quick; then
   exit 0
 fi
 
-echo "== Sanitizer build (with the fuzz targets) and its tests, begun beside the first build"
-sanitizer_status=0
-wait "$sanitizer_leg" || sanitizer_status=$?
-sanitizer_leg=""
-cat "$sanitizer_log"
-exit "$sanitizer_status"
+echo "== Sanitizer build (with the fuzz targets), begun beside the first build"
+if ! wait "$sanitizer_build"; then
+  sanitizer_build=""
+  cat "$sanitizer_build_log"
+  echo "The sanitizer build failed (its output is above)." >&2
+  exit 1
+fi
+sanitizer_build=""
+cat "$sanitizer_build_log"
+echo "== Sanitizer tests, the fuzz targets"
+# Under the sanitizers the program keeps a processor busy for longer: half as many real-window tests as
+# processors run at once, and the other processors run the tests that keep a processor busy.
+offer_displays $(((jobs + 1) / 2))
+# A quarantine of 64 MB instead of 256 keeps freed memory from reuse long enough for the use-after-free a
+# test meets, and spares each process the page faults of touching 192 MB more: the leg takes about a sixth
+# less processor time.
+env ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=64 UBSAN_OPTIONS=print_stacktrace=1 \
+    LSAN_OPTIONS="suppressions=$PWD/tests/leak-suppressions.txt" \
+    ctest --test-dir build-asan "${test_options[@]}"
