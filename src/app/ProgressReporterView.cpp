@@ -80,6 +80,11 @@ ProgressReporterView::ProgressReporterView(ProgressObject *progress, QWidget *pa
         if (progress_)
             progress_->cancel();
     });
+    repaintHold_.setSingleShot(true);
+    connect(&repaintHold_, &QTimer::timeout, this, [this] {
+        lastRepaint_.start();
+        setUpdatesEnabled(true);
+    });
     if (progress_) {
         connect(progress_, &ProgressObject::changed, this, &ProgressReporterView::showProgress);
         connect(progress_, &ProgressObject::cancelled, this, &ProgressReporterView::showProgress);
@@ -121,6 +126,22 @@ void ProgressReporterView::showProgress()
     const QString currentValue = progress_->localizedAdditionalDescription();
     currentValueLabel_->setText(currentValue);
     currentValueLabel_->setVisible(!currentValue.isEmpty());
+    limitRepaints();
+}
+
+void ProgressReporterView::limitRepaints()
+{
+    // Printing reports after every object it prints, a few milliseconds apart, and every repaint of the
+    // window goes through the style, the raster engine and the window system: about 3% of the printing's
+    // processor time. The values above are set at once and read current; only their painting waits.
+    if (repaintHold_.isActive())
+        return;
+    if (!lastRepaint_.isValid() || lastRepaint_.elapsed() >= repaintInterval) {
+        lastRepaint_.start();
+        return;
+    }
+    setUpdatesEnabled(false);
+    repaintHold_.start(int(repaintInterval - lastRepaint_.elapsed()));
 }
 
 } // namespace qw

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
 
@@ -40,9 +42,12 @@ public:
 
     // The bar's steps for a full bar.
     static constexpr int barSteps = 1000;
+    // The window repaints at most once in this many milliseconds, however often the work reports.
+    static constexpr int repaintInterval = 100;
 
 private:
     void showProgress();
+    void limitRepaints();
 
     QPointer<ProgressObject> progress_;
     QLabel *titleLabel_;
@@ -50,6 +55,8 @@ private:
     QLabel *currentValueLabel_;
     QPushButton *stopButton_;
     QPushButton *closeButton_;
+    QElapsedTimer lastRepaint_;
+    QTimer repaintHold_;
 };
 
 } // namespace qw

@@ -2,6 +2,8 @@
 #include "app/ProgressReporterView.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -111,6 +113,52 @@ TEST(ProgressReporterView, ShowsTheProgressAsTheWorkGoesOn)
     progress.setLocalizedAdditionalDescription(QStringLiteral("Page 9 of 4"));
     EXPECT_TRUE(window->currentValueLabel()->isVisible());
     EXPECT_EQ(window->currentValueLabel()->text(), QStringLiteral("Page 9 of 4"));
+}
+
+// Counts the paints of one widget.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST(ProgressReporterView, ReportsInQuickSuccessionRepaintOncePerIntervalAndTheLastIsShown)
+{
+    ProgressObject progress;
+    progress.setTotalUnitCount(200);
+    const std::unique_ptr<ProgressReporterView> window = ProgressReporterView::open(&progress);
+    PaintCounter counter;
+    window->progressBar()->installEventFilter(&counter);
+    QCoreApplication::processEvents();
+
+    QElapsedTimer reporting;
+    reporting.start();
+    for (int completed = 1; completed <= 200; ++completed) {
+        progress.setCompletedUnitCount(completed);
+        QCoreApplication::processEvents();
+        // The values read current at once, whatever is painted.
+        ASSERT_EQ(window->progressBar()->value(), completed * ProgressReporterView::barSteps / 200);
+    }
+    const qint64 intervals = reporting.elapsed() / ProgressReporterView::repaintInterval;
+    EXPECT_LE(counter.paints, intervals + 2) << "200 reports in " << reporting.elapsed() << " ms";
+
+    // A last report held back is painted once the interval has passed.
+    if (window->updatesEnabled())
+        return;
+    const int paintsBefore = counter.paints;
+    const QDeadlineTimer deadline(30'000);
+    while ((!window->updatesEnabled() || counter.paints == paintsBefore) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(window->updatesEnabled());
+    EXPECT_GT(counter.paints, paintsBefore);
 }
 
 TEST(ProgressReporterView, ReturnClosesTheWindowAndTheWorkGoesOn)
