@@ -12,7 +12,6 @@
 #include "model/TableHeaderCell.h"
 #include "media/FigureView.h"
 #include "print/PrintedViewFactory.h"
-#include "structure/ParagraphTextRow.h"
 #include "print/PdfPageWriter.h"
 #include "structure/PrintedPageView.h"
 #include "structure/PrintedParagraphText.h"
@@ -298,8 +297,9 @@ TEST_F(PrintedItemTextTest, ATablePrintsAsWideAsItsColumnsWithinTheTextAndTheIte
         ASSERT_TRUE(tableView && figureView);
         const PrintedTableGrid *grid = tableView->printedGrid();
         ASSERT_NE(grid, nullptr);
-        const QWidget *textColumn = page.paragraphViews().constFirst()->editorTextRow()->textEdit()->viewport();
-        const QRect textFrame = frameOnPage(*textColumn, page);
+        const PrintedParagraphView *paragraphView = page.paragraphViews().constFirst();
+        const QRect textFrame = paragraphView->printedText()->textColumn().translated(
+            paragraphView->mapTo(&page, paragraphView->printedTextOrigin()));
         const QRect gridFrame = frameOnPage(*grid, page);
         const QSize whole = grid->wholeSize();
         if (tableCase.widerThanTheText) {
