@@ -1,6 +1,5 @@
 #include "structure/PrintedTextItems.h"
 
-#include "app/QuirewrightDocument.h"
 #include "items/TextHolder.h"
 #include "text/ExclusionTextLayout.h"
 #include "text/FileReferencePlacement.h"
@@ -10,7 +9,6 @@
 #include "text/PlaceholderRuns.h"
 #include "text/TextScaling.h"
 #include "window/ParagraphItemViewState.h"
-#include "window/WindowContentViewState.h"
 
 #include <QTextCursor>
 #include <QWidget>
@@ -67,14 +65,7 @@ PrintedTextItems::~PrintedTextItems() = default;
 void PrintedTextItems::addHost(ParagraphItem &item)
 {
     auto host = std::make_unique<PrintedItemHost>(item, setup_.column, [this] { frameProposed(); });
-    ParagraphItemViewContext context;
-    context.item = &item;
-    context.host = host.get();
-    auto *document = dynamic_cast<QuirewrightDocument *>(item.owningDocument());
-    context.env.document = document;
-    context.env.contentViewState = contentViewStateOf(document);
-    context.env.print.printing = true;
-    context.viewControllerIdentifier = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    ParagraphItemViewContext context = ParagraphItemViewContext::forItem(item, *host, item.owningDocument(), true);
     // A printed item is never deleted from its view: its text is never asked to rebuild them.
     context.subviewsUpdateRequested = [] { return false; };
     context.requestSubviewsUpdate = [] {};
@@ -89,16 +80,13 @@ void PrintedTextItems::addHost(ParagraphItem &item)
 QRectF PrintedTextItems::initialFrame(PrintedItemHost &host)
 {
     ParagraphItem *item = host.item();
-    if (!item)
-        return ParagraphItemPlacement::fallbackFrame;
-    const QRectF start = ParagraphItemPlacement::startFrame(host.viewState(), *item);
-    if (containsPlaceholder(item->id()))
-        return start;
     std::vector<QRectF> frames;
     for (const auto &other : hosts_)
         frames.push_back(other->frame());
-    const QRectF line = insertPlaceholder(*item, item->characterIndex());
-    return ParagraphItemPlacement::cascadedFrame(start, line, std::move(frames), setup_.column.frameWidthBelowLine);
+    return ParagraphItemPlacement::initialFrame(
+        host.viewState(), item, item && containsPlaceholder(item->id()),
+        [&] { return insertPlaceholder(*item, item->characterIndex()); }, std::move(frames),
+        setup_.column.frameWidthBelowLine);
 }
 
 bool PrintedTextItems::containsPlaceholder(const QUuid &itemId) const

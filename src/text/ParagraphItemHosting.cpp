@@ -1,6 +1,5 @@
 #include "text/ParagraphItemHosting.h"
 
-#include "app/QuirewrightDocument.h"
 #include "items/TextHolder.h"
 #include "model/FileReference.h"
 #include "platform/MainQueue.h"
@@ -17,7 +16,6 @@
 #include "text/TextScaling.h"
 #include "window/ParagraphItemViewState.h"
 #include "window/ParagraphViewState.h"
-#include "window/WindowContentViewState.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -171,15 +169,9 @@ ParagraphItemHostingController *ParagraphItemHosting::addHost(ParagraphItem &ite
     std::unique_ptr<ParagraphItemHostingController> host =
         item.kind() == ParagraphItemKind::fileReference ? std::make_unique<FileReferenceHostingController>(&item, &text_)
                                                         : std::make_unique<ParagraphItemHostingController>(&item, &text_);
-    host->setIdentifier(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    ParagraphItemViewContext context;
-    context.item = &item;
-    context.host = host.get();
-    auto *quirewright = dynamic_cast<QuirewrightDocument *>(text_.owningDocument());
-    context.env.document = quirewright;
-    context.env.contentViewState = contentViewStateOf(quirewright);
-    context.env.print.printing = text_.isPrinting();
-    context.viewControllerIdentifier = host->identifier();
+    ParagraphItemViewContext context =
+        ParagraphItemViewContext::forItem(item, *host, text_.owningDocument(), text_.isPrinting());
+    host->setIdentifier(context.viewControllerIdentifier);
     QPointer<ParagraphTextController> weakText(&text_);
     context.subviewsUpdateRequested = [weakText] {
         const ParagraphViewState *state = weakText ? paragraphViewStateOf(*weakText) : nullptr;
@@ -203,19 +195,15 @@ ParagraphItemHostingController *ParagraphItemHosting::addHost(ParagraphItem &ite
 QRectF ParagraphItemHosting::initialItemFrame(ParagraphItemHostingController &host) const
 {
     ParagraphItem *item = host.item();
-    if (!item)
-        return ParagraphItemPlacement::fallbackFrame;
-    const QRectF start = ParagraphItemPlacement::startFrame(host.viewState(), *item);
-    if (containsItemPlaceholder(item->id()))
-        return start;
-
     std::vector<QRectF> frames;
     for (const ParagraphItemHostingController *other : hosts())
         if (other != &host)
             frames.push_back(other->frame());
     auto *self = const_cast<ParagraphItemHosting *>(this);
-    const std::optional<QRectF> line = self->insertItemPlaceholder(*item, placeholderTarget(*item));
-    return ParagraphItemPlacement::cascadedFrame(start, line, std::move(frames), text_.paragraphItemFrameWidth());
+    return ParagraphItemPlacement::initialFrame(
+        host.viewState(), item, item && containsItemPlaceholder(item->id()),
+        [&] { return self->insertItemPlaceholder(*item, placeholderTarget(*item)).value_or(QRectF()); },
+        std::move(frames), text_.paragraphItemFrameWidth());
 }
 
 QList<QRectF> ParagraphItemHosting::exclusionRects() const

@@ -18,21 +18,31 @@
 
 namespace qw {
 
-QRectF ParagraphItemPlacement::startFrame(const ParagraphItemViewState *state, const ParagraphItem &item)
+namespace {
+
+// Where a new item's view starts: where its state placed it, else its stored frame.
+QRectF startFrame(const ParagraphItemViewState *state, const ParagraphItem &item)
 {
     if (state && !state->itemFrame().isNull() && state->itemFrame() != ParagraphItemViewState::unhostedFrame)
         return state->itemFrame();
     return {item.origin(), item.size()};
 }
 
-QRectF ParagraphItemPlacement::cascadedFrame(const QRectF &start, std::optional<QRectF> placeholderLine,
-                                             std::vector<QRectF> otherFrames, double paragraphItemFrameWidth)
+} // namespace
+
+QRectF ParagraphItemPlacement::initialFrame(const ParagraphItemViewState *state, const ParagraphItem *item,
+                                            bool textHoldsPlaceholder, const std::function<QRectF()> &insertPlaceholder,
+                                            std::vector<QRectF> otherFrames, double paragraphItemFrameWidth)
 {
+    if (!item)
+        return fallbackFrame;
+    const QRectF start = startFrame(state, *item);
+    if (textHoldsPlaceholder)
+        return start;
     std::stable_sort(otherFrames.begin(), otherFrames.end(),
                      [](const QRectF &a, const QRectF &b) { return a.bottom() < b.bottom(); });
-    double y = start.y();
-    if (placeholderLine)
-        y = placeholderLine->y() + placeholderLine->height() + 2 * paragraphItemFrameWidth;
+    const QRectF line = insertPlaceholder();
+    double y = line.y() + line.height() + 2 * paragraphItemFrameWidth;
     const double height = start.height();
     double left = start.x();
     double bottom = y + height;

@@ -3,6 +3,7 @@
 #include <QRectF>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -49,13 +50,14 @@ public:
     // How far from the text's right edge a right-aligned item may end before it is moved there.
     static constexpr double rightEdgeTolerance = 4.0;
 
-    // Where a new item's view starts: where its state placed it, else its stored frame.
-    static QRectF startFrame(const ParagraphItemViewState *state, const ParagraphItem &item);
-    // The first frame of an item whose placeholder was just put into the text: `start` (its stored frame)
-    // moved below `placeholderLine` (none when the placeholder could not be placed) and past the frames of
-    // the text's other items; the fallback frame for a start narrower than 10 points.
-    static QRectF cascadedFrame(const QRectF &start, std::optional<QRectF> placeholderLine,
-                                std::vector<QRectF> otherFrames, double paragraphItemFrameWidth);
+    // The first frame of a new item's view (the fallback frame without an item): where its state placed
+    // it, else its stored frame, as long as the text holds its placeholder. Otherwise `insertPlaceholder`
+    // puts one into the text and answers its line (null when it put none in), and the frame moves below
+    // that line and past `otherFrames`, the frames of the text's other items; a frame narrower than 10
+    // points becomes the fallback frame.
+    static QRectF initialFrame(const ParagraphItemViewState *state, const ParagraphItem *item,
+                               bool textHoldsPlaceholder, const std::function<QRectF()> &insertPlaceholder,
+                               std::vector<QRectF> otherFrames, double paragraphItemFrameWidth);
     // The rectangle the text keeps free around the frame.
     static QRectF exclusionRect(const QRectF &frame, double itemFrameWidth, bool textFlow);
     // A proposed frame kept right and below the text's origin and on screen (left of `screenRight`); when
