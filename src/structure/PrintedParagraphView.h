@@ -1,6 +1,5 @@
 #pragma once
 
-#include "structure/PrintedParagraphText.h"
 #include "structure/PrintedParagraphTitle.h"
 
 #include <QWidget>
@@ -13,6 +12,7 @@ class QVBoxLayout;
 namespace qw {
 
 class Paragraph;
+class PrintedParagraphText;
 struct ParagraphViewSetup;
 
 // The printed form of a paragraph and, recursively, of its open sub-paragraphs: the title line, then,
@@ -21,6 +21,7 @@ struct ParagraphViewSetup;
 // itself, in the rooms its column keeps for them (a widget each would cost its building, polishing and
 // teardown for every printed paragraph); no editor, controller, focus, drag or drop machinery is built and
 // no view state is written.
+//
 // The item views of a text or side note that holds items are this view's children, placed over the text
 // as the window's editor places them.
 class PrintedParagraphView : public QWidget
