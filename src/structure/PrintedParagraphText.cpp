@@ -94,7 +94,7 @@ void PrintedParagraphText::layOutColumn(Column &column, ModelObject &holder, int
                                         const NewTextDefaults &defaults)
 {
     column.document->setTextWidth(laidOutWidth);
-    if (!itemViews_.parent || !PrintedTextItems::holdsItems(&holder))
+    if (!PrintedTextItems::holdsItems(&holder))
         return;
     // The item frame widths the editor reads from the document's settings.
     const DocumentDefaults *settings = holder.owningDocument() ? holder.owningDocument()->documentDefaults() : nullptr;
