@@ -14,20 +14,15 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <array>
 
 namespace qw {
 
 namespace {
 
-// The order of the kinds, as the editor builds and lists its hosts.
-const std::array<ParagraphItemKind, 5> hostedKindOrder{ParagraphItemKind::figure, ParagraphItemKind::table,
-                                                       ParagraphItemKind::movie, ParagraphItemKind::pdfObject,
-                                                       ParagraphItemKind::fileReference};
-
 int kindRank(ParagraphItemKind kind)
 {
-    return int(std::find(hostedKindOrder.begin(), hostedKindOrder.end(), kind) - hostedKindOrder.begin());
+    const auto &order = ParagraphItemPlacement::kindOrder;
+    return int(std::find(order.begin(), order.end(), kind) - order.begin());
 }
 
 // More passes than any text takes to settle; a placement that still moves then is left as it is.
@@ -46,7 +41,7 @@ PrintedTextItems::PrintedTextItems(Setup setup) : setup_(std::move(setup))
     // By the places the items take in the text, as the editor builds its hosts.
     std::vector<ParagraphItem *> items;
     if (const std::optional<TextHolder> holder = TextHolder::of(setup_.holder))
-        for (ParagraphItemKind kind : hostedKindOrder)
+        for (ParagraphItemKind kind : ParagraphItemPlacement::kindOrder)
             for (ParagraphItem *item : holder->items(kind))
                 if (!item->isDeleted())
                     items.push_back(item);

@@ -28,11 +28,6 @@ namespace qw {
 
 namespace {
 
-// The order in which the kinds are brought up to date.
-const std::array<ParagraphItemKind, 5> hostedKindOrder{ParagraphItemKind::figure, ParagraphItemKind::table,
-                                                       ParagraphItemKind::movie, ParagraphItemKind::pdfObject,
-                                                       ParagraphItemKind::fileReference};
-
 ParagraphViewState *paragraphViewStateOf(const ParagraphTextController &text)
 {
     return dynamic_cast<ParagraphViewState *>(text.viewState());
@@ -60,7 +55,7 @@ std::vector<ParagraphItemHostingController *> ParagraphItemHosting::hosts(Paragr
 std::vector<ParagraphItemHostingController *> ParagraphItemHosting::hosts() const
 {
     std::vector<ParagraphItemHostingController *> all;
-    for (ParagraphItemKind kind : hostedKindOrder)
+    for (ParagraphItemKind kind : ParagraphItemPlacement::kindOrder)
         for (ParagraphItemHostingController *host : hosts(kind))
             all.push_back(host);
     return all;
@@ -154,7 +149,7 @@ bool ParagraphItemHosting::updateAllItemViews()
     std::vector<ParagraphItem *> newItems;
     std::vector<QUuid> goneItems;
     bool changed = false;
-    for (ParagraphItemKind kind : hostedKindOrder)
+    for (ParagraphItemKind kind : ParagraphItemPlacement::kindOrder)
         changed = removeGoneItemViews(kind, newItems, goneItems) || changed;
     removeGonePlaceholders(goneItems);
     changed = addNewItemViews(std::move(newItems)) || changed;

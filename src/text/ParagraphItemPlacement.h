@@ -1,7 +1,11 @@
 #pragma once
 
+#include "model/ParagraphItem.h"
+
 #include <QRectF>
 #include <QUuid>
+
+#include <array>
 
 #include <functional>
 #include <optional>
@@ -14,7 +18,6 @@ class QTextDocument;
 
 namespace qw {
 
-class ParagraphItem;
 class ParagraphItemViewState;
 class ParagraphTextDocument;
 
@@ -35,6 +38,10 @@ class ParagraphTextDocument;
 class ParagraphItemPlacement
 {
 public:
+    // The order in which a text builds and lists the hosts of its items, by kind.
+    static constexpr std::array<ParagraphItemKind, 5> kindOrder{ParagraphItemKind::figure, ParagraphItemKind::table,
+                                                               ParagraphItemKind::movie, ParagraphItemKind::pdfObject,
+                                                               ParagraphItemKind::fileReference};
     static constexpr double cascadeStep = 10.0;
     static inline const QRectF fallbackFrame{50, 50, 200, 150};
     // The least room kept beside (each side) and below an item, whatever the document's frame width.
