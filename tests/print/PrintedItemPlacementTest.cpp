@@ -4,6 +4,8 @@
 #include "model/DataTable.h"
 #include "model/FileReference.h"
 #include "model/Note.h"
+#include "structure/PrintedParagraphText.h"
+#include "structure/PrintedParagraphView.h"
 #include "tables/TableViews.h"
 #include "text/TextScaling.h"
 
@@ -17,6 +19,8 @@ using printtest::settlePrintedPage;
 namespace {
 
 constexpr int pageWidth = 600;
+// Inside the second line of the test texts, after its first words.
+constexpr qint64 anchor = 80;
 
 AttributedString numberedText(const QString &prefix, int lines)
 {
@@ -88,8 +92,6 @@ protected:
 // around them as the editor does: the expected places are those the editor printed.
 TEST_F(PrintedItemPlacementTest, ItemsAndLinesPrintWhereTheEditorPlacesThem)
 {
-    // Inside the second line, after its first words.
-    constexpr qint64 anchor = 80;
     const PlacementCase cases[] = {
         {"figure at the left with the text beside it",
          [](QuirewrightDocument &document, Paragraph &paragraph) {
@@ -208,6 +210,39 @@ TEST_F(PrintedItemPlacementTest, ItemsAndLinesPrintWhereTheEditorPlacesThem)
         ASSERT_TRUE(document->objectContext()->deleteObject(paragraph).ok());
         ASSERT_TRUE(document->save().ok());
     }
+}
+
+// Sub-paragraphs after a text with items give the paragraph's view a layout: the items stand over the
+// text's room all the same, and the room keeps the height the placed items give the text.
+TEST_F(PrintedItemPlacementTest, ItemsStandOverTheirTextWhenSubParagraphsFollow)
+{
+    Paragraph *paragraph = fillFirstPage(1, 0)->paragraphs().constFirst();
+    paragraph->setText(numberedText(QStringLiteral("Text"), 6));
+    figureAt(*document, *paragraph, anchor)->setTextFlow(false);
+    PrintedViewContext context;
+    context.document = document;
+    context.pageWidth = pageWidth;
+    context.printingWholeDocument = true;
+    struct Placed
+    {
+        QRectF itemOverText;
+        QSize text;
+    };
+    const auto placed = [&] {
+        PrintedPageView page(firstPage(), context);
+        settlePrintedPage(page, pageWidth);
+        const PrintedParagraphView *view = page.paragraphViews().constFirst();
+        const QPoint textOrigin = view->mapTo(&page, view->printedTextOrigin());
+        for (const PrintedParagraphView *below : view->subParagraphViews())
+            EXPECT_GE(below->mapTo(&page, QPoint()).y(), textOrigin.y() + view->printedText()->size().height())
+                << "A sub-paragraph stands over the text.";
+        return Placed{page.itemFrames().value(0).translated(-textOrigin), view->printedText()->size()};
+    };
+    const Placed alone = placed();
+    createSubParagraph(paragraph)->setTitle(QStringLiteral("Below"));
+    const Placed followed = placed();
+    EXPECT_EQ(followed.itemOverText, alone.itemOverText);
+    EXPECT_EQ(followed.text, alone.text);
 }
 
 } // namespace
