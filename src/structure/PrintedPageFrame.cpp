@@ -8,11 +8,6 @@
 #include "structure/PrintedPageTitle.h"
 #include "structure/PrintedParagraphText.h"
 #include "structure/PrintedParagraphView.h"
-#include "text/ExclusionTextLayout.h"
-#include "text/ParagraphItemHosting.h"
-#include "text/ParagraphItemHostingController.h"
-#include "text/ParagraphTextController.h"
-#include "text/ParagraphTextEdit.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -94,20 +89,6 @@ QRectF PrintedPageFrame::lineRectAt(double y) const
 {
     // Every text's lines at y: a paragraph's text and its side note stand side by side.
     QRectF lines;
-    // The texts of paragraphs with items are the window's editors; a printed text never scrolls, so its
-    // document's coordinates are those of its viewport.
-    for (const ParagraphTextEdit *edit : findChildren<ParagraphTextEdit *>()) {
-        const QWidget *viewport = edit->viewport();
-        const QPoint origin = viewport->mapTo(this, QPoint());
-        if (edit->isHidden() || y < origin.y() || y >= origin.y() + viewport->height())
-            continue;
-        const auto *layout = qobject_cast<const ExclusionTextLayout *>(edit->document()->documentLayout());
-        if (!layout)
-            continue;
-        for (const ExclusionTextLayout::LineFragment &fragment :
-             layout->lineFragments(QRectF(0, y - origin.y(), std::max(1, viewport->width()), 1)))
-            lines |= fragment.rect.translated(origin);
-    }
     const QList<PrintedParagraphView *> paragraphs = findChildren<PrintedParagraphView *>();
     for (const PrintedParagraphView *paragraph : paragraphs) {
         const PrintedParagraphText *text = paragraph->printedText();
@@ -142,14 +123,13 @@ QRectF PrintedPageFrame::lineRectAt(double y) const
 QList<QRectF> PrintedPageFrame::itemFrames() const
 {
     QList<QRectF> frames;
-    for (const ParagraphTextEdit *edit : findChildren<ParagraphTextEdit *>()) {
-        if (!edit->controller())
+    for (const PrintedParagraphView *paragraph : findChildren<PrintedParagraphView *>()) {
+        const PrintedParagraphText *text = paragraph->printedText();
+        if (!text)
             continue;
-        for (const ParagraphItemHostingController *host : edit->controller()->itemHosting().hosts()) {
-            const QWidget *view = host->view();
-            if (view && !view->isHidden())
+        for (const QWidget *view : text->itemViews())
+            if (!view->isHidden())
                 frames.append(QRectF(QRect(view->mapTo(this, QPoint()), view->size())));
-        }
     }
     return frames;
 }

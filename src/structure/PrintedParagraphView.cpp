@@ -1,13 +1,9 @@
 #include "structure/PrintedParagraphView.h"
 
-#include "items/TextHolder.h"
-#include "model/Note.h"
 #include "model/Paragraph.h"
-#include "structure/ParagraphTextRow.h"
 #include "structure/ParagraphViewSetup.h"
 #include "structure/PrintedParagraphText.h"
 #include "structure/PrintedParagraphTitle.h"
-#include "window/ParagraphViewState.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -17,18 +13,6 @@
 namespace qw {
 
 namespace {
-
-bool holdsItems(ModelObject *holder)
-{
-    const std::optional<TextHolder> text = TextHolder::of(holder);
-    return text && !text->paragraphItems().isEmpty();
-}
-
-bool printedWithItems(Paragraph &paragraph)
-{
-    Note *note = paragraph.note();
-    return holdsItems(&paragraph) || (note && !note->isDeleted() && holdsItems(note));
-}
 
 bool isPrintedOpen(const Paragraph &paragraph, const ParagraphViewSetup &setup)
 {
@@ -51,8 +35,8 @@ PrintedParagraphView::PrintedParagraphView(Paragraph *paragraph, std::shared_ptr
     // the view places its text itself, where the column would, and spares two layouts per paragraph.
     const bool open = isPrintedOpen(*paragraph, *setup_);
     const QList<Paragraph *> children = open ? paragraph_->sortedChildren() : QList<Paragraph *>();
-    if (open && children.isEmpty() && !printedWithItems(*paragraph_)) {
-        printedText_ = std::make_unique<PrintedParagraphText>(*paragraph_, *setup_);
+    if (open && children.isEmpty()) {
+        printedText_ = makePrintedText();
     } else if (open) {
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, title_.sizeHint().height(), 0, 0);
@@ -62,14 +46,7 @@ PrintedParagraphView::PrintedParagraphView(Paragraph *paragraph, std::shared_ptr
     setup_->sendDesignTick();
 }
 
-PrintedParagraphView::~PrintedParagraphView()
-{
-    // The editor's controllers report to the states up to their end: they go first.
-    if (editorRow_) {
-        editorRow_->viewWillDisappear();
-        delete editorRow_;
-    }
-}
+PrintedParagraphView::~PrintedParagraphView() = default;
 
 void PrintedParagraphView::buildContent(QVBoxLayout *column, const QList<Paragraph *> &children)
 {
@@ -89,43 +66,44 @@ void PrintedParagraphView::buildContent(QVBoxLayout *column, const QList<Paragra
 
 void PrintedParagraphView::addTextRow(QVBoxLayout *stack)
 {
-    if (!printedWithItems(*paragraph_)) {
-        printedText_ = std::make_unique<PrintedParagraphText>(*paragraph_, *setup_);
-        const QSize room = printedText_->size();
-        printedTextRoom_ = new QSpacerItem(room.width(), room.height(), QSizePolicy::Fixed, QSizePolicy::Fixed);
-        stack->addItem(printedTextRoom_);
-        return;
-    }
-    // The states the editor measures through, set up as the window's paragraph sets them up for print.
-    editorState_ = std::make_unique<ParagraphViewState>();
-    editorNoteState_ = std::make_unique<ParagraphViewState>();
-    editorState_->setParagraph(paragraph_);
-    editorState_->setNoteViewState(editorNoteState_.get());
-    if (Note *note = paragraph_->note(); note && !note->isDeleted()) {
-        editorNoteState_->setNote(note);
-        editorState_->loadViewState();
-    }
-    editorState_->isInitialized = true;
-    editorNoteState_->isInitialized = true;
-    editorRow_ = new ParagraphTextRow(paragraph_, editorState_.get(), editorNoteState_.get(), setup_, this);
-    // The row takes the sizes the editors publish, and the item views' places, after they arrive.
-    connect(editorState_.get(), &ParagraphViewState::objectWillChange, this, &PrintedParagraphView::refreshEditorRowLater);
-    connect(editorNoteState_.get(), &ParagraphViewState::objectWillChange, this,
-            &PrintedParagraphView::refreshEditorRowLater);
-    stack->addWidget(editorRow_, 0, Qt::AlignLeft | Qt::AlignTop);
+    printedText_ = makePrintedText();
+    const QSize room = printedText_->size();
+    printedTextRoom_ = new QSpacerItem(room.width(), room.height(), QSizePolicy::Fixed, QSizePolicy::Fixed);
+    stack->addItem(printedTextRoom_);
 }
 
-void PrintedParagraphView::refreshEditorRowLater()
+std::unique_ptr<PrintedParagraphText> PrintedParagraphView::makePrintedText()
 {
-    if (editorRefreshPending_)
+    // The text's room comes first in the content, one indent in, below the title line: its item views
+    // stand there in this view.
+    PrintedParagraphText::ItemViews items;
+    items.parent = this;
+    items.origin = QPoint(contentIndent(), title_.sizeHint().height());
+    items.framesChanged = [this] { placeItemsLater(); };
+    return std::make_unique<PrintedParagraphText>(*paragraph_, *setup_, std::move(items));
+}
+
+void PrintedParagraphView::placeItemsLater()
+{
+    // A view proposes its frame as it settles (a table measures its columns, a legend its text): the
+    // items are placed again once per event, and the view takes the text's new size.
+    if (itemPlacementPending_)
         return;
-    editorRefreshPending_ = true;
+    itemPlacementPending_ = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
-            editorRefreshPending_ = false;
+            itemPlacementPending_ = false;
             setup_->sendDesignTick();
-            editorRow_->refresh();
+            if (!printedText_->placeItems())
+                return;
+            if (printedTextRoom_) {
+                const QSize room = printedText_->size();
+                printedTextRoom_->changeSize(room.width(), room.height(), QSizePolicy::Fixed, QSizePolicy::Fixed);
+                layout()->invalidate();
+            }
+            updateGeometry();
+            update();
         },
         Qt::QueuedConnection);
 }

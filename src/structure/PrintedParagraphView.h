@@ -12,8 +12,6 @@ class QVBoxLayout;
 namespace qw {
 
 class Paragraph;
-class ParagraphTextRow;
-class ParagraphViewState;
 class PrintedParagraphText;
 struct ParagraphViewSetup;
 
@@ -24,8 +22,8 @@ struct ParagraphViewSetup;
 // teardown for every printed paragraph); no editor, controller, focus, drag or drop machinery is built and
 // no view state is written.
 //
-// A paragraph whose text or side note holds items prints its text row through the window's editor, whose
-// item views print as the window shows them and place themselves over the text once it is laid out.
+// The item views of a text or side note that holds items are this view's children, placed over the text
+// as the window's editor places them.
 class PrintedParagraphView : public QWidget
 {
     Q_OBJECT
@@ -41,12 +39,10 @@ public:
     QRect titleLineRect() const;
     // The part of the title line that shows the title, right of the arrow's box.
     QRect titleRect() const { return PrintedParagraphTitle::titleRect(titleLineRect()); }
-    // The painted text; null while closed or when the text row is the editor's.
+    // The painted text; null while closed.
     const PrintedParagraphText *printedText() const { return printedText_.get(); }
     // Where the painted text stands in the view (its room in the column).
     QPoint printedTextOrigin() const;
-    // The editor's text row of a paragraph with items; null otherwise.
-    ParagraphTextRow *editorTextRow() const { return editorRow_; }
     QList<PrintedParagraphView *> subParagraphViews() const;
 
     // The column's sizes, and at least the sizes the title line asks for.
@@ -62,7 +58,8 @@ private:
     // The sizes of the title line and the painted text, for a view without a layout.
     QSize columnSize() const;
     void addTextRow(QVBoxLayout *stack);
-    void refreshEditorRowLater();
+    std::unique_ptr<PrintedParagraphText> makePrintedText();
+    void placeItemsLater();
 
     Paragraph *paragraph_;
     std::shared_ptr<const ParagraphViewSetup> setup_;
@@ -71,11 +68,7 @@ private:
     // The room the painted text keeps in the column, when the view has one (a paragraph with
     // sub-paragraphs); otherwise the view places the text itself.
     QSpacerItem *printedTextRoom_ = nullptr;
-    // Only for the editor's text row: the states it measures through.
-    std::unique_ptr<ParagraphViewState> editorState_;
-    std::unique_ptr<ParagraphViewState> editorNoteState_;
-    ParagraphTextRow *editorRow_ = nullptr;
-    bool editorRefreshPending_ = false;
+    bool itemPlacementPending_ = false;
     QList<PrintedParagraphView *> subParagraphs_;
 };
 

@@ -1,6 +1,5 @@
 #include "text/ParagraphItemHosting.h"
 
-#include "app/QuirewrightDocument.h"
 #include "items/TextHolder.h"
 #include "model/FileReference.h"
 #include "platform/MainQueue.h"
@@ -8,6 +7,7 @@
 #include "text/ExclusionTextLayout.h"
 #include "text/FileReferenceHostingController.h"
 #include "text/ParagraphItemHostingController.h"
+#include "text/ParagraphItemPlacement.h"
 #include "text/ParagraphItemViewFactory.h"
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextDocument.h"
@@ -16,7 +16,6 @@
 #include "text/TextScaling.h"
 #include "window/ParagraphItemViewState.h"
 #include "window/ParagraphViewState.h"
-#include "window/WindowContentViewState.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -28,11 +27,6 @@
 namespace qw {
 
 namespace {
-
-// The order in which the kinds are brought up to date.
-const std::array<ParagraphItemKind, 5> hostedKindOrder{ParagraphItemKind::figure, ParagraphItemKind::table,
-                                                       ParagraphItemKind::movie, ParagraphItemKind::pdfObject,
-                                                       ParagraphItemKind::fileReference};
 
 ParagraphViewState *paragraphViewStateOf(const ParagraphTextController &text)
 {
@@ -61,7 +55,7 @@ std::vector<ParagraphItemHostingController *> ParagraphItemHosting::hosts(Paragr
 std::vector<ParagraphItemHostingController *> ParagraphItemHosting::hosts() const
 {
     std::vector<ParagraphItemHostingController *> all;
-    for (ParagraphItemKind kind : hostedKindOrder)
+    for (ParagraphItemKind kind : ParagraphItemPlacement::kindOrder)
         for (ParagraphItemHostingController *host : hosts(kind))
             all.push_back(host);
     return all;
@@ -155,7 +149,7 @@ bool ParagraphItemHosting::updateAllItemViews()
     std::vector<ParagraphItem *> newItems;
     std::vector<QUuid> goneItems;
     bool changed = false;
-    for (ParagraphItemKind kind : hostedKindOrder)
+    for (ParagraphItemKind kind : ParagraphItemPlacement::kindOrder)
         changed = removeGoneItemViews(kind, newItems, goneItems) || changed;
     removeGonePlaceholders(goneItems);
     changed = addNewItemViews(std::move(newItems)) || changed;
@@ -170,15 +164,9 @@ ParagraphItemHostingController *ParagraphItemHosting::addHost(ParagraphItem &ite
     std::unique_ptr<ParagraphItemHostingController> host =
         item.kind() == ParagraphItemKind::fileReference ? std::make_unique<FileReferenceHostingController>(&item, &text_)
                                                         : std::make_unique<ParagraphItemHostingController>(&item, &text_);
-    host->setIdentifier(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    ParagraphItemViewContext context;
-    context.item = &item;
-    context.host = host.get();
-    auto *quirewright = dynamic_cast<QuirewrightDocument *>(text_.owningDocument());
-    context.env.document = quirewright;
-    context.env.contentViewState = contentViewStateOf(quirewright);
-    context.env.print.printing = text_.isPrinting();
-    context.viewControllerIdentifier = host->identifier();
+    ParagraphItemViewContext context =
+        ParagraphItemViewContext::forItem(item, *host, text_.owningDocument(), text_.isPrinting());
+    host->setIdentifier(context.viewControllerIdentifier);
     QPointer<ParagraphTextController> weakText(&text_);
     context.subviewsUpdateRequested = [weakText] {
         const ParagraphViewState *state = weakText ? paragraphViewStateOf(*weakText) : nullptr;
@@ -202,46 +190,15 @@ ParagraphItemHostingController *ParagraphItemHosting::addHost(ParagraphItem &ite
 QRectF ParagraphItemHosting::initialItemFrame(ParagraphItemHostingController &host) const
 {
     ParagraphItem *item = host.item();
-    if (!item)
-        return fallbackFrame;
-    QRectF start;
-    if (const ParagraphItemViewState *state = host.viewState(); state && !state->itemFrame().isNull()
-                                                                   && state->itemFrame() != ParagraphItemViewState::unhostedFrame)
-        start = state->itemFrame();
-    else
-        start = QRectF(item->origin(), item->size());
-    if (containsItemPlaceholder(item->id()))
-        return start;
-
     std::vector<QRectF> frames;
     for (const ParagraphItemHostingController *other : hosts())
         if (other != &host)
             frames.push_back(other->frame());
-    std::stable_sort(frames.begin(), frames.end(),
-                     [](const QRectF &a, const QRectF &b) { return a.bottom() < b.bottom(); });
-
-    double y = start.y();
     auto *self = const_cast<ParagraphItemHosting *>(this);
-    const qint64 index = placeholderTarget(*item);
-    if (const std::optional<QRectF> line = self->insertItemPlaceholder(*item, index))
-        y = line->y() + line->height() + 2 * text_.paragraphItemFrameWidth();
-    const double height = start.height();
-    double left = start.x();
-    double bottom = y + height;
-    for (const QRectF &other : frames) {
-        if (other.bottom() < bottom - cascadeStep)
-            continue;
-        if (other.bottom() > bottom + cascadeStep)
-            break;
-        if (other.x() < left - cascadeStep || other.x() > left + cascadeStep)
-            continue;
-        left = other.x() + cascadeStep;
-        bottom = other.bottom() + cascadeStep;
-        y = bottom - height;
-    }
-    if (start.width() < 10)
-        return fallbackFrame;
-    return {left, y, start.width(), height};
+    return ParagraphItemPlacement::initialFrame(
+        host.viewState(), item, item && containsItemPlaceholder(item->id()),
+        [&] { return self->insertItemPlaceholder(*item, placeholderTarget(*item)).value_or(QRectF()); },
+        std::move(frames), text_.paragraphItemFrameWidth());
 }
 
 QList<QRectF> ParagraphItemHosting::exclusionRects() const
@@ -279,23 +236,11 @@ std::optional<QRectF> ParagraphItemHosting::insertItemPlaceholder(ParagraphItem 
     if (index > length)
         return QRectF();
     const int at = int(std::max<qint64>(0, index));
-    QTextCharFormat before;
-    if (at > 0) {
-        QTextCursor previous(document);
-        previous.setPosition(at);
-        before = previous.charFormat();
-    }
-    const QString family = at > 0 ? text_.paragraphTextFont().family() : QString();
-    const QTextCharFormat format = placeholderFormat(before, PlaceholderKey::paragraphItem,
-                                                     item.id().toString(QUuid::WithoutBraces).toUpper(), family);
+    const QTextCharFormat format = ParagraphItemPlacement::placeholderFormat(
+        *document, at, item.id(), at > 0 ? text_.paragraphTextFont().family() : QString());
     text_.editWithoutTypingStep([&](QTextCursor &cursor) {
         cursor.setPosition(at);
-        cursor.insertText(QString(QChar(QChar::ObjectReplacementCharacter)), at > 0 ? format : [&] {
-            // At the start the placeholder carries only its key.
-            TextAttributes only;
-            only.set(QLatin1String(PlaceholderKey::paragraphItem), item.id().toString(QUuid::WithoutBraces).toUpper());
-            return AttributedString::charFormatFor(only);
-        }());
+        cursor.insertText(QString(QChar(QChar::ObjectReplacementCharacter)), format);
     });
     item.setCharacterIndex(at);
     return document->exclusionLayout()->boundingRectForRange(at, at + 1);
@@ -369,21 +314,18 @@ bool ParagraphItemHosting::repositionRightAlignedItems()
     const ParagraphTextEdit *view = text_.view();
     if (!view)
         return false;
-    constexpr double rightEdgeTolerance = 4.0;
     const QRect bounds = view->viewport()->rect();
-    const double margin = 2 * text_.placedItemFrameWidth();
     const double right = bounds.x() + bounds.width();
     bool moved = false;
     for (ParagraphItemHostingController *host : hosts()) {
         const ParagraphItem *item = host->item();
         if (!item || !item->textFlow() || item->leftAligned())
             continue;
-        const QRectF frame = host->frame();
-        if (std::abs(right - frame.x() - frame.width()) <= rightEdgeTolerance)
-            continue;
-        host->setMinExclusionPathRect(QRectF(std::max(0.0, right - frame.width() - margin), frame.y(), frame.width(),
-                                             frame.height()));
-        moved = true;
+        if (const std::optional<QRectF> atEdge =
+                ParagraphItemPlacement::frameAtRightEdge(host->frame(), right, text_.placedItemFrameWidth())) {
+            host->setMinExclusionPathRect(*atEdge);
+            moved = true;
+        }
     }
     if (moved)
         if (ParagraphViewState *state = paragraphViewStateOf(text_))
@@ -414,25 +356,11 @@ void ParagraphItemHosting::scheduleAlignment()
 
 std::pair<QRectF, QRectF> ParagraphItemHosting::placeholderRects(int position) const
 {
-    text_.document()->exclusionLayout()->ensureLaidOut();
-    const QTextBlock block = text_.document()->findBlock(position);
-    const QTextLayout *layout = block.isValid() ? block.layout() : nullptr;
-    const int inBlock = position - block.position();
-    const QTextLine line = layout ? layout->lineForTextPosition(inBlock) : QTextLine();
-    if (!line.isValid())
-        return {};
-    const QPointF origin = layout->position();
-    const double left = line.cursorToX(inBlock);
-    const double right = line.cursorToX(inBlock + 1);
-    // A mark stands on the baseline and rises by its height.
-    const double height = std::min(line.ascent(), line.height());
-    QRectF glyph(origin.x() + std::min(left, right), origin.y() + line.y() + line.ascent(), std::abs(right - left), 0.0);
+    std::optional<double> inlineHeight;
     if (ParagraphItemHostingController *host = hostFor(placeholderIdAt(position)); host && host->item()
         && host->item()->kind() == ParagraphItemKind::fileReference)
-        glyph.setTop(glyph.bottom() - host->exclusionRect().height());
-    else
-        glyph.setTop(glyph.bottom() - height);
-    return {glyph, QRectF(origin.x() + line.x(), origin.y() + line.y(), line.width(), line.height())};
+        inlineHeight = host->exclusionRect().height();
+    return ParagraphItemPlacement::placeholderRects(*text_.document(), position, inlineHeight);
 }
 
 QUuid ParagraphItemHosting::placeholderIdAt(int position) const
@@ -447,8 +375,7 @@ void ParagraphItemHosting::alignHostsToAnchorLines()
         return;
     // Items anchored in one line stand one below the other, in the order of their placeholders, instead of
     // all at the line's anchor height, covering each other.
-    QRectF stackLine;
-    double stackBottom = 0.0;
+    ParagraphItemPlacement::LineStack stack;
     for (const PlaceholderPosition &anchor : paragraphItemAnchors()) {
         ParagraphItemHostingController *host = hostFor(anchor.id);
         if (!host)
@@ -461,10 +388,8 @@ void ParagraphItemHosting::alignHostsToAnchorLines()
             host->alignToAnchorLine(glyph, line);
             continue;
         }
-        const double anchorTop = glyph.bottom() + ParagraphItemHostingController::anchorLineFactor * line.height();
-        host->alignExclusionTop(line == stackLine ? std::max(anchorTop, stackBottom) : anchorTop);
-        stackLine = line;
-        stackBottom = host->exclusionRect().bottom();
+        host->alignExclusionTop(stack.exclusionTop(line, ParagraphItemPlacement::anchorTop(glyph, line)));
+        stack.placed(line, host->exclusionRect().bottom());
     }
 }
 

@@ -44,9 +44,6 @@ class ParagraphItemHosting : public QObject
     Q_OBJECT
 
 public:
-    static constexpr double cascadeStep = 10.0;
-    static inline const QRectF fallbackFrame{50, 50, 200, 150};
-
     explicit ParagraphItemHosting(ParagraphTextController &text);
     ~ParagraphItemHosting() override;
 

@@ -1,13 +1,13 @@
 #include "text/ParagraphItemHostingController.h"
 
 #include "app/QuirewrightDocument.h"
+#include "text/ParagraphItemPlacement.h"
 #include "text/ParagraphTextController.h"
 #include "window/ParagraphItemViewState.h"
 #include "window/ParagraphViewState.h"
 #include "window/WindowContentViewState.h"
 
 #include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -61,15 +61,8 @@ double ParagraphItemHostingController::itemFrameWidth() const
 
 QRectF ParagraphItemHostingController::exclusionRect() const
 {
-    const QRectF frame = minExclusionPathRect_;
-    const double width = itemFrameWidth();
-    const double top = std::max(0.0, frame.y() - std::max(width, 0.0));
-    const double height = frame.height() + std::max(minimumBandMargin, 2 * width);
-    if (viewState_ && viewState_->textFlow()) {
-        return {std::max(0.0, frame.x() - std::max(width, minimumSideMargin)), top,
-                frame.width() + std::max(2 * minimumSideMargin, 2 * width), height};
-    }
-    return {0.0, top, bandWidth, height};
+    return ParagraphItemPlacement::exclusionRect(minExclusionPathRect_, itemFrameWidth(),
+                                                 viewState_ && viewState_->textFlow());
 }
 
 QRectF ParagraphItemHostingController::updateFrame(const QRectF &proposed)
@@ -87,19 +80,11 @@ QRectF ParagraphItemHostingController::updateFrame(const QRectF &proposed)
                 viewState_->setLeftAligned(nearerLeft);
         }
     } else {
-        placed.moveLeft(std::max(0.0, placed.x()));
-        placed.moveTop(std::max(0.0, placed.y()));
-        const double right = screenRight();
-        if (placed.x() + visibleWidth > right)
-            placed.moveLeft(right - visibleWidth);
-        if (viewState_ && viewState_->textFlow() && superview) {
-            const QRectF bounds = superview->rect();
-            const double margin = 2 * itemFrameWidth();
-            if (viewState_->leftAligned())
-                placed.moveLeft(bounds.left() + margin);
-            else
-                placed.moveLeft(std::max(0.0, bounds.right() - placed.width() - margin));
-        }
+        std::optional<QRectF> flowBounds;
+        if (viewState_ && viewState_->textFlow() && superview)
+            flowBounds = QRectF(superview->rect());
+        placed = ParagraphItemPlacement::placedFrame(proposed, screenRight(), flowBounds,
+                                                     !viewState_ || viewState_->leftAligned(), itemFrameWidth());
     }
     setMinExclusionPathRect(placed);
     return placed;
@@ -112,24 +97,24 @@ double ParagraphItemHostingController::textWidth() const
 
 double ParagraphItemHostingController::screenRight() const
 {
-    const QScreen *screen = view_ && view_->screen() ? view_->screen() : QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().x() + screen->geometry().width() : screenFallbackRight;
+    return ParagraphItemPlacement::screenRight(view_ && view_->screen() ? view_->screen()
+                                                                        : QGuiApplication::primaryScreen());
 }
 
 void ParagraphItemHostingController::alignToAnchorLine(const QRectF &glyphRect, const QRectF &lineRect)
 {
-    alignExclusionTop(glyphRect.bottom() + anchorLineFactor * lineRect.height());
+    alignExclusionTop(ParagraphItemPlacement::anchorTop(glyphRect, lineRect));
 }
 
 void ParagraphItemHostingController::alignExclusionTop(double top)
 {
     if (!viewState_ || viewState_->isBeingMoved())
         return;
-    const QRectF exclusion = exclusionRect();
-    if (std::abs(top - exclusion.y()) <= realignmentThreshold)
+    const std::optional<QRectF> moved =
+        ParagraphItemPlacement::frameWithExclusionTop(minExclusionPathRect_, exclusionRect(), top);
+    if (!moved)
         return;
-    minExclusionPathRect_.moveTop(top + (minExclusionPathRect_.y() - exclusion.y()));
-    applyFrame();
+    setMinExclusionPathRect(*moved);
     if (ParagraphViewState *text = paragraphViewState())
         text->setUpdateExclusionPaths(true);
 }

@@ -29,17 +29,6 @@ class ParagraphItemHostingController : public QObject, public ParagraphItemHost
     Q_OBJECT
 
 public:
-    // The least room kept beside (each side) and below an item, whatever the document's frame width.
-    static constexpr double minimumSideMargin = 10.0;
-    static constexpr double minimumBandMargin = 10.0;
-    // The width of the band an item takes when the text does not flow beside it.
-    static constexpr double bandWidth = 10000.0;
-    // How far right of the screen's right edge a view may start, and the edge used without a screen.
-    static constexpr double visibleWidth = 100.0;
-    static constexpr double screenFallbackRight = 1000.0;
-    static constexpr double realignmentThreshold = 2.0;
-    static constexpr double anchorLineFactor = 1.2;
-
     ParagraphItemHostingController(ParagraphItem *item, ParagraphTextController *text, QObject *parent = nullptr);
     ~ParagraphItemHostingController() override;
 

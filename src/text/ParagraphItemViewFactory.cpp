@@ -1,6 +1,10 @@
 #include "text/ParagraphItemViewFactory.h"
 
+#include "app/QuirewrightDocument.h"
 #include "text/PlainItemView.h"
+#include "window/WindowContentViewState.h"
+
+#include <QUuid>
 
 #include <map>
 
@@ -15,6 +19,20 @@ std::map<ParagraphItemKind, ParagraphItemViewFactory::Maker> &itemViewMakers()
 }
 
 } // namespace
+
+ParagraphItemViewContext ParagraphItemViewContext::forItem(ParagraphItem &item, ParagraphItemHost &host,
+                                                          OwningDocument *document, bool printing)
+{
+    ParagraphItemViewContext context;
+    context.item = &item;
+    context.host = &host;
+    auto *quirewright = dynamic_cast<QuirewrightDocument *>(document);
+    context.env.document = quirewright;
+    context.env.contentViewState = contentViewStateOf(quirewright);
+    context.env.print.printing = printing;
+    context.viewControllerIdentifier = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return context;
+}
 
 void ParagraphItemViewFactory::registerMaker(ParagraphItemKind kind, Maker maker)
 {

@@ -11,6 +11,7 @@ class QWidget;
 
 namespace qw {
 
+class OwningDocument;
 class ParagraphItemHost;
 
 // What an item view receives when the text of a paragraph or side note builds it for one of its items.
@@ -30,6 +31,11 @@ struct ParagraphItemViewContext
     // update pass. Both are safe to call after the text is gone (they read false and do nothing).
     std::function<bool()> subviewsUpdateRequested;
     std::function<void()> requestSubviewsUpdate;
+
+    // The context of the item's view in the text of `document` (the item's), printed or not, with a new
+    // identifier for the host; the deletion binding is left to the text.
+    static ParagraphItemViewContext forItem(ParagraphItem &item, ParagraphItemHost &host, OwningDocument *document,
+                                            bool printing);
 };
 
 // Makes the view of a paragraph item hosted in paragraph text, by the item's kind. The folders that build

@@ -70,7 +70,8 @@ PlaceholderMarks::PlaceholderMarks(ParagraphTextController &text) : QObject(&tex
     text.document()->documentLayout()->registerHandler(markObjectType, this);
 }
 
-PlaceholderMarks::PlaceholderMarks(QTextDocument &printedDocument) : QObject(&printedDocument)
+PlaceholderMarks::PlaceholderMarks(QTextDocument &printedDocument, InlineRoom inlineRoom)
+    : QObject(&printedDocument), inlineRoom_(std::move(inlineRoom))
 {
     printedDocument.documentLayout()->registerHandler(markObjectType, this);
 }
@@ -81,16 +82,26 @@ QSizeF PlaceholderMarks::intrinsicSize(QTextDocument *, int, const QTextFormat &
     QString value;
     switch (markKindOf(format, &value)) {
     case MarkKind::item:
-        if (text_)
-            if (const ParagraphItemHostingController *host = text_->itemHosting().hostFor(QUuid(value));
-                host && host->item() && host->item()->kind() == ParagraphItemKind::fileReference)
-                return host->exclusionRect().size();
+        if (const std::optional<QSizeF> room = inlineRoomOf(QUuid(value)))
+            return *room;
         return {itemMarkWidth, metrics.ascent() + metrics.descent()};
     case MarkKind::anchor: return {anchorMarkWidth, metrics.ascent()};
     case MarkKind::link: return {linkMarkSize, linkMarkSize};
     case MarkKind::none: break;
     }
     return {};
+}
+
+std::optional<QSizeF> PlaceholderMarks::inlineRoomOf(const QUuid &itemId) const
+{
+    if (inlineRoom_)
+        return inlineRoom_(itemId);
+    if (!text_)
+        return std::nullopt;
+    const ParagraphItemHostingController *host = text_->itemHosting().hostFor(itemId);
+    if (host && host->item() && host->item()->kind() == ParagraphItemKind::fileReference)
+        return host->exclusionRect().size();
+    return std::nullopt;
 }
 
 void PlaceholderMarks::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int, const QTextFormat &format)

@@ -3,6 +3,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QTextObjectInterface>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
 
 class QTextDocument;
 
@@ -28,9 +32,12 @@ public:
 
     // Registers itself with the controller's document layout.
     explicit PlaceholderMarks(ParagraphTextController &text);
-    // For printed text without a controller: the marks keep their room and are not drawn. The text must
-    // hold no item placeholders of file references (whose room comes from their hosted views).
-    explicit PlaceholderMarks(QTextDocument &printedDocument);
+    // The room in the line of the placeholder of the item with the id, for items that stand inside the
+    // line (file references); none for the others.
+    using InlineRoom = std::function<std::optional<QSizeF>(const QUuid &itemId)>;
+    // For printed text without a controller: the marks keep their room and are not drawn; the
+    // placeholders of items that stand inside the line take the room `inlineRoom` answers.
+    explicit PlaceholderMarks(QTextDocument &printedDocument, InlineRoom inlineRoom = {});
 
     QSizeF intrinsicSize(QTextDocument *document, int position, const QTextFormat &format) override;
     void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *document, int position,
@@ -40,7 +47,10 @@ public:
     static void markPlaceholders(QTextDocument &document);
 
 private:
+    std::optional<QSizeF> inlineRoomOf(const QUuid &itemId) const;
+
     QPointer<ParagraphTextController> text_;
+    InlineRoom inlineRoom_;
 };
 
 } // namespace qw

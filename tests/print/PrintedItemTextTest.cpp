@@ -1,4 +1,4 @@
-#include "PrintTestSupport.h"
+#include "PrintedItemSupport.h"
 
 #include "items/TextHolder.h"
 #include "media/MediaViews.h"
@@ -12,7 +12,6 @@
 #include "model/TableHeaderCell.h"
 #include "media/FigureView.h"
 #include "print/PrintedViewFactory.h"
-#include "structure/ParagraphTextRow.h"
 #include "print/PdfPageWriter.h"
 #include "structure/PrintedPageView.h"
 #include "structure/PrintedParagraphText.h"
@@ -37,6 +36,8 @@
 
 using namespace qw;
 using printtest::PrintTest;
+using printtest::figureAt;
+using printtest::settlePrintedPage;
 
 namespace {
 
@@ -85,18 +86,6 @@ struct ItemCase
     const char *name;
     std::function<ParagraphItem *(QuirewrightDocument &document, Paragraph &paragraph, qint64 index)> make;
 };
-
-Figure *figureAt(QuirewrightDocument &document, Paragraph &paragraph, qint64 index)
-{
-    QImage image(120, 80, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    image.save(document.resources()->resourcesFolderPath() + QStringLiteral("/photo.png"));
-    Figure *figure = TextHolder(&paragraph).attachFigure(nullptr, index);
-    figure->setValue(QStringLiteral("imageFileName"), QStringLiteral("photo.png"));
-    figure->setPixelSize(120, 80);
-    figure->setSize(QSizeF(120, 80));
-    return figure;
-}
 
 const ItemCase itemCases[] = {
     {"figure the text flows beside",
@@ -258,20 +247,6 @@ DataTable *tableAt(QuirewrightDocument &document, Paragraph &paragraph, qint64 i
     return TextHolder(&paragraph).attachTable(table, index);
 }
 
-// Lays a printed page out as a print run does before it pages it: the posted work is handled and the
-// pending geometry handed out by rendering a pixel, until nothing moves any more.
-void settlePrintedPage(PrintedPageView &page, int width)
-{
-    page.layoutForWidth(width);
-    for (int pass = 0; pass < 4; ++pass) {
-        qw::test::drainMainQueue();
-        QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
-        page.render(&probe, QPoint(), QRegion(0, 0, 1, 1));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        page.layoutForWidth(width);
-    }
-}
-
 QRect frameOnPage(const QWidget &widget, const QWidget &page)
 {
     return QRect(widget.mapTo(&page, QPoint()), widget.size());
@@ -322,8 +297,9 @@ TEST_F(PrintedItemTextTest, ATablePrintsAsWideAsItsColumnsWithinTheTextAndTheIte
         ASSERT_TRUE(tableView && figureView);
         const PrintedTableGrid *grid = tableView->printedGrid();
         ASSERT_NE(grid, nullptr);
-        const QWidget *textColumn = page.paragraphViews().constFirst()->editorTextRow()->textEdit()->viewport();
-        const QRect textFrame = frameOnPage(*textColumn, page);
+        const PrintedParagraphView *paragraphView = page.paragraphViews().constFirst();
+        const QRect textFrame = paragraphView->printedText()->textColumn().translated(
+            paragraphView->mapTo(&page, paragraphView->printedTextOrigin()));
         const QRect gridFrame = frameOnPage(*grid, page);
         const QSize whole = grid->wholeSize();
         if (tableCase.widerThanTheText) {

@@ -9,6 +9,7 @@
 #include "support/MainQueueDrain.h"
 #include "text/ParagraphItemHosting.h"
 #include "text/ParagraphItemHostingController.h"
+#include "text/ParagraphItemPlacement.h"
 #include "text/ParagraphItemViewFactory.h"
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextDocument.h"
@@ -332,7 +333,7 @@ TEST_F(ParagraphItemHostingTest, UpdateFramePlacesInsideTheTextAndTheBandSpansTh
     EXPECT_EQ(host->updateFrame({-20, -5, 200, 150}), QRectF(0, 0, 200, 150));
     const QRectF band = host->exclusionRect();
     EXPECT_EQ(band.x(), 0.0);
-    EXPECT_EQ(band.width(), ParagraphItemHostingController::bandWidth);
+    EXPECT_EQ(band.width(), ParagraphItemPlacement::bandWidth);
 
     // Dragging: no clamping, and the nearer edge decides the alignment (a tie is the right edge).
     viewState->setTextFlow(true);
