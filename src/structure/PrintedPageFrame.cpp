@@ -7,7 +7,8 @@
 #include "structure/PrintedPageHeader.h"
 #include "structure/PrintedPageTitle.h"
 #include "structure/PrintedParagraphText.h"
-#include "structure/PrintedParagraphView.h"
+#include "structure/PrintedParagraph.h"
+#include "structure/PrintedParagraphsView.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -85,27 +86,28 @@ int PrintedPageFrame::measuredHeight()
     return height;
 }
 
+PrintedParagraphsView *PrintedPageFrame::makeParagraphsView(const QList<Paragraph *> &paragraphs)
+{
+    paragraphsView_ = new PrintedParagraphsView(paragraphs, setup_, column_);
+    return paragraphsView_;
+}
+
 QRectF PrintedPageFrame::lineRectAt(double y) const
 {
-    // Every text's lines at y: a paragraph's text and its side note stand side by side.
-    QRectF lines;
-    const QList<PrintedParagraphView *> paragraphs = findChildren<PrintedParagraphView *>();
-    for (const PrintedParagraphView *paragraph : paragraphs) {
-        const PrintedParagraphText *text = paragraph->printedText();
-        if (!text)
-            continue;
-        const QPoint origin = paragraph->mapTo(this, paragraph->printedTextOrigin());
-        if (y < origin.y() || y >= origin.y() + text->size().height())
-            continue;
-        if (const QRectF line = text->lineRectAt(y - origin.y()); !line.isNull())
-            lines |= line.translated(origin);
-    }
-    if (!lines.isNull())
-        return lines;
-    for (const PrintedParagraphView *paragraph : paragraphs) {
-        const QRect shown = paragraph->titleRect().translated(paragraph->mapTo(this, QPoint()));
-        if (y >= shown.top() && y < shown.top() + shown.height())
-            return shown;
+    if (paragraphsView_) {
+        const QPoint offset = paragraphsView_->mapTo(this, QPoint());
+        const QList<const PrintedParagraph *> paragraphs = paragraphsView_->allParagraphs();
+        // Every text's lines at y: a paragraph's text and its side note stand side by side.
+        QRectF lines;
+        for (const PrintedParagraph *paragraph : paragraphs)
+            lines |= lineOfTextAt(*paragraph, y - offset.y()).translated(offset);
+        if (!lines.isNull())
+            return lines;
+        for (const PrintedParagraph *paragraph : paragraphs) {
+            const QRect shown = paragraph->titleRect().translated(offset);
+            if (y >= shown.top() && y < shown.top() + shown.height())
+                return shown;
+        }
     }
     if (title_) {
         const QRect shown(title_->mapTo(this, QPoint()), title_->size());
@@ -120,10 +122,24 @@ QRectF PrintedPageFrame::lineRectAt(double y) const
     return {};
 }
 
+QRectF PrintedPageFrame::lineOfTextAt(const PrintedParagraph &paragraph, double y)
+{
+    const PrintedParagraphText *text = paragraph.printedText();
+    if (!text)
+        return {};
+    const QPoint origin = paragraph.printedTextOrigin();
+    if (y < origin.y() || y >= origin.y() + text->size().height())
+        return {};
+    const QRectF line = text->lineRectAt(y - origin.y());
+    return line.isNull() ? line : line.translated(origin);
+}
+
 QList<QRectF> PrintedPageFrame::itemFrames() const
 {
     QList<QRectF> frames;
-    for (const PrintedParagraphView *paragraph : findChildren<PrintedParagraphView *>()) {
+    if (!paragraphsView_)
+        return frames;
+    for (const PrintedParagraph *paragraph : paragraphsView_->allParagraphs()) {
         const PrintedParagraphText *text = paragraph->printedText();
         if (!text)
             continue;

@@ -11,7 +11,10 @@ class QVBoxLayout;
 namespace qw {
 
 class Page;
+class Paragraph;
 class PrintedPageHeader;
+class PrintedParagraph;
+class PrintedParagraphsView;
 class PrintedPageTitle;
 
 // What the printed page and the printed paragraph page share: a page `pageWidth` wide with the page
@@ -33,17 +36,23 @@ public:
 
     PrintedPageHeader *headerLine() const { return header_; }
     PrintedPageTitle *title() const { return title_; }
+    // The page's printed paragraphs; null on a page without them.
+    PrintedParagraphsView *paragraphsView() const { return paragraphsView_; }
     const std::shared_ptr<ParagraphViewSetup> &paragraphSetup() const { return setup_; }
 
 protected:
     // Builds the header and title for `page` (null: only "TOC" and the placeholder) above body().
     void setUpPage(Page *page);
     QVBoxLayout *body() const { return body_; }
+    // The printed `paragraphs`, for the page to place in body().
+    PrintedParagraphsView *makeParagraphsView(const QList<Paragraph *> &paragraphs);
     QFont titleFont() const;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     int measuredHeight();
+    // The lines of the paragraph's text and side note that hold `y`, united, in the paragraphs view; null where none.
+    static QRectF lineOfTextAt(const PrintedParagraph &paragraph, double y);
 
     ViewEnv env_;
     std::shared_ptr<ParagraphViewSetup> setup_;
@@ -55,6 +64,7 @@ private:
     QVBoxLayout *body_;
     PrintedPageHeader *header_ = nullptr;
     PrintedPageTitle *title_ = nullptr;
+    PrintedParagraphsView *paragraphsView_ = nullptr;
     int reportedHeight_ = 0;
     bool measuring_ = false;
 };

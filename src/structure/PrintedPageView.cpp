@@ -1,7 +1,7 @@
 #include "structure/PrintedPageView.h"
 
 #include "model/Page.h"
-#include "structure/PrintedParagraphView.h"
+#include "structure/PrintedParagraphsView.h"
 
 #include <QVBoxLayout>
 
@@ -11,12 +11,7 @@ PrintedPageView::PrintedPageView(Page *page, const PrintedViewContext &context, 
     : PrintedPageFrame(context, false, parent)
 {
     setUpPage(page);
-    body()->setSpacing(6);
-    for (Paragraph *paragraph : page->sortedParagraphs()) {
-        auto *view = new PrintedParagraphView(paragraph, paragraphSetup());
-        body()->addWidget(view, 0, Qt::AlignLeft | Qt::AlignTop);
-        paragraphViews_.append(view);
-    }
+    body()->addWidget(makeParagraphsView(page->sortedParagraphs()), 0, Qt::AlignLeft | Qt::AlignTop);
 }
 
 } // namespace qw

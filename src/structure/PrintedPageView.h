@@ -4,8 +4,6 @@
 
 namespace qw {
 
-class PrintedParagraphView;
-
 // The printed form of a page: the page frame with the page's top-level paragraphs, 6 points apart, each
 // with everything below it (every level open when the whole document prints).
 class PrintedPageView : public PrintedPageFrame
@@ -15,10 +13,6 @@ class PrintedPageView : public PrintedPageFrame
 public:
     PrintedPageView(Page *page, const PrintedViewContext &context, QWidget *parent = nullptr);
 
-    QList<PrintedParagraphView *> paragraphViews() const { return paragraphViews_; }
-
-private:
-    QList<PrintedParagraphView *> paragraphViews_;
 };
 
 } // namespace qw

@@ -1,7 +1,7 @@
 #include "structure/PrintedParagraphPageView.h"
 
 #include "model/Page.h"
-#include "structure/PrintedParagraphView.h"
+#include "structure/PrintedParagraphsView.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -19,10 +19,9 @@ PrintedParagraphPageView::PrintedParagraphPageView(Paragraph *paragraph, const P
     auto *below = new QLabel(tr("..."));
     above->setFont(titleFont());
     below->setFont(titleFont());
-    paragraphView_ = new PrintedParagraphView(paragraph, paragraphSetup());
     body()->addWidget(above, 0, Qt::AlignHCenter);
     body()->addSpacing(10);
-    body()->addWidget(paragraphView_, 0, Qt::AlignLeft | Qt::AlignTop);
+    body()->addWidget(makeParagraphsView({paragraph}), 0, Qt::AlignLeft | Qt::AlignTop);
     body()->addSpacing(10);
     body()->addWidget(below, 0, Qt::AlignHCenter);
 }

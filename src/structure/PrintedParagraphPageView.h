@@ -4,8 +4,6 @@
 
 namespace qw {
 
-class PrintedParagraphView;
-
 // The printed form of a paragraph shown as a page: the page frame of the page that holds it, then the
 // paragraph with everything below it between two "..." lines.
 class PrintedParagraphPageView : public PrintedPageFrame
@@ -15,10 +13,6 @@ class PrintedParagraphPageView : public PrintedPageFrame
 public:
     PrintedParagraphPageView(Paragraph *paragraph, const PrintedViewContext &context, QWidget *parent = nullptr);
 
-    PrintedParagraphView *paragraphView() const { return paragraphView_; }
-
-private:
-    PrintedParagraphView *paragraphView_;
 };
 
 } // namespace qw

@@ -150,6 +150,19 @@ void PrintedParagraphText::measure()
             note_->frame = QRect(textWidth + int(ParagraphNoteRowLayout::separatorWidth), 0, qRound(columns.noteWidth), height);
         size_ = QSize(std::max(0, qRound(available_)), height);
     }
+    placeItemViews();
+}
+
+void PrintedParagraphText::setItemViewOrigin(const QPoint &origin)
+{
+    if (origin == itemViews_.origin)
+        return;
+    itemViews_.origin = origin;
+    placeItemViews();
+}
+
+void PrintedParagraphText::placeItemViews()
+{
     for (const Column *column : {&text_, note_ ? &*note_ : nullptr})
         if (column && column->items)
             column->items->setViewOrigin(itemViews_.origin + column->frame.topLeft());

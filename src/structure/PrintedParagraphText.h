@@ -29,8 +29,8 @@ class PrintedTextItems;
 // columns and heights of the window's text row (ParagraphTextRow) at the printed share of the note. A
 // text or note that holds items has their views placed over it as the window's editor places them
 // (PrintedTextItems), and takes in their frames as the editor's text does. No editor, controller or view
-// state is built; nothing is written back. It is no widget of its own: the paragraph's view keeps its room
-// in its column and paints it there; the item views are the view's children.
+// state is built; nothing is written back. It is no widget of its own: the printed paragraph keeps its room
+// and the page's paragraphs view paints it there; the item views are that view's children.
 class PrintedParagraphText
 {
 public:
@@ -55,6 +55,8 @@ public:
     void paint(QPainter &painter, const QPoint &origin, const QRect &area, const QPalette &palette) const;
     // Places the items again and measures the text anew; true when its size changed.
     bool placeItems();
+    // Moves the item views with the text, whose top left now stands at `origin` in their parent.
+    void setItemViewOrigin(const QPoint &origin);
 
     // The laid-out lines that hold `y` (the text's own coordinates) in the text and the note, united; null where none.
     QRectF lineRectAt(double y) const;
@@ -86,6 +88,8 @@ private:
     // The column at its laid-out width, with its items placed over it when it holds any.
     void layOutColumn(Column &column, ModelObject &holder, int laidOutWidth, const NewTextDefaults &defaults);
     void measure();
+    // Stands the item views over their columns at the text's origin in their parent.
+    void placeItemViews();
     QSizeF measuredSize(const Column &column) const;
     void paintColumn(QPainter &painter, const Column &column, const QPoint &origin, const QRect &area,
                      const QPalette &palette) const;

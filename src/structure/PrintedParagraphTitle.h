@@ -10,7 +10,7 @@ class QPalette;
 
 namespace qw {
 
-// The title line of a printed paragraph, painted by the paragraph's view into the line's rectangle at its
+// The title line of a printed paragraph, painted by the page's paragraphs view into the line's rectangle at its
 // top: the open arrow in its 25-point box, then the title where the window's title field shows it (the
 // field's size, margins and vertical centring; a title wider than the field shows its end, as the field
 // does with the insertion point after the text). It takes the room the window's title line takes, so a

@@ -8,7 +8,8 @@
 #include "print/PrintDocument.h"
 #include "structure/PrintedPageView.h"
 #include "structure/PrintedParagraphText.h"
-#include "structure/PrintedParagraphView.h"
+#include "structure/PrintedParagraph.h"
+#include "structure/PrintedParagraphsView.h"
 #include "text/ParagraphTextDocument.h"
 
 using namespace qw;
@@ -53,9 +54,9 @@ TEST_F(PrintCopySettingsTest, ThePrintCopyDecodesItsSettingsOnceAndThePrintedTex
     EXPECT_GT(decodedForFirstPage, 0);
     EXPECT_LE(decodedForFirstPage, 10);
     QList<const PrintedParagraphText *> texts;
-    for (const PrintedParagraphView *view : first->findChildren<PrintedParagraphView *>())
-        if (view->printedText())
-            texts.append(view->printedText());
+    for (const PrintedParagraph *paragraph : first->paragraphsView()->allParagraphs())
+        if (paragraph->printedText())
+            texts.append(paragraph->printedText());
     ASSERT_GE(texts.size(), 30);
     for (const PrintedParagraphText *text : texts) {
         EXPECT_EQ(text->textDocument().defaultFont().family(), chosen.family());

@@ -5,7 +5,8 @@
 #include "model/FileReference.h"
 #include "model/Note.h"
 #include "structure/PrintedParagraphText.h"
-#include "structure/PrintedParagraphView.h"
+#include "structure/PrintedParagraph.h"
+#include "structure/PrintedParagraphsView.h"
 #include "tables/TableViews.h"
 #include "text/TextScaling.h"
 
@@ -231,12 +232,13 @@ TEST_F(PrintedItemPlacementTest, ItemsStandOverTheirTextWhenSubParagraphsFollow)
     const auto placed = [&] {
         PrintedPageView page(firstPage(), context);
         settlePrintedPage(page, pageWidth);
-        const PrintedParagraphView *view = page.paragraphViews().constFirst();
-        const QPoint textOrigin = view->mapTo(&page, view->printedTextOrigin());
-        for (const PrintedParagraphView *below : view->subParagraphViews())
-            EXPECT_GE(below->mapTo(&page, QPoint()).y(), textOrigin.y() + view->printedText()->size().height())
+        const QPoint offset = page.paragraphsView()->mapTo(&page, QPoint());
+        const PrintedParagraph &printed = *page.paragraphsView()->paragraphs().front();
+        const QPoint textOrigin = offset + printed.printedTextOrigin();
+        for (const std::unique_ptr<PrintedParagraph> &below : printed.subParagraphs())
+            EXPECT_GE(below->rect().top() + offset.y(), textOrigin.y() + printed.printedText()->size().height())
                 << "A sub-paragraph stands over the text.";
-        return Placed{page.itemFrames().value(0).translated(-textOrigin), view->printedText()->size()};
+        return Placed{page.itemFrames().value(0).translated(-textOrigin), printed.printedText()->size()};
     };
     const Placed alone = placed();
     createSubParagraph(paragraph)->setTitle(QStringLiteral("Below"));

@@ -15,7 +15,8 @@
 #include "print/PdfPageWriter.h"
 #include "structure/PrintedPageView.h"
 #include "structure/PrintedParagraphText.h"
-#include "structure/PrintedParagraphView.h"
+#include "structure/PrintedParagraph.h"
+#include "structure/PrintedParagraphsView.h"
 #include "tables/PrintedTableGrid.h"
 #include "tables/TableItemView.h"
 #include "tables/TableViews.h"
@@ -297,9 +298,9 @@ TEST_F(PrintedItemTextTest, ATablePrintsAsWideAsItsColumnsWithinTheTextAndTheIte
         ASSERT_TRUE(tableView && figureView);
         const PrintedTableGrid *grid = tableView->printedGrid();
         ASSERT_NE(grid, nullptr);
-        const PrintedParagraphView *paragraphView = page.paragraphViews().constFirst();
-        const QRect textFrame = paragraphView->printedText()->textColumn().translated(
-            paragraphView->mapTo(&page, paragraphView->printedTextOrigin()));
+        const PrintedParagraph &paragraph = *page.paragraphsView()->paragraphs().front();
+        const QRect textFrame = paragraph.printedText()->textColumn().translated(
+            page.paragraphsView()->mapTo(&page, paragraph.printedTextOrigin()));
         const QRect gridFrame = frameOnPage(*grid, page);
         const QSize whole = grid->wholeSize();
         if (tableCase.widerThanTheText) {
@@ -405,11 +406,11 @@ TEST_F(PrintedItemTextTest, AFileReferencePrintsItsLegendClearOfTheTextAroundIt)
 }
 
 // The lines of a laid-out text, in the coordinates of `page`.
-QList<QRectF> linesOnPage(const ParagraphTextDocument &document, const QRect &column, const PrintedParagraphView &paragraph,
-                          const QWidget &page)
+QList<QRectF> linesOnPage(const ParagraphTextDocument &document, const QRect &column, const PrintedParagraph &paragraph,
+                          const PrintedPageView &page)
 {
     QList<QRectF> lines;
-    const QPointF origin = QPointF(paragraph.mapTo(&page, paragraph.printedTextOrigin() + column.topLeft()));
+    const QPointF origin = QPointF(page.paragraphsView()->mapTo(&page, paragraph.printedTextOrigin() + column.topLeft()));
     for (const ExclusionTextLayout::LineFragment &line : document.exclusionLayout()->lineFragments(QRectF()))
         lines.append(line.rect.translated(origin));
     return lines;
@@ -436,13 +437,13 @@ TEST_F(PrintedItemTextTest, APageEndsBelowNoLineOfATextOrOfItsSideNote)
     context.printingWholeDocument = true;
     PrintedPageView page(firstPage(), context);
     settlePrintedPage(page, 800);
-    const auto *paragraphView = page.findChild<PrintedParagraphView *>();
-    ASSERT_NE(paragraphView, nullptr);
-    const PrintedParagraphText *text = paragraphView->printedText();
+    ASSERT_FALSE(page.paragraphsView()->paragraphs().empty());
+    const PrintedParagraph &printedParagraph = *page.paragraphsView()->paragraphs().front();
+    const PrintedParagraphText *text = printedParagraph.printedText();
     ASSERT_NE(text, nullptr);
     ASSERT_NE(text->noteDocument(), nullptr);
-    const QList<QRectF> textLines = linesOnPage(text->textDocument(), text->textColumn(), *paragraphView, page);
-    const QList<QRectF> noteLines = linesOnPage(*text->noteDocument(), *text->noteColumn(), *paragraphView, page);
+    const QList<QRectF> textLines = linesOnPage(text->textDocument(), text->textColumn(), printedParagraph, page);
+    const QList<QRectF> noteLines = linesOnPage(*text->noteDocument(), *text->noteColumn(), printedParagraph, page);
     ASSERT_GE(noteLines.size(), 8);
 
     // Every page bottom a print could propose beside the note.

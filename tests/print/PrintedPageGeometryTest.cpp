@@ -3,8 +3,9 @@
 #include "media/MediaViews.h"
 #include "model/Note.h"
 #include "model/settings/DocumentDefaults.h"
+#include "structure/PrintedParagraph.h"
 #include "structure/PrintedParagraphText.h"
-#include "structure/PrintedParagraphView.h"
+#include "structure/PrintedParagraphsView.h"
 
 #include <QStringList>
 
@@ -21,24 +22,19 @@ QString rectText(const QRect &rect)
 }
 
 // Every printed paragraph of a page, depth first, in the page's coordinates: its rectangle, its title
-// line and where its text stands ("closed" without one).
-void collectGeometry(const PrintedPageView &page, const PrintedParagraphView &paragraph, QStringList &shown)
-{
-    const QPoint topLeft = paragraph.mapTo(&page, QPoint());
-    const QString text = paragraph.printedText()
-        ? QStringLiteral("text at %1,%2").arg(topLeft.x() + paragraph.printedTextOrigin().x()).arg(topLeft.y() + paragraph.printedTextOrigin().y())
-        : QStringLiteral("closed");
-    shown.append(QStringLiteral("%1 | title %2 | %3")
-                     .arg(rectText(QRect(topLeft, paragraph.size())), rectText(paragraph.titleLineRect().translated(topLeft)), text));
-    for (const PrintedParagraphView *below : paragraph.subParagraphViews())
-        collectGeometry(page, *below, shown);
-}
-
+// line and where its text stands ("closed" without one); then the item frames and the page's height.
 QStringList pageGeometry(const PrintedPageView &page)
 {
     QStringList shown;
-    for (const PrintedParagraphView *paragraph : page.paragraphViews())
-        collectGeometry(page, *paragraph, shown);
+    const QPoint offset = page.paragraphsView()->mapTo(&page, QPoint());
+    for (const PrintedParagraph *paragraph : page.paragraphsView()->allParagraphs()) {
+        const QPoint textOrigin = paragraph->printedTextOrigin() + offset;
+        const QString text = paragraph->printedText() ? QStringLiteral("text at %1,%2").arg(textOrigin.x()).arg(textOrigin.y())
+                                                      : QStringLiteral("closed");
+        shown.append(QStringLiteral("%1 | title %2 | %3")
+                         .arg(rectText(paragraph->rect().translated(offset)),
+                              rectText(paragraph->titleLineRect().translated(offset)), text));
+    }
     for (const QRectF &frame : page.itemFrames())
         shown.append(QStringLiteral("item ") + rectText(frame.toRect()));
     shown.append(QStringLiteral("page height %1").arg(page.height()));

@@ -8,7 +8,8 @@
 #include "structure/PrintedPageTitle.h"
 #include "structure/PrintedPageView.h"
 #include "structure/PrintedParagraphPageView.h"
-#include "structure/PrintedParagraphView.h"
+#include "structure/PrintedParagraph.h"
+#include "structure/PrintedParagraphsView.h"
 #include "text/ParagraphTextEdit.h"
 #include "support/TemporaryFolder.h"
 
@@ -57,17 +58,17 @@ TEST_F(PrintedPageViewTest, LaysOutAtThePageWidthWithLevelsAsAsked)
     addSubParagraph(first, QStringLiteral("below"));
     for (const bool wholeDocument : {true, false}) {
         PrintedPageView printed(page(), context(wholeDocument));
-        ASSERT_EQ(printed.paragraphViews().size(), 1);
-        PrintedParagraphView *paragraph = printed.paragraphViews().constFirst();
-        EXPECT_EQ(paragraph->printedText() != nullptr, wholeDocument);
+        ASSERT_EQ(printed.paragraphsView()->paragraphs().size(), 1u);
+        const PrintedParagraph &paragraph = *printed.paragraphsView()->paragraphs().front();
+        EXPECT_EQ(paragraph.printedText() != nullptr, wholeDocument);
         const int closedHeight = printed.layoutForWidth(500);
         settle();
         EXPECT_EQ(printed.width(), 500);
         EXPECT_GT(closedHeight, 1);
         EXPECT_EQ(printed.title()->text(), page()->title());
         if (wholeDocument) {
-            ASSERT_EQ(paragraph->subParagraphViews().size(), 1);
-            EXPECT_NE(paragraph->subParagraphViews().constFirst()->printedText(), nullptr);
+            ASSERT_EQ(paragraph.subParagraphs().size(), 1u);
+            EXPECT_NE(paragraph.subParagraphs().front()->printedText(), nullptr);
         }
         // Nothing of the window's editing machinery is built for a paragraph without items, nor for the
         // page's title.
@@ -82,8 +83,10 @@ TEST_F(PrintedPageViewTest, AParagraphPagePrintsItsParagraph)
     PrintedParagraphPageView printed(first, context(true));
     EXPECT_GT(printed.layoutForWidth(400), 1);
     EXPECT_EQ(printed.width(), 400);
-    EXPECT_EQ(printed.paragraphView()->paragraph(), first);
-    EXPECT_NE(printed.paragraphView()->printedText(), nullptr);
+    ASSERT_EQ(printed.paragraphsView()->paragraphs().size(), 1u);
+    const PrintedParagraph &paragraph = *printed.paragraphsView()->paragraphs().front();
+    EXPECT_EQ(&paragraph.paragraph(), first);
+    EXPECT_NE(paragraph.printedText(), nullptr);
 }
 
 // A page printed the way "Print Page to PDF..." prints it: the paragraph's text, lines of words across

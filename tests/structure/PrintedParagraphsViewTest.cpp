@@ -3,8 +3,9 @@
 #include "model/Note.h"
 #include "structure/ParagraphView.h"
 #include "structure/PrintedPageView.h"
+#include "structure/PrintedParagraph.h"
 #include "structure/PrintedParagraphText.h"
-#include "structure/PrintedParagraphView.h"
+#include "structure/PrintedParagraphsView.h"
 #include "text/ExclusionTextLayout.h"
 #include "text/ParagraphTextDocument.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 // A paragraph printed with painted text must look exactly as the window's paragraph view, set up for
 // print, renders it: the same title line, text columns, side note, sub-paragraphs and heights.
-class PrintedParagraphViewTest : public PageViewTest
+class PrintedParagraphsViewTest : public PageViewTest
 {
 protected:
     std::shared_ptr<ParagraphViewSetup> printSetup(bool wholeDocument, double scaleFactor)
@@ -35,7 +36,6 @@ protected:
     {
         for (int pass = 0; pass < 3; ++pass) {
             settle();
-            // A printed paragraph whose content is its text alone has no layout: it places the text itself.
             if (QLayout *layout = view.layout())
                 layout->activate();
             view.resize(view.sizeHint());
@@ -61,7 +61,7 @@ struct PrintedParagraphCase
     std::function<void(Paragraph &paragraph)> prepare;
 };
 
-TEST_F(PrintedParagraphViewTest, PaintsWhatTheWindowsParagraphViewPrints)
+TEST_F(PrintedParagraphsViewTest, PaintsWhatTheWindowsParagraphViewPrints)
 {
     const std::vector<PrintedParagraphCase> cases{
         {"several lines", true, 1.0, [](Paragraph &paragraph) { paragraph.setText(words(40)); }},
@@ -95,7 +95,7 @@ TEST_F(PrintedParagraphViewTest, PaintsWhatTheWindowsParagraphViewPrints)
         printedCase.prepare(*paragraph);
         const std::shared_ptr<ParagraphViewSetup> setup = printSetup(printedCase.wholeDocument, printedCase.scaleFactor);
         ParagraphView window(paragraph, setup);
-        PrintedParagraphView printed(paragraph, setup);
+        PrintedParagraphsView printed({paragraph}, setup);
         const QImage expected = rendered(window);
         const QImage painted = rendered(printed);
         ASSERT_EQ(painted.size(), expected.size());
@@ -105,7 +105,7 @@ TEST_F(PrintedParagraphViewTest, PaintsWhatTheWindowsParagraphViewPrints)
 
 // Pagination asks a printed page for the line at a height: the painted text answers its own lines (in the
 // text and in the side note) and the title its line, so a page never ends across one.
-TEST_F(PrintedParagraphViewTest, ThePrintedPageAnswersTheLinesOfItsPaintedTexts)
+TEST_F(PrintedParagraphsViewTest, ThePrintedPageAnswersTheLinesOfItsPaintedTexts)
 {
     first->setText(words(40));
     createNoteForParagraph(first)->setText(words(80));
@@ -120,10 +120,11 @@ TEST_F(PrintedParagraphViewTest, ThePrintedPageAnswersTheLinesOfItsPaintedTexts)
     // As the print run does before it pages a view: rendering hands out the pending geometry.
     QImage probe(1, 1, QImage::Format_RGB32);
     page.render(&probe, QPoint(), QRegion(0, 0, 1, 1));
-    const PrintedParagraphView *paragraph = page.paragraphViews().constFirst();
-    const PrintedParagraphText *text = paragraph->printedText();
+    const PrintedParagraphsView &paragraphs = *page.paragraphsView();
+    const PrintedParagraph &paragraph = *paragraphs.paragraphs().front();
+    const PrintedParagraphText *text = paragraph.printedText();
     ASSERT_NE(text, nullptr);
-    const QPoint textOrigin = paragraph->mapTo(&page, paragraph->printedTextOrigin());
+    const QPoint textOrigin = paragraphs.mapTo(&page, paragraph.printedTextOrigin());
 
     const ExclusionTextLayout &textLayout = *text->textDocument().exclusionLayout();
     const std::vector<ExclusionTextLayout::LineFragment> lines = textLayout.lineFragments();
@@ -149,7 +150,7 @@ TEST_F(PrintedParagraphViewTest, ThePrintedPageAnswersTheLinesOfItsPaintedTexts)
     EXPECT_EQ(page.lineRectAt(lastNoteLine.center().y()), lastNoteLine);
 
     // The title line holds the arrow's box too: a page never ends across the arrow above its title.
-    const QRect titleLine = paragraph->titleRect().translated(paragraph->mapTo(&page, QPoint()));
+    const QRect titleLine = paragraph.titleRect().translated(paragraphs.mapTo(&page, QPoint()));
     EXPECT_EQ(page.lineRectAt(titleLine.top() + 1), QRectF(titleLine));
     EXPECT_EQ(page.lineRectAt(titleLine.center().y()), QRectF(titleLine));
     EXPECT_TRUE(page.itemFrames().isEmpty());
