@@ -14,6 +14,7 @@
 
 using namespace qw;
 using printtest::figureAt;
+using printtest::printedContext;
 using printtest::PrintTest;
 using printtest::settlePrintedPage;
 
@@ -190,10 +191,7 @@ TEST_F(PrintedItemPlacementTest, ItemsAndLinesPrintWhereTheEditorPlacesThem)
         placementCase.prepare(*document, *paragraph);
         ASSERT_TRUE(document->save().ok());
 
-        PrintedViewContext context;
-        context.document = document;
-        context.pageWidth = pageWidth;
-        context.printingWholeDocument = true;
+        const PrintedViewContext context = printedContext(document, pageWidth, true);
         const std::optional<AttributedString> storedText = paragraph->text();
         const std::optional<AttributedString> storedNote =
             paragraph->note() ? paragraph->note()->text() : std::optional<AttributedString>();
@@ -220,10 +218,7 @@ TEST_F(PrintedItemPlacementTest, ItemsStandOverTheirTextWhenSubParagraphsFollow)
     Paragraph *paragraph = fillFirstPage(1, 0)->paragraphs().constFirst();
     paragraph->setText(numberedText(QStringLiteral("Text"), 6));
     figureAt(*document, *paragraph, anchor)->setTextFlow(false);
-    PrintedViewContext context;
-    context.document = document;
-    context.pageWidth = pageWidth;
-    context.printingWholeDocument = true;
+    const PrintedViewContext context = printedContext(document, pageWidth, true);
     struct Placed
     {
         QRectF itemOverText;

@@ -26,6 +26,17 @@ inline qw::Figure *figureAt(qw::QuirewrightDocument &document, qw::ModelObject &
     return figure;
 }
 
+// What a print run gives the printed views of `document` on paper `pageWidth` wide; printing the whole
+// document opens every level.
+inline qw::PrintedViewContext printedContext(qw::QuirewrightDocument *document, int pageWidth, bool wholeDocument)
+{
+    qw::PrintedViewContext context;
+    context.document = document;
+    context.pageWidth = pageWidth;
+    context.printingWholeDocument = wholeDocument;
+    return context;
+}
+
 // Lays a printed page out as a print run does before it pages it: the posted work is handled and the
 // pending geometry handed out by rendering a pixel, until nothing moves any more.
 inline void settlePrintedPage(qw::PrintedPageView &page, int width, int passes = 4)

@@ -36,8 +36,9 @@
 #include <functional>
 
 using namespace qw;
-using printtest::PrintTest;
 using printtest::figureAt;
+using printtest::printedContext;
+using printtest::PrintTest;
 using printtest::settlePrintedPage;
 
 namespace {
@@ -286,10 +287,7 @@ TEST_F(PrintedItemTextTest, ATablePrintsAsWideAsItsColumnsWithinTheTextAndTheIte
         Figure *figure = figureAt(*document, *paragraph, text.size() + 1);
         figure->setTextFlow(false);
 
-        PrintedViewContext context;
-        context.document = document;
-        context.pageWidth = pageWidth;
-        context.printingWholeDocument = true;
+        const PrintedViewContext context = printedContext(document, pageWidth, true);
         PrintedPageView page(firstPage(), context);
         settlePrintedPage(page, pageWidth);
 
@@ -431,10 +429,7 @@ TEST_F(PrintedItemTextTest, APageEndsBelowNoLineOfATextOrOfItsSideNote)
     paragraph->setText(linesOf(QStringLiteral("Text"), 60, 12));
     createNoteForParagraph(paragraph)->setText(linesOf(QStringLiteral("Note"), 8, 9));
 
-    PrintedViewContext context;
-    context.document = document;
-    context.pageWidth = 800;
-    context.printingWholeDocument = true;
+    const PrintedViewContext context = printedContext(document, 800, true);
     PrintedPageView page(firstPage(), context);
     settlePrintedPage(page, 800);
     ASSERT_FALSE(page.paragraphsView()->paragraphs().empty());

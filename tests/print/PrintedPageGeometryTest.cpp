@@ -10,9 +10,6 @@
 #include <QStringList>
 
 using namespace qw;
-using printtest::figureAt;
-using printtest::PrintTest;
-using printtest::settlePrintedPage;
 
 namespace {
 
@@ -41,12 +38,12 @@ QStringList pageGeometry(const PrintedPageView &page)
     return shown;
 }
 
-class PrintedPageGeometryTest : public PrintTest
+class PrintedPageGeometryTest : public printtest::PrintTest
 {
 protected:
     void SetUp() override
     {
-        PrintTest::SetUp();
+        printtest::PrintTest::SetUp();
         registerMediaViews();
     }
 
@@ -85,7 +82,7 @@ TEST_F(PrintedPageGeometryTest, ParagraphsStandWhereTheWindowsLayoutsPlaceThem)
     Paragraph *noted = addParagraph(nullptr, QStringLiteral("Noted"), true, 15);
     createNoteForParagraph(noted)->setText(AttributedString(QStringLiteral("A note beside the text.")));
     Paragraph *illustrated = addParagraph(nullptr, QStringLiteral("Illustrated"), true, 25);
-    figureAt(*document, *illustrated, 30);
+    printtest::figureAt(*document, *illustrated, 30);
     addParagraph(illustrated, QStringLiteral("After the figure"), true, 2);
     addParagraph(nullptr, QString(), true, 4);
 
@@ -133,12 +130,9 @@ TEST_F(PrintedPageGeometryTest, ParagraphsStandWhereTheWindowsLayoutsPlaceThem)
     for (const Expected &expected : cases) {
         const int width = expected.width;
         SCOPED_TRACE(width);
-        PrintedViewContext context;
-        context.document = document;
-        context.pageWidth = width;
-        context.printingWholeDocument = false;
+        const PrintedViewContext context = printtest::printedContext(document, width, false);
         PrintedPageView page(firstPage(), context);
-        settlePrintedPage(page, width);
+        printtest::settlePrintedPage(page, width);
         QStringList wanted;
         for (const char *line : expected.geometry)
             wanted.append(QString::fromLatin1(line));
