@@ -211,8 +211,8 @@ TEST_F(PrintedItemPlacementTest, ItemsAndLinesPrintWhereTheEditorPlacesThem)
     }
 }
 
-// Sub-paragraphs after a text with items give the paragraph's view a layout: the items stand over the
-// text's room all the same, and the room keeps the height the placed items give the text.
+// Sub-paragraphs after a text with items stand below it: the items stand over the text's room all the
+// same, and the room keeps the height the placed items give the text.
 TEST_F(PrintedItemPlacementTest, ItemsStandOverTheirTextWhenSubParagraphsFollow)
 {
     Paragraph *paragraph = fillFirstPage(1, 0)->paragraphs().constFirst();
