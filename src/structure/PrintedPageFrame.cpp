@@ -6,8 +6,8 @@
 #include "structure/NavigationHeaderLineLinks.h"
 #include "structure/PrintedPageHeader.h"
 #include "structure/PrintedPageTitle.h"
-#include "structure/PrintedParagraphText.h"
 #include "structure/PrintedParagraph.h"
+#include "structure/PrintedParagraphText.h"
 #include "structure/PrintedParagraphsView.h"
 
 #include <QEvent>
@@ -100,7 +100,7 @@ QRectF PrintedPageFrame::lineRectAt(double y) const
         // Every text's lines at y: a paragraph's text and its side note stand side by side.
         QRectF lines;
         for (const PrintedParagraph *paragraph : paragraphs)
-            lines |= lineOfTextAt(*paragraph, y - offset.y()).translated(offset);
+            lines |= paragraph->textLineAt(y - offset.y()).translated(offset);
         if (!lines.isNull())
             return lines;
         for (const PrintedParagraph *paragraph : paragraphs) {
@@ -120,18 +120,6 @@ QRectF PrintedPageFrame::lineRectAt(double y) const
             return shown;
     }
     return {};
-}
-
-QRectF PrintedPageFrame::lineOfTextAt(const PrintedParagraph &paragraph, double y)
-{
-    const PrintedParagraphText *text = paragraph.printedText();
-    if (!text)
-        return {};
-    const QPoint origin = paragraph.printedTextOrigin();
-    if (y < origin.y() || y >= origin.y() + text->size().height())
-        return {};
-    const QRectF line = text->lineRectAt(y - origin.y());
-    return line.isNull() ? line : line.translated(origin);
 }
 
 QList<QRectF> PrintedPageFrame::itemFrames() const

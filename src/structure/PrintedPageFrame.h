@@ -13,7 +13,6 @@ namespace qw {
 class Page;
 class Paragraph;
 class PrintedPageHeader;
-class PrintedParagraph;
 class PrintedParagraphsView;
 class PrintedPageTitle;
 
@@ -51,8 +50,6 @@ protected:
 
 private:
     int measuredHeight();
-    // The lines of the paragraph's text and side note that hold `y`, united, in the paragraphs view; null where none.
-    static QRectF lineOfTextAt(const PrintedParagraph &paragraph, double y);
 
     ViewEnv env_;
     std::shared_ptr<ParagraphViewSetup> setup_;

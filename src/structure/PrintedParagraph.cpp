@@ -88,6 +88,17 @@ QPoint PrintedParagraph::printedTextOrigin() const
     return printedText_ ? rect_.topLeft() + QPoint(indent_, titleHeight()) : QPoint();
 }
 
+QRectF PrintedParagraph::textLineAt(double y) const
+{
+    if (!printedText_)
+        return {};
+    const QPoint origin = printedTextOrigin();
+    if (y < origin.y() || y >= origin.y() + printedText_->size().height())
+        return {};
+    const QRectF line = printedText_->lineRectAt(y - origin.y());
+    return line.isNull() ? line : line.translated(origin);
+}
+
 bool PrintedParagraph::placeItems()
 {
     return printedText_ && printedText_->placeItems();

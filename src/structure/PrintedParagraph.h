@@ -63,6 +63,8 @@ public:
     QRect titleRect() const { return PrintedParagraphTitle::titleRect(titleLineRect()); }
     // Where the painted text's top left stands.
     QPoint printedTextOrigin() const;
+    // The lines of the text and side note that hold `y`, united; null where none (and while closed).
+    QRectF textLineAt(double y) const;
 
     // Paints the title lines that `region` touches and the texts' parts inside its bounding rectangle, of
     // this paragraph and the ones below it, as widgets of their own would be painted.

@@ -2,15 +2,14 @@
 
 #include "app/QuirewrightDocument.h"
 #include "model/NewTextDefaults.h"
-#include "model/settings/DocumentDefaults.h"
 #include "model/Note.h"
 #include "model/Paragraph.h"
 #include "structure/ParagraphNoteRowLayout.h"
 #include "structure/ParagraphViewSetup.h"
 #include "structure/PrintedTextItems.h"
 #include "text/ExclusionTextLayout.h"
+#include "text/ParagraphItemPlacement.h"
 #include "text/ParagraphTextDocument.h"
-#include "text/ParagraphTextController.h"
 #include "text/PlaceholderMarks.h"
 #include "window/ParagraphViewState.h"
 #include "window/WindowContentViewState.h"
@@ -96,16 +95,13 @@ void PrintedParagraphText::layOutColumn(Column &column, ModelObject &holder, int
     column.document->setTextWidth(laidOutWidth);
     if (!PrintedTextItems::holdsItems(&holder))
         return;
-    // The item frame widths the editor reads from the document's settings.
-    const DocumentDefaults *settings = holder.owningDocument() ? holder.owningDocument()->documentDefaults() : nullptr;
     PrintedTextItems::Setup items;
     items.holder = &holder;
     items.document = column.document.get();
     items.column.measuredWidth = column.measuredWidth;
     items.column.laidOutWidth = laidOutWidth;
-    items.column.itemFrameWidth = settings ? settings->paragraphItemFrameWidth() : 0.0;
-    items.column.frameWidthBelowLine =
-        settings ? settings->paragraphItemFrameWidth() : ParagraphTextController::defaultItemFrameWidth;
+    items.column.itemFrameWidth = ParagraphItemPlacement::placedFrameWidth(holder.owningDocument());
+    items.column.frameWidthBelowLine = ParagraphItemPlacement::frameWidthBelowLine(holder.owningDocument());
     items.column.window = contentViewStateOf(dynamic_cast<QuirewrightDocument *>(holder.owningDocument()));
     items.paragraphFontFamily = defaults.font.family();
     items.viewParent = itemViews_.parent;

@@ -1,6 +1,8 @@
 #include "text/ParagraphItemPlacement.h"
 
+#include "model/OwningDocument.h"
 #include "model/ParagraphItem.h"
+#include "model/settings/DocumentDefaults.h"
 #include "platform/text/AttributedString.h"
 #include "text/ExclusionTextLayout.h"
 #include "text/ParagraphTextDocument.h"
@@ -29,6 +31,17 @@ QRectF startFrame(const ParagraphItemViewState *state, const ParagraphItem &item
 }
 
 } // namespace
+
+double ParagraphItemPlacement::frameWidthBelowLine(const OwningDocument *document)
+{
+    return document && document->documentDefaults() ? document->documentDefaults()->paragraphItemFrameWidth()
+                                                    : defaultItemFrameWidth;
+}
+
+double ParagraphItemPlacement::placedFrameWidth(const OwningDocument *document)
+{
+    return document && document->documentDefaults() ? document->documentDefaults()->paragraphItemFrameWidth() : 0.0;
+}
 
 QRectF ParagraphItemPlacement::initialFrame(const ParagraphItemViewState *state, const ParagraphItem *item,
                                             bool textHoldsPlaceholder, const std::function<QRectF()> &insertPlaceholder,

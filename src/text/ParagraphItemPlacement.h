@@ -18,6 +18,7 @@ class QTextDocument;
 
 namespace qw {
 
+class OwningDocument;
 class ParagraphItemViewState;
 class ParagraphTextDocument;
 
@@ -56,6 +57,15 @@ public:
     static constexpr double anchorLineFactor = 1.2;
     // How far from the text's right edge a right-aligned item may end before it is moved there.
     static constexpr double rightEdgeTolerance = 4.0;
+    // The item frame width a new item stands below its placeholder's line by without a document's settings.
+    static constexpr double defaultItemFrameWidth = 10.0;
+
+    // The document's item frame width as a new item's first frame goes below its placeholder's line; 10
+    // without a document or its settings.
+    static double frameWidthBelowLine(const OwningDocument *document);
+    // The same width as items are placed and the text flows around them: 0 without a document or its
+    // settings, so an item of a text without settings keeps no frame around it.
+    static double placedFrameWidth(const OwningDocument *document);
 
     // The first frame of a new item's view (the fallback frame without an item): where its state placed
     // it, else its stored frame, as long as the text holds its placeholder. Otherwise `insertPlaceholder`

@@ -18,6 +18,7 @@
 #include "platform/ErrorPresenter.h"
 #include "text/FileDropQuestion.h"
 #include "text/ParagraphItemHosting.h"
+#include "text/ParagraphItemPlacement.h"
 #include "text/PastedItem.h"
 #include "text/PlaceholderMarks.h"
 #include "text/TextAnchorsAndLinks.h"
@@ -334,15 +335,12 @@ ParagraphStyle ParagraphTextController::paragraphTextStyle() const
 
 double ParagraphTextController::paragraphItemFrameWidth() const
 {
-    const OwningDocument *document = owningDocument();
-    return document && document->documentDefaults() ? document->documentDefaults()->paragraphItemFrameWidth()
-                                                    : defaultItemFrameWidth;
+    return ParagraphItemPlacement::frameWidthBelowLine(owningDocument());
 }
 
 double ParagraphTextController::placedItemFrameWidth() const
 {
-    const OwningDocument *document = owningDocument();
-    return document && document->documentDefaults() ? document->documentDefaults()->paragraphItemFrameWidth() : 0.0;
+    return ParagraphItemPlacement::placedFrameWidth(owningDocument());
 }
 
 Font ParagraphTextController::shownParagraphTextFont() const

@@ -74,7 +74,6 @@ public:
     static constexpr double sizeThreshold = 1.0;
     static constexpr double editingHeightChange = 50.0;
     static constexpr double defaultNoteShare = 0.33;
-    static constexpr double defaultItemFrameWidth = 10.0;
     // The size taken as published when there is no view state.
     static inline const QSizeF fallbackTextViewSize{200.0, 100.0};
 
