@@ -302,6 +302,19 @@ void closeBenchmarkDocument(std::unique_ptr<QuirewrightDocument> document)
 
 namespace {
 
+// Tells a profiler that records only on command (`perf record -D -1 --control fifo:FIFO`) to record
+// (`enable`) or stop (`disable`), when QW_PROFILER_CONTROL names its control FIFO: a profile of a child then
+// holds the measured work alone, without opening and closing the document.
+void commandProfiler(const char *command)
+{
+    const QString fifo = qEnvironmentVariable("QW_PROFILER_CONTROL");
+    if (fifo.isEmpty())
+        return;
+    QFile control(fifo);
+    if (control.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        control.write(command);
+}
+
 // The processor time (user and system) the calling thread has used, in seconds.
 double threadProcessorSeconds()
 {
@@ -321,8 +334,10 @@ int measureInChild(const QString &package, const std::function<void(QuirewrightD
     const double residentBefore = statusKilobytes("VmRSS:");
     const double processorBefore = threadProcessorSeconds();
     QElapsedTimer timer;
+    commandProfiler("enable\n");
     timer.start();
     work(*document);
+    commandProfiler("disable\n");
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     const double mainThreadSeconds = threadProcessorSeconds() - processorBefore;
     const double peak = statusKilobytes("VmHWM:");
