@@ -76,11 +76,9 @@ void PrintedParagraphsView::placeItemsLater(PrintedParagraph &paragraph)
 {
     // A view proposes its frame as it settles (a table measures its columns, a legend its text): the
     // items are placed again once per event, and the paragraphs take the texts' new sizes.
-    if (itemPlacementsPending_.contains(&paragraph))
-        return;
-    itemPlacementsPending_.append(&paragraph);
-    if (itemPlacementsPending_.size() == 1)
-        QMetaObject::invokeMethod(this, [this] { placeItems(); }, Qt::QueuedConnection);
+    if (!itemPlacementsPending_.contains(&paragraph))
+        itemPlacementsPending_.append(&paragraph);
+    placeItemsCall_.schedule();
 }
 
 void PrintedParagraphsView::placeItems()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/CoalescedCall.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -47,6 +49,7 @@ private:
     std::vector<std::unique_ptr<PrintedParagraph>> paragraphs_;
     // The paragraphs whose item views proposed new frames since their items were last placed.
     QList<PrintedParagraph *> itemPlacementsPending_;
+    CoalescedCall placeItemsCall_{this, [this] { placeItems(); }};
 };
 
 } // namespace qw
