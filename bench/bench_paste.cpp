@@ -68,15 +68,36 @@ void BM_HtmlTableReader(benchmark::State &state)
     const QString html = htmlTable(tableByteLimit, 200);
     qsizetype cells = 0;
     for (auto _ : state) {
-        const std::optional<QList<QStringList>> table = HtmlTableReader::readTable(html);
+        const HtmlTableReader::Table table = HtmlTableReader::readTable(html);
         cells = 0;
-        for (const QStringList &row : table.value_or(QList<QStringList>()))
+        for (const QStringList &row : table.rows)
             cells += row.size();
     }
     state.counters["characters"] = double(html.size());
     state.counters["cells"] = double(cells);
 }
 BENCHMARK(BM_HtmlTableReader)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A web page whose table has one row more than a paste into cells takes: the clipboard is refused as a
+// whole, without its text going into a cell.
+void BM_RefuseHtmlTableOverTheRowLimit(benchmark::State &state)
+{
+    const qsizetype rows = TableClipboardReader::Limits().maximumRows + 1;
+    QMimeData data;
+    data.setHtml(QStringLiteral("<html><body><h1>Results</h1><table>")
+                 + QStringLiteral("<tr><td>name</td><td>12.5</td><td>note</td></tr>\n").repeated(rows)
+                 + QStringLiteral("</table></body></html>"));
+    bool refused = false;
+    for (auto _ : state) {
+        const TableClipboardReader::Grid grid = TableClipboardReader::read(data);
+        refused = grid.tooLarge && grid.rows.isEmpty();
+    }
+    if (!refused)
+        state.SkipWithError("The table over the limit was not refused.");
+    state.counters["rows"] = double(rows);
+    state.counters["characters"] = double(data.html().size());
+}
+BENCHMARK(BM_RefuseHtmlTableOverTheRowLimit)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Ampersands that start no entity: each once looked to the end of the text for a ';'.
 void BM_HtmlPlainTextOfAmpersands(benchmark::State &state)

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <optional>
+
 namespace qw {
 
 namespace {
@@ -217,7 +219,7 @@ void walkHtml(const QString &html, OnText onText, OnTag onTag)
 
 } // namespace
 
-std::optional<QList<QStringList>> HtmlTableReader::readTable(const QString &html, Limits limits)
+HtmlTableReader::Table HtmlTableReader::readTable(const QString &html, Limits limits)
 {
     QList<QStringList> grid;
     HtmlCellText cell;
@@ -287,11 +289,9 @@ std::optional<QList<QStringList>> HtmlTableReader::readTable(const QString &html
         });
     endCell();
     if (tooLarge)
-        return std::nullopt;
+        return {{}, true};
     grid.removeIf([](const QStringList &row) { return row.isEmpty(); });
-    if (grid.isEmpty())
-        return std::nullopt;
-    return grid;
+    return {std::move(grid), false};
 }
 
 QString HtmlTableReader::plainText(const QString &html)

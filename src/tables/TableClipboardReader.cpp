@@ -37,13 +37,40 @@ TableClipboardReader::Grid singleClipboardCell(QString text)
     return {{{text}}, false};
 }
 
-QByteArray clipboardFormat(const QMimeData &data, const QString &type, qsizetype maximumBytes)
+// The bytes of one format, unless there are more than the reader takes: then none, and the format is
+// noted as too large, so that a clipboard whose every readable form is too large is refused as a whole.
+class BoundedClipboardFormats
 {
-    if (!data.hasFormat(type))
+public:
+    BoundedClipboardFormats(const QMimeData &data, qsizetype maximumBytes) : data_(data), maximumBytes_(maximumBytes) {}
+
+    QByteArray bytes(const QString &type)
+    {
+        if (!data_.hasFormat(type))
+            return {};
+        QByteArray bytes = data_.data(type);
+        if (bytes.size() <= maximumBytes_)
+            return bytes;
+        anyTooLarge_ = true;
         return {};
-    QByteArray bytes = data.data(type);
-    return bytes.size() > maximumBytes ? QByteArray() : bytes;
-}
+    }
+    QString text()
+    {
+        if (!data_.hasText())
+            return {};
+        QString text = data_.text();
+        if (text.size() <= maximumBytes_)
+            return text;
+        anyTooLarge_ = true;
+        return {};
+    }
+    bool anyTooLarge() const { return anyTooLarge_; }
+
+private:
+    const QMimeData &data_;
+    qsizetype maximumBytes_;
+    bool anyTooLarge_ = false;
+};
 
 } // namespace
 
@@ -103,19 +130,23 @@ TableClipboardReader::Grid TableClipboardReader::readCellsArchive(const QByteArr
 
 TableClipboardReader::Grid TableClipboardReader::read(const QMimeData &data, Limits limits)
 {
-    if (const QByteArray cells = clipboardFormat(data, TableTransfer::cellsMimeType, limits.maximumBytes); !cells.isEmpty()) {
+    BoundedClipboardFormats formats(data, limits.maximumBytes);
+    if (const QByteArray cells = formats.bytes(TableTransfer::cellsMimeType); !cells.isEmpty()) {
         if (Grid grid = readCellsArchive(cells, limits); !grid.isEmpty() || grid.tooLarge)
             return grid;
     }
     QString richPlainText;
-    if (const QByteArray html = clipboardFormat(data, TableTransfer::htmlMimeType, limits.maximumBytes); !html.isEmpty()) {
+    if (const QByteArray html = formats.bytes(TableTransfer::htmlMimeType); !html.isEmpty()) {
         const QString markup = QString::fromUtf8(html);
-        if (std::optional<QList<QStringList>> table = HtmlTableReader::readTable(markup, {limits.maximumRows, limits.maximumColumns}))
-            return boundedClipboardGrid(*table, limits);
+        const HtmlTableReader::Table table = HtmlTableReader::readTable(markup, {limits.maximumRows, limits.maximumColumns});
+        if (table.tooLarge)
+            return {{}, true};
+        if (!table.rows.isEmpty())
+            return boundedClipboardGrid(table.rows, limits);
         richPlainText = HtmlTableReader::plainText(markup);
     }
     for (const QString &type : {TableTransfer::rtfMimeType, TableTransfer::applicationRtfMimeType}) {
-        const QByteArray rtf = clipboardFormat(data, type, limits.maximumBytes);
+        const QByteArray rtf = formats.bytes(type);
         if (!RtfTableReader::looksLikeRtf(rtf))
             continue;
         RtfTableReader::Document document = RtfTableReader::read(rtf, {limits.maximumRows, limits.maximumColumns, 200});
@@ -129,14 +160,11 @@ TableClipboardReader::Grid TableClipboardReader::read(const QMimeData &data, Lim
     }
     if (!richPlainText.isEmpty())
         return singleClipboardCell(richPlainText);
-    if (const QByteArray tsv = clipboardFormat(data, TableTransfer::tabSeparatedMimeType, limits.maximumBytes); !tsv.isEmpty())
+    if (const QByteArray tsv = formats.bytes(TableTransfer::tabSeparatedMimeType); !tsv.isEmpty())
         return readTabSeparated(QString::fromUtf8(tsv), limits);
-    if (data.hasText()) {
-        const QString text = data.text();
-        if (text.size() <= limits.maximumBytes)
-            return readTabSeparated(text, limits);
-    }
-    return {};
+    if (const QString text = formats.text(); !text.isEmpty())
+        return readTabSeparated(text, limits);
+    return {{}, formats.anyTooLarge()};
 }
 
 } // namespace qw

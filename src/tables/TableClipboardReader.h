@@ -13,8 +13,9 @@ namespace qw {
 // plain text. Rich text without a table pastes its text into one cell. In text, CR LF, CR and LF each end
 // a line, a final line break adds no line, and TAB separates the values of a line.
 //
-// Clipboard data is untrusted: a format larger than maximumBytes is not read, and a grid with more rows or
-// columns than the limits is refused as a whole (tooLarge), never cut.
+// Clipboard data is untrusted: a format larger than maximumBytes is not read (when no other form of the data
+// can be read, the clipboard is refused as too large), and a grid with more rows or columns than the limits,
+// in any of its forms, is refused as a whole (tooLarge), never cut or pasted as text.
 class TableClipboardReader
 {
 public:

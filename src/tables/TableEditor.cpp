@@ -12,6 +12,7 @@
 #include "tables/TableTransfer.h"
 #include "tables/TableViewState.h"
 
+#include <QLocale>
 #include <QMimeData>
 
 #include <algorithm>
@@ -293,17 +294,38 @@ void TableEditor::finishPaste(const QList<DataTableRow *> &order)
     state_->adjustRowHeightsAndColumnWidths();
 }
 
-bool TableEditor::paste(const QMimeData &data)
+TableEditor::PasteResult TableEditor::paste(const QMimeData &data)
 {
     return paste(TableClipboardReader::read(data));
 }
 
-bool TableEditor::paste(const TableClipboardReader::Grid &grid)
+namespace {
+
+TableEditor::PasteResult refusedTablePaste(const QString &reason)
 {
-    if (grid.isEmpty() || grid.tooLarge || !state_)
-        return false;
-    if (grid.cellCount() > largePasteCellCount && confirmLargePaste && !confirmLargePaste(grid.cellCount()))
-        return false;
+    return {TableEditor::PasteResult::Outcome::refused, reason};
+}
+
+QString tablePasteRowCount(qsizetype rows)
+{
+    return rows == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(rows);
+}
+
+} // namespace
+
+TableEditor::PasteResult TableEditor::paste(const TableClipboardReader::Grid &grid)
+{
+    if (!state_ || !table_ || table_->isDeleted())
+        return refusedTablePaste(QStringLiteral("The table is no longer in the document."));
+    if (grid.tooLarge) {
+        const TableClipboardReader::Limits limits;
+        return refusedTablePaste(QStringLiteral("The clipboard holds more than a table can take: at most %1 rows of %2 "
+                                                "cells, and at most %3 MB of data.")
+                                     .arg(QLocale().toString(limits.maximumRows), QLocale().toString(limits.maximumColumns),
+                                          QLocale().toString(limits.maximumBytes / (1024 * 1024))));
+    }
+    if (grid.isEmpty())
+        return refusedTablePaste(QStringLiteral("The clipboard holds no text that can go into table cells."));
     struct Placed
     {
         qsizetype row;
@@ -320,12 +342,23 @@ bool TableEditor::paste(const TableClipboardReader::Grid &grid)
     });
     const qsizetype pastedRows = grid.rows.size();
     const qsizetype pastedColumns = grid.columnCount();
+    const TableCell *focused = focusedCell();
+    const TableCoordinate focusedAt = selection_->coordinate(focused);
+    if (targets.isEmpty() && (!focused || !focusedAt.rowIndex || !focusedAt.columnIndex))
+        return refusedTablePaste(QStringLiteral("No cell is selected. Click into the cell the pasted cells are to start "
+                                                "beside, or select the cells to paste into."));
+    const qsizetype height = targets.isEmpty() ? 0 : targets.constLast().row - targets.constFirst().row + 1;
+    if (height > pastedRows)
+        return refusedTablePaste(QStringLiteral("The selection is %1 high, but the clipboard holds %2. Select one cell, "
+                                                "or as many rows as the clipboard holds.")
+                                     .arg(tablePasteRowCount(height), tablePasteRowCount(pastedRows)));
+    if (grid.cellCount() > largePasteCellCount && confirmLargePaste && !confirmLargePaste(grid.cellCount()))
+        return {PasteResult::Outcome::declined, {}};
     const QList<DataTableRow *> displayed = state_->sortedTableRows();
 
     if (!targets.isEmpty()) {
         const qsizetype firstRow = targets.constFirst().row;
         const qsizetype lastRow = targets.constLast().row;
-        const qsizetype height = lastRow - firstRow + 1;
         const qsizetype width = std::count_if(targets.begin(), targets.end(), [&](const Placed &p) { return p.row == firstRow; });
         const qsizetype startColumn = targets.constFirst().column;
         performTableEdit(QStringLiteral("Paste"), [&] {
@@ -339,28 +372,22 @@ bool TableEditor::paste(const TableClipboardReader::Grid &grid)
                     order.insert(lastRow + 1 + i, added.at(i));
                 rowsToWrite += added;
             }
-            // A selection of another height than the grid gets no texts (only the columns it lacked).
-            if (rowsToWrite.size() == pastedRows)
-                writeGrid(grid.rows, rowsToWrite, startColumn);
+            writeGrid(grid.rows, rowsToWrite, startColumn);
             finishPaste(order);
         });
-        return true;
+        return {};
     }
-    const TableCell *focused = focusedCell();
-    const TableCoordinate at = selection_->coordinate(focused);
-    if (!focused || !at.rowIndex || !at.columnIndex)
-        return false;
     performTableEdit(QStringLiteral("Paste"), [&] {
-        const qsizetype startColumn = *at.columnIndex + 1;
+        const qsizetype startColumn = *focusedAt.columnIndex + 1;
         DataTableContent::insertColumn(table_, pastedColumns, startColumn);
         QList<DataTableRow *> order = displayed;
-        const qsizetype missing = *at.rowIndex + pastedRows - order.size();
+        const qsizetype missing = *focusedAt.rowIndex + pastedRows - order.size();
         if (missing > 0)
             order += DataTableContent::insertRow(table_, missing);
-        writeGrid(grid.rows, order.mid(*at.rowIndex, pastedRows), startColumn);
+        writeGrid(grid.rows, order.mid(*focusedAt.rowIndex, pastedRows), startColumn);
         finishPaste(order);
     });
-    return true;
+    return {};
 }
 
 void TableEditor::selectRow()

@@ -65,10 +65,19 @@ public:
     // With nothing selected: the whole table (its item archive, its cells as text, HTML and RTF); else the
     // selection.
     std::unique_ptr<QMimeData> copyForEditMenu() const;
-    // Places the grid at the selection, else beside the focused cell; a selection of another height than
-    // the grid gets no texts. Returns whether it ran (an undo step "Paste").
-    bool paste(const TableClipboardReader::Grid &grid);
-    bool paste(const QMimeData &data);
+    // What a paste did: pasted (one undo step "Paste"), declined by the user when asked about its size, or
+    // refused with the reason, a full sentence for the alert; a refused paste changes nothing.
+    struct PasteResult
+    {
+        enum class Outcome { pasted, declined, refused };
+        Outcome outcome = Outcome::pasted;
+        QString reason;
+        explicit operator bool() const { return outcome == Outcome::pasted; }
+    };
+    // Places the grid at the selection, else in new columns beside the focused cell. A selection higher
+    // than the grid is refused: it would leave rows of the selection without texts.
+    PasteResult paste(const TableClipboardReader::Grid &grid);
+    PasteResult paste(const QMimeData &data);
 
     bool canSelectRow() const { return focusedCell() != nullptr; }
     bool canSelectColumn() const { return focusedCell() || focusedHeaderCell(); }

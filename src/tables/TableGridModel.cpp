@@ -4,6 +4,7 @@
 #include "model/DataTableRow.h"
 #include "model/TableCell.h"
 #include "model/TableHeaderCell.h"
+#include "platform/store/ObjectContext.h"
 #include "tables/TableSelection.h"
 #include "tables/TableViewState.h"
 
@@ -41,14 +42,20 @@ QString TableGridModel::sortButtonHelpText()
 }
 
 TableGridModel::TableGridModel(DataTable *table, TableViewState *state, TableSelection *selection, QObject *parent)
-    : QAbstractTableModel(parent), table_(table), state_(state), selection_(selection)
+    : QAbstractTableModel(parent), table_(table), context_(table ? table->context() : nullptr), state_(state),
+      selection_(selection)
 {
     reload();
 }
 
+bool TableGridModel::tableIsAlive() const
+{
+    return context_ && table_ && !table_->isDeleted();
+}
+
 void TableGridModel::reload()
 {
-    const bool alive = table_ && !table_->isDeleted();
+    const bool alive = tableIsAlive();
     QList<DataTableRow *> rows = alive ? state_->sortedTableRows() : QList<DataTableRow *>();
     QList<TableHeaderCell *> headers = alive ? table_->headerCells() : QList<TableHeaderCell *>();
     QList<QList<TableCell *>> cells;
@@ -143,7 +150,7 @@ QVariant TableGridModel::data(const QModelIndex &index, int role) const
 
 bool TableGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::EditRole)
+    if (role != Qt::EditRole || !tableIsAlive())
         return false;
     const QString text = value.toString();
     if (TableHeaderCell *header = headerCellAt(index)) {

@@ -3,11 +3,13 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QList>
+#include <QPointer>
 
 namespace qw {
 
 class DataTable;
 class DataTableRow;
+class ObjectContext;
 class TableCell;
 class TableHeaderCell;
 class TableSelection;
@@ -47,8 +49,12 @@ public:
 
 private:
     bool isHighlighted(const QModelIndex &index) const;
+    // False once the table is deleted or its store is gone: a field that closes with its window then
+    // has nothing to write into.
+    bool tableIsAlive() const;
 
     DataTable *table_;
+    QPointer<ObjectContext> context_;
     TableViewState *state_;
     TableSelection *selection_;
     QList<DataTableRow *> rows_;

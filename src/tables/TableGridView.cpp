@@ -249,12 +249,22 @@ void TableGridView::adoptCellEditor(TableCellEditor *editor)
     };
 }
 
+void TableGridView::commitEdit()
+{
+    if (TableCellEditor *editor = cellEditor())
+        commitData(editor);
+}
+
 void TableGridView::finishEditing()
 {
-    if (TableCellEditor *editor = cellEditor()) {
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
+    TableCellEditor *editor = cellEditor();
+    if (!editor)
+        return;
+    const bool fieldHadFocus = editor->window()->focusWidget() == editor;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (fieldHadFocus)
+        setFocus(Qt::OtherFocusReason);
 }
 
 void TableGridView::runClipboardCommand(QKeySequence::StandardKey command)

@@ -44,7 +44,10 @@ public:
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
     // The field of the cell being edited; null while none is.
     TableCellEditor *cellEditor() const;
-    // Writes the text of the cell being edited into its cell and closes the field.
+    // Writes the text of the cell being edited into its cell; the field stays open for more typing.
+    void commitEdit();
+    // Writes the text of the cell being edited into its cell and closes the field; the keyboard focus the
+    // field had goes to the grid.
     void finishEditing();
 
     // Runs the table's Cut, Copy or Paste; set by the table's view.

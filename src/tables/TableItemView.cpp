@@ -8,6 +8,7 @@
 #include "model/DataTable.h"
 #include "model/DataTableRow.h"
 #include "model/DocumentProperties.h"
+#include "model/OwningDocument.h"
 #include "model/TableCell.h"
 #include "model/TableHeaderCell.h"
 #include "platform/store/ObjectChangeNotifier.h"
@@ -93,6 +94,11 @@ TableItemView::TableItemView(DataTable *table, ParagraphItemHost *host, ViewEnv 
     model_ = new TableGridModel(table, state_, selection_, this);
     grid_ = new TableGridView(state_, selection_, editor_, model_, gridFrame_);
     grid_->setFocusPolicy(Qt::StrongFocus);
+    // A click on the table's menu button, handles or margins gives the grid the keyboard focus (ending the
+    // edit of a cell) instead of handing it to the text around the table, so the Edit menu's Cut, Copy and
+    // Paste and their keys act on the table's cells afterwards.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocusProxy(grid_);
     grid_->clipboardCommand = [this](QKeySequence::StandardKey command) {
         if (command == QKeySequence::Cut)
             cut();
@@ -179,6 +185,12 @@ TableItemView::TableItemView(DataTable *table, ParagraphItemHost *host, ViewEnv 
         connect(context_, &ObjectContext::objectsDidChange, this, &TableItemView::contextChanged);
     if (table_)
         connect(table_->changeNotifier(), &ObjectChangeNotifier::objectWillChange, this, [this] { scheduleUpdate(true); });
+    // Before the document saves, and so before a closing window or a quit takes its store away.
+    if (OwningDocument *document = table_ ? table_->owningDocument() : nullptr)
+        connect(document, &OwningDocument::commitEditingRequested, this, [this] {
+            if (this->table())
+                grid_->commitEdit();
+        });
     sizesScale_ = shell_.scaleFactor();
     connect(&shell_, &ItemViewShell::scaleFactorDidChange, this, [this] {
         followZoomWithSizes();
@@ -194,8 +206,12 @@ TableItemView::~TableItemView()
 {
     // Closing the window in QWidget's destructor moves the focus: this half-destroyed view must not hear it.
     disconnect(qApp, &QApplication::focusChanged, this, &TableItemView::focusChanged);
-    if (table())
+    if (table()) {
+        // The page goes (Back, another page, the window closing with its document still open): what was
+        // typed into a cell stays in the table.
+        commitCellEdit();
         state_->storeViewState();
+    }
     // QWidget's destructor takes the focus off a cell editor after this body, when the editor, the view
     // state and the selection are gone; whoever asks for the focused table then (the window's Table menu
     // refreshes on every focus change) must not find this view.
@@ -357,6 +373,12 @@ void TableItemView::fillMenu()
     TableMenu::fill(*menuButton_->menu(), *this);
 }
 
+void TableItemView::commitCellEdit()
+{
+    if (table())
+        grid_->finishEditing();
+}
+
 void TableItemView::copy()
 {
     grid_->finishEditing();
@@ -376,17 +398,11 @@ void TableItemView::paste()
     // The open field would otherwise write its old text over a pasted cell when it closes.
     grid_->finishEditing();
     const QMimeData *data = QApplication::clipboard()->mimeData();
-    if (!data)
-        return;
-    const TableClipboardReader::Grid grid = TableClipboardReader::read(*data);
-    if (grid.tooLarge) {
-        ItemViewDialogs::showAlertLater(
-            Alert{Alert::Style::Critical, QStringLiteral("The cells could not be pasted."),
-                  QStringLiteral("The clipboard holds more rows or columns than a table can take.")},
-            this);
-        return;
-    }
-    editor_->paste(grid);
+    const TableEditor::PasteResult pasted =
+        data ? editor_->paste(*data) : editor_->paste(TableClipboardReader::Grid());
+    if (pasted.outcome == TableEditor::PasteResult::Outcome::refused)
+        ItemViewDialogs::showAlertLater(Alert{Alert::Style::Critical, QStringLiteral("The cells could not be pasted."), pasted.reason},
+                                        this);
 }
 
 void TableItemView::exportTable()

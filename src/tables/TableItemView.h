@@ -66,6 +66,12 @@ public:
     ItemDrag &drag() { return drag_; }
     AlignmentPopover *alignmentPopover() const { return alignmentPopover_; }
 
+    // Writes the text of the cell being edited into its cell (one undo step) and closes its field, leaving
+    // the keyboard focus on the grid. Runs before every table command and when the view goes away with its
+    // page. Before each save of the document (and so before closing the window or quitting) the text is
+    // written and the field stays open.
+    void commitCellEdit();
+
     // The menu entries, also for the window's Table menu and tests.
     void copy();
     void cut();

@@ -31,8 +31,10 @@ void TableMenu::fill(QMenu &menu, TableItemView &view)
     QPointer<TableItemView> target = &view;
     auto add = [&menu, target](const QString &title, auto action) {
         return menu.addAction(title, &menu, [target, action] {
-            if (target)
-                action(*target);
+            if (!target)
+                return;
+            target->commitCellEdit();
+            action(*target);
         });
     };
     TableEditor *editor = view.editor();

@@ -118,24 +118,24 @@ void TableSelection::continuousCellSelection(TableCell *cell)
         setCells({cell});
         return;
     }
+    setCells(rectangleTo(cells_, *target.rowIndex, *target.columnIndex).value_or(QSet<TableCell *>{cell}));
+}
+
+std::optional<QSet<TableCell *>> TableSelection::rectangleTo(const QSet<TableCell *> &from, qsizetype r, qsizetype k) const
+{
     QList<qsizetype> rowIndexes;
     QList<qsizetype> columnIndexes;
-    for (const TableCell *selected : std::as_const(cells_)) {
+    for (const TableCell *selected : from) {
         const TableCoordinate at = coordinate(selected);
         if (at.columnIndex)
             columnIndexes.append(*at.columnIndex);
         if (at.rowIndex)
             rowIndexes.append(*at.rowIndex);
     }
-    // Nothing of the selection can be placed: the clicked cell starts a new one.
-    if (rowIndexes.isEmpty() || columnIndexes.isEmpty()) {
-        setCells({cell});
-        return;
-    }
+    if (rowIndexes.isEmpty() || columnIndexes.isEmpty())
+        return std::nullopt;
     const auto [rowMin, rowMax] = std::minmax_element(rowIndexes.begin(), rowIndexes.end());
     const auto [columnMin, columnMax] = std::minmax_element(columnIndexes.begin(), columnIndexes.end());
-    const qsizetype r = *target.rowIndex;
-    const qsizetype k = *target.columnIndex;
     const qsizetype firstRow = r >= *rowMin ? *rowMin : r;
     const qsizetype lastRow = r >= *rowMin ? r : *rowMax;
     const qsizetype firstColumn = k >= *columnMin ? *columnMin : k;
@@ -147,7 +147,7 @@ void TableSelection::continuousCellSelection(TableCell *cell)
         for (qsizetype column = firstColumn; column <= lastColumn && column < rowCells.size(); ++column)
             rectangle.insert(rowCells.at(column));
     }
-    setCells(rectangle);
+    return rectangle;
 }
 
 void TableSelection::clickRowNumber(qsizetype position, Qt::KeyboardModifiers modifiers)
@@ -205,7 +205,21 @@ void TableSelection::focusCell(TableCell *cell, Qt::KeyboardModifiers modifiers)
 {
     setRows({});
     setColumnIndexes({});
-    continuousCellSelection(modifiers & Qt::ShiftModifier ? cell : nullptr);
+    if (!(modifiers & Qt::ShiftModifier)) {
+        anchor_ = cell;
+        continuousCellSelection(nullptr);
+        return;
+    }
+    // Shift extends from the cell that last gained the focus without it, as in every spreadsheet: a click
+    // into one cell and a Shift-click into another select the rectangle between them.
+    const TableCoordinate target = coordinate(cell);
+    if (cells_.isEmpty() && anchor_ && anchor_ != cell && !anchor_->isDeleted() && target.rowIndex && target.columnIndex) {
+        if (std::optional<QSet<TableCell *>> range = rectangleTo({anchor_}, *target.rowIndex, *target.columnIndex)) {
+            setCells(*range);
+            return;
+        }
+    }
+    continuousCellSelection(cell);
 }
 
 void TableSelection::addRowOf(const TableCell *cell)

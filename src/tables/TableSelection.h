@@ -55,7 +55,8 @@ public:
     void clickRowNumber(qsizetype position, Qt::KeyboardModifiers modifiers);
     // An Alt-click on the sort button of column `column`.
     void clickColumn(qint64 column, Qt::KeyboardModifiers modifiers);
-    // A cell's editor gained the focus (with Shift held: the series extends to it).
+    // A cell's editor gained the focus. Without Shift it becomes the anchor and the cell selection empties;
+    // with Shift the series extends to it, from the anchor when no cell is selected yet.
     void focusCell(TableCell *cell, Qt::KeyboardModifiers modifiers);
     // The Table menu's Select Row and Select Column: add to what is selected.
     void addRowOf(const TableCell *cell);
@@ -70,10 +71,15 @@ signals:
     void changed();
 
 private:
+    // The cells from the bounds of `from` to the cell at display row `r`, column `k`; nothing when none of
+    // `from` can be placed.
+    std::optional<QSet<TableCell *>> rectangleTo(const QSet<TableCell *> &from, qsizetype r, qsizetype k) const;
+
     TableViewState *state_;
     QSet<DataTableRow *> rows_;
     QSet<qint64> columns_;
     QSet<TableCell *> cells_;
+    TableCell *anchor_ = nullptr;
 };
 
 } // namespace qw

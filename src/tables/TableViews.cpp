@@ -85,8 +85,10 @@ void installTableMenu(MenuCommands &commands)
                     return state;
                 },
                 [command] {
-                    if (TableItemView *view = TableItemView::focused())
+                    if (TableItemView *view = TableItemView::focused()) {
+                        view->commitCellEdit();
                         command.action(*view);
+                    }
                 });
             ids.append(command.id);
         }

@@ -173,6 +173,17 @@ Error pastedTextTooLongError()
             .arg(QLocale().toString(PastedText::maximumTextLength)));
 }
 
+Error pastedMarkupTooLargeError()
+{
+    return customErrorWithDomain(
+        quirewrightErrorDomain, 25,
+        QStringLiteral("The text could not be pasted, because its formatting is longer than %1 characters, nested deeper "
+                       "than %2 elements or makes more than %3 paragraphs, and the clipboard holds no plain text beside "
+                       "it. Paste it in smaller parts.")
+            .arg(QLocale().toString(PastedText::maximumHtmlLength), QLocale().toString(PastedText::maximumHtmlDepth),
+                 QLocale().toString(PastedText::maximumHtmlParagraphs)));
+}
+
 } // namespace
 
 bool PastedText::canInsert(const QMimeData &data)
@@ -257,9 +268,13 @@ Status PastedText::insert(const QMimeData &data, QTextCursor &cursor, double sca
 {
     PasteParsingDocument scratch;
     std::optional<QString> html;
+    bool markupRefused = false;
     if (data.hasHtml()) {
-        if (const QString markup = data.html(); markup.size() <= maximumHtmlLength && !isSpreadsheetRange(data, markup))
-            html = flattenedHtml(markup);
+        if (const QString markup = data.html(); !isSpreadsheetRange(data, markup)) {
+            if (markup.size() <= maximumHtmlLength)
+                html = flattenedHtml(markup);
+            markupRefused = !html;
+        }
     }
     if (html) {
         scratch.setHtml(*html);
@@ -267,6 +282,9 @@ Status PastedText::insert(const QMimeData &data, QTextCursor &cursor, double sca
         const QString plain = pastedPlainText(data);
         if (plain.size() > maximumTextLength)
             return pastedTextTooLongError();
+        // Rich text too large to read, with nothing to take in its place: the paste says why it did nothing.
+        if (markupRefused && plain.isEmpty())
+            return pastedMarkupTooLargeError();
         scratch.setPlainText(plain);
     }
     cursor.beginEditBlock();

@@ -1,7 +1,9 @@
 // Puts a range of spreadsheet cells on the X clipboard as a spreadsheet offers it (an HTML table and
 // tab-separated text) and keeps it there until it is ended, so a real-window test can paste cells as a user
-// pasting from a spreadsheet does.
+// pasting from a spreadsheet does; or prints the clipboard's plain text, as another program pasting it
+// would read it (tabs and line feeds shown as \t and \n).
 //   qw_clipboard_cells <rows> <columns>      cell texts "r<row>c<column>", counted from 1
+//   qw_clipboard_cells --print
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -12,10 +14,16 @@
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
+    if (argc == 2 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--print")) {
+        QString text = QGuiApplication::clipboard()->text();
+        text.replace(u'\t', QStringLiteral("\\t")).replace(u'\n', QStringLiteral("\\n"));
+        std::printf("%s\n", text.toUtf8().constData());
+        return 0;
+    }
     const int rows = argc == 3 ? QString::fromLocal8Bit(argv[1]).toInt() : 0;
     const int columns = argc == 3 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
     if (rows < 1 || columns < 1) {
-        std::fprintf(stderr, "Usage: qw_clipboard_cells <rows> <columns>\n");
+        std::fprintf(stderr, "Usage: qw_clipboard_cells <rows> <columns> | --print\n");
         return 2;
     }
     QStringList lines;

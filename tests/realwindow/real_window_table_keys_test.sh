@@ -2,7 +2,7 @@
 # Drives the real Quirewright binary in Xvfb with xdotool through a table that takes the keyboard and a
 # movie with sound: texts typed into a new table's cells with Tab and Shift+Tab between them; a 3 x 4 range
 # of spreadsheet cells (an HTML table and tab-separated text, as a spreadsheet offers them) pasted with
-# Ctrl+V onto a selected cell; the page left with Ctrl+Shift+T while a cell is in editing; a movie with a
+# Ctrl+V onto two cells selected by a click and a Shift-click; the page left with Ctrl+Shift+T while a cell is in editing; a movie with a
 # sound track played on this X server, which has no audio device. The program keeps running throughout,
 # and the saved store holds every typed and pasted text.
 #   real_window_table_keys_test.sh <quirewright binary> <output folder> <clipboard cells helper> <movie>
@@ -64,7 +64,7 @@ settle
 screenshot 02-typed
 program_runs
 
-echo "== A 3 x 4 spreadsheet range pasted with Ctrl+V onto a selected cell"
+echo "== A 3 x 4 spreadsheet range pasted with Ctrl+V onto two cells selected by a click and a Shift-click"
 start_helper "$output/cells.log" "$cells_helper" 3 4
 wait_until "the clipboard helper did not take the clipboard" grep -q ready "$output/cells.log"
 click_at $(cell_place 3 1)
@@ -87,8 +87,8 @@ typed_and_pasted_stored() {
   [ "$(cells_holding five)" = 0 ]
 }
 wait_until "the store does not hold each typed and pasted text once" typed_and_pasted_stored
-# The range went into new columns and rows at the selected cell: 5 + 3 columns, 5 + 2 rows.
-[ "$(store_query "select count(*) from TableHeaderCell")" = 8 ] || fail "the paste did not add three columns"
+# The range went into the two selected cells and new columns and rows beside them: 5 + 2 columns, 5 + 2 rows.
+[ "$(store_query "select count(*) from TableHeaderCell")" = 7 ] || fail "the paste did not add two columns"
 [ "$(store_query "select count(*) from DataTableRow")" = 7 ] || fail "the paste did not add two rows"
 
 echo "== The page left with Ctrl+Shift+T while a cell is in editing"

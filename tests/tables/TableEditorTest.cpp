@@ -127,9 +127,11 @@ struct PasteCase
     QList<std::pair<int, int>> selectedCells;
     QList<int> selectedRows;
     QList<int> selectedColumns;
+    // The cell being edited (the focused cell).
     std::optional<std::pair<int, int>> focus;
     QString pasted;
-    Grid expected;
+    // Nothing for a paste that is refused and leaves the table as it was.
+    std::optional<Grid> expected;
 };
 
 class TablePasteTest : public TableEditorTest, public ::testing::WithParamInterface<PasteCase>
@@ -154,33 +156,57 @@ TEST_P(TablePasteTest, PlacesTheGridAtTheSelectionOrBesideTheFocus)
     state->setSortedColumnIndex(1);
     const Grid before = displayedTexts();
 
-    EXPECT_TRUE(editor->paste(grid(paste.pasted)));
-    EXPECT_EQ(displayedTexts(), paste.expected);
+    const TableEditor::PasteResult result = editor->paste(grid(paste.pasted));
+    if (!paste.expected) {
+        EXPECT_EQ(result.outcome, TableEditor::PasteResult::Outcome::refused);
+        EXPECT_FALSE(result.reason.isEmpty()) << "a refused paste says why";
+        EXPECT_EQ(displayedTexts(), before);
+        EXPECT_EQ(headerTexts(), QStringList({"A", "B", "C", "D"})) << "no column is added";
+        EXPECT_EQ(state->sortedColumnIndex(), 1);
+        EXPECT_FALSE(undoManager.canUndo());
+        return;
+    }
+    EXPECT_TRUE(result) << result.reason.toStdString();
+    EXPECT_EQ(displayedTexts(), *paste.expected);
+    QStringList titles = headerTexts();
+    titles.removeAll(QString());
+    EXPECT_EQ(titles, QStringList({"A", "B", "C", "D"})) << "pasted texts never go into header cells";
     EXPECT_FALSE(state->sortedColumnIndex());
     EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("Paste"));
     ASSERT_TRUE(undoManager.undo());
     EXPECT_EQ(displayedTexts(), before);
+    EXPECT_EQ(headerTexts(), QStringList({"A", "B", "C", "D"}));
+    EXPECT_FALSE(undoManager.canUndo()) << "one undo step";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TablePasteTest,
     ::testing::Values(
         PasteCase{"OneCellGrowsRightAndDown", {{0, 1}}, {}, {}, {}, "a\tb\nc\td\n",
-                  {{"0a", "a", "b", "0c", "0d"}, {"", "c", "d", "", ""}, {"1a", "1b", "", "1c", "1d"}, {"2a", "2b", "", "2c", "2d"}}},
+                  Grid{{"0a", "a", "b", "0c", "0d"}, {"", "c", "d", "", ""}, {"1a", "1b", "", "1c", "1d"}, {"2a", "2b", "", "2c", "2d"}}},
         PasteCase{"TwoCellsOfARowTakeTwoColumns", {{1, 1}, {1, 3}}, {}, {}, {}, "x\ty",
-                  {{"0a", "0b", "0c", "0d"}, {"1a", "x", "y", "1d"}, {"2a", "2b", "2c", "2d"}}},
+                  Grid{{"0a", "0b", "0c", "0d"}, {"1a", "x", "y", "1d"}, {"2a", "2b", "2c", "2d"}}},
+        PasteCase{"ARangeOfItsOwnSizeFillsIt", {{0, 1}, {0, 2}, {1, 1}, {1, 2}}, {}, {}, {}, "p\tq\nr\ts",
+                  Grid{{"0a", "p", "q", "0d"}, {"1a", "r", "s", "1d"}, {"2a", "2b", "2c", "2d"}}},
+        PasteCase{"AHeaderRowGoesIntoOrdinaryCells", {{1, 0}}, {}, {}, {}, "Name\tScore\nAnna\t3",
+                  Grid{{"0a", "", "0b", "0c", "0d"}, {"Name", "Score", "1b", "1c", "1d"}, {"Anna", "3", "", "", ""},
+                       {"2a", "", "2b", "2c", "2d"}}},
         PasteCase{"TwoRowsGetAThirdAfterThem", {}, {0, 1}, {}, {}, "1\t2\t3\t4\n5\t6\t7\t8\n9\t10\t11\t12",
-                  {{"1", "2", "3", "4"}, {"5", "6", "7", "8"}, {"9", "10", "11", "12"}, {"2a", "2b", "2c", "2d"}}},
-        PasteCase{"TallerSelectionGetsNoTexts", {}, {}, {2}, {}, "x\ny",
-                  {{"0a", "0b", "0c", "0d"}, {"1a", "1b", "1c", "1d"}, {"2a", "2b", "2c", "2d"}}},
-        PasteCase{"TallerSelectionStillGetsTheColumnsItLacks", {}, {0, 1, 2}, {}, {}, "1\t2\t3\t4\t5\n6",
-                  {{"0a", "0b", "0c", "0d", ""}, {"1a", "1b", "1c", "1d", ""}, {"2a", "2b", "2c", "2d", ""}}},
-        PasteCase{"FocusPastesIntoNewColumnsRightOfIt", {}, {}, {}, std::pair{2, 0}, "x\ty\nz",
-                  {{"0a", "", "", "0b", "0c", "0d"}, {"1a", "", "", "1b", "1c", "1d"}, {"2a", "x", "y", "2b", "2c", "2d"},
-                   {"", "z", "", "", "", ""}}}),
+                  Grid{{"1", "2", "3", "4"}, {"5", "6", "7", "8"}, {"9", "10", "11", "12"}, {"2a", "2b", "2c", "2d"}}},
+        PasteCase{"TheSelectionWinsOverTheEditedCell", {{2, 3}}, {}, {}, std::pair{0, 0}, "z",
+                  Grid{{"0a", "0b", "0c", "0d"}, {"1a", "1b", "1c", "1d"}, {"2a", "2b", "2c", "z"}}},
+        PasteCase{"AColumnOfThreeCellsRefusesOneRow", {{0, 1}, {1, 1}, {2, 1}}, {}, {}, {}, "x\ty", std::nullopt},
+        PasteCase{"ATallerColumnSelectionRefusesFewerLines", {}, {}, {2}, {}, "x\ny", std::nullopt},
+        PasteCase{"TallerRowsRefuseAndGetNoColumns", {}, {0, 1, 2}, {}, {}, "1\t2\t3\t4\t5\n6", std::nullopt},
+        PasteCase{"NothingSelectedNorEditedRefuses", {}, {}, {}, {}, "x", std::nullopt},
+        PasteCase{"AnEmptyClipboardRefuses", {{0, 0}}, {}, {}, {}, "", std::nullopt},
+        PasteCase{"TheEditedCellPastesIntoNewColumnsRightOfIt", {}, {}, {}, std::pair{2, 0}, "x\ty\nz",
+                  Grid{{"0a", "", "", "0b", "0c", "0d"}, {"1a", "", "", "1b", "1c", "1d"}, {"2a", "x", "y", "2b", "2c", "2d"},
+                       {"", "z", "", "", "", ""}}}),
     [](const ::testing::TestParamInfo<PasteCase> &info) { return std::string(info.param.name); });
 
-// A whole selected column takes a grid only of its own height; a taller grid adds rows after the last one.
+// A whole selected column takes a grid only of its own height or taller (rows are added after the last one);
+// a shorter one is refused.
 TEST_F(TableEditorTest, ASelectedColumnTakesOnlyAGridOfItsHeightOrTaller)
 {
     const struct
@@ -199,7 +225,7 @@ TEST_F(TableEditorTest, ASelectedColumnTakesOnlyAGridOfItsHeightOrTaller)
         QStringList lines;
         for (int line = 0; line < paste.lines; ++line)
             lines.append(QStringLiteral("x%1").arg(line));
-        EXPECT_TRUE(editor->paste(grid(lines.join(u'\n'))));
+        EXPECT_EQ(bool(editor->paste(grid(lines.join(u'\n')))), paste.lines >= 5) << paste.lines << " lines";
         QStringList secondColumn;
         for (const QStringList &row : displayedTexts())
             secondColumn.append(row.value(1));

@@ -258,6 +258,20 @@ TEST_F(TableItemViewTest, ClipboardKeysInACellFieldActOnTheTable)
     EXPECT_EQ(column(3).at(2), QStringLiteral("q"));
 }
 
+// A click into a cell, then a Shift-click into another, selects the rectangle between them, which Ctrl+C in
+// the field then copies.
+TEST_F(TableItemViewTest, ClickThenShiftClickCopiesTheRange)
+{
+    click(1, 1);
+    click(2, 2, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(view->selection()->cells().size(), 4);
+    auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_TRUE(field);
+    QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->mimeData()->text(), QStringLiteral("b\t2\na\t10"));
+}
+
 TEST_F(TableItemViewTest, MenuTitlesFollowTheStateAndFocus)
 {
     EXPECT_EQ(menuTitles(), QStringList({"Insert Rows", "Insert Columns", "Delete Selected Rows", "Delete Selected Columns", "|",

@@ -115,5 +115,24 @@ TEST_F(TableSelectionTest, FocusingACellEmptiesTheOtherKindsAndShiftExtends)
     EXPECT_TRUE(selection->cells().isEmpty());
 }
 
+// A click into one cell and a Shift-click (or Shift+arrow) into another select the rectangle between them:
+// the cell focused without Shift is the anchor while no cell is selected.
+TEST_F(TableSelectionTest, ShiftExtendsFromTheCellFocusedWithoutShift)
+{
+    selection->focusCell(cellAt(1, 1), Qt::NoModifier);
+    selection->focusCell(cellAt(2, 2), Qt::ShiftModifier);
+    EXPECT_EQ(selection->cells(), rectangle(1, 2, 1, 2));
+    selection->focusCell(cellAt(3, 0), Qt::ShiftModifier);
+    EXPECT_EQ(selection->cells(), rectangle(1, 3, 0, 2)) << "a further Shift-click extends the selection";
+
+    selection->focusCell(cellAt(2, 2), Qt::NoModifier);
+    selection->focusCell(cellAt(0, 1), Qt::ShiftModifier);
+    EXPECT_EQ(selection->cells(), rectangle(0, 2, 1, 2)) << "the anchor moves with a plain click";
+
+    selection->focusCell(cellAt(3, 3), Qt::NoModifier);
+    selection->focusCell(cellAt(3, 3), Qt::ShiftModifier);
+    EXPECT_EQ(selection->cells(), rectangle(3, 3, 3, 3)) << "Shift on the anchor itself selects it alone";
+}
+
 } // namespace
 } // namespace qw::test

@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <functional>
+
 namespace qw::test {
 namespace {
 
@@ -167,9 +169,58 @@ TEST(TableClipboardReaderTest, HostileDataIsBoundedAndNeverCrashes)
 
     const QByteArray deep = "{\\rtf1" + QByteArray(100000, '{') + "text";
     EXPECT_NO_FATAL_FAILURE(RtfTableReader::read(deep));
-    EXPECT_FALSE(HtmlTableReader::readTable(QStringLiteral("<table><tr><td>unclosed")).value_or(Grid()).isEmpty());
-    EXPECT_FALSE(HtmlTableReader::readTable(QStringLiteral("<table><tr><td>&#xD800;&#99999999;</td></tr></table>")).value().isEmpty());
-    EXPECT_FALSE(HtmlTableReader::readTable(QStringLiteral("<p>no table</p>")).has_value());
+    EXPECT_FALSE(HtmlTableReader::readTable(QStringLiteral("<table><tr><td>unclosed")).rows.isEmpty());
+    EXPECT_FALSE(HtmlTableReader::readTable(QStringLiteral("<table><tr><td>&#xD800;&#99999999;</td></tr></table>")).rows.isEmpty());
+    const HtmlTableReader::Table prose = HtmlTableReader::readTable(QStringLiteral("<p>no table</p>"));
+    EXPECT_TRUE(prose.rows.isEmpty());
+    EXPECT_FALSE(prose.tooLarge);
+}
+
+// A grid over the limits is refused in every form the clipboard may hold it, never pasted as the text of
+// one cell; so is a clipboard whose every readable form has more bytes than a paste takes.
+TEST(TableClipboardReaderTest, AGridOverTheLimitsIsRefusedInEveryForm)
+{
+    TableClipboardReader::Limits limits;
+    limits.maximumRows = 50;
+    limits.maximumColumns = 10;
+    limits.maximumBytes = 4000;
+    const QString tallHtml = QStringLiteral("<html><body><p>Title</p><table>")
+                             + QStringLiteral("<tr><td>a</td><td>b</td></tr>").repeated(51) + QStringLiteral("</table></body></html>");
+    const QString tallText = QStringLiteral("a\tb\n").repeated(51);
+    QByteArray tallRtf = "{\\rtf1 ";
+    for (int row = 0; row < 51; ++row)
+        tallRtf += "\\trowd\\intbl a\\cell b\\cell \\row\n";
+    tallRtf += "}";
+
+    const struct
+    {
+        const char *form;
+        std::function<void(QMimeData &)> fill;
+    } cases[] = {
+        {"HTML with prose around the table", [&](QMimeData &data) { data.setHtml(tallHtml); }},
+        {"HTML beside its tab-separated text", [&](QMimeData &data) {
+             data.setHtml(tallHtml);
+             data.setText(tallText);
+         }},
+        {"RTF", [&](QMimeData &data) { data.setData(TableTransfer::rtfMimeType, tallRtf); }},
+        {"tab-separated text", [&](QMimeData &data) { data.setData(TableTransfer::tabSeparatedMimeType, tallText.toUtf8()); }},
+        {"plain text", [&](QMimeData &data) { data.setText(tallText); }},
+        {"plain text of more bytes than a paste takes", [&](QMimeData &data) { data.setText(QString(5000, u'x')); }},
+        {"tab-separated text of more bytes than a paste takes",
+         [&](QMimeData &data) { data.setData(TableTransfer::tabSeparatedMimeType, QByteArray(5000, 'x')); }},
+    };
+    for (const auto &each : cases) {
+        QMimeData data;
+        each.fill(data);
+        const TableClipboardReader::Grid grid = TableClipboardReader::read(data, limits);
+        EXPECT_TRUE(grid.tooLarge) << each.form;
+        EXPECT_TRUE(grid.rows.isEmpty()) << each.form;
+    }
+
+    QMimeData fitsAsText;
+    fitsAsText.setHtml(QString(5000, u'x'));
+    fitsAsText.setText(QStringLiteral("a\tb"));
+    EXPECT_EQ(TableClipboardReader::read(fitsAsText, limits).rows, Grid({{"a", "b"}})) << "a smaller form is read";
 }
 
 // Large and hostile inputs are read in one pass: every cell once, and nothing after a limit is passed.
@@ -195,10 +246,10 @@ TEST(TableClipboardReaderTest, LargeTablesAreReadWholeAndReadingStopsAtALimit)
     // Ampersands that start no entity, and a table row of them.
     const QString ampersands(1'000'000, u'&');
     EXPECT_EQ(HtmlTableReader::plainText(ampersands), ampersands);
-    const std::optional<Grid> table =
+    const HtmlTableReader::Table table =
         HtmlTableReader::readTable(QStringLiteral("<table><tr><td>") + ampersands + QStringLiteral("&amp;</td></tr></table>"));
-    ASSERT_TRUE(table);
-    EXPECT_EQ(table->constFirst().constFirst().size(), ampersands.size() + 1);
+    ASSERT_FALSE(table.rows.isEmpty());
+    EXPECT_EQ(table.rows.constFirst().constFirst().size(), ampersands.size() + 1);
 }
 
 } // namespace

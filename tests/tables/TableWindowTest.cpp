@@ -1,5 +1,7 @@
 #include "commands/OutlineCommandTestSupport.h"
 
+#include "app/PersistentDocument.h"
+
 #include "items/TextHolder.h"
 #include "model/DataTable.h"
 #include "model/DataTableRow.h"
@@ -50,9 +52,82 @@ protected:
         settle();
     }
 
+    // Clicks the cell at grid row `row`, column `column` (row 0 and column 0 are the header line and the row
+    // numbers) and types `text` into its field, without ending the edit.
+    void typeIntoCell(TableItemView &view, int row, int column, const QString &text)
+    {
+        view.updateNow();
+        TableGridView *grid = view.grid();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          grid->visualRect(grid->model()->index(row, column)).center());
+        settle();
+        auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_TRUE(field && grid->isAncestorOf(field));
+        QTest::keyClicks(field, text);
+    }
+
+    // The texts of the table's cells in the store of the package at `package`.
+    static QStringList storedCellTexts(const QString &package)
+    {
+        auto opened = PersistentDocument::openStoreFile(package + QStringLiteral("/contents.qwrsq"),
+                                                        PersistentStore::OpenMode::ReadOnly);
+        if (!opened)
+            return {QStringLiteral("<unreadable: %1>").arg(opened.error().localizedDescription)};
+        const Result<QList<TableCell *>> cells = (*opened)->objectContext()->fetch<TableCell>(TableCell::fetchRequest());
+        QStringList texts;
+        for (const TableCell *cell : cells ? *cells : QList<TableCell *>()) {
+            if (!cell->text().isEmpty())
+                texts.append(cell->text());
+        }
+        return texts;
+    }
+
     Page *page = nullptr;
     DataTable *table = nullptr;
 };
+
+// A cell being edited keeps what was typed however its field goes: the page left, a table command, the
+// document saved, the window closed.
+TEST_F(TableWindowTest, TypedCellTextSurvivesLeavingThePage)
+{
+    QPointer<TableItemView> view = window->findChild<TableItemView *>();
+    ASSERT_TRUE(view);
+    typeIntoCell(*view, 1, 1, QStringLiteral("zz"));
+    ASSERT_TRUE(trigger(commandIds::tableOfContents));
+    EXPECT_TRUE(QTest::qWaitFor([&view] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !view;
+    }));
+    EXPECT_EQ(table->rows().constFirst()->cells().constFirst()->text(), QStringLiteral("zz"));
+}
+
+TEST_F(TableWindowTest, TypedCellTextIsCommittedBeforeATableCommandAndASave)
+{
+    TableItemView *view = window->findChild<TableItemView *>();
+    ASSERT_NE(view, nullptr);
+    typeIntoCell(*view, 1, 2, QStringLiteral("before rows"));
+    ASSERT_TRUE(trigger(QStringLiteral("table.insertRows")));
+    settle();
+    EXPECT_TRUE(table->rows().constFirst()->cells().at(1)->text() == QStringLiteral("before rows")
+                || table->rows().at(1)->cells().at(1)->text() == QStringLiteral("before rows"));
+    EXPECT_EQ(document->undoManager()->undoActionName(), QStringLiteral("Insert Rows"));
+
+    typeIntoCell(*view, 2, 1, QStringLiteral("Anna"));
+    ASSERT_TRUE(trigger(commandIds::saveDocument));
+    EXPECT_TRUE(storedCellTexts(document->packagePath()).contains(QStringLiteral("Anna")));
+}
+
+TEST_F(TableWindowTest, ClosingTheWindowWithACellInEditingSavesItsText)
+{
+    TableItemView *view = window->findChild<TableItemView *>();
+    ASSERT_NE(view, nullptr);
+    typeIntoCell(*view, 1, 1, QStringLiteral("Anna"));
+    const QString package = document->packagePath();
+    EXPECT_TRUE(trigger(commandIds::closeDocument));
+    settle();
+    EXPECT_TRUE(app.delegate().documents().isEmpty());
+    EXPECT_EQ(storedCellTexts(package), QStringList({QStringLiteral("Anna")}));
+}
 
 // The Table menu offers the table's Cut, Copy and Paste; with cells selected, the Edit menu's Paste in a
 // cell's field is the table's too.

@@ -748,5 +748,37 @@ TEST_F(ParagraphTextControllerTest, PlainTextOverTheLimitIsRefusedWithAnAlert)
     ParagraphTextController::setErrorPresenter(nullptr);
 }
 
+// Rich text over the limits with no plain text beside it has nothing to paste: the paste says so instead of
+// doing nothing.
+TEST_F(ParagraphTextControllerTest, RichTextOverTheLimitsWithoutPlainTextIsRefusedWithAnAlert)
+{
+    ::qw::RecordingErrorPresenter alerts;
+    ParagraphTextController::setErrorPresenter(&alerts);
+    auto controller = makeController();
+    ParagraphTextEdit view(controller.get());
+    const QString before = controller->document()->toPlainText();
+    const struct
+    {
+        const char *name;
+        QString html;
+    } cases[] = {
+        {"longer than the limit", QStringLiteral("<b>x</b>") + QString(PastedText::maximumHtmlLength, u'x')},
+        {"nested too deep", QStringLiteral("<div>").repeated(PastedText::maximumHtmlDepth + 1) + QStringLiteral("x")},
+        {"too many paragraphs", QStringLiteral("<p>x").repeated(PastedText::maximumHtmlParagraphs + 1)},
+    };
+    for (const auto &each : cases) {
+        auto *markupOnly = new QMimeData;
+        markupOnly->setHtml(each.html);
+        QGuiApplication::clipboard()->setMimeData(markupOnly);
+        const size_t alertsBefore = alerts.alerts().size();
+        view.paste();
+        EXPECT_EQ(controller->document()->toPlainText(), before) << each.name;
+        ASSERT_EQ(alerts.alerts().size(), alertsBefore + 1) << each.name;
+        EXPECT_TRUE(alerts.alerts().back().informativeText.contains(QStringLiteral("no plain text beside it")))
+            << each.name << ": " << alerts.alerts().back().informativeText.toStdString();
+    }
+    ParagraphTextController::setErrorPresenter(nullptr);
+}
+
 } // namespace
 } // namespace qw::test
