@@ -13,9 +13,10 @@
 // second); each round does that write-back outside the timing and lets the window paint what it caused,
 // so that the counters see it. Counter `repaints` is the number of widgets painted per key,
 // `side_pane_repaints` the side pane's share of it (it shows nothing a key changes, so it should be 0).
-// The unknown-words pair also counts `late_paints`: after the timed rounds, a few more keys are pressed,
-// each followed by a second of the event loop left to itself (the editor's own write-back comes in it),
-// and the text area's paints in that second are counted per key; a key should paint once.
+// The unknown-words pair also counts `late_paints`: before the timed rounds, a few keys are pressed,
+// each followed by a second of the event loop left to itself (the editor's own write-back comes in it;
+// the caret does not blink meanwhile), and the text area's paints in that second are counted per key; a
+// key should paint once.
 
 #include "BenchSupport.h"
 #include "GeneratedDocument.h"
@@ -160,7 +161,8 @@ void keyRounds(benchmark::State &state, QTextEdit &edit, const QWidget *sidePane
     state.counters["side_pane_repaints"] = double(repaints.inSidePane) / double(keys);
 }
 
-constexpr int lateKeys = 3;
+// Even, so the text ends as long as it began: the timed rounds then type into the same text.
+constexpr int lateKeys = 4;
 
 // Presses `lateKeys` keys, each followed by a second of the event loop, and reports the paints of the
 // edit's text area after each key's own paint, per key, as `late_paints`.
@@ -179,6 +181,9 @@ void countLatePaints(benchmark::State &state, QTextEdit &edit)
             return false;
         }
     } viewportPaints;
+    // The caret's blinking would paint the text area too.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
     edit.viewport()->installEventFilter(&viewportPaints);
     for (int key = 0; key < lateKeys; ++key) {
         pressKey(edit, key % 2 == 0);
@@ -193,6 +198,7 @@ void countLatePaints(benchmark::State &state, QTextEdit &edit)
         viewportPaints.count = 0;
     }
     edit.viewport()->removeEventFilter(&viewportPaints);
+    QApplication::setCursorFlashTime(flashTime);
     state.counters["late_paints"] = double(latePaints) / lateKeys;
 }
 
@@ -326,9 +332,12 @@ void BM_KeyToPaintUnknownWords(benchmark::State &state)
 {
     const int length = int(state.range(0));
     KeyBenchWindow &window = KeyBenchWindow::shared(1, length, true);
-    runWindowKeyRounds(state, window, length / 2);
-    if (QTextEdit *edit = window.firstParagraphEdit())
+    if (QTextEdit *edit = window.firstParagraphEdit()) {
+        placeCursor(*edit, length / 2);
+        edit->setFocus();
         countLatePaints(state, *edit);
+    }
+    runWindowKeyRounds(state, window, length / 2);
 }
 BENCHMARK(BM_KeyToPaintUnknownWords)->Arg(3000);
 
@@ -341,8 +350,9 @@ void BM_KeyToPaintUnknownWordsPlain(benchmark::State &state)
     edit.show();
     drainEvents();
     placeCursor(edit, length / 2);
-    keyRounds(state, edit, nullptr, [] {});
+    edit.setFocus();
     countLatePaints(state, edit);
+    keyRounds(state, edit, nullptr, [] {});
 }
 BENCHMARK(BM_KeyToPaintUnknownWordsPlain)->Arg(3000);
 
