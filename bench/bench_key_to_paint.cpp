@@ -272,7 +272,8 @@ private:
         shape.figureEvery = 0;
         shape.tableEvery = 0;
         shape.textLength = textLength;
-        const QString package = inBenchmarkFolder(QStringLiteral("KeyToPaint-%1-%2.qwr").arg(paragraphs).arg(textLength));
+        const QString package = inBenchmarkFolder(
+            QStringLiteral("KeyToPaint-%1-%2%3.qwr").arg(paragraphs).arg(textLength).arg(unknownWords ? "-unknown" : ""));
         writeGeneratedPackage(package, shape);
         document_ = openBenchmarkDocument(package);
         drainEvents();
