@@ -4,13 +4,19 @@
 //   BM_KeyToPaint/3000: a page with one open paragraph of 3,000 characters, the key pressed in its middle,
 //   within 1.5x BM_KeyToPaintPlain/3000;
 //   BM_KeyToPaintPage/200: a page of 200 open paragraphs of about 600 characters, the key pressed in the
-//   first, within 2x BM_KeyToPaintPagePlain/200 (the page's texts in one QTextEdit).
+//   first, within 2x BM_KeyToPaintPagePlain/200 (the page's texts in one QTextEdit);
+//   BM_KeyToPaintUnknownWords/3000: as BM_KeyToPaint/3000, but the paragraph's words are in no dictionary,
+//   so every one of them carries a spelling mark; within 1.5x BM_KeyToPaintUnknownWordsPlain/3000.
 //
 // A round presses "x" or Backspace in turn, so the text keeps its length, and runs the event loop until
 // the edit has painted. The editor writes its text back into the document later (at most twice a
 // second); each round does that write-back outside the timing and lets the window paint what it caused,
 // so that the counters see it. Counter `repaints` is the number of widgets painted per key,
 // `side_pane_repaints` the side pane's share of it (it shows nothing a key changes, so it should be 0).
+// The unknown-words pair also counts `late_paints`: before the timed rounds, a few keys are pressed,
+// each followed by a second of the event loop left to itself (the editor's own write-back comes in it;
+// the caret does not blink meanwhile), and the text area's paints in that second are counted per key; a
+// key should paint once.
 
 #include "BenchSupport.h"
 #include "GeneratedDocument.h"
@@ -42,12 +48,32 @@
 
 #include <map>
 #include <memory>
+#include <random>
+#include <tuple>
 
 using namespace qw;
 
 namespace {
 
 constexpr QSize keyBenchWindowSize{1200, 800};
+
+// About `length` characters of words no dictionary holds ("vrokt", "zemplarq", ...), always the same.
+QString wordsInNoDictionary(int length)
+{
+    static const QString consonants = QStringLiteral("bcdfgklmnprstvxz");
+    static const QString vowels = QStringLiteral("aeiou");
+    std::mt19937 random(7);
+    QString text;
+    while (text.size() < length) {
+        const int letters = 4 + int(random() % 6);
+        for (int letter = 0; letter < letters; ++letter)
+            text += letter % 3 == 1 ? vowels[qsizetype(random() % vowels.size())]
+                                    : consonants[qsizetype(random() % consonants.size())];
+        text += QLatin1Char(' ');
+    }
+    text.truncate(length);
+    return text;
+}
 
 // Records every widget that paints, application-wide.
 class PaintedWidgets : public QObject
@@ -135,6 +161,47 @@ void keyRounds(benchmark::State &state, QTextEdit &edit, const QWidget *sidePane
     state.counters["side_pane_repaints"] = double(repaints.inSidePane) / double(keys);
 }
 
+// Even, so the text ends as long as it began: the timed rounds then type into the same text.
+constexpr int lateKeys = 4;
+
+// Presses `lateKeys` keys, each followed by a second of the event loop, and reports the paints of the
+// edit's text area after each key's own paint, per key, as `late_paints`.
+void countLatePaints(benchmark::State &state, QTextEdit &edit)
+{
+    int latePaints = 0;
+    class ViewportPaints : public QObject
+    {
+    public:
+        int count = 0;
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::Paint;
+            return false;
+        }
+    } viewportPaints;
+    // The caret's blinking would paint the text area too.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    edit.viewport()->installEventFilter(&viewportPaints);
+    for (int key = 0; key < lateKeys; ++key) {
+        pressKey(edit, key % 2 == 0);
+        const QDeadlineTimer painted(5000);
+        while (viewportPaints.count == 0 && !painted.hasExpired())
+            QCoreApplication::processEvents();
+        viewportPaints.count = 0;
+        const QDeadlineTimer second(1000);
+        while (!second.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(std::max<qint64>(1, second.remainingTime())));
+        latePaints += viewportPaints.count;
+        viewportPaints.count = 0;
+    }
+    edit.viewport()->removeEventFilter(&viewportPaints);
+    QApplication::setCursorFlashTime(flashTime);
+    state.counters["late_paints"] = double(latePaints) / lateKeys;
+}
+
 void placeCursor(QTextEdit &edit, int position)
 {
     QTextCursor cursor = edit.textCursor();
@@ -147,13 +214,15 @@ void placeCursor(QTextEdit &edit, int position)
 class KeyBenchWindow
 {
 public:
-    static KeyBenchWindow &shared(int paragraphs, int textLength)
+    // Words of the generated kind, or (`unknownWords`) words no dictionary holds.
+    static KeyBenchWindow &shared(int paragraphs, int textLength, bool unknownWords = false)
     {
-        static std::map<std::pair<int, int>, std::unique_ptr<KeyBenchWindow>> windows;
-        std::unique_ptr<KeyBenchWindow> &window = windows[{paragraphs, textLength}];
+        static std::map<std::tuple<int, int, bool>, std::unique_ptr<KeyBenchWindow>> windows;
+        const std::tuple<int, int, bool> key{paragraphs, textLength, unknownWords};
+        std::unique_ptr<KeyBenchWindow> &window = windows[key];
         if (!window) {
-            window.reset(new KeyBenchWindow(paragraphs, textLength));
-            bench::releaseAtEnd([paragraphs, textLength] { windows.erase({paragraphs, textLength}); });
+            window.reset(new KeyBenchWindow(paragraphs, textLength, unknownWords));
+            bench::releaseAtEnd([key] { windows.erase(key); });
         }
         return *window;
     }
@@ -194,7 +263,7 @@ public:
     }
 
 private:
-    KeyBenchWindow(int paragraphs, int textLength)
+    KeyBenchWindow(int paragraphs, int textLength, bool unknownWords)
     {
         GeneratedDocumentShape shape;
         shape.pagesPerChapter = 1;
@@ -203,12 +272,18 @@ private:
         shape.figureEvery = 0;
         shape.tableEvery = 0;
         shape.textLength = textLength;
-        const QString package = inBenchmarkFolder(QStringLiteral("KeyToPaint-%1-%2.qwr").arg(paragraphs).arg(textLength));
+        const QString package = inBenchmarkFolder(
+            QStringLiteral("KeyToPaint-%1-%2%3.qwr").arg(paragraphs).arg(textLength).arg(unknownWords ? "-unknown" : ""));
         writeGeneratedPackage(package, shape);
         document_ = openBenchmarkDocument(package);
         drainEvents();
         page_ = document_->sortedSections().value(0)->sortedChapters().value(0)->sortedPages().value(0);
         firstParagraph_ = page_->sortedParagraphs().value(0);
+        if (unknownWords) {
+            const AttributedString generated = firstParagraph_->text().value_or(AttributedString());
+            firstParagraph_->setText(AttributedString(wordsInNoDictionary(textLength), generated.attributesAt(0)));
+            drainEvents();
+        }
         view_ = std::make_unique<ContentView>(document_.get());
         for (const Paragraph *paragraph : page_->sortedParagraphs())
             view_->contentViewState()->paragraphDisplayStates().insert(paragraph->uuid(), true);
@@ -253,6 +328,34 @@ void runPlainKeyRounds(benchmark::State &state, const QString &text, int cursorP
     placeCursor(edit, cursorPosition);
     keyRounds(state, edit, nullptr, [] {});
 }
+
+void BM_KeyToPaintUnknownWords(benchmark::State &state)
+{
+    const int length = int(state.range(0));
+    KeyBenchWindow &window = KeyBenchWindow::shared(1, length, true);
+    if (QTextEdit *edit = window.firstParagraphEdit()) {
+        placeCursor(*edit, length / 2);
+        edit->setFocus();
+        countLatePaints(state, *edit);
+    }
+    runWindowKeyRounds(state, window, length / 2);
+}
+BENCHMARK(BM_KeyToPaintUnknownWords)->Arg(3000);
+
+void BM_KeyToPaintUnknownWordsPlain(benchmark::State &state)
+{
+    const int length = int(state.range(0));
+    QTextEdit edit;
+    edit.setPlainText(KeyBenchWindow::shared(1, length, true).firstText());
+    edit.resize(keyBenchWindowSize);
+    edit.show();
+    drainEvents();
+    placeCursor(edit, length / 2);
+    edit.setFocus();
+    countLatePaints(state, edit);
+    keyRounds(state, edit, nullptr, [] {});
+}
+BENCHMARK(BM_KeyToPaintUnknownWordsPlain)->Arg(3000);
 
 void BM_KeyToPaint(benchmark::State &state)
 {

@@ -2,7 +2,10 @@
 // QTextEdit and Qt's own layout as the floor.
 //
 // A typing round inserts a character, deletes it again and waits until the edit has painted the change,
-// in a shown (offscreen) window; counter `repaints`. A layout round alternates the width between two that
+// in a shown (offscreen) window; counter `repaints`. The text is Lorem ipsum, so nearly every word is
+// misspelled: our side also reports `marks`, the spelling marks the paragraph holds (drawn on every
+// painted line), and fails when it holds none. BM_TypeCharacter/20000 is the same in a paragraph of
+// 20,000 characters, against BM_TypeCharacterPlain/20000. A layout round alternates the width between two that
 // break the lines differently, so every round lays the whole text out; counter `layouts` counts the
 // rounds whose height changed, and a round that laid nothing out is an error.
 
@@ -16,6 +19,7 @@
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextDocument.h"
 #include "text/ParagraphTextEdit.h"
+#include "text/SpellingMarks.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -109,10 +113,16 @@ void BM_TypeCharacter(benchmark::State &state)
     ParagraphTextEdit edit(&controller);
     controller.document()->exclusionLayout()->setExclusionRects(fourExclusions);
     showForTyping(edit, int(state.range(0)) / 2);
+    const qsizetype marks = edit.spellingMarks() ? edit.spellingMarks()->marks().size() : 0;
+    if (marks == 0) {
+        state.SkipWithError("The paragraph holds no spelling mark: is a dictionary installed?");
+        return;
+    }
     typeRounds(state, edit);
+    state.counters["marks"] = double(marks);
     undoManager.removeAllActions();
 }
-BENCHMARK(BM_TypeCharacter)->Arg(3000);
+BENCHMARK(BM_TypeCharacter)->Arg(3000)->Arg(bench::benchSize(20000, 4000));
 
 void BM_TypeCharacterPlain(benchmark::State &state)
 {
@@ -123,7 +133,7 @@ void BM_TypeCharacterPlain(benchmark::State &state)
     showForTyping(edit, int(state.range(0)) / 2);
     typeRounds(state, edit);
 }
-BENCHMARK(BM_TypeCharacterPlain)->Arg(3000);
+BENCHMARK(BM_TypeCharacterPlain)->Arg(3000)->Arg(bench::benchSize(20000, 4000));
 
 // Two widths that break the text into different lines, so the height changes with each new width.
 constexpr double layoutWidths[2] = {400, 360};

@@ -4,6 +4,8 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPixmapCache>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -131,6 +133,63 @@ QTextLine startLayout(QTextLayout &layout, bool keepShaping)
     return layout.createLine();
 }
 
+// One tile of a wavy underline, `amplitude` high on either side of its middle line and as long as a whole
+// number of waves, drawn with a pen `penWidth` wide, to be repeated along the underline: the wave Qt draws
+// for a spell-check underline. Tiles are kept in the pixmap cache, one per look.
+QPixmap wavyUnderlineTile(qreal amplitude, qreal penWidth, const QColor &color)
+{
+    const qreal radius = std::max<qreal>(1.0, amplitude);
+    const QString key = QStringLiteral("qw-wavy-underline-%1-%2-%3").arg(color.name(QColor::HexArgb)).arg(radius).arg(penWidth);
+    QPixmap tile;
+    if (QPixmapCache::find(key, &tile))
+        return tile;
+    const qreal halfWave = std::max<qreal>(2.0, radius * 1.61803399);
+    const int length = int(std::ceil(100.0 / (2.0 * halfWave)) * 2.0 * halfWave);
+    const qreal crest = std::floor(radius * 2.0) / 2.0;
+    QPainterPath wave;
+    qreal x = 0.0;
+    for (qreal y = crest; x < length; y = -y) {
+        x += halfWave;
+        wave.quadTo(x - halfWave / 2.0, -y, x, 0.0);
+    }
+    tile = QPixmap(length, int(crest * 2.0));
+    tile.fill(Qt::transparent);
+    {
+        QPainter painter(&tile);
+        QPen pen(color, std::min(penWidth, 0.8 * crest));
+        pen.setCapStyle(Qt::SquareCap);
+        painter.setPen(pen);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(0.0, crest);
+        painter.drawPath(wave);
+    }
+    QPixmapCache::insert(key, tile);
+    return tile;
+}
+
+// Where a wavy underline goes in text of one font: below the baseline by the font's underline position
+// (at least its line width), no deeper than its descent.
+struct WavyUnderlineMetrics
+{
+    qreal amplitude = 1.0;
+    qreal penWidth = 1.0;
+    qreal depth = 1.0;
+
+    explicit WavyUnderlineMetrics(const QFont &font)
+    {
+        const QFontMetricsF metrics(font);
+        const qreal room = metrics.descent() - 1.0;
+        penWidth = metrics.lineWidth();
+        amplitude = std::min(std::max(metrics.underlinePos(), penWidth), room / 2.0);
+        depth = std::floor(room);
+    }
+};
+
+qreal baselineOf(const QTextLine &line)
+{
+    return line.y() + line.ascent() + (line.leadingIncluded() ? std::max<qreal>(0.0, line.leading()) : 0.0);
+}
+
 } // namespace
 
 // Where the next line of a block goes: the row being filled and the paragraph's metrics.
@@ -165,6 +224,12 @@ void ExclusionTextLayout::setExclusionRects(const QList<QRectF> &rects)
         return;
     }
     markPending(0, 0, false, true, false);
+}
+
+void ExclusionTextLayout::setWavyUnderlines(WavyUnderlines underlines)
+{
+    wavyUnderlines_ = std::move(underlines);
+    emit update(QRectF(0.0, 0.0, unboundedTextWidth, unboundedTextWidth));
 }
 
 void ExclusionTextLayout::setSuspended(bool suspended)
@@ -277,6 +342,8 @@ void ExclusionTextLayout::layOutFrom(int firstBlockNumber, int lastChangedPositi
 
 void ExclusionTextLayout::finishLayout(qreal changedTop, qreal oldHeight)
 {
+    if (measuring_)
+        return;
     emit update(QRectF(0.0, changedTop, unboundedTextWidth, unboundedTextWidth));
     if (height_ != oldHeight)
         emit documentSizeChanged(documentSize());
@@ -467,6 +534,29 @@ QRectF ExclusionTextLayout::usedRect() const
     return used;
 }
 
+QRectF ExclusionTextLayout::usedRectAtWidth(qreal width)
+{
+    const QSizeF shown = document()->pageSize();
+    if (width == shown.width())
+        return usedRect();
+    // Text not drawn yet is laid out for the page width when it is first drawn or asked.
+    if (!drawn_) {
+        document()->setPageSize(QSizeF(width, shown.height()));
+        const QRectF used = usedRect();
+        document()->setPageSize(shown);
+        return used;
+    }
+    // What changed is laid out and announced first; the measure itself changes nothing shown.
+    ensureLaidOut();
+    measuring_ = true;
+    document()->setPageSize(QSizeF(width, shown.height()));
+    const QRectF used = usedRect();
+    document()->setPageSize(shown);
+    ensureLaidOut();
+    measuring_ = false;
+    return used;
+}
+
 int ExclusionTextLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const
 {
     ensureLaidOut();
@@ -522,6 +612,7 @@ void ExclusionTextLayout::draw(QPainter *painter, const PaintContext &context)
             }
         }
         layout->draw(painter, QPointF(), selections, context.clip.isValid() ? context.clip : QRectF());
+        drawWavyUnderlines(*painter, block, context.clip);
 
         const int cursor = context.cursorPosition;
         const bool cursorInBlock = cursor >= blockStart && cursor < blockStart + blockLength;
@@ -532,6 +623,71 @@ void ExclusionTextLayout::draw(QPainter *painter, const PaintContext &context)
         }
     }
     painter->restore();
+}
+
+void ExclusionTextLayout::drawWavyUnderlines(QPainter &painter, const QTextBlock &block, const QRectF &clip) const
+{
+    const QTextLayout *layout = block.layout();
+    if (!wavyUnderlines_.rangesMeeting || !layout)
+        return;
+    // The lines being painted, and the part of the text they hold.
+    const QPointF origin = layout->position();
+    int firstLine = -1;
+    int lastLine = -1;
+    for (int index = 0; index < layout->lineCount(); ++index) {
+        const QRectF rect = lineRect(*layout, layout->lineAt(index));
+        if (clip.isValid() && (rect.bottom() < clip.top() || rect.top() > clip.bottom()))
+            continue;
+        firstLine = firstLine < 0 ? index : firstLine;
+        lastLine = index;
+    }
+    if (firstLine < 0)
+        return;
+    const int blockStart = block.position();
+    const QTextLine last = layout->lineAt(lastLine);
+    const int paintedFrom = blockStart + layout->lineAt(firstLine).textStart();
+    const int paintedTo = blockStart + last.textStart() + last.textLength();
+    const std::vector<TextRange> ranges = wavyUnderlines_.rangesMeeting(paintedFrom, paintedTo);
+    if (ranges.empty())
+        return;
+
+    painter.save();
+    QTextBlock::iterator fragment = block.begin();
+    int metricsFormat = -1;
+    std::optional<WavyUnderlineMetrics> metrics;
+    QPixmap tile;
+    for (const TextRange &range : ranges) {
+        const int start = std::max(range.location, paintedFrom) - blockStart;
+        const int end = std::min(range.end(), paintedTo) - blockStart;
+        // The underline takes the measures of the font the range starts in, as Qt's takes its text item's.
+        while (!fragment.atEnd() && fragment.fragment().position() + fragment.fragment().length() <= blockStart + start)
+            ++fragment;
+        const int format = fragment.atEnd() ? block.charFormatIndex() : fragment.fragment().charFormatIndex();
+        if (format != metricsFormat) {
+            metricsFormat = format;
+            const QTextCharFormat charFormat = document()->allFormats().value(format).toCharFormat();
+            metrics.emplace(charFormat.font().resolve(document()->defaultFont()));
+            tile = wavyUnderlineTile(metrics->amplitude, metrics->penWidth, wavyUnderlines_.color);
+        }
+        for (int index = std::max(firstLine, layout->lineForTextPosition(start).lineNumber()); index >= 0 && index <= lastLine;
+             ++index) {
+            const QTextLine line = layout->lineAt(index);
+            if (line.textStart() >= end)
+                break;
+            const int from = std::max(start, line.textStart());
+            const int to = std::min(end, line.textStart() + line.textLength());
+            if (to <= from)
+                continue;
+            const qreal x1 = line.cursorToX(from);
+            const qreal x2 = line.cursorToX(to);
+            const qreal top = origin.y() + baselineOf(line) + 1.0;
+            painter.setBrushOrigin(QPointF(0.0, top));
+            painter.fillRect(QRectF(origin.x() + std::min(x1, x2), top, std::ceil(std::abs(x2 - x1)),
+                                    std::min<qreal>(tile.height(), metrics->depth)),
+                             QBrush(tile));
+        }
+    }
+    painter.restore();
 }
 
 } // namespace qw

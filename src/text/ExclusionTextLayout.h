@@ -1,14 +1,17 @@
 #pragma once
 
 #include "platform/text/ParagraphStyle.h"
+#include "platform/text/TextRange.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QColor>
 #include <QFont>
 #include <QTextOption>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -77,6 +80,20 @@ public:
     QRectF boundingRectForRange(int from, int to) const;
     // The union of every line rectangle; null for a document without lines.
     QRectF usedRect() const;
+    // The union of every line rectangle with the text laid out at `width` instead of the page width. Once
+    // the text has been drawn, the lines shown are laid out again at the page width before this returns,
+    // and as they come out as they were drawn, nobody hears of a change and nothing is painted again.
+    QRectF usedRectAtWidth(qreal width);
+
+    // Ranges drawn with a wavy underline over the text, as Qt draws a spell-check underline (the misspelled
+    // words): `rangesMeeting(from, to)` answers, in text order, those meeting a block being painted, and
+    // only the painted lines draw theirs. They are never part of the text or its formats.
+    struct WavyUnderlines
+    {
+        std::function<std::vector<TextRange>(int from, int to)> rangesMeeting;
+        QColor color;
+    };
+    void setWavyUnderlines(WavyUnderlines underlines);
 
     void draw(QPainter *painter, const PaintContext &context) override;
     int hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const override;
@@ -130,8 +147,11 @@ private:
     qreal layOutBlock(const QTextBlock &block, qreal top, bool textUnchanged);
     void placeLine(QTextLine &line, Row &row, qreal blockTop) const;
     void finishLayout(qreal changedTop, qreal oldHeight);
+    // The wavy underlines of the block on its lines that meet the clip (every line when it is null).
+    void drawWavyUnderlines(QPainter &painter, const QTextBlock &block, const QRectF &clip) const;
 
     QList<QRectF> exclusionRects_;
+    WavyUnderlines wavyUnderlines_;
     std::vector<BlockBox> blocks_;
     qreal height_ = 0.0;
     qreal laidOutWidth_ = -1.0;
@@ -152,6 +172,8 @@ private:
     std::optional<PendingLayout> pending_;
     bool flushScheduled_ = false;
     bool drawn_ = false;
+    // While a measure lays the text out at another width and back: the layouts announce nothing.
+    bool measuring_ = false;
     DocumentSettings lastSeenSettings_;
 };
 

@@ -89,11 +89,7 @@ QSizeF ParagraphTextDocument::textSize(double width, const QList<QRectF> &itemFr
         && lastMeasure_->exclusions == layout_->exclusionRects() && lastMeasure_->defaultFont == defaultFont())
         return lastMeasure_->size;
     constexpr double minimumExtent = 8.0;
-    auto *self = const_cast<ParagraphTextDocument *>(this);
-    const QSizeF shownPageSize = pageSize();
-    self->setPageSize(QSizeF(std::max(width - 20.0, 10.0), shownPageSize.height()));
-    const QRectF used = layout_->usedRect();
-    self->setPageSize(shownPageSize);
+    const QRectF used = layout_->usedRectAtWidth(std::max(width - 20.0, 10.0));
     QRectF united(0.0, 0.0, std::max(used.width(), minimumExtent), std::max(used.bottom(), minimumExtent));
     for (const QRectF &frame : itemFrames)
         united = united.united(frame);

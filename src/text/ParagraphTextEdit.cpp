@@ -37,6 +37,7 @@
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocumentWriter>
 #include <QToolTip>
@@ -131,7 +132,8 @@ ParagraphTextEdit::ParagraphTextEdit(ParagraphTextController *controller, QWidge
         // Printed and read-only text is shown as it is, without marks.
         if (controller_->isEditable() && SpellChecker::shared().isEnabled()) {
             spellingMarks_ = new SpellingMarks(document(), SpellChecker::shared(), this);
-            connect(spellingMarks_, &SpellingMarks::marksChanged, this, &ParagraphTextEdit::updateExtraSelections);
+            connect(spellingMarks_, &SpellingMarks::marksChanged, this, &ParagraphTextEdit::repaintText);
+            drawSpellingMarks();
         }
         updateExtraSelections();
     }
@@ -217,14 +219,35 @@ void ParagraphTextEdit::updateExtraSelections()
         for (const QTextCursor &link : webLinkMarks_->links())
             selections.append({link, linkFormat});
     }
-    if (spellingMarks_) {
-        const QTextCharFormat markFormat = SpellingMarks::markFormat();
-        for (const QTextCursor &mark : spellingMarks_->marks())
-            selections.append({mark, markFormat});
-    }
     if (findIndicator_)
         selections.append(*findIndicator_);
     setExtraSelections(selections);
+}
+
+void ParagraphTextEdit::drawSpellingMarks()
+{
+    auto *layout = qobject_cast<ExclusionTextLayout *>(document()->documentLayout());
+    if (!layout)
+        return;
+    QPointer<SpellingMarks> marks = spellingMarks_;
+    // The marks go with this editor; the document and its layout may outlive it.
+    layout->setWavyUnderlines({[marks](int from, int to) {
+                                   return marks ? marks->marksMeeting(from, to) : std::vector<TextRange>();
+                               },
+                               SpellingMarks::markColor()});
+}
+
+void ParagraphTextEdit::repaintText(int from, int to)
+{
+    const auto *layout = qobject_cast<const ExclusionTextLayout *>(document()->documentLayout());
+    if (!layout)
+        return;
+    const QRectF lines = layout->boundingRectForRange(from, to);
+    if (lines.isNull())
+        return;
+    // A wave may reach a pixel past the lines' rectangles.
+    const QPointF scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    viewport()->update(lines.translated(-scrolled).toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
 void ParagraphTextEdit::orderFrontFontPanel()

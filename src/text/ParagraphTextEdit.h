@@ -113,9 +113,12 @@ private:
     void addSpellingCommands(QMenu *menu, int position);
     // Replaces the marked word as one undo step.
     void replaceWord(const QTextCursor &mark, const QString &replacement);
-    // The extra selections: the web links' colour, the found range's highlight and the misspelled words'
-    // marks.
+    // The extra selections: the web links' colour and the found range's highlight.
     void updateExtraSelections();
+    // The layout draws the misspelled words' marks on the lines it paints, with a wavy underline.
+    void drawSpellingMarks();
+    // Repaints the lines that hold document positions from..to.
+    void repaintText(int from, int to);
 
     QPointer<ParagraphTextController> controller_;
     QTimer findIndicatorTimer_;

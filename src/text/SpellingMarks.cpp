@@ -9,6 +9,8 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace qw {
 
@@ -46,20 +48,37 @@ void SpellingMarks::dropMarksOfCorrectWords()
 {
     if (!document_)
         return;
-    const qsizetype before = marks_.size();
+    int from = std::numeric_limits<int>::max();
+    int to = -1;
     marks_.erase(std::remove_if(marks_.begin(), marks_.end(),
-                                [this](const QTextCursor &mark) { return checker_.isCorrect(mark.selectedText()); }),
+                                [&](const QTextCursor &mark) {
+                                    if (!checker_.isCorrect(mark.selectedText()))
+                                        return false;
+                                    from = std::min(from, mark.selectionStart());
+                                    to = std::max(to, mark.selectionEnd());
+                                    return true;
+                                }),
                  marks_.end());
-    if (marks_.size() != before)
-        emit marksChanged();
+    if (to >= 0)
+        emit marksChanged(from, to);
 }
 
-QTextCharFormat SpellingMarks::markFormat()
+QColor SpellingMarks::markColor()
 {
-    QTextCharFormat format;
-    format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
-    format.setUnderlineColor(Qt::red);
-    return format;
+    return QColor(Qt::red);
+}
+
+std::vector<TextRange> SpellingMarks::marksMeeting(int from, int to) const
+{
+    // The marks never overlap and stand in text order, so their ends are in order too.
+    auto mark = std::partition_point(marks_.begin(), marks_.end(),
+                                     [from](const QTextCursor &each) { return each.selectionEnd() <= from; });
+    std::vector<TextRange> meeting;
+    for (; mark != marks_.end() && mark->selectionStart() < to; ++mark) {
+        if (mark->hasSelection())
+            meeting.push_back({mark->selectionStart(), mark->selectionEnd() - mark->selectionStart()});
+    }
+    return meeting;
 }
 
 QTextCursor SpellingMarks::markAt(int position) const
@@ -119,6 +138,34 @@ QList<std::pair<int, int>> markedStretches(const QList<QTextCursor> &marks)
     return stretches;
 }
 
+// The stretch of text over which two lists of marked stretches differ, as [first, second); none when they
+// are equal. The lists share their unchanged head and tail.
+std::optional<std::pair<int, int>> differingStretch(const QList<std::pair<int, int>> &before,
+                                                    const QList<std::pair<int, int>> &after)
+{
+    qsizetype head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head])
+        ++head;
+    qsizetype beforeEnd = before.size();
+    qsizetype afterEnd = after.size();
+    while (beforeEnd > head && afterEnd > head && before[beforeEnd - 1] == after[afterEnd - 1]) {
+        --beforeEnd;
+        --afterEnd;
+    }
+    if (beforeEnd == head && afterEnd == head)
+        return std::nullopt;
+    std::pair<int, int> stretch{std::numeric_limits<int>::max(), -1};
+    const auto takeIn = [&stretch](const QList<std::pair<int, int>> &marks, qsizetype from, qsizetype to) {
+        for (qsizetype index = from; index < to; ++index) {
+            stretch.first = std::min(stretch.first, marks[index].first);
+            stretch.second = std::max(stretch.second, marks[index].second);
+        }
+    };
+    takeIn(before, head, beforeEnd);
+    takeIn(after, head, afterEnd);
+    return stretch;
+}
+
 } // namespace
 
 void SpellingMarks::recheck(int from, int to)
@@ -164,10 +211,9 @@ void SpellingMarks::recheck(int from, int to)
     marks_.append(found);
     std::sort(marks_.begin(), marks_.end(),
               [](const QTextCursor &a, const QTextCursor &b) { return a.selectionStart() < b.selectionStart(); });
-    // Drawing the marks lays the text out again, which the document may announce as a change: only a change
-    // of the marks is worth that, or the two would keep each other busy.
-    if (markedStretches(marks_) != before)
-        emit marksChanged();
+    // Only a change of the marks is worth a repaint, and only where they changed.
+    if (const std::optional<std::pair<int, int>> changed = differingStretch(before, markedStretches(marks_)))
+        emit marksChanged(changed->first, changed->second);
 }
 
 bool SpellingMarks::isInLink(int start, int length) const

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "platform/text/TextRange.h"
+
+#include <QColor>
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QTextCharFormat>
 #include <QTextCursor>
+
+#include <vector>
 
 class QTextDocument;
 
@@ -12,9 +16,9 @@ namespace qw {
 
 class SpellChecker;
 
-// The misspelled words of one shown text, as cursors over the document that move with its edits. They
-// are drawn by the editor as extra selections (format ranges the layout draws over the text), so they
-// never become part of the text or its formats.
+// The misspelled words of one shown text, as cursors over the document that move with its edits. The
+// text's layout draws them with a wavy underline on the lines it paints (the editor hands it marksMeeting),
+// so they never become part of the text or its formats.
 //
 // The whole text is checked once when the marks are made; after that only the words an edit touched
 // are checked again, once the event loop turns: the document announces a change while it still walks
@@ -32,8 +36,11 @@ public:
     const QList<QTextCursor> &marks() const { return marks_; }
     // The mark holding the position (a word's end counts), or a null cursor.
     QTextCursor markAt(int position) const;
-    // The format the marks are drawn with: a red wavy underline.
-    static QTextCharFormat markFormat();
+    // The marked words that meet [from, to), in text order: found by bisection, so drawing a few lines
+    // costs the marks on them, not every mark of the text.
+    std::vector<TextRange> marksMeeting(int from, int to) const;
+    // The colour of the wavy underline the marks are drawn with, in the light and the dark appearance alike.
+    static QColor markColor();
 
     // Checks the whole text again.
     void recheckAll();
@@ -42,7 +49,8 @@ public:
     static void recheckMarkedWordsEverywhere();
 
 signals:
-    void marksChanged();
+    // The marks changed within [from, to) (document positions as they stand now).
+    void marksChanged(int from, int to);
 
 private:
     void textChanged(int position, int charsRemoved, int charsAdded);

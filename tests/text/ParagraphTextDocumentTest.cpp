@@ -3,8 +3,12 @@
 #include "text/TextScaling.h"
 #include "text/WriteBackThrottle.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +126,45 @@ TEST(ParagraphTextDocument, AMeasureFollowsEveryChangeOfTextFormatAndExclusions)
 
     document.exclusionLayout()->setExclusionRects({QRectF(0, 0, 200, 100)});
     EXPECT_GT(document.textSize(200, {}).height(), enlarged);
+}
+
+// The editor measures its text after every write-back, at a width narrower than the one it shows; the
+// shown lines come back as they were, so the measure announces nothing and the editor paints nothing.
+TEST(ParagraphTextDocument, MeasuringDrawnTextAtAnotherWidthAnnouncesNoChange)
+{
+    ParagraphTextDocument document;
+    document.setPageSize(QSizeF(300, -1));
+    QString words;
+    for (int sentence = 0; sentence < 20; ++sentence)
+        words += QStringLiteral("Several words that wrap at the narrower width of the measure. ");
+    document.loadStoredText(AttributedString(words, styled(12)));
+    QImage image(300, 2000, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&image);
+        document.exclusionLayout()->draw(&painter, {});
+    }
+    const QSizeF shownSize = document.exclusionLayout()->documentSize();
+    const QPointF lastLine = document.lastBlock().layout()->position();
+    int updates = 0;
+    int sizeChanges = 0;
+    QObject::connect(document.exclusionLayout(), &QAbstractTextDocumentLayout::update, [&updates] { ++updates; });
+    QObject::connect(document.exclusionLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
+                     [&sizeChanges] { ++sizeChanges; });
+
+    const QSizeF narrow = document.textSize(200, {});
+    EXPECT_GT(narrow.height(), shownSize.height());
+    EXPECT_EQ(updates, 0);
+    EXPECT_EQ(sizeChanges, 0);
+    EXPECT_EQ(document.pageSize().width(), 300);
+    EXPECT_EQ(document.exclusionLayout()->documentSize(), shownSize);
+    EXPECT_EQ(document.lastBlock().layout()->position(), lastLine);
+    EXPECT_GT(document.lastBlock().layout()->lineCount(), 0);
+
+    // An edit is laid out and announced as before.
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("More "));
+    document.exclusionLayout()->ensureLaidOut();
+    EXPECT_GT(updates, 0);
 }
 
 TEST(WriteBackThrottle, RunsOncePerIntervalWithTheLatestStateAndFlushesAtOnce)

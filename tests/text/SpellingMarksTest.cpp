@@ -58,9 +58,9 @@ protected:
     {
         QCoreApplication::processEvents();
         QStringList words;
-        for (const QTextEdit::ExtraSelection &selection : view.extraSelections()) {
-            if (selection.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
-                words.append(selection.cursor.selectedText());
+        if (const SpellingMarks *marks = view.spellingMarks()) {
+            for (const QTextCursor &mark : marks->marks())
+                words.append(mark.selectedText());
         }
         return words;
     }
@@ -117,6 +117,46 @@ TEST_F(SpellingMarksTest, TheLayoutDrawsTheUnderlineUnderAMarkedWord)
     view.spellingMarks()->recheckAll();
     ASSERT_TRUE(markedWords(view).isEmpty());
     const int unmarked = redPixelsUnder(view.viewport()->grab().toImage(), view, 0, 2);
+    EXPECT_GT(marked, unmarked + 3) << marked << " red pixels with the mark, " << unmarked << " without";
+}
+
+TEST_F(SpellingMarksTest, TheMarksMeetingARangeAreFoundInTextOrder)
+{
+    setStoredText(QStringLiteral("Teh cell wrld and cristae"));
+    auto controller = makeController();
+    ParagraphTextEdit view(controller.get());
+    ASSERT_EQ(markedWords(view), QStringList({"Teh", "wrld", "cristae"}));
+    const struct
+    {
+        int from;
+        int to;
+        std::vector<TextRange> meeting;
+    } cases[] = {
+        {0, 25, {{0, 3}, {9, 4}, {18, 7}}},
+        {3, 9, {}},          // between marks, touching both ends
+        {2, 10, {{0, 3}, {9, 4}}},
+        {12, 19, {{9, 4}, {18, 7}}},
+        {24, 40, {{18, 7}}},
+        {5, 5, {}},
+    };
+    for (const auto &each : cases) {
+        EXPECT_EQ(view.spellingMarks()->marksMeeting(each.from, each.to), each.meeting) << each.from << ".." << each.to;
+    }
+}
+
+TEST_F(SpellingMarksTest, TheLayoutDrawsTheMarksOfLaterParagraphsOfTheText)
+{
+    setStoredText(QStringLiteral("The cell\nA wrld of cells"));
+    auto controller = makeController();
+    ParagraphTextEdit view(controller.get());
+    view.resize(400, 100);
+    view.show();
+    ASSERT_EQ(markedWords(view), QStringList({"wrld"}));
+    const int marked = redPixelsUnder(view.viewport()->grab().toImage(), view, 11, 14);
+    checker.ignoreWord(QStringLiteral("wrld"));
+    SpellingMarks::recheckMarkedWordsEverywhere();
+    ASSERT_TRUE(markedWords(view).isEmpty());
+    const int unmarked = redPixelsUnder(view.viewport()->grab().toImage(), view, 11, 14);
     EXPECT_GT(marked, unmarked + 3) << marked << " red pixels with the mark, " << unmarked << " without";
 }
 
