@@ -16,6 +16,11 @@
 #                                    from an xwd screenshot; the screen is $screen_width x $screen_height
 #   leader_rows LEFT RIGHT MIN MAX   the screen rows of dotted leaders, from a screenshot
 #   drag_on_screen X0 Y0 X1 Y1       a mouse drag in ten steps, as a hand makes it, then settle
+#   cell_place R C                   where row R (1 = first data row), column C (1 = first data column) of a
+#                                    new table in a new document's first paragraph stands on the screen
+#   cells_holding TEXT               how many table cells of $store hold exactly TEXT
+#   table_failure_details            the non-empty cell texts of $store, for a table script's failure_details
+#   program_runs                     fails unless the program is still running
 #   close_window WINDOW              asks the window to close as its title bar's close button does
 #                                    (WM_DELETE_WINDOW; Xvfb runs no window manager to send it)
 #   create_document NAME             File > New for $documents/NAME; prints the id of its window
@@ -607,4 +612,24 @@ drag_on_screen() {
   settle
   xdotool mouseup 1
   settle
+}
+
+# A new table inserted into a new document's first paragraph: the left edge of its grid at the middle of its
+# header line, below the paragraph's first line of text. Its columns are 74 pixels wide, its rows 26 high.
+table_origin=(325 201)
+cell_place() {
+  echo $((table_origin[0] + 55 + ($2 - 1) * 74)) $((table_origin[1] + 26 * $1))
+}
+
+cells_holding() {
+  store_query "select count(*) from TableCell where value = '$1'" 2>/dev/null
+}
+
+table_failure_details() {
+  echo "Cells in the store:"
+  store_query "select value from TableCell where value <> ''" 2>/dev/null || true
+}
+
+program_runs() {
+  kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
 }

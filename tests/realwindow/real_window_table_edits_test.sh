@@ -16,31 +16,13 @@ cells_helper=${3:?Usage: ${0##*/} <quirewright binary> <output folder> <clipboar
 begin_real_window_test "$@"
 
 store="$documents/Cells.qwr/contents.qwrsq"
+failure_details() { table_failure_details; }
 
-failure_details() {
-  echo "Cells in the store:"
-  store_query "select value from TableCell where value <> ''" 2>/dev/null || true
-}
-
-program_runs() {
-  kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
-}
-
-cells_holding() {
-  store_query "select count(*) from TableCell where value = '$1'" 2>/dev/null
-}
-
-# The left edge of the new table's grid at the middle of its header line, below the paragraph's first line;
-# the table's own menu button above the grid's left end; the page header's Back button; the section's
+# The table's own menu button above the grid's left end; the page header's Back button; the section's
 # title in the side pane.
-table_origin=(325 201)
 table_menu_button=(347 181)
 back_button=(241 49)
 side_pane_section=(64 34)
-# Row r (1 = first data row) and column c (1 = first data column) of the table on screen.
-cell_place() {
-  echo $((table_origin[0] + 55 + ($2 - 1) * 74)) $((table_origin[1] + 26 * $1))
-}
 
 # Clicks into a cell, types a text and leaves the cell in editing.
 type_into_cell() {

@@ -17,27 +17,8 @@ begin_real_window_test "$@"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0"
 
 store="$documents/Keys.qwr/contents.qwrsq"
+failure_details() { table_failure_details; }
 cp "$movie_file" "$sandbox/counter-sound.mp4"
-
-failure_details() {
-  echo "Cells in the store:"
-  store_query "select value from TableCell where value <> ''" 2>/dev/null || true
-}
-
-program_runs() {
-  kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
-}
-
-cells_holding() {
-  store_query "select count(*) from TableCell where value = '$1'" 2>/dev/null
-}
-
-# The left edge of the new table's grid at the middle of its header line, below the paragraph's first line.
-table_origin=(325 201)
-# Row r (1 = first data row) and column c (1 = first data column) of the table on screen.
-cell_place() {
-  echo $((table_origin[0] + 55 + ($2 - 1) * 74)) $((table_origin[1] + 26 * $1))
-}
 
 launch_program
 

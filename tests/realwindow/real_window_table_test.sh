@@ -18,16 +18,11 @@ store_query() {
   sqlite3 -readonly -batch -noheader "$store" "$1"
 }
 
-failure_details() {
-  echo "Cells in the store:"
-  store_query "select value from TableCell where value <> ''" 2>/dev/null || true
-}
+
+failure_details() { table_failure_details; }
 
 # The page's first paragraph's open arrow; its text lies at the harness's first_text_place.
 first_arrow=(242 118)
-# The left edge of the new table's grid at the middle of its header line; the table lands below the
-# paragraph's first line of text.
-table_origin=(325 201)
 
 # How many pixel columns of REGION (a screen geometry) in the xwd screenshot FILE hold a vertical scroll
 # bar's groove: a run of at least 40 pixels of its flat grey, top to bottom.
@@ -80,10 +75,6 @@ xdotool key ctrl+equal
 settle
 xdotool key ctrl+equal
 settle
-# Cells of the table on screen: row r (1 = first data row) and column c (1 = first data column).
-cell_place() {
-  echo $((table_origin[0] + 55 + ($2 - 1) * 74)) $((table_origin[1] + 26 * $1))
-}
 
 echo "== Texts typed into two cells"
 click_at $(cell_place 1 1)
@@ -121,9 +112,6 @@ echo "== Save, quit: the store holds the table as shown"
 xdotool key ctrl+s
 settle
 quit_program
-cells_holding() {
-  store_query "select count(*) from TableCell where value = '$1'"
-}
 [ "$(cells_holding apple)" = 2 ] || fail "the store does not hold the typed and the pasted \"apple\""
 [ "$(cells_holding pear)" = 1 ] || fail "the store does not hold the typed \"pear\""
 [ "$(store_query "select count(*) from DataTableRow")" = 6 ] || fail "the store does not hold the inserted row"
