@@ -187,9 +187,9 @@ void DocumentSearch::searchGroup(qint64 pageNumber, const PageNumberGroup &group
         if (!section->isDeleted())
             searchTitle(section->title(), section->id(), pageNumber, titles);
     }
-    hits.append(titles);
-    hits.append(texts);
-    hits.append(notes);
+    hits.append(std::move(titles));
+    hits.append(std::move(texts));
+    hits.append(std::move(notes));
 }
 
 void DocumentSearch::searchText(const ManagedObject &holder, const DisplayableID &shown, qint64 pageNumber,

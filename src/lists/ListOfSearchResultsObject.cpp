@@ -54,10 +54,10 @@ void ListOfSearchResultsObject::continueSearch()
     postToMain(this, [this, generation = searchGeneration_] {
         if (generation != searchGeneration_ || !runningSearch_)
             return;
-        const QList<SearchResult> more =
+        QList<SearchResult> more =
             runningSearch_->searchMore(std::numeric_limits<qsizetype>::max(), sliceEndsAfter(sliceMilliseconds));
         if (!more.isEmpty()) {
-            searchResults_.append(more);
+            searchResults_.append(std::move(more));
             emit objectWillChange();
         }
         // A receiver of the announcement may have started another search or stored other hits.

@@ -80,3 +80,7 @@ private:
 bool showSearchResult(const SearchResult &result, OwningDocument *document);
 
 } // namespace qw
+
+// A search finds up to millions of hits: their lists grow by moving the hits' bytes, without touching the
+// run's reference count of each.
+Q_DECLARE_TYPEINFO(qw::SearchResult, Q_RELOCATABLE_TYPE);
