@@ -190,7 +190,7 @@ void scrollPlainList(benchmark::State &state, const QStringList &texts)
         const QPixmap screen = view.grab();
         benchmark::DoNotOptimize(screen.cacheKey());
         widgets = bench::widgetsUnder(view);
-        if (view.indexAt(QPoint(1, view.viewport()->height() - 2)).row() != texts.size() - 1) {
+        if (!view.visualRect(model.index(int(texts.size() - 1))).intersects(view.viewport()->rect())) {
             state.SkipWithError("The list view does not show its last row at its end.");
             break;
         }

@@ -288,7 +288,10 @@ void BM_OpenAllTableOfContentsPlain(benchmark::State &state)
         const QPixmap screen = view.grab();
         benchmark::DoNotOptimize(screen.cacheKey());
         widgets = bench::widgetsUnder(view);
-        if (!view.indexAt(QPoint(1, view.viewport()->height() - 2)).isValid()) {
+        QModelIndex last = model.index(model.rowCount() - 1, 0);
+        while (model.rowCount(last) > 0)
+            last = model.index(model.rowCount(last) - 1, 0, last);
+        if (!view.visualRect(last).intersects(view.viewport()->rect())) {
             state.SkipWithError("The tree view shows no row at its end.");
             break;
         }
