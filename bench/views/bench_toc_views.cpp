@@ -63,9 +63,11 @@ public:
         return *document;
     }
 
-    ViewEnv env() { return ViewEnv{document_.get(), &window_, {}}; }
+    // The page's state reads its record from the window the document is shown in: each of these makes
+    // its window that one.
+    ViewEnv env() { return envOf(window_); }
     // A window whose record opens every section, chapter and page.
-    ViewEnv allOpenEnv() { return ViewEnv{document_.get(), &allOpenWindow_, {}}; }
+    ViewEnv allOpenEnv() { return envOf(allOpenWindow_); }
     TableOfContentObject &tocObject() const
     {
         return *dynamic_cast<TableOfContentObject *>(
@@ -74,6 +76,12 @@ public:
     QList<Section *> sections() const { return document_->sortedSections(); }
 
 private:
+    ViewEnv envOf(ContentViewState &window)
+    {
+        setContentViewStateOf(document_.get(), &window);
+        return ViewEnv{document_.get(), &window, {}};
+    }
+
     TOCBenchDocument()
     {
         GeneratedDocumentShape shape;
