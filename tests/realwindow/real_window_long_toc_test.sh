@@ -61,13 +61,14 @@ mapfile -t rows < <(leader_rows 500 800 20 60)
 [ "${#rows[@]}" -ge 20 ] || fail "the opened contents show ${#rows[@]} leader rows: ${rows[*]}"
 
 echo "== Scrolled to the end with the mouse wheel"
-# Until the lines on screen stay where they are: the page learns its true height on the way down.
+# Until the page column stays as it is: the page learns its true height on the way down. Its pixels are
+# compared, not its leader rows: lines of one height stand on the same rows after most scrolls.
 xdotool mousemove 600 500
 before=""
 for round in $(seq 1 60); do
   xdotool click --repeat 100 --delay 2 5
   settle
-  now=$(leader_rows 500 800 20 60 | tr '\n' ' ')
+  now=$(screen_pixels gray "760x700+220+100" | md5sum)
   [ "$now" = "$before" ] && break
   before=$now
 done
@@ -77,7 +78,8 @@ mapfile -t rows < <(leader_rows 500 800 20 60)
 [ "${#rows[@]}" -ge 10 ] || fail "at the end the contents show ${#rows[@]} leader rows: ${rows[*]}"
 
 echo "== The last line's page number shows page Omega"
-xdotool mousemove 964 $((rows[${#rows[@]} - 1] - 5)) click 1
+# The number stands at the right end of the line, left of the scroll bar.
+xdotool mousemove 935 $((rows[${#rows[@]} - 1] - 5)) click 1
 expect_shown "Page * - Omega"
 settle
 screenshot 03-omega
