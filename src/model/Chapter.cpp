@@ -154,6 +154,8 @@ qint64 Chapter::number() const
     const Section *owner = section();
     if (!owner)
         return 1;
+    if (const OwningDocument *document = owningDocument())
+        return document->chapterNumber(this);
     const qsizetype index = owner->sortedChapters().indexOf(this);
     return index > 0 ? index + 1 : 1;
 }

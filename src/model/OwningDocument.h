@@ -2,6 +2,7 @@
 
 #include "platform/store/ObjectContext.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -10,6 +11,7 @@ namespace qw {
 
 class DocumentDefaults;
 class DocumentResources;
+class Chapter;
 class PageController;
 class Section;
 
@@ -41,6 +43,11 @@ public:
     // Every section of the store in ascending sectionSortNumber; empty without a context or when the fetch
     // fails. Sections are never renumbered.
     QList<Section *> sortedSections() const;
+    // The number of `section` in that order, or of `chapter` in its section's order (1 for the first; 1
+    // when not found). Every line of an outline asks: the orders are kept until the document's objects
+    // next change (ObjectContext::changeCount), instead of being fetched and sorted for each line.
+    qint64 sectionNumber(const Section *section) const;
+    qint64 chapterNumber(const Chapter *chapter) const;
     // The page number of the last page in reading order: the last list page with entries, else the
     // last page of the last chapter of the last section (or that chapter's, or that section's own);
     // 1 without sections. A print copy answers one number for its whole run.
@@ -60,10 +67,24 @@ signals:
     void commitEditingRequested();
 
 private:
+    // The orders derived from the objects as they were at `changeCount` of `context`.
+    struct OutlineNumbers
+    {
+        const ObjectContext *context = nullptr;
+        quint64 changeCount = 0;
+        bool sectionsKnown = false;
+        QList<Section *> sections;
+        QHash<const Section *, qint64> sectionNumbers;
+        QHash<const Chapter *, qint64> chapterNumbers;
+    };
+    // The kept orders, forgotten first when the objects changed since.
+    OutlineNumbers &currentNumbers() const;
+
     QPointer<ObjectContext> context_;
     DocumentDefaults *defaults_ = nullptr;
     PageController *pageController_ = nullptr;
     DocumentResources *resources_ = nullptr;
+    mutable OutlineNumbers numbers_;
 };
 
 } // namespace qw

@@ -141,12 +141,9 @@ DisplayableID Section::id() const
 
 qint64 Section::number() const
 {
-    // Iterative form of "the previous section's number plus 1": one fetch instead of one per section.
+    // "The previous section's number plus 1", from the document's kept order of its sections.
     const OwningDocument *document = owningDocument();
-    if (!document)
-        return 1;
-    const qsizetype index = document->sortedSections().indexOf(this);
-    return index > 0 ? index + 1 : 1;
+    return document ? document->sectionNumber(this) : 1;
 }
 
 PageController *Section::owningPageController() const

@@ -81,26 +81,27 @@ void OutlineLine::makeChildColumn()
 {
     if (children_)
         return;
-    auto *bodyColumn = new QWidget;
-    childLayout_ = new QVBoxLayout(bodyColumn);
-    childLayout_->setContentsMargins(childIndent_, 0, 0, 0);
-    childLayout_->setSpacing(childSpacing_);
-    row_->body()->addWidget(bodyColumn);
-    children_ = std::make_unique<KeyedChildList<QWidget>>(childLayout_);
+    // Made while the line may not be placed yet: its lines wait until it is (see LazyLineStack).
+    children_ = new LazyLineStack(nullptr, 0);
+    const SharedOutlineContext context = context_;
+    children_->setEstimatesGeneration([context] { return context->rowHeightsGeneration; });
+    children_->setLeftMargin(childIndent_);
+    children_->setSpacing(childSpacing_);
+    row_->body()->addWidget(children_);
 }
 
 void OutlineLine::setChildIndent(double indent)
 {
     childIndent_ = std::max(0, qRound(indent));
-    if (childLayout_ && childLayout_->contentsMargins().left() != childIndent_)
-        childLayout_->setContentsMargins(childIndent_, 0, 0, 0);
+    if (children_)
+        children_->setLeftMargin(childIndent_);
 }
 
 void OutlineLine::setChildSpacing(int spacing)
 {
     childSpacing_ = spacing;
-    if (childLayout_)
-        childLayout_->setSpacing(spacing);
+    if (children_)
+        children_->setSpacing(spacing);
 }
 
 void OutlineLine::setHeaderFonts(const Font &titleFont, const Font &numberFont)
@@ -130,11 +131,21 @@ void OutlineLine::setDropPosition(DropPosition position)
     row_->setDropPosition(position, qRound(titleHeight()));
 }
 
+bool OutlineLine::event(QEvent *event)
+{
+    // Placed at last (in a page, or in the line above), the line knows whether its lines below are in view.
+    if (event->type() == QEvent::ParentChange && children_)
+        children_->makeLinesInView();
+    return RefreshingView::event(event);
+}
+
 void OutlineLine::refresh()
 {
     row_->arrow()->setButtonScaleFactor(context_->scaleFactor());
     refreshLine();
     row_->refresh();
+    if (!row_->headerWidget()->isHidden())
+        context_->measureRowHeight(metaObject(), row_->headerWidget()->sizeHint().height());
 }
 
 } // namespace qw

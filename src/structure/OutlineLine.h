@@ -8,13 +8,15 @@
 #include "structure/StructureDropTarget.h"
 #include "structure/TitleDragSource.h"
 #include "window/DisclosureRow.h"
-#include "window/KeyedChildList.h"
+#include "window/LazyLineStack.h"
 #include "window/OutlineTapRule.h"
 #include "window/RefreshingView.h"
 
 #include <QLabel>
 
+#include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace qw {
 
@@ -36,9 +38,12 @@ public:
     DropPosition dropPosition() const { return dropPosition_; }
     // The height a drop compares the pointer with: the header row's.
     double titleHeight() const;
-    // The line of the level below that shows the object with this identifier, if made.
-    QWidget *childLine(const DisplayableID &id) const { return children_ ? children_->widget(id) : nullptr; }
-    qsizetype childLineCount() const { return children_ ? children_->size() : 0; }
+    // The line of the level below that shows the object with this identifier, if made (lines below are
+    // made as they come into view).
+    QWidget *childLine(const DisplayableID &id) const { return children_ ? children_->line(id) : nullptr; }
+    qsizetype childLineCount() const { return children_ ? children_->lineCount() : 0; }
+    // The column of the lines below; null until the line first showed any.
+    LazyLineStack *childColumn() const { return children_; }
 
     // What a tap on the arrow with these modifiers does (the arrow itself calls this).
     void tap(Qt::KeyboardModifiers modifiers);
@@ -92,15 +97,27 @@ protected:
     Binding<DropPosition> dropPositionBinding();
 
     // Shows the lines below for `objects` (in order), keyed by their identifiers: `make` makes the line of
-    // an object that has none yet.
+    // an object that has none yet, once it comes into view; `estimate` gives the height of a line not
+    // made yet (unset: the mean of the lines made).
     template<typename T, typename Make>
-    void showChildLinesFor(const QList<T *> &objects, Make make)
+    void showChildLinesFor(const QList<T *> &objects, Make make, std::type_identity_t<std::function<int(T *)>> estimate = {})
     {
         // Most lines never have lines below them: their column is made for the first one.
         if (objects.isEmpty() && !children_)
             return;
         makeChildColumn();
-        children_->reconcileObjects(objects, std::move(make));
+        QHash<DisplayableID, T *> byKey;
+        QList<DisplayableID> keys;
+        keys.reserve(objects.size());
+        for (T *object : objects) {
+            keys << object->id();
+            byKey.insert(keys.constLast(), object);
+        }
+        LazyLineStack::EstimateHeight estimateByKey;
+        if (estimate)
+            estimateByKey = [byKey, estimate](const DisplayableID &key) { return estimate(byKey.value(key)); };
+        children_->setLines(keys, [byKey, make](const DisplayableID &key) -> QWidget * { return make(byKey.value(key)); },
+                            std::move(estimateByKey));
     }
 
     bool isOpen() const { return row_->openBinding().get(); }
@@ -109,6 +126,7 @@ protected:
     virtual OutlineTapActions tapRule() = 0;
 
     void refresh() final;
+    bool event(QEvent *event) override;
     void setSelected(bool selected) { row_->setSelected(selected); }
 
     // Fonts of the header: the title font for the number text and the title, the number font for the link.
@@ -124,8 +142,7 @@ private:
 
     SharedOutlineContext context_;
     DisclosureRow *row_;
-    QVBoxLayout *childLayout_ = nullptr;
-    std::unique_ptr<KeyedChildList<QWidget>> children_;
+    LazyLineStack *children_ = nullptr;
     int childIndent_ = 0;
     int childSpacing_ = 0;
     QLabel *numberText_ = nullptr;

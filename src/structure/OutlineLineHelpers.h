@@ -34,6 +34,19 @@ struct OutlineContext
     QHash<QUuid, QByteArray> windowViewsStates;
     // Told after a line changed a selection set, so the view publishes it again for the menu commands.
     std::function<void()> selectionChanged;
+    // The height of the title row of each kind of line (by its class), as its lines last measured it: the
+    // lines of a long outline that are not made yet are given their place with it. The generation
+    // counts the changes of these heights, so estimates made with older ones are made again.
+    mutable QHash<const QMetaObject *, int> measuredRowHeights;
+    mutable quint64 rowHeightsGeneration = 0;
+    void measureRowHeight(const QMetaObject *kind, int height) const
+    {
+        int &known = measuredRowHeights[kind];
+        if (known != height) {
+            known = height;
+            ++rowHeightsGeneration;
+        }
+    }
 
     bool isPrinting() const { return env.print.printing; }
     double scaleFactor() const { return printScale ? *printScale : env.scaleFactor(); }

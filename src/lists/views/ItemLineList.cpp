@@ -16,11 +16,13 @@ DisplayableID lineKeyOf(const ParagraphItem *item)
 } // namespace
 
 ItemLineList::ItemLineList(ListOfParagraphItemsObject &list, ListLineEnv env, int spacing, QWidget *parent)
-    : QWidget(parent), list_(list), env_(std::move(env)), column_(new QVBoxLayout(this)), lines_(column_)
+    : QWidget(parent), list_(list), env_(std::move(env)), lines_(new LazyLineStack(this, linesBeforePlacing))
 {
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(spacing);
-    column_->addStretch(1);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(lines_);
+    column->addStretch(1);
+    lines_->setSpacing(spacing);
     reload();
 }
 
@@ -28,23 +30,33 @@ void ItemLineList::reload()
 {
     const QList<ParagraphItem *> items = list_.items();
     QHash<DisplayableID, ParagraphItem *> byKey;
-    order_.clear();
+    QList<DisplayableID> order;
+    order.reserve(items.size());
     for (ParagraphItem *item : items) {
-        order_.append(lineKeyOf(item));
-        byKey.insert(order_.constLast(), item);
+        order.append(lineKeyOf(item));
+        byKey.insert(order.constLast(), item);
     }
-    lines_.reconcile(order_, [&](const DisplayableID &key) { return new ItemLine(byKey.value(key), env_, this); });
-    for (ItemLine *line : lines())
+    // Lines made before are read again; the ones made now read their item as they are made.
+    const QList<ItemLine *> kept = lines();
+    const ListLineEnv env = env_;
+    lines_->setLines(order, [byKey, env, this](const DisplayableID &key) -> QWidget * {
+        auto *line = new ItemLine(byKey.value(key), env, this);
         line->reload();
+        return line;
+    });
+    for (ItemLine *line : kept) {
+        if (line->item() && lines_->hasLine(lineKeyOf(line->item())))
+            line->reload();
+    }
     updateGeometry();
 }
 
 QList<ItemLine *> ItemLineList::lines() const
 {
     QList<ItemLine *> lines;
-    for (const DisplayableID &key : order_) {
-        if (ItemLine *line = lines_.widget(key))
-            lines.append(line);
+    for (QWidget *line : lines_->linesInOrder()) {
+        if (auto *itemLine = qobject_cast<ItemLine *>(line))
+            lines.append(itemLine);
     }
     return lines;
 }

@@ -32,12 +32,15 @@ ListOfLinkTargetsView::ListOfLinkTargetsView(ListOfLinkTargetsObject &list, View
     , header_(new ListPageHeaderLine(list, list.document(), this->env(), this))
     , frame_(this, header_, QStringLiteral("List of Anchors"))
     , lineBlock_(new QWidget)
-    , lineColumn_(new QVBoxLayout(lineBlock_))
+    , lines_(new LazyLineStack(lineBlock_, linesBeforePlacing))
     , scrollArea_(frame_.addScrollingList(lineBlock_))
-    , lines_(lineColumn_)
 {
-    lineColumn_->setContentsMargins(0, 0, 0, 0);
-    lineColumn_->addStretch(1);
+    auto *lineColumn = new QVBoxLayout(lineBlock_);
+    lineColumn->setContentsMargins(0, 0, 0, 0);
+    // The lines stand as far apart as a plain column's would.
+    lines_->setSpacing(lineColumn->spacing());
+    lineColumn->addWidget(lines_);
+    lineColumn->addStretch(1);
 
     observe(&list, &ListOfLinkTargetsObject::objectWillChange);
     observe(state_, &ListViewState::objectWillChange);
@@ -48,9 +51,9 @@ ListOfLinkTargetsView::ListOfLinkTargetsView(ListOfLinkTargetsObject &list, View
 QList<LinkTargetHeaderLine *> ListOfLinkTargetsView::lines() const
 {
     QList<LinkTargetHeaderLine *> shown;
-    for (const QUuid &key : shownKeys_) {
-        if (LinkTargetHeaderLine *line = lines_.widget(key))
-            shown.append(line);
+    for (QWidget *line : lines_->linesInOrder()) {
+        if (auto *anchorLine = qobject_cast<LinkTargetHeaderLine *>(line))
+            shown.append(anchorLine);
     }
     return shown;
 }
@@ -63,16 +66,24 @@ void ListOfLinkTargetsView::refresh()
     header_->refreshPageNumber();
 
     const QList<LinkTarget *> anchors = list_.linkTargets();
-    shownKeys_.clear();
-    for (const LinkTarget *anchor : anchors)
-        shownKeys_.append(anchor->id());
+    QHash<DisplayableID, LinkTarget *> byKey;
+    QList<DisplayableID> keys;
+    keys.reserve(anchors.size());
+    for (LinkTarget *anchor : anchors) {
+        keys.append(DisplayableID(anchor->id(), DisplayableType::none));
+        byKey.insert(keys.constLast(), anchor);
+    }
+    // Lines made before redraw at the new scale; the ones made now are made at it.
+    const QList<LinkTargetHeaderLine *> kept = lines();
     QPointer<OwningDocument> document = list_.document();
     ListViewState *state = state_;
-    lines_.reconcileObjects(anchors, [document, scale, state](LinkTarget *anchor) {
-        return new LinkTargetHeaderLine(anchor, document, scale, false, anchorSelectionOf(state));
+    lines_->setLines(keys, [byKey, document, scale, state](const DisplayableID &key) -> QWidget * {
+        return new LinkTargetHeaderLine(byKey.value(key), document, scale, false, anchorSelectionOf(state));
     });
-    for (LinkTargetHeaderLine *line : lines())
-        line->refresh(scale);
+    for (LinkTargetHeaderLine *line : kept) {
+        if (lines_->hasLine(DisplayableID(line->linkTarget()->id(), DisplayableType::none)))
+            line->refresh(scale);
+    }
     scrollArea_->setVisible(!anchors.isEmpty());
 }
 

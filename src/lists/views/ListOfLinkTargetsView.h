@@ -2,13 +2,12 @@
 
 #include "lists/ListOfLinkTargetsObject.h"
 #include "window/GeneratedPageFrame.h"
-#include "window/KeyedChildList.h"
+#include "window/LazyLineStack.h"
 #include "window/ListViewState.h"
 #include "window/RefreshingView.h"
 
 class QLabel;
 class QScrollArea;
-class QVBoxLayout;
 
 namespace qw {
 
@@ -16,8 +15,9 @@ class LinkTargetHeaderLine;
 class ListPageHeaderLine;
 
 // The list of anchors: inside the page border, the header line ("TOC" and "P (L)"), the title "List of
-// Anchors" and, when there are anchors, a scrolling list of one line per anchor in document order. The
-// page owns the selection of anchors, which lives only while it is shown.
+// Anchors" and, when there are anchors, a scrolling list of one line per anchor in document order, of
+// which only the lines in or near view are made (see LazyLineStack). The page owns the selection of
+// anchors, which lives only while it is shown.
 class ListOfLinkTargetsView : public RefreshingView
 {
     Q_OBJECT
@@ -29,6 +29,10 @@ public:
     ListPageHeaderLine *headerLine() const { return header_; }
     QLabel *title() const { return frame_.title(); }
     QScrollArea *listArea() const { return scrollArea_; }
+    // How many lines the page makes before its list stands in its scroll area.
+    static constexpr int linesBeforePlacing = 40;
+
+    // The lines made, in order.
     QList<LinkTargetHeaderLine *> lines() const;
 
 protected:
@@ -40,10 +44,8 @@ private:
     ListPageHeaderLine *header_;
     GeneratedPageFrame frame_;
     QWidget *lineBlock_;
-    QVBoxLayout *lineColumn_;
+    LazyLineStack *lines_;
     QScrollArea *scrollArea_;
-    KeyedChildList<LinkTargetHeaderLine, QUuid> lines_;
-    QList<QUuid> shownKeys_;
 };
 
 } // namespace qw

@@ -6,6 +6,7 @@
 #include "model/settings/ApplicationDefaults.h"
 #include "model/settings/DesignAssets.h"
 #include "platform/UserDefaults.h"
+#include "platform/store/ObjectChangeNotifier.h"
 #include "platform/store/ObjectContext.h"
 
 #include <QTextStream>
@@ -63,6 +64,7 @@ void DocumentDefaults::loadDocumentProperties()
     if (!rows->isEmpty()) {
         // Unsorted fetches come in creation order: the first row is the oldest.
         properties_ = rows->constFirst();
+        followPropertiesRow();
         for (qsizetype i = 1; i < rows->size(); ++i)
             (void)context_->deleteObject(rows->at(i));
         return;
@@ -73,6 +75,7 @@ void DocumentDefaults::loadDocumentProperties()
     properties_ = context_->insert<DocumentProperties>(DocumentProperties::entityName());
     if (!properties_)
         return;
+    followPropertiesRow();
     fillDocumentProperties();
     if (Status saved = context_->save(); !saved)
         QTextStream(stdout) << "Error. Could not save document properties after creating them." << Qt::endl;
@@ -119,6 +122,25 @@ void DocumentDefaults::fillDocumentProperties()
     store(timeFormatTemplateKey, timeFormat ? QVariant(*timeFormat) : QVariant());
 }
 
+// Every line of an outline or a list asks for its fonts: decoding them from the row each time cost more
+// than drawing the line. The decoded values are kept until the row changes in any way (a write here, an
+// undo or redo, a deletion of the row), which the row announces.
+void DocumentDefaults::followPropertiesRow()
+{
+    connect(properties_->changeNotifier(), &ObjectChangeNotifier::objectWillChange, this, &DocumentDefaults::forgetDecodedValues);
+}
+
+void DocumentDefaults::forgetDecodedValues()
+{
+    keptFonts_.clear();
+    keptStyle_.reset();
+}
+
+bool DocumentDefaults::keepsDecoded(bool fromTheRow) const
+{
+    return keepsDecodedValues_ || (fromTheRow && properties_);
+}
+
 QVariant DocumentDefaults::stored(const QString &key) const
 {
     if (!context_ || !properties_ || properties_->isDeleted())
@@ -128,8 +150,7 @@ QVariant DocumentDefaults::stored(const QString &key) const
 
 void DocumentDefaults::store(const QString &key, const QVariant &value)
 {
-    keptFonts_.clear();
-    keptStyle_.reset();
+    forgetDecodedValues();
     if (context_ && properties_ && !properties_->isDeleted())
         properties_->setValue(key, value);
 }
@@ -147,7 +168,7 @@ Font DocumentDefaults::font(const QString &key, Font (ApplicationDefaults::*fall
     ++decodeCount_;
     const std::optional<Font> decoded = storedvalues::decode<Font>(stored(key), ValueTransformerName::font);
     const Font font = decoded ? *decoded : (applicationDefaults_.*fallback)();
-    if (keepsDecodedValues_)
+    if (keepsDecoded(decoded.has_value()))
         keptFonts_.insert(key, font);
     return font;
 }
@@ -182,7 +203,7 @@ ParagraphStyle DocumentDefaults::paragraphTextStyle() const
     const std::optional<ParagraphStyle> decoded =
         storedvalues::decode<ParagraphStyle>(stored(DefaultsKey::paragraphTextStyle), ValueTransformerName::paragraphStyle);
     const ParagraphStyle style = decoded ? *decoded : applicationDefaults_.paragraphTextStyle();
-    if (keepsDecodedValues_)
+    if (keepsDecoded(decoded.has_value()))
         keptStyle_ = style;
     return style;
 }

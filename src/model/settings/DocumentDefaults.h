@@ -52,9 +52,10 @@ public:
     // Seeds the row from the application defaults and the user defaults.
     void fillDocumentProperties();
 
-    // For a copy whose settings nothing changes while it is read (the print copy, which reads them for
-    // every printed object): each font and the paragraph style are decoded at their first read and
-    // answered from then on. A write through this object forgets them.
+    // Fonts and the paragraph style decoded from the row are kept until the row changes. A copy whose
+    // settings nothing changes while it is read (the print copy, which reads them for every printed
+    // object) keeps the fallbacks too: each value is decoded once and answered from then on. A write
+    // through this object forgets them.
     void keepDecodedValues() { keepsDecodedValues_ = true; }
     // How many times a font or the paragraph style was decoded (or taken from the fallback).
     int decodeCount() const { return decodeCount_; }
@@ -159,6 +160,11 @@ private:
     void setBackgroundColor(const QString &key, const std::optional<Color> &color);
     void setTemplate(const QString &key, const QString &format);
     void refreshContent();
+    void followPropertiesRow();
+    void forgetDecodedValues();
+    // Whether a value just decoded is kept: always for a copy that keeps them, otherwise when it came from
+    // the row, whose changes forget it (a fallback follows the application defaults, which may change).
+    bool keepsDecoded(bool fromTheRow) const;
 
     ApplicationDefaults &applicationDefaults_;
     QPointer<ObjectContext> context_;

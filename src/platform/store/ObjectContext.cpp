@@ -680,6 +680,7 @@ ManagedObject *ObjectContext::insert(const QString &entityName)
             updateIndex(object, index, QVariant(), object->values()[index]);
     }
     touched_.insert(object);
+    ++changeCount_;
     pendingInserted_.add(object);
     scheduleProcessPendingChanges();
     registerUndo([this, object] { markDeleted(object, true, true); });
@@ -777,6 +778,7 @@ void ObjectContext::markDeleted(ManagedObject *object, bool runHook, bool unlink
     object->deleted_ = true;
     object->announceLifeChange();
     touched_.insert(object);
+    ++changeCount_;
     pendingDeleted_.add(object);
     scheduleProcessPendingChanges();
     registerUndo([this, object] { markInserted(object); });
@@ -790,6 +792,7 @@ void ObjectContext::markInserted(ManagedObject *object)
         return;
     object->deleted_ = false;
     touched_.insert(object);
+    ++changeCount_;
     pendingInserted_.add(object);
     scheduleProcessPendingChanges();
     registerUndo([this, object] { markDeleted(object, true, true); });
@@ -818,6 +821,7 @@ void ObjectContext::PendingSet::clear()
 void ObjectContext::noteChanged(ManagedObject *object, WriteKind kind)
 {
     touched_.insert(object);
+    ++changeCount_;
     if (kind != WriteKind::Baseline && !pendingInserted_.members.contains(object)) {
         pendingUpdated_.add(object);
         scheduleProcessPendingChanges();

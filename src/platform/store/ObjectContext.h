@@ -116,6 +116,10 @@ public:
     // returns to the event loop, and before each save.
     void processPendingChanges();
     bool hasChanges() const;
+    // Counts every insertion, deletion, restoration and write of an object (baseline writes included),
+    // at once, not when the changes are processed: what is derived from the objects and kept with this
+    // count (an order, a numbering) is current while the count is unchanged.
+    quint64 changeCount() const { return changeCount_; }
 
     // Writes the inserted, updated and deleted objects in one transaction. On failure nothing is
     // written, the context keeps its changes and the error says why.
@@ -235,6 +239,7 @@ private:
     std::unique_ptr<ObjectArena> loadingArena_;
     mutable std::vector<EntityObjects> entities_;
     std::unordered_set<ManagedObject *> touched_;
+    quint64 changeCount_ = 0;
     PendingSet pendingInserted_, pendingUpdated_, pendingDeleted_;
     bool processScheduled_ = false;
     QPointer<UndoManager> undoManager_;

@@ -3,6 +3,7 @@
 #include "model/Chapter.h"
 #include "model/settings/DocumentDefaults.h"
 #include "structure/SectionPageLineActions.h"
+#include "toc/views/TOCLineHeights.h"
 #include "toc/views/TOCViewChapterHeaderLine.h"
 
 namespace qw {
@@ -48,10 +49,14 @@ void SectionHeaderLine::refreshLine()
     numberText()->setText(QStringLiteral("Section %1 - ").arg(section_->number()));
     if (!isOpen())
         return;
-    showChildLinesFor(section_->sortedChapters(), [this](Chapter *chapter) -> QWidget * {
-        return tocEnv().state ? new TOCViewChapterHeaderLine(chapter, tocEnv(), tocEnv().childOpen(tocEnv().state->chapterDisplayBinding(chapter)))
-                          : nullptr;
-    });
+    const TOCLineEnv env = tocEnv();
+    showChildLinesFor(
+        section_->sortedChapters(),
+        [this](Chapter *chapter) -> QWidget * {
+            return tocEnv().state ? new TOCViewChapterHeaderLine(chapter, tocEnv(), tocEnv().childOpen(tocEnv().state->chapterDisplayBinding(chapter)))
+                                  : nullptr;
+        },
+        [env](Chapter *chapter) { return TOCLineHeights(env).of(chapter); });
 }
 
 OutlineTapActions SectionHeaderLine::tapRule()

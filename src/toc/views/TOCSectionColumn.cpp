@@ -2,56 +2,68 @@
 
 #include "model/Section.h"
 #include "toc/views/SectionHeaderLine.h"
+#include "toc/views/TOCLineHeights.h"
 
 #include <QVBoxLayout>
 
 namespace qw {
 
-TOCSectionColumn::TOCSectionColumn(TOCLineEnv env, int spacing, QWidget *parent, std::optional<int> sectionLineLimit)
+TOCSectionColumn::TOCSectionColumn(TOCLineEnv env, int spacing, QWidget *parent, std::optional<int> linesBeforePlacing)
     : QWidget(parent)
     , env_(std::move(env))
     , column_(new QVBoxLayout(this))
-    , sectionLines_(column_)
+    , sectionLines_(new LazyLineStack(this, linesBeforePlacing))
     , listPageLines_(new DynamicPagesLines(env_.outline, this))
-    , sectionLineLimit_(sectionLineLimit)
 {
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(spacing);
+    sectionLines_->setSpacing(spacing);
+    const SharedOutlineContext outline = env_.outline;
+    sectionLines_->setEstimatesGeneration([outline] { return outline->rowHeightsGeneration; });
+    column_->addWidget(sectionLines_);
     column_->addWidget(listPageLines_);
     column_->addStretch(1);
+    connect(sectionLines_, &LazyLineStack::linesChanged, this, &TOCSectionColumn::showListPageLinesAtTheEnd);
     refresh();
 }
 
 void TOCSectionColumn::refresh()
 {
     const QList<Section *> sections = env_.context().document ? env_.context().document->sortedSections() : QList<Section *>{};
-    sectionsWithoutLines_ = sectionLineLimit_ && sections.size() > *sectionLineLimit_;
-    listPageLines_->setVisible(!sectionsWithoutLines_);
-    const TOCLineEnv env = env_;
-    sectionLines_.reconcileObjects(
-        sections,
-        [env](Section *section) -> SectionHeaderLine * {
-            return env.state ? new SectionHeaderLine(section, env, env.childOpen(env.state->sectionDisplayBinding(section))) : nullptr;
-        },
-        [this](const QList<DisplayableID> &keys) { return sectionsWithoutLines_ ? keys.first(*sectionLineLimit_) : keys; });
+    QHash<DisplayableID, Section *> byKey;
+    QList<DisplayableID> keys;
+    keys.reserve(sections.size());
     for (Section *section : sections) {
-        if (SectionHeaderLine *line = sectionLines_.widget(section->id()))
-            line->scheduleRefresh();
+        keys << section->id();
+        byKey.insert(keys.constLast(), section);
     }
+    const TOCLineEnv env = env_;
+    // Lines made before stay and redraw after this event; the ones made now draw as they are made.
+    const QList<QWidget *> kept = sectionLines_->linesInOrder();
+    sectionLines_->setLines(
+        keys,
+        [env, byKey](const DisplayableID &key) -> QWidget * {
+            Section *section = byKey.value(key);
+            return env.state && section ? new SectionHeaderLine(section, env, env.childOpen(env.state->sectionDisplayBinding(section))) : nullptr;
+        },
+        [env, byKey](const DisplayableID &key) { return TOCLineHeights(env).of(byKey.value(key)); });
+    for (QWidget *line : kept) {
+        if (auto *sectionLine = qobject_cast<SectionHeaderLine *>(line); sectionLine && sectionLines_->hasLine(sectionLine->section()->id()))
+            sectionLine->scheduleRefresh();
+    }
+    showListPageLinesAtTheEnd();
     listPageLines_->refresh();
 }
 
-void TOCSectionColumn::makeMoreSectionLines(int count)
+void TOCSectionColumn::showListPageLinesAtTheEnd()
 {
-    if (!sectionsWithoutLines_ || !sectionLineLimit_)
-        return;
-    *sectionLineLimit_ += count;
-    refresh();
+    const QList<DisplayableID> &keys = sectionLines_->keys();
+    listPageLines_->setVisible(keys.isEmpty() || sectionLines_->hasLine(keys.constLast()));
 }
 
 SectionHeaderLine *TOCSectionColumn::sectionLine(const DisplayableID &id) const
 {
-    return sectionLines_.widget(id);
+    return sectionLines_->line<SectionHeaderLine>(id);
 }
 
 } // namespace qw

@@ -7,7 +7,6 @@
 #include "window/ContentViewState.h"
 
 #include <QScrollArea>
-#include <QScrollBar>
 
 namespace qw {
 
@@ -33,10 +32,6 @@ TOCView::TOCView(TableOfContentObject &tocObject, ViewEnv env, QWidget *parent)
                                      nullptr, sectionLineBatch);
     scrollArea_ = frame_.addScrollingList(sections_, Qt::ScrollBarAsNeeded);
 
-    QScrollBar *scrollBar = scrollArea_->verticalScrollBar();
-    connect(scrollBar, &QScrollBar::rangeChanged, this, &TOCView::makeLinesNearTheFold);
-    connect(scrollBar, &QScrollBar::valueChanged, this, &TOCView::makeLinesNearTheFold);
-
     // A change made while the page shows (an undo, a Document menu command) can add or empty a list and
     // renumber the list pages; their lines follow with the header's numbers, not at the next rebuild.
     header_->followRenumbering([this] {
@@ -58,16 +53,6 @@ void TOCView::refresh()
     frame_.fit(outline.defaults().pageBorderWidth(), outline.defaults().tocTitleFont(), env().scaleFactor());
     header_->refresh(env().document);
     sections_->refresh();
-}
-
-// A long document's sections get their lines as the reader comes within a screen of the last line made,
-// so the page opens without building thousands of lines nobody sees yet.
-void TOCView::makeLinesNearTheFold()
-{
-    const QScrollBar *scrollBar = scrollArea_->verticalScrollBar();
-    const int screen = scrollArea_->viewport()->height();
-    if (sections_->hasSectionsWithoutLines() && scrollBar->value() + screen >= scrollBar->maximum())
-        moreLines_.schedule();
 }
 
 void TOCView::publishSelections()

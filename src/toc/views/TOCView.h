@@ -2,7 +2,6 @@
 
 #include "toc/TableOfContentObject.h"
 #include "toc/views/TOCViewState.h"
-#include "window/CoalescedCall.h"
 #include "window/GeneratedPageFrame.h"
 #include "window/RefreshingView.h"
 
@@ -23,8 +22,8 @@ class TOCView : public RefreshingView
     Q_OBJECT
 
 public:
-    // How many section lines the page makes at first, and how many more each time its reader scrolls
-    // within a screen of the last one made.
+    // How many section lines the page makes before its list stands in its scroll area; from then on it
+    // makes the lines in or near view.
     static constexpr int sectionLineBatch = 12;
 
     TOCView(TableOfContentObject &tocObject, ViewEnv env, QWidget *parent = nullptr);
@@ -42,7 +41,6 @@ protected:
 
 private:
     void publishSelections();
-    void makeLinesNearTheFold();
 
     TableOfContentObject &tocObject_;
     TOCViewState *state_;
@@ -50,7 +48,6 @@ private:
     GeneratedPageFrame frame_;
     TOCSectionColumn *sections_ = nullptr;
     QScrollArea *scrollArea_ = nullptr;
-    CoalescedCall moreLines_{this, [this] { sections_->makeMoreSectionLines(sectionLineBatch); }};
 };
 
 } // namespace qw

@@ -3,6 +3,7 @@
 #include "model/Section.h"
 #include "model/settings/DocumentDefaults.h"
 #include "structure/SectionPageLineActions.h"
+#include "toc/views/TOCLineHeights.h"
 #include "toc/views/TOCViewPageHeaderLine.h"
 
 namespace qw {
@@ -57,9 +58,13 @@ void TOCViewChapterHeaderLine::refreshLine()
     setSelected(!hidden && tocEnv().state && tocEnv().state->selectedChapters.contains(chapter_));
     if (!isOpen())
         return;
-    showChildLinesFor(chapter_->sortedPages(), [this](Page *page) -> QWidget * {
-        return tocEnv().state ? new TOCViewPageHeaderLine(page, tocEnv(), tocEnv().childOpen(tocEnv().state->pageDisplayBinding(page))) : nullptr;
-    });
+    const TOCLineEnv env = tocEnv();
+    showChildLinesFor(
+        chapter_->sortedPages(),
+        [this](Page *page) -> QWidget * {
+            return tocEnv().state ? new TOCViewPageHeaderLine(page, tocEnv(), tocEnv().childOpen(tocEnv().state->pageDisplayBinding(page))) : nullptr;
+        },
+        [env](Page *page) { return TOCLineHeights(env).of(page); });
 }
 
 OutlineTapActions TOCViewChapterHeaderLine::tapRule()

@@ -3,6 +3,7 @@
 #include "model/Chapter.h"
 #include "model/settings/DocumentDefaults.h"
 #include "structure/SectionPageLineActions.h"
+#include "toc/views/TOCLineHeights.h"
 #include "toc/views/TOCViewParagraphHeaderLine.h"
 
 namespace qw {
@@ -41,8 +42,10 @@ void TOCViewPageHeaderLine::refreshLine()
     setSelected(tocEnv().state && tocEnv().state->selectedPages.contains(page_));
     if (!isOpen())
         return;
-    showChildLinesFor(page_->sortedParagraphs(),
-                      [this](Paragraph *paragraph) -> QWidget * { return new TOCViewParagraphHeaderLine(paragraph, tocEnv()); });
+    const TOCLineEnv env = tocEnv();
+    showChildLinesFor(
+        page_->sortedParagraphs(), [this](Paragraph *paragraph) -> QWidget * { return new TOCViewParagraphHeaderLine(paragraph, tocEnv()); },
+        [env](Paragraph *paragraph) { return TOCLineHeights(env).of(paragraph); });
 }
 
 OutlineTapActions TOCViewPageHeaderLine::tapRule()

@@ -30,6 +30,7 @@ void TOCViewParagraphHeaderLine::refresh()
     indent_->setFixedSize(std::max(0, qRound(env_.paragraphIndent())), 1);
     const Font base = env_.context().defaults().paragraphTitleFont();
     titleField_->refresh(scaledTitleFont(base, env_.context().scaleFactor()).unbold().toQFont());
+    env_.outline->measureRowHeight(metaObject(), sizeHint().height());
 }
 
 } // namespace qw

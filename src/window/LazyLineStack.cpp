@@ -1,0 +1,359 @@
+#include "window/LazyLineStack.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWidgetItem>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qw {
+
+namespace {
+
+// Lines are made this far (in screens) above and below the view, and dropped only beyond the farther
+// distance, so a line scrolled a little away and back is the same line.
+constexpr double makeMarginScreens = 0.5;
+constexpr double dropMarginScreens = 3.0;
+// The height of a line with no estimate and no line made to measure.
+constexpr int fallbackLineHeight = 20;
+
+} // namespace
+
+// Places the lines made at the heights of all places, and answers the column's size as the sum of them.
+class LazyLineLayout : public QLayout
+{
+public:
+    explicit LazyLineLayout(LazyLineStack *stack) : QLayout(stack), stack_(stack)
+    {
+        setContentsMargins(0, 0, 0, 0);
+        setSpacing(0);
+    }
+    ~LazyLineLayout() override
+    {
+        for (QWidgetItem *item : std::as_const(items_))
+            delete item;
+    }
+
+    void addLine(QWidget *line)
+    {
+        addChildWidget(line);
+        items_.insert(line, new QWidgetItem(line));
+        invalidate();
+    }
+    void removeLine(QWidget *line)
+    {
+        delete items_.take(line);
+        invalidate();
+    }
+    QWidgetItem *itemOf(QWidget *line) const { return items_.value(line); }
+
+    // The top of each place and the bottom of the last, for the given line width.
+    std::vector<int> tops(int width) const
+    {
+        stack_->forgetOutdatedEstimates();
+        std::vector<int> tops;
+        tops.reserve(stack_->keys_.size() + 1);
+        int y = contentsMargins().top();
+        for (qsizetype index = 0; index < stack_->keys_.size(); ++index) {
+            tops.push_back(y);
+            y += stack_->heightAt(index, width) + (index + 1 < stack_->keys_.size() ? spacing() : 0);
+        }
+        tops.push_back(y);
+        return tops;
+    }
+    int lineWidth() const
+    {
+        const QMargins margins = contentsMargins();
+        return std::max(0, geometry().width() - margins.left() - margins.right());
+    }
+
+    void addItem(QLayoutItem *item) override { delete item; } // lines come through addLine only
+    int count() const override { return 0; }
+    QLayoutItem *itemAt(int) const override { return nullptr; }
+    QLayoutItem *takeAt(int) override { return nullptr; }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+
+    QSize sizeHint() const override { return size(false); }
+    QSize minimumSize() const override { return size(true); }
+
+    void setGeometry(const QRect &rect) override
+    {
+        QLayout::setGeometry(rect);
+        const QMargins margins = contentsMargins();
+        const int width = std::max(0, rect.width() - margins.left() - margins.right());
+        const std::vector<int> tops = this->tops(width);
+        for (qsizetype index = 0; index < stack_->keys_.size(); ++index) {
+            QWidget *line = stack_->lines_.value(stack_->keys_[index]);
+            if (!line)
+                continue;
+            const int height = tops[index + 1] - tops[index] - (index + 1 < stack_->keys_.size() ? spacing() : 0);
+            stack_->measured_[index] = height;
+            line->setGeometry(rect.x() + margins.left(), rect.y() + tops[index], width, height);
+        }
+        // Placed anew, the column may stand elsewhere in the view, or its estimates may have given way to
+        // measured heights: the lines in view may change.
+        stack_->pass_.schedule();
+    }
+
+private:
+    QSize size(bool minimum) const
+    {
+        const QMargins margins = contentsMargins();
+        int width = 0;
+        for (QWidgetItem *item : std::as_const(items_))
+            width = std::max(width, minimum ? item->minimumSize().width() : item->sizeHint().width());
+        const int lineWidth = geometry().isValid() ? this->lineWidth() : width;
+        return QSize(width + margins.left() + margins.right(), tops(lineWidth).back() + margins.bottom());
+    }
+
+    LazyLineStack *stack_;
+    QHash<QWidget *, QWidgetItem *> items_;
+};
+
+LazyLineStack::LazyLineStack(QWidget *parent, std::optional<int> linesBeforePlacing)
+    : QWidget(parent), layout_(new LazyLineLayout(this)), linesBeforePlacing_(linesBeforePlacing)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+}
+
+LazyLineStack::~LazyLineStack() = default;
+
+void LazyLineStack::setSpacing(int spacing)
+{
+    if (layout_->spacing() != spacing)
+        layout_->setSpacing(spacing);
+}
+
+void LazyLineStack::setLeftMargin(int margin)
+{
+    if (layout_->contentsMargins().left() != margin)
+        layout_->setContentsMargins(margin, 0, 0, 0);
+}
+
+void LazyLineStack::setLines(const QList<DisplayableID> &keys, MakeLine make, EstimateHeight estimate)
+{
+    make_ = std::move(make);
+    estimate_ = std::move(estimate);
+    keys_.clear();
+    indexOf_.clear();
+    for (const DisplayableID &key : keys) {
+        if (indexOf_.contains(key))
+            continue; // listed twice: shown once
+        indexOf_.insert(key, keys_.size());
+        keys_.append(key);
+    }
+    for (const DisplayableID &key : lines_.keys()) {
+        if (!indexOf_.contains(key) || !lines_.value(key))
+            dropLine(key);
+    }
+    estimates_.assign(keys_.size(), -1);
+    measured_.assign(keys_.size(), -1);
+    layout_->invalidate();
+    updateGeometry();
+    makeLinesInView();
+}
+
+QWidget *LazyLineStack::line(const DisplayableID &key) const
+{
+    return lines_.value(key);
+}
+
+QList<QWidget *> LazyLineStack::linesInOrder() const
+{
+    QList<QWidget *> lines;
+    for (const DisplayableID &key : keys_) {
+        if (QWidget *line = lines_.value(key))
+            lines.append(line);
+    }
+    return lines;
+}
+
+QScrollArea *LazyLineStack::enclosingScrollArea() const
+{
+    for (const QWidget *widget = this; widget; widget = widget->parentWidget()) {
+        const QWidget *viewport = widget->parentWidget();
+        auto *area = viewport ? qobject_cast<QScrollArea *>(viewport->parentWidget()) : nullptr;
+        if (area && area->widget() == widget)
+            return area;
+    }
+    return nullptr;
+}
+
+LazyLineStack::Placing LazyLineStack::placing(ViewExtent *extent) const
+{
+    if (QScrollArea *area = enclosingScrollArea()) {
+        QWidget *content = area->widget();
+        // A page not shown yet has not laid its scroll area out: it is taken to show a window's height.
+        const int screen = area->isVisible() ? area->viewport()->height() : std::max(area->viewport()->height(), window()->height());
+        const int top = -content->y() - mapTo(content, QPoint(0, 0)).y();
+        *extent = ViewExtent{top, top + std::max(screen, 1)};
+        return Placing::inView;
+    }
+    for (const QWidget *widget = parentWidget(); widget; widget = widget->parentWidget()) {
+        if (const auto *outer = qobject_cast<const LazyLineStack *>(widget))
+            return outer->placing(extent) == Placing::unbounded ? Placing::unbounded : Placing::waiting;
+    }
+    return linesBeforePlacing_ ? Placing::waiting : Placing::unbounded;
+}
+
+void LazyLineStack::followScrollArea(QScrollArea *area)
+{
+    if (followedArea_ == area)
+        return;
+    if (followedArea_)
+        followedArea_->verticalScrollBar()->disconnect(this);
+    followedArea_ = area;
+    if (!area)
+        return;
+    // A scroll brings new lines into view at once, before the page paints them.
+    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &LazyLineStack::makeLinesInView);
+    connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { pass_.schedule(); });
+}
+
+void LazyLineStack::makeLinesInView()
+{
+    ViewExtent extent;
+    const Placing where = placing(&extent);
+    bool changed = false;
+    if (where == Placing::unbounded) {
+        for (qsizetype index = 0; index < keys_.size(); ++index) {
+            if (!lines_.contains(keys_[index])) {
+                makeLine(index);
+                changed = true;
+            }
+        }
+    } else if (where == Placing::waiting) {
+        // Not placed yet: a top column makes its first lines, a nested one waits for its place.
+        const qsizetype first = linesBeforePlacing_.value_or(0);
+        for (qsizetype index = 0; index < std::min(first, keys_.size()); ++index) {
+            if (!lines_.contains(keys_[index])) {
+                makeLine(index);
+                changed = true;
+            }
+        }
+        pass_.schedule();
+    } else {
+        QScrollArea *area = enclosingScrollArea();
+        followScrollArea(area);
+        // The lines below a closed line are not shown: none is made or dropped until they are.
+        if (!isVisibleTo(area->widget()))
+            return;
+        const int screen = extent.bottom - extent.top;
+        const int makeMargin = int(std::ceil(screen * makeMarginScreens));
+        const int dropMargin = int(std::ceil(screen * dropMarginScreens));
+        const int width = layout_->geometry().isValid() ? layout_->lineWidth() : this->width();
+        const std::vector<int> tops = layout_->tops(width);
+        const bool buttonDown = QApplication::mouseButtons() != Qt::NoButton;
+        for (qsizetype index = 0; index < keys_.size(); ++index) {
+            const int top = tops[index];
+            const int bottom = tops[index + 1];
+            const bool near = bottom >= extent.top - makeMargin && top <= extent.bottom + makeMargin;
+            const bool far = bottom < extent.top - dropMargin || top > extent.bottom + dropMargin;
+            const DisplayableID &key = keys_[index];
+            if (near && !lines_.contains(key)) {
+                makeLine(index);
+                changed = true;
+            } else if (far && !buttonDown && lines_.contains(key) && mayDrop(lines_.value(key))) {
+                dropLine(key);
+                changed = true;
+            }
+        }
+    }
+    if (changed) {
+        updateGeometry();
+        emit linesChanged();
+    }
+}
+
+void LazyLineStack::makeLine(qsizetype index)
+{
+    const DisplayableID &key = keys_[index];
+    QWidget *line = make_ ? make_(key) : nullptr;
+    // A key without a line keeps an empty place, remembered as made so it is not asked again.
+    lines_.insert(key, line);
+    meanHeight_.reset();
+    if (line)
+        layout_->addLine(line);
+}
+
+void LazyLineStack::dropLine(const DisplayableID &key)
+{
+    const QPointer<QWidget> line = lines_.take(key);
+    if (!line)
+        return;
+    layout_->removeLine(line);
+    // Later, not now: the line may be in the middle of handling the event that led here.
+    line->hide();
+    line->deleteLater();
+}
+
+bool LazyLineStack::mayDrop(QWidget *line) const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return line && !(focus && (focus == line || line->isAncestorOf(focus)));
+}
+
+int LazyLineStack::heightAt(qsizetype index, int width) const
+{
+    if (QWidget *line = lines_.value(keys_[index])) {
+        // A line just made in a shown column is shown after the event: it counts as shown already.
+        if (line->isHidden() && line->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            return 0;
+        if (QWidgetItem *item = layout_->itemOf(line))
+            return line->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+    }
+    if (lines_.contains(keys_[index]))
+        return 0; // a key whose line was not made
+    if (measured_[index] >= 0)
+        return measured_[index];
+    return estimatedHeight(index);
+}
+
+void LazyLineStack::forgetOutdatedEstimates() const
+{
+    if (!estimatesGeneration_)
+        return;
+    const quint64 generation = estimatesGeneration_();
+    if (generation != estimatesMadeIn_) {
+        estimatesMadeIn_ = generation;
+        std::fill(estimates_.begin(), estimates_.end(), -1);
+    }
+}
+
+int LazyLineStack::estimatedHeight(qsizetype index) const
+{
+    int &estimate = estimates_[index];
+    if (estimate >= 0)
+        return estimate;
+    if (estimate_) {
+        estimate = std::max(0, estimate_(keys_[index]));
+        return estimate;
+    }
+    if (!meanHeight_) {
+        int total = 0;
+        int made = 0;
+        for (const QPointer<QWidget> &line : lines_) {
+            if (line) {
+                total += line->sizeHint().height();
+                ++made;
+            }
+        }
+        meanHeight_ = made ? total / made : fallbackLineHeight;
+    }
+    // Not kept per key: the mean follows the lines made.
+    return *meanHeight_;
+}
+
+bool LazyLineStack::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
+        pass_.schedule();
+    return QWidget::event(event);
+}
+
+} // namespace qw
+
+#include "moc_LazyLineStack.cpp"

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "platform/text/DisplayableID.h"
+#include "window/CoalescedCall.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QScrollArea;
+
+namespace qw {
+
+class LazyLineLayout;
+
+// A column of lines, one per key (a model object's identifier), of which only the lines in or near the
+// visible part of the enclosing scroll area are made. The others keep their place with a height: the
+// height measured when their line last stood there, else the owner's estimate. So the column is as tall
+// as if every line were made, and the scroll bar, a scroll to a line and a page that scrolls by keys
+// behave as before. Lines made are kept by key across setLines() (with whatever state they hold); lines
+// that scroll far away are dropped, except one holding the keyboard focus or touched while a mouse
+// button is down (a drag, a click in progress).
+//
+// A column nested in the line of another (the chapters of an open section) finds the same scroll area
+// and makes its own lines in view. Outside any scroll area (a printed page) every line is made, unless
+// the column was given a first limit for the time before it is placed (in its scroll area, or in the line
+// of another column), or stands in a column that was: it then makes that many lines until it knows where
+// it is. A nested column is given the limit 0: its line is made before it is placed.
+class LazyLineStack : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using MakeLine = std::function<QWidget *(const DisplayableID &)>;
+    using EstimateHeight = std::function<int(const DisplayableID &)>;
+
+    explicit LazyLineStack(QWidget *parent = nullptr, std::optional<int> linesBeforePlacing = std::nullopt);
+    ~LazyLineStack() override;
+
+    void setSpacing(int spacing);
+    void setLeftMargin(int margin);
+
+    // The keys in order. `make` makes the line of a key that has none when it comes into view (null: the
+    // key keeps an empty place); `estimate` gives the height of a line not made yet (unset: the mean of
+    // the lines made). Lines of keys no longer listed are deleted; measured heights are forgotten, since
+    // whatever changed the keys may have changed what the lines below show.
+    void setLines(const QList<DisplayableID> &keys, MakeLine make, EstimateHeight estimate = {});
+
+    // Estimates made when `generation` answered another value are made again (the heights they are
+    // made of were measured anew).
+    void setEstimatesGeneration(std::function<quint64()> generation) { estimatesGeneration_ = std::move(generation); }
+
+    // The line made for `key`, if any.
+    QWidget *line(const DisplayableID &key) const;
+    template<typename Line>
+    Line *line(const DisplayableID &key) const
+    {
+        return qobject_cast<Line *>(line(key));
+    }
+    // The lines made, in the order of their keys.
+    QList<QWidget *> linesInOrder() const;
+    qsizetype lineCount() const { return lines_.size(); }
+    qsizetype keyCount() const { return keys_.size(); }
+    const QList<DisplayableID> &keys() const { return keys_; }
+    bool hasLine(const DisplayableID &key) const { return lines_.contains(key); }
+
+    // Makes the lines in or near view and drops those far from it, now; runs by itself after a scroll, a
+    // resize and a new layout of the column.
+    void makeLinesInView();
+
+signals:
+    // After lines were made or dropped.
+    void linesChanged();
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    friend class LazyLineLayout;
+
+    // The part of the column that is in view, in its coordinates, or none outside a scroll area.
+    struct ViewExtent
+    {
+        int top = 0;
+        int bottom = 0;
+    };
+    enum class Placing { unbounded, waiting, inView };
+    Placing placing(ViewExtent *extent) const;
+    QScrollArea *enclosingScrollArea() const;
+    void followScrollArea(QScrollArea *area);
+    void makeLine(qsizetype index);
+    void dropLine(const DisplayableID &key);
+    bool mayDrop(QWidget *line) const;
+    // The height of the place of the key at `index`.
+    int heightAt(qsizetype index, int width) const;
+    int estimatedHeight(qsizetype index) const;
+    void forgetOutdatedEstimates() const;
+
+    LazyLineLayout *layout_;
+    std::optional<int> linesBeforePlacing_;
+    QList<DisplayableID> keys_;
+    QHash<DisplayableID, qsizetype> indexOf_;
+    QHash<DisplayableID, QPointer<QWidget>> lines_;
+    mutable std::vector<int> estimates_; // -1: not asked yet
+    std::vector<int> measured_; // -1: not measured since setLines
+    mutable std::optional<int> meanHeight_;
+    MakeLine make_;
+    EstimateHeight estimate_;
+    std::function<quint64()> estimatesGeneration_;
+    mutable quint64 estimatesMadeIn_ = 0;
+    QPointer<QScrollArea> followedArea_;
+    CoalescedCall pass_{this, [this] { makeLinesInView(); }};
+};
+
+} // namespace qw
