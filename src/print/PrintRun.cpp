@@ -10,6 +10,7 @@
 #include "print/PrintDocument.h"
 #include "print/PrintHostingView.h"
 #include "print/PrintView.h"
+#include "window/ColorSchemePalette.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -22,6 +23,23 @@ namespace {
 const QString kProgressDescription = QStringLiteral("Generating pdf Pages");
 // Every printed object is laid out in this height first; its content then reports the height it needs.
 constexpr double kInitialContentHeight = 10000;
+
+// Paper is light: whatever appearance the windows have, everything printed takes the light scheme. The
+// views of a printed object are made before they join the print view, and a view that was made in the
+// dark appearance keeps the application's colours when it joins a light parent: so every view takes
+// the light colours itself, except for the roles it sets on its own (a transparent background, say).
+void takeLightScheme(QWidget &printView)
+{
+    const QPalette light = lightSchemePalette();
+    printView.setPalette(light);
+    for (QWidget *view : printView.findChildren<QWidget *>()) {
+        QPalette own = view->palette();
+        own.setResolveMask(view->testAttribute(Qt::WA_SetPalette) ? own.resolveMask() : 0);
+        const QPalette printed = own.resolve(light);
+        if (printed != view->palette())
+            view->setPalette(printed);
+    }
+}
 
 } // namespace
 
@@ -145,6 +163,7 @@ void PrintRun::printLaidOutObject()
     // They and the layout requests still posted would move what is about to be painted: they are
     // handled first, and a size they change, or a measured size they queue for the rows, waits for the
     // layout to settle again (a few times at most, and not after the wait ran out).
+    takeLightScheme(*printView_);
     const QSize settledSize = printView_->size();
     QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
     printView_->render(&probe, QPoint(), QRegion(0, 0, 1, 1));

@@ -15,7 +15,6 @@
 #include "window/WindowContentViewState.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QApplication>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -195,7 +194,7 @@ void PrintedParagraphText::paint(QPainter &painter, const QPoint &origin, const 
     const int separatorLeft = text_.frame.right() + 1;
     const int separatorWidth = int(ParagraphNoteRowLayout::separatorWidth);
     painter.fillRect(QRect(separatorLeft, 0, separatorWidth, size_.height()).translated(origin),
-                     QApplication::palette().base());
+                     palette.base());
     QColor divider = palette.color(QPalette::WindowText);
     divider.setAlphaF(0.25);
     painter.fillRect(QRect(separatorLeft + separatorWidth / 2, 0, 1, size_.height()).translated(origin), divider);

@@ -1,0 +1,138 @@
+#include "PrintTestSupport.h"
+
+#include "model/Page.h"
+#include "model/settings/ApplicationDefaults.h"
+#include "platform/UserDefaults.h"
+#include "print/PrintedViewFactory.h"
+#include "structure/PrintedPageView.h"
+#include "window/ColorSchemePalette.h"
+#include "window/ContentViewState.h"
+#include "window/WindowContentViewState.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <map>
+
+using namespace qw;
+using printtest::PrintTest;
+
+namespace {
+
+// Prints through the page's own printed view.
+class PrintedAsShownTest : public PrintTest
+{
+protected:
+    void SetUp() override
+    {
+        PrintTest::SetUp();
+        factory.registerMaker(DisplayableType::page, [](Displayable &object, const PrintedViewContext &printed) {
+            return std::make_unique<PrintedPageView>(static_cast<Page *>(&object), printed);
+        });
+    }
+
+    void TearDown() override
+    {
+        QApplication::setPalette(formerPalette_);
+        UserDefaults::standard().remove(DefaultsKey::colorScheme);
+        PrintTest::TearDown();
+    }
+
+    // The application in the light (1) or dark (2) appearance, as the preference makes it.
+    void useAppearance(qint64 scheme)
+    {
+        userDefaults.setValue(DefaultsKey::colorScheme, scheme);
+        UserDefaults::standard().setValue(DefaultsKey::colorScheme, scheme);
+        QApplication::setPalette(*paletteForColorScheme(scheme));
+    }
+
+    // The first page printed, each sheet as an image at 1 pixel per point on white paper.
+    std::vector<QImage> printedPageImages(const QString &name)
+    {
+        document->pageController()->setDisplayedObjectID(firstPage()->id());
+        output().generatePDF(*document, place(name), true, 1.0, nullptr, &factory);
+        waitUntilIdle();
+        std::vector<QImage> images;
+        QPdfDocument pdf;
+        if (pdf.load(place(name)) != QPdfDocument::Error::None)
+            return images;
+        for (int page = 0; page < pdf.pageCount(); ++page) {
+            QImage sheet(pdf.pagePointSize(page).toSize(), QImage::Format_RGB32);
+            sheet.fill(Qt::white);
+            QPainter(&sheet).drawImage(0, 0, pdf.render(page, sheet.size()));
+            images.push_back(sheet);
+        }
+        return images;
+    }
+
+    void printPage()
+    {
+        document->pageController()->setDisplayedObjectID(firstPage()->id());
+        output().generatePDF(*document, std::nullopt, true, answeredScale.value_or(1.0), nullptr, &factory);
+        waitUntilIdle();
+    }
+
+    // The page's paragraphs shown open, as the store keeps it.
+    void openParagraphs()
+    {
+        for (Paragraph *paragraph : firstPage()->sortedParagraphs())
+            paragraph->setValue(QStringLiteral("isDisplayed"), true);
+    }
+
+    PrintedViewFactory factory;
+
+    // The text of the PDF the last run handed to the viewer, as poppler's pdftotext reads it: what search
+    // and copying in a PDF viewer give.
+    QString popplerText()
+    {
+        QProcess extract;
+        extract.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), openedInViewer.constLast(), QStringLiteral("-")});
+        EXPECT_TRUE(extract.waitForFinished(30000));
+        return QString::fromUtf8(extract.readAllStandardOutput());
+    }
+
+private:
+    QPalette formerPalette_ = QApplication::palette();
+};
+
+int darkestGray(const QImage &image)
+{
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            darkest = std::min(darkest, qGray(line[x]));
+    }
+    return darkest;
+}
+
+// Paper is white whatever the windows look like: a page prints the same in the dark appearance as in the
+// light one, dark text on white paper, no light text and no dark fills.
+TEST_F(PrintedAsShownTest, TheDarkAppearancePrintsInTheLightScheme)
+{
+    fillFirstPage(2, 3);
+    openParagraphs();
+    useAppearance(1);
+    const std::vector<QImage> light = printedPageImages(QStringLiteral("Light.pdf"));
+    useAppearance(2);
+    const std::vector<QImage> dark = printedPageImages(QStringLiteral("Dark.pdf"));
+
+    ASSERT_EQ(light.size(), 1u);
+    ASSERT_EQ(dark.size(), light.size());
+    EXPECT_LT(darkestGray(dark.front()), 60) << "the page prints no dark text";
+    QRect differing;
+    for (int y = 0; y < std::min(dark.front().height(), light.front().height()); ++y)
+        for (int x = 0; x < std::min(dark.front().width(), light.front().width()); ++x)
+            if (dark.front().pixel(x, y) != light.front().pixel(x, y))
+                differing |= QRect(x, y, 1, 1);
+    EXPECT_TRUE(differing.isNull()) << "the page prints otherwise in the dark appearance from (" << differing.x()
+                                    << ", " << differing.y() << "), " << differing.width() << " by " << differing.height();
+}
+
+} // namespace
