@@ -135,4 +135,35 @@ TEST_F(PrintedAsShownTest, TheDarkAppearancePrintsInTheLightScheme)
                                     << ", " << differing.y() << "), " << differing.width() << " by " << differing.height();
 }
 
+// A paragraph opened with its arrow since the last save prints open, one closed since then prints its
+// title alone: the print copy is read from the store, which the window's state reaches first.
+TEST_F(PrintedAsShownTest, PrintPageShowsParagraphsOpenedAndClosedSinceTheLastSave)
+{
+    Page *page = fillFirstPage(2, 3);
+    QList<Paragraph *> paragraphs;
+    for (const QString &title : {QStringLiteral("Paragraph 1"), QStringLiteral("Paragraph 2")})
+        for (Paragraph *paragraph : page->sortedParagraphs())
+            if (paragraph->title() == title)
+                paragraphs.append(paragraph);
+    ASSERT_EQ(paragraphs.size(), 2);
+    paragraphs.at(0)->setValue(QStringLiteral("isDisplayed"), false);
+    paragraphs.at(1)->setValue(QStringLiteral("isDisplayed"), true);
+    ASSERT_TRUE(document->save().ok());
+
+    ContentViewState window;
+    window.setDocument(document);
+    window.loadViewState();
+    setContentViewStateOf(document, &window);
+    window.paragraphDisplayStates().insert(paragraphs.at(0)->uuid(), true);
+    window.paragraphDisplayStates().insert(paragraphs.at(1)->uuid(), false);
+    printPage();
+    setContentViewStateOf(document, nullptr);
+
+    ASSERT_EQ(openedInViewer.size(), 1);
+    const QString text = popplerText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Line 3 of paragraph 1"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Paragraph 2"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Line 1 of paragraph 2"))) << text.toStdString();
+}
+
 } // namespace
