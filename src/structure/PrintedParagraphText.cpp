@@ -11,6 +11,7 @@
 #include "text/ParagraphItemPlacement.h"
 #include "text/ParagraphTextDocument.h"
 #include "text/PlaceholderMarks.h"
+#include "text/RuledLines.h"
 #include "window/ParagraphViewState.h"
 #include "window/WindowContentViewState.h"
 
@@ -211,8 +212,9 @@ void PrintedParagraphText::paintColumn(QPainter &painter, const Column &column, 
     painter.translate(origin + column.frame.topLeft());
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = palette;
-    context.clip = QRectF(shown.translated(-column.frame.topLeft()));
-    painter.setClipRect(context.clip, Qt::IntersectClip);
+    const QRectF clip(shown.translated(-column.frame.topLeft()));
+    painter.setClipRect(clip, Qt::IntersectClip);
+    context.clip = printedLinesClip(clip);
     column.document->documentLayout()->draw(&painter, context);
     painter.restore();
 }

@@ -166,4 +166,30 @@ TEST_F(PrintedAsShownTest, PrintPageShowsParagraphsOpenedAndClosedSinceTheLastSa
     EXPECT_FALSE(text.contains(QStringLiteral("Line 1 of paragraph 2"))) << text.toStdString();
 }
 
+// Each line of a page that runs over several sheets is in the PDF's text once: the line a sheet ends
+// above is not drawn again, clipped away, at the top of the next one.
+TEST_F(PrintedAsShownTest, NoLineIsInThePdfsTextTwiceAcrossASheetBreak)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler's pdftotext is not installed.";
+    fillFirstPage(6, 40);
+    openParagraphs();
+    // Several scales, so that the sheet breaks fall at several places in the lines.
+    for (const double scale : {1.0, 1.1, 1.37}) {
+        SCOPED_TRACE(scale);
+        answeredScale = scale;
+        openedInViewer.clear();
+        printPage();
+        ASSERT_EQ(openedInViewer.size(), 1);
+
+        std::map<QString, int> seen;
+        const QRegularExpression line(QStringLiteral("Line (\\d+) of paragraph (\\d+)"));
+        for (auto match = line.globalMatch(popplerText()); match.hasNext();)
+            ++seen[match.next().captured(0)];
+        EXPECT_EQ(seen.size(), 240u);
+        for (const auto &[text, count] : seen)
+            EXPECT_EQ(count, 1) << text.toStdString();
+    }
+}
+
 } // namespace
