@@ -162,7 +162,8 @@ void PrintRun::printLaidOutObject()
     // rendered, and texts measure themselves again then; rendering one pixel hands those events out.
     // They and the layout requests still posted would move what is about to be painted: they are
     // handled first, and a size they change, or a measured size they queue for the rows, waits for the
-    // layout to settle again (a few times at most, and not after the wait ran out).
+    // layout to settle again (a few times at most, and not after the wait ran out); so does a view that is
+    // no longer ready, such as an item that proposed a frame its text has not yet been laid out around.
     takeLightScheme(*printView_);
     const QSize settledSize = printView_->size();
     QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
@@ -171,7 +172,8 @@ void PrintRun::printLaidOutObject()
     if (ended_ || !printView_)
         return;
     constexpr int maximumSettleRetries = 3;
-    const bool changed = printView_->size() != settledSize || PrintSettleWatcher::mainQueueHasWorkWaiting();
+    const bool changed = printView_->size() != settledSize || PrintSettleWatcher::mainQueueHasWorkWaiting()
+        || !printView_->isReadyToPrint();
     if (changed && !watcher_->timedOut() && settleRetries_ < maximumSettleRetries) {
         ++settleRetries_;
         watchForSettledLayout();

@@ -3,6 +3,7 @@
 #include "model/Page.h"
 #include "model/settings/ApplicationDefaults.h"
 #include "platform/UserDefaults.h"
+#include "print/PrintedView.h"
 #include "print/PrintedViewFactory.h"
 #include "structure/PrintedPageView.h"
 #include "window/ColorSchemePalette.h"
@@ -16,6 +17,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
 #include <map>
@@ -99,6 +101,39 @@ protected:
 
 private:
     QPalette formerPalette_ = QApplication::palette();
+};
+
+// A printed view that, as an item view does when it first gets its size, proposes a change the first
+// time it is painted and takes it only after the event: until then it is not ready, and it says which
+// state it paints in.
+class LateChangePrintedView : public PrintedView
+{
+public:
+    int layoutForWidth(int width) override
+    {
+        setFixedSize(width, 200);
+        return 200;
+    }
+
+    bool isReadyToPrint() const override { return !changePending_; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!changed_ && !changePending_) {
+            changePending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                changed_ = true;
+                changePending_ = false;
+            });
+        }
+        QPainter painter(this);
+        painter.drawText(rect(), Qt::AlignCenter, changed_ ? QStringLiteral("Changed view") : QStringLiteral("Stale view"));
+    }
+
+private:
+    bool changed_ = false;
+    bool changePending_ = false;
 };
 
 int darkestGray(const QImage &image)
@@ -190,6 +225,23 @@ TEST_F(PrintedAsShownTest, NoLineIsInThePdfsTextTwiceAcrossASheetBreak)
         for (const auto &[text, count] : seen)
             EXPECT_EQ(count, 1) << text.toStdString();
     }
+}
+
+// A change a view proposes while the run hands out its last events before painting (an item that takes
+// its size and moves the text around it) is waited for: the page prints as it is once the change is made.
+TEST_F(PrintedAsShownTest, AChangeProposedJustBeforePrintingIsWaitedFor)
+{
+    PrintedViewFactory late;
+    late.registerMaker(DisplayableType::page, [](Displayable &, const PrintedViewContext &) {
+        return std::make_unique<LateChangePrintedView>();
+    });
+    document->pageController()->setDisplayedObjectID(firstPage()->id());
+    output().generatePDF(*document, std::nullopt, true, 1.0, nullptr, &late);
+    waitUntilIdle();
+
+    ASSERT_EQ(openedInViewer.size(), 1);
+    const QString text = popplerText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Changed view"))) << text.toStdString();
 }
 
 } // namespace
