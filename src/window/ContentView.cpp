@@ -10,6 +10,7 @@
 #include "window/DisplayedObjectTitle.h"
 #include "window/DocumentBackground.h"
 #include "window/PagePalette.h"
+#include "window/PaletteFollowsParent.h"
 #include "window/PaneSeparator.h"
 #include "window/SectionsSidePane.h"
 #include "window/SidePaneGeometry.h"
@@ -51,6 +52,7 @@ ContentView::ContentView(QuirewrightDocument *document, std::unique_ptr<ContentV
     : RefreshingView(ViewEnv{document, state.get(), {}}, parent)
     , state_(std::move(state))
 {
+    PaletteFollowsParent::install();
     observe(state_.get(), &ContentViewState::objectWillChange);
     if (document)
         observe(document, &QuirewrightDocument::changed);
