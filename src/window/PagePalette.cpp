@@ -2,6 +2,7 @@
 
 #include "window/ColorSchemePalette.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 

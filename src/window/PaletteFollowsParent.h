@@ -19,7 +19,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    using QObject::QObject;
+    explicit PaletteFollowsParent(QObject *parent) : QObject(parent) {}
 };
 
 } // namespace qw
