@@ -25,9 +25,10 @@ const QString kProgressDescription = QStringLiteral("Generating pdf Pages");
 constexpr double kInitialContentHeight = 10000;
 
 // Paper is light: whatever appearance the windows have, everything printed takes the light scheme. The
-// views of a printed object are made before they join the print view, and a view that was made in the
-// dark appearance keeps the application's colours when it joins a light parent: so every view takes
-// the light colours itself, except for the roles it sets on its own (a transparent background, say).
+// views of a printed object are made before they join the print view, and with style-sheet propagation in
+// widget styles (which the program turns on) a view keeps the application's palette when it joins a
+// parent: so every view takes the light colours itself, except for the roles it sets on its own (a
+// transparent background, say).
 void takeLightScheme(QWidget &printView)
 {
     const QPalette light = lightSchemePalette();
