@@ -3,10 +3,13 @@
 #include "app/QuirewrightDocument.h"
 #include "app/ResourceManager.h"
 #include "model/PageController.h"
+#include "platform/store/ObjectContext.h"
 #include "print/PrintDocument.h"
 #include "print/PrintQueue.h"
 #include "print/PrintRun.h"
 #include "print/PrintedViewFactory.h"
+#include "window/ContentViewState.h"
+#include "window/WindowContentViewState.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -191,7 +194,14 @@ QPointer<PrintRun> DocumentPdfOutput::generatePDF(QuirewrightDocument &document,
                                                   bool pageOnly, double scaleFactor, QWidget *parent,
                                                   const PrintedViewFactory *factory) const
 {
-    // What the editors hold and the window's view state reach the store first, so the copy has them.
+    // What the editors hold and the window's view state reach the store first, so the copy has them. The
+    // view state (paragraphs opened or closed, the page shown) is no edit and alone makes no save: it is
+    // written and kept with this one, so the printout shows what the window shows now.
+    if (ObjectContext *context = document.objectContext(); context && !document.isReadOnly()) {
+        if (ContentViewState *window = contentViewStateOf(&document))
+            window->storeViewState();
+        context->keepBaselineWritesWithNextSave();
+    }
     if (const Status saved = document.save(); !saved) {
         interaction_.showAlert(alertPresentingError(saved.error(), saveFailedMessage), parent);
         return nullptr;

@@ -10,6 +10,7 @@
 #include "print/PrintDocument.h"
 #include "print/PrintHostingView.h"
 #include "print/PrintView.h"
+#include "window/ColorSchemePalette.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -22,6 +23,24 @@ namespace {
 const QString kProgressDescription = QStringLiteral("Generating pdf Pages");
 // Every printed object is laid out in this height first; its content then reports the height it needs.
 constexpr double kInitialContentHeight = 10000;
+
+// Paper is light: whatever appearance the windows have, everything printed takes the light scheme. The
+// views of a printed object are made before they join the print view, and with style-sheet propagation in
+// widget styles (which the program turns on) a view keeps the application's palette when it joins a
+// parent: so every view takes the light colours itself, except for the roles it sets on its own (a
+// transparent background, say).
+void takeLightScheme(QWidget &printView)
+{
+    const QPalette light = lightSchemePalette();
+    printView.setPalette(light);
+    for (QWidget *view : printView.findChildren<QWidget *>()) {
+        QPalette own = view->palette();
+        own.setResolveMask(view->testAttribute(Qt::WA_SetPalette) ? own.resolveMask() : 0);
+        const QPalette printed = own.resolve(light);
+        if (printed != view->palette())
+            view->setPalette(printed);
+    }
+}
 
 } // namespace
 
@@ -144,7 +163,9 @@ void PrintRun::printLaidOutObject()
     // rendered, and texts measure themselves again then; rendering one pixel hands those events out.
     // They and the layout requests still posted would move what is about to be painted: they are
     // handled first, and a size they change, or a measured size they queue for the rows, waits for the
-    // layout to settle again (a few times at most, and not after the wait ran out).
+    // layout to settle again (a few times at most, and not after the wait ran out); so does a view that is
+    // no longer ready, such as an item that proposed a frame its text has not yet been laid out around.
+    takeLightScheme(*printView_);
     const QSize settledSize = printView_->size();
     QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
     printView_->render(&probe, QPoint(), QRegion(0, 0, 1, 1));
@@ -152,7 +173,8 @@ void PrintRun::printLaidOutObject()
     if (ended_ || !printView_)
         return;
     constexpr int maximumSettleRetries = 3;
-    const bool changed = printView_->size() != settledSize || PrintSettleWatcher::mainQueueHasWorkWaiting();
+    const bool changed = printView_->size() != settledSize || PrintSettleWatcher::mainQueueHasWorkWaiting()
+        || !printView_->isReadyToPrint();
     if (changed && !watcher_->timedOut() && settleRetries_ < maximumSettleRetries) {
         ++settleRetries_;
         watchForSettledLayout();

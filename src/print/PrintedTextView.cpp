@@ -1,6 +1,7 @@
 #include "print/PrintedTextView.h"
 
 #include "platform/text/AttributedString.h"
+#include "text/RuledLines.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPaintEvent>
@@ -111,8 +112,9 @@ void PrintedTextView::paintEvent(QPaintEvent *event)
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = lightPrintPalette();
     const QRectF exposed = QRectF(event->rect());
-    context.clip = QRectF(exposed.topLeft() / scaleFactor_, exposed.size() / scaleFactor_);
-    painter.setClipRect(context.clip);
+    const QRectF clip(exposed.topLeft() / scaleFactor_, exposed.size() / scaleFactor_);
+    painter.setClipRect(clip);
+    context.clip = printedLinesClip(clip, 2.0 / scaleFactor_);
     document_.documentLayout()->draw(&painter, context);
 }
 

@@ -138,6 +138,11 @@ QList<QRectF> PrintedPageFrame::itemFrames() const
     return frames;
 }
 
+bool PrintedPageFrame::isReadyToPrint() const
+{
+    return !paragraphsView_ || !paragraphsView_->hasItemPlacementsPending();
+}
+
 bool PrintedPageFrame::eventFilter(QObject *watched, QEvent *event)
 {
     // The texts publish their measured sizes after the first layout; the page grows with them at once,

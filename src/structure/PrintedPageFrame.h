@@ -32,6 +32,8 @@ public:
     QRectF lineRectAt(double y) const override;
     // The frames of the items hosted in the paragraphs' texts.
     QList<QRectF> itemFrames() const override;
+    // Not while the paragraphs' texts still have to be laid out around frames their items proposed.
+    bool isReadyToPrint() const override;
 
     PrintedPageHeader *headerLine() const { return header_; }
     PrintedPageTitle *title() const { return title_; }

@@ -11,11 +11,11 @@
 #include "text/ParagraphItemPlacement.h"
 #include "text/ParagraphTextDocument.h"
 #include "text/PlaceholderMarks.h"
+#include "text/RuledLines.h"
 #include "window/ParagraphViewState.h"
 #include "window/WindowContentViewState.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QApplication>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -195,7 +195,7 @@ void PrintedParagraphText::paint(QPainter &painter, const QPoint &origin, const 
     const int separatorLeft = text_.frame.right() + 1;
     const int separatorWidth = int(ParagraphNoteRowLayout::separatorWidth);
     painter.fillRect(QRect(separatorLeft, 0, separatorWidth, size_.height()).translated(origin),
-                     QApplication::palette().base());
+                     palette.base());
     QColor divider = palette.color(QPalette::WindowText);
     divider.setAlphaF(0.25);
     painter.fillRect(QRect(separatorLeft + separatorWidth / 2, 0, 1, size_.height()).translated(origin), divider);
@@ -212,8 +212,9 @@ void PrintedParagraphText::paintColumn(QPainter &painter, const Column &column, 
     painter.translate(origin + column.frame.topLeft());
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = palette;
-    context.clip = QRectF(shown.translated(-column.frame.topLeft()));
-    painter.setClipRect(context.clip, Qt::IntersectClip);
+    const QRectF clip(shown.translated(-column.frame.topLeft()));
+    painter.setClipRect(clip, Qt::IntersectClip);
+    context.clip = printedLinesClip(clip);
     column.document->documentLayout()->draw(&painter, context);
     painter.restore();
 }

@@ -70,7 +70,7 @@ void PrintedParagraphTitle::paint(QPainter &painter, const QRect &line, const QP
     const int box = DisclosureArrow::boxSize;
     // The arrow's box stands centred in the line's height, on the background it is drawn on.
     const QPoint arrowOrigin(line.x(), line.y() + (line.height() - box) / 2);
-    painter.fillRect(QRect(arrowOrigin, QSize(box, box)), QApplication::palette().base());
+    painter.fillRect(QRect(arrowOrigin, QSize(box, box)), palette.base());
     DisclosureArrow::paintArrow(painter, open_, arrowScaleFactor_, palette.windowText(), arrowOrigin);
     paintTitle(painter, line, palette, direction);
 }

@@ -79,6 +79,8 @@ void PrintedParagraphsView::placeItemsLater(PrintedParagraph &paragraph)
     if (!itemPlacementsPending_.contains(&paragraph))
         itemPlacementsPending_.append(&paragraph);
     placeItemsCall_.schedule();
+    // The print run waits for a quiet moment: this is no such moment.
+    setup_->sendDesignTick();
 }
 
 void PrintedParagraphsView::placeItems()

@@ -34,6 +34,9 @@ public:
 
     // The paragraphs' sizes, with the spacing between them.
     QSize sizeHint() const override;
+    // Whether item views proposed frames that their texts have not yet been laid out around: until they
+    // are, an item can stand over lines of its text.
+    bool hasItemPlacementsPending() const { return !itemPlacementsPending_.isEmpty(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -65,4 +65,11 @@ double adjustedPageBottom(double top, double proposedBottom, double minimumFill,
     return clean;
 }
 
+QRectF printedLinesClip(const QRectF &area, double sliver)
+{
+    if (area.height() <= 2 * sliver)
+        return area;
+    return area.adjusted(0, sliver, 0, -sliver);
+}
+
 } // namespace qw

@@ -49,6 +49,20 @@ QPalette darkPalette()
 
 } // namespace
 
+QPalette lightSchemePalette()
+{
+    // Every role counts as set, so a widget given this palette takes none of the application's.
+    QPalette palette = lightPalette();
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto colorGroup = QPalette::ColorGroup(group);
+            const auto colorRole = QPalette::ColorRole(role);
+            if (colorRole != QPalette::NoRole)
+                palette.setBrush(colorGroup, colorRole, palette.brush(colorGroup, colorRole));
+        }
+    return palette;
+}
+
 std::optional<QPalette> paletteForColorScheme(qint64 colorScheme)
 {
     switch (colorScheme) {

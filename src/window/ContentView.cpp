@@ -9,12 +9,15 @@
 #include "window/ContentPage.h"
 #include "window/DisplayedObjectTitle.h"
 #include "window/DocumentBackground.h"
+#include "window/PagePalette.h"
+#include "window/PaletteFollowsParent.h"
 #include "window/PaneSeparator.h"
 #include "window/SectionsSidePane.h"
 #include "window/SidePaneGeometry.h"
 #include "window/WindowContentViewState.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMainWindow>
 #include <QPainter>
 #include <QResizeEvent>
@@ -49,6 +52,7 @@ ContentView::ContentView(QuirewrightDocument *document, std::unique_ptr<ContentV
     : RefreshingView(ViewEnv{document, state.get(), {}}, parent)
     , state_(std::move(state))
 {
+    PaletteFollowsParent::install();
     observe(state_.get(), &ContentViewState::objectWillChange);
     if (document)
         observe(document, &QuirewrightDocument::changed);
@@ -78,6 +82,9 @@ void ContentView::refresh()
     if (!connected_ && env().document && env().document->isInitialized())
         connectDocument();
     layoutContent();
+    // A change of the document's background comes as a change of the state.
+    if (DocumentBackground::shownColor(state_.get()) != paletteBackground_)
+        applyColorScheme();
     update();
 }
 
@@ -159,10 +166,22 @@ void ContentView::separatorReleased()
     state_->storeRelativeDocumentWidth();
 }
 
+void ContentView::changeEvent(QEvent *event)
+{
+    RefreshingView::changeEvent(event);
+    // The system appearance is the application's palette, which may change after the window's was made.
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        applyColorScheme();
+}
+
 void ContentView::applyColorScheme()
 {
-    const std::optional<QPalette> palette = paletteForColorScheme(UserDefaults::standard().integerForKey(colorSchemeKey));
-    setPalette(palette ? *palette : QPalette());
+    const std::optional<QPalette> scheme = paletteForColorScheme(UserDefaults::standard().integerForKey(colorSchemeKey));
+    const QPalette schemePalette = scheme.value_or(QApplication::palette());
+    paletteBackground_ = DocumentBackground::shownColor(state_.get());
+    const QPalette page = PagePalette::forBackground(schemePalette, paletteBackground_);
+    // Where the system's palette reads as it is, the window keeps following it.
+    setPalette(!scheme && page == schemePalette ? QPalette() : page);
     update();
 }
 

@@ -3,6 +3,7 @@
 #include "window/ContentViewState.h"
 #include "window/RefreshingView.h"
 
+#include <QColor>
 #include <QList>
 
 #include <memory>
@@ -47,12 +48,14 @@ protected:
     void refresh() override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     ContentView(QuirewrightDocument *document, std::unique_ptr<ContentViewState> state, QWidget *parent);
     void connectDocument();
     void buildContent();
     void layoutContent();
+    // The appearance's palette, with text and links that read on the background the page shows.
     void applyColorScheme();
     void addNavigationActions();
     void addAction(const QString &title, std::function<void()> action);
@@ -67,6 +70,8 @@ private:
     ContentPage *page_ = nullptr;
     QList<QAction *> actions_;
     bool connected_ = false;
+    // The background colour the palette was last made for.
+    QColor paletteBackground_;
     bool displayedObjectNamePending_ = false;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QBrush>
+#include <QColor>
 #include <QPixmap>
 #include <QString>
 
@@ -25,6 +26,8 @@ public:
     static QPixmap texture(const QString &name);
 
     static QBrush brush(const ContentViewState *state);
+    // The colour the background shows as a whole: a texture's mean colour, else the colour itself.
+    static QColor shownColor(const ContentViewState *state);
     // Fills `area` (in the coordinates of `painter`) with the background as the window shows it at
     // `windowOrigin` (the painted widget's position in its window).
     static void paint(QPainter &painter, const QRect &area, const ContentViewState *state, QPoint windowOrigin = {});
