@@ -525,6 +525,7 @@ void ParagraphTextController::writeBack()
             const UndoRegistrationDisabler notAStepOfItsOwn(undoManager());
             holder_->setText(text);
         }
+        syncPositionsWithText();
         writingModel_ = false;
         emit textWrittenBack();
     }
@@ -544,6 +545,7 @@ void ParagraphTextController::replaceText(const AttributedString &stored, int cu
         const UndoRegistrationDisabler notAStepOfItsOwn(undoManager());
         holder_->setText(committed_);
     }
+    syncPositionsWithText();
     writingModel_ = false;
     if (view_) {
         QTextCursor cursor(document_.get());
@@ -553,6 +555,14 @@ void ParagraphTextController::replaceText(const AttributedString &stored, int cu
     emit textWrittenBack();
     updateTextViewSize();
     restoreItemPlaceholdersLater();
+}
+
+void ParagraphTextController::syncPositionsWithText()
+{
+    // In the same event as the text: a save, a print copy or a crash between two edits finds every item,
+    // anchor and link where the stored text has its placeholder.
+    itemHosting_->syncItemCharacterIndices();
+    anchorsAndLinks_->syncPositions();
 }
 
 void ParagraphTextController::restoreItemPlaceholdersLater()
@@ -579,6 +589,7 @@ void ParagraphTextController::modelTextChanged()
     document_->loadStoredText(stored);
     loading_ = false;
     committed_ = stored;
+    syncPositionsWithText();
     if (view_) {
         QTextCursor restored(document_.get());
         restored.setPosition(document_->clampedRange({cursor, 0}).location);

@@ -48,6 +48,9 @@ namespace qw {
 
 namespace {
 
+// The step that turns a typed web address into a link.
+const QString webLinkActionName = QStringLiteral("Web Link");
+
 const std::array<const char *, 3> placeholderKeys{PlaceholderKey::paragraphItem, PlaceholderKey::linkTarget,
                                                   PlaceholderKey::link};
 
@@ -383,6 +386,8 @@ void ParagraphTextEdit::linkAddress(int position, const QString &address, const 
     typed.setPosition(position + length, QTextCursor::KeepAnchor);
     if (typed.selectedText() != address || holdsLinkOrPlaceholder(document(), position, length))
         return;
+    // A step of its own, after the typing that finished the address: undo gives back the plain text.
+    const NamedUndoStep step(controller_->undoManager(), webLinkActionName);
     controller_->editAsPartOfUndoStep([&](QTextCursor &cursor) {
         cursor.setPosition(position);
         cursor.setPosition(position + length, QTextCursor::KeepAnchor);
