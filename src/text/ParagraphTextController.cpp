@@ -489,7 +489,10 @@ void ParagraphTextController::documentContentsChanged(int from, int charsRemoved
     if (!burstOpen_)
         openTypingBurst(from);
     expectedCursor_ = from + charsAdded;
-    Q_UNUSED(charsRemoved);
+    // An item's placeholder deleted with the text around it comes back, as it does whenever the item's
+    // view is built again, so a redo of the deletion ends where the deletion itself did.
+    if (charsRemoved > 0 && !itemHosting_->hosts().empty())
+        restoreItemPlaceholdersLater();
     throttle_->request();
 }
 
