@@ -48,8 +48,10 @@ namespace qw {
 
 namespace {
 
-// The step that turns a typed web address into a link.
+// The step that turns a typed web address into a link, and the one that puts a suggestion in place of a
+// misspelled word.
 const QString webLinkActionName = QStringLiteral("Web Link");
+const QString spellingCorrectionActionName = QStringLiteral("Correct Spelling");
 
 const std::array<const char *, 3> placeholderKeys{PlaceholderKey::paragraphItem, PlaceholderKey::linkTarget,
                                                   PlaceholderKey::link};
@@ -555,6 +557,7 @@ void ParagraphTextEdit::replaceWord(const QTextCursor &mark, const QString &repl
         return;
     const int start = mark.selectionStart();
     const int end = mark.selectionEnd();
+    const NamedUndoStep step(controller_->undoManager(), spellingCorrectionActionName);
     controller_->editAsPartOfUndoStep([&](QTextCursor &cursor) {
         cursor.setPosition(start);
         cursor.setPosition(end, QTextCursor::KeepAnchor);
