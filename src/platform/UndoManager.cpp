@@ -404,11 +404,6 @@ void UndoManager::endFollowUps()
     --d->followUpDepth;
 }
 
-bool UndoManager::isRecordingFollowUps() const
-{
-    return d->followUpDepth > 0;
-}
-
 void UndoManager::removeAllActions()
 {
     // Open groups stay open (their begin/end calls must still match) but lose their actions.

@@ -62,7 +62,6 @@ public:
     // Between these, registrations are follow-ups (see above); UndoFollowUpScope pairs them.
     void beginFollowUps();
     void endFollowUps();
-    bool isRecordingFollowUps() const;
 
     void removeAllActions();
     void removeAllActionsWithTarget(const void *target);
