@@ -14,6 +14,8 @@
 #include "model/Note.h"
 #include "model/Page.h"
 #include "model/Paragraph.h"
+#include "platform/UndoManager.h"
+#include "platform/store/ObjectContext.h"
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextEdit.h"
 #include "text/TextAnchorsAndLinks.h"
@@ -59,6 +61,12 @@ void makeRoomAfter(Paragraph *anchor)
                                            : std::nullopt;
     if (!siblingroom::hasRoomBetween(anchor->paragraphSortNumber(), next))
         renumberSiblingsOf(anchor);
+}
+
+UndoManager *undoManagerOf(const Paragraph &paragraph)
+{
+    const ObjectContext *context = paragraph.context();
+    return context ? context->undoManager() : nullptr;
 }
 
 void insertParagraphAfter(Paragraph *anchor)
@@ -352,8 +360,11 @@ void ParagraphCommands::moveParagraphUp()
     if (!formerParent)
         return;
     const bool textHadFocus = isTextInFocus(*target);
-    makeRoomAfter(formerParent);
-    target->moveUp();
+    {
+        const NamedUndoStep step(undoManagerOf(*target), QStringLiteral("Move Up"));
+        makeRoomAfter(formerParent);
+        target->moveUp();
+    }
     keepInSight(*target, textHadFocus);
 }
 
@@ -364,7 +375,12 @@ void ParagraphCommands::moveParagraphDown()
     if (!previous)
         return;
     const bool textHadFocus = isTextInFocus(*target);
-    if (target->moveIntoParagraph(previous))
+    bool moved = false;
+    {
+        const NamedUndoStep step(undoManagerOf(*target), QStringLiteral("Move Down"));
+        moved = target->moveIntoParagraph(previous);
+    }
+    if (moved)
         keepInSight(*target, textHadFocus);
 }
 

@@ -1,6 +1,8 @@
 #include "media/ItemCommands.h"
 
 #include "model/ItemResourceFile.h"
+#include "platform/UndoManager.h"
+#include "platform/store/ObjectContext.h"
 #include "window/ParagraphItemViewState.h"
 
 #include <QFile>
@@ -10,6 +12,16 @@
 #include <cstdio>
 
 namespace qw {
+
+namespace {
+
+UndoManager *itemCommandUndoManager(const ParagraphItem *item)
+{
+    ObjectContext *context = item ? item->context() : nullptr;
+    return context ? context->undoManager() : nullptr;
+}
+
+} // namespace
 
 QString ItemCommands::textFlowTitle() const
 {
@@ -26,8 +38,10 @@ QString ItemCommands::sizeTitle() const
     return state_->objectSize().width() > threshold_ ? QStringLiteral("Small Size") : QStringLiteral("Standard Size");
 }
 
+// Each command is one undo step named as its menu item was.
 void ItemCommands::toggleTextFlow()
 {
+    const NamedUndoStep step(itemCommandUndoManager(item_), textFlowTitle());
     const bool flowed = state_->textFlow();
     state_->setTextFlow(!flowed);
     if (!flowed)
@@ -36,12 +50,14 @@ void ItemCommands::toggleTextFlow()
 
 void ItemCommands::toggleLegend()
 {
+    const NamedUndoStep step(itemCommandUndoManager(item_), legendTitle());
     item_->setShowLegend(!item_->showLegend());
     state_->requestExclusionPathUpdate();
 }
 
 void ItemCommands::toggleObjectSize()
 {
+    const NamedUndoStep step(itemCommandUndoManager(item_), sizeTitle());
     const QSizeF shown = state_->objectSize();
     const bool large = shown.width() > threshold_;
     item_->setShowLegend(!large);

@@ -2,6 +2,8 @@
 
 #include "model/ParagraphItem.h"
 #include "platform/MainQueue.h"
+#include "platform/UndoManager.h"
+#include "platform/store/ObjectContext.h"
 #include "window/ContentViewState.h"
 #include "window/ParagraphItemViewState.h"
 
@@ -10,6 +12,19 @@
 #include <cmath>
 
 namespace qw {
+
+namespace {
+
+// What a view writes into its item as it settles (its first frame, the size its picture fits, a size
+// following the zoom) follows from the change that built or changed the view: it joins that change's
+// undo step and is never a step of its own, which Undo would take for the user's action.
+UndoManager *settlingUndoManager(const ParagraphItem *item)
+{
+    ObjectContext *context = item ? item->context() : nullptr;
+    return context ? context->undoManager() : nullptr;
+}
+
+} // namespace
 
 ItemViewShell::ItemViewShell(ParagraphItem *item, ParagraphItemViewState *state, double smallWidthThreshold,
                              QString largeHelpText, QObject *parent)
@@ -38,6 +53,7 @@ void ItemViewShell::setUpViewState(const ContentViewState *window)
 {
     if (state_->isInitialized)
         return;
+    const UndoFollowUpScope settling(settlingUndoManager(item()));
     // The window's scale at once: a stale 1.0 here would store the zoomed size back divided by the zoom.
     if (window && window->scaleFactor() > 0)
         scaleFactor_ = window->scaleFactor();
@@ -72,6 +88,7 @@ void ItemViewShell::scaleFactorChanged(double scale)
         return;
     scaleFactor_ = scale;
     const ParagraphItem *shown = item();
+    const UndoFollowUpScope settling(settlingUndoManager(shown));
     const QSizeF stored = shown ? shown->size() : ParagraphItem::defaultSize;
     state_->setObjectSize(boundedSize(stored * scale));
     emit scaleFactorDidChange(scale);
@@ -89,6 +106,7 @@ QString ItemViewShell::helpText() const
 void ItemViewShell::itemRectsChanged(std::optional<QSizeF> itemSize, std::optional<QSizeF> objectSize,
                                      std::optional<QSizeF> legendSize)
 {
+    const UndoFollowUpScope settling(settlingUndoManager(item()));
     // Sizes that differ by rounding only are not written: opening a document must not edit it.
     if (objectSize && !sameShownSize(*objectSize, state_->objectSize()))
         state_->setObjectSize(boundedSize(*objectSize));

@@ -95,6 +95,9 @@ struct UndoManager::Private
     bool undoing = false;
     bool redoing = false;
     int disableCount = 0;
+    int followUpDepth = 0;
+    // True from an undo or redo until the user registers a step again: follow-ups are then dropped.
+    bool lastChangeReplayed = false;
     int levelsOfUndo = 0;
 
     bool replaying() const { return undoing || redoing; }
@@ -149,6 +152,17 @@ struct UndoManager::Private
         trimToLevels(undoStack, levelsOfUndo);
     }
 
+    // Where a follow-up registration goes outside a replay: the group being built when it holds the
+    // user's registrations, else the last undo step unless an undo or redo came after it; null: dropped.
+    std::vector<Registration> *followUpDestination()
+    {
+        if (!openGroups.empty() && !openGroups.front().empty())
+            return &openGroups.back().registrations;
+        if (lastChangeReplayed || undoStack.empty())
+            return nullptr;
+        return &undoStack.back().registrations;
+    }
+
     bool replay(Direction direction);
     Group runReversed(Direction direction, Group &step);
 };
@@ -162,8 +176,17 @@ void UndoManager::registerUndo(const void *target, Action action)
     if (d->disableCount > 0 || !action)
         return;
 
-    if (!d->replaying())
+    if (d->followUpDepth > 0 && !d->replaying()) {
+        if (std::vector<Registration> *destination = d->followUpDestination()) {
+            destination->push_back({target, std::move(action)});
+            emit stateChanged();
+        }
+        return;
+    }
+    if (!d->replaying()) {
         d->redoStack.clear();
+        d->lastChangeReplayed = false;
+    }
 
     if (d->openGroups.empty()) {
         if (!d->groupsByEvent) {
@@ -297,6 +320,7 @@ bool UndoManager::Private::replay(Direction direction)
         destination.push_back(std::move(opposite));
         trimToLevels(destination, levelsOfUndo);
     }
+    lastChangeReplayed = true;
     if (direction == Direction::Undo)
         emit q->didUndo();
     else
@@ -366,6 +390,20 @@ bool UndoManager::isUndoRegistrationEnabled() const
     return d->disableCount == 0;
 }
 
+void UndoManager::beginFollowUps()
+{
+    ++d->followUpDepth;
+}
+
+void UndoManager::endFollowUps()
+{
+    if (d->followUpDepth == 0) {
+        qWarning("UndoManager::endFollowUps called more often than beginFollowUps.");
+        return;
+    }
+    --d->followUpDepth;
+}
+
 void UndoManager::removeAllActions()
 {
     // Open groups stay open (their begin/end calls must still match) but lose their actions.
@@ -411,6 +449,32 @@ UndoRegistrationDisabler::~UndoRegistrationDisabler()
 {
     if (manager_)
         manager_->enableUndoRegistration();
+}
+
+NamedUndoStep::NamedUndoStep(UndoManager *manager, QString name) : manager_(manager), name_(std::move(name))
+{
+    if (manager_)
+        manager_->beginUndoGrouping();
+}
+
+NamedUndoStep::~NamedUndoStep()
+{
+    if (!manager_)
+        return;
+    manager_->setActionName(name_);
+    manager_->endUndoGrouping();
+}
+
+UndoFollowUpScope::UndoFollowUpScope(UndoManager *manager) : manager_(manager)
+{
+    if (manager_)
+        manager_->beginFollowUps();
+}
+
+UndoFollowUpScope::~UndoFollowUpScope()
+{
+    if (manager_)
+        manager_->endFollowUps();
 }
 
 } // namespace qw

@@ -16,6 +16,11 @@ namespace qw {
 // With groupsByEvent (the default) a registration made outside any explicit group opens an automatic
 // top-level group that closes when control returns to the event loop, so everything one user event
 // does is one undo step.
+//
+// Follow-up registrations (made inside an UndoFollowUpScope) record what follows from a change already
+// made, such as an item's frame settling once its view is built: they join the step being built, else
+// the last step the user made, and are dropped after an undo or redo, whose replay brought back the
+// whole step already. They never make a step of their own and never clear the redo stack.
 class UndoManager : public QObject
 {
     Q_OBJECT
@@ -54,6 +59,10 @@ public:
     void enableUndoRegistration();
     bool isUndoRegistrationEnabled() const;
 
+    // Between these, registrations are follow-ups (see above); UndoFollowUpScope pairs them.
+    void beginFollowUps();
+    void endFollowUps();
+
     void removeAllActions();
     void removeAllActionsWithTarget(const void *target);
 
@@ -82,6 +91,34 @@ public:
     ~UndoRegistrationDisabler();
     UndoRegistrationDisabler(const UndoRegistrationDisabler &) = delete;
     UndoRegistrationDisabler &operator=(const UndoRegistrationDisabler &) = delete;
+
+private:
+    UndoManager *manager_;
+};
+
+// One named undo step for its lifetime: a group opened on construction, named and closed on destruction.
+// Without a manager it does nothing.
+class NamedUndoStep
+{
+public:
+    NamedUndoStep(UndoManager *manager, QString name);
+    ~NamedUndoStep();
+    NamedUndoStep(const NamedUndoStep &) = delete;
+    NamedUndoStep &operator=(const NamedUndoStep &) = delete;
+
+private:
+    UndoManager *manager_;
+    QString name_;
+};
+
+// Makes the registrations of its lifetime follow-ups of the step that caused them.
+class UndoFollowUpScope
+{
+public:
+    explicit UndoFollowUpScope(UndoManager *manager);
+    ~UndoFollowUpScope();
+    UndoFollowUpScope(const UndoFollowUpScope &) = delete;
+    UndoFollowUpScope &operator=(const UndoFollowUpScope &) = delete;
 
 private:
     UndoManager *manager_;

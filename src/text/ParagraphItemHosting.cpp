@@ -127,6 +127,7 @@ bool ParagraphItemHosting::addNewItemViews(std::vector<ParagraphItem *> newItems
 
 bool ParagraphItemHosting::updateItemViews(ParagraphItemKind kind)
 {
+    const UndoFollowUpScope bookkeeping(text_.undoManager());
     if (!text_.view() || !text_.owningDocument())
         return false;
     std::vector<ParagraphItem *> newItems;
@@ -141,9 +142,10 @@ bool ParagraphItemHosting::updateItemViews(ParagraphItemKind kind)
 
 bool ParagraphItemHosting::updateAllItemViews()
 {
-    // A new view records where the text placed its item (frame, size, placeholder index): bookkeeping of the
-    // insertion, never a step of the user's undo history of its own, which Undo would take for the insertion.
-    const UndoRegistrationDisabler bookkeeping(text_.undoManager());
+    // A new view records where the text placed its item (frame, size, placeholder index): part of the step
+    // that brought the item (its insertion), never a step of the user's undo history of its own, which Undo
+    // would take for the insertion.
+    const UndoFollowUpScope bookkeeping(text_.undoManager());
     if (!text_.view() || !text_.owningDocument())
         return false;
     std::vector<ParagraphItem *> newItems;
@@ -286,11 +288,29 @@ ParagraphItem *ParagraphItemHosting::paragraphItem(const QUuid &itemId) const
 
 void ParagraphItemHosting::syncItemCharacterIndices()
 {
-    // Bookkeeping: never a step of the user's undo history.
+    const std::vector<PlaceholderPosition> anchors = paragraphItemAnchors();
+    if (anchors.empty())
+        return;
+    // The holder's items, not only the hosted ones: an item whose view the next update pass builds has its
+    // placeholder in the text already. Positions follow the text, which is never an undo step of its own
+    // either: whatever brings a text back brings its positions back with it.
+    const std::optional<TextHolder> holder = TextHolder::of(text_.holderObject());
+    if (!holder)
+        return;
+    std::map<QUuid, ParagraphItem *> held;
+    for (ParagraphItem *item : holder->paragraphItems())
+        if (!item->isDeleted())
+            held.emplace(item->id(), item);
     const UndoRegistrationDisabler bookkeeping(text_.undoManager());
-    for (const PlaceholderPosition &anchor : paragraphItemAnchors())
-        if (ParagraphItem *item = paragraphItem(anchor.id); item && item->characterIndex() != anchor.location)
-            item->setCharacterIndex(anchor.location);
+    for (const PlaceholderPosition &anchor : anchors) {
+        const auto item = held.find(anchor.id);
+        if (item == held.end())
+            continue;
+        if (item->second->characterIndex() != anchor.location)
+            item->second->setCharacterIndex(anchor.location);
+        // The first placeholder of an item is its place.
+        held.erase(item);
+    }
 }
 
 void ParagraphItemHosting::repositionItemAnchor(ParagraphItem &item)
@@ -335,6 +355,8 @@ bool ParagraphItemHosting::repositionRightAlignedItems()
 
 void ParagraphItemHosting::restoreMissingPlaceholders()
 {
+    // In reaction to the undo or redo that took the placeholder: never a step, and the redo stack stays.
+    const UndoFollowUpScope bookkeeping(text_.undoManager());
     for (ParagraphItemHostingController *host : hosts()) {
         ParagraphItem *item = host->item();
         if (!item || containsItemPlaceholder(item->id()))

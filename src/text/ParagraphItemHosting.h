@@ -74,7 +74,8 @@ public:
     std::vector<PlaceholderPosition> paragraphItemAnchors(std::optional<TextRange> range = std::nullopt) const;
     // A hosted item that is not deleted.
     ParagraphItem *paragraphItem(const QUuid &itemId) const;
-    // Writes every hosted item's placeholder position into its characterIndex.
+    // Writes the position of each of the holder's items' placeholders into its characterIndex (the text's
+    // write-back does, with every text it writes).
     void syncItemCharacterIndices();
     // Moves the item's placeholder to the character under its exclusion rectangle's top-left corner (one
     // before it). Nothing happens when the item has no host or the text no view.

@@ -489,7 +489,10 @@ void ParagraphTextController::documentContentsChanged(int from, int charsRemoved
     if (!burstOpen_)
         openTypingBurst(from);
     expectedCursor_ = from + charsAdded;
-    Q_UNUSED(charsRemoved);
+    // An item's placeholder deleted with the text around it comes back, as it does whenever the item's
+    // view is built again, so a redo of the deletion ends where the deletion itself did.
+    if (charsRemoved > 0 && !itemHosting_->hosts().empty())
+        restoreItemPlaceholdersLater();
     throttle_->request();
 }
 
@@ -525,6 +528,7 @@ void ParagraphTextController::writeBack()
             const UndoRegistrationDisabler notAStepOfItsOwn(undoManager());
             holder_->setText(text);
         }
+        syncPositionsWithText();
         writingModel_ = false;
         emit textWrittenBack();
     }
@@ -544,6 +548,7 @@ void ParagraphTextController::replaceText(const AttributedString &stored, int cu
         const UndoRegistrationDisabler notAStepOfItsOwn(undoManager());
         holder_->setText(committed_);
     }
+    syncPositionsWithText();
     writingModel_ = false;
     if (view_) {
         QTextCursor cursor(document_.get());
@@ -553,6 +558,14 @@ void ParagraphTextController::replaceText(const AttributedString &stored, int cu
     emit textWrittenBack();
     updateTextViewSize();
     restoreItemPlaceholdersLater();
+}
+
+void ParagraphTextController::syncPositionsWithText()
+{
+    // In the same event as the text: a save, a print copy or a crash between two edits finds every item,
+    // anchor and link where the stored text has its placeholder.
+    itemHosting_->syncItemCharacterIndices();
+    anchorsAndLinks_->syncPositions();
 }
 
 void ParagraphTextController::restoreItemPlaceholdersLater()
@@ -579,6 +592,7 @@ void ParagraphTextController::modelTextChanged()
     document_->loadStoredText(stored);
     loading_ = false;
     committed_ = stored;
+    syncPositionsWithText();
     if (view_) {
         QTextCursor restored(document_.get());
         restored.setPosition(document_->clampedRange({cursor, 0}).location);

@@ -58,7 +58,8 @@ struct TextControllerOptions
 // Write-back: edits reach the holder's stored text at most once per write-back interval (500 ms for a
 // paragraph), with the latest text; pending edits are written at once when the view goes away, when the
 // holder is about to be deleted, when the document commits editing (before every save, close, export
-// and print), and before an undo or redo. The write-back is never an undo step of its own.
+// and print), and before an undo or redo. The write-back is never an undo step of its own. Each text it
+// writes brings the characterIndex of the text's items, anchors and links to their placeholders with it.
 //
 // Undo: a typing burst (edits that follow each other without the insertion point being moved elsewhere,
 // the focus leaving or another undo step closing) is one step "Typing" in the holder's undo manager.
@@ -229,6 +230,8 @@ private:
     void followWindow();
     void windowScaleDidChange();
     void restoreItemPlaceholdersLater();
+    // Writes the positions of the placeholders of the text as stored into their items, anchors and links.
+    void syncPositionsWithText();
 
     ModelObject *holderObject_;
     ParagraphProtocol *holder_;

@@ -49,6 +49,11 @@ namespace qw {
 
 namespace {
 
+// The step that turns a typed web address into a link, and the one that puts a suggestion in place of a
+// misspelled word.
+const QString webLinkActionName = QStringLiteral("Web Link");
+const QString spellingCorrectionActionName = QStringLiteral("Correct Spelling");
+
 const std::array<const char *, 3> placeholderKeys{PlaceholderKey::paragraphItem, PlaceholderKey::linkTarget,
                                                   PlaceholderKey::link};
 
@@ -406,6 +411,8 @@ void ParagraphTextEdit::linkAddress(int position, const QString &address, const 
     typed.setPosition(position + length, QTextCursor::KeepAnchor);
     if (typed.selectedText() != address || holdsLinkOrPlaceholder(document(), position, length))
         return;
+    // A step of its own, after the typing that finished the address: undo gives back the plain text.
+    const NamedUndoStep step(controller_->undoManager(), webLinkActionName);
     controller_->editAsPartOfUndoStep([&](QTextCursor &cursor) {
         cursor.setPosition(position);
         cursor.setPosition(position + length, QTextCursor::KeepAnchor);
@@ -573,6 +580,7 @@ void ParagraphTextEdit::replaceWord(const QTextCursor &mark, const QString &repl
         return;
     const int start = mark.selectionStart();
     const int end = mark.selectionEnd();
+    const NamedUndoStep step(controller_->undoManager(), spellingCorrectionActionName);
     controller_->editAsPartOfUndoStep([&](QTextCursor &cursor) {
         cursor.setPosition(start);
         cursor.setPosition(end, QTextCursor::KeepAnchor);

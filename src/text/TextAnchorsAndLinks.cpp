@@ -11,6 +11,7 @@
 #include "text/TextScaling.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -32,30 +33,6 @@ std::vector<PlaceholderPosition> uuidPlaceholders(const QTextDocument &document,
             positions.push_back({id, run.location});
     return positions;
 }
-
-// One undo group with a name, for the steps the text system makes on the user's behalf.
-class NamedUndoGroup
-{
-public:
-    NamedUndoGroup(UndoManager *manager, const QString &name) : manager_(manager), name_(name)
-    {
-        if (manager_)
-            manager_->beginUndoGrouping();
-    }
-    ~NamedUndoGroup()
-    {
-        if (!manager_)
-            return;
-        manager_->setActionName(name_);
-        manager_->endUndoGrouping();
-    }
-    NamedUndoGroup(const NamedUndoGroup &) = delete;
-    NamedUndoGroup &operator=(const NamedUndoGroup &) = delete;
-
-private:
-    UndoManager *manager_;
-    QString name_;
-};
 
 } // namespace
 
@@ -124,7 +101,7 @@ LinkTarget *TextAnchorsAndLinks::insertLinkTarget(qint64 index, const QString &n
     Paragraph *holder = paragraph();
     if (!holder)
         return nullptr;
-    const NamedUndoGroup step(text_.undoManager(), newAnchorActionName);
+    const NamedUndoStep step(text_.undoManager(), newAnchorActionName);
     const qint64 at = std::clamp<qint64>(index, 0, text_.document()->textLength());
     LinkTarget *anchor = createLinkTarget(holder, at, name);
     if (anchor)
@@ -137,7 +114,7 @@ Link *TextAnchorsAndLinks::insertLink(qint64 index, LinkTarget *target)
     Paragraph *holder = paragraph();
     if (!holder || !target || target->isDeleted())
         return nullptr;
-    const NamedUndoGroup step(text_.undoManager(), newLinkActionName);
+    const NamedUndoStep step(text_.undoManager(), newLinkActionName);
     const qint64 at = std::clamp<qint64>(index, 0, text_.document()->textLength());
     Link *created = createLink(holder, at, target);
     if (created)
@@ -194,13 +171,41 @@ void TextAnchorsAndLinks::syncAnchorsAndLinks()
     UndoManager *manager = text_.undoManager();
     if (deletes) {
         // The deletions are a step of their own, never part of whatever the user does next.
-        const NamedUndoGroup step(manager, deleteAnchorsActionName);
+        const NamedUndoStep step(manager, deleteAnchorsActionName);
         holder->syncLinkTargetsAndLinks(indexes);
     } else {
         // Only positions change: bookkeeping, no undo step.
         const UndoRegistrationDisabler bookkeeping(manager);
         holder->syncLinkTargetsAndLinks(indexes);
     }
+}
+
+void TextAnchorsAndLinks::syncPositions()
+{
+    Paragraph *holder = paragraph();
+    if (!holder)
+        return;
+    const QList<LinkTarget *> anchors = holder->linkTargets();
+    const QList<Link *> links = holder->links();
+    if (anchors.isEmpty() && links.isEmpty())
+        return;
+    const UndoRegistrationDisabler bookkeeping(text_.undoManager());
+    // The first placeholder naming an object is its place.
+    auto follow = [](const std::vector<PlaceholderPosition> &placeholders, const auto &objects) {
+        QSet<QUuid> placed;
+        for (const PlaceholderPosition &placeholder : placeholders) {
+            if (placed.contains(placeholder.id))
+                continue;
+            placed.insert(placeholder.id);
+            for (auto *object : objects)
+                if (object->id() == placeholder.id && object->characterIndex() != placeholder.location)
+                    object->setCharacterIndex(placeholder.location);
+        }
+    };
+    if (!anchors.isEmpty())
+        follow(linkTargetAnchors(), anchors);
+    if (!links.isEmpty())
+        follow(linkAnchors(), links);
 }
 
 double TextAnchorsAndLinks::relativeLinePosition(const LinkTarget &anchor) const

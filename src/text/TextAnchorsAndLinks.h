@@ -43,6 +43,9 @@ public:
     Link *insertLink(qint64 index, LinkTarget *target);
 
     void syncAnchorsAndLinks();
+    // Writes the position of each anchor's and link's placeholder into it, deleting nothing (the text's
+    // write-back does, with every text it writes; no undo step of its own).
+    void syncPositions();
 
     // How far down the text the anchor's line lies (see ParagraphTextController::relativeLinePosition).
     double relativeLinePosition(const LinkTarget &anchor) const;

@@ -112,6 +112,7 @@ TEST_F(PositionSheetTest, MenuSizeAndTextFlowEntries)
     state.setObjectSize(QSizeF(300, 200));
     EXPECT_EQ(commands.sizeTitle(), QStringLiteral("Small Size"));
     commands.toggleObjectSize();
+    EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("Small Size")) << "each entry is a step of its name";
     EXPECT_EQ(state.objectSize().width(), 50);
     EXPECT_NEAR(state.objectSize().height(), 33.333, 0.001);
     EXPECT_FALSE(pdf->showLegend());
@@ -132,6 +133,7 @@ TEST_F(PositionSheetTest, MenuSizeAndTextFlowEntries)
     EXPECT_EQ(commands.textFlowTitle(), QStringLiteral("Block Text Flow"));
     const int placements = host.placements;
     commands.toggleTextFlow();
+    EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("Block Text Flow"));
     EXPECT_FALSE(pdf->textFlow());
     EXPECT_EQ(host.placements, placements);
     commands.toggleTextFlow();

@@ -339,4 +339,57 @@ TEST_F(UndoManagerTest, SignalsFireOncePerUndoRedoAndClosedGroup)
     EXPECT_EQ(*redone, 1);
 }
 
+// A write that follows from a step (a view settling after the event that made the change) joins that step:
+// one undo takes both back and one redo brings both. After an undo or redo, whose replay brought back the
+// whole step, follow-ups are not recorded and the redo stack stays.
+TEST_F(UndoManagerTest, FollowUpsJoinTheStepThatCausedThemAndNeverClearTheRedoStack)
+{
+    Value frame;
+    frame.undo = &undo;
+    undo.beginUndoGrouping();
+    value.set(1);
+    undo.setActionName(QStringLiteral("Paste"));
+    undo.endUndoGrouping();
+    {
+        const UndoFollowUpScope settling(&undo);
+        frame.set(150);
+    }
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Paste"));
+
+    ASSERT_TRUE(undo.undo());
+    EXPECT_EQ(value.value, 0);
+    EXPECT_EQ(frame.value, 0);
+    EXPECT_FALSE(undo.canUndo());
+    {
+        const UndoFollowUpScope settling(&undo);
+        frame.set(7);
+    }
+    EXPECT_EQ(undo.redoActionName(), QStringLiteral("Paste"));
+    ASSERT_TRUE(undo.redo());
+    EXPECT_EQ(value.value, 1);
+    EXPECT_EQ(frame.value, 150);
+    EXPECT_FALSE(undo.canRedo());
+
+    // Inside a group that holds the user's registrations, a follow-up is part of it.
+    undo.beginUndoGrouping();
+    value.set(2);
+    {
+        const UndoFollowUpScope settling(&undo);
+        frame.set(3);
+    }
+    undo.endUndoGrouping();
+    ASSERT_TRUE(undo.undo());
+    EXPECT_EQ(value.value, 1);
+    EXPECT_EQ(frame.value, 150);
+
+    // With nothing to join, a follow-up is no step.
+    UndoManager empty;
+    frame.undo = &empty;
+    {
+        const UndoFollowUpScope settling(&empty);
+        frame.set(4);
+    }
+    EXPECT_FALSE(empty.canUndo());
+}
+
 } // namespace

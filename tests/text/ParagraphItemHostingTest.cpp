@@ -183,7 +183,7 @@ TEST_F(ParagraphItemHostingTest, AnUndoneDeletionBringsThePlaceholderBackWhereIt
     view->setTextCursor(start);
     view->insertPlainText(QStringLiteral("Oh, "));
     controller->commitEditing();
-    ASSERT_EQ(figure->characterIndex(), 5) << "editing alone does not write the index";
+    ASSERT_EQ(figure->characterIndex(), 9) << "the write-back writes the index with the text";
     undoManager.beginUndoGrouping();
     ASSERT_TRUE(context->deleteObject(figure).ok());
     undoManager.endUndoGrouping();

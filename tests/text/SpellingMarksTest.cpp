@@ -229,6 +229,7 @@ TEST_F(SpellingMarksTest, TakingASuggestionReplacesTheWordAsOneUndoStep)
     controller->commitEditing();
     EXPECT_EQ(paragraph->text()->string(), QStringLiteral("The cell"));
     EXPECT_TRUE(markedWords(view).isEmpty());
+    EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("Correct Spelling"));
     ASSERT_TRUE(undoManager.undo());
     EXPECT_EQ(controller->document()->toPlainText(), QStringLiteral("Teh cell"));
     EXPECT_EQ(paragraph->text()->string(), QStringLiteral("Teh cell"));

@@ -1,0 +1,135 @@
+#include "UndoHistoryTestSupport.h"
+
+#include "model/DataTable.h"
+#include "model/Figure.h"
+#include "text/TextAnchorsAndLinks.h"
+
+#include <QTest>
+
+using namespace qw;
+using undotest::UndoHistoryFixture;
+
+namespace {
+
+class UndoHistoryTest : public UndoHistoryFixture
+{
+protected:
+    QList<ParagraphItem *> figures() const { return TextHolder(first).items(ParagraphItemKind::figure); }
+    QString shownText() const
+    {
+        ParagraphTextEdit *edit = textViewOf(first);
+        return edit ? edit->document()->toPlainText() : QString();
+    }
+};
+
+// The figure's frame settling to its picture's proportions is part of the paste: one Undo takes back the
+// figure the user saw appear, with its view and placeholder, and Redo brings it back as it was.
+TEST_F(UndoHistoryTest, APastedImageIsOneStepWithItsSettledFrame)
+{
+    pasteImage(focusText(first, 5));
+    ASSERT_EQ(figures().size(), 1);
+    const QRectF settled = *figures().constFirst()->frameValue();
+    EXPECT_NEAR(settled.height(), settled.width() * 2.0 / 3.0, 1.0) << "the frame took the picture's proportions";
+    EXPECT_EQ(undoManager().undoActionName(), QStringLiteral("Paste"));
+
+    ASSERT_TRUE(undo());
+    EXPECT_TRUE(figures().isEmpty());
+    EXPECT_FALSE(shownText().contains(QChar::ObjectReplacementCharacter));
+    EXPECT_FALSE(undoManager().canUndo());
+    EXPECT_EQ(undoManager().redoActionName(), QStringLiteral("Paste"));
+
+    ASSERT_TRUE(redo());
+    ASSERT_EQ(figures().size(), 1);
+    EXPECT_EQ(*figures().constFirst()->frameValue(), settled);
+    EXPECT_EQ(shownText().count(QChar::ObjectReplacementCharacter), 1);
+    EXPECT_FALSE(undoManager().canRedo());
+}
+
+// What the views write in reaction to an undo or redo (frames, placeholders, the text's write-back) never
+// becomes a step: the whole history can be undone and redone again, every step by its name.
+TEST_F(UndoHistoryTest, TheRedoChainHoldsThroughEveryReplay)
+{
+    pasteImage(focusText(first, 5));
+    ParagraphTextEdit *edit = focusText(first, 1000);
+    QTest::keyClicks(edit, QStringLiteral(" end"));
+    settleViews();
+    document->commitEditing();
+    const AttributedString last = *first->text();
+
+    QStringList undone;
+    while (undoManager().canUndo()) {
+        undone.prepend(undoManager().undoActionName());
+        ASSERT_TRUE(undo());
+    }
+    EXPECT_EQ(undone, (QStringList{QStringLiteral("Paste"), QStringLiteral("Typing")}));
+    EXPECT_TRUE(figures().isEmpty());
+    EXPECT_EQ(first->text()->string(), QStringLiteral("Cells divide. Membranes hold."));
+
+    QStringList redone;
+    while (undoManager().canRedo()) {
+        redone.append(undoManager().redoActionName());
+        ASSERT_TRUE(redo());
+    }
+    EXPECT_EQ(redone, undone);
+    ASSERT_EQ(figures().size(), 1);
+    document->commitEditing();
+    EXPECT_TRUE(*first->text() == last);
+    EXPECT_TRUE(first->text()->string().endsWith(QStringLiteral(" end")));
+    EXPECT_EQ(undoManager().undoActionName(), QStringLiteral("Typing"));
+}
+
+// The write-back that stores the text stores where its items, anchors and links stand with it, in the
+// same event: nothing in the store lags the text until the page is left.
+TEST_F(UndoHistoryTest, StoredPositionsFollowTheTextInTheSameEvent)
+{
+    const TextHolder holder(first);
+    DataTable *table = holder.attachTable(nullptr, 6);
+    Figure *figure = holder.attachFigure(nullptr, 17);
+    settleViews();
+    ASSERT_TRUE(misplaced(*first).isEmpty()) << misplaced(*first).join(QLatin1Char('\n')).toStdString();
+    const qint64 tableBefore = table->characterIndex();
+    const qint64 figureBefore = figure->characterIndex();
+
+    ParagraphTextEdit *edit = focusText(first, 0);
+    edit->controller()->anchorsAndLinks().insertLinkTarget(0, QStringLiteral("Start"));
+    EXPECT_EQ(undoManager().undoActionName(), QStringLiteral("New Anchor"));
+    EXPECT_EQ(table->characterIndex(), tableBefore + 1);
+    EXPECT_EQ(figure->characterIndex(), figureBefore + 1);
+    EXPECT_TRUE(misplaced(*first).isEmpty()) << misplaced(*first).join(QLatin1Char('\n')).toStdString();
+
+    // Typed text reaches the store with the next write-back, and the positions with it.
+    QTest::keyClicks(edit, QStringLiteral("So "));
+    document->commitEditing();
+    EXPECT_EQ(figure->characterIndex(), figureBefore + 4);
+    EXPECT_TRUE(misplaced(*first).isEmpty()) << misplaced(*first).join(QLatin1Char('\n')).toStdString();
+
+    ASSERT_TRUE(undo());
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(figure->characterIndex(), figureBefore);
+    EXPECT_EQ(table->characterIndex(), tableBefore);
+    EXPECT_TRUE(misplaced(*first).isEmpty()) << misplaced(*first).join(QLatin1Char('\n')).toStdString();
+}
+
+// A typed web address becomes a link as a step with a name of its own; the move commands name theirs.
+TEST_F(UndoHistoryTest, AutomaticLinksAndMovesAreNamedSteps)
+{
+    ParagraphTextEdit *edit = focusText(first, 1000);
+    QTest::keyClicks(edit, QStringLiteral(" See www.example.org "));
+    settleViews();
+    EXPECT_EQ(undoManager().undoActionName(), QStringLiteral("Web Link"));
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(undoManager().undoActionName(), QStringLiteral("Typing"));
+    EXPECT_EQ(undoManager().redoActionName(), QStringLiteral("Web Link"));
+    ASSERT_TRUE(redo());
+
+    ASSERT_NE(focusText(second, 0), nullptr);
+    ASSERT_TRUE(trigger(commandIds::moveParagraphDown));
+    settleViews();
+    EXPECT_EQ(second->parent(), first);
+    EXPECT_EQ(undoManager().undoActionName(), QStringLiteral("Move Down"));
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(second->parent(), nullptr);
+    EXPECT_EQ(undoManager().redoActionName(), QStringLiteral("Move Down"));
+}
+
+} // namespace
