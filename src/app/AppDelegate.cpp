@@ -43,13 +43,15 @@ Error openElsewhereError()
                                                 "shows it, or close it there and open it here again."));
 }
 
-Error recoveredWorkingCopyError(const QString &workingCopy)
+// A recovery that worked: the working copy a former run left behind held changes its package lacks.
+Alert recoveredWorkingCopyAlert(const QString &packagePath, const QString &workingCopy)
 {
-    return customErrorWithDomain(quirewrightErrorDomain, kWorkingCopyRecoveredCode,
-                                 QStringLiteral("Its working copy \"%1\" was left behind when the document was last open, so "
-                                                "it may hold changes that never reached the document. The document shows them "
-                                                "now, and they are written into it when it is saved or closed.")
-                                     .arg(workingCopy));
+    return Alert{Alert::Style::Informational,
+                 QStringLiteral("\"%1\" was not closed properly, and its last changes were recovered.").arg(files::fileName(packagePath)),
+                 QStringLiteral("Its working copy \"%1\" was left behind when the document was last open, holding changes "
+                                "that never reached the document. The document shows them now, and they are written into "
+                                "it when it is saved or closed.")
+                     .arg(workingCopy)};
 }
 
 Error readOnlyError(const QString &packagePath)
@@ -165,8 +167,7 @@ QuirewrightDocument *AppDelegate::openDocument(const QString &path)
         return nullptr;
     }
     if (document->usesRecoveredWorkingCopy())
-        report(recoveredWorkingCopyError(document->activeContainerURL()),
-               QStringLiteral("\"%1\" was not closed properly, and its last changes were recovered.").arg(files::fileName(*packagePath)));
+        errorPresenter_->presentAlert(recoveredWorkingCopyAlert(*packagePath, document->activeContainerURL()));
     if (document->isReadOnly())
         report(readOnlyError(*packagePath), QStringLiteral("\"%1\" is opened read-only.").arg(files::fileName(*packagePath)));
     QuirewrightDocument *opened = document.release();

@@ -22,8 +22,12 @@ MessageBoxErrorPresenter::~MessageBoxErrorPresenter() = default;
 
 void MessageBoxErrorPresenter::presentError(const Error &error, const std::optional<QString> &message)
 {
-    Alert alert = alertPresentingError(error, message);
-    postToMain(this, [this, alert = std::move(alert)] {
+    presentAlert(alertPresentingError(error, message));
+}
+
+void MessageBoxErrorPresenter::presentAlert(const Alert &alert)
+{
+    postToMain(this, [this, alert] {
         queued_.push_back(alert);
         showQueuedAlerts();
     });

@@ -30,6 +30,7 @@ public:
     ~MessageBoxErrorPresenter() override;
 
     void presentError(const Error &error, const std::optional<QString> &message = std::nullopt) override;
+    void presentAlert(const Alert &alert) override;
 
     // The message box that shows `alert`, not yet shown: critical or informational icon, the two texts
     // and the single default button.

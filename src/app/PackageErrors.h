@@ -10,8 +10,6 @@ namespace qw {
 // Codes of our own beside those of the package and the document (1 to 70; 71 is "New..." at a taken place).
 // The package is open in another running instance.
 constexpr int kPackageInUseCode = 72;
-// A working copy that a former run left behind was taken up again when its package was opened.
-constexpr int kWorkingCopyRecoveredCode = 73;
 // A working copy with changes that never reached its package was kept, as that package is not there.
 constexpr int kWorkingCopyKeptCode = 74;
 // The package cannot be written, so the document was opened read-only.

@@ -115,7 +115,7 @@ PersistentDocument::PersistentDocument(std::unique_ptr<ObjectContext> context, s
         workingCopyAheadOfPackage_ = resourceManager_->isRecoveredWorkingCopy();
         packageMatchesRecording_ = sameAsPackage && context_->store()->restartChangeRecording().ok();
         // From its first store write on, the working copy may hold changes that only it has.
-        context_->store()->setBeforeFirstWrite([this] { return resourceManager_ ? resourceManager_->markWorkingCopy() : Status(); });
+        markWorkingCopyBeforeNextWrite();
     }
     // Any save of the context, also one that does not go through save() (an inserted movie's or PDF's
     // item, say), leaves the package behind: the document stays edited until save() writes the package.
@@ -137,6 +137,11 @@ void PersistentDocument::setWorkingCopyAheadOfPackage(bool ahead)
         return;
     workingCopyAheadOfPackage_ = ahead;
     emit editedStateChanged();
+}
+
+void PersistentDocument::markWorkingCopyBeforeNextWrite()
+{
+    context_->store()->setBeforeFirstWrite([this] { return resourceManager_ ? resourceManager_->markWorkingCopy() : Status(); });
 }
 
 void PersistentDocument::scheduleWorkingCopyFlush()
@@ -267,8 +272,16 @@ Status PersistentDocument::save()
         return {};
     const Status written = writeStoreToPackage();
     packageStoreCurrent_ = written.ok();
-    if (written)
-        setWorkingCopyAheadOfPackage(false);
+    if (!written)
+        return written;
+    setWorkingCopyAheadOfPackage(false);
+    // The package holds everything the working copy does: a process killed from now on until the next
+    // store write leaves nothing to recover, and the next opening says nothing of a recovery.
+    if (Status unmarked = resourceManager_->unmarkWorkingCopy(); unmarked)
+        markWorkingCopyBeforeNextWrite();
+    else
+        qInfo().noquote() << QStringLiteral("The working copy stays marked after the save. Reason: ")
+                                 + unmarked.error().localizedDescription;
     return written;
 }
 

@@ -136,6 +136,8 @@ private:
                        QString packagePath);
     Status writeStoreToPackage();
     void setWorkingCopyAheadOfPackage(bool ahead);
+    // Marks the working copy before the store's next write (ResourceManager::markWorkingCopy).
+    void markWorkingCopyBeforeNextWrite();
     void scheduleWorkingCopyFlush();
     void cancelWorkingCopyFlush();
 

@@ -2,6 +2,7 @@
 
 #include "app/DocumentWindow.h"
 #include "app/FocusedValueRegistry.h"
+#include "platform/FreeHeapPages.h"
 #include "platform/MainQueue.h"
 
 #include <QGuiApplication>
@@ -52,10 +53,21 @@ void QuirewrightApp::launch(const QStringList &files)
 void QuirewrightApp::quit()
 {
     quitting_ = true;
-    if (delegate_.applicationShouldTerminate())
+    // Closing stores the views' state and takes the windows down: nothing of that is drawn any more, and
+    // the heap goes back to the system with the process.
+    const QList<DocumentWindow *> windows = documentWindows();
+    for (DocumentWindow *window : windows)
+        window->setUpdatesEnabled(false);
+    setProcessEnding(true);
+    if (delegate_.applicationShouldTerminate()) {
         QCoreApplication::quit();
-    else
-        quitting_ = false;
+        return;
+    }
+    // A document that could not be saved stays open, and so does the application.
+    setProcessEnding(false);
+    quitting_ = false;
+    for (DocumentWindow *window : documentWindows())
+        window->setUpdatesEnabled(true);
 }
 
 QList<DocumentWindow *> QuirewrightApp::documentWindows() const

@@ -243,6 +243,16 @@ Status ResourceManager::markWorkingCopy()
     return {};
 }
 
+Status ResourceManager::unmarkWorkingCopy()
+{
+    if (!marked_ || activeBaseContainerURL_.isEmpty())
+        return {};
+    if (Status removed = removeWorkingCopyMarker(activeBaseContainerURL_); !removed)
+        return removed;
+    marked_ = false;
+    return {};
+}
+
 // Takes up a marked copy that a former run left behind; false when it is in use or not a complete copy.
 Result<bool> ResourceManager::adoptWorkingCopy(const QString &workingCopyPath)
 {

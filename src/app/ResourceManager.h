@@ -115,6 +115,9 @@ public:
     // until then, so opening a document does not wait for its store to reach the disk. Does nothing
     // for a copy that is marked already (a recovered one) and for the copy of a read-only package.
     Status markWorkingCopy();
+    // Takes the mark away once a save has put everything the working copy holds into the package: a copy
+    // left behind then holds nothing to take up. The next store write marks it again.
+    Status unmarkWorkingCopy();
     bool isWorkingCopyMarked() const { return marked_; }
     // Saving: writes a snapshot of the working copy's store as the package's "contents.qwrsq" (code 59;
     // always for a read-only package).

@@ -11,6 +11,7 @@
 #include <memory>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/display.h>
 }
@@ -70,7 +71,42 @@ AVStream *sizedVideoStream(AVFormatContext *context)
     return stream;
 }
 
+Error unplayableMovieError(const QString &path, const QString &reason)
+{
+    return customErrorWithDomain(quirewrightErrorDomain, 0,
+                                 QStringLiteral("The file \"%1\" cannot be played as a movie: %2.").arg(QFileInfo(path).fileName(), reason));
+}
+
+QString ffmpegErrorText(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
 } // namespace
+
+Status MovieFile::checkPlayable(const QString &path)
+{
+    AVFormatContext *raw = nullptr;
+    if (const int opened = avformat_open_input(&raw, QFile::encodeName(path).constData(), nullptr, nullptr); opened < 0)
+        return unplayableMovieError(path, ffmpegErrorText(opened));
+    const FormatContext context(raw);
+    if (const int found = avformat_find_stream_info(context.get(), nullptr); found < 0)
+        return unplayableMovieError(path, ffmpegErrorText(found));
+    // A still picture opens as a stream of one frame, without a playing time.
+    if (context->duration <= 0)
+        return unplayableMovieError(path, QStringLiteral("it has no playing time"));
+    // A track counts when FFmpeg can decode it: an index cut short names tracks whose codec it cannot tell.
+    for (unsigned index = 0; index < context->nb_streams; ++index) {
+        const AVStream *stream = context->streams[index];
+        const AVMediaType type = stream->codecpar->codec_type;
+        const bool track = type == AVMEDIA_TYPE_AUDIO || (type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC));
+        if (track && avcodec_find_decoder(stream->codecpar->codec_id))
+            return {};
+    }
+    return unplayableMovieError(path, QStringLiteral("it has no picture or sound track that can be decoded"));
+}
 
 std::optional<QSizeF> MovieFile::videoDisplaySize(const QString &path)
 {

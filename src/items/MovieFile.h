@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Result.h"
 #include "platform/text/AttributedString.h"
 
 #include <QSizeF>
@@ -25,6 +26,10 @@ public:
     // degrees (0, 90, 180 or 270); 0 without a display matrix, a video track or a readable file. Decoders
     // hand out the frames as coded, so a player shows them turned by this.
     static int videoClockwiseRotation(const QString &path);
+    // Whether FFmpeg reads the file as a movie: a container it opens, with a video or sound track. Reads
+    // the file's header and a few seconds of its tracks at most, never the whole file; the error says why
+    // not, as a full sentence.
+    static Status checkPlayable(const QString &path);
 
     // The file in the working copy's resources; empty without a usable name or an open document.
     static QString movieFilePath(const Movie *movie);

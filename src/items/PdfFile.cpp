@@ -9,6 +9,31 @@
 
 namespace qw {
 
+Status PdfFile::checkReadable(const QString &path)
+{
+    const auto unreadable = [&path](const QString &reason) {
+        return customErrorWithDomain(quirewrightErrorDomain, 0,
+                                     QStringLiteral("The file \"%1\" cannot be read as a PDF document: %2.")
+                                         .arg(QFileInfo(path).fileName(), reason));
+    };
+    QPdfDocument document;
+    switch (document.load(path)) {
+    case QPdfDocument::Error::None:
+        break;
+    case QPdfDocument::Error::FileNotFound:
+        return unreadable(QStringLiteral("it is not there"));
+    case QPdfDocument::Error::IncorrectPassword:
+        return unreadable(QStringLiteral("it is locked with a password"));
+    case QPdfDocument::Error::UnsupportedSecurityScheme:
+        return unreadable(QStringLiteral("its protection is not supported"));
+    default:
+        return unreadable(QStringLiteral("it is damaged or not a PDF file"));
+    }
+    if (document.pageCount() < 1)
+        return unreadable(QStringLiteral("it has no pages"));
+    return {};
+}
+
 QString PdfFile::pdfFilePath(const PDFObject *pdfObject)
 {
     return ItemResourceFile::filePath(pdfObject);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Result.h"
 #include "platform/text/AttributedString.h"
 
 #include <QString>
@@ -20,6 +21,9 @@ class PdfFile
 public:
     // The file in the working copy's resources; empty without a usable name or an open document.
     static QString pdfFilePath(const PDFObject *pdfObject);
+    // Whether the file opens as a PDF document with at least one page; the error says why not, as a full
+    // sentence.
+    static Status checkReadable(const QString &path);
 
     // The opened document; null when there is no file or it is not a readable PDF. A failed opening is
     // retried only after a new file name is stored.

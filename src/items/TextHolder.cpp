@@ -177,6 +177,9 @@ Result<QString> TextHolder::copyIntoResources(const QString &filePath, const QSt
 
 Result<Movie *> TextHolder::addMovieFromFile(const QString &filePath, qint64 index) const
 {
+    // Checked before anything is copied: a large file that is no movie would be copied for nothing.
+    if (Status playable = MovieFile::checkPlayable(filePath); !playable)
+        return playable.error();
     Result<QString> name = copyIntoResources(filePath, QStringLiteral("Movie file could not be copied"));
     if (!name)
         return name.error();
@@ -191,6 +194,8 @@ Result<Movie *> TextHolder::addMovieFromFile(const QString &filePath, qint64 ind
 
 Result<PDFObject *> TextHolder::addPDFFromFile(const QString &filePath, qint64 index) const
 {
+    if (Status readable = PdfFile::checkReadable(filePath); !readable)
+        return readable.error();
     Result<QString> name = copyIntoResources(filePath, QStringLiteral("PDF document file could not be copied"));
     if (!name)
         return name.error();

@@ -16,6 +16,7 @@
 #include <QPdfView>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QTimer>
 
 namespace qw {
@@ -156,10 +157,20 @@ void PdfContainerView::writeZoom()
     }
 }
 
+double PdfContainerView::thumbnailRoom() const
+{
+    // Inside the pane's frame, beside the vertical scroll bar (kept free even while the pages fit, so
+    // that its coming does not narrow the thumbnails again), less the room an item keeps around its icon.
+    const QStyle *style = thumbnails_->style();
+    const int itemMargin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, thumbnails_) + 1);
+    const int scrollBar = style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, thumbnails_);
+    const int frame = 2 * thumbnails_->frameWidth();
+    return splitter_->sizes().value(0) - frame - scrollBar - itemMargin - 2 * thumbnails_->spacing();
+}
+
 void PdfContainerView::fitThumbnailsToPane()
 {
-    const double paneWidth = splitter_->sizes().value(0);
-    if (const std::optional<QSize> side = PdfViewMemory::thumbnailSize(paneWidth, thumbnails_->iconSize().width())) {
+    if (const std::optional<QSize> side = PdfViewMemory::thumbnailSize(thumbnailRoom(), thumbnails_->iconSize().width())) {
         thumbnails_->setIconSize(*side);
         fillThumbnails();
     }

@@ -51,8 +51,10 @@ private:
     void writePage();
     void writeZoom();
     void writePane();
-    // Square thumbnails as wide as the pane (PdfViewMemory::thumbnailSize).
+    // Square thumbnails as wide as the pane has room for (PdfViewMemory::thumbnailSize), so that none is
+    // cut at the pane's edge or needs a horizontal scroll bar.
     void fitThumbnailsToPane();
+    double thumbnailRoom() const;
     void fillThumbnails();
     void renderVisibleThumbnails();
     // Pixels per point of a page's thumbnail: the page fitted into the thumbnail square.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Alert.h"
 #include "platform/Error.h"
 
 #include <QString>
@@ -16,6 +17,12 @@ public:
     virtual ~ErrorPresenter() = default;
 
     virtual void presentError(const Error &error, const std::optional<QString> &message = std::nullopt) = 0;
+    // Shows an alert composed by the caller, such as an informational one about something that went
+    // well. A presenter that shows only errors shows its texts as an error's.
+    virtual void presentAlert(const Alert &alert)
+    {
+        presentError(Error{QString(), 0, alert.informativeText, {}}, alert.messageText);
+    }
 };
 
 } // namespace qw

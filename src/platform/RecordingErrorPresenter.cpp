@@ -4,8 +4,13 @@ namespace qw {
 
 void RecordingErrorPresenter::presentError(const Error &error, const std::optional<QString> &message)
 {
+    presentAlert(alertPresentingError(error, message));
+}
+
+void RecordingErrorPresenter::presentAlert(const Alert &alert)
+{
     QMutexLocker lock(&mutex_);
-    alerts_.push_back(alertPresentingError(error, message));
+    alerts_.push_back(alert);
 }
 
 std::vector<Alert> RecordingErrorPresenter::alerts() const

@@ -14,6 +14,7 @@ class RecordingErrorPresenter : public ErrorPresenter
 {
 public:
     void presentError(const Error &error, const std::optional<QString> &message = std::nullopt) override;
+    void presentAlert(const Alert &alert) override;
 
     std::vector<Alert> alerts() const;
     void clear();

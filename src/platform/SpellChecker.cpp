@@ -63,8 +63,10 @@ SpellChecker &SpellChecker::shared()
 {
     if (sharedOverride)
         return *sharedOverride;
-    static SpellChecker checker(QLocale::system().name(), defaultPersonalWordListPath());
-    return checker;
+    // Lives as long as the process: freeing a dictionary of hundreds of thousands of words only made the
+    // application's end wait; it keeps nothing that must be written at the end.
+    static SpellChecker *const checker = new SpellChecker(QLocale::system().name(), defaultPersonalWordListPath());
+    return *checker;
 }
 
 void SpellChecker::setShared(SpellChecker *checker)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/settings/ApplicationDefaults.h"
 #include "preferences/PreferenceTabState.h"
 #include "platform/text/Color.h"
 #include "platform/text/ParagraphStyle.h"
@@ -11,8 +12,6 @@
 
 namespace qw {
 
-class ApplicationDefaults;
-
 // The colour of ruled text lines, with the raw values the settings store.
 enum class TextLineColor { red = 0, blue = 1, black = 2, custom = 3 };
 // The alignment choices the Paragraph pane offers; stored as left, center and right.
@@ -21,13 +20,13 @@ enum class ParagraphAlignment { leading, center, trailing };
 // The values the Paragraph tab edits.
 struct ParagraphStyleChoice
 {
-    double lineSpacing = 3.0;
+    double lineSpacing = ApplicationDefaults::factoryLineSpacing;
     ParagraphAlignment textAlignment = ParagraphAlignment::leading;
-    bool paragraphItemCountPerChapter = true;
+    bool paragraphItemCountPerChapter = ApplicationDefaults::factoryItemCountPerChapter;
     bool textLines = true;
     TextLineColor textLineColor = TextLineColor::red;
-    Color customTextLineColorLight = Color::system(SystemColor::gray);
-    Color customTextLineColorDark = Color(1, 1, 1);
+    Color customTextLineColorLight = ApplicationDefaults::factoryTextLineColorLight();
+    Color customTextLineColorDark = ApplicationDefaults::factoryTextLineColorDark();
 
     friend bool operator==(const ParagraphStyleChoice &, const ParagraphStyleChoice &) = default;
 };

@@ -116,7 +116,10 @@ QLineEdit *OutlineTitleField::beginEditing()
             title_.set(text);
             updateGeometry();
         });
-        connect(editor_, &QLineEdit::editingFinished, this, &OutlineTitleField::endEditing);
+        // Return ends the editing. Not editingFinished: an edited editor reports that also when a menu
+        // or another window takes the focus, and it stays for those, so that the menu commands still see
+        // its title (the focus going elsewhere in the window ends it: eventFilter).
+        connect(editor_, &QLineEdit::returnPressed, this, &OutlineTitleField::endEditing);
         editor_->show();
         update();
     }
@@ -141,11 +144,11 @@ void OutlineTitleField::endEditing()
 bool OutlineTitleField::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == editor_ && event->type() == QEvent::FocusOut) {
-        // The editor reports the end of editing on losing the focus only after a change; it goes as the
-        // focus goes elsewhere in the window, but stays for a menu or another window. It is not deleted
-        // inside its own focus event.
+        // The editor goes as the focus goes elsewhere in the window, but stays for a menu (opened by the
+        // mouse or from the keyboard, when the menu bar takes the focus) or another window. It is not
+        // deleted inside its own focus event.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+        if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason && reason != Qt::ActiveWindowFocusReason) {
             QTimer::singleShot(0, this, [this] {
                 if (editor_ && !editor_->hasFocus())
                     endEditing();

@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace qw {
 
 LineOverlay::LineOverlay(QWidget *parent) : QWidget(parent)
@@ -52,7 +54,8 @@ void LineOverlay::paintEvent(QPaintEvent *)
         painter.drawRect(rect().adjusted(inset, inset, -inset, -inset));
     }
     if (dropPosition_ != DropPosition::none) {
-        const int y = dropPosition_ == DropPosition::above ? dropLineOffset : titleHeight_;
+        // A closed line ends with its title row: its "below" line is that row's last pixel row.
+        const int y = dropPosition_ == DropPosition::above ? dropLineOffset : std::min(titleHeight_, height() - 1);
         painter.fillRect(QRect(0, y, width(), 1), accent);
     }
 }

@@ -37,6 +37,19 @@ protected:
         return document->activeContainerURL();
     }
 
+    // The same with a save of the whole document after the edit, and a second save of the working copy
+    // that has nothing to write: the package holds everything.
+    QString editSaveAndDieWithoutClosing(const QString &package, const QString &title)
+    {
+        auto document = std::make_unique<QuirewrightDocument>(base);
+        EXPECT_TRUE(document->setDatabaseURL(package + QStringLiteral("/contents.qwrsq")).ok());
+        firstSection(*document)->setTitle(title);
+        EXPECT_TRUE(document->objectContext()->save().ok());
+        EXPECT_TRUE(document->save().ok());
+        EXPECT_TRUE(document->objectContext()->save().ok());
+        return document->activeContainerURL();
+    }
+
     // Starts this test program again as another running instance that opens the package with the
     // working-copy base folder given, saves an edit into its working copy and holds the package until it
     // is killed. Null when it did not get that far.
@@ -143,6 +156,7 @@ TEST_F(AppDelegateTest, TheChangesOfAKilledDocumentAreRecoveredWhenItsPackageIsO
     ASSERT_EQ(alerts.alerts().size(), 2u);
     EXPECT_EQ(alerts.alerts()[1].messageText, QStringLiteral("\"Killed.qwr\" was not closed properly, and its last changes were recovered."));
     EXPECT_TRUE(alerts.alerts()[1].informativeText.contains(leftBehind));
+    EXPECT_EQ(alerts.alerts()[1].style, Alert::Style::Informational) << "a recovery that worked is no error";
 
     ASSERT_TRUE(delegate.closeDocument(document));
     EXPECT_EQ(storedSectionTitles(package), QStringList{QStringLiteral("Only in the working copy")});
@@ -151,6 +165,30 @@ TEST_F(AppDelegateTest, TheChangesOfAKilledDocumentAreRecoveredWhenItsPackageIsO
     ASSERT_NE(delegate.openDocument(package), nullptr);
     EXPECT_EQ(alerts.alerts().size(), 2u);
     EXPECT_TRUE(delegate.applicationShouldTerminate());
+}
+
+TEST_F(AppDelegateTest, ADocumentKilledAfterASaveOpensWithoutARecovery)
+{
+    const QString package = makeDocument(delegate, QStringLiteral("Saved"));
+    const QString leftBehind = editSaveAndDieWithoutClosing(package, QStringLiteral("Saved before the kill"));
+    EXPECT_EQ(storedSectionTitles(package), QStringList{QStringLiteral("Saved before the kill")});
+    EXPECT_FALSE(hasWorkingCopyMarker(leftBehind)) << "the working copy holds nothing the package lacks";
+
+    delegate.applicationDidFinishLaunching();
+    EXPECT_FALSE(QFileInfo::exists(leftBehind));
+    QuirewrightDocument *document = delegate.openDocument(package);
+    ASSERT_NE(document, nullptr);
+    EXPECT_FALSE(document->usesRecoveredWorkingCopy());
+    EXPECT_EQ(firstSection(*document)->title(), QStringLiteral("Saved before the kill"));
+    EXPECT_TRUE(alerts.alerts().empty());
+
+    // An edit after the save marks the copy again: killed then, it is taken up at the next opening.
+    firstSection(*document)->setTitle(QStringLiteral("Edited after the save"));
+    ASSERT_TRUE(document->save().ok());
+    firstSection(*document)->setTitle(QStringLiteral("Only in the working copy"));
+    ASSERT_TRUE(document->objectContext()->save().ok());
+    EXPECT_TRUE(hasWorkingCopyMarker(document->activeContainerURL()));
+    EXPECT_TRUE(delegate.closeDocument(document));
 }
 
 TEST_F(AppDelegateTest, AFailedWriteBackIsTakenUpAtTheNextOpening)

@@ -174,4 +174,30 @@ TEST_F(DocumentWindowTest, AWindowWhoseDocumentCannotBeSavedStaysOpen)
     EXPECT_EQ(storedSectionTitles(package), QStringList{QStringLiteral("Not lost")});
 }
 
+// Quitting leaves the windows undrawn while the documents close; a quit that a document refuses leaves its
+// window as it was, drawing again, and the application running.
+TEST_F(DocumentWindowTest, AQuitThatADocumentRefusesLeavesItsWindowDrawing)
+{
+    const QString package = makeDocument(app.delegate(), QStringLiteral("Kept"));
+    app.launch({package});
+    settle();
+    ASSERT_EQ(app.documentWindows().size(), 1);
+    DocumentWindow *window = app.documentWindows().constFirst();
+    firstSection(*window->document())->setTitle(QStringLiteral("Not lost"));
+    blockStoreWrites(package);
+
+    app.quit();
+    settle();
+    ASSERT_EQ(app.documentWindows().size(), 1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->updatesEnabled()) << "the window that stays is drawn again";
+    EXPECT_EQ(alerts.alerts().size(), 1u);
+
+    unblockStoreWrites(package);
+    app.quit();
+    settle();
+    EXPECT_TRUE(app.documentWindows().isEmpty());
+    EXPECT_EQ(storedSectionTitles(package), QStringList{QStringLiteral("Not lost")});
+}
+
 } // namespace

@@ -10,6 +10,11 @@
 #include "model/PDFObject.h"
 #include "model/TableHeaderCell.h"
 
+#include <QBuffer>
+#include <QImage>
+
+#include <optional>
+
 namespace qw::test {
 namespace {
 
@@ -95,13 +100,85 @@ TEST_F(TextHolderTest, AddingAMovieUnderATakenNameGetsAFreeName)
     EXPECT_FALSE(context->hasChanges()) << "the context is saved after adding";
 }
 
+// What the user may pick or drop as a PDF or a movie that the program cannot show as one: refused with the
+// reason before anything is copied into the document.
+TEST_F(TextHolderTest, AFileThatCannotBeReadAsItsKindIsRefusedBeforeItIsCopied)
+{
+    const QByteArray pdf = [&] {
+        QFile file(writePdf(QStringLiteral("whole.pdf"), 2));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }();
+    // Its index (the "moov" box) comes after the pictures, as a camera writes it: cut off with the tail.
+    const QByteArray movie = [&] {
+        QFile file(itemsTestData(QStringLiteral("landscape.mp4")));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }();
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+    }
+    struct Case
+    {
+        const char *name;
+        QByteArray contents;
+        bool asMovie;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"tail-cut.pdf", pdf.left(pdf.size() / 2), false, "cannot be read as a PDF document"},
+        {"header-only.pdf", pdf.left(9), false, "cannot be read as a PDF document"},
+        {"empty.pdf", QByteArray(), false, "cannot be read as a PDF document"},
+        {"notes.pdf", QByteArray("plain text, not a PDF\n"), false, "cannot be read as a PDF document"},
+        {"picture.pdf", png, false, "cannot be read as a PDF document"},
+        {"tail-cut.mp4", movie.left(movie.size() / 2), true, "cannot be played as a movie"},
+        {"header-only.mp4", movie.left(32), true, "cannot be played as a movie"},
+        {"empty.mp4", QByteArray(), true, "cannot be played as a movie"},
+        {"notes.mp4", QByteArray("plain text, not a movie\n"), true, "cannot be played as a movie"},
+        {"picture.mp4", png, true, "cannot be played as a movie"},
+    };
+    TextHolder holder(makePlacedParagraph());
+    ChangeRecorder pdfsChanged(context.get(), &DocumentChanges::pdfObjectsChanged);
+    ChangeRecorder moviesChanged(context.get(), &DocumentChanges::moviesChanged);
+    for (const Case &c : cases) {
+        const QString path = writeText(QString::fromLatin1(c.name), c.contents);
+        const auto failure = [&]() -> std::optional<Error> {
+            if (c.asMovie) {
+                const Result<Movie *> movieAdded = holder.addMovieFromFile(path, 0);
+                return movieAdded ? std::nullopt : std::optional<Error>(movieAdded.error());
+            }
+            const Result<PDFObject *> pdfAdded = holder.addPDFFromFile(path, 0);
+            return pdfAdded ? std::nullopt : std::optional<Error>(pdfAdded.error());
+        }();
+        ASSERT_TRUE(failure) << c.name;
+        const QString description = failure->localizedDescription;
+        EXPECT_TRUE(description.contains(QString::fromLatin1(c.reason))) << c.name << ": " << description.toStdString();
+        EXPECT_TRUE(description.contains(QString::fromLatin1(c.name))) << c.name;
+    }
+    EXPECT_TRUE(resourceNames().isEmpty()) << "nothing was copied into the document";
+    EXPECT_EQ(pdfsChanged.count(), 0);
+    EXPECT_EQ(moviesChanged.count(), 0);
+    EXPECT_TRUE(context->fetch<PDFObject>(PDFObject::fetchRequest())->isEmpty());
+    EXPECT_TRUE(context->fetch<Movie>(Movie::fetchRequest())->isEmpty());
+
+    // The whole files are taken.
+    EXPECT_TRUE(holder.addPDFFromFile(writeText(QStringLiteral("whole-copy.pdf"), pdf), 0).ok());
+    EXPECT_TRUE(holder.addMovieFromFile(writeText(QStringLiteral("whole.mp4"), movie), 0).ok());
+}
+
 TEST_F(TextHolderTest, AddingAPdfThatCannotBeCopiedMakesNothing)
 {
     TextHolder holder(makePlacedParagraph());
     ChangeRecorder pdfsChanged(context.get(), &DocumentChanges::pdfObjectsChanged);
     Result<PDFObject *> added = holder.addPDFFromFile(outsideFile(QStringLiteral("missing.pdf")), 0);
     EXPECT_FALSE(added.ok());
-    EXPECT_TRUE(added.error().localizedDescription.startsWith(QStringLiteral("PDF document file could not be copied")));
+    EXPECT_EQ(added.error().localizedDescription,
+              QStringLiteral("The file \"missing.pdf\" cannot be read as a PDF document: it is not there."));
     EXPECT_EQ(pdfsChanged.count(), 0);
     Result<QList<PDFObject *>> objects = context->fetch<PDFObject>(PDFObject::fetchRequest());
     EXPECT_TRUE(objects->isEmpty());

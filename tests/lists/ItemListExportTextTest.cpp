@@ -53,6 +53,7 @@ TEST_F(ItemListExportTextTest, ItemLinesGiveLocationShortLegendAndPageInDocument
     addTable(TextHolder(first), 5, QString(51, u'x'));
     addTable(TextHolder(first), 1, QStringLiteral("Flow rates"));
 
+    settings->setParagraphItemCountPerChapter(false);
     const AttributedString numberedThroughTheDocument = tableList();
     EXPECT_EQ(runsOf(numberedThroughTheDocument),
               (std::vector<Run>{

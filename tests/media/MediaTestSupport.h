@@ -62,12 +62,13 @@ bool eventually(Condition condition, int milliseconds = 5000)
 }
 
 // A PDF document of `pages` A4 pages, each naming its number.
-inline QByteArray pdfWithPages(int pages)
+inline QByteArray pdfWithPages(int pages, QPageLayout::Orientation orientation = QPageLayout::Portrait)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
+    writer.setPageOrientation(orientation);
     QPainter painter(&writer);
     for (int page = 0; page < pages; ++page) {
         if (page > 0)

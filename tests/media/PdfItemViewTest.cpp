@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPdfPageNavigator>
 #include <QPdfView>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
@@ -54,24 +55,34 @@ TEST_F(PdfItemViewTest, StoredViewStateComesBack)
     EXPECT_EQ(view.thumbnails()->count(), 5);
 }
 
-// Reopened, the pane comes back at its stored width with square thumbnails as wide as the pane, one
-// below the other (the rows were placed at the small size and the larger pages overlapped).
-TEST_F(PdfItemViewTest, ReopenedThumbnailsAreAsWideAsThePane)
+// Reopened, the pane comes back at its stored width with square thumbnails that fill it without being cut
+// at its edge or needing a horizontal scroll bar, also for pages wider than high, one below the other (the
+// rows were placed at the small size and the larger pages overlapped).
+TEST_F(PdfItemViewTest, ReopenedThumbnailsFitThePane)
 {
+    PdfFile::storePDFFileName(pdf, addResourceFile(pdf, QStringLiteral("slides.pdf"), pdfWithPages(5, QPageLayout::Landscape)));
     pdf->setPdfDividerPosition(150);
     PdfContainerView view(pdf);
     view.resize(500, 400);
     view.show();
     QListWidget *thumbnails = view.thumbnails();
-    ASSERT_TRUE(eventually([&] { return thumbnails->iconSize() == QSize(150, 150); }));
+    ASSERT_TRUE(eventually([&] { return thumbnails->iconSize().width() > PdfViewMemory::smallestThumbnail; }));
     EXPECT_EQ(view.splitter()->sizes().value(0), 150);
-    for (int page = 1; page < thumbnails->count(); ++page) {
-        EXPECT_GE(thumbnails->visualItemRect(thumbnails->item(page)).top(),
-                  thumbnails->visualItemRect(thumbnails->item(page - 1)).bottom())
-            << "page " << page + 1;
+    const int side = thumbnails->iconSize().width();
+    EXPECT_EQ(thumbnails->iconSize(), QSize(side, side));
+    EXPECT_GE(side, 150 - 40) << "the thumbnails take most of the pane";
+    ASSERT_TRUE(eventually([&] { return thumbnails->verticalScrollBar()->maximum() > 0; })) << "five pages need more height";
+    EXPECT_EQ(thumbnails->horizontalScrollBar()->maximum(), 0);
+    for (int page = 0; page < thumbnails->count(); ++page) {
+        const QRect row = thumbnails->visualItemRect(thumbnails->item(page));
+        EXPECT_GE(row.left(), 0) << "page " << page + 1;
+        EXPECT_LE(row.right(), thumbnails->viewport()->width() - 1) << "page " << page + 1;
+        if (page > 0) {
+            EXPECT_GE(row.top(), thumbnails->visualItemRect(thumbnails->item(page - 1)).bottom()) << "page " << page + 1;
+        }
     }
     const QPixmap first = thumbnails->item(0)->icon().pixmap(thumbnails->iconSize());
-    EXPECT_EQ(first.height(), 150) << "an A4 page fills the square's height";
+    EXPECT_EQ(first.width(), side) << "a landscape page fills the square's width";
 }
 
 // A new item fits its pages and stores the fitting zoom at once; a stored page beyond the document is not

@@ -79,8 +79,12 @@ TEST_F(DocumentDefaultsTest, aNewStoreGetsOneSeededSavedRowAndOpeningAgainFindsI
     EXPECT_TRUE(settings->textLines());
     EXPECT_EQ(settings->dateFormatTemplate(), QStringLiteral("d.M.yyyy"));
     EXPECT_EQ(settings->timeFormatTemplate(), QStringLiteral("hh:mm"));
-    EXPECT_EQ(row()->value(QStringLiteral("textLineColorDark")),
+    // The factory values that the preference window's "Revert to Default" gives as well.
+    EXPECT_DOUBLE_EQ(settings->paragraphTextStyle().lineSpacing, 3.0);
+    EXPECT_TRUE(settings->paragraphItemCountPerChapter());
+    EXPECT_EQ(row()->value(QStringLiteral("textLineColorLight")),
               storedvalues::encode(Color::system(SystemColor::gray), ValueTransformerName::color));
+    EXPECT_EQ(row()->value(QStringLiteral("textLineColorDark")), storedvalues::encode(Color(1, 1, 1), ValueTransformerName::color));
     EXPECT_DOUBLE_EQ(row()->value(QStringLiteral("relativeDocumentWidth")).toDouble(), 0.8);
 
     open();

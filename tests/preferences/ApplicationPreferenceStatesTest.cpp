@@ -1,6 +1,7 @@
 #include "PreferenceTestSupport.h"
 
 #include "model/DocumentRegistry.h"
+#include "model/settings/DesignAssets.h"
 #include "preferences/AppFontSelectorState.h"
 #include "preferences/DocumentStyleSelectorState.h"
 #include "preferences/MiscPreferencesState.h"
@@ -92,23 +93,29 @@ TEST_F(FontStateTest, tickingOneRowUnticksTheOthersAndUntickingLeavesNone)
 
 // --- Paragraph style
 
-TEST_F(ParagraphStateTest, startsFromTheRegisteredDefaultsAndRevertsToTheFactoryValues)
+TEST_F(ParagraphStateTest, freshSettingsShowTheFactoryValuesThatRevertGives)
 {
     ParagraphStyleSelectorState state(defaults.get());
-    const ParagraphStyleChoice &values = state.values();
-    EXPECT_DOUBLE_EQ(values.lineSpacing, 0);
-    EXPECT_EQ(values.textAlignment, ParagraphAlignment::leading);
-    EXPECT_FALSE(values.paragraphItemCountPerChapter);
-    EXPECT_TRUE(values.textLines);
-    EXPECT_EQ(values.textLineColor, TextLineColor::red);
-    EXPECT_EQ(values.customTextLineColorLight, Color::system(SystemColor::gray).withAlpha(0.3));
+    const ParagraphStyleChoice fresh = state.values();
+    EXPECT_DOUBLE_EQ(fresh.lineSpacing, 3.0);
+    EXPECT_EQ(fresh.textAlignment, ParagraphAlignment::leading);
+    EXPECT_TRUE(fresh.paragraphItemCountPerChapter);
+    EXPECT_TRUE(fresh.textLines);
+    EXPECT_EQ(fresh.textLineColor, TextLineColor::red);
+    // The custom colours are read from the settings at the ruled lines' opacity.
+    EXPECT_EQ(fresh.customTextLineColorLight, Color::system(SystemColor::gray).withAlpha(DesignAssets::lineAlpha));
+    EXPECT_EQ(fresh.customTextLineColorDark, Color(1, 1, 1).withAlpha(DesignAssets::lineAlpha));
 
+    state.setLineSpacing(12);
+    state.setParagraphItemCountPerChapter(false);
     QSignalSpy changes(&state, &ParagraphStyleSelectorState::changed);
     state.revertToDefault();
     EXPECT_EQ(changes.count(), 1);
-    EXPECT_EQ(state.values(), ParagraphStyleSelectorState::factoryValues());
-    EXPECT_DOUBLE_EQ(state.values().lineSpacing, 3.0);
-    EXPECT_EQ(state.values().customTextLineColorDark, Color(1, 1, 1));
+    ParagraphStyleChoice reverted = state.values();
+    EXPECT_EQ(reverted, ParagraphStyleSelectorState::factoryValues());
+    reverted.customTextLineColorLight = reverted.customTextLineColorLight.withAlpha(DesignAssets::lineAlpha);
+    reverted.customTextLineColorDark = reverted.customTextLineColorDark.withAlpha(DesignAssets::lineAlpha);
+    EXPECT_EQ(reverted, fresh) << "fresh settings and Revert to Default agree";
 }
 
 TEST_F(ParagraphStateTest, viewingWritesNothingAndASaveWritesOnlyWhatChanged)
@@ -291,7 +298,7 @@ TEST_F(PreferenceKeysTest, changingEverythingWritesExactlyTheApplicationKeys)
         row->changeFont(Font(QStringLiteral("Times"), 17));
     ParagraphStyleSelectorState paragraph(defaults.get());
     paragraph.setLineSpacing(4);
-    paragraph.setParagraphItemCountPerChapter(true);
+    paragraph.setParagraphItemCountPerChapter(false);
     paragraph.setTextLines(false);
     paragraph.setTextLineColor(TextLineColor::custom);
     paragraph.setCustomTextLineColorLight(Color(0.1, 0.2, 0.3));

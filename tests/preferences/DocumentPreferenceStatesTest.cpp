@@ -178,11 +178,14 @@ TEST_F(DocumentPreferencesTest, applyToAllPagesWithoutADocumentDoesNothing)
 TEST_F(DocumentPreferencesTest, paragraphSettingsLoadValidatedAndSaveIntoTheDocument)
 {
     row().setValue(QStringLiteral("textLineColorValue"), 9);
+    ParagraphStyle spaced = settings->paragraphTextStyle();
+    spaced.lineSpacing = 7;
+    settings->setParagraphTextStyle(spaced);
     ParagraphStyleSelectorState state(applicationDefaults.get());
     state.setDocument(document.get());
     state.loadFromDocument(*document);
     EXPECT_EQ(state.values().textLineColor, TextLineColor::red);
-    EXPECT_DOUBLE_EQ(state.values().lineSpacing, 0);
+    EXPECT_DOUBLE_EQ(state.values().lineSpacing, 7);
 
     state.revertToDefault();
     state.save();
@@ -191,7 +194,7 @@ TEST_F(DocumentPreferencesTest, paragraphSettingsLoadValidatedAndSaveIntoTheDocu
     EXPECT_DOUBLE_EQ(settings->paragraphTextStyle().lineSpacing, 3);
     EXPECT_EQ(settings->paragraphTextStyle().alignment, TextAlignment::left);
     EXPECT_EQ(settings->textLineColorDark(), Color(1, 1, 1));
-    EXPECT_FALSE(applicationDefaults->userDefaults().boolForKey(DefaultsKey::paragraphItemCountPerChapter));
+    EXPECT_FALSE(applicationDefaults->userDefaults().isPersisted(DefaultsKey::paragraphItemCountPerChapter));
 }
 
 TEST_F(DocumentPreferencesTest, anUnusableStoredLineColorIsWrittenBackAsRedWithoutAChange)

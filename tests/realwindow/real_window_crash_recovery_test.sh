@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Drives the real Quirewright binary in Xvfb with xdotool through a crash: text typed after the last save
 # reaches the working copy a few seconds later (the package keeps its saved state, the title keeps its
-# edited mark), the program is killed, and the document opened again has the typed text; saving puts it
-# into the package.
+# edited mark), the program is killed, and the document opened again has the typed text, with an alert
+# that says so; saving puts it into the package. Killed again right after that save, the program leaves
+# nothing to recover: the document opens without an alert.
 #   real_window_crash_recovery_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
 
@@ -24,6 +25,33 @@ window_title_is() {
 
 working_store() {
   find "$working_copies" -mindepth 2 -maxdepth 2 -name contents.qwrsq 2>/dev/null | head -n 1
+}
+
+# The program's alerts are dialog windows of its own: the id of the one shown, or nothing.
+alert_window() {
+  local window
+  for window in $(xdotool search --onlyvisible --class quirewright 2>/dev/null); do
+    if xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
+      echo "$window"
+      return 0
+    fi
+  done
+}
+
+alert_shown() {
+  [ -n "$(alert_window)" ]
+}
+
+# Kills the program, starts it again and opens the document; sets $window to its window.
+kill_and_reopen() {
+  kill -KILL "$app_pid"
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=""
+  launch_program
+  wait_for_window "Quirewright" >/dev/null
+  xdotool key ctrl+o
+  choose_in_panel "Open a document" "$package"
+  window=$(wait_for_window "Notes\\*?")
 }
 
 working_copy_holds() {
@@ -54,18 +82,23 @@ window_title_is "$window" "Notes*" || fail "the window's title lost its edited m
 [ "$(rows_holding qw_large_Paragraph "typed later")" = 0 ] || fail "the package holds text that was never saved"
 screenshot 01-typed
 
-echo "== After a kill, the document opened again shows the typed text"
-kill -KILL "$app_pid"
-wait "$app_pid" 2>/dev/null || true
-app_pid=""
-launch_program
-wait_for_window "Quirewright" >/dev/null
-xdotool key ctrl+o
-choose_in_panel "Open a document" "$package"
-window=$(wait_for_window "Notes\\*?")
+echo "== After a kill, the document opened again shows the typed text and says it was recovered"
+kill_and_reopen
+wait_until "no alert told that the typed text was recovered" alert_shown
 screenshot 02-reopened
+xdotool windowfocus --sync "$(alert_window)" 2>/dev/null || true
+xdotool key Return
+wait_until "the recovery's alert did not close" eval "! alert_shown"
+focus_document
 click_at "${page_title_place[@]}"
 xdotool key ctrl+s
 wait_until "the window's title still marks edits after saving" window_title_is "$window" "Notes"
 [ "$(rows_holding qw_large_Paragraph "Saved words typed later")" = 1 ] || fail "the saved package lacks the typed text"
+
+echo "== Killed right after a save, the document opens again without an alert"
+kill_and_reopen
+settle
+screenshot 03-reopened-after-save
+alert_shown && fail "an alert told of a recovery although the package held everything"
+window_title_is "$window" "Notes" || fail "the document opened as edited although the package held everything"
 echo "The real-window crash recovery test passed."

@@ -405,6 +405,48 @@ TEST_F(ItemPasteAndDropTest, AMovieAndAPdfAreInsertedAndAClosedQuestionIsCancel)
     EXPECT_TRUE(presenter.errors.empty());
 }
 
+TEST_F(ItemPasteAndDropTest, ADroppedOrChosenFileThatCannotBeReadAsItsKindGetsAnAlertAndIsNotCopied)
+{
+    QFile whole(writePdf(QStringLiteral("whole.pdf"), 2));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QString pdf = writeText(QStringLiteral("tail-cut.pdf"), whole.readAll().left(200));
+    QFile clip(itemsTestData(QStringLiteral("landscape.mp4")));
+    ASSERT_TRUE(clip.open(QIODevice::ReadOnly));
+    const QString movie = writeText(QStringLiteral("no-index.mp4"), clip.readAll().left(64));
+
+    const bool couldUndo = undoManager.canUndo();
+    const QString lastStep = undoManager.undoActionName();
+    // Dropped: judged by its header, asked about, and refused with the alert an unreadable image gets.
+    controller->takeDroppedFile(pdf, 0);
+    answer(openQuestion(), true);
+    controller->takeDroppedFile(movie, 0);
+    DataView *question = openQuestion();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->container()->stringValue1Label, QStringLiteral("Insert New Movie or Link to File ?"));
+    answer(question, true);
+    ASSERT_EQ(presenter.errors.size(), 2u);
+    EXPECT_EQ(presenter.errors[0].localizedDescription, QStringLiteral("The pdf file could not be saved. The file could not be written."));
+    EXPECT_EQ(presenter.errors[1].localizedDescription, QStringLiteral("The movie file could not be saved. The file could not be written."));
+
+    // Chosen from the Paragraph menu: the insertion's alert.
+    QStringList alerts;
+    ParagraphViewState::setFailureAlert([&alerts](const QString &message, const QString &) { alerts.append(message); });
+    for (auto [insert, chosen] : {std::pair{&ParagraphViewState::insertPDFAtSelection, pdf},
+                                  std::pair{&ParagraphViewState::insertMovieAtSelection, movie}}) {
+        ParagraphViewState::setFileChooser([chosen](const ParagraphViewState::FileChoice &) { return chosen; });
+        (state.*insert)();
+    }
+    ParagraphViewState::setFileChooser({});
+    ParagraphViewState::setFailureAlert({});
+    EXPECT_EQ(alerts, (QStringList{QStringLiteral("Failure to create a new pdf document."), QStringLiteral("Failure to create a new movie.")}));
+
+    drainMainQueue();
+    EXPECT_TRUE(items().isEmpty());
+    EXPECT_TRUE(resourceNames().isEmpty());
+    EXPECT_EQ(undoManager.canUndo(), couldUndo);
+    EXPECT_EQ(undoManager.undoActionName(), lastStep) << "a refused file leaves no undo step";
+}
+
 TEST_F(ItemPasteAndDropTest, MenuInsertionsGoToTheCaretInTheirOrderAsOneUndoStepEach)
 {
     const QString pdf = writePdf(QStringLiteral("two.pdf"), 2);

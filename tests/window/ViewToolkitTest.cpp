@@ -4,6 +4,7 @@
 #include "window/RefreshingView.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -162,6 +163,36 @@ TEST(ViewToolkit, OverlaysFollowTheirLine)
     EXPECT_EQ(row.dropPosition(), DropPosition::below);
     row.setSelected(false);
     EXPECT_FALSE(overlay->isSelected());
+}
+
+// The "below" line lies along the bottom of the title row: inside the line, whether it is open (the body
+// follows) or closed (the line ends with its title row).
+TEST(ViewToolkit, TheDropLineBelowIsDrawnOnOpenAndClosedLines)
+{
+    const auto accentRows = [](DisclosureRow &row) {
+        QImage image(row.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        row.overlay()->render(&image, row.overlay()->pos());
+        QList<int> rows;
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixelColor(image.width() / 2, y) != QColor(Qt::white))
+                rows.append(y);
+        }
+        return rows;
+    };
+    for (const bool open : {true, false}) {
+        DisclosureRow row(ViewEnv{}, Binding<bool>::constant(open));
+        if (open)
+            row.body()->addWidget(new QLabel(QStringLiteral("A child line")));
+        row.show();
+        // As an outline line reports it: the height of its title row, which a closed line ends with.
+        const int titleHeight = row.headerWidget()->height();
+        ASSERT_EQ(row.height() > titleHeight, open);
+        row.setDropPosition(DropPosition::below, titleHeight);
+        EXPECT_EQ(accentRows(row), QList<int>{open ? titleHeight : titleHeight - 1}) << (open ? "open" : "closed");
+        row.setDropPosition(DropPosition::above, titleHeight);
+        EXPECT_EQ(accentRows(row), QList<int>{LineOverlay::dropLineOffset}) << (open ? "open" : "closed");
+    }
 }
 
 // A line that never holds anything below its header has no body.
