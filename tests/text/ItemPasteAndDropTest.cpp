@@ -433,7 +433,7 @@ TEST_F(ItemPasteAndDropTest, ADroppedOrChosenFileThatCannotBeReadAsItsKindGetsAn
     ParagraphViewState::setFailureAlert([&alerts](const QString &message, const QString &) { alerts.append(message); });
     for (auto [insert, chosen] : {std::pair{&ParagraphViewState::insertPDFAtSelection, pdf},
                                   std::pair{&ParagraphViewState::insertMovieAtSelection, movie}}) {
-        ParagraphViewState::setFileChooser([chosen](const ParagraphViewState::FileChoice &) { return chosen; });
+        ParagraphViewState::setFileChooser([path = chosen](const ParagraphViewState::FileChoice &) { return path; });
         (state.*insert)();
     }
     ParagraphViewState::setFileChooser({});
