@@ -57,9 +57,8 @@ public:
     const QString &packageStorePath() const { return packageStorePath_; }
 
     // Takes the package's store as it is now as the one last written (the working copy has just been made
-    // from it). Without it, or after forget(), only snapshots are written.
+    // from it). Without it, only snapshots are written.
     Status recordPackageStore();
-    void forget() { recorded_.reset(); }
     // True when the package's store is the one recorded at the last write.
     bool holdsRecordedStore() const;
 

@@ -118,7 +118,6 @@ public:
     // Takes the mark away once a save has put everything the working copy holds into the package: a copy
     // left behind then holds nothing to take up. The next store write marks it again.
     Status unmarkWorkingCopy();
-    bool isWorkingCopyMarked() const { return marked_; }
     // Saving: writes a snapshot of the working copy's store as the package's "contents.qwrsq" (code 59;
     // always for a read-only package).
     Status writeDatabaseToPackage() const;

@@ -65,7 +65,6 @@ void CommandRegistry::refresh()
 {
     for (const QString &id : std::as_const(order_))
         apply(commands_.value(id));
-    emit refreshed();
 }
 
 bool CommandRegistry::trigger(const QString &id)

@@ -73,10 +73,6 @@ public:
         connect(sender, signal, this, &CommandRegistry::refresh);
     }
 
-signals:
-    // After every refresh.
-    void refreshed();
-
 protected:
     // Refreshes before the shortcuts see a key press.
     bool eventFilter(QObject *watched, QEvent *event) override;

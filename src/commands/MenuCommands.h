@@ -60,10 +60,6 @@ public:
 
     CommandRegistry &registry() { return registry_; }
     FocusTracker &tracker() { return tracker_; }
-    NewItemCommands &newItemCommands() { return *newItemCommands_; }
-    SaveCommands &saveCommands() { return *saveCommands_; }
-    DocumentCommands &documentCommands() { return *documentCommands_; }
-    ParagraphCommands &paragraphCommands() { return *paragraphCommands_; }
     ViewCommands &viewCommands() { return *viewCommands_; }
     FormatCommands &formatCommands() { return *formatCommands_; }
 

@@ -5,10 +5,7 @@
 #include "model/Chapter.h"
 #include "model/DataTable.h"
 #include "model/Figure.h"
-#include "model/FileReference.h"
-#include "model/Movie.h"
 #include "model/Note.h"
-#include "model/PDFObject.h"
 #include "model/Page.h"
 #include "model/Paragraph.h"
 #include "model/Section.h"
@@ -192,21 +189,6 @@ QList<DataTable *> sortedTables(const Chapter *chapter)
 QList<Figure *> sortedFigures(const Chapter *chapter)
 {
     return chapterList<Figure>(chapter, ParagraphItemKind::figure);
-}
-
-QList<Movie *> sortedMovies(const Chapter *chapter)
-{
-    return chapterList<Movie>(chapter, ParagraphItemKind::movie);
-}
-
-QList<PDFObject *> sortedPDFObjects(const Chapter *chapter)
-{
-    return chapterList<PDFObject>(chapter, ParagraphItemKind::pdfObject);
-}
-
-QList<FileReference *> sortedFileReferences(const Chapter *chapter)
-{
-    return chapterList<FileReference>(chapter, ParagraphItemKind::fileReference);
 }
 
 } // namespace qw

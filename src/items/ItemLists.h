@@ -15,10 +15,7 @@ namespace qw {
 class Chapter;
 class DataTable;
 class Figure;
-class FileReference;
-class Movie;
 class ObjectContext;
-class PDFObject;
 struct ObjectChanges;
 
 // The paragraph items of one document in document order (DocumentOrder), by kind: all of them, and those
@@ -73,8 +70,5 @@ private:
 // The chapter's items of one kind in document order; empty without a context.
 QList<DataTable *> sortedTables(const Chapter *chapter);
 QList<Figure *> sortedFigures(const Chapter *chapter);
-QList<Movie *> sortedMovies(const Chapter *chapter);
-QList<PDFObject *> sortedPDFObjects(const Chapter *chapter);
-QList<FileReference *> sortedFileReferences(const Chapter *chapter);
 
 } // namespace qw

@@ -3,7 +3,6 @@
 #include "lists/DocumentSearch.h"
 #include "lists/ListPageWalk.h"
 #include "model/Chapter.h"
-#include "model/DocumentChanges.h"
 #include "model/OwningDocument.h"
 #include "model/Page.h"
 #include "model/PageController.h"
@@ -17,8 +16,6 @@ namespace qw {
 ListOfSearchResultsObject::ListOfSearchResultsObject(OwningDocument *document, QObject *parent)
     : QObject(parent), document_(document)
 {
-    if (DocumentChanges *changes = document ? DocumentChanges::of(document->objectContext()) : nullptr)
-        connect(changes, &DocumentChanges::searchResultChanged, this, &ListOfSearchResultsObject::objectWillChange);
 }
 
 ListOfSearchResultsObject::~ListOfSearchResultsObject() = default;

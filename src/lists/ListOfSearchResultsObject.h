@@ -26,7 +26,6 @@ class ListOfSearchResultsObject : public QObject, public ListObjectProtocol
     Q_INTERFACES(qw::Displayable)
 
 public:
-    // The page rebuilds when the document's change feed announces searchResultChanged.
     explicit ListOfSearchResultsObject(OwningDocument *document = nullptr, QObject *parent = nullptr);
     ~ListOfSearchResultsObject() override;
 

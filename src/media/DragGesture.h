@@ -23,8 +23,6 @@ public:
     // Watches `target` and the children it has now.
     explicit DragGesture(QWidget *target);
 
-    bool isDragging() const { return dragging_; }
-
     // The recognition, for widgets that forward their own events and for tests.
     void press(QPointF globalPosition);
     void moveTo(QPointF globalPosition);

@@ -62,7 +62,6 @@ public:
     QWidget *content() const { return content_; }
     ItemLegend *legend() const { return legend_; }
     QToolButton *menuButton() const { return menuButton_; }
-    PositionSheet *positionSheet() const { return positionSheet_; }
 
     // The height-to-width ratio that the position sheet keeps; none keeps width and height apart.
     virtual std::optional<double> heightToWidthRatio() const { return std::nullopt; }

@@ -45,8 +45,6 @@ signals:
     void moviesChanged();
     void pdfObjectsChanged();
     void fileReferencesChanged();
-    // The hits of the list of search results were replaced.
-    void searchResultChanged();
     // Every view state of the document writes its record into the store; emitted before each save of the
     // document and before it is printed.
     void storeViewState();

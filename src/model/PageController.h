@@ -109,12 +109,8 @@ public:
     // Shows a generated page; nothing while the controller holds none of that kind.
     void showDynamicPage(DynamicPageType type);
     void showTableOfContent() { showDynamicPage(DynamicPageType::tableOfContent); }
-    void showListOfTables() { showDynamicPage(DynamicPageType::listOfTables); }
-    void showListOfFigures() { showDynamicPage(DynamicPageType::listOfFigures); }
     void showListOfMovies() { showDynamicPage(DynamicPageType::listOfMovies); }
     void showListOfPdfs() { showDynamicPage(DynamicPageType::listOfPdfs); }
-    void showListOfFileReferences() { showDynamicPage(DynamicPageType::listOfFileReferences); }
-    void showListOfLinkTargets() { showDynamicPage(DynamicPageType::listOfLinkTargets); }
     void showListOfSearchResults() { showDynamicPage(DynamicPageType::listOfSearchResults); }
 
     // The object to show for an identifier, through the level's cached object when it has that identifier

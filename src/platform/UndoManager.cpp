@@ -143,7 +143,6 @@ struct UndoManager::Private
         if (!group.empty())
             pushUndoStep(std::move(group));
         emit q->didCloseUndoGroup();
-        emit q->stateChanged();
     }
 
     void pushUndoStep(Group &&step)
@@ -177,10 +176,8 @@ void UndoManager::registerUndo(const void *target, Action action)
         return;
 
     if (d->followUpDepth > 0 && !d->replaying()) {
-        if (std::vector<Registration> *destination = d->followUpDestination()) {
+        if (std::vector<Registration> *destination = d->followUpDestination())
             destination->push_back({target, std::move(action)});
-            emit stateChanged();
-        }
         return;
     }
     if (!d->replaying()) {
@@ -195,13 +192,11 @@ void UndoManager::registerUndo(const void *target, Action action)
             step.registrations.push_back({target, std::move(action)});
             d->pushUndoStep(std::move(step));
             emit didCloseUndoGroup();
-            emit stateChanged();
             return;
         }
         d->openAutomaticGroup();
     }
     d->openGroups.back().registrations.push_back({target, std::move(action)});
-    emit stateChanged();
 }
 
 void UndoManager::beginUndoGrouping()
@@ -259,7 +254,6 @@ void UndoManager::setActionName(const QString &name)
         return;
     step->name = name;
     step->nameSet = true;
-    emit stateChanged();
 }
 
 QString UndoManager::undoActionName() const
@@ -325,7 +319,6 @@ bool UndoManager::Private::replay(Direction direction)
         emit q->didUndo();
     else
         emit q->didRedo();
-    emit q->stateChanged();
     return true;
 }
 
@@ -411,7 +404,6 @@ void UndoManager::removeAllActions()
     d->redoStack.clear();
     for (Group &group : d->openGroups)
         group.registrations.clear();
-    emit stateChanged();
 }
 
 void UndoManager::removeAllActionsWithTarget(const void *target)
@@ -423,7 +415,6 @@ void UndoManager::removeAllActionsWithTarget(const void *target)
     }
     for (Group &group : d->openGroups)
         removeTarget(group.registrations, target);
-    emit stateChanged();
 }
 
 int UndoManager::levelsOfUndo() const
@@ -436,7 +427,6 @@ void UndoManager::setLevelsOfUndo(int levels)
     d->levelsOfUndo = std::max(0, levels);
     trimToLevels(d->undoStack, d->levelsOfUndo);
     trimToLevels(d->redoStack, d->levelsOfUndo);
-    emit stateChanged();
 }
 
 UndoRegistrationDisabler::UndoRegistrationDisabler(UndoManager *manager) : manager_(manager)

@@ -75,8 +75,6 @@ signals:
     void didUndo();
     void didRedo();
     void didCloseUndoGroup();
-    // Emitted whenever canUndo, canRedo or an action name may have changed.
-    void stateChanged();
 
 private:
     struct Private;

@@ -34,7 +34,6 @@ public:
 
     // The persisted value, else the registered default, else an invalid QVariant.
     QVariant value(const QString &key) const;
-    QVariant objectForKey(const QString &key) const { return value(key); }
     // True when value(key) is valid.
     bool contains(const QString &key) const;
     bool isPersisted(const QString &key) const;

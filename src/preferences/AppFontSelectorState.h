@@ -48,7 +48,6 @@ public:
 
     // The rows, rebuilt by loadFromDocument (fontSelectorsRebuilt() then).
     std::vector<FontSelectorElement *> fontSelectors() const;
-    ExclusiveBoolArray &fontSelection() { return fontSelection_; }
 
     const Font &font(FontRow row) const { return fonts_[size_t(row)]; }
     // True when some font differs from the one last loaded or saved.

@@ -42,8 +42,6 @@ public:
     // made as they come into view).
     QWidget *childLine(const DisplayableID &id) const { return children_ ? children_->line(id) : nullptr; }
     qsizetype childLineCount() const { return children_ ? children_->lineCount() : 0; }
-    // The column of the lines below; null until the line first showed any.
-    LazyLineStack *childColumn() const { return children_; }
 
     // What a tap on the arrow with these modifiers does (the arrow itself calls this).
     void tap(Qt::KeyboardModifiers modifiers);

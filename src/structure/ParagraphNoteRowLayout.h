@@ -40,7 +40,6 @@ public:
         // The new share for a drag that has now moved `translation` points in all.
         double changed(double translation, double availableWidth, double noteShare);
         void ended() { appliedTranslation_ = 0; }
-        double appliedTranslation() const { return appliedTranslation_; }
 
     private:
         double appliedTranslation_ = 0;

@@ -60,7 +60,6 @@ public:
     TableGridView *grid() const { return grid_; }
     PrintedTableGrid *printedGrid() const { return printedGrid_; }
     QToolButton *menuButton() const { return menuButton_; }
-    ItemHandle *moveHandle() const { return moveHandle_; }
     ItemHandle *resizeHandle() const { return resizeHandle_; }
     ItemLegend *legend() const { return legend_; }
     ItemDrag &drag() { return drag_; }

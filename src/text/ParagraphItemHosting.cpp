@@ -125,21 +125,6 @@ bool ParagraphItemHosting::addNewItemViews(std::vector<ParagraphItem *> newItems
     return !newItems.empty();
 }
 
-bool ParagraphItemHosting::updateItemViews(ParagraphItemKind kind)
-{
-    const UndoFollowUpScope bookkeeping(text_.undoManager());
-    if (!text_.view() || !text_.owningDocument())
-        return false;
-    std::vector<ParagraphItem *> newItems;
-    std::vector<QUuid> goneItems;
-    bool changed = removeGoneItemViews(kind, newItems, goneItems);
-    removeGonePlaceholders(goneItems);
-    changed = addNewItemViews(std::move(newItems)) || changed;
-    if (changed)
-        requestExclusionPathsLater();
-    return changed;
-}
-
 bool ParagraphItemHosting::updateAllItemViews()
 {
     // A new view records where the text placed its item (frame, size, placeholder index): part of the step

@@ -52,10 +52,9 @@ public:
     std::vector<ParagraphItemHostingController *> hosts() const;
     ParagraphItemHostingController *hostFor(const QUuid &itemId) const;
 
-    // Brings the hosted views of the kind in line with the holder's items; true when a view was added or
-    // removed (new exclusion rectangles are then requested one event later).
-    bool updateItemViews(ParagraphItemKind kind);
-    // Every kind; what the paragraph view's update pass runs when its subviews are to be rebuilt.
+    // Brings the hosted views of every kind in line with the holder's items; true when a view was added or
+    // removed (new exclusion rectangles are then requested one event later). What the paragraph view's update
+    // pass runs when its subviews are to be rebuilt.
     bool updateAllItemViews();
     // Hands the layout the exclusion rectangles of every host but file references (whose room is made
     // inside the line).

@@ -47,8 +47,6 @@ public:
     void showFindIndicator(TextRange range);
     // Sets the font of the selection (or of what is typed next) from the font dialog.
     void orderFrontFontPanel();
-    bool smartPunctuationEnabled() const { return smartPunctuation_; }
-    void setSmartPunctuationEnabled(bool enabled) { smartPunctuation_ = enabled; }
 
     // The ruled lines' positions in the area: below each line, at the descender of its first character.
     std::vector<QLineF> textLineSegments(const QRectF &area) const;

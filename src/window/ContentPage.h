@@ -34,7 +34,6 @@ public:
     bool toggleDisplay() const { return toggleDisplay_; }
     const DisplayableID &page1ID() const { return page1ID_; }
     const DisplayableID &page2ID() const { return page2ID_; }
-    const DisplayableID &shownID() const { return shownID_; }
     // The view of the slot shown.
     RefreshingView *currentView() const { return current_; }
     // The direction of the last slide; one flag for the whole application.

@@ -25,7 +25,6 @@ public:
 
     bool isOpen() const { return open_; }
     void setOpen(bool open);
-    double buttonScaleFactor() const { return scaleFactor_; }
     void setButtonScaleFactor(double factor);
     // The side of the drawn arrow: 10 points at scale 1, never beyond the box.
     double arrowSize() const;

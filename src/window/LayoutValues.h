@@ -59,13 +59,8 @@ struct ParagraphItemRect
     friend bool operator==(const ParagraphItemRect &, const ParagraphItemRect &) = default;
 };
 
-// How reports of several views combine: most append; page sizes keep the last report; table cells merge by
-// cell, a later report of a cell overwriting the earlier one where it first appeared.
-template<typename Value>
-void appendReport(QList<Value> &combined, const QList<Value> &next)
-{
-    combined.append(next);
-}
+// How reports of several views combine: page sizes keep the last report; table cells merge by cell, a later
+// report of a cell overwriting the earlier one where it first appeared.
 template<typename Value>
 void replaceReport(QList<Value> &combined, const QList<Value> &next)
 {

@@ -37,7 +37,6 @@ public:
 
     // The measured title-row height the drop handling compares the pointer with.
     double titleViewHeight() const { return titleViewHeight_; }
-    void setTitleViewHeight(double height) { titleViewHeight_ = height; }
 
     // Replaces both maps from the window's record; a record that is not the exact form leaves both as
     // they are. Announces nothing.

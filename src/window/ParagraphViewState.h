@@ -80,7 +80,6 @@ public:
     bool updateExclusionPaths() const { return updateExclusionPaths_; }
     void setUpdateExclusionPaths(bool value);
     bool requiresRedraw() const { return requiresRedraw_; }
-    void setRequiresRedraw(bool value) { requiresRedraw_ = value; }
     bool requiresRightAlignedViewReposition() const { return requiresRightAlignedViewReposition_; }
     void setRequiresRightAlignedViewReposition(bool value);
     void requestExclusionPathsUpdate();

@@ -3,7 +3,6 @@
 #include "lists/DocumentSearch.h"
 #include "lists/SearchRun.h"
 #include "lists/TextMatcher.h"
-#include "model/DocumentChanges.h"
 
 #include <QSet>
 
@@ -454,8 +453,6 @@ TEST_F(DocumentSearchTest, TheSearchPageStoresStringAndHitsAndAnnounces)
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(searchResults()->pageNumber(), page->pageNumber() + 1);
 
-    emit DocumentChanges::of(context.get())->searchResultChanged();
-    EXPECT_EQ(changes, 2);
     searchResults()->search(QStringLiteral("absent"), false);
     EXPECT_EQ(searchResults()->numberOfEntries(), 0);
     EXPECT_EQ(pageController->lastListPage(), nullptr);

@@ -33,9 +33,6 @@ public:
     bool show(const SearchResult &result);
     void clear();
 
-    // The marked text's holder, while a mark is shown.
-    ParagraphProtocol *markedHolder() const { return holderNotifier_ ? holder_ : nullptr; }
-
 private:
     void displayedObjectDidChange();
 

@@ -185,8 +185,6 @@ Color ApplicationDefaults::registeredLineColor(const QString &key) const
 
 Color ApplicationDefaults::textLineColorLight() const { return lineColor(DefaultsKey::textLineColorLight); }
 Color ApplicationDefaults::textLineColorDark() const { return lineColor(DefaultsKey::textLineColorDark); }
-Color ApplicationDefaults::defaultTextLineColorLight() const { return registeredLineColor(DefaultsKey::textLineColorLight); }
-Color ApplicationDefaults::defaultTextLineColorDark() const { return registeredLineColor(DefaultsKey::textLineColorDark); }
 
 Color ApplicationDefaults::backgroundColor(const QString &key) const
 {
@@ -206,8 +204,6 @@ Color ApplicationDefaults::registeredBackgroundColor(const QString &key) const
 
 Color ApplicationDefaults::backgroundColorLight() const { return backgroundColor(DefaultsKey::backgroundColorLight); }
 Color ApplicationDefaults::backgroundColorDark() const { return backgroundColor(DefaultsKey::backgroundColorDark); }
-Color ApplicationDefaults::defaultBackgroundColorLight() const { return registeredBackgroundColor(DefaultsKey::backgroundColorLight); }
-Color ApplicationDefaults::defaultBackgroundColorDark() const { return registeredBackgroundColor(DefaultsKey::backgroundColorDark); }
 
 qint16 ApplicationDefaults::pageBorderWidth() const
 {

@@ -99,14 +99,10 @@ public:
     // The custom line colours, always with alpha 0.3.
     Color textLineColorLight() const;
     Color textLineColorDark() const;
-    Color defaultTextLineColorLight() const;
-    Color defaultTextLineColorDark() const;
 
     // The text background colour while "backgroundStandard" is on, else the stored colour as it is.
     Color backgroundColorLight() const;
     Color backgroundColorDark() const;
-    Color defaultBackgroundColorLight() const;
-    Color defaultBackgroundColorDark() const;
 
     // The page and paragraph measures, in points. A stored value out of range is replaced: border width
     // and header height of 0 or less by 30 and 16, frame width and indent below 0 by 0 and 20; values

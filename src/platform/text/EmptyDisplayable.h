@@ -24,7 +24,6 @@ public:
     qint64 pageNumber() const override { return pageNumber_; }
 
     void setId(const DisplayableID &id) { id_ = id; }
-    void setNumber(qint64 number) { number_ = number; }
     void setPageNumber(qint64 pageNumber) { pageNumber_ = pageNumber; }
 
 signals:

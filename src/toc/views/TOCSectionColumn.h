@@ -34,7 +34,6 @@ public:
 
     SectionHeaderLine *sectionLine(const DisplayableID &id) const;
     qsizetype sectionLineCount() const { return sectionLines_->lineCount(); }
-    LazyLineStack *sectionStack() const { return sectionLines_; }
     DynamicPagesLines *listPageLines() const { return listPageLines_; }
 
 private:

@@ -24,7 +24,6 @@ public:
     explicit TOCViewState(QObject *parent = nullptr);
 
     TableOfContentObject *tocObject() const { return tocObject_; }
-    void setTocObject(TableOfContentObject *tocObject) { tocObject_ = tocObject; }
 
     const QHash<QUuid, bool> &sectionDisplayStatus() const { return sectionFlags_; }
     bool sectionDisplayStatus(const Section *section) const { return readFlag(sectionFlags_, section); }
