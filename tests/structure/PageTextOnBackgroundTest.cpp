@@ -1,4 +1,5 @@
 #include "window/WindowTestSupport.h"
+#include "window/TestAppearance.h"
 
 #include "model/Page.h"
 #include "model/settings/ApplicationDefaults.h"
@@ -22,22 +23,10 @@ namespace {
 class PageTextOnBackgroundTest : public WindowDocumentTest
 {
 protected:
-    void TearDown() override
-    {
-        QApplication::setPalette(formerPalette_);
-        UserDefaults::standard().remove(DefaultsKey::colorScheme);
-        WindowDocumentTest::TearDown();
-    }
-
-    void useAppearance(qint64 scheme)
-    {
-        userDefaults.setValue(DefaultsKey::colorScheme, scheme);
-        UserDefaults::standard().setValue(DefaultsKey::colorScheme, scheme);
-        QApplication::setPalette(*paletteForColorScheme(scheme));
-    }
+    void useAppearance(qint64 scheme) { appearance_.use(scheme); }
 
 private:
-    QPalette formerPalette_ = QApplication::palette();
+    qw::test::TestAppearance appearance_{userDefaults};
 };
 
 // The page's title fields and the paragraphs' editors, made after the window took its palette, write in

@@ -1,4 +1,5 @@
 #include "WindowTestSupport.h"
+#include "TestAppearance.h"
 
 #include "window/ColorSchemePalette.h"
 #include "window/ContentView.h"
@@ -90,22 +91,10 @@ void usePaper(DocumentDefaults &defaults, const QString &name)
 class PageTextContrastTest : public DocumentBackgroundTest
 {
 protected:
-    void TearDown() override
-    {
-        QApplication::setPalette(formerPalette_);
-        UserDefaults::standard().remove(DefaultsKey::colorScheme);
-        DocumentBackgroundTest::TearDown();
-    }
-
-    void useAppearance(qint64 scheme)
-    {
-        userDefaults.setValue(DefaultsKey::colorScheme, scheme);
-        UserDefaults::standard().setValue(DefaultsKey::colorScheme, scheme);
-        QApplication::setPalette(*paletteForColorScheme(scheme));
-    }
+    void useAppearance(qint64 scheme) { appearance_.use(scheme); }
 
 private:
-    QPalette formerPalette_ = QApplication::palette();
+    qw::test::TestAppearance appearance_{userDefaults};
 };
 
 // Whatever the appearance, the window's text reads at 4.5:1 at least and its links at 3:1 on the
