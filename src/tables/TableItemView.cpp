@@ -208,8 +208,8 @@ TableItemView::~TableItemView()
     disconnect(qApp, &QApplication::focusChanged, this, &TableItemView::focusChanged);
     if (table()) {
         // The page goes (Back, another page, the window closing with its document still open): what was
-        // typed into a cell stays in the table.
-        commitCellEdit();
+        // typed into a cell stays in the table. The field goes with the view, so the focus is not moved.
+        grid_->commitEdit();
         state_->storeViewState();
     }
     // QWidget's destructor takes the focus off a cell editor after this body, when the editor, the view
