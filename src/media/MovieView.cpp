@@ -159,6 +159,7 @@ void MovieView::makePlayer()
     connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this] { showPosition(); });
     connect(player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &reason) {
         playbackError_ = QStringLiteral("The movie cannot be played. %1").arg(reason);
+        qWarning("%s", qUtf8Printable(playbackError_));
         canvas_->setToolTip(playbackError_);
         canvas_->update();
     });
@@ -281,18 +282,22 @@ void MovieView::paintVideo(QWidget *canvas)
 {
     QPainter painter(canvas);
     painter.fillRect(canvas->rect(), Qt::black);
-    if (frame_.isNull()) {
-        if (!playbackError_.isEmpty()) {
-            painter.setPen(Qt::white);
-            painter.drawText(QRectF(canvas->rect()).adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap,
-                             playbackError_);
-        }
-        return;
+    if (!frame_.isNull()) {
+        const QSizeF shown = QSizeF(frame_.size()).scaled(QSizeF(canvas->size()), Qt::KeepAspectRatio);
+        const QRectF target(QPointF((canvas->width() - shown.width()) / 2, (canvas->height() - shown.height()) / 2),
+                            shown);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, frame_);
     }
-    const QSizeF shown = QSizeF(frame_.size()).scaled(QSizeF(canvas->size()), Qt::KeepAspectRatio);
-    const QRectF target(QPointF((canvas->width() - shown.width()) / 2, (canvas->height() - shown.height()) / 2), shown);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, frame_);
+    if (playbackError_.isEmpty())
+        return;
+    // A poster shown before the player failed stays, dimmed, under the reason: the user pressed Play and
+    // must see why nothing moves.
+    if (!frame_.isNull())
+        painter.fillRect(canvas->rect(), QColor(0, 0, 0, 170));
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(canvas->rect()).adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap,
+                     playbackError_);
 }
 
 void MovieView::openItemFile()

@@ -93,6 +93,7 @@ echo "== Play runs the movie: its picture moves on from the poster, and the last
 xdotool mousemove --window "$window" 313 330 click 1
 wait_until "the picture did not change after Play" picture_differs_from "$poster"
 screenshot 03-movie-playing
+! grep -q "The movie cannot be played" "$output/quirewright.log" || fail "the player refused the movie"
 # The counter runs three seconds; once it has played to its end the player stops and the program idles.
 settle
 screenshot 04-movie-ended
