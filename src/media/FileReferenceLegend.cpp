@@ -2,7 +2,7 @@
 
 #include "media/ItemLegend.h"
 #include "model/FileReference.h"
-#include "platform/TypingBurst.h"
+#include "platform/store/TypingBurst.h"
 #include "platform/text/Font.h"
 #include "window/ParagraphItemViewState.h"
 #include "window/ParagraphViewState.h"

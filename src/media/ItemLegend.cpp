@@ -4,7 +4,7 @@
 #include "items/ItemNumbers.h"
 #include "model/OwningDocument.h"
 #include "model/ParagraphItem.h"
-#include "platform/TypingBurst.h"
+#include "platform/store/TypingBurst.h"
 #include "platform/text/Font.h"
 
 #include <QHBoxLayout>

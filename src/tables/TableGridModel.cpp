@@ -4,7 +4,7 @@
 #include "model/DataTableRow.h"
 #include "model/TableCell.h"
 #include "model/TableHeaderCell.h"
-#include "platform/TypingBurst.h"
+#include "platform/store/TypingBurst.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ObjectContext.h"
 #include "tables/TableSelection.h"

@@ -1,7 +1,7 @@
 #include "text/AnchorNameEditor.h"
 
 #include "model/LinkTarget.h"
-#include "platform/TypingBurst.h"
+#include "platform/store/TypingBurst.h"
 #include "platform/store/ObjectChangeNotifier.h"
 #include "platform/store/ObjectContext.h"
 

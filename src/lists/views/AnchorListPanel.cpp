@@ -2,7 +2,7 @@
 
 #include "model/LinkTarget.h"
 #include "model/Paragraph.h"
-#include "platform/TypingBurst.h"
+#include "platform/store/TypingBurst.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -6,7 +6,7 @@
 #include "model/Paragraph.h"
 #include "model/Section.h"
 #include "model/settings/DocumentDefaults.h"
-#include "platform/TypingBurst.h"
+#include "platform/store/TypingBurst.h"
 #include "platform/store/ObjectChangeNotifier.h"
 #include "structure/OutlineLeader.h"
 #include "structure/OutlineLineHelpers.h"

@@ -1,4 +1,4 @@
-#include "platform/TypingBurst.h"
+#include "platform/store/TypingBurst.h"
 
 #include "platform/UndoManager.h"
 #include "platform/store/ManagedObject.h"
