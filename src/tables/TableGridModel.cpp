@@ -4,9 +4,9 @@
 #include "model/DataTableRow.h"
 #include "model/TableCell.h"
 #include "model/TableHeaderCell.h"
-#include "platform/store/TypingBurst.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ObjectContext.h"
+#include "platform/store/TypingBurst.h"
 #include "tables/TableSelection.h"
 #include "tables/TableViewState.h"
 

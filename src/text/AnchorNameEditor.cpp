@@ -1,9 +1,9 @@
 #include "text/AnchorNameEditor.h"
 
 #include "model/LinkTarget.h"
-#include "platform/store/TypingBurst.h"
 #include "platform/store/ObjectChangeNotifier.h"
 #include "platform/store/ObjectContext.h"
+#include "platform/store/TypingBurst.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
