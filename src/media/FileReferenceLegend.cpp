@@ -2,6 +2,7 @@
 
 #include "media/ItemLegend.h"
 #include "model/FileReference.h"
+#include "platform/store/TypingBurst.h"
 #include "platform/text/Font.h"
 #include "window/ParagraphItemViewState.h"
 #include "window/ParagraphViewState.h"
@@ -12,7 +13,7 @@
 namespace qw {
 
 FileReferenceLegend::FileReferenceLegend(FileReference *reference, ParagraphItemViewState *state, QWidget *parent)
-    : QWidget(parent), reference_(reference), state_(state), field_(new QLineEdit(this))
+    : QWidget(parent), reference_(reference), state_(state), field_(new QLineEdit(this)), typing_(new TypingBurst(this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -22,9 +23,10 @@ FileReferenceLegend::FileReferenceLegend(FileReference *reference, ParagraphItem
     field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     connect(field_, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (reference_ && !reference_->isDeleted())
-            reference_->setLegend(text);
+            typing_->edit(reference_, [&] { reference_->setLegend(text); });
         measure();
     });
+    connect(field_, &QLineEdit::editingFinished, typing_, &TypingBurst::end);
     connect(field_, &QLineEdit::returnPressed, this, [this] {
         fitItemFrame(state_, legendSize_);
         if (state_->exclusionPathsRequireUpdate())

@@ -9,10 +9,12 @@ namespace qw {
 
 class FileReference;
 class ParagraphItemViewState;
+class TypingBurst;
 
 // The legend beside a file reference's icon: the legend alone ("Info" while empty), as large as its
 // text. It measures itself and copies the size into the view state's legendSize; Return fits the item's
-// frame to it (fitItemFrame) and asks for new exclusion paths.
+// frame to it (fitItemFrame) and asks for new exclusion paths. The keystrokes of one editing are one undo
+// step "Typing".
 class FileReferenceLegend : public QWidget
 {
     Q_OBJECT
@@ -38,6 +40,7 @@ private:
     FileReference *reference_;
     ParagraphItemViewState *state_;
     QLineEdit *field_;
+    TypingBurst *typing_;
     QSizeF legendSize_{100, 20};
 };
 

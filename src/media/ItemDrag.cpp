@@ -1,24 +1,122 @@
 #include "media/ItemDrag.h"
 
 #include "media/ItemViewShell.h"
+#include "platform/UndoManager.h"
+#include "platform/store/ObjectContext.h"
 #include "window/ParagraphItemViewState.h"
+
+#include <QPointer>
 
 namespace qw {
 
-void ItemDrag::beginIfResting()
+namespace {
+
+// What a drag changes of an item, and what undoing it puts back.
+struct ItemPlacement
 {
-    if (offset_.isNull())
-        state_->setBeingMoved(true);
+    QPointF origin;
+    QSizeF size;
+    bool leftAligned = true;
+};
+
+ItemPlacement placementOf(const ParagraphItem &item)
+{
+    return {item.origin(), item.size(), item.leftAligned()};
+}
+
+void registerPlacement(UndoManager *manager, ParagraphItem *item, const ItemPlacement &placement);
+
+// Puts the item where `placement` has it, in the store and on the screen, and registers the way back.
+void restorePlacement(const QPointer<UndoManager> &manager, const QPointer<ObjectContext> &context,
+                      ParagraphItem *item, const ItemPlacement &placement)
+{
+    if (!manager || !context || item->isDeleted())
+        return;
+    const ItemPlacement opposite = placementOf(*item);
+    {
+        // This step puts everything back itself; the store's own records would only repeat it.
+        const UndoRegistrationDisabler replaysItsOwnStep(manager);
+        if (item->origin() != placement.origin)
+            item->setOrigin(placement.origin);
+        if (item->size() != placement.size)
+            item->setSize(placement.size);
+        if (item->leftAligned() != placement.leftAligned)
+            item->setLeftAligned(placement.leftAligned);
+        if (ParagraphItemViewState *shown = ParagraphItemViewState::shownStateOf(item))
+            shown->showStoredPlacement();
+    }
+    registerPlacement(manager, item, opposite);
+}
+
+void registerPlacement(UndoManager *manager, ParagraphItem *item, const ItemPlacement &placement)
+{
+    QPointer<UndoManager> guardedManager(manager);
+    QPointer<ObjectContext> context(item->context());
+    manager->registerUndo(item, [guardedManager, context, item, placement] {
+        restorePlacement(guardedManager, context, item, placement);
+    });
+}
+
+} // namespace
+
+QString ItemDrag::moveActionName(ParagraphItemKind kind)
+{
+    switch (kind) {
+    case ParagraphItemKind::table: return QStringLiteral("Move Table");
+    case ParagraphItemKind::figure: return QStringLiteral("Move Figure");
+    case ParagraphItemKind::movie: return QStringLiteral("Move Movie");
+    case ParagraphItemKind::pdfObject: return QStringLiteral("Move PDF");
+    case ParagraphItemKind::fileReference: return QStringLiteral("Move File Reference");
+    }
+    return {};
+}
+
+QString ItemDrag::resizeActionName(ParagraphItemKind kind)
+{
+    switch (kind) {
+    case ParagraphItemKind::table: return QStringLiteral("Resize Table");
+    case ParagraphItemKind::figure: return QStringLiteral("Resize Figure");
+    case ParagraphItemKind::movie: return QStringLiteral("Resize Movie");
+    case ParagraphItemKind::pdfObject: return QStringLiteral("Resize PDF");
+    case ParagraphItemKind::fileReference: return QStringLiteral("Resize File Reference");
+    }
+    return {};
+}
+
+UndoManager *ItemDrag::undoManager() const
+{
+    const ParagraphItem *item = state_->paragraphItem();
+    ObjectContext *context = item ? item->context() : nullptr;
+    return context ? context->undoManager() : nullptr;
+}
+
+void ItemDrag::beginIfResting(Kind kind)
+{
+    if (!offset_.isNull())
+        return;
+    state_->setBeingMoved(true);
+    ParagraphItem *item = state_->paragraphItem();
+    UndoManager *manager = undoManager();
+    if (!item || !manager || !manager->isUndoRegistrationEnabled())
+        return;
+    {
+        const NamedUndoStep step(manager, kind == Kind::move ? moveActionName(item->kind()) : resizeActionName(item->kind()));
+        registerPlacement(manager, item, placementOf(*item));
+    }
+    if (ParagraphItemHost *host = state_->host())
+        host->itemDragBegan();
 }
 
 void ItemDrag::moveChanged(QSizeF translation)
 {
-    beginIfResting();
+    beginIfResting(Kind::move);
+    // The step registered at the drag's beginning puts all of this back.
+    const UndoRegistrationDisabler partOfTheDragStep(undoManager());
     const QRectF frame = state_->itemFrame();
-    const QPointF step(translation.width() - offset_.width(), translation.height() - offset_.height());
+    const QSizeF step(translation.width() - offset_.width(), translation.height() - offset_.height());
     // Places the view through the host and stores the origin; without a host it only marks the
     // exclusion paths stale.
-    state_->setItemFrame(frame.translated(step));
+    state_->setItemFrame(frame.translated(step.width(), step.height()));
     if (repositionItemAnchor && state_->host() && state_->paragraphItem())
         repositionItemAnchor();
     offset_ = translation;
@@ -31,7 +129,8 @@ void ItemDrag::moveEnded()
 
 void ItemDrag::resizeChanged(QSizeF translation)
 {
-    beginIfResting();
+    beginIfResting(Kind::resize);
+    const UndoRegistrationDisabler partOfTheDragStep(undoManager());
     const QSizeF size = state_->objectSize();
     state_->setObjectSize(ItemViewShell::boundedSize(QSizeF(size.width() + translation.width() - offset_.width(),
                                                             size.height() + translation.height() - offset_.height())));
@@ -45,8 +144,17 @@ void ItemDrag::resizeEnded()
 
 void ItemDrag::end()
 {
-    state_->setBeingMoved(false);
+    UndoManager *manager = undoManager();
+    {
+        const UndoRegistrationDisabler partOfTheDragStep(manager);
+        state_->setBeingMoved(false);
+    }
     offset_ = QSizeF(0, 0);
+    if (ParagraphItemHost *host = state_->host()) {
+        // The placeholder's way through the text joins the step the drag's beginning made.
+        const UndoFollowUpScope partOfTheDrag(manager);
+        host->itemDragEnded();
+    }
     state_->requestExclusionPathUpdate();
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "model/ParagraphItem.h"
+
 #include <QSizeF>
+#include <QString>
 
 #include <functional>
 
 namespace qw {
 
 class ParagraphItemViewState;
+class UndoManager;
 
 // Moving and resizing an item hosted in paragraph text by dragging, without widgets: the item views and
 // the data table's view feed it the translations their drag gestures report (in global coordinates, so
@@ -17,10 +21,18 @@ class ParagraphItemViewState;
 // and has the item's placeholder character follow; a resize changes the shown size (never below
 // ItemViewShell::minimumShownSize). The end of either re-applies the frame once and asks the hosting
 // text for new exclusion paths.
+//
+// A drag is one undo step, "Move Figure" or "Resize PDF" and so on, whatever number of pointer moves it
+// took: its first change registers a step that puts back the item's origin, size and alignment (in the
+// store, and on the screen when the item is shown), the writes of the moves register nothing of their
+// own, and the end adds the placeholder's way through the text to the same step.
 class ItemDrag
 {
 public:
     explicit ItemDrag(ParagraphItemViewState *state) : state_(state) {}
+
+    static QString moveActionName(ParagraphItemKind kind);
+    static QString resizeActionName(ParagraphItemKind kind);
 
     // Moves the item's placeholder character under the item's new place; set by whoever hosts the view
     // (nothing happens without it).
@@ -35,7 +47,11 @@ public:
     QSizeF offset() const { return offset_; }
 
 private:
-    void beginIfResting();
+    enum class Kind { move, resize };
+
+    // The undo manager of the item's store; null without one.
+    UndoManager *undoManager() const;
+    void beginIfResting(Kind kind);
     void end();
 
     ParagraphItemViewState *state_;

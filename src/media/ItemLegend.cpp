@@ -4,6 +4,7 @@
 #include "items/ItemNumbers.h"
 #include "model/OwningDocument.h"
 #include "model/ParagraphItem.h"
+#include "platform/store/TypingBurst.h"
 #include "platform/text/Font.h"
 
 #include <QHBoxLayout>
@@ -13,7 +14,8 @@
 namespace qw {
 
 ItemLegend::ItemLegend(ParagraphItem *item, const QString &label, const QString &placeholder, QWidget *parent)
-    : QWidget(parent), item_(item), labelText_(label), label_(new QLabel(this)), field_(new QLineEdit(this))
+    : QWidget(parent), item_(item), labelText_(label), label_(new QLabel(this)), field_(new QLineEdit(this)),
+      typing_(new TypingBurst(this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -27,8 +29,9 @@ ItemLegend::ItemLegend(ParagraphItem *item, const QString &label, const QString 
     field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     connect(field_, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (item_ && !item_->isDeleted())
-            item_->setLegend(text);
+            typing_->edit(item_, [&] { item_->setLegend(text); });
     });
+    connect(field_, &QLineEdit::editingFinished, typing_, &TypingBurst::end);
     connect(field_, &QLineEdit::returnPressed, this, [this] {
         if (submit)
             submit();

@@ -12,10 +12,12 @@ namespace qw {
 class DocumentDefaults;
 class Font;
 class ParagraphItem;
+class TypingBurst;
 
 // The legend line under a figure, movie or PDF item: "Figure 3:" in the bold legend font, then the
-// legend, edited in place. Every keystroke is stored in the item; Return runs `submit`. The fonts are the
-// document's legend font (the application's without a document) at the window's scale.
+// legend, edited in place. Every keystroke is stored in the item, the keystrokes of one editing as one undo
+// step "Typing"; Return runs `submit`. The fonts are the document's legend font (the application's without
+// a document) at the window's scale.
 class ItemLegend : public QWidget
 {
     Q_OBJECT
@@ -40,6 +42,7 @@ private:
     QString labelText_;
     QLabel *label_;
     QLineEdit *field_;
+    TypingBurst *typing_;
 };
 
 } // namespace qw

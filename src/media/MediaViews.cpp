@@ -17,19 +17,6 @@ namespace qw {
 
 namespace {
 
-// The item's placeholder follows the view while it is dragged.
-std::function<void()> anchorFollower(ParagraphItemHost *host)
-{
-    auto *hosting = dynamic_cast<ParagraphItemHostingController *>(host);
-    if (!hosting)
-        return {};
-    QPointer<ParagraphItemHostingController> guarded(hosting);
-    return [guarded] {
-        if (guarded)
-            guarded->repositionAnchor();
-    };
-}
-
 template<typename View, typename Item>
 ParagraphItemViewFactory::Maker makerFor()
 {
@@ -38,7 +25,7 @@ ParagraphItemViewFactory::Maker makerFor()
         if (!item)
             return nullptr;
         auto *view = new View(item, context.host, context.env, parent);
-        view->drag().repositionItemAnchor = anchorFollower(context.host);
+        view->drag().repositionItemAnchor = ParagraphItemHostingController::anchorFollower(context.host);
         return view;
     };
 }
@@ -56,7 +43,7 @@ void registerMediaViews()
             if (!reference)
                 return nullptr;
             auto *view = new FileReferenceView(reference, context.host, context.env, context.requestSubviewsUpdate, parent);
-            view->drag().repositionItemAnchor = anchorFollower(context.host);
+            view->drag().repositionItemAnchor = ParagraphItemHostingController::anchorFollower(context.host);
             return view;
         });
 }

@@ -4,7 +4,9 @@
 #include "model/DataTableRow.h"
 #include "model/TableCell.h"
 #include "model/TableHeaderCell.h"
+#include "platform/UndoManager.h"
 #include "platform/store/ObjectContext.h"
+#include "platform/store/TypingBurst.h"
 #include "tables/TableSelection.h"
 #include "tables/TableViewState.h"
 
@@ -20,6 +22,12 @@ Qt::Alignment gridCellAlignment(TextAlignmentID alignment)
     case TextAlignmentID::center: break;
     }
     return Qt::AlignCenter;
+}
+
+UndoManager *undoManagerOf(const ManagedObject *object)
+{
+    ObjectContext *context = object->context();
+    return context ? context->undoManager() : nullptr;
 }
 
 } // namespace
@@ -153,12 +161,17 @@ bool TableGridModel::setData(const QModelIndex &index, const QVariant &value, in
     if (role != Qt::EditRole || !tableIsAlive())
         return false;
     const QString text = value.toString();
+    // A committed edit of a cell is one undo step of its own, named as typing in any text is.
     if (TableHeaderCell *header = headerCellAt(index)) {
-        if (header->text() != text)
+        if (header->text() != text) {
+            const NamedUndoStep step(undoManagerOf(header), TypingBurst::actionName);
             header->setText(text);
+        }
     } else if (TableCell *cell = cellAt(index)) {
-        if (cell->text() != text)
+        if (cell->text() != text) {
+            const NamedUndoStep step(undoManagerOf(cell), TypingBurst::actionName);
             cell->setText(text);
+        }
     } else {
         return false;
     }

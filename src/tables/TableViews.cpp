@@ -6,6 +6,9 @@
 #include "tables/TableItemView.h"
 #include "tables/TableMenu.h"
 #include "tables/TableViewState.h"
+#include "text/ParagraphItemHostingController.h"
+#include "text/ParagraphTextController.h" // completes the guarded pointers of the text headers
+#include "text/ParagraphTextEdit.h"
 #include "text/ParagraphItemViewFactory.h"
 
 #include <QMenu>
@@ -63,7 +66,12 @@ void registerTableViews()
 {
     ParagraphItemViewFactory::registerMaker(ParagraphItemKind::table, [](const ParagraphItemViewContext &context, QWidget *parent) -> QWidget * {
         auto *table = dynamic_cast<DataTable *>(context.item);
-        return table ? new TableItemView(table, context.host, context.env, parent) : nullptr;
+        if (!table)
+            return nullptr;
+        auto *view = new TableItemView(table, context.host, context.env, parent);
+        // The table's placeholder follows its view while it is dragged, as every item's does.
+        view->drag().repositionItemAnchor = ParagraphItemHostingController::anchorFollower(context.host);
+        return view;
     });
 }
 

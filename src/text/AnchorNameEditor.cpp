@@ -3,6 +3,7 @@
 #include "model/LinkTarget.h"
 #include "platform/store/ObjectChangeNotifier.h"
 #include "platform/store/ObjectContext.h"
+#include "platform/store/TypingBurst.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,7 +26,8 @@ AnchorNameEditor::AnchorNameEditor(LinkTarget *anchor, QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint),
       anchor_(anchor),
       context_(anchor ? anchor->context() : nullptr),
-      nameField_(new QLineEdit(this))
+      nameField_(new QLineEdit(this)),
+      typing_(new TypingBurst(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Name Editor"));
@@ -46,6 +48,7 @@ AnchorNameEditor::AnchorNameEditor(LinkTarget *anchor, QWidget *parent)
     if (const LinkTarget *named = this->anchor())
         nameField_->setText(named->name());
     connect(nameField_, &QLineEdit::textEdited, this, &AnchorNameEditor::rename);
+    connect(nameField_, &QLineEdit::editingFinished, typing_, &TypingBurst::end);
 
     auto *ok = new QPushButton(tr("OK"), this);
     ok->setDefault(true);
@@ -81,7 +84,7 @@ LinkTarget *AnchorNameEditor::anchor() const
 void AnchorNameEditor::rename(const QString &name)
 {
     if (LinkTarget *named = anchor())
-        named->setName(name);
+        typing_->edit(named, [&] { named->setName(name); });
     else
         close();
 }

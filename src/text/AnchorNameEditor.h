@@ -9,10 +9,11 @@ namespace qw {
 
 class LinkTarget;
 class ObjectContext;
+class TypingBurst;
 
 // The floating "Name Editor" window in which the user renames an anchor: "Anchor Name:" and a field, and
 // an "OK" button (the default) that closes it. Every edit is written into the anchor's name at once (no
-// commit step). The window closes itself when the anchor is deleted or its document closes, and deletes
+// commit step), the edits of one editing as one undo step "Typing". The window closes itself when the anchor is deleted or its document closes, and deletes
 // itself when closed.
 class AnchorNameEditor : public QDialog
 {
@@ -35,6 +36,7 @@ private:
     LinkTarget *anchor_;
     QPointer<ObjectContext> context_;
     QLineEdit *nameField_;
+    TypingBurst *typing_;
 };
 
 } // namespace qw

@@ -125,6 +125,30 @@ void ParagraphItemHostingController::repositionAnchor()
         text_->repositionItemAnchor(item());
 }
 
+std::function<void()> ParagraphItemHostingController::anchorFollower(ParagraphItemHost *host)
+{
+    auto *hosting = dynamic_cast<ParagraphItemHostingController *>(host);
+    if (!hosting)
+        return {};
+    QPointer<ParagraphItemHostingController> guarded(hosting);
+    return [guarded] {
+        if (guarded)
+            guarded->repositionAnchor();
+    };
+}
+
+void ParagraphItemHostingController::itemDragBegan()
+{
+    if (text_)
+        text_->beginPlaceholderMove();
+}
+
+void ParagraphItemHostingController::itemDragEnded()
+{
+    if (text_)
+        text_->endPlaceholderMove();
+}
+
 ContentViewState *ParagraphItemHostingController::contentViewState() const
 {
     if (!text_ || !item())

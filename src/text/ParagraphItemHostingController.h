@@ -10,6 +10,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -59,6 +60,11 @@ public:
     // Moves the item's placeholder to the text position under the exclusion rectangle's top-left corner
     // (after a move or resize of the view ended).
     void repositionAnchor();
+    // What an item view's drag runs to have the placeholder follow the view (ItemDrag::repositionItemAnchor):
+    // repositionAnchor of the host while it lasts; nothing for a host that is not in a text.
+    static std::function<void()> anchorFollower(ParagraphItemHost *host);
+    void itemDragBegan() override;
+    void itemDragEnded() override;
 
     // ParagraphItemHost
     QObject *lifetime() override { return this; }

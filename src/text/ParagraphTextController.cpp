@@ -291,6 +291,27 @@ void ParagraphTextController::editAsPartOfUndoStep(const std::function<void(QTex
     const AttributedString before = committed_;
     const int cursor = view_ ? view_->textCursor().position() : 0;
     editWithoutTypingStep(edit);
+    registerTextRestore(before, cursor);
+}
+
+void ParagraphTextController::beginPlaceholderMove()
+{
+    // Typed text not written yet belongs to the typing before the move.
+    commitEditing();
+    placeholderMoveStart_.emplace(committed_, view_ ? view_->textCursor().position() : 0);
+}
+
+void ParagraphTextController::endPlaceholderMove()
+{
+    if (!placeholderMoveStart_)
+        return;
+    const auto [before, cursor] = *std::exchange(placeholderMoveStart_, std::nullopt);
+    commitEditing();
+    registerTextRestore(before, cursor);
+}
+
+void ParagraphTextController::registerTextRestore(const AttributedString &before, int cursor)
+{
     UndoManager *manager = undoManager();
     if (manager && manager->isUndoRegistrationEnabled() && committed_ != before)
         registerTypingStep(manager, TypingStepState{this, context_, holder_, before, cursor});

@@ -15,6 +15,7 @@ class QMimeData;
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace qw {
 
@@ -184,6 +185,11 @@ public:
     // As editWithoutTypingStep, but the edit becomes part of the undo group open now: undoing the group
     // brings back the text from before the edit (redo the edited text).
     void editAsPartOfUndoStep(const std::function<void(QTextCursor &)> &edit);
+    // Placeholders moved over several events (an item dragged through the text): the text as it stands when
+    // the move begins is what undoing it brings back. When the move ends, a text that changed becomes part
+    // of the undo step open now, as with editAsPartOfUndoStep.
+    void beginPlaceholderMove();
+    void endPlaceholderMove();
     // An edit of what the editor shows only, never written into the model (the view is going away).
     void editShownTextOnly(const std::function<void(QTextCursor &)> &edit);
 
@@ -232,6 +238,9 @@ private:
     void restoreItemPlaceholdersLater();
     // Writes the positions of the placeholders of the text as stored into their items, anchors and links.
     void syncPositionsWithText();
+    // Makes bringing back `before` (with the insertion point at `cursor`) part of the undo step open now,
+    // when the text as written differs from it.
+    void registerTextRestore(const AttributedString &before, int cursor);
 
     ModelObject *holderObject_;
     ParagraphProtocol *holder_;
@@ -257,6 +266,8 @@ private:
     bool burstOpen_ = false;
     int expectedCursor_ = -1;
     std::optional<TextRange> lastFoundRange_;
+    // The text and insertion point from before a placeholder move in progress.
+    std::optional<std::pair<AttributedString, int>> placeholderMoveStart_;
     QList<QMetaObject::Connection> connections_;
 };
 

@@ -35,6 +35,11 @@ public:
     virtual ParagraphItemViewState *viewState() const = 0;
     // Registers the state; a host also hands itself to the state (ParagraphItemViewState::setHost).
     virtual void setViewState(ParagraphItemViewState *state) = 0;
+    // A drag of the item's view begins or ends. The moves of the item's placeholder through the text in
+    // between are one change of the text, which undoing the drag takes back with the item. A host outside
+    // a text has no placeholder to move.
+    virtual void itemDragBegan() {}
+    virtual void itemDragEnded() {}
 };
 
 } // namespace qw

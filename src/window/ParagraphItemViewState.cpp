@@ -6,7 +6,9 @@
 #include "window/ContentViewState.h"
 #include "window/ParagraphViewState.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace qw {
 
@@ -33,11 +35,35 @@ void announceFocusedItemChange()
         state->notifyChanged();
 }
 
+// Every item view state alive, so that an undo finds the view that shows an item now, also one built
+// after the step it undoes.
+std::vector<ParagraphItemViewState *> &liveStates()
+{
+    static std::vector<ParagraphItemViewState *> states;
+    return states;
+}
+
 } // namespace
 
-ParagraphItemViewState::ParagraphItemViewState(QObject *parent) : QObject(parent) {}
+ParagraphItemViewState::ParagraphItemViewState(QObject *parent) : QObject(parent)
+{
+    liveStates().push_back(this);
+}
 
-ParagraphItemViewState::~ParagraphItemViewState() = default;
+ParagraphItemViewState::~ParagraphItemViewState()
+{
+    std::erase(liveStates(), this);
+}
+
+ParagraphItemViewState *ParagraphItemViewState::shownStateOf(const ParagraphItem *item)
+{
+    if (!item)
+        return nullptr;
+    for (ParagraphItemViewState *state : liveStates())
+        if (state->paragraphItem() == item && state->host())
+            return state;
+    return nullptr;
+}
 
 ParagraphItem *ParagraphItemViewState::paragraphItem() const
 {
@@ -141,6 +167,23 @@ void ParagraphItemViewState::loadItemProperties()
         setTextFlow(item->textFlow());
         setLeftAligned(item->leftAligned());
     }
+}
+
+void ParagraphItemViewState::showStoredPlacement()
+{
+    const ParagraphItem *item = paragraphItem();
+    ParagraphItemHost *alive = host();
+    if (!item || !alive)
+        return;
+    leftAligned_ = item->leftAligned();
+    const ContentViewState *window = alive->contentViewState();
+    const double scale = window && window->scaleFactor() > 0 ? window->scaleFactor() : 1.0;
+    const QPointF origin = item->origin();
+    const QSizeF size = item->size();
+    if (objectSize_ != size * scale)
+        setObjectSize(size * scale);
+    setItemFrame(QRectF(origin, itemFrame().size()));
+    requestExclusionPathUpdate();
 }
 
 void ParagraphItemViewState::requestExclusionPathUpdate()

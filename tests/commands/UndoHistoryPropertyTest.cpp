@@ -28,6 +28,7 @@ enum class Action {
     deleteItem,
     moveParagraph,
     typeWebAddress,
+    dragItem,
 };
 
 const std::vector<std::pair<Action, const char *>> actionNames{
@@ -41,6 +42,7 @@ const std::vector<std::pair<Action, const char *>> actionNames{
     {Action::deleteItem, "delete item"},
     {Action::moveParagraph, "move paragraph"},
     {Action::typeWebAddress, "type web address"},
+    {Action::dragItem, "drag item"},
 };
 
 // Random sequences of what a user does in a paragraph's text, through the window's own views and menu
@@ -177,6 +179,13 @@ protected:
             ParagraphTextEdit *edit = focusText(first, textLength(first));
             QTest::keyClicks(edit, QStringLiteral(" www.example.org "));
             return true;
+        }
+        case Action::dragItem: {
+            const QList<ParagraphItem *> items = TextHolder(first).paragraphItems();
+            if (items.isEmpty())
+                return false;
+            const QPointF translation(randomBelow(301) - 150, randomBelow(161) - 80);
+            return dragItem(first, items[randomBelow(int(items.size()))], translation);
         }
         }
         return false;

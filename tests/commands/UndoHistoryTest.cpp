@@ -2,8 +2,17 @@
 
 #include "model/DataTable.h"
 #include "model/Figure.h"
+#include "model/LinkTarget.h"
+#include "tables/TableGridView.h"
+#include "tables/TableItemView.h"
+#include "media/ItemLegend.h"
+#include "media/ItemView.h"
+#include "text/AnchorNameEditor.h"
 #include "text/TextAnchorsAndLinks.h"
 
+#include <QLineEdit>
+
+#include <functional>
 #include <QTest>
 
 using namespace qw;
@@ -130,6 +139,107 @@ TEST_F(UndoHistoryTest, AutomaticLinksAndMovesAreNamedSteps)
     ASSERT_TRUE(undo());
     EXPECT_EQ(second->parent(), nullptr);
     EXPECT_EQ(undoManager().redoActionName(), QStringLiteral("Move Down"));
+}
+
+
+// Dragging an item through the text, however many pointer moves it takes, is one step named after the
+// item: one Undo puts the item and its placeholder back where they were, Redo brings both to where the
+// drag left them.
+TEST_F(UndoHistoryTest, DraggingAnItemIsOneNamedStepWithItsPlaceholder)
+{
+    struct Case { ParagraphItemKind kind; const char *name; };
+    for (const Case &c : {Case{ParagraphItemKind::table, "Move Table"}, Case{ParagraphItemKind::figure, "Move Figure"}}) {
+        SCOPED_TRACE(c.name);
+        const TextHolder holder(first);
+        ParagraphItem *item = c.kind == ParagraphItemKind::table ? static_cast<ParagraphItem *>(holder.attachTable(nullptr, 17))
+                                                                 : holder.attachFigure(nullptr, 17);
+        settleViews();
+        undoManager().removeAllActions();
+        document->commitEditing();
+        const AttributedString textBefore = *first->text();
+        const qint64 indexBefore = item->characterIndex();
+        const QPointF originBefore = item->origin();
+        QWidget *view = itemViewOf(first, item);
+        ASSERT_NE(view, nullptr);
+        const int shownXBefore = view->x();
+
+        // To the text's first line, at its start.
+        ASSERT_TRUE(dragItem(first, item, QPointF(-view->x() + 1, -view->y() + 1)));
+        const qint64 indexAfter = item->characterIndex();
+        const QPointF originAfter = item->origin();
+        EXPECT_NE(indexAfter, indexBefore) << "the placeholder followed the item";
+        EXPECT_NE(originAfter, originBefore);
+        EXPECT_EQ(undoManager().undoActionName(), QLatin1String(c.name));
+        EXPECT_TRUE(misplaced(*first).isEmpty()) << misplaced(*first).join(QLatin1Char('\n')).toStdString();
+
+        ASSERT_TRUE(undo());
+        EXPECT_FALSE(undoManager().canUndo()) << "the drag was more than one step";
+        EXPECT_EQ(undoManager().redoActionName(), QLatin1String(c.name));
+        document->commitEditing();
+        EXPECT_TRUE(*first->text() == textBefore);
+        EXPECT_EQ(item->characterIndex(), indexBefore);
+        EXPECT_EQ(item->origin().x(), originBefore.x());
+        ASSERT_EQ(itemViewOf(first, item), view);
+        EXPECT_EQ(view->x(), shownXBefore) << "the view went back with the item";
+        EXPECT_TRUE(misplaced(*first).isEmpty()) << misplaced(*first).join(QLatin1Char('\n')).toStdString();
+
+        ASSERT_TRUE(redo());
+        EXPECT_EQ(item->characterIndex(), indexAfter);
+        EXPECT_EQ(item->origin().x(), originAfter.x());
+        EXPECT_EQ(undoManager().undoActionName(), QLatin1String(c.name));
+        EXPECT_FALSE(undoManager().canRedo());
+    }
+}
+
+// What the user types into an item's legend, an anchor's name or a table's cell is a step named "Typing":
+// the keystrokes of one editing of a field are one step, a cell's committed edit is one.
+TEST_F(UndoHistoryTest, TypingInFieldsIsANamedStep)
+{
+    const TextHolder holder(first);
+    Figure *figure = holder.attachFigure(nullptr, 6);
+    figure->setShowLegend(true);
+    DataTable *table = holder.attachTable(nullptr, 17);
+    LinkTarget *anchor = focusText(first, 0)->controller()->anchorsAndLinks().insertLinkTarget(0, QStringLiteral("Start"));
+    ASSERT_NE(anchor, nullptr);
+    settleViews();
+    auto *figureView = dynamic_cast<ItemView *>(itemViewOf(first, figure));
+    auto *tableView = dynamic_cast<TableItemView *>(itemViewOf(first, table));
+    ASSERT_NE(figureView, nullptr);
+    ASSERT_NE(tableView, nullptr);
+    AnchorNameEditor nameEditor(anchor);
+
+    struct Case
+    {
+        const char *field;
+        std::function<void()> type;
+        std::function<QString()> stored;
+    };
+    const QModelIndex cell = tableView->grid()->model()->index(1, 1);
+    const std::vector<Case> cases{
+        {"legend", [&] { QTest::keyClicks(figureView->legend()->field(), QStringLiteral("Cell")); },
+         [&] { return figure->legend(); }},
+        {"anchor name", [&] { QTest::keyClicks(nameEditor.nameField(), QStringLiteral("Top")); },
+         [&] { return anchor->name(); }},
+        {"table cell", [&] { tableView->grid()->model()->setData(cell, QStringLiteral("Nucleus"), Qt::EditRole); },
+         [&] { return tableView->grid()->model()->data(cell, Qt::DisplayRole).toString(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        undoManager().removeAllActions();
+        const QString before = c.stored();
+        c.type();
+        settleViews();
+        ASSERT_NE(c.stored(), before);
+        const QString typed = c.stored();
+        EXPECT_EQ(undoManager().undoActionName(), QStringLiteral("Typing"));
+
+        ASSERT_TRUE(undo());
+        EXPECT_EQ(c.stored(), before);
+        EXPECT_FALSE(undoManager().canUndo()) << "more than one step";
+        EXPECT_EQ(undoManager().redoActionName(), QStringLiteral("Typing"));
+        ASSERT_TRUE(redo());
+        EXPECT_EQ(c.stored(), typed);
+    }
 }
 
 } // namespace

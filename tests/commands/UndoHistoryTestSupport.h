@@ -3,6 +3,8 @@
 #include "OutlineCommandTestSupport.h"
 
 #include "items/TextHolder.h"
+#include "media/DragGesture.h"
+#include "media/ItemHandle.h"
 #include "media/MediaViews.h"
 #include "model/Link.h"
 #include "model/LinkTarget.h"
@@ -11,6 +13,8 @@
 #include "platform/UndoManager.h"
 #include "structure/PageViewRegistration.h"
 #include "tables/TableViews.h"
+#include "text/ParagraphItemHosting.h"
+#include "text/ParagraphItemHostingController.h"
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextEdit.h"
 #include "text/TextScaling.h"
@@ -138,6 +142,41 @@ protected:
         const bool ran = trigger(qw::commandIds::redo);
         settleViews();
         return ran;
+    }
+
+    // The view that shows the item in the paragraph's text; null when it has none.
+    QWidget *itemViewOf(const qw::Paragraph *paragraph, const qw::ParagraphItem *item) const
+    {
+        qw::ParagraphTextEdit *edit = textViewOf(paragraph);
+        qw::ParagraphItemHostingController *host = edit ? edit->controller()->itemHosting().hostFor(item->id()) : nullptr;
+        return host ? host->view() : nullptr;
+    }
+
+    // What the user drags to move an item: its move handle, or the whole view for a figure or a file reference.
+    static qw::DragGesture *moveGestureOf(QWidget *itemView)
+    {
+        for (qw::ItemHandle *handle : itemView->findChildren<qw::ItemHandle *>())
+            if (handle->mark() == qw::ItemHandle::Mark::move)
+                return handle->gesture();
+        return itemView->findChild<qw::DragGesture *>(QString(), Qt::FindDirectChildrenOnly);
+    }
+
+    // Drags the item's view by `translation` in `moves` pointer moves, each its own event; whether it could.
+    bool dragItem(const qw::Paragraph *paragraph, const qw::ParagraphItem *item, QPointF translation, int moves = 4)
+    {
+        QWidget *view = itemViewOf(paragraph, item);
+        qw::DragGesture *gesture = view ? moveGestureOf(view) : nullptr;
+        if (!gesture)
+            return false;
+        const QPointF start(300, 300);
+        gesture->press(start);
+        for (int move = 1; move <= moves; ++move) {
+            gesture->moveTo(start + translation * move / moves);
+            settle();
+        }
+        gesture->release();
+        settleViews();
+        return true;
     }
 
     // Every item, anchor and link of the paragraph whose stored characterIndex is not where the stored text

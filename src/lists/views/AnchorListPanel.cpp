@@ -2,6 +2,7 @@
 
 #include "model/LinkTarget.h"
 #include "model/Paragraph.h"
+#include "platform/store/TypingBurst.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -50,6 +51,7 @@ AnchorListPanel::AnchorListPanel(ObjectContext *context, std::function<void(Link
     , cancelButton_(new QPushButton(QStringLiteral("Cancel"), this))
     , deleteButton_(new QPushButton(QStringLiteral("Delete Anchor"), this))
     , selectButton_(new QPushButton(QStringLiteral("Select Anchor"), this))
+    , typing_(new TypingBurst(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Anchor List"));
@@ -114,10 +116,11 @@ AnchorListPanel::AnchorPanelRow AnchorListPanel::makeRow(LinkTarget *anchor)
     connect(row.name, &QLineEdit::textEdited, this, [this, anchor](const QString &text) {
         if (anchor->isDeleted())
             return;
-        anchor->setName(text);
+        typing_->edit(anchor, [&] { anchor->setName(text); });
         // Sorted by name: the row moves to its place while the field keeps the focus.
         state_.reload();
     });
+    connect(row.name, &QLineEdit::editingFinished, typing_, &TypingBurst::end);
     for (QWidget *cell : row.cells())
         cell->installEventFilter(this);
     return row;

@@ -18,6 +18,7 @@ namespace qw {
 
 class LinkTarget;
 class ObjectContext;
+class TypingBurst;
 
 // The floating panel "Anchor List" of "New Link...": one row per anchor of the document sorted by name
 // (a name field that renames it as the user types, its place, its paragraph's title, an excerpt), and
@@ -75,6 +76,8 @@ private:
     QPushButton *cancelButton_;
     QPushButton *deleteButton_;
     QPushButton *selectButton_;
+    // Renaming an anchor in its row: one undo step "Typing" per anchor and editing.
+    TypingBurst *typing_;
 };
 
 } // namespace qw

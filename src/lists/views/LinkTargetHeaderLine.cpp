@@ -7,6 +7,7 @@
 #include "model/Section.h"
 #include "model/settings/DocumentDefaults.h"
 #include "platform/store/ObjectChangeNotifier.h"
+#include "platform/store/TypingBurst.h"
 #include "structure/OutlineLeader.h"
 #include "structure/OutlineLineHelpers.h"
 #include "structure/OutlineLink.h"
@@ -67,6 +68,7 @@ LinkTargetHeaderLine::LinkTargetHeaderLine(LinkTarget *linkTarget, QPointer<Owni
     , number_(anchorLineText(this))
     , separator_(anchorLineText(this))
     , name_(new QLineEdit(this))
+    , typing_(new TypingBurst(this))
     , colon_(anchorLineText(this))
     , excerpt_(anchorLineText(this))
     , leader_(new OutlineLeader(this))
@@ -97,8 +99,9 @@ LinkTargetHeaderLine::LinkTargetHeaderLine(LinkTarget *linkTarget, QPointer<Owni
     name_->setStyleSheet(QStringLiteral("background: transparent"));
     connect(name_, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (!linkTarget_->isDeleted() && linkTarget_->name() != text)
-            linkTarget_->setName(text);
+            typing_->edit(linkTarget_, [&] { linkTarget_->setName(text); });
     });
+    connect(name_, &QLineEdit::editingFinished, typing_, &TypingBurst::end);
     row->addWidget(name_);
     colon_->setText(QStringLiteral(": "));
     row->addWidget(colon_);

@@ -16,6 +16,7 @@ namespace qw {
 
 class OutlineLeader;
 class OutlineLink;
+class TypingBurst;
 
 // The line of one anchor on the list of anchors: where it lies ("2.3.4": section, chapter, the anchor's
 // number in the list), " - ", its name in a field that renames it as the user types, ": ", an excerpt of
@@ -61,6 +62,7 @@ private:
     QLabel *number_;
     QLabel *separator_;
     QLineEdit *name_;
+    TypingBurst *typing_;
     QLabel *colon_;
     QLabel *excerpt_;
     OutlineLeader *leader_;
