@@ -510,6 +510,16 @@ choose_in_panel() {
   xdotool type --delay 10 "$path"
   settle
   xdotool key Return
+  # The name field's completer can take a Return for itself, closing its list of matches, while it still
+  # answers the typed path; the panel then stays open with the path in place, and a user presses Return
+  # again. Once the program is idle, a panel still showing is one that did not take the path.
+  local attempt
+  for attempt in 1 2 3; do
+    settle
+    window_shown "^${panel_title}\$" || return 0
+    xdotool windowfocus --sync "$(visible_window "^${panel_title}\$")" 2>/dev/null || true
+    xdotool key Return
+  done
 }
 
 is_sqlite_store() {
