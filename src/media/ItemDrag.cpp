@@ -31,8 +31,8 @@ void ItemDrag::moveEnded()
 
 void ItemDrag::resizeChanged(QSizeF translation)
 {
+    const QSizeF size = offset_.isNull() ? state_->shownSize() : state_->objectSize();
     beginIfResting();
-    const QSizeF size = state_->objectSize();
     state_->setObjectSize(ItemViewShell::boundedSize(QSizeF(size.width() + translation.width() - offset_.width(),
                                                             size.height() + translation.height() - offset_.height())));
     offset_ = translation;
