@@ -94,7 +94,7 @@ void FigureView::reload()
     const Figure *shown = figure();
     const QString path = shown ? FigureImage::imageFilePath(shown) : QString();
     const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (viewState()->objectSize() * ratio).toSize();
+    const QSize pixels = (viewState()->shownSize() * ratio).toSize();
     // Decode again for another file, or when the picture would be shown clearly larger than decoded.
     const bool grown = pixels.width() > loadedPixels_.width() * 1.25 || pixels.height() > loadedPixels_.height() * 1.25;
     if (path == loadedPath_ && !grown)

@@ -129,9 +129,9 @@ void ItemDrag::moveEnded()
 
 void ItemDrag::resizeChanged(QSizeF translation)
 {
+    const QSizeF size = offset_.isNull() ? state_->shownSize() : state_->objectSize();
     beginIfResting(Kind::resize);
     const UndoRegistrationDisabler partOfTheDragStep(undoManager());
-    const QSizeF size = state_->objectSize();
     state_->setObjectSize(ItemViewShell::boundedSize(QSizeF(size.width() + translation.width() - offset_.width(),
                                                             size.height() + translation.height() - offset_.height())));
     offset_ = translation;

@@ -19,7 +19,8 @@ class UndoManager;
 // Each change applies only the part of the translation not applied yet, measured from where the host
 // really put the view last time. A move places the view through the host, stores the origin in the item
 // and has the item's placeholder character follow; a resize changes the shown size (never below
-// ItemViewShell::minimumShownSize). The end of either re-applies the frame once and asks the hosting
+// ItemViewShell::minimumShownSize), starting from the size the item is shown at, narrowed to its column
+// or not, so the edge follows the pointer. The end of either re-applies the frame once and asks the hosting
 // text for new exclusion paths.
 //
 // A drag is one undo step, "Move Figure" or "Resize PDF" and so on, whatever number of pointer moves it

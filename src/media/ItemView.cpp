@@ -4,6 +4,7 @@
 #include "media/DragGesture.h"
 #include "media/ItemHandle.h"
 #include "media/ItemLegend.h"
+#include "media/ItemRoomWatch.h"
 #include "media/ItemViewDialogs.h"
 #include "media/PositionSheet.h"
 #include "model/ItemResourceFile.h"
@@ -102,6 +103,7 @@ ItemView::ItemView(ParagraphItem *item, ParagraphItemHost *host, ViewEnv env, Ki
         connect(item->changeNotifier(), &ObjectChangeNotifier::objectWillChange, this, &ItemView::scheduleUpdate);
     shell_.followScaleFactor(env_.contentViewState);
     connect(&shell_, &ItemViewShell::scaleFactorDidChange, this, &ItemView::scheduleUpdate);
+    roomWatch_ = new ItemRoomWatch(this, [this] { scheduleUpdate(); });
 }
 
 ItemView::~ItemView()
@@ -147,7 +149,9 @@ void ItemView::updateNow()
     if (!state_ || !content_ || updating_)
         return;
     updating_ = true;
-    const QSize contentSize = state_->objectSize().toSize();
+    const bool refitted = shell_.fitToRoom(besideContentWidth());
+    roomWatch_->fitted();
+    const QSize contentSize = state_->shownSize().toSize();
     if (content_->size() != contentSize)
         content_->setFixedSize(contentSize);
     const bool showsLegend = shown && shown->showLegend();
@@ -165,7 +169,15 @@ void ItemView::updateNow()
     if (const QSizeF reported = reportedContentSize(); reported != state_->objectSize())
         contentReport = reported;
     shell_.itemRectsChanged(QSizeF(sizeHint()), contentReport, legendSize);
+    // The text flows around the item as it is shown now; a drag asks for that when it ends.
+    if (refitted && !state_->isBeingMoved())
+        state_->requestExclusionPathUpdate();
     updating_ = false;
+}
+
+double ItemView::besideContentWidth() const
+{
+    return resizeHandle_ ? resizeHandle_->sizeHint().width() + contentRow_->spacing() : 0.0;
 }
 
 void ItemView::fillMenu()

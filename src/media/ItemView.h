@@ -20,12 +20,15 @@ namespace qw {
 
 class ItemHandle;
 class ItemLegend;
+class ItemRoomWatch;
 class ParagraphItemHost;
 class PositionSheet;
 
 // The common view of a figure, movie or PDF item inside paragraph text: a command row (move handle and
 // command menu), the content at the shown size (with the PDF's resize handle beside it), and the legend
-// line while the item shows one. It owns the item's view state and registers it with the host; its
+// line while the item shows one. The content is narrowed, at its proportions, to end inside the text it
+// stands in (a side column narrower than the item), and fitted again whenever that text's width or the
+// view's place in it changes; the item keeps its stored size. It owns the item's view state and registers it with the host; its
 // frame is the host's. After each change it lays itself out and writes the sizes back through the shell,
 // which places it through the host. While printing the handles and the menu are invisible but keep their
 // room.
@@ -90,6 +93,8 @@ protected:
 
 private:
     void scheduleUpdate();
+    // What stands beside the content in its row (the PDF's resize handle), which the room must hold too.
+    double besideContentWidth() const;
     void fillMenu();
     void copyItem();
 
@@ -108,6 +113,7 @@ private:
     QWidget *legendGap_;
     ItemLegend *legend_;
     QPointer<PositionSheet> positionSheet_;
+    ItemRoomWatch *roomWatch_ = nullptr;
     CoalescedCall scheduledUpdate_{this, [this] { updateNow(); }};
     bool updating_ = false;
 };

@@ -5,10 +5,12 @@
 #include "platform/UndoManager.h"
 #include "platform/store/ObjectContext.h"
 #include "window/ContentViewState.h"
+#include "window/ParagraphItemHost.h"
 #include "window/ParagraphItemViewState.h"
 
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qw {
@@ -118,18 +120,34 @@ void ItemViewShell::itemRectsChanged(std::optional<QSizeF> itemSize, std::option
     }
 }
 
+bool ItemViewShell::fitToRoom(double besideContent)
+{
+    const QSizeF before = state_->shownSize();
+    const ParagraphItemHost *host = state_->host();
+    const std::optional<double> room = host ? host->roomForView() : std::nullopt;
+    std::optional<double> limit;
+    if (room)
+        limit = std::max(minimumShownSize, *room - besideContent);
+    state_->setShownWidthLimit(limit);
+    return !sameShownSize(before, state_->shownSize());
+}
+
 void ItemViewShell::pinchChanged(double scale, double heightToWidth)
 {
     if (!(scale > 0) || !(magnification_ > 0))
         return;
-    const double width = state_->objectSize().width() * scale / magnification_;
+    // A pinch resizes what the user sees: an item narrowed to its column grows or shrinks from there.
+    const double start = pinching_ ? state_->objectSize().width() : state_->shownSize().width();
+    const double width = start * scale / magnification_;
     state_->setObjectSize(boundedSize(QSizeF(width, width * heightToWidth)));
     magnification_ = scale;
+    pinching_ = true;
 }
 
 void ItemViewShell::pinchEnded()
 {
     magnification_ = 1.0;
+    pinching_ = false;
     state_->requestExclusionPathUpdate();
 }
 

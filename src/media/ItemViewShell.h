@@ -51,8 +51,14 @@ public:
     void itemRectsChanged(std::optional<QSizeF> itemSize, std::optional<QSizeF> objectSize,
                           std::optional<QSizeF> legendSize);
 
+    // Narrows the shown content to the room the host has for the view (a side column narrower than the
+    // item), `besideContent` points of the view standing beside the content; the stored size stays.
+    // True when the shown size changed by it.
+    bool fitToRoom(double besideContent);
+
     // Pinching: each change scales the width by the growth since the last change and derives the height
-    // from `heightToWidth`; the end resets the magnification and asks for new exclusion paths.
+    // from `heightToWidth`, the first from the width the item is shown at; the end resets the
+    // magnification and asks for new exclusion paths.
     void pinchChanged(double scale, double heightToWidth);
     void pinchEnded();
     double magnification() const { return magnification_; }
@@ -72,6 +78,7 @@ private:
     QString largeHelpText_;
     double scaleFactor_ = 1.0;
     double magnification_ = 1.0;
+    bool pinching_ = false;
 };
 
 } // namespace qw

@@ -85,6 +85,13 @@ QRectF PrintedItemHost::updateFrame(const QRectF &proposed)
     return placed;
 }
 
+std::optional<double> PrintedItemHost::roomForView() const
+{
+    if (column_.laidOutWidth <= 0)
+        return std::nullopt;
+    return ParagraphItemPlacement::roomInText(column_.laidOutWidth, frame_, textFlows(), column_.itemFrameWidth);
+}
+
 double PrintedItemHost::screenRight() const
 {
     return ParagraphItemPlacement::screenRight(view_ && view_->screen() ? view_->screen()

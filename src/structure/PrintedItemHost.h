@@ -65,6 +65,7 @@ public:
     QRectF minExclusionPathRect() const override { return frame_; }
     QRectF updateFrame(const QRectF &proposed) override;
     double textWidth() const override { return column_.measuredWidth; }
+    std::optional<double> roomForView() const override;
     ContentViewState *contentViewState() const override;
     ParagraphViewState *paragraphViewState() const override { return nullptr; }
     ParagraphItemViewState *viewState() const override;

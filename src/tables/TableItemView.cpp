@@ -3,6 +3,7 @@
 #include "media/DragGesture.h"
 #include "media/ItemHandle.h"
 #include "media/ItemLegend.h"
+#include "media/ItemRoomWatch.h"
 #include "media/ItemViewDialogs.h"
 #include "media/PositionSheet.h"
 #include "model/DataTable.h"
@@ -137,14 +138,14 @@ TableItemView::TableItemView(DataTable *table, ParagraphItemHost *host, ViewEnv 
         gridLayout->addWidget(grid_);
     }
     gridFrame_->setObjectName(QStringLiteral("tableGridFrame"));
-    auto *tableRow = new QHBoxLayout;
-    tableRow->setSpacing(2);
-    tableRow->addWidget(gridFrame_, 0, Qt::AlignTop | Qt::AlignLeft);
-    tableRow->addWidget(resizeHandle_, 0, Qt::AlignBottom);
-    tableRow->addStretch();
+    tableRow_ = new QHBoxLayout;
+    tableRow_->setSpacing(2);
+    tableRow_->addWidget(gridFrame_, 0, Qt::AlignTop | Qt::AlignLeft);
+    tableRow_->addWidget(resizeHandle_, 0, Qt::AlignBottom);
+    tableRow_->addStretch();
     auto *tableColumn = new QVBoxLayout;
     tableColumn->setSpacing(0);
-    tableColumn->addLayout(tableRow);
+    tableColumn->addLayout(tableRow_);
     legendGap_->setFixedHeight(3);
     tableColumn->addWidget(legendGap_);
     tableColumn->addWidget(legend_);
@@ -199,6 +200,8 @@ TableItemView::TableItemView(DataTable *table, ParagraphItemHost *host, ViewEnv 
     });
     shell_.followScaleFactor(env_.contentViewState);
     connect(qApp, &QApplication::focusChanged, this, &TableItemView::focusChanged);
+    // Where the view stands in its text and how wide that text is decide the room for the grid.
+    roomWatch_ = new ItemRoomWatch(this, [this] { scheduleUpdate(false); });
     updateNow();
 }
 
@@ -333,7 +336,10 @@ void TableItemView::updateNow()
     }
     grid_->applySizes();
     grid_->viewport()->update();
-    const QSize shown = state_->objectSize().toSize();
+    // Paper has no scroll bars: the printed grid fits itself into its room instead.
+    const bool refitted = !printedGrid_ && shell_.fitToRoom(besideGridWidth());
+    roomWatch_->fitted();
+    const QSize shown = state_->shownSize().toSize();
     if (grid_->size() != shown)
         grid_->setFixedSize(shown);
     if (printedGrid_)
@@ -351,7 +357,20 @@ void TableItemView::updateNow()
     if (showsLegend)
         legendSize = QSizeF(legend_->sizeHint());
     shell_.itemRectsChanged(QSizeF(sizeHint()), std::nullopt, legendSize);
+    // The text flows around the table as it is shown now; a drag asks for that when it ends.
+    if (refitted && !state_->isBeingMoved())
+        state_->requestExclusionPathUpdate();
     updating_ = false;
+}
+
+double TableItemView::besideGridWidth() const
+{
+    // The frame's border (its style sheet's) and the room its layout keeps inside it.
+    const QMargins outer = column_->contentsMargins();
+    const QMargins border = gridFrame_->contentsMargins();
+    const QMargins inside = gridFrame_->layout()->contentsMargins();
+    return outer.left() + outer.right() + border.left() + border.right() + inside.left() + inside.right()
+        + tableRow_->spacing() + resizeHandle_->sizeHint().width();
 }
 
 int TableItemView::printedGridRoom() const

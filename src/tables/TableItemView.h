@@ -13,6 +13,7 @@
 #include <optional>
 
 class QFrame;
+class QHBoxLayout;
 class QToolButton;
 class QVBoxLayout;
 
@@ -21,6 +22,7 @@ namespace qw {
 class DataTable;
 class ItemHandle;
 class ItemLegend;
+class ItemRoomWatch;
 class ObjectContext;
 class ParagraphItemHost;
 class TableEditor;
@@ -37,8 +39,10 @@ struct ObjectChanges;
 // menu choices to them; after each change it measures the grid, writes the sizes back and has the host
 // place it. The Edit menu's Copy (Ctrl+C on the grid) copies the selected cells, or the whole table when
 // nothing is selected; Ctrl+X and Ctrl+V cut and paste cells, also from a cell's field while cells are
-// selected (TableGridView). Keys the table leaves unused never reach the text around it. While printing
-// the controls are invisible but keep their room.
+// selected (TableGridView). Keys the table leaves unused never reach the text around it. On screen the
+// grid is narrowed to end inside the text it stands in (a side column narrower than the table) and scrolls
+// sideways; the table keeps its stored size. While printing the controls are invisible but keep their
+// room.
 class TableItemView : public QWidget
 {
     Q_OBJECT
@@ -90,6 +94,9 @@ private:
     void scheduleUpdate(bool tableChanged);
     // The width a printed grid may take: the text's, less what the view keeps beside the grid.
     int printedGridRoom() const;
+    // What the view keeps beside the grid on screen (margins, the grid's frame, the resize handle), which
+    // the room in the text must hold too.
+    double besideGridWidth() const;
     void contextChanged(const ObjectChanges &changes);
     void fillMenu();
     void measureGrid();
@@ -117,6 +124,8 @@ private:
     QWidget *legendGap_;
     ItemLegend *legend_;
     QVBoxLayout *column_;
+    QHBoxLayout *tableRow_;
+    ItemRoomWatch *roomWatch_ = nullptr;
     QPointer<AlignmentPopover> alignmentPopover_;
     QPointer<PositionSheet> positionSheet_;
     QPointer<ObjectContext> context_;

@@ -78,6 +78,15 @@ DataTable *TableViewState::table() const
     return dynamic_cast<DataTable *>(paragraphItem());
 }
 
+QSizeF TableViewState::shownSize() const
+{
+    const std::optional<double> limit = shownWidthLimit();
+    const QSizeF size = objectSize();
+    if (!limit || !(*limit > 0) || size.width() <= *limit)
+        return size;
+    return {*limit, size.height()};
+}
+
 QFont TableViewState::font(const QString &key) const
 {
     if (auto found = fonts_.constFind(key); found != fonts_.constEnd())

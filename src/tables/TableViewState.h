@@ -82,6 +82,9 @@ public:
     // plus one with defaultColumnWidth, or trims them at the end; assigns only what changes length.
     void adjustRowHeightsAndColumnWidths();
 
+    // A grid narrowed to the limit keeps its height: it scrolls sideways instead of shrinking its rows.
+    QSizeF shownSize() const override;
+
     // Binds the table (unless an item is bound already), takes its text flow and alignment over, and
     // restores its stored sort and sizes; once.
     void bindTable(DataTable *table);

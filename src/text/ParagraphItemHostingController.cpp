@@ -95,6 +95,16 @@ double ParagraphItemHostingController::textWidth() const
     return text_ ? text_->textColumnWidth() : 0.0;
 }
 
+std::optional<double> ParagraphItemHostingController::roomForView() const
+{
+    // The view stands in the editor's viewport, which cuts it at its edge.
+    const QWidget *text = view_ ? view_->parentWidget() : nullptr;
+    if (!text || text->width() <= 0)
+        return std::nullopt;
+    return ParagraphItemPlacement::roomInText(text->width(), minExclusionPathRect_, viewState_ && viewState_->textFlow(),
+                                              itemFrameWidth());
+}
+
 double ParagraphItemHostingController::screenRight() const
 {
     return ParagraphItemPlacement::screenRight(view_ && view_->screen() ? view_->screen()

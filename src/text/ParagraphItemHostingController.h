@@ -71,6 +71,7 @@ public:
     QRectF minExclusionPathRect() const override { return minExclusionPathRect_; }
     QRectF updateFrame(const QRectF &proposed) override;
     double textWidth() const override;
+    std::optional<double> roomForView() const override;
     ContentViewState *contentViewState() const override;
     ParagraphViewState *paragraphViewState() const override;
     ParagraphItemViewState *viewState() const override;

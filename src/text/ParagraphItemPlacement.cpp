@@ -105,6 +105,12 @@ QRectF ParagraphItemPlacement::placedFrame(const QRectF &proposed, double screen
     return placed;
 }
 
+double ParagraphItemPlacement::roomInText(double textWidth, const QRectF &frame, bool textFlow, double itemFrameWidth)
+{
+    const double left = textFlow ? 2 * itemFrameWidth : std::max(0.0, frame.x());
+    return std::max(0.0, textWidth - left);
+}
+
 std::optional<QRectF> ParagraphItemPlacement::frameWithExclusionTop(const QRectF &frame, const QRectF &exclusion,
                                                                     double top)
 {

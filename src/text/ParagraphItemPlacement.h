@@ -81,6 +81,10 @@ public:
     // the text flows beside the item (`flowBounds`, the text's area), against its left or right edge.
     static QRectF placedFrame(const QRectF &proposed, double screenRight, const std::optional<QRectF> &flowBounds,
                               bool leftAligned, double itemFrameWidth);
+    // How wide an item's view may be to end inside a text `textWidth` wide: from the frame's left edge, or,
+    // for an item the text flows beside (which keeps to its left or right edge), from the margin it keeps
+    // at that edge. Never below 0.
+    static double roomInText(double textWidth, const QRectF &frame, bool textFlow, double itemFrameWidth);
     // The top of the exclusion rectangle of an item anchored at the glyph in the line.
     static double anchorTop(const QRectF &glyph, const QRectF &line)
     {

@@ -2,6 +2,8 @@
 
 #include <QRectF>
 
+#include <optional>
+
 class QObject;
 
 namespace qw {
@@ -27,6 +29,10 @@ public:
     // The width of the text the item stands in, as that text is laid out (known before the text's view
     // has its size); 0 when not known.
     virtual double textWidth() const = 0;
+    // How wide the item's view may be to end inside the text as the text is shown now (the editor's width
+    // on screen, the laid-out width on paper), from where the view stands; none while that width is not
+    // known. A view wider than this would be cut at the text's edge.
+    virtual std::optional<double> roomForView() const = 0;
     // The window state of the document that holds the item; null without one.
     virtual ContentViewState *contentViewState() const = 0;
     // The view state of the paragraph or note text that hosts the item; null when the view is not inside

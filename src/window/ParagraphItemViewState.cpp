@@ -136,6 +136,13 @@ void ParagraphItemViewState::storeItemSize()
         item->setSize(unscaled);
 }
 
+QSizeF ParagraphItemViewState::shownSize() const
+{
+    if (!shownWidthLimit_ || !(*shownWidthLimit_ > 0) || objectSize_.width() <= *shownWidthLimit_)
+        return objectSize_;
+    return objectSize_ * (*shownWidthLimit_ / objectSize_.width());
+}
+
 void ParagraphItemViewState::setBeingMoved(bool moving)
 {
     const bool dragEnded = isBeingMoved_ && !moving;

@@ -9,6 +9,8 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <optional>
+
 namespace qw {
 
 // The state of one paragraph item (figure, data table, movie, PDF or file reference) whose view is hosted
@@ -54,6 +56,14 @@ public:
     void setObjectSize(const QSizeF &size);
     void storeItemSize();
 
+    // The widest the item's content may be shown, so that its view ends inside the text (a narrow side
+    // column); none: as wide as objectSize. View state only: the item keeps its stored size.
+    std::optional<double> shownWidthLimit() const { return shownWidthLimit_; }
+    void setShownWidthLimit(std::optional<double> width) { shownWidthLimit_ = width; }
+    // The size the content is shown at: objectSize, narrowed to the limit at its proportions. Virtual for
+    // the data table, whose grid keeps its height and scrolls instead.
+    virtual QSizeF shownSize() const;
+
     bool isBeingMoved() const { return isBeingMoved_; }
     // The end of a drag (true to false) has the host apply the frame again.
     void setBeingMoved(bool moving);
@@ -90,6 +100,7 @@ private:
     ParagraphItemHost *host_ = nullptr;
     QPointer<QObject> hostLifetime_;
     QSizeF objectSize_{100, 60};
+    std::optional<double> shownWidthLimit_;
     bool isBeingMoved_ = false;
     bool textFlow_ = false;
     bool leftAligned_ = true;

@@ -151,6 +151,68 @@ TEST_F(ItemViewShellTest, MoveAndResizeDrags)
     EXPECT_EQ(state.objectSize(), QSizeF(ItemViewShell::minimumShownSize, ItemViewShell::minimumShownSize));
 }
 
+// An item wider than the room its host has is shown narrowed to it at its proportions (never below the
+// minimum), and at its own size once the room is wide enough or unknown; the item keeps its stored size.
+// Only a change of what is shown counts as a refit.
+TEST_F(ItemViewShellTest, ShownSizeFitsTheRoomAndKeepsTheStoredSize)
+{
+    host.setViewState(&state);
+    ItemViewShell shell(pdf, &state, 50.0, QString());
+    shell.setUpViewState(&window);
+    state.setObjectSize(QSizeF(400, 200));
+    const QSizeF stored = pdf->size();
+    struct Case
+    {
+        std::optional<double> room;
+        double beside;
+        QSizeF shown;
+        bool refitted;
+    };
+    const Case cases[] = {
+        {std::nullopt, 0, {400, 200}, false},
+        {220.0, 20, {200, 100}, true},
+        {220.0, 20, {200, 100}, false},
+        {1000.0, 20, {400, 200}, true},
+        {420.0, 20, {400, 200}, false},
+        {2.0, 20, {ItemViewShell::minimumShownSize, ItemViewShell::minimumShownSize / 2}, true},
+        {std::nullopt, 0, {400, 200}, true},
+    };
+    for (const Case &c : cases) {
+        host.room = c.room;
+        EXPECT_EQ(shell.fitToRoom(c.beside), c.refitted) << c.room.value_or(-1);
+        EXPECT_EQ(state.shownSize(), c.shown) << c.room.value_or(-1);
+        EXPECT_EQ(state.objectSize(), QSizeF(400, 200));
+        EXPECT_EQ(pdf->size(), stored);
+    }
+}
+
+// An item shown narrowed is resized and pinched from the size the user sees: the stored size follows the
+// handle and the fingers from there.
+TEST_F(ItemViewShellTest, ResizeAndPinchStartFromTheShownSize)
+{
+    host.setViewState(&state);
+    ItemViewShell shell(pdf, &state, 70.0, QString());
+    shell.setUpViewState(&window);
+    state.setObjectSize(QSizeF(400, 200));
+    host.room = 200.0;
+    shell.fitToRoom(0);
+    ASSERT_EQ(state.shownSize(), QSizeF(200, 100));
+
+    ItemDrag drag(&state);
+    drag.resizeChanged(QSizeF(-10, 0));
+    drag.resizeChanged(QSizeF(-30, -4));
+    drag.resizeEnded();
+    EXPECT_EQ(state.objectSize(), QSizeF(170, 96));
+    EXPECT_EQ(state.shownSize(), QSizeF(170, 96));
+
+    state.setObjectSize(QSizeF(400, 200));
+    shell.pinchChanged(0.5, 0.5);
+    EXPECT_EQ(state.objectSize(), QSizeF(100, 50));
+    shell.pinchChanged(0.75, 0.5);
+    EXPECT_EQ(state.objectSize(), QSizeF(150, 75));
+    shell.pinchEnded();
+}
+
 // Under five points a press and release is a click; beyond, translations are measured from the press.
 TEST(DragGestureTest, ThresholdSeparatesClicksFromDrags)
 {

@@ -28,6 +28,7 @@ public:
     QObject *lifetime() override { return this; }
     QRectF minExclusionPathRect() const override { return frame; }
     double textWidth() const override { return 0.0; }
+    std::optional<double> roomForView() const override { return room; }
     QRectF updateFrame(const QRectF &proposed) override
     {
         ++placements;
@@ -46,6 +47,8 @@ public:
     }
 
     QRectF frame{40, 30, 200, 150};
+    // How wide the view may be in the text; none: not known.
+    std::optional<double> room;
     int placements = 0;
     QWidget *view = nullptr;
     qw::ContentViewState *window = nullptr;

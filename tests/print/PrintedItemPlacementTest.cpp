@@ -1,5 +1,6 @@
 #include "PrintedItemSupport.h"
 
+#include "media/ItemView.h"
 #include "media/MediaViews.h"
 #include "model/DataTable.h"
 #include "model/FileReference.h"
@@ -240,6 +241,44 @@ TEST_F(PrintedItemPlacementTest, ItemsStandOverTheirTextWhenSubParagraphsFollow)
     const Placed followed = placed();
     EXPECT_EQ(followed.itemOverText, alone.itemOverText);
     EXPECT_EQ(followed.text, alone.text);
+}
+
+// A figure wider than the side column prints narrowed to it, at its proportions: nothing of it is cut at
+// the column's edge, the note's text keeps free the room it takes as printed, and the figure keeps its
+// stored size.
+TEST_F(PrintedItemPlacementTest, AFigureWiderThanItsSideColumnPrintsWithinIt)
+{
+    Paragraph *paragraph = fillFirstPage(1, 0)->paragraphs().constFirst();
+    paragraph->setText(numberedText(QStringLiteral("Text"), 6));
+    Note *note = createNoteForParagraph(paragraph);
+    note->setText(numberedText(QStringLiteral("Note"), 3));
+    Figure *figure = figureAt(*document, *note, anchor);
+    const QSizeF stored(360, 240);
+    figure->setSize(stored);
+    figure->setTextFlow(false);
+    ASSERT_TRUE(document->save().ok());
+
+    PrintedPageView page(firstPage(), printedContext(document, pageWidth, true));
+    settlePrintedPage(page, pageWidth);
+    const PrintedParagraph &printed = *page.paragraphsView()->paragraphs().front();
+    const QPoint textOrigin = page.paragraphsView()->mapTo(&page, QPoint()) + printed.printedTextOrigin();
+    const std::optional<QRect> column = printed.printedText()->noteColumn();
+    ASSERT_TRUE(column.has_value());
+    const QRect noteColumn = column->translated(textOrigin);
+    ASSERT_LT(noteColumn.width(), stored.width());
+    const QRectF frame = page.itemFrames().value(0);
+    EXPECT_GT(frame.width(), noteColumn.width() / 2.0);
+    EXPECT_LE(frame.x() + frame.width(), noteColumn.x() + noteColumn.width());
+    const QList<QWidget *> views = printed.printedText()->itemViews();
+    ASSERT_EQ(views.size(), 1);
+    const auto *figureView = qobject_cast<const ItemView *>(views.constFirst());
+    ASSERT_NE(figureView, nullptr);
+    const QSize picture = figureView->content()->size();
+    EXPECT_NEAR(double(picture.height()) / picture.width(), stored.height() / stored.width(), 0.02);
+    // The frame the note's text keeps free is the figure's as printed, not as stored.
+    EXPECT_LT(frame.height(), stored.height());
+    EXPECT_EQ(figure->size(), stored);
+    EXPECT_FALSE(document->objectContext()->hasChanges());
 }
 
 } // namespace

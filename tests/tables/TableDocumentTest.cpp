@@ -23,6 +23,7 @@ public:
     QRectF minExclusionPathRect() const override { return frame; }
     QRectF updateFrame(const QRectF &proposed) override { return frame = proposed; }
     double textWidth() const override { return 0.0; }
+    std::optional<double> roomForView() const override { return std::nullopt; }
     qw::ContentViewState *contentViewState() const override { return window; }
     qw::ParagraphViewState *paragraphViewState() const override { return nullptr; }
     qw::ParagraphItemViewState *viewState() const override { return state; }

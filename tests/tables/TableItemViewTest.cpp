@@ -45,6 +45,7 @@ public:
         return frame;
     }
     double textWidth() const override { return laidOutTextWidth; }
+    std::optional<double> roomForView() const override { return room; }
     ContentViewState *contentViewState() const override { return nullptr; }
     ParagraphViewState *paragraphViewState() const override { return nullptr; }
     ParagraphItemViewState *viewState() const override { return state; }
@@ -56,6 +57,7 @@ public:
 
     QRectF frame{40, 30, 200, 150};
     double laidOutTextWidth = 0.0;
+    std::optional<double> room;
     int placements = 0;
     ParagraphItemViewState *state = nullptr;
 };

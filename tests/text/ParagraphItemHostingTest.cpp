@@ -346,5 +346,26 @@ TEST_F(ParagraphItemHostingTest, UpdateFramePlacesInsideTheTextAndTheBandSpansTh
     EXPECT_EQ(figure->leftAligned(), false);
 }
 
+// A hosted view has the editor's width from its left edge, or from the margin a flowing item keeps at
+// either edge; the room follows the editor's width.
+TEST_F(ParagraphItemHostingTest, TheRoomForAViewRunsFromItsLeftEdgeToTheEditorsEdge)
+{
+    attachFigure(0);
+    ParagraphItemHostingController *host = hosting().hosts().front();
+    ParagraphItemViewState *viewState = host->viewState();
+    ASSERT_TRUE(viewState);
+    const double width = view->viewport()->width();
+    viewState->setTextFlow(false);
+    host->setMinExclusionPathRect({60, 10, 800, 100});
+    EXPECT_EQ(host->roomForView(), width - 60);
+    viewState->setTextFlow(true);
+    EXPECT_EQ(host->roomForView(), width - 2 * controller->placedItemFrameWidth());
+    view->resize(300, 400);
+    EXPECT_EQ(host->roomForView(), view->viewport()->width() - 2 * controller->placedItemFrameWidth());
+    viewState->setTextFlow(false);
+    host->setMinExclusionPathRect({view->viewport()->width() + 40.0, 10, 100, 100});
+    EXPECT_EQ(host->roomForView(), 0.0);
+}
+
 } // namespace
 } // namespace qw::test

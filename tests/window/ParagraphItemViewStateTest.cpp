@@ -25,6 +25,7 @@ public:
         return frame;
     }
     double textWidth() const override { return 0.0; }
+    std::optional<double> roomForView() const override { return std::nullopt; }
     ContentViewState *contentViewState() const override { return window; }
     ParagraphViewState *paragraphViewState() const override { return text; }
     ParagraphItemViewState *viewState() const override { return state; }
