@@ -53,7 +53,7 @@ ContentView::ContentView(QuirewrightDocument *document, std::unique_ptr<ContentV
     , state_(std::move(state))
 {
     PaletteFollowsParent::install();
-    observe(state_.get(), &ContentViewState::objectWillChange);
+    observe(state_.get(), &ContentViewState::objectDidChange);
     if (document)
         observe(document, &QuirewrightDocument::changed);
     connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString &key) {

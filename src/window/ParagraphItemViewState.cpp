@@ -93,7 +93,7 @@ void ParagraphItemViewState::setObjectSize(const QSizeF &size)
 {
     objectSize_ = size;
     storeItemSize();
-    emit objectWillChange();
+    emit objectDidChange();
 }
 
 void ParagraphItemViewState::storeItemSize()
