@@ -14,6 +14,9 @@ constexpr int kPackageInUseCode = 72;
 constexpr int kWorkingCopyKeptCode = 74;
 // The package cannot be written, so the document was opened read-only.
 constexpr int kPackageReadOnlyCode = 75;
+// Every random name drawn for a working copy or a temporary file was taken. (73 stays unused: it once
+// meant a recovered working copy.)
+constexpr int kNoFreeNameCode = 77;
 
 // The errors that the document package, its working copy and its resource files report.
 inline Error packageError(int code, const QString &message)

@@ -39,9 +39,10 @@ Error plainReason(const QString &sentence)
 
 Error noFreeNameError(const QString &folder)
 {
-    return packageError(65, QStringLiteral("Could not create a new document without overwriting an old one. "
-                                           "Please, clear out the folder %1 after all documents have been closed.")
-                                .arg(QUrl::fromLocalFile(folder).toString()));
+    return packageError(kNoFreeNameCode,
+                        QStringLiteral("Could not create a new document without overwriting an old one. "
+                                       "Please, clear out the folder %1 after all documents have been closed.")
+                            .arg(QUrl::fromLocalFile(folder).toString()));
 }
 
 Result<QString> drawFreeName(const QString &folder, const QString &suffix)

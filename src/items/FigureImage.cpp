@@ -70,7 +70,7 @@ void FigureImage::storeImageFileName(Figure *figure, const std::optional<QString
     const QString current = ItemResourceFile::fileName(figure);
     const QString wanted = name.value_or(QString());
     if (current == wanted) {
-        figure->sendObjectWillChange();
+        figure->sendObjectDidChange();
         return;
     }
     const auto replace = [&] {

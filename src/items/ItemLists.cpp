@@ -103,7 +103,7 @@ void ItemLists::watch(ManagedObject *object)
     watched_.insert(object);
     if (!watcher_)
         watcher_ = new QObject(this);
-    connect(object->changeNotifier(), &ObjectChangeNotifier::objectWillChange, watcher_, [this, watcher = watcher_] {
+    connect(object->changeNotifier(), &ObjectChangeNotifier::objectDidChange, watcher_, [this, watcher = watcher_] {
         if (watcher == watcher_)
             dropAll();
     });

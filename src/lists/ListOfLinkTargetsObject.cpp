@@ -81,7 +81,7 @@ ListOfLinkTargetsObject::ListOfLinkTargetsObject(OwningDocument *document, QObje
         return;
     const auto dropOrder = [this] {
         linkTargetIDs_.reset();
-        emit objectWillChange();
+        emit objectDidChange();
     };
     connect(changes, &DocumentChanges::linkTargetsChanged, this, dropOrder);
     // The anchors are ordered and numbered by their pages: sections, chapters and pages added, moved or
@@ -141,10 +141,10 @@ Displayable *ListOfLinkTargetsObject::lastContentDisplayable() const
     return listpagewalk::lastContentDisplayable(document_);
 }
 
-QMetaObject::Connection ListOfLinkTargetsObject::onObjectWillChange(const QObject *context,
+QMetaObject::Connection ListOfLinkTargetsObject::onObjectDidChange(const QObject *context,
                                                                     std::function<void()> receiver)
 {
-    return connect(this, &ListOfLinkTargetsObject::objectWillChange, context, std::move(receiver));
+    return connect(this, &ListOfLinkTargetsObject::objectDidChange, context, std::move(receiver));
 }
 
 Displayable *ListOfLinkTargetsObject::nextDisplayable(PageController *pageController)

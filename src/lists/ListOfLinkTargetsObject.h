@@ -19,7 +19,7 @@ class Page;
 // the character index; anchors without a paragraph come first.
 //
 // The order is computed once and kept as object identifiers until "LinkTargetsChanged" is posted for the
-// document, which also announces a change (objectWillChange). Anchors deleted meanwhile are left out.
+// document, which also announces a change (objectDidChange). Anchors deleted meanwhile are left out.
 class ListOfLinkTargetsObject : public QObject, public LinkTargetListProtocol
 {
     Q_OBJECT
@@ -41,7 +41,7 @@ public:
     // section, else the table of contents.
     Displayable *lastContentDisplayable() const;
 
-    QMetaObject::Connection onObjectWillChange(const QObject *context, std::function<void()> receiver) override;
+    QMetaObject::Connection onObjectDidChange(const QObject *context, std::function<void()> receiver) override;
     // The search results when they have entries.
     Displayable *nextDisplayable(PageController *pageController) override;
     // The nearest earlier list page with entries, else the document's last page.
@@ -52,7 +52,7 @@ public:
     qint64 pageNumber() const override;
 
 signals:
-    void objectWillChange();
+    void objectDidChange();
 
 private:
     QList<LinkTarget *> liveLinkTargets() const;

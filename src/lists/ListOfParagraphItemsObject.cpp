@@ -23,7 +23,7 @@ ListOfParagraphItemsObject::ListOfParagraphItemsObject(ParagraphItemKind kind, O
     // this list announces the change, so views that read the list at once see the new items.
     ItemLists::of(context);
     connect(DocumentChanges::of(context), DocumentChanges::itemsChangedSignal(kind), this,
-            &ListOfParagraphItemsObject::objectWillChange);
+            &ListOfParagraphItemsObject::objectDidChange);
 }
 
 ListOfParagraphItemsObject::~ListOfParagraphItemsObject() = default;
@@ -44,10 +44,10 @@ Displayable *ListOfParagraphItemsObject::lastContentDisplayable() const
     return listpagewalk::lastContentDisplayable(document_);
 }
 
-QMetaObject::Connection ListOfParagraphItemsObject::onObjectWillChange(const QObject *context,
+QMetaObject::Connection ListOfParagraphItemsObject::onObjectDidChange(const QObject *context,
                                                                        std::function<void()> receiver)
 {
-    return connect(this, &ListOfParagraphItemsObject::objectWillChange, context, std::move(receiver));
+    return connect(this, &ListOfParagraphItemsObject::objectDidChange, context, std::move(receiver));
 }
 
 Displayable *ListOfParagraphItemsObject::previousDisplayable(PageController *pageController)

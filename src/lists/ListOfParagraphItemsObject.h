@@ -18,7 +18,7 @@ namespace qw {
 //
 // The order is the document's shared item order (ItemLists), the one item numbers count by; it is dropped
 // when items of the kind are added or removed and when the outline that places them changes. The list
-// announces a change (objectWillChange) when its kind's notification is posted for its document's context.
+// announces a change (objectDidChange) when its kind's notification is posted for its document's context.
 class ListOfParagraphItemsObject : public QObject, public ListObjectProtocol
 {
     Q_OBJECT
@@ -40,7 +40,7 @@ public:
     // sections. Hidden flags are not consulted. Null without a document.
     Displayable *lastContentDisplayable() const;
 
-    QMetaObject::Connection onObjectWillChange(const QObject *context, std::function<void()> receiver) override;
+    QMetaObject::Connection onObjectDidChange(const QObject *context, std::function<void()> receiver) override;
     Displayable *nextDisplayable(PageController *pageController) override;
     Displayable *previousDisplayable(PageController *pageController) override;
     DisplayableID id() const override { return dynamicPageID(dynamicPageType()); }
@@ -49,7 +49,7 @@ public:
     qint64 pageNumber() const override;
 
 signals:
-    void objectWillChange();
+    void objectDidChange();
 
 protected:
     ListOfParagraphItemsObject(ParagraphItemKind kind, OwningDocument *document, QObject *parent);

@@ -24,7 +24,7 @@ void ListOfSearchResultsObject::setSearchResults(const QList<SearchResult> &resu
 {
     stopSearch();
     searchResults_ = results;
-    emit objectWillChange();
+    emit objectDidChange();
 }
 
 void ListOfSearchResultsObject::search(const QString &searchString, bool isRegularExpression)
@@ -36,7 +36,7 @@ void ListOfSearchResultsObject::search(const QString &searchString, bool isRegul
                                                       isRegularExpression);
     emit searchingChanged();
     searchResults_ = runningSearch_->searchMore(firstScreenHits, sliceEndsAfter(firstSliceMilliseconds));
-    emit objectWillChange();
+    emit objectDidChange();
     // A receiver of the announcement may have started another search or stored other hits.
     if (generation == searchGeneration_)
         continueSearch();
@@ -55,7 +55,7 @@ void ListOfSearchResultsObject::continueSearch()
             runningSearch_->searchMore(std::numeric_limits<qsizetype>::max(), sliceEndsAfter(sliceMilliseconds));
         if (!more.isEmpty()) {
             searchResults_.append(std::move(more));
-            emit objectWillChange();
+            emit objectDidChange();
         }
         // A receiver of the announcement may have started another search or stored other hits.
         if (generation == searchGeneration_ && runningSearch_)
@@ -89,10 +89,10 @@ Page *ListOfSearchResultsObject::lastPage() const
     return chapter ? chapter->lastPage() : nullptr;
 }
 
-QMetaObject::Connection ListOfSearchResultsObject::onObjectWillChange(const QObject *context,
+QMetaObject::Connection ListOfSearchResultsObject::onObjectDidChange(const QObject *context,
                                                                       std::function<void()> receiver)
 {
-    return connect(this, &ListOfSearchResultsObject::objectWillChange, context, std::move(receiver));
+    return connect(this, &ListOfSearchResultsObject::objectDidChange, context, std::move(receiver));
 }
 
 Displayable *ListOfSearchResultsObject::previousDisplayable(PageController *pageController)

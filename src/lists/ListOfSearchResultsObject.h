@@ -34,7 +34,7 @@ public:
     // Storing the string announces nothing.
     const QString &searchString() const { return searchString_; }
     void setSearchString(const QString &searchString) { searchString_ = searchString; }
-    // Storing new hits announces a change (objectWillChange) after they are in place. It ends a search that
+    // Storing new hits announces a change (objectDidChange) after they are in place. It ends a search that
     // is still running.
     const QList<SearchResult> &searchResults() const { return searchResults_; }
     void setSearchResults(const QList<SearchResult> &results);
@@ -65,7 +65,7 @@ public:
     // does not follow a chapter, a section or the table of contents).
     Page *lastPage() const;
 
-    QMetaObject::Connection onObjectWillChange(const QObject *context, std::function<void()> receiver) override;
+    QMetaObject::Connection onObjectDidChange(const QObject *context, std::function<void()> receiver) override;
     Displayable *nextDisplayable(PageController *) override { return nullptr; }
     // The nearest list page with entries before it, else the document's last page.
     Displayable *previousDisplayable(PageController *pageController) override;
@@ -75,7 +75,7 @@ public:
     qint64 pageNumber() const override;
 
 signals:
-    void objectWillChange();
+    void objectDidChange();
     // A search started or ended (finished or stopped).
     void searchingChanged();
 

@@ -48,7 +48,7 @@ FileReferenceView::FileReferenceView(FileReference *reference, ParagraphItemHost
     connect(&shell_, &ItemViewShell::scaleFactorDidChange, this, &FileReferenceView::refresh);
     shell_.followScaleFactor(env_.contentViewState);
     if (reference)
-        connect(reference->changeNotifier(), &ObjectChangeNotifier::objectWillChange, this, &FileReferenceView::refresh);
+        connect(reference->changeNotifier(), &ObjectChangeNotifier::objectDidChange, this, &FileReferenceView::refresh);
     refresh();
     // The window fits the frame to the legend a moment after showing the view; a print is laid out and
     // painted before then, so its text would keep a cell of the stored size, too small for the legend.

@@ -98,9 +98,9 @@ ItemView::ItemView(ParagraphItem *item, ParagraphItemHost *host, ViewEnv env, Ki
     if (host)
         state_->setHost(host);
 
-    connect(state_, &ParagraphItemViewState::objectWillChange, this, &ItemView::scheduleUpdate);
+    connect(state_, &ParagraphItemViewState::objectDidChange, this, &ItemView::scheduleUpdate);
     if (item)
-        connect(item->changeNotifier(), &ObjectChangeNotifier::objectWillChange, this, &ItemView::scheduleUpdate);
+        connect(item->changeNotifier(), &ObjectChangeNotifier::objectDidChange, this, &ItemView::scheduleUpdate);
     shell_.followScaleFactor(env_.contentViewState);
     connect(&shell_, &ItemViewShell::scaleFactorDidChange, this, &ItemView::scheduleUpdate);
     roomWatch_ = new ItemRoomWatch(this, [this] { scheduleUpdate(); });

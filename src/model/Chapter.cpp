@@ -137,9 +137,9 @@ void Chapter::deleteChapter()
         qWarning().noquote() << deleted.error().localizedDescription;
 }
 
-QMetaObject::Connection Chapter::onObjectWillChange(const QObject *context, std::function<void()> receiver)
+QMetaObject::Connection Chapter::onObjectDidChange(const QObject *context, std::function<void()> receiver)
 {
-    return QObject::connect(changeNotifier(), &ObjectChangeNotifier::objectWillChange, context, std::move(receiver));
+    return QObject::connect(changeNotifier(), &ObjectChangeNotifier::objectDidChange, context, std::move(receiver));
 }
 
 DisplayableID Chapter::id() const
@@ -216,7 +216,7 @@ void Chapter::didInsert()
 void Chapter::didStoreChange(const QString &key)
 {
     if (Section *owner = section(); owner && key == QLatin1String("chapterSortNumber"))
-        owner->sendObjectWillChange();
+        owner->sendObjectDidChange();
 }
 
 void Chapter::awakeFromFetch()

@@ -56,7 +56,7 @@ public:
     void deleteChapter();
 
     // Displayable: the 1-based position within the section (hidden chapters counted; 1 without a section).
-    QMetaObject::Connection onObjectWillChange(const QObject *context, std::function<void()> receiver) override;
+    QMetaObject::Connection onObjectDidChange(const QObject *context, std::function<void()> receiver) override;
     Displayable *nextDisplayable(PageController *pageController) override;
     Displayable *previousDisplayable(PageController *pageController) override;
     DisplayableID id() const override;

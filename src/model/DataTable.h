@@ -35,13 +35,13 @@ public:
     void setTableDataReload(bool reload)
     {
         tableDataReload_ = reload;
-        sendObjectWillChange();
+        sendObjectDidChange();
     }
     bool tableReconfiguration() const { return tableReconfiguration_; }
     void setTableReconfiguration(bool reconfigure)
     {
         tableReconfiguration_ = reconfigure;
-        sendObjectWillChange();
+        sendObjectDidChange();
     }
 
 private:

@@ -57,13 +57,13 @@ public:
     virtual bool isReadOnly() const { return false; }
 
     // Asks the document window to redraw its background (the content view state's change publisher).
-    void requestContentRedraw() { emit contentViewStateWillChange(); }
+    void requestContentRedraw() { emit contentRedrawRequested(); }
     // Has every open editor write what the user typed into the model; called before the document is
     // saved, exported or printed.
     void commitEditing() { emit commitEditingRequested(); }
 
 signals:
-    void contentViewStateWillChange();
+    void contentRedrawRequested();
     void commitEditingRequested();
 
 private:

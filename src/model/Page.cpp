@@ -118,9 +118,9 @@ Page *Page::previousPageInChapter() const
     return index > 0 ? pages[index - 1] : nullptr;
 }
 
-QMetaObject::Connection Page::onObjectWillChange(const QObject *context, std::function<void()> receiver)
+QMetaObject::Connection Page::onObjectDidChange(const QObject *context, std::function<void()> receiver)
 {
-    return QObject::connect(changeNotifier(), &ObjectChangeNotifier::objectWillChange, context, std::move(receiver));
+    return QObject::connect(changeNotifier(), &ObjectChangeNotifier::objectDidChange, context, std::move(receiver));
 }
 
 DisplayableID Page::id() const
@@ -183,7 +183,7 @@ void Page::didInsert()
 void Page::didStoreChange(const QString &key)
 {
     if (Chapter *owner = chapter(); owner && key == QLatin1String("pageSortNumber"))
-        owner->sendObjectWillChange();
+        owner->sendObjectDidChange();
 }
 
 void Page::awakeFromFetch()

@@ -46,7 +46,7 @@ public:
     Page *previousPageInChapter() const;
 
     // Displayable: the 1-based position in the chapter (1 without a chapter).
-    QMetaObject::Connection onObjectWillChange(const QObject *context, std::function<void()> receiver) override;
+    QMetaObject::Connection onObjectDidChange(const QObject *context, std::function<void()> receiver) override;
     Displayable *nextDisplayable(PageController *pageController) override;
     Displayable *previousDisplayable(PageController *pageController) override;
     DisplayableID id() const override;

@@ -376,9 +376,9 @@ void Paragraph::syncLinkTargetsAndLinks(const QHash<QUuid, qint64> &placeholderI
     }
 }
 
-QMetaObject::Connection Paragraph::onObjectWillChange(const QObject *context, std::function<void()> receiver)
+QMetaObject::Connection Paragraph::onObjectDidChange(const QObject *context, std::function<void()> receiver)
 {
-    return QObject::connect(changeNotifier(), &ObjectChangeNotifier::objectWillChange, context, std::move(receiver));
+    return QObject::connect(changeNotifier(), &ObjectChangeNotifier::objectDidChange, context, std::move(receiver));
 }
 
 Displayable *Paragraph::nextDisplayable(PageController *pageController)
@@ -448,9 +448,9 @@ void Paragraph::didStoreChange(const QString &key)
     if (key != QLatin1String("paragraphSortNumber"))
         return;
     if (Paragraph *owner = parent())
-        owner->sendObjectWillChange();
+        owner->sendObjectDidChange();
     else if (Page *owner = page())
-        owner->sendObjectWillChange();
+        owner->sendObjectDidChange();
 }
 
 void Paragraph::awakeFromFetch()

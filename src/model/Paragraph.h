@@ -116,7 +116,7 @@ public:
     void syncLinkTargetsAndLinks(const QHash<QUuid, qint64> &placeholderIndexes);
 
     // Displayable: number and page number are siblingIndex() + 1.
-    QMetaObject::Connection onObjectWillChange(const QObject *context, std::function<void()> receiver) override;
+    QMetaObject::Connection onObjectDidChange(const QObject *context, std::function<void()> receiver) override;
     Displayable *nextDisplayable(PageController *pageController) override;
     Displayable *previousDisplayable(PageController *pageController) override;
     DisplayableID id() const override;

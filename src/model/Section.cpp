@@ -127,9 +127,9 @@ void Section::deleteSection()
         qWarning().noquote() << deleted.error().localizedDescription;
 }
 
-QMetaObject::Connection Section::onObjectWillChange(const QObject *context, std::function<void()> receiver)
+QMetaObject::Connection Section::onObjectDidChange(const QObject *context, std::function<void()> receiver)
 {
-    return QObject::connect(changeNotifier(), &ObjectChangeNotifier::objectWillChange, context, std::move(receiver));
+    return QObject::connect(changeNotifier(), &ObjectChangeNotifier::objectDidChange, context, std::move(receiver));
 }
 
 DisplayableID Section::id() const

@@ -58,7 +58,7 @@ public:
 
     // Displayable: the 1-based position among the sections (hidden ones counted), the page number of its
     // own page and its neighbours in reading order.
-    QMetaObject::Connection onObjectWillChange(const QObject *context, std::function<void()> receiver) override;
+    QMetaObject::Connection onObjectDidChange(const QObject *context, std::function<void()> receiver) override;
     Displayable *nextDisplayable(PageController *pageController) override;
     Displayable *previousDisplayable(PageController *pageController) override;
     DisplayableID id() const override;

@@ -37,7 +37,7 @@ ChapterView::ChapterView(Chapter *chapter, OutlineContext context, QWidget *pare
     buildPage(new OutlinePageHeaderLine(this->context(), chapter, this), title);
     observe(chapter);
     observe(chapter->section()); // the header bar shows whether the section is hidden
-    observe(&state_, &OutlineViewState::objectWillChange);
+    observe(&state_, &OutlineViewState::objectDidChange);
     refreshNow();
     publishSelections();
 }

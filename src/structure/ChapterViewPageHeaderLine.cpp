@@ -17,7 +17,7 @@ ChapterViewPageHeaderLine::ChapterViewPageHeaderLine(SharedOutlineContext contex
     : OutlineLine(std::move(context), std::move(open), parent), state_(state), page_(page)
 {
     setUpTitleRow(page, arrowHelp, row());
-    observe(state, &OutlineViewState::objectWillChange);
+    observe(state, &OutlineViewState::objectDidChange);
     refreshNow();
 }
 

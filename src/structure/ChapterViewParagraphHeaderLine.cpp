@@ -21,7 +21,7 @@ ChapterViewParagraphHeaderLine::ChapterViewParagraphHeaderLine(SharedOutlineCont
     if (!this->context().isPrinting())
         attachStructureDragAndDrop(paragraph, row());
     observe(paragraph);
-    observe(state, &OutlineViewState::objectWillChange);
+    observe(state, &OutlineViewState::objectDidChange);
     refreshNow();
 }
 

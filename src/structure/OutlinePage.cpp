@@ -27,7 +27,7 @@ OutlinePage::OutlinePage(OutlineContext context, QWidget *parent)
     lines_->setContentsMargins(0, 0, 0, 0);
     lines_->setSpacing(0);
     column_->setSpacing(0);
-    observe(context_->env.contentViewState.data(), &ContentViewState::objectWillChange);
+    observe(context_->env.contentViewState.data(), &ContentViewState::objectDidChange);
 }
 
 void OutlinePage::buildPage(OutlinePageHeaderLine *header, OutlineTitleField *titleField)

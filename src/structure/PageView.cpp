@@ -81,7 +81,7 @@ PageView::PageView(Page *page, ViewEnv env, QWidget *parent)
     values.selectedParagraphs = QSet<Paragraph *>();
     FocusedValueRegistry::shared().publish(this, values);
     observe(page);
-    observe(state_.get(), &PageViewState::objectWillChange);
+    observe(state_.get(), &PageViewState::objectDidChange);
     // The title row follows the zoom; the paragraph views follow it themselves.
     observe<WindowGeometry>(this->env().contentViewState.data(), &WindowGeometry::scaleFactorChanged);
     refreshNow();

@@ -65,9 +65,9 @@ ParagraphPageView::ParagraphPageView(Paragraph *paragraph, ViewEnv env, QWidget 
     observe(paragraph);
     if (Page *page = holdingPage())
         observe(page);
-    observe(paragraphView_->viewState(), &ParagraphViewState::objectWillChange);
+    observe(paragraphView_->viewState(), &ParagraphViewState::objectDidChange);
     if (this->env().contentViewState)
-        observe(this->env().contentViewState.data(), &ContentViewState::objectWillChange);
+        observe(this->env().contentViewState.data(), &ContentViewState::objectDidChange);
     refreshNow();
 }
 

@@ -48,15 +48,15 @@ ParagraphView::ParagraphView(Paragraph *paragraph, std::shared_ptr<const Paragra
         setUpInteraction();
 
     // The editor shows its text as typed: its own write-back into the paragraph changes nothing else here.
-    paragraph->onObjectWillChange(this, [this] {
+    paragraph->onObjectDidChange(this, [this] {
         const ParagraphTextController *text = textRow_ ? textRow_->controller() : nullptr;
         if (!(text && text->isWritingBack()))
             scheduleRefresh();
     });
-    observe(state_.get(), &ParagraphViewState::objectWillChange);
-    observe(noteState_.get(), &ParagraphViewState::objectWillChange);
+    observe(state_.get(), &ParagraphViewState::objectDidChange);
+    observe(noteState_.get(), &ParagraphViewState::objectDidChange);
     if (setup_->selectionState)
-        connect(setup_->selectionState, &PageViewState::objectWillChange, this, &ParagraphView::showSelection);
+        connect(setup_->selectionState, &PageViewState::objectDidChange, this, &ParagraphView::showSelection);
     refreshNow();
 }
 

@@ -31,7 +31,7 @@ SectionView::SectionView(Section *section, OutlineContext context, QWidget *pare
     buildPage(new OutlinePageHeaderLine(this->context(), section, this),
               new OutlineTitleField(titleBinding(section), focusedValuesOf(section), this));
     observe(section);
-    observe(&state_, &OutlineViewState::objectWillChange);
+    observe(&state_, &OutlineViewState::objectDidChange);
     refreshNow();
     publishSelections();
 }

@@ -31,7 +31,7 @@ SectionViewChapterHeaderLine::SectionViewChapterHeaderLine(SharedOutlineContext 
 {
     addNumberText();
     setUpTitleRow(chapter, arrowHelp, row());
-    observe(state, &OutlineViewState::objectWillChange);
+    observe(state, &OutlineViewState::objectDidChange);
     refreshNow();
 }
 

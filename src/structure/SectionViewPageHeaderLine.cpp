@@ -20,7 +20,7 @@ SectionViewPageHeaderLine::SectionViewPageHeaderLine(SharedOutlineContext contex
 {
     setUpTitleRow(page, arrowHelp, row());
     setChildSpacing(3);
-    observe(state, &OutlineViewState::objectWillChange);
+    observe(state, &OutlineViewState::objectDidChange);
     refreshNow();
 }
 

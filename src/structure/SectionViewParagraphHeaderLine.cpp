@@ -29,7 +29,7 @@ SectionViewParagraphHeaderLine::SectionViewParagraphHeaderLine(SharedOutlineCont
     row->addWidget(titleField_);
     row->addStretch(1);
     observe(paragraph);
-    observe(context_->env.contentViewState.data(), &ContentViewState::objectWillChange);
+    observe(context_->env.contentViewState.data(), &ContentViewState::objectDidChange);
     refreshNow();
 }
 

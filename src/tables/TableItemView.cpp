@@ -179,13 +179,13 @@ TableItemView::TableItemView(DataTable *table, ParagraphItemHost *host, ViewEnv 
                                      QStringLiteral("The clipboard holds %1 cells. Do you want to paste them all into the table?").arg(cells))
                == QMessageBox::Yes;
     };
-    connect(state_, &ParagraphItemViewState::objectWillChange, this, [this] { scheduleUpdate(false); });
+    connect(state_, &ParagraphItemViewState::objectDidChange, this, [this] { scheduleUpdate(false); });
     connect(selection_, &TableSelection::changed, grid_->viewport(), qOverload<>(&QWidget::update));
     connect(editor_, &TableEditor::tableEdited, this, [this] { scheduleUpdate(true); });
     if (context_)
         connect(context_, &ObjectContext::objectsDidChange, this, &TableItemView::contextChanged);
     if (table_)
-        connect(table_->changeNotifier(), &ObjectChangeNotifier::objectWillChange, this, [this] { scheduleUpdate(true); });
+        connect(table_->changeNotifier(), &ObjectChangeNotifier::objectDidChange, this, [this] { scheduleUpdate(true); });
     // Before the document saves, and so before a closing window or a quit takes its store away.
     if (OwningDocument *document = table_ ? table_->owningDocument() : nullptr)
         connect(document, &OwningDocument::commitEditingRequested, this, [this] {

@@ -96,7 +96,7 @@ public:
     static bool sortsBefore(const QString &x, const QString &y, SortDirection direction);
 
 private:
-    void announceChange() { emit objectWillChange(); }
+    void announceChange() { emit objectDidChange(); }
 
     QHash<QString, QFont> fonts_;
     QList<double> rowHeights_;

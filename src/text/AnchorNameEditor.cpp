@@ -70,7 +70,7 @@ AnchorNameEditor::AnchorNameEditor(LinkTarget *anchor, QWidget *parent)
     if (context_)
         connect(context_, &QObject::destroyed, this, &QDialog::close);
     if (LinkTarget *named = this->anchor())
-        connect(named->changeNotifier(), &ObjectChangeNotifier::objectWillChange, this, [this] {
+        connect(named->changeNotifier(), &ObjectChangeNotifier::objectDidChange, this, [this] {
             if (!this->anchor())
                 close();
         });

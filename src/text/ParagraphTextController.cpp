@@ -174,7 +174,7 @@ void ParagraphTextController::setViewState(ParagraphTextViewState *viewState)
     if (auto *paragraphState = dynamic_cast<ParagraphViewState *>(viewState)) {
         // The menu's insertions go where the user last put the caret (or the start of the selection).
         paragraphState->setTextViewController(this, [this] { return view_ ? view_->textCursor().selectionStart() : 0; });
-        viewStateConnection_ = connect(paragraphState, &ParagraphViewState::objectWillChange, this, [this] {
+        viewStateConnection_ = connect(paragraphState, &ParagraphViewState::objectDidChange, this, [this] {
             // One pass for any number of announcements, after the current event.
             if (itemUpdatePassScheduled_)
                 return;

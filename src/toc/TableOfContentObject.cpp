@@ -26,13 +26,13 @@ void TableOfContentObject::followOutline()
     ObjectContext *context = document_ ? document_->objectContext() : nullptr;
     if (StructureGeneration *outline = StructureGeneration::counterOf(context))
         outlineConnection_ = connect(outline, &StructureGeneration::outlineChanged, this,
-                                     &TableOfContentObject::objectWillChange);
+                                     &TableOfContentObject::objectDidChange);
 }
 
-QMetaObject::Connection TableOfContentObject::onObjectWillChange(const QObject *context,
+QMetaObject::Connection TableOfContentObject::onObjectDidChange(const QObject *context,
                                                                  std::function<void()> receiver)
 {
-    return connect(this, &TableOfContentObject::objectWillChange, context, std::move(receiver));
+    return connect(this, &TableOfContentObject::objectDidChange, context, std::move(receiver));
 }
 
 Displayable *TableOfContentObject::nextDisplayable(PageController *pageController)

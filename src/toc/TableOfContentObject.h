@@ -26,7 +26,7 @@ public:
     OwningDocument *document() const { return document_; }
     void setDocument(OwningDocument *document);
 
-    QMetaObject::Connection onObjectWillChange(const QObject *context, std::function<void()> receiver) override;
+    QMetaObject::Connection onObjectDidChange(const QObject *context, std::function<void()> receiver) override;
     // The first section, or what follows it when it is hidden; null without a document or sections.
     Displayable *nextDisplayable(PageController *pageController) override;
     Displayable *previousDisplayable(PageController *) override { return nullptr; }
@@ -35,7 +35,7 @@ public:
     qint64 pageNumber() const override { return 1; }
 
 signals:
-    void objectWillChange();
+    void objectDidChange();
 
 private:
     void followOutline();

@@ -2,7 +2,6 @@
 
 #include "model/DocumentModel.h"
 #include "model/PageController.h"
-#include "platform/MainQueue.h"
 #include "platform/UserDefaults.h"
 #include "platform/store/ObjectContext.h"
 #include "window/ColorSchemePalette.h"
@@ -53,7 +52,7 @@ ContentView::ContentView(QuirewrightDocument *document, std::unique_ptr<ContentV
     , state_(std::move(state))
 {
     PaletteFollowsParent::install();
-    observe(state_.get(), &ContentViewState::objectWillChange);
+    observe(state_.get(), &ContentViewState::objectDidChange);
     if (document)
         observe(document, &QuirewrightDocument::changed);
     connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString &key) {
@@ -201,13 +200,8 @@ void ContentView::showDisplayedObjectName()
 // renames the window once.
 void ContentView::outlineDidChange(const ObjectChanges &changes)
 {
-    if (displayedObjectNamePending_ || !changesNumberedObjects(changes))
-        return;
-    displayedObjectNamePending_ = true;
-    postToMain(this, [this] {
-        displayedObjectNamePending_ = false;
-        showDisplayedObjectName();
-    });
+    if (!displayedObjectNaming_.isScheduled() && changesNumberedObjects(changes))
+        displayedObjectNaming_.schedule();
 }
 
 void ContentView::addAction(const QString &title, std::function<void()> action)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "window/CoalescedCall.h"
 #include "window/ContentViewState.h"
 #include "window/RefreshingView.h"
 
@@ -72,7 +73,7 @@ private:
     bool connected_ = false;
     // The background colour the palette was last made for.
     QColor paletteBackground_;
-    bool displayedObjectNamePending_ = false;
+    CoalescedCall displayedObjectNaming_{this, [this] { showDisplayedObjectName(); }};
 };
 
 } // namespace qw

@@ -49,25 +49,25 @@ void ContentViewState::setScaleFactor(double factor)
     if (std::isnan(factor))
         return;
     storeScaleFactor(std::clamp(factor, DocumentProperties::minimumFontScaleFactor, DocumentProperties::maximumFontScaleFactor));
-    emit objectWillChange();
+    emit objectDidChange();
 }
 
 void ContentViewState::setWindowSize(QSizeF size)
 {
     windowSize_ = size;
-    emit objectWillChange();
+    emit objectDidChange();
 }
 
 void ContentViewState::setContentSize(QSizeF size)
 {
     storeContentSize(size);
-    emit objectWillChange();
+    emit objectDidChange();
 }
 
 void ContentViewState::setMaxSidePaneSize(QSizeF size)
 {
     maxSidePaneSize_ = size;
-    emit objectWillChange();
+    emit objectDidChange();
 }
 
 void ContentViewState::setRelativeDocumentViewWidth(double share)
@@ -75,7 +75,7 @@ void ContentViewState::setRelativeDocumentViewWidth(double share)
     if (std::isnan(share))
         return;
     relativeDocumentViewWidth_ = std::clamp(share, 0.0, 1.0);
-    emit objectWillChange();
+    emit objectDidChange();
 }
 
 void ContentViewState::openSidePane()
@@ -154,8 +154,8 @@ void ContentViewState::loadViewState()
     QObject::disconnect(saveConnection_);
     saveConnection_ = connect(document_, &QuirewrightDocument::aboutToSave, this, &ContentViewState::storeViewState);
     QObject::disconnect(backgroundConnection_);
-    backgroundConnection_ = connect(document_, &OwningDocument::contentViewStateWillChange, this,
-                                    &ContentViewState::objectWillChange);
+    backgroundConnection_ = connect(document_, &OwningDocument::contentRedrawRequested, this,
+                                    &ContentViewState::objectDidChange);
 }
 
 void ContentViewState::loadParagraphDisplayStates()

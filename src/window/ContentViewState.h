@@ -29,7 +29,7 @@ class ParagraphViewState;
 // Values read from the document are validated: the scale is clamped, a share that is not a number or
 // outside 0 … 1 gives the default, and side-pane data that is not the exact JSON form is ignored.
 //
-// Every assignment of a value announces objectWillChange once the value is stored; the scale factor and
+// Every assignment of a value announces objectDidChange once the value is stored; the scale factor and
 // the page-area size announce themselves first through the WindowGeometry signals.
 class ContentViewState : public WindowGeometry
 {
@@ -107,7 +107,7 @@ public:
     void storeRelativeDocumentWidth();
 
 signals:
-    void objectWillChange();
+    void objectDidChange();
 
 private:
     void loadParagraphDisplayStates();

@@ -19,11 +19,11 @@ public:
     void setSelectedLinkTargets(QSet<LinkTarget *> targets)
     {
         selectedLinkTargets_ = std::move(targets);
-        emit objectWillChange();
+        emit objectDidChange();
     }
 
 signals:
-    void objectWillChange();
+    void objectDidChange();
 
 private:
     QSet<LinkTarget *> selectedLinkTargets_;

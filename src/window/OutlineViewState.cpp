@@ -35,7 +35,7 @@ void OutlineViewState::writeFlag(QHash<QUuid, bool> &flags, const ModelObject *o
     if (!object || object->isDeleted() || readFlag(flags, object) == open)
         return;
     flags.insert(object->identifier(), open);
-    emit objectWillChange();
+    emit objectDidChange();
 }
 
 void OutlineViewState::loadViewState()

@@ -20,7 +20,7 @@ class ModelObject;
 // view states are stored.
 //
 // A flag of a deleted object reads closed and is never written. Setting a flag to the value it reads
-// changes nothing and announces nothing; otherwise the write is followed by objectWillChange.
+// changes nothing and announces nothing; otherwise the write is followed by objectDidChange.
 class OutlineViewState : public QObject
 {
     Q_OBJECT
@@ -50,18 +50,18 @@ public:
     {
         if (!selection.remove(object))
             selection.insert(object);
-        emit objectWillChange();
+        emit objectDidChange();
     }
     // Empties `selection`, one of the state's selections; then announces it.
     template<typename T>
     void clearSelection(QSet<T *> &selection)
     {
         selection.clear();
-        emit objectWillChange();
+        emit objectDidChange();
     }
 
 signals:
-    void objectWillChange();
+    void objectDidChange();
 
 protected:
     OutlineViewState(QString firstKey, QString secondKey, QObject *parent);

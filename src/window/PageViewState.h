@@ -21,14 +21,14 @@ public:
     void setSelectedParagraphs(const QSet<Paragraph *> &selection)
     {
         selectedParagraphs_ = selection;
-        emit objectWillChange();
+        emit objectDidChange();
     }
     // Null once the page is deleted.
     Page *page() const { return page_ && !page_->isDeleted() ? page_ : nullptr; }
     void setPage(Page *page) { page_ = page; }
 
 signals:
-    void objectWillChange();
+    void objectDidChange();
 
 private:
     Page *page_ = nullptr;

@@ -119,7 +119,7 @@ void ParagraphItemViewState::setObjectSize(const QSizeF &size)
 {
     objectSize_ = size;
     storeItemSize();
-    emit objectWillChange();
+    emit objectDidChange();
 }
 
 void ParagraphItemViewState::storeItemSize()

@@ -91,7 +91,7 @@ public:
     static ParagraphItemViewState *focusedParagraphItemViewState();
 
 signals:
-    void objectWillChange();
+    void objectDidChange();
 
 private:
     QPointer<QuirewrightDocument> hostDocument() const;

@@ -97,7 +97,7 @@ void ParagraphViewState::setParagraph(Paragraph *paragraph)
     textLines_ = paragraph->textLines();
     if (isDisplayed_)
         setRequiresSubviewsUpdate(true);
-    emit objectWillChange();
+    emit objectDidChange();
 }
 
 Note *ParagraphViewState::note() const
@@ -152,12 +152,12 @@ void ParagraphViewState::setDisplayed(bool displayed)
         if (noteViewState_)
             noteViewState_->setRequiresSubviewsUpdate(true);
     }
-    emit objectWillChange();
+    emit objectDidChange();
 }
 
 void ParagraphViewState::publish()
 {
-    emit objectWillChange();
+    emit objectDidChange();
 }
 
 void ParagraphViewState::setRequiresContentSizeRefresh(bool value)
@@ -198,7 +198,7 @@ void ParagraphViewState::requestExclusionPathsUpdate()
 void ParagraphViewState::setTextViewSize(const QSizeF &size)
 {
     textViewSize_ = size;
-    emit objectWillChange();
+    emit objectDidChange();
 }
 
 void ParagraphViewState::setRelativeNoteWidth(double share)
@@ -206,7 +206,7 @@ void ParagraphViewState::setRelativeNoteWidth(double share)
     relativeNoteWidth_ = share;
     if (paragraph() && noteViewState_)
         noteViewState_->setRelativeNoteWidth(share);
-    emit objectWillChange();
+    emit objectDidChange();
 }
 
 void ParagraphViewState::toggleTextLines()

@@ -28,7 +28,7 @@ namespace qw {
 // document as view state, ContentViewState::storeViewState); the text-line switch goes into the
 // paragraph itself when the state is stored, as view state too (no undo step, no edit).
 //
-// Every assignment and every raised request announces objectWillChange once the new value is stored;
+// Every assignment and every raised request announces objectDidChange once the new value is stored;
 // lowering a request announces nothing. The views that follow a state refresh after the current event,
 // so a request raised while they update reaches them afterwards. A child state leaves its parent's list when it is
 // destroyed and is never listed twice.
@@ -139,7 +139,7 @@ public:
     void textDidLoseFocus() override;
 
 signals:
-    void objectWillChange();
+    void objectDidChange();
 
 private:
     void publish();

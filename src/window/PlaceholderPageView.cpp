@@ -35,7 +35,7 @@ PlaceholderPageView::PlaceholderPageView(Displayable *object, ViewEnv env, QWidg
     column->addWidget(notice_);
     column->addStretch(1);
     observe(object);
-    observe(this->env().contentViewState.data(), &ContentViewState::objectWillChange);
+    observe(this->env().contentViewState.data(), &ContentViewState::objectDidChange);
     header_->followRenumbering([this] { scheduleRefresh(); });
     refresh();
 }

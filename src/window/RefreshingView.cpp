@@ -32,7 +32,7 @@ void RefreshingView::refreshNow()
 void RefreshingView::observe(Displayable *object)
 {
     if (object)
-        object->onObjectWillChange(this, [this] { scheduleRefresh(); });
+        object->onObjectDidChange(this, [this] { scheduleRefresh(); });
 }
 
 } // namespace qw

@@ -61,7 +61,7 @@ SectionsSidePane::SectionsSidePane(ViewEnv env, QWidget *parent)
         if (PageController *pageController = document->pageController())
             observe(pageController, &PageController::displayedObjectIDChanged);
     }
-    observe(this->env().contentViewState.data(), &ContentViewState::objectWillChange);
+    observe(this->env().contentViewState.data(), &ContentViewState::objectDidChange);
     refresh();
 }
 

@@ -196,7 +196,7 @@ TEST_F(StructureDeletionTest, ParagraphsAndPagesFollowTheirChains)
     // again after the undo.
     int parentChanges = 0;
     QObject receiver;
-    top->onObjectWillChange(&receiver, [&parentChanges] { ++parentChanges; });
+    top->onObjectDidChange(&receiver, [&parentChanges] { ++parentChanges; });
     ASSERT_TRUE(trigger(commandIds::deleteParagraphs));
     EXPECT_TRUE(sub->isDeleted());
     EXPECT_FALSE(top->isDeleted());

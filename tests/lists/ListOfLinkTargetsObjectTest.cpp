@@ -55,7 +55,7 @@ TEST_F(ListOfLinkTargetsObjectTest, TheOrderIsKeptUntilTheDocumentAnnouncesAChan
 
     int changes = 0;
     QObject receiver;
-    anchors()->onObjectWillChange(&receiver, [&changes] { ++changes; });
+    anchors()->onObjectDidChange(&receiver, [&changes] { ++changes; });
     LinkTarget *anchor = makeAnchor(a, 0);
     EXPECT_EQ(anchors()->numberOfEntries(), 0);
 

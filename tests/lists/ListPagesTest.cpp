@@ -160,13 +160,13 @@ TEST_F(ListPagesTest, ItemListsFollowTheirOwnKindForTheirOwnDocument)
     auto *figures = list<ListOfFiguresObject>(DynamicPageType::listOfFigures);
     int tableChanges = 0, figureChanges = 0;
     QObject receiver;
-    tables()->onObjectWillChange(&receiver, [&tableChanges] { ++tableChanges; });
-    figures->onObjectWillChange(&receiver, [&figureChanges] { ++figureChanges; });
+    tables()->onObjectDidChange(&receiver, [&tableChanges] { ++tableChanges; });
+    figures->onObjectDidChange(&receiver, [&figureChanges] { ++figureChanges; });
     EXPECT_EQ(tables()->numberOfEntries(), 0);
 
     // Attaching announces the change; the list already holds the new table when it says so.
     qint64 entriesSeen = -1;
-    tables()->onObjectWillChange(&receiver, [&] { entriesSeen = tables()->numberOfEntries(); });
+    tables()->onObjectDidChange(&receiver, [&] { entriesSeen = tables()->numberOfEntries(); });
     DataTable *later = addTable(first, 5);
     DataTable *earlier = addTable(first, 1);
     EXPECT_EQ(tableChanges, 2);
@@ -195,7 +195,7 @@ TEST_F(ListPagesTest, TheListOfTablesFollowsTheDeletionOfATableAndItsUndo)
     const auto detach = qScopeGuard([this] { context->setUndoManager(nullptr); });
     QObject receiver;
     QList<qint64> entriesSeen;
-    tables()->onObjectWillChange(&receiver, [&] { entriesSeen.append(tables()->numberOfEntries()); });
+    tables()->onObjectDidChange(&receiver, [&] { entriesSeen.append(tables()->numberOfEntries()); });
 
     ASSERT_TRUE(ItemDeletion::deleteItem(table).ok());
     EXPECT_EQ(entriesSeen, QList<qint64>{0});

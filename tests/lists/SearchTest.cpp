@@ -379,7 +379,7 @@ TEST_F(DocumentSearchTest, TheSearchPageStoresTheFirstScreenAtOnceAndTheRestFrom
     const QList<Paragraph *> paragraphs = makePagesOfHits(6, hitsPerPage);
     int changes = 0;
     QObject receiver;
-    searchResults()->onObjectWillChange(&receiver, [&changes] { ++changes; });
+    searchResults()->onObjectDidChange(&receiver, [&changes] { ++changes; });
 
     searchResults()->search(QStringLiteral("x"), false);
     EXPECT_TRUE(searchResults()->isSearching());
@@ -417,7 +417,7 @@ TEST_F(DocumentSearchTest, ASearchSliceEndsWithAScreenOfHitsOrWhenItsTimeIsUp)
     std::chrono::steady_clock::time_point now;
     QList<qsizetype> sizes;
     QObject receiver;
-    searchResults()->onObjectWillChange(&receiver, [&] { sizes.append(searchResults()->numberOfEntries()); });
+    searchResults()->onObjectDidChange(&receiver, [&] { sizes.append(searchResults()->numberOfEntries()); });
 
     // A clock that stands still: the first slice takes whole pages until it holds a screenful.
     searchResults()->setClock([&now] { return now; });
@@ -445,7 +445,7 @@ TEST_F(DocumentSearchTest, TheSearchPageStoresStringAndHitsAndAnnounces)
     makeParagraph(page, 1.0, QStringLiteral("find me"));
     int changes = 0;
     QObject receiver;
-    searchResults()->onObjectWillChange(&receiver, [&changes] { ++changes; });
+    searchResults()->onObjectDidChange(&receiver, [&changes] { ++changes; });
 
     searchResults()->search(QStringLiteral("FIND"), false);
     EXPECT_EQ(searchResults()->searchString(), QStringLiteral("FIND"));

@@ -42,7 +42,7 @@ TEST_F(ItemViewShellTest, SetUpAndScaleShowTheStoredSizeAtTheWindowScale)
     window.setScaleFactor(1.5);
     shell.scaleFactorChanged(1.5);
     EXPECT_EQ(state.objectSize(), QSizeF(450, 150));
-    QSignalSpy changes(&state, &ParagraphItemViewState::objectWillChange);
+    QSignalSpy changes(&state, &ParagraphItemViewState::objectDidChange);
     shell.scaleFactorChanged(1.5);
     EXPECT_EQ(changes.count(), 0);
 }

@@ -227,7 +227,7 @@ TEST_F(DocumentDefaultsTest, backgroundFlagsAnnounceAndRedrawOnlyWhenChanged)
     int redraws = 0;
     QObject::connect(settings.get(), &DocumentDefaults::valueDidChange,
                      [&notices](const QString &key) { notices.append(key); });
-    QObject::connect(&document, &OwningDocument::contentViewStateWillChange, [&redraws] { ++redraws; });
+    QObject::connect(&document, &OwningDocument::contentRedrawRequested, [&redraws] { ++redraws; });
 
     settings->setBackgroundStandard(true); // unchanged
     EXPECT_TRUE(notices.isEmpty());

@@ -14,7 +14,7 @@ namespace {
 class AnchorList : public LinkTargetListProtocol
 {
 public:
-    QMetaObject::Connection onObjectWillChange(const QObject *, std::function<void()>) override { return {}; }
+    QMetaObject::Connection onObjectDidChange(const QObject *, std::function<void()>) override { return {}; }
     Displayable *nextDisplayable(PageController *) override { return nullptr; }
     Displayable *previousDisplayable(PageController *) override { return nullptr; }
     DisplayableID id() const override { return {}; }

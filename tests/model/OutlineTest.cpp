@@ -331,7 +331,7 @@ TEST_F(Outline, deletingASectionIsOneUndoStepWithEverythingUnderIt)
 
     int tocRebuilds = 0;
     QObject receiver;
-    tableOfContent->onObjectWillChange(&receiver, [&tocRebuilds] { ++tocRebuilds; });
+    tableOfContent->onObjectDidChange(&receiver, [&tocRebuilds] { ++tocRebuilds; });
     undoManager.beginUndoGrouping();
     section->deleteSection();
     undoManager.setActionName(QStringLiteral("Delete Section"));
@@ -366,7 +366,7 @@ TEST_F(Outline, deletingAChapterAnnouncesTheSectionChange)
     makePage(second, 1.0);
     QList<qsizetype> chaptersHeard;
     QObject receiver;
-    section->onObjectWillChange(&receiver, [&] { chaptersHeard << section->sortedChapters().size(); });
+    section->onObjectDidChange(&receiver, [&] { chaptersHeard << section->sortedChapters().size(); });
 
     undoManager.beginUndoGrouping();
     second->deleteChapter();

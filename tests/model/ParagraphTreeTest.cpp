@@ -245,7 +245,7 @@ TEST_F(ParagraphTree, newParagraphAndNewSubParagraphRunLaterAsOneNamedUndoStep)
         Displayable *owner = each.subParagraph ? static_cast<Displayable *>(target)
                              : target->parent() ? static_cast<Displayable *>(target->parent())
                                                 : static_cast<Displayable *>(page);
-        owner->onObjectWillChange(&receiver, [&ownerChanges] { ++ownerChanges; });
+        owner->onObjectDidChange(&receiver, [&ownerChanges] { ++ownerChanges; });
 
         if (each.subParagraph)
             target->insertSubParagraph();

@@ -13,7 +13,7 @@ class ListPage : public LinkTargetListProtocol
 public:
     explicit ListPage(qint64 entries) : entries_(entries) {}
 
-    QMetaObject::Connection onObjectWillChange(const QObject *, std::function<void()>) override { return {}; }
+    QMetaObject::Connection onObjectDidChange(const QObject *, std::function<void()>) override { return {}; }
     Displayable *nextDisplayable(PageController *) override { return nullptr; }
     Displayable *previousDisplayable(PageController *) override { return nullptr; }
     DisplayableID id() const override { return id_; }

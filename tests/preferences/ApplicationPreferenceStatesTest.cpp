@@ -271,8 +271,8 @@ TEST_F(MiscStateTest, anAppearanceChoiceIsStoredAtOnceAndRedrawsEveryOpenDocumen
     OwningDocument second;
     DocumentRegistry::registerDocument(&first);
     DocumentRegistry::registerDocument(&second);
-    QSignalSpy firstRedraws(&first, &OwningDocument::contentViewStateWillChange);
-    QSignalSpy secondRedraws(&second, &OwningDocument::contentViewStateWillChange);
+    QSignalSpy firstRedraws(&first, &OwningDocument::contentRedrawRequested);
+    QSignalSpy secondRedraws(&second, &OwningDocument::contentRedrawRequested);
 
     MiscPreferencesState state(defaults.get());
     EXPECT_EQ(firstRedraws.count(), 1) << "creating the state applies the stored appearance";

@@ -241,7 +241,7 @@ TEST_F(DocumentPreferencesTest, backgroundLoadsFromTheDocumentAndASaveRedrawsIts
     for (int index = 0; index < backgroundChoiceCount; ++index)
         EXPECT_EQ(state.isChosen(BackgroundChoice(index)), index == int(BackgroundChoice::texture3));
 
-    QSignalSpy redraws(document.get(), &OwningDocument::contentViewStateWillChange);
+    QSignalSpy redraws(document.get(), &OwningDocument::contentRedrawRequested);
     state.save();
     EXPECT_EQ(redraws.count(), 0) << "an unchanged choice is not written";
     state.setChosen(BackgroundChoice::customColor, true);

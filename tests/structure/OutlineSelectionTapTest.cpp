@@ -40,9 +40,9 @@ protected:
 // change once it is made, which is what every line showing a frame follows; the objects announce nothing.
 TEST_F(OutlineSelectionTapTest, TogglesAndClearsTheLevelsSelection)
 {
-    QSignalSpy objectAnnouncements(page()->changeNotifier(), &ObjectChangeNotifier::objectWillChange);
+    QSignalSpy objectAnnouncements(page()->changeNotifier(), &ObjectChangeNotifier::objectDidChange);
     QList<QSet<Page *>> announced;
-    QObject::connect(state, &OutlineViewState::objectWillChange, [this, &announced] { announced << state->selectedPages; });
+    QObject::connect(state, &OutlineViewState::objectDidChange, [this, &announced] { announced << state->selectedPages; });
     const OutlineTapActions first = actionsFor(page());
     EXPECT_FALSE(first.levelHasSelection());
 

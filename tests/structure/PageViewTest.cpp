@@ -51,7 +51,7 @@ TEST_F(PageViewTest, RowsFollowTheSortOrderAndAreKept)
     const QList<ParagraphView *> before = view.paragraphViews();
     Paragraph *fourth = addParagraph(QStringLiteral("fourth"));
     fourth->setParagraphSortNumber(3.0);
-    page()->sendObjectWillChange();
+    page()->sendObjectDidChange();
     view.refreshNow();
     const QList<ParagraphView *> after = view.paragraphViews();
     ASSERT_EQ(after.size(), 4);

@@ -114,7 +114,7 @@ TEST_F(ParagraphViewTest, SubParagraphStatesAndSelectionFrames)
         window.paragraphDisplayStates().insert(paragraph->uuid(), true);
     ParagraphView view(first, paragraphSetup());
     for (int round = 0; round < 3; ++round) {
-        first->sendObjectWillChange();
+        first->sendObjectDidChange();
         view.refreshNow();
     }
     ASSERT_EQ(view.viewState()->children().size(), 1);

@@ -30,7 +30,7 @@ protected:
 TEST_F(SectionPageLineActionsTest, OpeningAndClosingAnnounceOncePerChangedPage)
 {
     const QList<Page *> pages = chapter()->sortedPages();
-    QSignalSpy announcements(&state, &OutlineViewState::objectWillChange);
+    QSignalSpy announcements(&state, &OutlineViewState::objectDidChange);
     closePagesOfChapter(pages, state);
     EXPECT_EQ(announcements.count(), 0);
     EXPECT_TRUE(state.pagesDisplayStatus().isEmpty());
@@ -78,7 +78,7 @@ TEST_F(SectionPageLineActionsTest, BindingsAndPrintScale)
     EXPECT_TRUE(chapter()->value(QStringLiteral("title")).isValid()); // "" and not absent
     EXPECT_EQ(title.get(), QString());
 
-    QSignalSpy announcements(&state, &OutlineViewState::objectWillChange);
+    QSignalSpy announcements(&state, &OutlineViewState::objectDidChange);
     selectedPagesBinding(&state).set({page()});
     EXPECT_EQ(state.selectedPages, QSet<Page *>{page()});
     EXPECT_EQ(announcements.count(), 0);

@@ -114,8 +114,8 @@ TEST_F(StructureDropTest, APageMovedToAnotherChapterRenumbersBothChapters)
     int oldAnnouncements = 0;
     int newAnnouncements = 0;
     QObject receiver;
-    chapter()->onObjectWillChange(&receiver, [&] { ++oldAnnouncements; });
-    other->onObjectWillChange(&receiver, [&] { ++newAnnouncements; });
+    chapter()->onObjectDidChange(&receiver, [&] { ++oldAnnouncements; });
+    other->onObjectDidChange(&receiver, [&] { ++newAnnouncements; });
 
     EXPECT_TRUE(moveDroppedPage(pageB, y1, DropPosition::below)); // B has 2.0, as Y2 has
     EXPECT_EQ(pageOrder(other), (QStringList{"Y1", "B", "Y2"}));

@@ -12,7 +12,7 @@ class CountedList : public QObject, public ListObjectProtocol
 public:
     explicit CountedList(DynamicPageType type, qint64 entries = 0) : type_(type), entries_(entries) {}
 
-    QMetaObject::Connection onObjectWillChange(const QObject *, std::function<void()>) override { return {}; }
+    QMetaObject::Connection onObjectDidChange(const QObject *, std::function<void()>) override { return {}; }
     Displayable *nextDisplayable(PageController *) override { return nullptr; }
     Displayable *previousDisplayable(PageController *) override { return nullptr; }
     DisplayableID id() const override { return dynamicPageID(type_); }

@@ -21,7 +21,7 @@ public:
     }
 
     qint64 numberOfEntries() const override { return entries_; }
-    QMetaObject::Connection onObjectWillChange(const QObject *, std::function<void()>) override { return {}; }
+    QMetaObject::Connection onObjectDidChange(const QObject *, std::function<void()>) override { return {}; }
     Displayable *nextDisplayable(PageController *) override { return nullptr; }
     Displayable *previousDisplayable(PageController *) override { return nullptr; }
     DisplayableID id() const override { return dynamicPageID(type_); }

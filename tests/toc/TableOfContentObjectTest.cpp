@@ -59,7 +59,7 @@ TEST_F(TableOfContentObjectTest, TheTableOfContentsFollowsTheOutline)
     drainMainQueue();
     int rebuilds = 0;
     QObject receiver;
-    tableOfContent()->onObjectWillChange(&receiver, [&rebuilds] { ++rebuilds; });
+    tableOfContent()->onObjectDidChange(&receiver, [&rebuilds] { ++rebuilds; });
     section->deleteSection();
     drainMainQueue();
     EXPECT_EQ(rebuilds, 1);

@@ -216,7 +216,7 @@ TEST_F(ContentViewStateTest, SectionStatesKeepTheirRecordsInTheWindow)
     shown.setDocument(document);
     shown.setSection(section());
     int announcements = 0;
-    QObject::connect(&shown, &SectionViewState::objectWillChange, [&] { ++announcements; });
+    QObject::connect(&shown, &SectionViewState::objectDidChange, [&] { ++announcements; });
     shown.setChapterDisplayStatus(false, chapter()); // closed already: nothing
     EXPECT_EQ(announcements, 0);
     EXPECT_TRUE(shown.chapterDisplayStatus().isEmpty());

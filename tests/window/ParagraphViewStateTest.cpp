@@ -65,7 +65,7 @@ TEST_F(ParagraphViewStateTest, RequestsAnnounceAtOnceAndOnlyWhenRaised)
     EXPECT_FALSE(state.requiresRedraw());
     int announcements = 0;
     bool requestReadable = true;
-    QObject::connect(&state, &ParagraphViewState::objectWillChange, [&] {
+    QObject::connect(&state, &ParagraphViewState::objectDidChange, [&] {
         ++announcements;
         requestReadable = requestReadable && (state.updateExclusionPaths() || state.requiresRedraw());
     });

@@ -64,7 +64,7 @@ TEST_F(StructureViewStatesTest, DeletedObjectsReadClosed)
     ASSERT_TRUE(document->objectContext()->deleteObject(subSub));
     EXPECT_FALSE(state.paragraphDisplayStatus(subSub));
     int announcements = 0;
-    QObject::connect(&state, &ChapterViewState::objectWillChange, [&] { ++announcements; });
+    QObject::connect(&state, &ChapterViewState::objectDidChange, [&] { ++announcements; });
     state.setParagraphDisplayStatus(true, subSub);
     EXPECT_EQ(announcements, 0);
 

@@ -35,7 +35,7 @@ TEST(ViewToolkit, ScheduledRefreshesCoalesce)
 {
     CountingView view;
     ContentViewState announcer;
-    view.observe(&announcer, &ContentViewState::objectWillChange);
+    view.observe(&announcer, &ContentViewState::objectDidChange);
     for (int i = 0; i < 5; ++i)
         announcer.setWindowSize(QSizeF(100 + i, 100));
     view.scheduleRefresh();

@@ -30,7 +30,7 @@ ItemLine::ItemLine(ParagraphItem *item, ListLineEnv env, QWidget *parent)
     setMouseTracking(true);
     if (item_) {
         itemAlive_ = item_->changeNotifier();
-        connect(itemAlive_.data(), &ObjectChangeNotifier::objectWillChange, this, &ItemLine::reload);
+        connect(itemAlive_.data(), &ObjectChangeNotifier::objectDidChange, this, &ItemLine::reload);
     }
     reload();
 }

@@ -27,12 +27,12 @@ ItemListPage::ItemListPage(ListOfParagraphItemsObject &list, ViewEnv env, QWidge
     scrollArea_ = frame_.addScrollingList(lines_);
     scrollArea_->setObjectName(QStringLiteral("itemListArea"));
 
-    observe(&list, &ListOfParagraphItemsObject::objectWillChange);
+    observe(&list, &ListOfParagraphItemsObject::objectDidChange);
     // Sections, chapters and pages added, moved or deleted while the list shows (an undo, a command) give
     // its items other page and location numbers and may reorder them.
     if (ObjectContext *context = list.document() ? list.document()->objectContext() : nullptr)
         observe(StructureGeneration::counterOf(context), &StructureGeneration::outlineChanged);
-    observe(this->env().contentViewState.data(), &ContentViewState::objectWillChange);
+    observe(this->env().contentViewState.data(), &ContentViewState::objectDidChange);
     refresh();
 }
 

@@ -113,7 +113,7 @@ LinkTargetHeaderLine::LinkTargetHeaderLine(LinkTarget *linkTarget, QPointer<Owni
     row->addWidget(leader_, 1);
     pageNumber_->setBoxWidth(anchorLineNumberColumn);
     row->addWidget(pageNumber_);
-    connect(linkTarget_->changeNotifier(), &ObjectChangeNotifier::objectWillChange, this,
+    connect(linkTarget_->changeNotifier(), &ObjectChangeNotifier::objectDidChange, this,
             [this] { refresh(scaleFactor_); });
     refresh(scaleFactor);
 }

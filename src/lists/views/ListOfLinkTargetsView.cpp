@@ -42,9 +42,9 @@ ListOfLinkTargetsView::ListOfLinkTargetsView(ListOfLinkTargetsObject &list, View
     lineColumn->addWidget(lines_);
     lineColumn->addStretch(1);
 
-    observe(&list, &ListOfLinkTargetsObject::objectWillChange);
-    observe(state_, &ListViewState::objectWillChange);
-    observe(this->env().contentViewState.data(), &ContentViewState::objectWillChange);
+    observe(&list, &ListOfLinkTargetsObject::objectDidChange);
+    observe(state_, &ListViewState::objectDidChange);
+    observe(this->env().contentViewState.data(), &ContentViewState::objectDidChange);
     refreshNow();
 }
 

@@ -46,7 +46,7 @@ PrintedItemListPage::PrintedItemListPage(ListOfParagraphItemsObject &list, const
     frame_.fit(settings.pageBorderWidth(), settings.tocTitleFont(), scale);
     frame_.addPart(rows_, titleGap);
     frame_.addStretch();
-    connect(&list, &ListOfParagraphItemsObject::objectWillChange, this, &PrintedItemListPage::listDidChange);
+    connect(&list, &ListOfParagraphItemsObject::objectDidChange, this, &PrintedItemListPage::listDidChange);
 }
 
 void PrintedItemListPage::makeRows()

@@ -12,7 +12,7 @@ SearchResultsModel::SearchResultsModel(ListOfSearchResultsObject &list, QObject 
         firstID_ = list_.searchResults().constFirst().id();
         lastID_ = list_.searchResults().constLast().id();
     }
-    connect(&list, &ListOfSearchResultsObject::objectWillChange, this, &SearchResultsModel::listDidChange);
+    connect(&list, &ListOfSearchResultsObject::objectDidChange, this, &SearchResultsModel::listDidChange);
 }
 
 int SearchResultsModel::rowCount(const QModelIndex &parent) const

@@ -40,8 +40,8 @@ SearchResultsPage::SearchResultsPage(ListOfSearchResultsObject &list, ViewEnv en
     frame_.addPart(results_, GeneratedPageFrame::partGap, 1);
 
     connect(results_, &SearchResultListView::hitClicked, this, &SearchResultsPage::showHit);
-    observe(&list, &ListOfSearchResultsObject::objectWillChange);
-    observe(this->env().contentViewState.data(), &ContentViewState::objectWillChange);
+    observe(&list, &ListOfSearchResultsObject::objectDidChange);
+    observe(this->env().contentViewState.data(), &ContentViewState::objectDidChange);
     refresh();
 }
 

@@ -127,7 +127,7 @@ void DocumentDefaults::fillDocumentProperties()
 // undo or redo, a deletion of the row), which the row announces.
 void DocumentDefaults::followPropertiesRow()
 {
-    connect(properties_->changeNotifier(), &ObjectChangeNotifier::objectWillChange, this, &DocumentDefaults::forgetDecodedValues);
+    connect(properties_->changeNotifier(), &ObjectChangeNotifier::objectDidChange, this, &DocumentDefaults::forgetDecodedValues);
 }
 
 void DocumentDefaults::forgetDecodedValues()

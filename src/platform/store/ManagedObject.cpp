@@ -317,16 +317,16 @@ ObjectChangeNotifier *ManagedObject::changeNotifier()
     return notifier_.get();
 }
 
-void ManagedObject::sendObjectWillChange()
+void ManagedObject::sendObjectDidChange()
 {
     if (notifier_)
-        emit notifier_->objectWillChange();
+        emit notifier_->objectDidChange();
 }
 
 void ManagedObject::announceChange(const QString &key)
 {
     if (notifier_) {
-        emit notifier_->objectWillChange();
+        emit notifier_->objectDidChange();
         emit notifier_->valueDidChange(key);
     }
     didStoreChange(key);
@@ -334,7 +334,7 @@ void ManagedObject::announceChange(const QString &key)
 
 void ManagedObject::announceLifeChange()
 {
-    sendObjectWillChange();
+    sendObjectDidChange();
 }
 
 } // namespace qw

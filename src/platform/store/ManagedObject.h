@@ -106,7 +106,7 @@ public:
     ObjectChangeNotifier *changeNotifier();
     // Announces a change the store does not see: one of a value kept outside the store, or of what the
     // object shows of others (a container's order, which its children's sort numbers make).
-    void sendObjectWillChange();
+    void sendObjectDidChange();
 
 protected:
     // After the object was inserted into a context; writes here are part of the insertion.
@@ -126,7 +126,7 @@ private:
     friend class ObjectContext;
 
     bool isLive() const { return context_ && !deleted_; }
-    // After a write of `key` is stored: objectWillChange, then valueDidChange(key), then didStoreChange.
+    // After a write of `key` is stored: objectDidChange, then valueDidChange(key), then didStoreChange.
     void announceChange(const QString &key);
     // After the object was deleted or brought back.
     void announceLifeChange();

@@ -16,10 +16,10 @@ public:
 
 signals:
     // After any attribute or relationship of the object changed (also by undo and redo), after the
-    // object was deleted or brought back, and when its sendObjectWillChange() is called: receivers read
+    // object was deleted or brought back, and when its sendObjectDidChange() is called: receivers read
     // the new values at once.
-    void objectWillChange();
-    // After the value under `key` changed, right after objectWillChange.
+    void objectDidChange();
+    // After the value under `key` changed, right after objectDidChange.
     void valueDidChange(const QString &key);
 };
 

@@ -22,7 +22,7 @@ public:
 
     // Calls receiver whenever the object announces a change, once the new value can be read; the
     // connection ends with context.
-    virtual QMetaObject::Connection onObjectWillChange(const QObject *context,
+    virtual QMetaObject::Connection onObjectDidChange(const QObject *context,
                                                        std::function<void()> receiver) = 0;
     // The next and the previous object in reading order, or nullptr at the end or start. The page controller
     // holds the generated list pages that lie around the document's pages.

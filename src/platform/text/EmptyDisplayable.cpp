@@ -7,9 +7,9 @@ EmptyDisplayable::EmptyDisplayable(QObject *parent)
 {
 }
 
-QMetaObject::Connection EmptyDisplayable::onObjectWillChange(const QObject *context, std::function<void()> receiver)
+QMetaObject::Connection EmptyDisplayable::onObjectDidChange(const QObject *context, std::function<void()> receiver)
 {
-    return connect(this, &EmptyDisplayable::objectWillChange, context, std::move(receiver));
+    return connect(this, &EmptyDisplayable::objectDidChange, context, std::move(receiver));
 }
 
 Displayable *EmptyDisplayable::nextDisplayable(PageController *)

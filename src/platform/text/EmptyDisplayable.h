@@ -16,7 +16,7 @@ class EmptyDisplayable : public QObject, public Displayable
 public:
     explicit EmptyDisplayable(QObject *parent = nullptr);
 
-    QMetaObject::Connection onObjectWillChange(const QObject *context, std::function<void()> receiver) override;
+    QMetaObject::Connection onObjectDidChange(const QObject *context, std::function<void()> receiver) override;
     Displayable *nextDisplayable(PageController *pageController) override;
     Displayable *previousDisplayable(PageController *pageController) override;
     DisplayableID id() const override { return id_; }
@@ -27,7 +27,7 @@ public:
     void setPageNumber(qint64 pageNumber) { pageNumber_ = pageNumber; }
 
 signals:
-    void objectWillChange();
+    void objectDidChange();
 
 private:
     DisplayableID id_;

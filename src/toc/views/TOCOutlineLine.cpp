@@ -13,7 +13,7 @@ TOCOutlineLine::TOCOutlineLine(TOCLineEnv env, Binding<bool> open, QWidget *pare
         menu->popup(titleRow->mapToGlobal(position));
     });
     if (env_.state)
-        observe(env_.state.data(), &TOCViewState::objectWillChange);
+        observe(env_.state.data(), &TOCViewState::objectDidChange);
 }
 
 } // namespace qw

@@ -38,9 +38,9 @@ TOCView::TOCView(TableOfContentObject &tocObject, ViewEnv env, QWidget *parent)
         header_->refresh(this->env().document);
         sections_->listPageLines()->refresh();
     });
-    observe(&tocObject_, &TableOfContentObject::objectWillChange);
-    observe(state_, &TOCViewState::objectWillChange);
-    observe(this->env().contentViewState.data(), &ContentViewState::objectWillChange);
+    observe(&tocObject_, &TableOfContentObject::objectDidChange);
+    observe(state_, &TOCViewState::objectDidChange);
+    observe(this->env().contentViewState.data(), &ContentViewState::objectDidChange);
     publishSelections();
     refreshNow();
 }

@@ -96,7 +96,7 @@ TEST_F(AnchorListPageTest, LocationClicksManageTheSelection)
     LinkTargetHeaderLine *first = view->lines()[0];
     LinkTargetHeaderLine *second = view->lines()[1];
     int writes = 0;
-    QObject::connect(view->viewState(), &ListViewState::objectWillChange, [&] { ++writes; });
+    QObject::connect(view->viewState(), &ListViewState::objectDidChange, [&] { ++writes; });
 
     first->clickLocation(Qt::ControlModifier);
     second->clickLocation(Qt::ControlModifier);

@@ -369,7 +369,7 @@ TEST_F(ObjectContextTest, BaselineScopeWritesAreNoChangesAndReachTheFileWithTheN
     ManagedObject *loaded = find("Chapter", "Measured later");
     ASSERT_NE(loaded, nullptr);
     int notices = 0;
-    QObject::connect(loaded->changeNotifier(), &ObjectChangeNotifier::objectWillChange, [&] { ++notices; });
+    QObject::connect(loaded->changeNotifier(), &ObjectChangeNotifier::objectDidChange, [&] { ++notices; });
     {
         ObjectContext::BaselineScope baseline(context.get());
         loaded->setValue("sortNumber", 7.0);
@@ -403,8 +403,8 @@ TEST_F(ObjectContextTest, AnnouncementsComeAfterTheWrite)
         return book->value("title").toString() + QLatin1Char('/') + titles(book->relatedObjects("chapters")).join(QString())
                + (a->isDeleted() ? QStringLiteral("/A deleted") : QString());
     };
-    QObject::connect(book->changeNotifier(), &ObjectChangeNotifier::objectWillChange, [&] { heard << describe(); });
-    QObject::connect(a->changeNotifier(), &ObjectChangeNotifier::objectWillChange, [&] { heard << QStringLiteral("A: ") + describe(); });
+    QObject::connect(book->changeNotifier(), &ObjectChangeNotifier::objectDidChange, [&] { heard << describe(); });
+    QObject::connect(a->changeNotifier(), &ObjectChangeNotifier::objectDidChange, [&] { heard << QStringLiteral("A: ") + describe(); });
 
     const struct
     {
@@ -441,7 +441,7 @@ TEST_F(ObjectContextTest, ChangeNoticesPerObjectAndPerKey)
     Chapter *a = chapter("A");
     int willChange = 0;
     QStringList didChange;
-    QObject::connect(book->changeNotifier(), &ObjectChangeNotifier::objectWillChange, [&] { ++willChange; });
+    QObject::connect(book->changeNotifier(), &ObjectChangeNotifier::objectDidChange, [&] { ++willChange; });
     QObject::connect(book->changeNotifier(), &ObjectChangeNotifier::valueDidChange,
                      [&](const QString &key) { didChange << key; });
     book->setTitle("New");
@@ -451,7 +451,7 @@ TEST_F(ObjectContextTest, ChangeNoticesPerObjectAndPerKey)
     book->willChangeValue("title");
     book->setPrimitiveValue("title", "Loud");
     book->didChangeValue("title");
-    book->sendObjectWillChange();
+    book->sendObjectDidChange();
     EXPECT_EQ(willChange, 4);
     EXPECT_EQ(didChange, QStringList({"title", "chapters", "title"}));
 

@@ -107,8 +107,8 @@ TEST(EmptyDisplayable, FreshIdentityOfKindNoneAndNoNeighbours)
     int changes = 0;
     QObject context;
     Displayable &displayable = first;
-    displayable.onObjectWillChange(&context, [&] { ++changes; });
-    emit first.objectWillChange();
+    displayable.onObjectDidChange(&context, [&] { ++changes; });
+    emit first.objectDidChange();
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(qobject_cast<Displayable *>(&first), &first);
 }

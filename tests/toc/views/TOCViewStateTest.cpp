@@ -35,7 +35,7 @@ TEST_F(TOCViewStateTest, SectionFlagsAnnounceOnlyChanges)
 {
     TOCViewState state;
     int announcements = 0;
-    QObject::connect(&state, &TOCViewState::objectWillChange, [&] { ++announcements; });
+    QObject::connect(&state, &TOCViewState::objectDidChange, [&] { ++announcements; });
 
     state.setSectionDisplayStatus(false, section());
     EXPECT_TRUE(state.sectionDisplayStatus().isEmpty());
