@@ -65,11 +65,19 @@ public:
         }
         // A contraction or prefix rule ("l·", a Thai vowel before its consonant) changes weights only where
         // its later characters follow the first, so a text with any of those later characters is searched.
+        // The root collation also has contractions that begin with a noncharacter (U+FDD1, the boundaries
+        // of alphabetic indexes) and go on with letters and digits: marking those would send every text with
+        // an "L" to the slow search, so for them the noncharacter, which no written text holds, is marked.
         for (icu::UnicodeSetIterator members(contractions); members.nextRange();) {
             if (!members.isString())
                 continue;
             const icu::UnicodeString &string = members.getString();
-            for (int32_t unit = U16_LENGTH(string.char32At(0)); unit < string.length(); ++unit)
+            const UChar32 first = string.char32At(0);
+            if (u_hasBinaryProperty(first, UCHAR_NONCHARACTER_CODE_POINT)) {
+                markDependent(first, first);
+                continue;
+            }
+            for (int32_t unit = U16_LENGTH(first); unit < string.length(); ++unit)
                 markDependent(string.charAt(unit), string.charAt(unit));
         }
         usable_ = U_SUCCESS(status) && !patternWeights_.empty();
