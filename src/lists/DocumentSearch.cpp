@@ -102,6 +102,7 @@ QList<SearchResult> DocumentSearch::searchMore(qsizetype minimumHits, const std:
             finished_ = true;
             break;
         }
+        loadTextsAhead();
         const auto next = pending_->byPageNumber.begin();
         searchGroup(next->first, next->second, hits);
         pending_->byPageNumber.erase(next);
@@ -157,6 +158,27 @@ void DocumentSearch::prepare()
     }
 }
 
+void DocumentSearch::loadTextsAhead()
+{
+    // One query reads a hundred texts for little more than a query for one costs; reading a few hundred
+    // ahead keeps a slice that ends soon from reading much it does not search.
+    constexpr qsizetype textsPerRead = 500;
+    const auto &groups = pending_->byPageNumber;
+    if (textsReadThrough_ && groups.begin()->first <= *textsReadThrough_)
+        return;
+    QList<const ManagedObject *> holders;
+    for (auto group = groups.begin(); group != groups.end() && holders.size() < textsPerRead; ++group) {
+        for (const Paragraph *paragraph : group->second.paragraphs) {
+            if (paragraph->isDeleted())
+                continue;
+            holders.append(paragraph);
+            if (const Note *note = paragraph->note())
+                holders.append(note);
+        }
+        textsReadThrough_ = group->first;
+    }
+    context_->loadLazyValues(holders, QStringLiteral("text"));
+}
 
 void DocumentSearch::searchGroup(qint64 pageNumber, const PageNumberGroup &group, QList<SearchResult> &hits)
 {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace qw {
 
@@ -52,6 +53,8 @@ private:
     struct PendingGroups;
 
     void prepare();
+    // Reads the texts of the groups ahead, from the next group to search on, unless read already.
+    void loadTextsAhead();
     void searchGroup(qint64 pageNumber, const PageNumberGroup &group, QList<SearchResult> &hits);
     // Every match in the text of a paragraph or note.
     void searchText(const ManagedObject &holder, const DisplayableID &shown, qint64 pageNumber,
@@ -63,6 +66,8 @@ private:
     std::shared_ptr<SearchRun> run_;
     std::unique_ptr<TextMatcher> matcher_;
     std::unique_ptr<PendingGroups> pending_;
+    // The last page number whose texts loadTextsAhead has read.
+    std::optional<qint64> textsReadThrough_;
     bool finished_ = false;
 };
 
