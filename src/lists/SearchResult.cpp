@@ -24,20 +24,23 @@ void markRange(ParagraphProtocol *holder, TextRange foundRange)
 SearchResult::SearchResult(const QString &searchString, bool isRegularExpression, TextRange foundRange,
                            const DisplayableID &displayedPageID, qint64 pageNumber, const QString &context,
                            TypeOfSearchResult type)
-    : run_(std::make_shared<SearchRun>(searchString, isRegularExpression)), foundRange_(foundRange)
+    : run_(new SearchRun(searchString, isRegularExpression)), foundRange_(foundRange)
 {
-    source_ = run_->addSource({.displayedPageID = displayedPageID,
-                               .pageNumber = pageNumber,
-                               .type = type,
-                               .plainText = context,
-                               .storedText = std::nullopt,
-                               .wholeTextIsContext = true});
+    source_ = run_->addSource(
+        {.displayedPageID = displayedPageID, .type = type, .pageNumber = pageNumber, .text = context, .wholeTextIsContext = true});
 }
 
-SearchResult::SearchResult(std::shared_ptr<SearchRun> run, quint32 source, TextRange foundRange)
-    : run_(std::move(run)), source_(source), foundRange_(foundRange)
+SearchResult::SearchResult(SearchRun *run, quint32 source, TextRange foundRange)
+    : run_(run), source_(source), foundRange_(foundRange)
 {
 }
+
+// Defined here, where the run is a complete type.
+SearchResult::SearchResult(const SearchResult &other) = default;
+SearchResult::SearchResult(SearchResult &&other) noexcept = default;
+SearchResult &SearchResult::operator=(const SearchResult &other) = default;
+SearchResult &SearchResult::operator=(SearchResult &&other) noexcept = default;
+SearchResult::~SearchResult() = default;
 
 QUuid SearchResult::id() const
 {

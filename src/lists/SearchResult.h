@@ -4,10 +4,10 @@
 #include "platform/text/TextRange.h"
 
 #include <QList>
+#include <QSharedData>
 #include <QString>
 #include <QUuid>
 
-#include <memory>
 
 namespace qw {
 
@@ -45,7 +45,12 @@ public:
                  const DisplayableID &displayedPageID, qint64 pageNumber, const QString &context,
                  TypeOfSearchResult type);
     // A hit in a text of a search run.
-    SearchResult(std::shared_ptr<SearchRun> run, quint32 source, TextRange foundRange);
+    SearchResult(SearchRun *run, quint32 source, TextRange foundRange);
+    SearchResult(const SearchResult &other);
+    SearchResult(SearchResult &&other) noexcept;
+    SearchResult &operator=(const SearchResult &other);
+    SearchResult &operator=(SearchResult &&other) noexcept;
+    ~SearchResult();
 
     // New for every hit; identifies the hit's line in a list.
     QUuid id() const;
@@ -67,7 +72,9 @@ public:
     QString displayContext() const;
 
 private:
-    std::shared_ptr<SearchRun> run_;
+    // A search keeps a million hits: each holds its run by a pointer of one word (the run counts its
+    // holders itself), so that a hit takes 24 bytes.
+    QExplicitlySharedDataPointer<SearchRun> run_;
     quint32 source_ = 0;
     TextRange foundRange_;
 };

@@ -59,10 +59,10 @@ QUuid SearchRun::hitID(quint32 source, TextRange foundRange) const
 const QString &SearchRun::plainTextOfSource(quint32 index)
 {
     const Source &text = sources_[index];
-    if (!text.storedText)
-        return text.plainText;
+    if (const QString *plain = std::get_if<QString>(&text.text))
+        return *plain;
     if (decodedSource_ != index) {
-        decodedText_ = plainTextOf(*text.storedText).value_or(QString());
+        decodedText_ = plainTextOf(std::get<QByteArray>(text.text)).value_or(QString());
         decodedSource_ = index;
         boundsSource_.reset();
     }

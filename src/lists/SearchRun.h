@@ -3,12 +3,14 @@
 #include "lists/SearchResult.h"
 
 #include <QByteArray>
+#include <QSharedData>
 #include <QString>
 #include <QUuid>
 
+#include <deque>
 #include <memory>
 #include <optional>
-#include <vector>
+#include <variant>
 
 namespace qw {
 
@@ -24,19 +26,18 @@ class TextMatcher;
 // copies no text. Texts are only ever added, so hits made earlier stay valid while a search goes on.
 //
 // Used on the main thread only: showing a hit reuses the run's matcher and its last decoded text.
-class SearchRun
+class SearchRun : public QSharedData
 {
 public:
     // A text in which the search found something.
     struct Source
     {
         DisplayableID displayedPageID;
-        qint64 pageNumber = 0;
         TypeOfSearchResult type = TypeOfSearchResult::paragraph;
-        // The plain text itself (a title, or a context given whole), or, when storedText is set, the
-        // stored bytes of an attributed text.
-        QString plainText;
-        std::optional<QByteArray> storedText;
+        qint64 pageNumber = 0;
+        // The plain text itself (a title, or a context given whole), or the stored bytes of an attributed
+        // text.
+        std::variant<QString, QByteArray> text;
         // The whole text is the context of its hits (titles), instead of the characters around each hit.
         bool wholeTextIsContext = false;
     };
@@ -71,7 +72,8 @@ private:
     QString searchString_;
     bool isRegularExpression_;
     QUuid idBase_;
-    std::vector<Source> sources_;
+    // A search may keep a hundred thousand texts: they are added without moving those before.
+    std::deque<Source> sources_;
     std::unique_ptr<TextMatcher> taggingMatcher_;
     std::unique_ptr<ContextBounds> bounds_;
     std::optional<quint32> boundsSource_;
