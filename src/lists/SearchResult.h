@@ -4,7 +4,6 @@
 #include "platform/text/TextRange.h"
 
 #include <QList>
-#include <QSharedData>
 #include <QString>
 #include <QUuid>
 
@@ -13,6 +12,7 @@ namespace qw {
 
 class OwningDocument;
 class SearchRun;
+struct SearchSource;
 
 // Where a search hit lies. Hits on one page are listed titles first, then paragraph texts, then notes.
 enum class TypeOfSearchResult {
@@ -72,10 +72,11 @@ public:
     QString displayContext() const;
 
 private:
-    // A search keeps a million hits: each holds its run by a pointer of one word (the run counts its
-    // holders itself), so that a hit takes 24 bytes.
-    QExplicitlySharedDataPointer<SearchRun> run_;
-    quint32 source_ = 0;
+    SearchRun &run() const;
+
+    // A search keeps a million hits: each is its text, which leads to the run it keeps alive, and its
+    // range, 16 bytes in all.
+    const SearchSource *source_ = nullptr;
     TextRange foundRange_;
 };
 

@@ -31,8 +31,10 @@ std::optional<QString> SearchRun::plainTextOf(const QByteArray &storedText)
 
 quint32 SearchRun::addSource(Source source)
 {
+    source.index = quint32(sources_.size());
+    source.run = this;
     sources_.push_back(std::move(source));
-    return quint32(sources_.size() - 1);
+    return sources_.back().index;
 }
 
 QUuid SearchRun::hitID(quint32 source, TextRange foundRange) const
