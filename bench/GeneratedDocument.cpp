@@ -300,11 +300,6 @@ void closeBenchmarkDocument(std::unique_ptr<QuirewrightDocument> document)
     drainEvents();
 }
 
-namespace {
-
-// Tells a profiler that records only on command (`perf record -D -1 --control fifo:FIFO`) to record
-// (`enable`) or stop (`disable`), when QW_PROFILER_CONTROL names its control FIFO: a profile of a child then
-// holds the measured work alone, without opening and closing the document.
 void commandProfiler(const char *command)
 {
     const QString fifo = qEnvironmentVariable("QW_PROFILER_CONTROL");
@@ -314,6 +309,8 @@ void commandProfiler(const char *command)
     if (control.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         control.write(command);
 }
+
+namespace {
 
 // The processor time (user and system) the calling thread has used, in seconds.
 double threadProcessorSeconds()

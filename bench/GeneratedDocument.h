@@ -69,6 +69,11 @@ void drainEvents();
 // This process's resident size now (VmRSS), in kB.
 double residentKilobytes();
 
+// Tells a profiler that records only on command (`perf record -D -1 --control fifo:FIFO`) to record
+// (`enable\n`) or stop (`disable\n`), when QW_PROFILER_CONTROL names its control FIFO, so that a profile
+// holds the measured work alone.
+void commandProfiler(const char *command);
+
 std::unique_ptr<QuirewrightDocument> openBenchmarkDocument(const QString &package);
 void closeBenchmarkDocument(std::unique_ptr<QuirewrightDocument> document);
 

@@ -308,6 +308,7 @@ void BM_SearchCommonWord(benchmark::State &state)
         return;
     }
     constexpr int firstScreen = 40;
+    commandProfiler("enable\n");
     for (auto _ : state) {
         list->search(generatedCommonWord(), false);
         // The search streams its later hits through the main queue; the round ends with the last of them.
@@ -324,6 +325,7 @@ void BM_SearchCommonWord(benchmark::State &state)
             break;
         }
     }
+    commandProfiler("disable\n");
 }
 BENCHMARK(BM_SearchCommonWord)->Name("BM_SearchCommonWord/50000")->Unit(benchmark::kMillisecond);
 

@@ -79,7 +79,7 @@ struct DocumentSearch::PendingGroups
 };
 
 DocumentSearch::DocumentSearch(ObjectContext *context, const QString &searchString, bool isRegularExpression)
-    : context_(context), run_(std::make_shared<SearchRun>(searchString, isRegularExpression)),
+    : context_(context), run_(new SearchRun(searchString, isRegularExpression)),
       matcher_(std::make_unique<TextMatcher>(searchString, isRegularExpression))
 {
     finished_ = !context || searchString.isEmpty() || !matcher_->isValid();
@@ -95,6 +95,13 @@ bool DocumentSearch::isFinished() const
 QList<SearchResult> DocumentSearch::searchMore(qsizetype minimumHits, const std::function<bool()> &timeIsUp)
 {
     QList<SearchResult> hits;
+    searchMore(hits, minimumHits, timeIsUp);
+    return hits;
+}
+
+qsizetype DocumentSearch::searchMore(QList<SearchResult> &hits, qsizetype minimumHits, const std::function<bool()> &timeIsUp)
+{
+    const qsizetype hitsBefore = hits.size();
     while (!finished_) {
         if (context_ && !pending_)
             prepare();
@@ -102,14 +109,15 @@ QList<SearchResult> DocumentSearch::searchMore(qsizetype minimumHits, const std:
             finished_ = true;
             break;
         }
+        loadTextsAhead();
         const auto next = pending_->byPageNumber.begin();
         searchGroup(next->first, next->second, hits);
         pending_->byPageNumber.erase(next);
         finished_ = matcher_->timedOut();
-        if (hits.size() >= minimumHits || (timeIsUp && timeIsUp()))
+        if (hits.size() - hitsBefore >= minimumHits || (timeIsUp && timeIsUp()))
             break;
     }
-    return hits;
+    return hits.size() - hitsBefore;
 }
 
 // Groups the document's paragraphs, pages, chapters and sections by page number. Reads no text.
@@ -157,39 +165,54 @@ void DocumentSearch::prepare()
     }
 }
 
+void DocumentSearch::loadTextsAhead()
+{
+    // One query reads a hundred texts for little more than a query for one costs; reading a few hundred
+    // ahead keeps a slice that ends soon from reading much it does not search.
+    constexpr qsizetype textsPerRead = 500;
+    const auto &groups = pending_->byPageNumber;
+    if (textsReadThrough_ && groups.begin()->first <= *textsReadThrough_)
+        return;
+    QList<const ManagedObject *> holders;
+    for (auto group = groups.begin(); group != groups.end() && holders.size() < textsPerRead; ++group) {
+        for (const Paragraph *paragraph : group->second.paragraphs) {
+            if (paragraph->isDeleted())
+                continue;
+            holders.append(paragraph);
+            if (const Note *note = paragraph->note())
+                holders.append(note);
+        }
+        textsReadThrough_ = group->first;
+    }
+    context_->loadLazyValues(holders, QStringLiteral("text"));
+}
 
+// The hits go straight into their place in the list, kind after kind: titles, paragraph texts, notes.
 void DocumentSearch::searchGroup(qint64 pageNumber, const PageNumberGroup &group, QList<SearchResult> &hits)
 {
-    QList<SearchResult> titles;
-    QList<SearchResult> texts;
-    QList<SearchResult> notes;
-    const QList<Paragraph *> paragraphs = inReadingOrder(group.paragraphs, group.pages);
-    for (const Paragraph *paragraph : paragraphs) {
-        if (paragraph->isDeleted())
-            continue;
-        searchText(*paragraph, paragraph->id(), pageNumber, TypeOfSearchResult::paragraph, texts);
-        searchTitle(paragraph->title(), paragraph->id(), pageNumber, titles);
-    }
-    for (const Paragraph *paragraph : paragraphs) {
-        const Note *note = paragraph->isDeleted() ? nullptr : paragraph->note();
-        if (note && !note->isDeleted())
-            searchText(*note, paragraph->id(), pageNumber, TypeOfSearchResult::note, notes);
-    }
+    QList<Paragraph *> paragraphs = inReadingOrder(group.paragraphs, group.pages);
+    paragraphs.removeIf([](const Paragraph *paragraph) { return paragraph->isDeleted(); });
+    for (const Paragraph *paragraph : paragraphs)
+        searchTitle(paragraph->title(), paragraph->id(), pageNumber, hits);
     for (const Page *page : group.pages) {
         if (!page->isDeleted())
-            searchTitle(page->title(), page->id(), pageNumber, titles);
+            searchTitle(page->title(), page->id(), pageNumber, hits);
     }
     for (const Chapter *chapter : group.chapters) {
         if (!chapter->isDeleted())
-            searchTitle(chapter->title(), chapter->id(), pageNumber, titles);
+            searchTitle(chapter->title(), chapter->id(), pageNumber, hits);
     }
     for (const Section *section : group.sections) {
         if (!section->isDeleted())
-            searchTitle(section->title(), section->id(), pageNumber, titles);
+            searchTitle(section->title(), section->id(), pageNumber, hits);
     }
-    hits.append(std::move(titles));
-    hits.append(std::move(texts));
-    hits.append(std::move(notes));
+    for (const Paragraph *paragraph : paragraphs)
+        searchText(*paragraph, paragraph->id(), pageNumber, TypeOfSearchResult::paragraph, hits);
+    for (const Paragraph *paragraph : paragraphs) {
+        const Note *note = paragraph->note();
+        if (note && !note->isDeleted())
+            searchText(*note, paragraph->id(), pageNumber, TypeOfSearchResult::note, hits);
+    }
 }
 
 void DocumentSearch::searchText(const ManagedObject &holder, const DisplayableID &shown, qint64 pageNumber,
@@ -206,9 +229,9 @@ void DocumentSearch::searchText(const ManagedObject &holder, const DisplayableID
     if (matches.isEmpty())
         return;
     const quint32 source = run_->addSource(
-        {.displayedPageID = shown, .pageNumber = pageNumber, .type = type, .plainText = {}, .storedText = bytes, .wholeTextIsContext = false});
+        {.displayedPageID = shown, .type = type, .pageNumber = pageNumber, .text = bytes, .wholeTextIsContext = false});
     for (const TextRange &match : matches)
-        hits.append(SearchResult(run_, source, match));
+        hits.emplaceBack(run_.data(), source, match);
 }
 
 void DocumentSearch::searchTitle(const QString &title, const DisplayableID &shown, qint64 pageNumber,
@@ -217,13 +240,9 @@ void DocumentSearch::searchTitle(const QString &title, const DisplayableID &show
     const std::optional<TextRange> match = matcher_->firstMatch(title);
     if (!match)
         return;
-    const quint32 source = run_->addSource({.displayedPageID = shown,
-                                            .pageNumber = pageNumber,
-                                            .type = TypeOfSearchResult::title,
-                                            .plainText = title,
-                                            .storedText = std::nullopt,
-                                            .wholeTextIsContext = true});
-    hits.append(SearchResult(run_, source, *match));
+    const quint32 source = run_->addSource(
+        {.displayedPageID = shown, .type = TypeOfSearchResult::title, .pageNumber = pageNumber, .text = title, .wholeTextIsContext = true});
+    hits.emplaceBack(run_.data(), source, *match);
 }
 
 QList<SearchResult> searchDocument(ObjectContext *context, const QString &searchString, bool isRegularExpression)

@@ -4,10 +4,12 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSharedData>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace qw {
 
@@ -46,12 +48,17 @@ public:
     // each page number; without it there is no time limit) or the search is finished, and answers the new
     // hits, which follow those answered before. Each call searches at least one page number, the whole of it.
     QList<SearchResult> searchMore(qsizetype minimumHits, const std::function<bool()> &timeIsUp = {});
+    // The same, appending the new hits to `hits` (a search may find millions: they are written once, in
+    // place); answers how many it appended.
+    qsizetype searchMore(QList<SearchResult> &hits, qsizetype minimumHits, const std::function<bool()> &timeIsUp = {});
 
 private:
     struct PageNumberGroup;
     struct PendingGroups;
 
     void prepare();
+    // Reads the texts of the groups ahead, from the next group to search on, unless read already.
+    void loadTextsAhead();
     void searchGroup(qint64 pageNumber, const PageNumberGroup &group, QList<SearchResult> &hits);
     // Every match in the text of a paragraph or note.
     void searchText(const ManagedObject &holder, const DisplayableID &shown, qint64 pageNumber,
@@ -60,9 +67,11 @@ private:
     void searchTitle(const QString &title, const DisplayableID &shown, qint64 pageNumber, QList<SearchResult> &hits);
 
     QPointer<ObjectContext> context_;
-    std::shared_ptr<SearchRun> run_;
+    QExplicitlySharedDataPointer<SearchRun> run_;
     std::unique_ptr<TextMatcher> matcher_;
     std::unique_ptr<PendingGroups> pending_;
+    // The last page number whose texts loadTextsAhead has read.
+    std::optional<qint64> textsReadThrough_;
     bool finished_ = false;
 };
 

@@ -35,7 +35,8 @@ void ListOfSearchResultsObject::search(const QString &searchString, bool isRegul
     runningSearch_ = std::make_unique<DocumentSearch>(document_ ? document_->objectContext() : nullptr, searchString,
                                                       isRegularExpression);
     emit searchingChanged();
-    searchResults_ = runningSearch_->searchMore(firstScreenHits, sliceEndsAfter(firstSliceMilliseconds));
+    searchResults_ = QList<SearchResult>();
+    runningSearch_->searchMore(searchResults_, firstScreenHits, sliceEndsAfter(firstSliceMilliseconds));
     emit objectDidChange();
     // A receiver of the announcement may have started another search or stored other hits.
     if (generation == searchGeneration_)
@@ -51,12 +52,8 @@ void ListOfSearchResultsObject::continueSearch()
     postToMain(this, [this, generation = searchGeneration_] {
         if (generation != searchGeneration_ || !runningSearch_)
             return;
-        QList<SearchResult> more =
-            runningSearch_->searchMore(std::numeric_limits<qsizetype>::max(), sliceEndsAfter(sliceMilliseconds));
-        if (!more.isEmpty()) {
-            searchResults_.append(std::move(more));
+        if (runningSearch_->searchMore(searchResults_, std::numeric_limits<qsizetype>::max(), sliceEndsAfter(sliceMilliseconds)) > 0)
             emit objectDidChange();
-        }
         // A receiver of the announcement may have started another search or stored other hits.
         if (generation == searchGeneration_ && runningSearch_)
             continueSearch();

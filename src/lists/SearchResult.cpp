@@ -6,6 +6,8 @@
 #include "model/PageController.h"
 #include "model/Paragraph.h"
 
+#include <utility>
+
 namespace qw {
 
 namespace {
@@ -19,64 +21,104 @@ void markRange(ParagraphProtocol *holder, TextRange foundRange)
     holder->setHighlightedTextRange(clipped.isEmpty() ? std::nullopt : std::optional(clipped));
 }
 
+// A run of its own for a hit whose context is given whole; the hit that takes it counts it.
+SearchRun *runOfOneText(const QString &searchString, bool isRegularExpression, const DisplayableID &displayedPageID,
+                        qint64 pageNumber, const QString &context, TypeOfSearchResult type)
+{
+    auto *run = new SearchRun(searchString, isRegularExpression);
+    run->addSource(
+        {.displayedPageID = displayedPageID, .type = type, .pageNumber = pageNumber, .text = context, .wholeTextIsContext = true});
+    return run;
+}
+
 } // namespace
 
 SearchResult::SearchResult(const QString &searchString, bool isRegularExpression, TextRange foundRange,
                            const DisplayableID &displayedPageID, qint64 pageNumber, const QString &context,
                            TypeOfSearchResult type)
-    : run_(std::make_shared<SearchRun>(searchString, isRegularExpression)), foundRange_(foundRange)
+    : SearchResult(runOfOneText(searchString, isRegularExpression, displayedPageID, pageNumber, context, type), 0, foundRange)
 {
-    source_ = run_->addSource({.displayedPageID = displayedPageID,
-                               .pageNumber = pageNumber,
-                               .type = type,
-                               .plainText = context,
-                               .storedText = std::nullopt,
-                               .wholeTextIsContext = true});
 }
 
-SearchResult::SearchResult(std::shared_ptr<SearchRun> run, quint32 source, TextRange foundRange)
-    : run_(std::move(run)), source_(source), foundRange_(foundRange)
+SearchResult::SearchResult(SearchRun *run, quint32 source, TextRange foundRange)
+    : source_(&run->source(source)), foundRange_(foundRange)
 {
+    run->ref.ref();
+}
+
+SearchResult::SearchResult(const SearchResult &other) : source_(other.source_), foundRange_(other.foundRange_)
+{
+    if (source_)
+        run().ref.ref();
+}
+
+SearchResult::SearchResult(SearchResult &&other) noexcept
+    : source_(std::exchange(other.source_, nullptr)), foundRange_(other.foundRange_)
+{
+}
+
+SearchResult &SearchResult::operator=(const SearchResult &other)
+{
+    SearchResult copy(other);
+    return *this = std::move(copy);
+}
+
+SearchResult &SearchResult::operator=(SearchResult &&other) noexcept
+{
+    std::swap(source_, other.source_);
+    foundRange_ = other.foundRange_;
+    return *this;
+}
+
+SearchResult::~SearchResult()
+{
+    if (source_ && !run().ref.deref())
+        delete &run();
+}
+
+SearchRun &SearchResult::run() const
+{
+    return *source_->run;
 }
 
 QUuid SearchResult::id() const
 {
-    return run_->hitID(source_, foundRange_);
+    return run().hitID(source_->index, foundRange_);
 }
 
 const QString &SearchResult::searchString() const
 {
-    return run_->searchString();
+    return run().searchString();
 }
 
 bool SearchResult::isRegularExpression() const
 {
-    return run_->isRegularExpression();
+    return run().isRegularExpression();
 }
 
 const DisplayableID &SearchResult::displayedPageID() const
 {
-    return run_->source(source_).displayedPageID;
+    return source_->displayedPageID;
 }
 
 qint64 SearchResult::pageNumber() const
 {
-    return run_->source(source_).pageNumber;
+    return source_->pageNumber;
 }
 
 TypeOfSearchResult SearchResult::type() const
 {
-    return run_->source(source_).type;
+    return source_->type;
 }
 
 QList<TaggedSubstring> SearchResult::taggedContext() const
 {
-    return run_->tag(displayContext());
+    return run().tag(displayContext());
 }
 
 QString SearchResult::displayContext() const
 {
-    QString context = run_->contextOf(source_, foundRange_);
+    QString context = run().contextOf(source_->index, foundRange_);
     context.replace(QLatin1Char('\r'), QLatin1Char(' '));
     context.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return QStringLiteral("...") + context + QStringLiteral("...");

@@ -7,12 +7,12 @@
 #include <QString>
 #include <QUuid>
 
-#include <memory>
 
 namespace qw {
 
 class OwningDocument;
 class SearchRun;
+struct SearchSource;
 
 // Where a search hit lies. Hits on one page are listed titles first, then paragraph texts, then notes.
 enum class TypeOfSearchResult {
@@ -45,7 +45,12 @@ public:
                  const DisplayableID &displayedPageID, qint64 pageNumber, const QString &context,
                  TypeOfSearchResult type);
     // A hit in a text of a search run.
-    SearchResult(std::shared_ptr<SearchRun> run, quint32 source, TextRange foundRange);
+    SearchResult(SearchRun *run, quint32 source, TextRange foundRange);
+    SearchResult(const SearchResult &other);
+    SearchResult(SearchResult &&other) noexcept;
+    SearchResult &operator=(const SearchResult &other);
+    SearchResult &operator=(SearchResult &&other) noexcept;
+    ~SearchResult();
 
     // New for every hit; identifies the hit's line in a list.
     QUuid id() const;
@@ -67,8 +72,11 @@ public:
     QString displayContext() const;
 
 private:
-    std::shared_ptr<SearchRun> run_;
-    quint32 source_ = 0;
+    SearchRun &run() const;
+
+    // A search keeps a million hits: each is its text, which leads to the run it keeps alive, and its
+    // range, 16 bytes in all.
+    const SearchSource *source_ = nullptr;
     TextRange foundRange_;
 };
 

@@ -31,8 +31,10 @@ std::optional<QString> SearchRun::plainTextOf(const QByteArray &storedText)
 
 quint32 SearchRun::addSource(Source source)
 {
+    source.index = quint32(sources_.size());
+    source.run = this;
     sources_.push_back(std::move(source));
-    return quint32(sources_.size() - 1);
+    return sources_.back().index;
 }
 
 QUuid SearchRun::hitID(quint32 source, TextRange foundRange) const
@@ -59,10 +61,10 @@ QUuid SearchRun::hitID(quint32 source, TextRange foundRange) const
 const QString &SearchRun::plainTextOfSource(quint32 index)
 {
     const Source &text = sources_[index];
-    if (!text.storedText)
-        return text.plainText;
+    if (const QString *plain = std::get_if<QString>(&text.text))
+        return *plain;
     if (decodedSource_ != index) {
-        decodedText_ = plainTextOf(*text.storedText).value_or(QString());
+        decodedText_ = plainTextOf(std::get<QByteArray>(text.text)).value_or(QString());
         decodedSource_ = index;
         boundsSource_.reset();
     }

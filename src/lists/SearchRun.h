@@ -3,17 +3,35 @@
 #include "lists/SearchResult.h"
 
 #include <QByteArray>
+#include <QSharedData>
 #include <QString>
 #include <QUuid>
 
+#include <deque>
 #include <memory>
 #include <optional>
-#include <vector>
+#include <variant>
 
 namespace qw {
 
 class ContextBounds;
+class SearchRun;
 class TextMatcher;
+
+// A text in which a search found something.
+struct SearchSource
+{
+    DisplayableID displayedPageID;
+    TypeOfSearchResult type = TypeOfSearchResult::paragraph;
+    qint64 pageNumber = 0;
+    // The plain text itself (a title, or a context given whole), or the stored bytes of an attributed text.
+    std::variant<QString, QByteArray> text;
+    // The whole text is the context of its hits (titles), instead of the characters around each hit.
+    bool wholeTextIsContext = false;
+    // Set by SearchRun::addSource: the text's number in its run, and the run, which keeps the text.
+    quint32 index = 0;
+    SearchRun *run = nullptr;
+};
 
 // What the hits of one search share: the search string and its kind, and the texts in which hits were
 // found, each with what a hit in it shows and where it is listed. A hit itself only names its text and
@@ -23,23 +41,13 @@ class TextMatcher;
 // note's text as its stored bytes, which the object shares with the run until it changes, so a search
 // copies no text. Texts are only ever added, so hits made earlier stay valid while a search goes on.
 //
+// A hit holds its text, and through it the run: the run counts its hits and goes with the last.
+//
 // Used on the main thread only: showing a hit reuses the run's matcher and its last decoded text.
-class SearchRun
+class SearchRun : public QSharedData
 {
 public:
-    // A text in which the search found something.
-    struct Source
-    {
-        DisplayableID displayedPageID;
-        qint64 pageNumber = 0;
-        TypeOfSearchResult type = TypeOfSearchResult::paragraph;
-        // The plain text itself (a title, or a context given whole), or, when storedText is set, the
-        // stored bytes of an attributed text.
-        QString plainText;
-        std::optional<QByteArray> storedText;
-        // The whole text is the context of its hits (titles), instead of the characters around each hit.
-        bool wholeTextIsContext = false;
-    };
+    using Source = SearchSource;
 
     SearchRun(const QString &searchString, bool isRegularExpression);
     ~SearchRun();
@@ -71,7 +79,9 @@ private:
     QString searchString_;
     bool isRegularExpression_;
     QUuid idBase_;
-    std::vector<Source> sources_;
+    // A search may keep a hundred thousand texts: they are added without moving those before, so that
+    // hits can point at them.
+    std::deque<Source> sources_;
     std::unique_ptr<TextMatcher> taggingMatcher_;
     std::unique_ptr<ContextBounds> bounds_;
     std::optional<quint32> boundsSource_;

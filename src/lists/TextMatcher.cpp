@@ -3,7 +3,7 @@
 #include <unicode/coleitr.h>
 #include <unicode/coll.h>
 #include <unicode/regex.h>
-#include <unicode/stsearch.h>
+#include <unicode/usearch.h>
 #include <unicode/tblcoll.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -65,11 +65,19 @@ public:
         }
         // A contraction or prefix rule ("l·", a Thai vowel before its consonant) changes weights only where
         // its later characters follow the first, so a text with any of those later characters is searched.
+        // The root collation also has contractions that begin with a noncharacter (U+FDD1, the boundaries
+        // of alphabetic indexes) and go on with letters and digits: marking those would send every text with
+        // an "L" to the slow search, so for them the noncharacter, which no written text holds, is marked.
         for (icu::UnicodeSetIterator members(contractions); members.nextRange();) {
             if (!members.isString())
                 continue;
             const icu::UnicodeString &string = members.getString();
-            for (int32_t unit = U16_LENGTH(string.char32At(0)); unit < string.length(); ++unit)
+            const UChar32 first = string.char32At(0);
+            if (u_hasBinaryProperty(first, UCHAR_NONCHARACTER_CODE_POINT)) {
+                markDependent(first, first);
+                continue;
+            }
+            for (int32_t unit = U16_LENGTH(first); unit < string.length(); ++unit)
                 markDependent(string.charAt(unit), string.charAt(unit));
         }
         usable_ = U_SUCCESS(status) && !patternWeights_.empty();
@@ -310,53 +318,60 @@ public:
             return;
         // Primary strength compares base letters only: case and diacritics are ignored.
         collator_->setStrength(icu::Collator::PRIMARY);
-        // StringSearch wants a text to begin with; a one-character placeholder is replaced by setText.
-        search_ = std::make_unique<icu::StringSearch>(pattern_, icu::UnicodeString(u' '), collator_.get(), nullptr, status);
+        // The search wants a text to begin with; a one-character placeholder is replaced by setText.
+        static const UChar placeholder = u' ';
+        search_ = usearch_openFromCollator(pattern_.getBuffer(), pattern_.length(), &placeholder, 1, collator_->toUCollator(),
+                                           nullptr, &status);
         if (U_FAILURE(status)) {
-            search_.reset();
+            usearch_close(search_);
+            search_ = nullptr;
             return;
         }
         filter_ = std::make_unique<PrimaryWeightFilter>(*collator_, pattern_);
     }
 
+    ~PlainEngine() override { usearch_close(search_); }
+
     bool mayMatch(QStringView text) override { return filter_->prepare(text); }
 
     bool isValid() const override { return search_ != nullptr; }
 
+    // The collation search reads the text in place; it is given the text only when the filter cannot
+    // settle a candidate by itself.
     void setText(QStringView text) override
     {
-        UErrorCode status = U_ZERO_ERROR;
-        textView_ = text;
-        text_ = aliasOf(text);
-        search_->setText(text_, status);
-        usable_ = U_SUCCESS(status);
+        text_ = text;
+        searchHasText_ = false;
     }
 
     std::optional<TextRange> next(qsizetype from) override
     {
-        if (!usable_)
-            return std::nullopt;
         // The collation search is slow: it starts only where the weights say a match may begin.
         const std::optional<qsizetype> candidate = filter_->nextCandidate(from);
         if (!candidate)
             return std::nullopt;
-        if (filter_->isCertainMatchAt(textView_, *candidate))
+        if (filter_->isCertainMatchAt(text_, *candidate))
             return TextRange{int(*candidate), int(pattern_.length())};
         UErrorCode status = U_ZERO_ERROR;
-        const int32_t position = search_->following(int32_t(*candidate), status);
+        if (!searchHasText_) {
+            usearch_setText(search_, reinterpret_cast<const UChar *>(text_.utf16()), int32_t(text_.size()), &status);
+            if (U_FAILURE(status))
+                return std::nullopt;
+            searchHasText_ = true;
+        }
+        const int32_t position = usearch_following(search_, int32_t(*candidate), &status);
         if (U_FAILURE(status) || position == USEARCH_DONE)
             return std::nullopt;
-        return TextRange{position, search_->getMatchedLength()};
+        return TextRange{position, usearch_getMatchedLength(search_)};
     }
 
 private:
     icu::UnicodeString pattern_;
-    QStringView textView_;
-    icu::UnicodeString text_;
+    QStringView text_;
     std::unique_ptr<icu::RuleBasedCollator> collator_;
-    std::unique_ptr<icu::StringSearch> search_;
+    UStringSearch *search_ = nullptr;
     std::unique_ptr<PrimaryWeightFilter> filter_;
-    bool usable_ = false;
+    bool searchHasText_ = false;
 };
 
 class TextMatcher::RegexEngine : public Engine

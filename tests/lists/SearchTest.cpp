@@ -158,6 +158,7 @@ TEST(TextMatcherTest, PlainMatchesEqualThoseOfAWholeTextCollationSearch)
     const QStringList patterns = {
         "cafe", "CAFÉ", "the", "e", "fi", "ffi", "ae", "oe", "ss", "s", "SS", "i", "I", "ı", "İ", "l", "la", "dz", "n", "ʼn",
         "a", "ab", "и", "й", "ij", "12", "1/2", "e\u0301", "x", "xx", "😀", "𝐜𝐚𝐟𝐞", "한", "ᄒ", "ー", "a-b", "ab ",
+        "\uFDD1L",
     };
     const QString block = QStringLiteral("0123456789abcdefghijklmnopqrstuv"); // 32 units
     const QStringList texts = {
@@ -186,6 +187,10 @@ TEST(TextMatcherTest, PlainMatchesEqualThoseOfAWholeTextCollationSearch)
         // Matches next to characters that join, expand, vanish or combine.
         "the THE xthey the\u0301 thé the\u00AD \u00ADthe the\u200D ©the the😀 ᄀthe the\u0E33 the\r\nthe\n The.",
         "the\u0308the thethe tHe\u0332 \u0600the \u0D4Ethe the\u0903 ｔｈｅ ŧhe the\u034F ᄒᄒ ᄒ\u1161",
+        // Characters that only a contraction beginning with a noncharacter goes on with.
+        "Lesson the Lthe theL 4the the4 LL “the” the\u00A0the Яthe €the カthe",
+        "l\u00B7the L\u00B7the",
+        "\uFDD1L the \uFDD14the the\uFDD1L",
     };
     for (const QString &pattern : patterns) {
         TextMatcher matcher(pattern, false);

@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <limits>
@@ -935,6 +936,40 @@ Result<QVariant> PersistentStore::loadLazyValue(const EntityDescription &entity,
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         return sqlError(QStringLiteral("The value \"%1\" could not be read").arg(description.name));
     return value;
+}
+
+Status PersistentStore::loadLazyValues(const EntityDescription &entity, int attribute, const std::vector<qint64> &keys,
+                                       const std::function<void(qint64, const QVariant &)> &visit) const
+{
+    // Every query asks for the same number of keys, so one prepared statement serves them all; a last,
+    // shorter batch repeats its first key in the places left over.
+    constexpr qsizetype keysPerQuery = 100;
+    const AttributeDescription &description = entity.attributes()[attribute];
+    QStringList placeholders(keysPerQuery, QStringLiteral("?"));
+    const QString sql = QStringLiteral("SELECT qw_pk, %1 FROM %2 WHERE qw_pk IN (%3)")
+                            .arg(quoteIdentifier(description.name), quoteIdentifier(largeTableName(entity)),
+                                 placeholders.join(QLatin1Char(',')));
+    auto cached = statements_.find(sql);
+    if (cached == statements_.end())
+        cached = statements_.emplace(sql, db_.prepare(sql)).first;
+    SqliteStatement &statement = cached->second;
+    const auto failure = [this, &description] {
+        return sqlError(QStringLiteral("The values \"%1\" could not be read").arg(description.name));
+    };
+    if (!statement.isValid())
+        return failure();
+    for (std::size_t first = 0; first < keys.size(); first += keysPerQuery) {
+        const std::size_t count = std::min<std::size_t>(keysPerQuery, keys.size() - first);
+        for (std::size_t index = 0; index < std::size_t(keysPerQuery); ++index)
+            statement.bindInt64(int(index) + 1, keys[first + (index < count ? index : 0)]);
+        int rc = statement.step();
+        for (; rc == SQLITE_ROW; rc = statement.step())
+            visit(statement.columnInt64(0), readAttributeColumn(statement, 1, description.type));
+        statement.reset();
+        if (rc != SQLITE_DONE)
+            return failure();
+    }
+    return {};
 }
 
 Status PersistentStore::runCached(const QString &sql, const std::function<void(SqliteStatement &)> &bind)

@@ -176,6 +176,11 @@ public:
                          const std::function<void(std::size_t, std::size_t, const StoredRow &)> &visit) const;
     // Reads one lazy attribute of one row; absent when the row has none.
     Result<QVariant> loadLazyValue(const EntityDescription &entity, int attribute, qint64 key) const;
+    // Reads one lazy attribute of many rows, a hundred rows a query: calls `visit` with the key and value
+    // of each row found, in no particular order (keys without a row are passed over). On failure some
+    // rows may have been visited.
+    Status loadLazyValues(const EntityDescription &entity, int attribute, const std::vector<qint64> &keys,
+                          const std::function<void(qint64 key, const QVariant &value)> &visit) const;
 
     // Writes the changes, the pending metadata and the next row key in one transaction. On failure
     // nothing is written and the pending metadata is kept.

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 
@@ -241,6 +242,37 @@ TEST_F(PersistentStoreTest, LargeValuesAreReadOnFirstAccessNotAtOpening)
     EXPECT_EQ(fetchAll(*context, "Chapter")[0]->value("text").toByteArray(), "lazy");
 }
 
+TEST_F(PersistentStoreTest, ManyLargeValuesAreReadTogetherAndValuesInMemoryStay)
+{
+    constexpr int chapterCount = 250; // more than one query's worth, the last one short
+    {
+        std::unique_ptr<ObjectContext> context = openContext(path());
+        for (int index = 0; index < chapterCount; ++index) {
+            ManagedObject *chapter = context->insert("Chapter");
+            chapter->setValue("sortNumber", double(index));
+            chapter->setValue("text", QByteArray::number(index));
+        }
+        ASSERT_TRUE(context->save().ok());
+    }
+    std::unique_ptr<ObjectContext> context = openContext(path());
+    QList<ManagedObject *> chapters = fetchAll(*context, "Chapter");
+    ASSERT_EQ(chapters.size(), chapterCount);
+    std::sort(chapters.begin(), chapters.end(), [](const ManagedObject *a, const ManagedObject *b) {
+        return a->value("sortNumber").toDouble() < b->value("sortNumber").toDouble();
+    });
+    chapters[7]->setValue("text", QByteArray("in memory only"));
+    runSql(path(), "DELETE FROM qw_large_Chapter WHERE text = CAST('42' AS BLOB)");
+    QList<const ManagedObject *> objects(chapters.cbegin(), chapters.cend());
+    objects.append(context->insert("Book")); // has no such value: passed over
+    context->loadLazyValues(objects, QStringLiteral("text"));
+
+    // The values were read by the call: what the file holds afterwards does not show.
+    runSql(path(), "UPDATE qw_large_Chapter SET text = X'6C617A79'");
+    for (int index = 0; index < chapterCount; ++index) {
+        const QByteArray expected = index == 7 ? QByteArray("in memory only") : index == 42 ? QByteArray() : QByteArray::number(index);
+        EXPECT_EQ(chapters[index]->value("text").toByteArray(), expected) << index;
+    }
+}
 
 TEST_F(PersistentStoreTest, AReadOnlyStoreKeepsItsSharedLockUntilItCloses)
 {
