@@ -52,7 +52,9 @@ void ListOfSearchResultsObject::continueSearch()
     postToMain(this, [this, generation = searchGeneration_] {
         if (generation != searchGeneration_ || !runningSearch_)
             return;
-        if (runningSearch_->searchMore(searchResults_, std::numeric_limits<qsizetype>::max(), sliceEndsAfter(sliceMilliseconds)) > 0)
+        const qsizetype found = runningSearch_->searchMore(searchResults_, std::numeric_limits<qsizetype>::max(),
+                                                           sliceEndsAfter(sliceMilliseconds));
+        if (found > 0)
             emit objectDidChange();
         // A receiver of the announcement may have started another search or stored other hits.
         if (generation == searchGeneration_ && runningSearch_)
