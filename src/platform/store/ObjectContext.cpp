@@ -410,10 +410,11 @@ void ObjectContext::loadLazyValues(const QList<const ManagedObject *> &objects, 
             if (releasesLazyValues_ && !keepsLazyValues_[object->entity_->index()])
                 lazyValuesRead_.push_back(object);
         };
-        const Status loaded = store_->loadLazyValues(*entity, attribute, keys, [&byKey, &store](qint64 rowKey, const QVariant &value) {
-            if (ManagedObject *object = byKey.value(rowKey))
+        const auto storeRow = [&objectsByKey = byKey, &store](qint64 rowKey, const QVariant &value) {
+            if (ManagedObject *object = objectsByKey.value(rowKey))
                 store(object, value);
-        });
+        };
+        const Status loaded = store_->loadLazyValues(*entity, attribute, keys, storeRow);
         if (!loaded) {
             qWarning() << "ObjectContext:" << loaded.error().localizedDescription;
             continue;
