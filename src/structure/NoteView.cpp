@@ -19,6 +19,7 @@ NoteView::NoteView(Note *note, ParagraphViewState *noteViewState, std::shared_pt
     // The controller lives with its editor, which is deleted before the view states it reports to.
     auto *controller = new NoteTextController(note, std::move(options));
     edit_ = new ParagraphTextEdit(controller, this);
+    setup_->showOnPageBackground(*edit_);
     controller->setParent(edit_);
     controller->setViewState(noteViewState);
     auto *layout = new QVBoxLayout(this);

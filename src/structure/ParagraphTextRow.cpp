@@ -25,6 +25,7 @@ ParagraphTextRow::ParagraphTextRow(Paragraph *paragraph, ParagraphViewState *vie
     layout->setSuspended(true);
     edit_ = new ParagraphTextEdit(controller, this);
     layout->setSuspended(false);
+    setup_->showOnPageBackground(*edit_);
     controller->setParent(edit_);
     controller->setViewState(viewState);
     controller->updateTextViewSize();

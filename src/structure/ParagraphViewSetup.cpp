@@ -62,6 +62,12 @@ TextControllerOptions ParagraphViewSetup::textOptions(const Paragraph &paragraph
     return options;
 }
 
+void ParagraphViewSetup::showOnPageBackground(ParagraphTextEdit &edit) const
+{
+    if (!printing() && env.contentViewState)
+        edit.paintPageBackground(env.contentViewState);
+}
+
 void ParagraphViewSetup::sendDesignTick() const
 {
     if (env.print.printing && env.print.designPublisher)

@@ -62,6 +62,9 @@ struct ParagraphViewSetup
     const NewTextDefaults &printedTextDefaults(const Paragraph &paragraph) const;
     // How the text controllers of the paragraph and of its note are set up.
     TextControllerOptions textOptions(const Paragraph &paragraph) const;
+    // In a document window, `edit` paints the page background under its text itself; printed text lies on
+    // the printed page as it is.
+    void showOnPageBackground(ParagraphTextEdit &edit) const;
     // Sends the current date to the print run's design publisher, while printing.
     void sendDesignTick() const;
 

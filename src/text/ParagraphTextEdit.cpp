@@ -10,6 +10,8 @@
 #include "text/ExclusionTextLayout.h"
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextDocument.h"
+#include "window/ContentViewState.h"
+#include "window/DocumentBackground.h"
 #include "window/ParagraphTextViewState.h"
 #include "items/ItemPasteboard.h"
 #include "text/DroppedFile.h"
@@ -310,11 +312,21 @@ void ParagraphTextEdit::drawHighlight(QPainter &painter) const
         painter.fillRect(bounds, QColor(255, 204, 0));
 }
 
+void ParagraphTextEdit::paintPageBackground(const ContentViewState *state)
+{
+    paintsPageBackground_ = true;
+    pageBackground_ = state;
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->update();
+}
+
 void ParagraphTextEdit::paintEvent(QPaintEvent *event)
 {
     {
-        QPainter highlight(viewport());
-        drawHighlight(highlight);
+        QPainter underText(viewport());
+        if (paintsPageBackground_)
+            DocumentBackground::paint(underText, event->rect(), pageBackground_, viewport()->mapTo(window(), QPoint()));
+        drawHighlight(underText);
     }
     QTextEdit::paintEvent(event);
     const bool printing = controller_ && controller_->isPrinting();
@@ -467,6 +479,16 @@ void ParagraphTextEdit::resizeEvent(QResizeEvent *event)
     QTextEdit::resizeEvent(event);
     if (controller_)
         controller_->viewFrameDidChange();
+}
+
+void ParagraphTextEdit::scrollContentsBy(int dx, int dy)
+{
+    // Qt moves the pixels of an opaque area that scrolls; the paper texture under the text would move with
+    // them, out of line with the paper around it. The area is painted again instead.
+    const bool opaque = viewport()->testAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    QTextEdit::scrollContentsBy(dx, dy);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
 }
 
 void ParagraphTextEdit::focusInEvent(QFocusEvent *event)

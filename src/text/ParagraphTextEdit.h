@@ -12,6 +12,7 @@
 
 namespace qw {
 
+class ContentViewState;
 class ParagraphTextController;
 class SpellingMarks;
 class WebLinkMarks;
@@ -58,6 +59,11 @@ public:
     // object's characterIndex and handles it. False when there is none.
     bool handleMarkPress(const QPointF &point);
 
+    // The text area paints the window's page background under the text itself, tiled from the window's
+    // origin as around it, and is opaque: a key then repaints the text area alone rather than every widget
+    // the page stacks under it. Only for an editor shown over that background in the window of `state`.
+    void paintPageBackground(const ContentViewState *state);
+
     // The misspelled words' marks; null while the text is not checked (printing, read-only, no dictionary).
     SpellingMarks *spellingMarks() const { return spellingMarks_; }
 
@@ -89,6 +95,7 @@ protected:
     // Ctrl+click on a web link (a plain click in read-only text) opens its address.
     void mousePressEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void dropPlaceholderKeysFromTypingAttributes();
@@ -119,6 +126,8 @@ private:
     void repaintText(int from, int to);
 
     QPointer<ParagraphTextController> controller_;
+    bool paintsPageBackground_ = false;
+    QPointer<const ContentViewState> pageBackground_;
     QTimer findIndicatorTimer_;
     std::optional<QTextEdit::ExtraSelection> findIndicator_;
     SpellingMarks *spellingMarks_ = nullptr;
