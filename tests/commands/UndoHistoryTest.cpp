@@ -18,6 +18,7 @@
 #include "tables/TableItemView.h"
 #include "text/AnchorNameEditor.h"
 #include "text/TextAnchorsAndLinks.h"
+#include "window/ParagraphItemViewState.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -243,7 +244,18 @@ TEST_F(UndoHistoryTest, TypingInFieldsIsANamedStep)
         }
         figureView->shell().pinchEnded();
     };
-    const auto storedSize = [&] { return QStringLiteral("%1 x %2").arg(figure->size().width()).arg(figure->size().height()); };
+    // The item's place and size in the store and as shown: an undo that took back only the store would
+    // leave the view where the user put it.
+    const auto storedPlacement = [&] {
+        const ParagraphItemViewState *shown = figureView->shell().viewState();
+        return QStringLiteral("at %1, %2 x %3; shown at %4, %5 x %6")
+            .arg(figure->origin().x())
+            .arg(figure->size().width())
+            .arg(figure->size().height())
+            .arg(shown->itemFrame().x())
+            .arg(shown->objectSize().width())
+            .arg(shown->objectSize().height());
+    };
 
     struct Case
     {
@@ -268,16 +280,16 @@ TEST_F(UndoHistoryTest, TypingInFieldsIsANamedStep)
         {"section title", [&] { QTest::keyClicks(sectionTitle.beginEditing(), QStringLiteral(" four")); },
          [&] { return section->title(); }},
         {"position x", [&] { QTest::keyClicks(positionSheet.field(PositionSheetValues::Field::x), QStringLiteral("05")); },
-         [&] { return QString::number(figure->origin().x()); }, PositionSheet::actionName},
+         storedPlacement, PositionSheet::actionName},
         {"position width",
          [&] {
              QLineEdit *width = positionSheet.field(PositionSheetValues::Field::width);
              width->clear();
              QTest::keyClicks(width, QStringLiteral("140"));
          },
-         storedSize, PositionSheet::actionName},
-        {"pinch", pinchFigure, storedSize, ItemDrag::resizeActionName(ParagraphItemKind::figure)},
-        {"ctrl+wheel", [&] { wheelOverFigure(3); }, storedSize, ItemDrag::resizeActionName(ParagraphItemKind::figure)},
+         storedPlacement, PositionSheet::actionName},
+        {"pinch", pinchFigure, storedPlacement, ItemDrag::resizeActionName(ParagraphItemKind::figure)},
+        {"ctrl+wheel", [&] { wheelOverFigure(3); }, storedPlacement, ItemDrag::resizeActionName(ParagraphItemKind::figure)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.field);
