@@ -302,11 +302,11 @@ TEST_F(UndoHistoryTest, TypingInFieldsIsANamedStep)
         EXPECT_EQ(undoManager().undoActionName(), c.stepName);
 
         ASSERT_TRUE(undo());
-        EXPECT_EQ(c.stored(), before);
+        EXPECT_EQ(c.stored().toStdString(), before.toStdString());
         EXPECT_FALSE(undoManager().canUndo()) << "more than one step";
         EXPECT_EQ(undoManager().redoActionName(), c.stepName);
         ASSERT_TRUE(redo());
-        EXPECT_EQ(c.stored(), typed);
+        EXPECT_EQ(c.stored().toStdString(), typed.toStdString());
     }
 }
 
