@@ -200,12 +200,14 @@ bool FigureView::eventFilter(QObject *watched, QEvent *event)
         auto *wheel = static_cast<QWheelEvent *>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {
             const double steps = wheel->angleDelta().y() / 120.0;
-            shell().pinchChanged(std::pow(1.1, steps), *heightToWidthRatio());
-            shell().pinchEnded();
+            shell().wheelResized(std::pow(1.1, steps), *heightToWidthRatio());
             return true;
         }
         break;
     }
+    case QEvent::Leave:
+        shell().wheelResizingEnded();
+        break;
     default:
         break;
     }

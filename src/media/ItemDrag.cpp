@@ -3,6 +3,7 @@
 #include "media/ItemViewShell.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ObjectContext.h"
+#include "platform/store/TypingBurst.h"
 #include "window/ParagraphItemViewState.h"
 
 #include <QPointer>
@@ -17,11 +18,12 @@ struct ItemPlacement
     QPointF origin;
     QSizeF size;
     bool leftAligned = true;
+    bool textFlow = false;
 };
 
 ItemPlacement placementOf(const ParagraphItem &item)
 {
-    return {item.origin(), item.size(), item.leftAligned()};
+    return {item.origin(), item.size(), item.leftAligned(), item.textFlow()};
 }
 
 void registerPlacement(UndoManager *manager, ParagraphItem *item, const ItemPlacement &placement);
@@ -42,6 +44,8 @@ void restorePlacement(const QPointer<UndoManager> &manager, const QPointer<Objec
             item->setSize(placement.size);
         if (item->leftAligned() != placement.leftAligned)
             item->setLeftAligned(placement.leftAligned);
+        if (item->textFlow() != placement.textFlow)
+            item->setTextFlow(placement.textFlow);
         if (ParagraphItemViewState *shown = ParagraphItemViewState::shownStateOf(item))
             shown->showStoredPlacement();
     }
@@ -81,6 +85,19 @@ QString ItemDrag::resizeActionName(ParagraphItemKind kind)
     case ParagraphItemKind::fileReference: return QStringLiteral("Resize File Reference");
     }
     return {};
+}
+
+void ItemDrag::changePlacementInBurst(TypingBurst &burst, ParagraphItem *item, const std::function<void()> &change)
+{
+    ObjectContext *context = item ? item->context() : nullptr;
+    UndoManager *manager = context ? context->undoManager() : nullptr;
+    const bool opensStep = !burst.isOpen();
+    burst.edit(item, [&] {
+        if (opensStep && manager && manager->isUndoRegistrationEnabled())
+            registerPlacement(manager, item, placementOf(*item));
+        const UndoRegistrationDisabler theStepPutsItBack(manager);
+        change();
+    });
 }
 
 UndoManager *ItemDrag::undoManager() const

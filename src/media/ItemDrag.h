@@ -10,6 +10,7 @@
 namespace qw {
 
 class ParagraphItemViewState;
+class TypingBurst;
 class UndoManager;
 
 // Moving and resizing an item hosted in paragraph text by dragging, without widgets: the item views and
@@ -34,6 +35,12 @@ public:
 
     static QString moveActionName(ParagraphItemKind kind);
     static QString resizeActionName(ParagraphItemKind kind);
+
+    // Runs `change`, one change of the item's origin, size or text flow from a gesture or a field (a pinch,
+    // the position sheet), as part of the burst's step. The burst's first change registers the way back to
+    // where the item was, in the store and on the screen, as a drag does; the changes register nothing of
+    // their own, which the store would put back without the screen.
+    static void changePlacementInBurst(TypingBurst &burst, ParagraphItem *item, const std::function<void()> &change);
 
     // Moves the item's placeholder character under the item's new place; set by whoever hosts the view
     // (nothing happens without it).

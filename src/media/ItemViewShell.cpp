@@ -1,9 +1,11 @@
 #include "media/ItemViewShell.h"
 
+#include "media/ItemDrag.h"
 #include "model/ParagraphItem.h"
 #include "platform/MainQueue.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ObjectContext.h"
+#include "platform/store/TypingBurst.h"
 #include "window/ContentViewState.h"
 #include "window/ParagraphItemHost.h"
 #include "window/ParagraphItemViewState.h"
@@ -31,7 +33,8 @@ UndoManager *settlingUndoManager(const ParagraphItem *item)
 ItemViewShell::ItemViewShell(ParagraphItem *item, ParagraphItemViewState *state, double smallWidthThreshold,
                              QString largeHelpText, QObject *parent)
     : QObject(parent), item_(item), state_(state), smallWidthThreshold_(smallWidthThreshold),
-      largeHelpText_(std::move(largeHelpText))
+      largeHelpText_(std::move(largeHelpText)),
+      resizing_(new TypingBurst(this, item ? ItemDrag::resizeActionName(item->kind()) : QString()))
 {
 }
 
@@ -139,12 +142,31 @@ void ItemViewShell::pinchChanged(double scale, double heightToWidth)
     // A pinch resizes what the user sees: an item narrowed to its column grows or shrinks from there.
     const double start = pinching_ ? state_->objectSize().width() : state_->shownSize().width();
     const double width = start * scale / magnification_;
-    state_->setObjectSize(boundedSize(QSizeF(width, width * heightToWidth)));
+    ItemDrag::changePlacementInBurst(*resizing_, item(), [&] {
+        state_->setObjectSize(boundedSize(QSizeF(width, width * heightToWidth)));
+    });
     magnification_ = scale;
     pinching_ = true;
 }
 
 void ItemViewShell::pinchEnded()
+{
+    resetPinch();
+    resizing_->end();
+}
+
+void ItemViewShell::wheelResized(double scale, double heightToWidth)
+{
+    pinchChanged(scale, heightToWidth);
+    resetPinch();
+}
+
+void ItemViewShell::wheelResizingEnded()
+{
+    resizing_->end();
+}
+
+void ItemViewShell::resetPinch()
 {
     magnification_ = 1.0;
     pinching_ = false;

@@ -11,6 +11,7 @@ namespace qw {
 class ContentViewState;
 class ParagraphItem;
 class ParagraphItemViewState;
+class TypingBurst;
 
 // The rules that the item views of figures, movies, PDF objects and file references share, without
 // widgets: the first set-up of the item's view state, the scale the view is shown at, the help text at
@@ -58,9 +59,14 @@ public:
 
     // Pinching: each change scales the width by the growth since the last change and derives the height
     // from `heightToWidth`, the first from the width the item is shown at; the end resets the
-    // magnification and asks for new exclusion paths.
+    // magnification and asks for new exclusion paths. A pinch is one undo step named as a resize by
+    // dragging is ("Resize Figure"...).
     void pinchChanged(double scale, double heightToWidth);
     void pinchEnded();
+    // One notch of Ctrl+wheel: a whole pinch by `scale`. The notches that follow each other are one undo
+    // step, as a pinch is, until the pointer leaves the view (wheelResizingEnded) or another step is made.
+    void wheelResized(double scale, double heightToWidth);
+    void wheelResizingEnded();
     double magnification() const { return magnification_; }
 
     // `size` with both sides at least minimumShownSize (and finite).
@@ -72,6 +78,9 @@ signals:
     void scaleFactorDidChange(double scale);
 
 private:
+    // Ends the pinch's magnification and asks for new exclusion paths; the undo step goes on.
+    void resetPinch();
+
     ParagraphItem *item_;
     ParagraphItemViewState *state_;
     double smallWidthThreshold_;
@@ -79,6 +88,7 @@ private:
     double scaleFactor_ = 1.0;
     double magnification_ = 1.0;
     bool pinching_ = false;
+    TypingBurst *resizing_;
 };
 
 } // namespace qw

@@ -331,8 +331,7 @@ bool MovieView::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::Wheel) {
             auto *wheel = static_cast<QWheelEvent *>(event);
             if (wheel->modifiers() & Qt::ControlModifier) {
-                shell().pinchChanged(std::pow(1.1, wheel->angleDelta().y() / 120.0), *heightToWidthRatio());
-                shell().pinchEnded();
+                shell().wheelResized(std::pow(1.1, wheel->angleDelta().y() / 120.0), *heightToWidthRatio());
                 return true;
             }
         } else if (event->type() == QEvent::MouseButtonPress) {
@@ -340,6 +339,8 @@ bool MovieView::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
             // The bar is the canvas's child: moving onto it is no leave.
             pointerOverVideo_ = event->type() == QEvent::Enter;
+            if (!pointerOverVideo_)
+                shell().wheelResizingEnded();
             showTransportBar();
         } else if (event->type() == QEvent::Resize) {
             showTransportBar();

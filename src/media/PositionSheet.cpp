@@ -1,5 +1,7 @@
 #include "media/PositionSheet.h"
 
+#include "media/ItemDrag.h"
+#include "platform/store/TypingBurst.h"
 #include "window/ParagraphItemViewState.h"
 
 #include <QGridLayout>
@@ -27,7 +29,8 @@ QFont sheetFont(bool bold)
 
 PositionSheet::PositionSheet(ParagraphItemViewState *state, std::optional<double> heightToWidthRatio,
                              std::function<void()> sheetEnded, QWidget *parent)
-    : QFrame(parent, Qt::Popup), values_(state, heightToWidthRatio), sheetEnded_(std::move(sheetEnded))
+    : QFrame(parent, Qt::Popup), values_(state, heightToWidthRatio), sheetEnded_(std::move(sheetEnded)),
+      typing_(new TypingBurst(this, actionName))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setFrameShape(QFrame::StyledPanel);
@@ -54,10 +57,8 @@ PositionSheet::PositionSheet(ParagraphItemViewState *state, std::optional<double
         edit->setPlaceholderText(tr(rows[index].placeholder));
         edit->setText(values_.text(rows[index].field));
         const PositionSheetValues::Field field = rows[index].field;
-        connect(edit, &QLineEdit::textEdited, this, [this, edit, field](const QString &text) {
-            if (values_.setText(field, text))
-                refreshFields(edit);
-        });
+        connect(edit, &QLineEdit::textEdited, this, [this, edit, field](const QString &text) { apply(edit, field, text); });
+        connect(edit, &QLineEdit::editingFinished, typing_, &TypingBurst::end);
         fields_[index] = edit;
         grid->addWidget(label, index / 2, (index % 2) * 2);
         grid->addWidget(edit, index / 2, (index % 2) * 2 + 1);
@@ -75,6 +76,19 @@ PositionSheet::PositionSheet(ParagraphItemViewState *state, std::optional<double
         connect(edit, &QLineEdit::returnPressed, this, &QWidget::close);
     buttons->addWidget(ok);
     column->addLayout(buttons);
+}
+
+void PositionSheet::apply(QLineEdit *edit, PositionSheetValues::Field field, const QString &text)
+{
+    // A text that is no number changes nothing, so it opens no step either.
+    if (!PositionSheetValues::parse(text))
+        return;
+    if (edit != typedIn_) {
+        typing_->end();
+        typedIn_ = edit;
+    }
+    ItemDrag::changePlacementInBurst(*typing_, values_.item(), [&] { values_.setText(field, text); });
+    refreshFields(edit);
 }
 
 void PositionSheet::refreshFields(QLineEdit *typedIn)

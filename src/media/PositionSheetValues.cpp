@@ -49,6 +49,11 @@ std::optional<double> PositionSheetValues::parse(const QString &text)
     return value;
 }
 
+ParagraphItem *PositionSheetValues::item() const
+{
+    return state_->paragraphItem();
+}
+
 QString PositionSheetValues::text(Field field) const
 {
     const QPointF origin = state_->itemFrame().topLeft();

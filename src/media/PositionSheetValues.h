@@ -6,6 +6,7 @@
 
 namespace qw {
 
+class ParagraphItem;
 class ParagraphItemViewState;
 
 // The values of the position sheet, without widgets: its four fields read and write the item view
@@ -26,6 +27,8 @@ public:
     {
     }
 
+    // The item the fields write; null when the state has none.
+    ParagraphItem *item() const;
     QString text(Field field) const;
     // True when the text was a number and was applied.
     bool setText(Field field, const QString &text);

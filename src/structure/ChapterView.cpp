@@ -32,7 +32,7 @@ void loadPrintedChapterViewState(ChapterViewState &state, Chapter &chapter, cons
 ChapterView::ChapterView(Chapter *chapter, OutlineContext context, QWidget *parent)
     : OutlinePage(std::move(context), parent), chapter_(chapter), pageLines_(lineLayout())
 {
-    auto *title = new OutlineTitleField(titleBinding(chapter), focusedValuesOf(chapter), this);
+    auto *title = new OutlineTitleField(titleBinding(chapter), chapter, focusedValuesOf(chapter), this);
     title->setPlaceholderText(QStringLiteral("Chapter"));
     buildPage(new OutlinePageHeaderLine(this->context(), chapter, this), title);
     observe(chapter);

@@ -15,7 +15,7 @@ ChapterViewParagraphHeaderLine::ChapterViewParagraphHeaderLine(SharedOutlineCont
                                                                Paragraph *paragraph, Binding<bool> open, QWidget *parent)
     : OutlineLine(std::move(context), std::move(open), parent), state_(state), paragraph_(paragraph)
 {
-    addTitleField(titleBinding(paragraph), focusedValuesOf(paragraph));
+    addTitleField(titleBinding(paragraph), paragraph, focusedValuesOf(paragraph));
     row()->header()->addStretch(1);
     row()->arrow()->setToolTip(arrowHelp);
     if (!this->context().isPrinting())

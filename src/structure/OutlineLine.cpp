@@ -49,9 +49,9 @@ void OutlineLine::addNumberText()
     row_->header()->addWidget(numberText_);
 }
 
-void OutlineLine::addTitleField(Binding<QString> title, const FocusedValues &published)
+void OutlineLine::addTitleField(Binding<QString> title, const ManagedObject *titled, const FocusedValues &published)
 {
-    titleField_ = new OutlineTitleField(std::move(title), published, row_->headerWidget());
+    titleField_ = new OutlineTitleField(std::move(title), titled, published, row_->headerWidget());
     titleField_->setReadOnly(context_->isPrinting());
     row_->header()->addWidget(titleField_);
 }

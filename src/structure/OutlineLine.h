@@ -54,13 +54,13 @@ protected:
 
     // Header pieces, in the order added.
     void addNumberText();
-    void addTitleField(Binding<QString> title, const FocusedValues &published);
+    void addTitleField(Binding<QString> title, const ManagedObject *titled, const FocusedValues &published);
     void addLeaderAndNumberLink(std::function<void()> showObject);
     // The title of `object` as an editable field, then the leader and the page-number link that shows it.
     template<typename T>
     void addTitleAndPageLink(T *object)
     {
-        addTitleField(titleBinding(object), focusedValuesOf(object));
+        addTitleField(titleBinding(object), object, focusedValuesOf(object));
         addLeaderAndNumberLink([this, object] { context().showObject(object->id()); });
     }
     // Lets `object` be dragged by the title row, its title field included, and takes drops of its level

@@ -1,6 +1,7 @@
 #include "structure/OutlineTitleField.h"
 
 #include "app/FocusedValueRegistry.h"
+#include "platform/store/TypingBurst.h"
 #include "structure/TitleBaseline.h"
 
 #include <QFontMetricsF>
@@ -18,8 +19,9 @@ constexpr int outlineTitleFieldSlack = 8;
 constexpr int outlineTitleTextInset = 2;
 } // namespace
 
-OutlineTitleField::OutlineTitleField(Binding<QString> title, const FocusedValues &published, QWidget *parent)
-    : QWidget(parent), title_(std::move(title))
+OutlineTitleField::OutlineTitleField(Binding<QString> title, const ManagedObject *titled,
+                                     const FocusedValues &published, QWidget *parent)
+    : QWidget(parent), title_(std::move(title)), titled_(titled), typing_(new TypingBurst(this))
 {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::IBeamCursor);
@@ -113,7 +115,7 @@ QLineEdit *OutlineTitleField::beginEditing()
         setFocusPolicy(Qt::NoFocus);
         connect(editor_, &QLineEdit::textEdited, this, [this](const QString &text) {
             text_ = text;
-            title_.set(text);
+            typing_->edit(titled_, [&] { title_.set(text); });
             updateGeometry();
         });
         // Return ends the editing. Not editingFinished: an edited editor reports that also when a menu
@@ -131,6 +133,7 @@ void OutlineTitleField::endEditing()
 {
     if (!editor_)
         return;
+    typing_->end();
     QLineEdit *editor = editor_;
     editor_ = nullptr;
     editor->hide();

@@ -8,9 +8,13 @@
 
 namespace qw {
 
+class ManagedObject;
+class TypingBurst;
+
 // The editable title of an outline line or page: the title drawn as text on the page's background, as
 // wide as the text, that turns into a borderless line editor when clicked or reached with Tab. Every edit
-// is written through the binding (an emptied field writes ""); the editor goes when editing ends. While
+// is written through the binding (an emptied field writes ""), the edits of one editing of `titled` being
+// one undo step "Typing"; the editor goes when editing ends. While
 // it has the focus it publishes its values (the focused chapter, page, ...) for the menu commands.
 // Outlines show hundreds of titles, so the editor is made only for the one being edited.
 //
@@ -21,7 +25,8 @@ class OutlineTitleField : public QWidget
     Q_OBJECT
 
 public:
-    OutlineTitleField(Binding<QString> title, const FocusedValues &published, QWidget *parent = nullptr);
+    OutlineTitleField(Binding<QString> title, const ManagedObject *titled, const FocusedValues &published,
+                      QWidget *parent = nullptr);
     ~OutlineTitleField() override;
 
     // Shows the bound title (unless it is being edited) in `font`.
@@ -54,6 +59,8 @@ private:
     void editNeighbourTitle(bool below);
 
     Binding<QString> title_;
+    const ManagedObject *titled_;
+    TypingBurst *typing_;
     QString text_;
     QString placeholder_;
     bool readOnly_ = false;

@@ -3,6 +3,7 @@
 #include "app/FocusedValueRegistry.h"
 #include "model/Page.h"
 #include "model/settings/DocumentDefaults.h"
+#include "platform/store/TypingBurst.h"
 
 namespace qw {
 
@@ -14,7 +15,7 @@ QFont PageTitleField::titleFont(const DocumentDefaults &defaults, double scaleFa
     return font.toQFont();
 }
 
-PageTitleField::PageTitleField(Page *page, bool editable, QWidget *parent) : QLineEdit(parent), page_(page)
+PageTitleField::PageTitleField(Page *page, bool editable, QWidget *parent) : QLineEdit(parent), page_(page), typing_(new TypingBurst(this))
 {
     setFrame(false);
     setPlaceholderText(tr("Page"));
@@ -28,8 +29,9 @@ PageTitleField::PageTitleField(Page *page, bool editable, QWidget *parent) : QLi
     setText(page->title());
     connect(this, &QLineEdit::textEdited, this, [this](const QString &title) {
         if (!page_->isDeleted())
-            page_->setTitle(title);
+            typing_->edit(page_, [&] { page_->setTitle(title); });
     });
+    connect(this, &QLineEdit::editingFinished, typing_, &TypingBurst::end);
     FocusedValues values;
     values.focusedPage = page;
     FocusedValueRegistry::shared().publish(this, values);

@@ -6,11 +6,12 @@ namespace qw {
 
 class DocumentDefaults;
 class Page;
+class TypingBurst;
 
 // The editable title of a page (placeholder "Page"), in the page title font: every keystroke writes the
-// page's title. While it has the focus the page is the focused page of the menu commands. Without a page
-// (a paragraph whose outermost paragraph lies on no page) it shows only its placeholder and edits
-// nothing.
+// page's title, the keystrokes of one editing being one undo step "Typing". While it has the focus the
+// page is the focused page of the menu commands. Without a page (a paragraph whose outermost paragraph
+// lies on no page) it shows only its placeholder and edits nothing.
 class PageTitleField : public QLineEdit
 {
     Q_OBJECT
@@ -27,6 +28,7 @@ public:
 
 private:
     Page *page_;
+    TypingBurst *typing_;
 };
 
 } // namespace qw

@@ -3,6 +3,7 @@
 #include "app/FocusedValueRegistry.h"
 #include "model/Paragraph.h"
 #include "model/settings/DocumentDefaults.h"
+#include "platform/store/TypingBurst.h"
 
 namespace qw {
 
@@ -24,7 +25,7 @@ QFont ParagraphTitleField::titleFont(const DocumentDefaults &defaults, double sc
 }
 
 ParagraphTitleField::ParagraphTitleField(Paragraph *paragraph, bool editable, QWidget *parent)
-    : QLineEdit(parent), paragraph_(paragraph)
+    : QLineEdit(parent), paragraph_(paragraph), typing_(new TypingBurst(this))
 {
     setFrame(false);
     setReadOnly(!editable);
@@ -36,8 +37,9 @@ ParagraphTitleField::ParagraphTitleField(Paragraph *paragraph, bool editable, QW
     setText(paragraph->title());
     connect(this, &QLineEdit::textEdited, this, [this](const QString &title) {
         if (!paragraph_->isDeleted())
-            paragraph_->setTitle(title);
+            typing_->edit(paragraph_, [&] { paragraph_->setTitle(title); });
     });
+    connect(this, &QLineEdit::editingFinished, typing_, &TypingBurst::end);
     FocusedValues values;
     values.focusedParagraph = paragraph;
     FocusedValueRegistry::shared().publish(this, values);

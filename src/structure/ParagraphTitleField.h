@@ -6,9 +6,11 @@ namespace qw {
 
 class DocumentDefaults;
 class Paragraph;
+class TypingBurst;
 
 // The editable title of a paragraph, in the paragraph title font: every keystroke writes the paragraph's
-// title. While it has the focus, the paragraph is the focused paragraph of the menu commands.
+// title, the keystrokes of one editing being one undo step "Typing". While it has the focus, the paragraph
+// is the focused paragraph of the menu commands.
 class ParagraphTitleField : public QLineEdit
 {
     Q_OBJECT
@@ -26,6 +28,7 @@ public:
 
 private:
     Paragraph *paragraph_;
+    TypingBurst *typing_;
 };
 
 } // namespace qw

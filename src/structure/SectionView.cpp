@@ -29,7 +29,7 @@ SectionView::SectionView(Section *section, OutlineContext context, QWidget *pare
     : OutlinePage(std::move(context), parent), section_(section), chapterLines_(lineLayout())
 {
     buildPage(new OutlinePageHeaderLine(this->context(), section, this),
-              new OutlineTitleField(titleBinding(section), focusedValuesOf(section), this));
+              new OutlineTitleField(titleBinding(section), section, focusedValuesOf(section), this));
     observe(section);
     observe(&state_, &OutlineViewState::objectDidChange);
     refreshNow();

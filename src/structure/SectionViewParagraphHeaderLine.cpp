@@ -21,7 +21,7 @@ SectionViewParagraphHeaderLine::SectionViewParagraphHeaderLine(SharedOutlineCont
     : RefreshingView(context->env, parent)
     , context_(std::move(context))
     , paragraph_(paragraph)
-    , titleField_(new OutlineTitleField(titleBinding(paragraph), sectionParagraphLinePublished(paragraph), this))
+    , titleField_(new OutlineTitleField(titleBinding(paragraph), paragraph, sectionParagraphLinePublished(paragraph), this))
 {
     titleField_->setReadOnly(context_->isPrinting());
     auto *row = new QHBoxLayout(this);

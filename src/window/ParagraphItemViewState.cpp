@@ -183,6 +183,7 @@ void ParagraphItemViewState::showStoredPlacement()
     if (!item || !alive)
         return;
     leftAligned_ = item->leftAligned();
+    textFlow_ = item->textFlow();
     const ContentViewState *window = alive->contentViewState();
     const double scale = window && window->scaleFactor() > 0 ? window->scaleFactor() : 1.0;
     const QPointF origin = item->origin();

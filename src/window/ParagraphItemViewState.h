@@ -74,8 +74,8 @@ public:
     void setLeftAligned(bool left);
     // Takes the item's text flow and alignment over, through the rules above.
     void loadItemProperties();
-    // Shows the item where the store has it (its origin, size and alignment), after an undo or redo put it
-    // there: the view is placed through the host and the text asked for new exclusion paths.
+    // Shows the item where the store has it (its origin, size, alignment and text flow), after an undo or
+    // redo put it there: the view is placed through the host and the text asked for new exclusion paths.
     void showStoredPlacement();
     // The state of the item's view hosted in a text now; null when the item is not shown.
     static ParagraphItemViewState *shownStateOf(const ParagraphItem *item);

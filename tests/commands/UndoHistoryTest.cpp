@@ -1,16 +1,28 @@
 #include "UndoHistoryTestSupport.h"
 
+#include "media/ItemDrag.h"
+#include "media/ItemLegend.h"
+#include "media/ItemView.h"
+#include "media/ItemViewShell.h"
+#include "media/PositionSheet.h"
+#include "model/Chapter.h"
 #include "model/DataTable.h"
 #include "model/Figure.h"
 #include "model/LinkTarget.h"
+#include "model/Section.h"
+#include "structure/OutlineTitleField.h"
+#include "structure/PageTitleField.h"
+#include "structure/ParagraphTitleField.h"
+#include "structure/SectionPageLineActions.h"
 #include "tables/TableGridView.h"
 #include "tables/TableItemView.h"
-#include "media/ItemLegend.h"
-#include "media/ItemView.h"
 #include "text/AnchorNameEditor.h"
 #include "text/TextAnchorsAndLinks.h"
+#include "window/ParagraphItemViewState.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QWheelEvent>
 
 #include <functional>
 #include <QTest>
@@ -191,8 +203,10 @@ TEST_F(UndoHistoryTest, DraggingAnItemIsOneNamedStepWithItsPlaceholder)
     }
 }
 
-// What the user types into an item's legend, an anchor's name or a table's cell is a step named "Typing":
-// the keystrokes of one editing of a field are one step, a cell's committed edit is one.
+// What the user types into an item's legend, an anchor's name, a table's cell or a title is a step named
+// "Typing": the keystrokes of one editing of a field are one step, a cell's committed edit is one. The
+// numbers typed into one field of the position sheet are one step "Position", and a pinch or a run of
+// Ctrl+wheel notches one step named as the resize by dragging is.
 TEST_F(UndoHistoryTest, TypingInFieldsIsANamedStep)
 {
     const TextHolder holder(first);
@@ -207,12 +221,48 @@ TEST_F(UndoHistoryTest, TypingInFieldsIsANamedStep)
     ASSERT_NE(figureView, nullptr);
     ASSERT_NE(tableView, nullptr);
     AnchorNameEditor nameEditor(anchor);
+    PageTitleField pageTitle(page, true);
+    ParagraphTitleField paragraphTitle(first, true);
+    Chapter *chapter = page->chapter();
+    Section *section = chapter->section();
+    OutlineTitleField chapterTitle(titleBinding(chapter), chapter, {});
+    OutlineTitleField sectionTitle(titleBinding(section), section, {});
+    PositionSheet positionSheet(figureView->shell().viewState(), std::nullopt, {});
+
+    const auto wheelOverFigure = [&](int notches) {
+        for (int notch = 0; notch < notches; ++notch) {
+            QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(figureView->content(), &wheel);
+            settle();
+        }
+    };
+    const auto pinchFigure = [&] {
+        for (const double scale : {1.1, 1.25, 1.4}) {
+            figureView->shell().pinchChanged(scale, *figureView->heightToWidthRatio());
+            settle();
+        }
+        figureView->shell().pinchEnded();
+    };
+    // The item's place and size in the store and as shown: an undo that took back only the store would
+    // leave the view where the user put it.
+    const auto storedPlacement = [&] {
+        const ParagraphItemViewState *shown = figureView->shell().viewState();
+        return QStringLiteral("at %1, %2 x %3; shown at %4, %5 x %6")
+            .arg(figure->origin().x())
+            .arg(figure->size().width())
+            .arg(figure->size().height())
+            .arg(shown->itemFrame().x())
+            .arg(shown->objectSize().width())
+            .arg(shown->objectSize().height());
+    };
 
     struct Case
     {
         const char *field;
         std::function<void()> type;
         std::function<QString()> stored;
+        QString stepName = QStringLiteral("Typing");
     };
     const QModelIndex cell = tableView->grid()->model()->index(1, 1);
     const std::vector<Case> cases{
@@ -222,6 +272,24 @@ TEST_F(UndoHistoryTest, TypingInFieldsIsANamedStep)
          [&] { return anchor->name(); }},
         {"table cell", [&] { tableView->grid()->model()->setData(cell, QStringLiteral("Nucleus"), Qt::EditRole); },
          [&] { return tableView->grid()->model()->data(cell, Qt::DisplayRole).toString(); }},
+        {"page title", [&] { QTest::keyClicks(&pageTitle, QStringLiteral(" one")); }, [&] { return page->title(); }},
+        {"paragraph title", [&] { QTest::keyClicks(&paragraphTitle, QStringLiteral(" two")); },
+         [&] { return first->title(); }},
+        {"chapter title", [&] { QTest::keyClicks(chapterTitle.beginEditing(), QStringLiteral(" three")); },
+         [&] { return chapter->title(); }},
+        {"section title", [&] { QTest::keyClicks(sectionTitle.beginEditing(), QStringLiteral(" four")); },
+         [&] { return section->title(); }},
+        {"position x", [&] { QTest::keyClicks(positionSheet.field(PositionSheetValues::Field::x), QStringLiteral("05")); },
+         storedPlacement, PositionSheet::actionName},
+        {"position width",
+         [&] {
+             QLineEdit *width = positionSheet.field(PositionSheetValues::Field::width);
+             width->clear();
+             QTest::keyClicks(width, QStringLiteral("140"));
+         },
+         storedPlacement, PositionSheet::actionName},
+        {"pinch", pinchFigure, storedPlacement, ItemDrag::resizeActionName(ParagraphItemKind::figure)},
+        {"ctrl+wheel", [&] { wheelOverFigure(3); }, storedPlacement, ItemDrag::resizeActionName(ParagraphItemKind::figure)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.field);
@@ -231,14 +299,14 @@ TEST_F(UndoHistoryTest, TypingInFieldsIsANamedStep)
         settleViews();
         ASSERT_NE(c.stored(), before);
         const QString typed = c.stored();
-        EXPECT_EQ(undoManager().undoActionName(), QStringLiteral("Typing"));
+        EXPECT_EQ(undoManager().undoActionName(), c.stepName);
 
         ASSERT_TRUE(undo());
-        EXPECT_EQ(c.stored(), before);
+        EXPECT_EQ(c.stored().toStdString(), before.toStdString());
         EXPECT_FALSE(undoManager().canUndo()) << "more than one step";
-        EXPECT_EQ(undoManager().redoActionName(), QStringLiteral("Typing"));
+        EXPECT_EQ(undoManager().redoActionName(), c.stepName);
         ASSERT_TRUE(redo());
-        EXPECT_EQ(c.stored(), typed);
+        EXPECT_EQ(c.stored().toStdString(), typed.toStdString());
     }
 }
 

@@ -6,7 +6,7 @@
 
 namespace qw {
 
-TypingBurst::TypingBurst(QObject *parent) : QObject(parent) {}
+TypingBurst::TypingBurst(QObject *parent, QString stepName) : QObject(parent), stepName_(std::move(stepName)) {}
 
 void TypingBurst::edit(const ManagedObject *object, const std::function<void()> &write)
 {
@@ -24,7 +24,7 @@ void TypingBurst::edit(const ManagedObject *object, const std::function<void()> 
     }
     end();
     {
-        const NamedUndoStep step(manager, actionName);
+        const NamedUndoStep step(manager, stepName_);
         write();
     }
     manager_ = manager;

@@ -12,7 +12,7 @@ TOCViewParagraphHeaderLine::TOCViewParagraphHeaderLine(Paragraph *paragraph, TOC
     , paragraph_(paragraph)
     , env_(std::move(env))
     , indent_(new QWidget(this))
-    , titleField_(new OutlineTitleField(titleBinding(paragraph), focusedValuesOf(paragraph), this))
+    , titleField_(new OutlineTitleField(titleBinding(paragraph), paragraph, focusedValuesOf(paragraph), this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
