@@ -29,6 +29,18 @@ class PageTextOnBackgroundTest : public WindowDocumentTest
 protected:
     void useAppearance(qint64 scheme) { appearance_.use(scheme); }
 
+    // Shows the test page in `view` and lets its paragraph views settle.
+    void showPage(ContentView &view)
+    {
+        view.resize(1000, 800);
+        view.show();
+        test::drainMainQueue();
+        document->pageController()->setDisplayedObjectID(page()->id());
+        test::drainMainQueue();
+        QCoreApplication::processEvents();
+        test::drainMainQueue();
+    }
+
 private:
     qw::test::TestAppearance appearance_{userDefaults};
 };
@@ -48,13 +60,7 @@ TEST_F(PageTextOnBackgroundTest, TheTitlesAndTextsWriteInColoursThatReadOnThePap
         defaults.setBackgroundCustomColor(false);
         defaults.setBackgroundImageName(QStringLiteral("paper4"));
         ContentView view(document);
-        view.resize(1000, 800);
-        view.show();
-        test::drainMainQueue();
-        document->pageController()->setDisplayedObjectID(page()->id());
-        test::drainMainQueue();
-        QCoreApplication::processEvents();
-        test::drainMainQueue();
+        showPage(view);
 
         const QColor paper = DocumentBackground::shownColor(view.contentViewState());
         ASSERT_FALSE(view.findChildren<ParagraphTextEdit *>().isEmpty());
@@ -99,13 +105,7 @@ TEST_F(PageTextOnBackgroundTest, TheTextAreasShowThePaperLinedUpWithTheWindow)
         for (const Paragraph *paragraph : page()->sortedParagraphs())
             view.contentViewState()->paragraphDisplayStates().insert(paragraph->uuid(), true);
         view.contentPage()->setAnimated(false);
-        view.resize(1000, 800);
-        view.show();
-        test::drainMainQueue();
-        document->pageController()->setDisplayedObjectID(page()->id());
-        test::drainMainQueue();
-        QCoreApplication::processEvents();
-        test::drainMainQueue();
+        showPage(view);
 
         const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
         QImage expected(shown.size(), QImage::Format_RGB32);
