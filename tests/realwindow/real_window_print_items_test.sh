@@ -389,7 +389,10 @@ for number, path in enumerate(printed_paths):
                         f"figure's scale ({[round(width, 1) for width in expected]})")
     printed_height = lines[0][2] - lines[0][1]
     shown_height = (screen_lines[0][2] - screen_lines[0][1]) * scale if screen_lines else 0
-    if abs(printed_height - shown_height) > tolerance(shown_height):
+    # The zoomed-out window lays each of the grid's rows (the header and the new table's five) out at whole
+    # pixels, so its grid can be up to a pixel per row taller than its size at the figure's scale.
+    grid_rows = 6
+    if abs(printed_height - shown_height) > tolerance(shown_height) + grid_rows * scale:
         problems.append(f"the printed grid is {printed_height} pixels tall, the window's rows "
                         f"{shown_height:.0f} at the figure's scale")
     words = re.findall(r'<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>',
