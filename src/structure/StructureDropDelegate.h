@@ -108,7 +108,6 @@ public:
     }
 
     Level *target() const { return target_; }
-    double titleViewHeight() const { return titleViewHeight_; }
     static QString typeIdentifier() { return Level::typeIdentifier(); }
 
     // Whether the data carries an object of this level.

@@ -35,9 +35,6 @@ public:
     QuirewrightDocument *document() const { return document_; }
     void setDocument(QuirewrightDocument *document);
 
-    // The measured title-row height the drop handling compares the pointer with.
-    double titleViewHeight() const { return titleViewHeight_; }
-
     // Replaces both maps from the window's record; a record that is not the exact form leaves both as
     // they are. Announces nothing.
     virtual void loadViewState();
@@ -90,7 +87,6 @@ private:
     const QString firstKey_;
     const QString secondKey_;
     bool initialized_ = false;
-    double titleViewHeight_ = 12.0;
     QPointer<QuirewrightDocument> document_;
     QMetaObject::Connection storeHandler_;
 };
