@@ -294,11 +294,6 @@ void TableEditor::finishPaste(const QList<DataTableRow *> &order)
     state_->adjustRowHeightsAndColumnWidths();
 }
 
-TableEditor::PasteResult TableEditor::paste(const QMimeData &data)
-{
-    return paste(TableClipboardReader::read(data));
-}
-
 namespace {
 
 TableEditor::PasteResult refusedTablePaste(const QString &reason)

@@ -77,7 +77,6 @@ public:
     // Places the grid at the selection, else in new columns beside the focused cell. A selection higher
     // than the grid is refused: it would leave rows of the selection without texts.
     PasteResult paste(const TableClipboardReader::Grid &grid);
-    PasteResult paste(const QMimeData &data);
 
     bool canSelectRow() const { return focusedCell() != nullptr; }
     bool canSelectColumn() const { return focusedCell() || focusedHeaderCell(); }

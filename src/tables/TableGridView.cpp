@@ -242,9 +242,10 @@ void TableGridView::adoptCellEditor(TableCellEditor *editor)
 {
     cellEditor_ = editor;
     editor->tableCommand = [this](QKeySequence::StandardKey command) {
-        if (!cellFieldLeavesToTable(command))
+        std::optional<TableClipboardReader::Grid> readCells;
+        if (!cellFieldLeavesToTable(command, readCells))
             return false;
-        runClipboardCommand(command);
+        runClipboardCommand(command, std::move(readCells));
         return true;
     };
 }
@@ -267,13 +268,15 @@ void TableGridView::finishEditing()
         setFocus(Qt::OtherFocusReason);
 }
 
-void TableGridView::runClipboardCommand(QKeySequence::StandardKey command)
+void TableGridView::runClipboardCommand(QKeySequence::StandardKey command,
+                                        std::optional<TableClipboardReader::Grid> readCells)
 {
     if (clipboardCommand)
-        clipboardCommand(command);
+        clipboardCommand(command, std::move(readCells));
 }
 
-bool TableGridView::cellFieldLeavesToTable(QKeySequence::StandardKey command) const
+bool TableGridView::cellFieldLeavesToTable(QKeySequence::StandardKey command,
+                                           std::optional<TableClipboardReader::Grid> &readCells) const
 {
     if (!clipboardCommand)
         return false;
@@ -282,8 +285,8 @@ bool TableGridView::cellFieldLeavesToTable(QKeySequence::StandardKey command) co
     if (command != QKeySequence::Paste)
         return false;
     const QMimeData *data = QApplication::clipboard()->mimeData();
-    const TableClipboardReader::Grid grid = data ? TableClipboardReader::read(*data) : TableClipboardReader::Grid();
-    return grid.tooLarge || grid.cellCount() > 1;
+    readCells = data ? TableClipboardReader::read(*data) : TableClipboardReader::Grid();
+    return readCells->tooLarge || readCells->cellCount() > 1;
 }
 
 void TableGridView::keyPressEvent(QKeyEvent *event)

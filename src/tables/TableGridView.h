@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tables/TableClipboardReader.h"
 #include "tables/TableViewStateRecord.h"
 
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <optional>
 
 namespace qw {
 
@@ -50,8 +52,10 @@ public:
     // field had goes to the grid.
     void finishEditing();
 
-    // Runs the table's Cut, Copy or Paste; set by the table's view.
-    std::function<void(QKeySequence::StandardKey command)> clipboardCommand;
+    // Runs the table's Cut, Copy or Paste; set by the table's view. A paste from a cell's field hands on
+    // the clipboard's cells it read to decide that the table takes them, so a large clipboard is parsed once.
+    std::function<void(QKeySequence::StandardKey command, std::optional<TableClipboardReader::Grid> readCells)>
+        clipboardCommand;
     // Connects a new cell field to the table's commands and remembers it as the field being edited.
     void adoptCellEditor(TableCellEditor *editor);
 
@@ -72,9 +76,12 @@ protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
-    void runClipboardCommand(QKeySequence::StandardKey command);
-    // Whether a command in a cell's field is the table's: see the class comment.
-    bool cellFieldLeavesToTable(QKeySequence::StandardKey command) const;
+    void runClipboardCommand(QKeySequence::StandardKey command,
+                             std::optional<TableClipboardReader::Grid> readCells = std::nullopt);
+    // Whether a command in a cell's field is the table's: see the class comment. Puts the clipboard's cells
+    // into `readCells` when it had to read them.
+    bool cellFieldLeavesToTable(QKeySequence::StandardKey command,
+                                std::optional<TableClipboardReader::Grid> &readCells) const;
 
     TableViewState *state_;
     TableSelection *selection_;

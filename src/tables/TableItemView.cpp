@@ -100,13 +100,14 @@ TableItemView::TableItemView(DataTable *table, ParagraphItemHost *host, ViewEnv 
     // Paste and their keys act on the table's cells afterwards.
     setFocusPolicy(Qt::ClickFocus);
     setFocusProxy(grid_);
-    grid_->clipboardCommand = [this](QKeySequence::StandardKey command) {
+    grid_->clipboardCommand = [this](QKeySequence::StandardKey command,
+                                     std::optional<TableClipboardReader::Grid> readCells) {
         if (command == QKeySequence::Cut)
             cut();
         else if (command == QKeySequence::Copy)
             copy();
         else if (command == QKeySequence::Paste)
-            paste();
+            paste(std::move(readCells));
     };
 
     column_->setContentsMargins(23, 0, 8, 0);
@@ -412,13 +413,15 @@ void TableItemView::cut()
         QApplication::clipboard()->setMimeData(data.release());
 }
 
-void TableItemView::paste()
+void TableItemView::paste(std::optional<TableClipboardReader::Grid> readCells)
 {
     // The open field would otherwise write its old text over a pasted cell when it closes.
     grid_->finishEditing();
-    const QMimeData *data = QApplication::clipboard()->mimeData();
-    const TableEditor::PasteResult pasted =
-        data ? editor_->paste(*data) : editor_->paste(TableClipboardReader::Grid());
+    if (!readCells) {
+        const QMimeData *data = QApplication::clipboard()->mimeData();
+        readCells = data ? TableClipboardReader::read(*data) : TableClipboardReader::Grid();
+    }
+    const TableEditor::PasteResult pasted = editor_->paste(*readCells);
     if (pasted.outcome == TableEditor::PasteResult::Outcome::refused)
         ItemViewDialogs::showAlertLater(Alert{Alert::Style::Critical, QStringLiteral("The cells could not be pasted."), pasted.reason},
                                         this);

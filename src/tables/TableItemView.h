@@ -4,6 +4,7 @@
 #include "media/ItemViewShell.h"
 #include "media/PositionSheet.h"
 #include "tables/AlignmentPopover.h"
+#include "tables/TableClipboardReader.h"
 #include "window/CoalescedCall.h"
 #include "window/ViewEnv.h"
 
@@ -78,7 +79,8 @@ public:
     // The menu entries, also for the window's Table menu and tests.
     void copy();
     void cut();
-    void paste();
+    // Pastes the clipboard's cells; `readCells` when the caller has read them already.
+    void paste(std::optional<TableClipboardReader::Grid> readCells = std::nullopt);
     void exportTable();
     // The alignment popup for the focused cell's alignment, applied to the selection (or that cell).
     void showAlignmentPopover();

@@ -260,6 +260,48 @@ TEST_F(TableItemViewTest, ClipboardKeysInACellFieldActOnTheTable)
     EXPECT_EQ(column(3).at(2), QStringLiteral("q"));
 }
 
+// Clipboard data that counts how often its forms are read.
+class CountingMimeData : public QMimeData
+{
+public:
+    mutable int reads = 0;
+
+protected:
+    QVariant retrieveData(const QString &type, QMetaType preferredType) const override
+    {
+        ++reads;
+        return QMimeData::retrieveData(type, preferredType);
+    }
+};
+
+// A range pasted from a cell's field is read from the clipboard once: the read that tells the table takes
+// it is the one pasted, so a large clipboard is not parsed twice.
+TEST_F(TableItemViewTest, ARangePastedFromACellFieldIsReadOnce)
+{
+    const QString range = QStringLiteral("p\tq\nr\ts\n");
+    auto counted = [&range] {
+        auto *data = new CountingMimeData;
+        data->setData(TableTransfer::tabSeparatedMimeType, range.toUtf8());
+        data->setText(range);
+        return data;
+    };
+    const std::unique_ptr<CountingMimeData> once(counted());
+    TableClipboardReader::read(*once);
+    ASSERT_GT(once->reads, 0);
+
+    click(3, 2);
+    QApplication::processEvents();
+    auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_TRUE(field);
+    CountingMimeData *onClipboard = counted();
+    QApplication::clipboard()->setMimeData(onClipboard);
+    ASSERT_EQ(QApplication::clipboard()->mimeData(), onClipboard) << "the test needs the in-process clipboard";
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(column(2).at(2), QStringLiteral("p")) << "the range went into the table";
+    EXPECT_EQ(onClipboard->reads, once->reads);
+}
+
 // A click into a cell, then a Shift-click into another, selects the rectangle between them, which Ctrl+C in
 // the field then copies.
 TEST_F(TableItemViewTest, ClickThenShiftClickCopiesTheRange)
