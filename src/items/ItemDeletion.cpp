@@ -9,14 +9,7 @@ namespace qw {
 
 QString ItemDeletion::actionName(ParagraphItemKind kind)
 {
-    switch (kind) {
-    case ParagraphItemKind::table: return QStringLiteral("Delete Table");
-    case ParagraphItemKind::figure: return QStringLiteral("Delete Figure");
-    case ParagraphItemKind::movie: return QStringLiteral("Delete Movie");
-    case ParagraphItemKind::pdfObject: return QStringLiteral("Delete PDF");
-    case ParagraphItemKind::fileReference: return QStringLiteral("Delete File Reference");
-    }
-    return {};
+    return QStringLiteral("Delete ") + ParagraphItem::kindTitle(kind);
 }
 
 Status ItemDeletion::deleteItem(ParagraphItem *item)

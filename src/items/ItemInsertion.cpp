@@ -10,14 +10,7 @@ namespace qw {
 
 QString ItemInsertion::actionName(ParagraphItemKind kind)
 {
-    switch (kind) {
-    case ParagraphItemKind::table: return QStringLiteral("New Table");
-    case ParagraphItemKind::figure: return QStringLiteral("New Figure");
-    case ParagraphItemKind::movie: return QStringLiteral("New Movie");
-    case ParagraphItemKind::pdfObject: return QStringLiteral("New PDF");
-    case ParagraphItemKind::fileReference: return QStringLiteral("New File Reference");
-    }
-    return {};
+    return QStringLiteral("New ") + ParagraphItem::kindTitle(kind);
 }
 
 ItemInsertion::ItemInsertion(ObjectContext *context, QString actionName)

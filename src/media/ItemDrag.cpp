@@ -65,26 +65,12 @@ void registerPlacement(UndoManager *manager, ParagraphItem *item, const ItemPlac
 
 QString ItemDrag::moveActionName(ParagraphItemKind kind)
 {
-    switch (kind) {
-    case ParagraphItemKind::table: return QStringLiteral("Move Table");
-    case ParagraphItemKind::figure: return QStringLiteral("Move Figure");
-    case ParagraphItemKind::movie: return QStringLiteral("Move Movie");
-    case ParagraphItemKind::pdfObject: return QStringLiteral("Move PDF");
-    case ParagraphItemKind::fileReference: return QStringLiteral("Move File Reference");
-    }
-    return {};
+    return QStringLiteral("Move ") + ParagraphItem::kindTitle(kind);
 }
 
 QString ItemDrag::resizeActionName(ParagraphItemKind kind)
 {
-    switch (kind) {
-    case ParagraphItemKind::table: return QStringLiteral("Resize Table");
-    case ParagraphItemKind::figure: return QStringLiteral("Resize Figure");
-    case ParagraphItemKind::movie: return QStringLiteral("Resize Movie");
-    case ParagraphItemKind::pdfObject: return QStringLiteral("Resize PDF");
-    case ParagraphItemKind::fileReference: return QStringLiteral("Resize File Reference");
-    }
-    return {};
+    return QStringLiteral("Resize ") + ParagraphItem::kindTitle(kind);
 }
 
 void ItemDrag::changePlacementInBurst(TypingBurst &burst, ParagraphItem *item, const std::function<void()> &change)

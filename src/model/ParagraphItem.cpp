@@ -42,6 +42,18 @@ QString ParagraphItem::itemSetName(ParagraphItemKind kind)
     return {};
 }
 
+QString ParagraphItem::kindTitle(ParagraphItemKind kind)
+{
+    switch (kind) {
+    case ParagraphItemKind::table: return QStringLiteral("Table");
+    case ParagraphItemKind::figure: return QStringLiteral("Figure");
+    case ParagraphItemKind::movie: return QStringLiteral("Movie");
+    case ParagraphItemKind::pdfObject: return QStringLiteral("PDF");
+    case ParagraphItemKind::fileReference: return QStringLiteral("File Reference");
+    }
+    return {};
+}
+
 QList<ParagraphItemKind> ParagraphItem::allKinds()
 {
     return {ParagraphItemKind::table, ParagraphItemKind::figure, ParagraphItemKind::movie,

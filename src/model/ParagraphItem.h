@@ -41,6 +41,8 @@ public:
     static QString entityName(ParagraphItemKind kind);
     // The to-many relationship of a paragraph or note that holds items of the kind ("tables", "figures", ...).
     static QString itemSetName(ParagraphItemKind kind);
+    // The kind as the menus and undo steps name it: "Table", "Figure", "Movie", "PDF", "File Reference".
+    static QString kindTitle(ParagraphItemKind kind);
     static QList<ParagraphItemKind> allKinds();
 
     QUuid id() const { return identifier(); }
