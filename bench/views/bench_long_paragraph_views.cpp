@@ -146,7 +146,12 @@ void BM_ShowLongParagraphPlain(benchmark::State &state)
         QTextEdit edit;
         edit.setPlainText(text);
         showAndRender(edit);
-        state.counters["characters"] = double(edit.document()->characterCount() - 1);
+        const int characters = edit.document()->characterCount() - 1;
+        state.counters["characters"] = double(characters);
+        if (characters != text.size()) {
+            state.SkipWithError("The plain text edit did not take the long paragraph.");
+            break;
+        }
     }
 }
 BENCHMARK(BM_ShowLongParagraphPlain)->Arg(bench::benchSize(4000000, 20000))->Unit(benchmark::kMillisecond);
