@@ -96,7 +96,7 @@ void ParagraphViewState::setParagraph(Paragraph *paragraph)
     isDisplayed_ = paragraph->isDisplayed();
     textLines_ = paragraph->textLines();
     if (isDisplayed_)
-        setRequiresSubviewsUpdate(true);
+        requests_.requestSubviewsUpdate();
     emit objectDidChange();
 }
 
@@ -148,51 +148,11 @@ void ParagraphViewState::setDisplayed(bool displayed)
             states.insert(shown->uuid(), displayed);
     }
     if (displayed) {
-        setRequiresSubviewsUpdate(true);
+        requests_.requestSubviewsUpdate();
         if (noteViewState_)
-            noteViewState_->setRequiresSubviewsUpdate(true);
+            noteViewState_->requests().requestSubviewsUpdate();
     }
     emit objectDidChange();
-}
-
-void ParagraphViewState::publish()
-{
-    emit objectDidChange();
-}
-
-void ParagraphViewState::setRequiresContentSizeRefresh(bool value)
-{
-    requiresContentSizeRefresh_ = value;
-    // A re-measure request waits for a pending redraw, which announces it (the text view clears the flag
-    // through here, so a redraw still pending announces again).
-    if (requiresRedraw_)
-        publish();
-}
-
-void ParagraphViewState::setRequiresSubviewsUpdate(bool value)
-{
-    requiresSubviewsUpdate_ = value;
-    if (value)
-        publish();
-}
-
-void ParagraphViewState::setUpdateExclusionPaths(bool value)
-{
-    updateExclusionPaths_ = value;
-    if (value)
-        publish();
-}
-
-void ParagraphViewState::setRequiresRightAlignedViewReposition(bool value)
-{
-    requiresRightAlignedViewReposition_ = value;
-    if (value)
-        publish();
-}
-
-void ParagraphViewState::requestExclusionPathsUpdate()
-{
-    setUpdateExclusionPaths(true);
 }
 
 void ParagraphViewState::setTextViewSize(const QSizeF &size)
@@ -212,8 +172,8 @@ void ParagraphViewState::setRelativeNoteWidth(double share)
 void ParagraphViewState::toggleTextLines()
 {
     textLines_ = !textLines_;
-    requiresRedraw_ = true;
-    publish();
+    requests_.requestRedraw();
+    emit objectDidChange();
 }
 
 void ParagraphViewState::textDidGainFocus()
@@ -343,7 +303,7 @@ void ParagraphViewState::insertFigureAtSelection()
     Figure *figure = holder->attachFigure(nullptr, selectionLocation());
     step.inserted(figure);
     if (figure)
-        setRequiresSubviewsUpdate(true);
+        requests_.requestSubviewsUpdate();
 }
 
 void ParagraphViewState::insertTableAtSelection()
@@ -356,7 +316,7 @@ void ParagraphViewState::insertTableAtSelection()
     step.inserted(table);
     if (!table)
         return;
-    setRequiresSubviewsUpdate(true);
+    requests_.requestSubviewsUpdate();
 }
 
 template<typename Item>
@@ -373,7 +333,7 @@ void ParagraphViewState::insertFileAtSelection(const FileChoice &choice,
         const Result<Item *> added = add(*holder, path, location);
         if (added && *added) {
             step.inserted(*added);
-            setRequiresSubviewsUpdate(true);
+            requests_.requestSubviewsUpdate();
             return;
         }
     }

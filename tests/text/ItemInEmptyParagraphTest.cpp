@@ -70,7 +70,7 @@ TEST_P(ItemInEmptyParagraphTest, ThePlacementComesToRestAndTheItemStaysPut)
     EXPECT_EQ(controller->document()->textLength(), 1) << "the placeholder is the only character";
 
     // Another placement pass finds everything where it is.
-    state.setUpdateExclusionPaths(true);
+    state.requests().setUpdateExclusionPaths(true);
     ASSERT_TRUE(roundsUntilQuiet(settlingRoundLimit));
     EXPECT_EQ(hosts.front()->frame(), settled);
 }
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         EmptyParagraphInsertion{"FileReference", ParagraphItemKind::fileReference,
                                 [](ParagraphViewState &state, Paragraph *paragraph) {
                                     TextHolder(paragraph).attachFileReference(nullptr, 0);
-                                    state.setRequiresSubviewsUpdate(true);
+                                    state.requests().setRequiresSubviewsUpdate(true);
                                 }}),
     [](const ::testing::TestParamInfo<EmptyParagraphInsertion> &info) { return std::string(info.param.name); });
 

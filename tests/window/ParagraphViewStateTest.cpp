@@ -54,38 +54,47 @@ protected:
     ContentViewState window;
 };
 
-// A raised request is announced at once, with the request readable; lowering a request tells nobody; a
-// re-measure request waits for a pending redraw.
+// A raised request is announced at once through the requests, with the request readable, and leaves the
+// view state's own announcement alone; lowering a request tells nobody; a re-measure request asks the
+// paragraph view to refresh only while a redraw is pending.
 TEST_F(ParagraphViewStateTest, RequestsAnnounceAtOnceAndOnlyWhenRaised)
 {
     ParagraphViewState state;
-    EXPECT_TRUE(state.requiresSubviewsUpdate());
-    EXPECT_TRUE(state.updateExclusionPaths());
-    EXPECT_TRUE(state.requiresContentSizeRefresh());
-    EXPECT_FALSE(state.requiresRedraw());
-    int announcements = 0;
+    ParagraphViewRequests &requests = state.requests();
+    EXPECT_TRUE(requests.requiresSubviewsUpdate());
+    EXPECT_TRUE(requests.updateExclusionPaths());
+    EXPECT_TRUE(requests.requiresContentSizeRefresh());
+    EXPECT_FALSE(requests.requiresRedraw());
+    int raised = 0;
+    int refreshes = 0;
+    int stateChanges = 0;
     bool requestReadable = true;
-    QObject::connect(&state, &ParagraphViewState::objectDidChange, [&] {
-        ++announcements;
-        requestReadable = requestReadable && (state.updateExclusionPaths() || state.requiresRedraw());
+    QObject::connect(&requests, &ParagraphViewRequests::raised, [&] {
+        ++raised;
+        requestReadable = requestReadable && requests.updateExclusionPaths();
     });
+    QObject::connect(&requests, &ParagraphViewRequests::viewRefreshRequested, [&] { ++refreshes; });
+    QObject::connect(&state, &ParagraphViewState::objectDidChange, [&] { ++stateChanges; });
 
-    state.setRequiresSubviewsUpdate(false);
-    state.setUpdateExclusionPaths(false);
-    state.setRequiresRightAlignedViewReposition(false);
-    state.setRequiresContentSizeRefresh(true); // no redraw pending
+    requests.setRequiresSubviewsUpdate(false);
+    requests.setUpdateExclusionPaths(false);
+    requests.setRequiresRightAlignedViewReposition(false);
+    requests.setRequiresContentSizeRefresh(true); // no redraw pending
     test::drainMainQueue();
-    EXPECT_EQ(announcements, 0);
+    EXPECT_EQ(raised + refreshes + stateChanges, 0);
 
-    state.requestExclusionPathsUpdate();
-    EXPECT_EQ(announcements, 1);
-    state.setUpdateExclusionPaths(false);
+    requests.requestExclusionPathsUpdate();
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(stateChanges, 0) << "a request does not rebuild the paragraph view";
+    requests.setUpdateExclusionPaths(false);
 
     state.toggleTextLines();
     EXPECT_FALSE(state.textLines());
-    EXPECT_TRUE(state.requiresRedraw());
-    state.setRequiresContentSizeRefresh(false); // a redraw is pending: announces, whatever the value
-    EXPECT_EQ(announcements, 3);
+    EXPECT_EQ(stateChanges, 1);
+    EXPECT_TRUE(requests.requiresRedraw());
+    requests.setRequiresContentSizeRefresh(false); // a redraw is pending: asks, whatever the value
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(raised, 1);
     EXPECT_TRUE(requestReadable);
 }
 
@@ -209,12 +218,12 @@ TEST_F(ParagraphViewStateTest, NavigationAndFocus)
 TEST_F(ParagraphViewStateTest, InsertionsGoToTheSelection)
 {
     std::unique_ptr<ParagraphViewState> state = stateOf(top);
-    state->setRequiresSubviewsUpdate(false);
+    state->requests().setRequiresSubviewsUpdate(false);
     state->insertFigureAtSelection();
     QObject textView;
     state->setTextViewController(&textView, [] { return qint64(3); });
     state->insertTableAtSelection();
-    EXPECT_TRUE(state->requiresSubviewsUpdate());
+    EXPECT_TRUE(state->requests().requiresSubviewsUpdate());
     QList<qint64> locations;
     for (const ParagraphItem *item : TextHolder(top).paragraphItems())
         locations.append(item->characterIndex());
