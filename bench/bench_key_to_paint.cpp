@@ -237,7 +237,7 @@ public:
     QTextEdit *firstParagraphEdit() const
     {
         for (ParagraphTextEdit *edit : view_->findChildren<ParagraphTextEdit *>()) {
-            if (edit->controller() && edit->controller()->holder() == firstParagraph_ && edit->isVisible())
+            if (edit->controller() && edit->controller()->holderObject() == firstParagraph_ && edit->isVisible())
                 return edit;
         }
         return nullptr;

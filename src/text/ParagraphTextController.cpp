@@ -89,11 +89,6 @@ ModelObject *ParagraphTextController::holderObject() const
     return sync_->holderObject();
 }
 
-ParagraphProtocol *ParagraphTextController::holder() const
-{
-    return sync_->holder();
-}
-
 Paragraph *ParagraphTextController::paragraph() const
 {
     return dynamic_cast<Paragraph *>(holderObject());

@@ -64,8 +64,6 @@ class ParagraphTextController : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int paragraphWriteBackInterval = 500;
-    static constexpr int noteWriteBackInterval = 3000;
     static constexpr double defaultNoteShare = 0.33;
 
     using Options = TextControllerOptions;
@@ -76,7 +74,6 @@ public:
 
     // Null once the holder's store is gone (its objects with it), while views may still report to us.
     ModelObject *holderObject() const;
-    ParagraphProtocol *holder() const;
     Paragraph *paragraph() const;
     virtual bool isNote() const { return false; }
     bool isPrinting() const { return options_.printing; }
@@ -122,6 +119,9 @@ public:
     virtual void deleteNote();
 
 protected:
+    static constexpr int paragraphWriteBackInterval = 500;
+    static constexpr int noteWriteBackInterval = 3000;
+
     ParagraphTextController(ModelObject *holder, ParagraphProtocol *protocol, int writeBackInterval, Options options,
                             QObject *parent);
 

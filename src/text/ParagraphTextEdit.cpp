@@ -12,6 +12,7 @@
 #include "text/ParagraphItemUpdatePass.h"
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextMetrics.h"
+#include "text/ParagraphTextSync.h"
 #include "text/TypingUndo.h"
 #include "text/ParagraphTextDocument.h"
 #include "window/ContentViewState.h"
@@ -312,7 +313,7 @@ std::vector<QLineF> ParagraphTextEdit::textLineSegments(const QRectF &area) cons
 
 void ParagraphTextEdit::drawHighlight(QPainter &painter) const
 {
-    const ParagraphProtocol *holder = controller_ ? controller_->holder() : nullptr;
+    const ParagraphProtocol *holder = controller_ ? controller_->sync().holder() : nullptr;
     const std::optional<TextRange> found = holder ? holder->highlightedTextRange() : std::nullopt;
     const auto *layout = qobject_cast<const ExclusionTextLayout *>(document()->documentLayout());
     if (!found || !layout)

@@ -95,27 +95,7 @@ public:
     QObject *textViewController() const { return textViewController_; }
     // Where insertions go: the start of the text view's selection, 0 without a text view.
     qint64 selectionLocation() const;
-    // A new figure or data table in the text at the selection; the text view rebuilds its item views.
-    void insertFigureAtSelection();
-    void insertTableAtSelection();
-    // Asks for a movie or PDF file and puts it into the text at the selection; a failure is told in an
-    // alert, a cancelled choice is no failure.
-    void insertMovieAtSelection();
-    void insertPDFAtSelection();
-    // How the two above ask for a file and tell a failure (dialogs by default; tests put their own).
-    struct FileChoice
-    {
-        QString title;
-        QString message;
-        QString nameFieldLabel;
-        QStringList mimeTypes;
-    };
-    static void setFileChooser(std::function<QString(const FileChoice &)> chooser);
-    static void setFailureAlert(std::function<void(const QString &message, const QString &information)> alert);
-
-    // Shows the paragraph as a page, or the page that holds it.
-    void navigateToParagraph();
-    void navigateToPage();
+    // True while the paragraph is shown as a page of its own.
     bool isDisplayedObject() const;
 
     // ParagraphTextViewState
@@ -137,11 +117,6 @@ signals:
 private:
     void setSubparagraphsDisplayed(bool displayed);
     void removeChild(ParagraphViewState *child);
-    // The text of the paragraph, else of the note, that new items go into; none with neither.
-    std::optional<TextHolder> textHolder() const;
-    template<typename Item>
-    void insertFileAtSelection(const FileChoice &choice, Result<Item *> (*add)(const TextHolder &, const QString &, qint64),
-                               const QString &failure, const QString &information);
 
     QPointer<QuirewrightDocument> document_;
     Paragraph *paragraph_ = nullptr;

@@ -1,4 +1,5 @@
 #include "HostedParagraphFixture.h"
+#include "commands/InsertionAtSelection.h"
 #include "items/TextHolder.h"
 #include "platform/MainQueue.h"
 #include "text/ParagraphItemHostingController.h"
@@ -79,9 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
     FromTheMenuOrAttached, ItemInEmptyParagraphTest,
     ::testing::Values(
         EmptyParagraphInsertion{"Figure", ParagraphItemKind::figure,
-                                [](ParagraphViewState &state, Paragraph *) { state.insertFigureAtSelection(); }},
+                                [](ParagraphViewState &state, Paragraph *) { InsertionAtSelection(state).insertFigure(); }},
         EmptyParagraphInsertion{"Table", ParagraphItemKind::table,
-                                [](ParagraphViewState &state, Paragraph *) { state.insertTableAtSelection(); }},
+                                [](ParagraphViewState &state, Paragraph *) { InsertionAtSelection(state).insertTable(); }},
         EmptyParagraphInsertion{"FileReference", ParagraphItemKind::fileReference,
                                 [](ParagraphViewState &state, Paragraph *paragraph) {
                                     TextHolder(paragraph).attachFileReference(nullptr, 0);

@@ -1,6 +1,7 @@
 #include "ItemsFixture.h"
 #include "app/DataContainer.h"
 #include "app/DataView.h"
+#include "commands/InsertionAtSelection.h"
 #include "items/FigureImage.h"
 #include "items/ItemArchive.h"
 #include "items/ItemPasteboard.h"
@@ -431,14 +432,14 @@ TEST_F(ItemPasteAndDropTest, ADroppedOrChosenFileThatCannotBeReadAsItsKindGetsAn
 
     // Chosen from the Paragraph menu: the insertion's alert.
     QStringList alerts;
-    ParagraphViewState::setFailureAlert([&alerts](const QString &message, const QString &) { alerts.append(message); });
-    for (auto [insert, chosen] : {std::pair{&ParagraphViewState::insertPDFAtSelection, pdf},
-                                  std::pair{&ParagraphViewState::insertMovieAtSelection, movie}}) {
-        ParagraphViewState::setFileChooser([path = chosen](const ParagraphViewState::FileChoice &) { return path; });
-        (state.*insert)();
+    InsertionAtSelection::setFailureAlert([&alerts](const QString &message, const QString &) { alerts.append(message); });
+    for (auto [insert, chosen] : {std::pair{&InsertionAtSelection::insertPDF, pdf},
+                                  std::pair{&InsertionAtSelection::insertMovie, movie}}) {
+        InsertionAtSelection::setFileChooser([path = chosen](const InsertionAtSelection::FileChoice &) { return path; });
+        (InsertionAtSelection(state).*insert)();
     }
-    ParagraphViewState::setFileChooser({});
-    ParagraphViewState::setFailureAlert({});
+    InsertionAtSelection::setFileChooser({});
+    InsertionAtSelection::setFailureAlert({});
     EXPECT_EQ(alerts, (QStringList{QStringLiteral("Failure to create a new pdf document."), QStringLiteral("Failure to create a new movie.")}));
 
     drainMainQueue();
@@ -454,28 +455,28 @@ TEST_F(ItemPasteAndDropTest, MenuInsertionsGoToTheCaretInTheirOrderAsOneUndoStep
     const QString movie = itemsTestData(QStringLiteral("landscape.mp4"));
     struct Insertion
     {
-        void (ParagraphViewState::*insert)();
+        void (InsertionAtSelection::*insert)();
         QString chosenFile;
         ParagraphItemKind kind;
         QString actionName;
     };
     const std::vector<Insertion> insertions{
-        {&ParagraphViewState::insertTableAtSelection, {}, ParagraphItemKind::table, QStringLiteral("New Table")},
-        {&ParagraphViewState::insertFigureAtSelection, {}, ParagraphItemKind::figure, QStringLiteral("New Figure")},
-        {&ParagraphViewState::insertPDFAtSelection, pdf, ParagraphItemKind::pdfObject, QStringLiteral("New PDF")},
-        {&ParagraphViewState::insertMovieAtSelection, movie, ParagraphItemKind::movie, QStringLiteral("New Movie")},
+        {&InsertionAtSelection::insertTable, {}, ParagraphItemKind::table, QStringLiteral("New Table")},
+        {&InsertionAtSelection::insertFigure, {}, ParagraphItemKind::figure, QStringLiteral("New Figure")},
+        {&InsertionAtSelection::insertPDF, pdf, ParagraphItemKind::pdfObject, QStringLiteral("New PDF")},
+        {&InsertionAtSelection::insertMovie, movie, ParagraphItemKind::movie, QStringLiteral("New Movie")},
     };
     placeCaret(7);
     std::vector<std::pair<ParagraphItemKind, qint64>> expected;
     for (const Insertion &insertion : insertions) {
-        ParagraphViewState::setFileChooser([&insertion](const ParagraphViewState::FileChoice &) { return insertion.chosenFile; });
-        (state.*insertion.insert)();
+        InsertionAtSelection::setFileChooser([&insertion](const InsertionAtSelection::FileChoice &) { return insertion.chosenFile; });
+        (InsertionAtSelection(state).*insertion.insert)();
         drainMainQueue();
         EXPECT_EQ(undoManager.undoActionName(), insertion.actionName);
         expected.emplace_back(insertion.kind, 7 + qint64(expected.size()));
         EXPECT_EQ(placedItems(), expected) << insertion.actionName.toStdString();
     }
-    ParagraphViewState::setFileChooser({});
+    InsertionAtSelection::setFileChooser({});
     EXPECT_EQ(resourceNames(), (QStringList{QStringLiteral("landscape.mp4"), QStringLiteral("two.pdf")}));
 
     // Each undo takes one item out with its placeholder, its view and its file; undone faster than the text

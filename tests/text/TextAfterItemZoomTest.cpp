@@ -1,4 +1,5 @@
 #include "HostedParagraphFixture.h"
+#include "commands/InsertionAtSelection.h"
 #include "text/ParagraphTextDocument.h"
 #include "text/ParagraphTextMetrics.h"
 
@@ -58,7 +59,7 @@ TEST_P(TypingAfterAnItemTest, TextTypedAfterAnItemFollowsTheZoomLikeTheTextBefor
     QTextCursor atStart = view->textCursor();
     atStart.setPosition(0);
     view->setTextCursor(atStart);
-    state.insertFigureAtSelection();
+    InsertionAtSelection(state).insertFigure();
     drainMainQueue();
     if (emptyText) {
         QTextCursor rest = view->textCursor();

@@ -1,5 +1,7 @@
 #include "WindowTestSupport.h"
 
+#include "commands/InsertionAtSelection.h"
+#include "commands/ParagraphNavigation.h"
 #include "items/TextHolder.h"
 #include "model/DocumentChanges.h"
 #include "model/Note.h"
@@ -200,9 +202,9 @@ TEST_F(ParagraphViewStateTest, StateTreesFollowTheirViews)
 TEST_F(ParagraphViewStateTest, NavigationAndFocus)
 {
     std::unique_ptr<ParagraphViewState> state = stateOf(bottom);
-    state->navigateToParagraph();
+    ParagraphNavigation(*state).navigateToParagraph();
     EXPECT_TRUE(state->isDisplayedObject());
-    state->navigateToPage();
+    ParagraphNavigation(*state).navigateToPage();
     EXPECT_EQ(document->pageController()->displayedObjectID(), page()->id());
     EXPECT_FALSE(state->isDisplayedObject());
     EXPECT_EQ(window.paragraphDisplayStates().value(top->uuid()), true);
@@ -219,10 +221,10 @@ TEST_F(ParagraphViewStateTest, InsertionsGoToTheSelection)
 {
     std::unique_ptr<ParagraphViewState> state = stateOf(top);
     state->requests().setRequiresSubviewsUpdate(false);
-    state->insertFigureAtSelection();
+    InsertionAtSelection(*state).insertFigure();
     QObject textView;
     state->setTextViewController(&textView, [] { return qint64(3); });
-    state->insertTableAtSelection();
+    InsertionAtSelection(*state).insertTable();
     EXPECT_TRUE(state->requests().requiresSubviewsUpdate());
     QList<qint64> locations;
     for (const ParagraphItem *item : TextHolder(top).paragraphItems())
@@ -232,23 +234,23 @@ TEST_F(ParagraphViewStateTest, InsertionsGoToTheSelection)
 
     QStringList alerts;
     QStringList titles;
-    ParagraphViewState::setFailureAlert([&](const QString &message, const QString &) { alerts.append(message); });
+    InsertionAtSelection::setFailureAlert([&](const QString &message, const QString &) { alerts.append(message); });
     QString chosen;
-    ParagraphViewState::setFileChooser([&](const ParagraphViewState::FileChoice &choice) {
+    InsertionAtSelection::setFileChooser([&](const InsertionAtSelection::FileChoice &choice) {
         titles.append(choice.title);
         return chosen;
     });
-    state->insertMovieAtSelection(); // cancelled
+    InsertionAtSelection(*state).insertMovie(); // cancelled
     EXPECT_TRUE(alerts.isEmpty());
     chosen = QStringLiteral("/nonexistent/clip.mp4");
-    state->insertMovieAtSelection();
+    InsertionAtSelection(*state).insertMovie();
     ParagraphViewState nobody; // neither paragraph nor note
-    nobody.insertPDFAtSelection();
+    InsertionAtSelection(nobody).insertPDF();
     EXPECT_EQ(alerts, (QStringList{QStringLiteral("Failure to create a new movie."),
                                    QStringLiteral("Failure to create a new pdf document.")}));
     EXPECT_EQ(titles.value(2), QStringLiteral("PDF Document Selection"));
-    ParagraphViewState::setFailureAlert({});
-    ParagraphViewState::setFileChooser({});
+    InsertionAtSelection::setFailureAlert({});
+    InsertionAtSelection::setFileChooser({});
 }
 
 } // namespace
