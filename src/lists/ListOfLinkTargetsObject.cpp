@@ -81,6 +81,7 @@ ListOfLinkTargetsObject::ListOfLinkTargetsObject(OwningDocument *document, QObje
         return;
     const auto dropOrder = [this] {
         linkTargetIDs_.reset();
+        numbersChangeCount_.reset();
         emit objectDidChange();
     };
     connect(changes, &DocumentChanges::linkTargetsChanged, this, dropOrder);
@@ -115,6 +116,22 @@ QList<LinkTarget *> ListOfLinkTargetsObject::linkTargets()
     }
     linkTargetIDs_ = ids;
     return sorted;
+}
+
+qint64 ListOfLinkTargetsObject::numberOf(const LinkTarget *anchor)
+{
+    ObjectContext *context = document_ ? document_->objectContext() : nullptr;
+    if (!context)
+        return 0;
+    if (numbersChangeCount_ != context->changeCount() || !linkTargetIDs_) {
+        const QList<LinkTarget *> anchors = linkTargets();
+        numbers_.clear();
+        numbers_.reserve(anchors.size());
+        for (qsizetype index = 0; index < anchors.size(); ++index)
+            numbers_.insert(anchors[index], index + 1);
+        numbersChangeCount_ = context->changeCount();
+    }
+    return numbers_.value(anchor, 0);
 }
 
 QList<LinkTarget *> ListOfLinkTargetsObject::liveLinkTargets() const
