@@ -204,6 +204,17 @@ qint64 ItemLists::placeInDocument(const ParagraphItem *item)
     return placeIn(kindLists->document, *kindLists->documentPlaces, item);
 }
 
+qint64 ItemLists::documentItemCount(ParagraphItemKind kind)
+{
+    KindLists *kindLists = lists(kind);
+    if (!kindLists)
+        return 0;
+    if (!kindLists->documentPlaces)
+        kindLists->documentPlaces.emplace();
+    placeIn(kindLists->document, *kindLists->documentPlaces, nullptr);
+    return kindLists->documentPlaces->of.size();
+}
+
 qint64 ItemLists::placeInChapter(const Chapter *chapter, const ParagraphItem *item)
 {
     if (!chapter || !item || chapter->context() != context_)

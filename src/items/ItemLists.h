@@ -45,6 +45,8 @@ public:
     // when it is not there. The places are kept until the context's next change, so a long list page
     // numbers its lines without reading the whole list for each.
     qint64 placeInDocument(const ParagraphItem *item);
+    // How many items documentItems() gives, from the same kept places.
+    qint64 documentItemCount(ParagraphItemKind kind);
     qint64 placeInChapter(const Chapter *chapter, const ParagraphItem *item);
 
     // Whether lists of that kind are held (for tests of the invalidation).

@@ -121,8 +121,11 @@ QList<LinkTarget *> ListOfLinkTargetsObject::linkTargets()
 qint64 ListOfLinkTargetsObject::numberOf(const LinkTarget *anchor)
 {
     ObjectContext *context = document_ ? document_->objectContext() : nullptr;
-    if (!context)
+    if (!context) {
+        numbers_.clear();
+        numbersChangeCount_.reset();
         return 0;
+    }
     if (numbersChangeCount_ != context->changeCount() || !linkTargetIDs_) {
         const QList<LinkTarget *> anchors = linkTargets();
         numbers_.clear();
@@ -149,8 +152,11 @@ QList<LinkTarget *> ListOfLinkTargetsObject::liveLinkTargets() const
 
 qint64 ListOfLinkTargetsObject::numberOfEntries() const
 {
-    // Counts only anchors that still exist, so a deleted anchor cannot keep the page in the reading order.
-    return const_cast<ListOfLinkTargetsObject *>(this)->linkTargets().size();
+    // Counts only anchors that still exist, so a deleted anchor cannot keep the page in the reading order;
+    // read from the kept numbers, which hold exactly those.
+    auto *list = const_cast<ListOfLinkTargetsObject *>(this);
+    list->numberOf(nullptr);
+    return list->numbers_.size();
 }
 
 Displayable *ListOfLinkTargetsObject::lastContentDisplayable() const
