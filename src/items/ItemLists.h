@@ -41,20 +41,36 @@ public:
     QList<ParagraphItem *> documentItems(ParagraphItemKind kind);
     // Empty for a chapter of another context.
     QList<ParagraphItem *> chapterItems(const Chapter *chapter, ParagraphItemKind kind);
+    // The 1-based place of `item` in documentItems() of its kind, or in chapterItems() of `chapter`; 0
+    // when it is not there. The places are kept until the context's next change, so a long list page
+    // numbers its lines without reading the whole list for each.
+    qint64 placeInDocument(const ParagraphItem *item);
+    // How many items documentItems() gives, from the same kept places.
+    qint64 documentItemCount(ParagraphItemKind kind);
+    qint64 placeInChapter(const Chapter *chapter, const ParagraphItem *item);
 
     // Whether lists of that kind are held (for tests of the invalidation).
     bool holdsLists(ParagraphItemKind kind) const;
 
 private:
+    // The places of the items of one list that exist, as they were at `changeCount`.
+    struct Places
+    {
+        quint64 changeCount = 0;
+        QHash<const ParagraphItem *, qint64> of;
+    };
     struct KindLists
     {
         QList<ObjectID> document;
         QHash<qint64, QList<ObjectID>> chapters; // by the chapter's row key
+        std::optional<Places> documentPlaces;
+        QHash<qint64, Places> chapterPlaces;
     };
 
     explicit ItemLists(ObjectContext *context);
-    const KindLists *lists(ParagraphItemKind kind);
+    KindLists *lists(ParagraphItemKind kind);
     QList<ParagraphItem *> objects(const QList<ObjectID> &ids) const;
+    qint64 placeIn(const QList<ObjectID> &ids, Places &places, const ParagraphItem *item) const;
     void contextDidChange(const ObjectChanges &changes);
     void dropAll();
     void watchPlacement(ParagraphItem *item);

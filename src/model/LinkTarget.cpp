@@ -57,7 +57,7 @@ qint64 LinkTarget::number() const
     auto *list = dynamic_cast<LinkTargetListProtocol *>(pageController->dynamicPage(DynamicPageType::listOfLinkTargets));
     if (!list)
         return 0;
-    return list->linkTargets().indexOf(this) + 1;
+    return list->numberOf(this);
 }
 
 qint64 LinkTarget::sectionNumber() const

@@ -75,6 +75,21 @@ TEST_F(ListOfLinkTargetsObjectTest, TheOrderIsKeptUntilTheDocumentAnnouncesAChan
     EXPECT_EQ(pageController->firstListPage(), nullptr);
 }
 
+// The numbers are kept between reads, yet an anchor deleted before any announcement gives the later ones
+// its place at once.
+TEST_F(ListOfLinkTargetsObjectTest, NumbersFollowADeletionBeforeItIsAnnounced)
+{
+    LinkTarget *first = makeAnchor(a, 0);
+    LinkTarget *second = makeAnchor(b, 0);
+    LinkTarget *third = makeAnchor(onPage2, 0);
+    EXPECT_EQ(third->number(), 3);
+    EXPECT_EQ(second->number(), 2);
+    ASSERT_TRUE(context->deleteObject(first).ok());
+    EXPECT_EQ(second->number(), 1);
+    EXPECT_EQ(third->number(), 2);
+    EXPECT_EQ(anchors()->numberOfEntries(), 2);
+}
+
 TEST_F(ListOfLinkTargetsObjectTest, PlacingAnAnchorInTheTextIsAnnounced)
 {
     LinkTarget *anchor = createLinkTarget(b, 4, QStringLiteral("mark"));
