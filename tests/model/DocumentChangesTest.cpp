@@ -102,20 +102,18 @@ protected:
     }
 
     // What a list of the document's figures or anchors would hold: the live ones that are in a text.
-    qsizetype figuresInTexts() const
+    template<typename T>
+    qsizetype inTexts() const
     {
         qsizetype count = 0;
-        for (const Figure *each : *context->fetch<Figure>(Figure::fetchRequest()))
-            count += !each->isDeleted() && each->owner() ? 1 : 0;
+        for (const T *each : *context->fetch<T>(T::fetchRequest()))
+            count += !each->isDeleted() && textOf(each) ? 1 : 0;
         return count;
     }
-    qsizetype anchorsInTexts() const
-    {
-        qsizetype count = 0;
-        for (const LinkTarget *each : *context->fetch<LinkTarget>(LinkTarget::fetchRequest()))
-            count += !each->isDeleted() && each->paragraph() ? 1 : 0;
-        return count;
-    }
+    static const ModelObject *textOf(const Figure *item) { return item->owner(); }
+    static const ModelObject *textOf(const LinkTarget *anchor) { return anchor->paragraph(); }
+    qsizetype figuresInTexts() const { return inTexts<Figure>(); }
+    qsizetype anchorsInTexts() const { return inTexts<LinkTarget>(); }
 
     Paragraph *a = nullptr;
     Paragraph *b = nullptr;
