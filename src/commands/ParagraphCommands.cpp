@@ -216,17 +216,12 @@ ParagraphItem *ParagraphCommands::focusedItem(ParagraphItemKind kind) const
 
 void ParagraphCommands::deleteFocusedItem(ParagraphItemKind kind)
 {
-    ParagraphItemViewState *state = ParagraphItemViewState::focusedParagraphItemViewState();
+    // The holder's text controller follows the store's announcement that the item left its text.
     ParagraphItem *item = focusedItem(kind);
     if (!item)
         return;
-    QPointer<ParagraphViewState> host = state->paragraphViewState();
-    if (const Status deleted = ItemDeletion::deleteItem(item); !deleted) {
+    if (const Status deleted = ItemDeletion::deleteItem(item); !deleted)
         qWarning().noquote() << deleted.error().localizedDescription;
-        return;
-    }
-    if (host)
-        host->requestSubviewsUpdate();
 }
 
 bool ParagraphCommands::isSideColumnShown() const

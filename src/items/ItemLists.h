@@ -23,8 +23,8 @@ struct ObjectChanges;
 // Item numbers and the generated list pages read them.
 //
 // A list is computed on first use and kept as object identifiers until anything that can reorder it
-// changes: an item of its kind announced as added or removed ("FiguresChanged" and the other four, with
-// this context as object), or any inserted, deleted or changed section, chapter, page, paragraph, note or
+// changes: an item of its kind announced as added or removed in the document's feed (figuresChanged and
+// the other four), or any inserted, deleted or changed section, chapter, page, paragraph, note or
 // item of the context, or any change of an object that places a listed item (its paragraph and their
 // ancestors, its note, page, chapter and section; watched directly, as the context announces changes of
 // objects only once they are saved). Reading a list first hands the context's pending changes out, so it

@@ -56,7 +56,10 @@ TEST_F(ListOfLinkTargetsObjectTest, TheOrderIsKeptUntilTheDocumentAnnouncesAChan
     int changes = 0;
     QObject receiver;
     anchors()->onObjectDidChange(&receiver, [&changes] { ++changes; });
-    LinkTarget *anchor = makeAnchor(a, 0);
+    // An anchor in no paragraph is in no text, so nothing announces it (one given to a paragraph announces
+    // itself, see the next test).
+    LinkTarget *anchor = makeAnchor(nullptr, 0);
+    EXPECT_EQ(changes, 0);
     EXPECT_EQ(anchors()->numberOfEntries(), 0);
 
     ObjectContext otherContext(DocumentModel::shared());
