@@ -20,6 +20,8 @@ ParagraphTextDocument::ParagraphTextDocument(QObject *parent)
     // Any change of the text or its formats changes what a measure gives (the default font and the
     // exclusions are part of the measure's key).
     connect(this, &QTextDocument::contentsChange, this, [this] { lastMeasure_.reset(); });
+    // A measure taken while the text was not laid out in full was an estimate.
+    connect(layout_, &ExclusionTextLayout::laidOutInFull, this, [this] { lastMeasure_.reset(); });
 }
 
 void ParagraphTextDocument::loadStoredText(const AttributedString &stored)

@@ -20,8 +20,9 @@ class SpellChecker;
 // text's layout draws them with a wavy underline on the lines it paints (the editor hands it marksMeeting),
 // so they never become part of the text or its formats.
 //
-// The whole text is checked once when the marks are made; after that only the words an edit touched
-// are checked again, once the event loop turns: the document announces a change while it still walks
+// When the marks are made, the start of the text is checked at once and the rest in steps while the
+// event loop is idle; text about to be drawn is checked first (checkBeforeDrawing). After that only the
+// words an edit touched are checked again, once the event loop turns: the document announces a change while it still walks
 // its cursors, so a cursor made or dropped then would leave it holding a freed one. Words carrying a link
 // are not checked.
 class SpellingMarks : public QObject
@@ -44,6 +45,12 @@ public:
 
     // Checks the whole text again.
     void recheckAll();
+    // Checks at once what of [from, to) was not checked yet, announcing nothing: the caller draws it next.
+    void checkBeforeDrawing(int from, int to);
+    // Whether every part of the text was checked at least once.
+    bool isWhollyChecked() const { return unchecked_.empty(); }
+    // How much text is checked when the marks are made; the rest follows in steps of this size.
+    static constexpr int checkStepLength = 20000;
     // After a word was ignored or learnt: every text shown in any window drops the marks of the words its
     // checker now takes as correct (that is all the change can do, so the rest of the text is not checked).
     static void recheckMarkedWordsEverywhere();
@@ -57,7 +64,11 @@ private:
     // Checks the text the edits since the last check touched.
     void recheckEdited();
     // Replaces the marks touching [from, to) (widened to whole words) by those checking finds there.
-    void recheck(int from, int to);
+    void recheck(int from, int to, bool announce = true);
+    // Checks what of [from, to) was not checked yet.
+    void checkUnchecked(int from, int to, bool announce);
+    void scheduleNextCheckStep();
+    void moveUnchecked(int position, int charsRemoved, int charsAdded);
     void dropMarksOfCorrectWords();
     bool isInLink(int start, int length) const;
 
@@ -68,6 +79,9 @@ private:
     // editedFrom_ is -1 while every edit is checked.
     int editedFrom_ = -1;
     int editedTo_ = -1;
+    // The stretches [first, second) not checked yet, in text order, moved along by edits.
+    std::vector<std::pair<int, int>> unchecked_;
+    bool checkStepScheduled_ = false;
 };
 
 } // namespace qw
