@@ -38,7 +38,9 @@ void ParagraphTextDocument::loadDisplayedText(const AttributedString &displayed)
     QTextCursor wholeLoad(this);
     wholeLoad.beginEditBlock();
     displayed.writeTo(*this, AttributedString::BlockSeparators::single);
-    PlaceholderMarks::markPlaceholders(*this);
+    // Most texts hold no placeholder: looking at the string spares reading every run of the document.
+    if (displayed.string().contains(QChar::ObjectReplacementCharacter))
+        PlaceholderMarks::markPlaceholders(*this);
     wholeLoad.endEditBlock();
     layout_->setSuspended(false);
 }

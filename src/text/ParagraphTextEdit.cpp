@@ -246,7 +246,7 @@ void ParagraphTextEdit::drawSpellingMarks()
     layout->setWavyUnderlines({[marks](int from, int to) {
                                    if (!marks)
                                        return std::vector<TextRange>();
-                                   marks->checkBeforeDrawing(from, to);
+                                   marks->checkNow(from, to);
                                    return marks->marksMeeting(from, to);
                                },
                                SpellingMarks::markColor()});

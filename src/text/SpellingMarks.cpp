@@ -30,9 +30,9 @@ SpellingMarks::SpellingMarks(QTextDocument *document, SpellChecker &checker, QOb
     : QObject(parent), document_(document), checker_(checker)
 {
     connect(document, &QTextDocument::contentsChange, this, &SpellingMarks::textChanged);
+    // What is drawn first is checked as it is drawn; the rest when the event loop turns.
     if (const int textEnd = document->characterCount() - 1; textEnd > 0)
         unchecked_.push_back({0, textEnd});
-    checkUnchecked(0, checkStepLength, true);
     scheduleNextCheckStep();
     liveMarks().push_back(this);
 }
@@ -85,8 +85,9 @@ std::vector<TextRange> SpellingMarks::marksMeeting(int from, int to) const
     return meeting;
 }
 
-QTextCursor SpellingMarks::markAt(int position) const
+QTextCursor SpellingMarks::markAt(int position)
 {
+    checkNow(position, position + 1);
     for (const QTextCursor &mark : marks_) {
         if (mark.selectionStart() <= position && position <= mark.selectionEnd())
             return mark;
@@ -102,7 +103,7 @@ void SpellingMarks::recheckAll()
     recheck(0, document_->characterCount() - 1);
 }
 
-void SpellingMarks::checkBeforeDrawing(int from, int to)
+void SpellingMarks::checkNow(int from, int to)
 {
     checkUnchecked(from, to, false);
 }
@@ -254,13 +255,14 @@ void SpellingMarks::recheck(int from, int to, bool announce)
     marks_.erase(std::remove_if(marks_.begin(), marks_.end(), touched), marks_.end());
 
     QList<QTextCursor> found;
+    QHash<int, bool> linkFormats;
     for (QTextBlock block = document_->findBlock(from); block.isValid() && block.position() <= to;
          block = block.next()) {
         const QString text = block.text();
         const int blockStart = block.position();
         for (const MisspelledWord &word : checker_.misspelledWords(text, from - blockStart, to - blockStart)) {
             const int start = blockStart + word.start;
-            if (isInLink(start, word.length))
+            if (isInLink(block, start, word.length, linkFormats))
                 continue;
             // Marks of the same words found on both sides of the edit were dropped above.
             QTextCursor mark(document_);
@@ -298,15 +300,22 @@ void SpellingMarks::recheck(int from, int to, bool announce)
         emit marksChanged(changed->first, changed->second);
 }
 
-bool SpellingMarks::isInLink(int start, int length) const
+bool SpellingMarks::isInLink(const QTextBlock &block, int start, int length, QHash<int, bool> &linkFormats) const
 {
-    QTextCursor cursor(document_);
-    for (int position = start; position < start + length; ++position) {
-        cursor.setPosition(position + 1); // The format of the character before the cursor.
-        const TextAttributes attributes = AttributedString::attributesOf(cursor.charFormat());
-        if (attributes.contains(QLatin1String(TextAttributeKey::link))
-            || attributes.contains(QLatin1String(PlaceholderKey::link))
-            || attributes.contains(QLatin1String(PlaceholderKey::linkTarget)))
+    // A word lies in one or a few runs of one format each; a format is read once per check.
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+        const QTextFragment piece = fragment.fragment();
+        if (piece.position() + piece.length() <= start || piece.position() >= start + length)
+            continue;
+        const int format = piece.charFormatIndex();
+        auto known = linkFormats.find(format);
+        if (known == linkFormats.end()) {
+            const TextAttributes attributes = AttributedString::attributesOf(piece.charFormat());
+            known = linkFormats.insert(format, attributes.contains(QLatin1String(TextAttributeKey::link))
+                                                   || attributes.contains(QLatin1String(PlaceholderKey::link))
+                                                   || attributes.contains(QLatin1String(PlaceholderKey::linkTarget)));
+        }
+        if (*known)
             return true;
     }
     return false;

@@ -3,6 +3,7 @@
 #include "platform/text/TextRange.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -10,6 +11,7 @@
 
 #include <vector>
 
+class QTextBlock;
 class QTextDocument;
 
 namespace qw {
@@ -20,8 +22,8 @@ class SpellChecker;
 // text's layout draws them with a wavy underline on the lines it paints (the editor hands it marksMeeting),
 // so they never become part of the text or its formats.
 //
-// When the marks are made, the start of the text is checked at once and the rest in steps while the
-// event loop is idle; text about to be drawn is checked first (checkBeforeDrawing). After that only the
+// The text is checked in steps while the event loop is idle, from its start; text about to be drawn is
+// checked first (checkNow). After that only the
 // words an edit touched are checked again, once the event loop turns: the document announces a change while it still walks
 // its cursors, so a cursor made or dropped then would leave it holding a freed one. Words carrying a link
 // are not checked.
@@ -35,8 +37,9 @@ public:
 
     // One cursor per misspelled word, selecting it, in text order.
     const QList<QTextCursor> &marks() const { return marks_; }
-    // The mark holding the position (a word's end counts), or a null cursor.
-    QTextCursor markAt(int position) const;
+    // The mark holding the position (a word's end counts), or a null cursor. The word there is checked
+    // first when it was not checked yet.
+    QTextCursor markAt(int position);
     // The marked words that meet [from, to), in text order: found by bisection, so drawing a few lines
     // costs the marks on them, not every mark of the text.
     std::vector<TextRange> marksMeeting(int from, int to) const;
@@ -45,12 +48,13 @@ public:
 
     // Checks the whole text again.
     void recheckAll();
-    // Checks at once what of [from, to) was not checked yet, announcing nothing: the caller draws it next.
-    void checkBeforeDrawing(int from, int to);
+    // Checks at once what of [from, to) was not checked yet, announcing nothing: the caller draws that
+    // text next, or asks about it.
+    void checkNow(int from, int to);
     // Whether every part of the text was checked at least once.
     bool isWhollyChecked() const { return unchecked_.empty(); }
-    // How much text is checked when the marks are made; the rest follows in steps of this size.
-    static constexpr int checkStepLength = 20000;
+    // How much text one step of checking takes while the event loop is idle (a few milliseconds' work).
+    static constexpr int checkStepLength = 8000;
     // After a word was ignored or learnt: every text shown in any window drops the marks of the words its
     // checker now takes as correct (that is all the change can do, so the rest of the text is not checked).
     static void recheckMarkedWordsEverywhere();
@@ -70,7 +74,9 @@ private:
     void scheduleNextCheckStep();
     void moveUnchecked(int position, int charsRemoved, int charsAdded);
     void dropMarksOfCorrectWords();
-    bool isInLink(int start, int length) const;
+    // Whether the word at [start, start + length) of the block carries a link; linkFormats keeps the answer
+    // for each format read.
+    bool isInLink(const QTextBlock &block, int start, int length, QHash<int, bool> &linkFormats) const;
 
     QPointer<QTextDocument> document_;
     SpellChecker &checker_;
