@@ -28,7 +28,7 @@ constexpr qreal unboundedTextWidth = 1.0e7;
 // How far below what is drawn a lazy pass lays out, so that scrolling a little finds the lines ready.
 constexpr qreal drawAheadDepth = 1000.0;
 // How much text one step of the background layout takes, a few milliseconds' work.
-constexpr int backgroundStepCharacters = 40000;
+constexpr int backgroundStepCharacters = 16000;
 
 struct FreeInterval
 {
