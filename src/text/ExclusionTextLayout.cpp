@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
-#include <QTimer>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -217,7 +216,10 @@ struct ExclusionTextLayout::Row
     }
 };
 
-ExclusionTextLayout::ExclusionTextLayout(QTextDocument *document) : QAbstractTextDocumentLayout(document) {}
+ExclusionTextLayout::ExclusionTextLayout(QTextDocument *document)
+    : QAbstractTextDocumentLayout(document), backgroundLayout_(this, [this] { layOutInBackground(); })
+{
+}
 
 void ExclusionTextLayout::setExclusionRects(const QList<QRectF> &rects)
 {
@@ -415,7 +417,7 @@ void ExclusionTextLayout::layOutFrom(int firstBlockNumber, int lastChangedPositi
     if (exactBlocks_ < int(blocks_.size()))
         estimated_ = true;
     if (estimated_)
-        scheduleBackgroundLayout();
+        backgroundLayout_.schedule();
 }
 
 qreal ExclusionTextLayout::moveBlocks(int firstBlockNumber, int oldNumber, qreal y, const std::vector<BlockBox> &old,
@@ -490,17 +492,6 @@ qreal ExclusionTextLayout::estimateFrom(int firstBlockNumber, qreal y)
     return y;
 }
 
-void ExclusionTextLayout::scheduleBackgroundLayout()
-{
-    if (backgroundScheduled_)
-        return;
-    backgroundScheduled_ = true;
-    QTimer::singleShot(0, this, [this] {
-        backgroundScheduled_ = false;
-        layOutInBackground();
-    });
-}
-
 void ExclusionTextLayout::layOutInBackground()
 {
     // A suspended layout, or one with a change waiting, goes on from the pass that lays that out.
@@ -511,7 +502,7 @@ void ExclusionTextLayout::layOutInBackground()
     else if (measure_ && !measure_->complete)
         measureNextBlocks(backgroundStepCharacters);
     if (!isLaidOutInFull())
-        scheduleBackgroundLayout();
+        backgroundLayout_.schedule();
     else if (std::exchange(estimated_, false))
         emit laidOutInFull();
 }
@@ -569,7 +560,7 @@ QRectF ExclusionTextLayout::lazyMeasure(qreal width)
     if (!measure_ || measure_->width != width)
         measure_ = Measure{width, 0, 0.0, QRectF(), false, 0.0};
     estimated_ = true;
-    scheduleBackgroundLayout();
+    backgroundLayout_.schedule();
     return estimatedMeasure(width);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/text/ParagraphStyle.h"
 #include "platform/text/TextRange.h"
+#include "window/CoalescedCall.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QColor>
@@ -210,7 +211,6 @@ private:
     LineEstimate lineEstimate() const;
     // Estimated boxes for the blocks from firstBlockNumber on, the first starting at y; answers the bottom.
     qreal estimateFrom(int firstBlockNumber, qreal y);
-    void scheduleBackgroundLayout();
     void layOutInBackground();
     // Takes the next blocks of the measure.
     void measureNextBlocks(int characters);
@@ -236,7 +236,8 @@ private:
     bool estimatedBlocksChanged_ = false;
     // The bottom of what was last drawn, with some text below it: passes lay out that far.
     qreal shownBottom_ = 0.0;
-    bool backgroundScheduled_ = false;
+    // The next step of laying out (or measuring) in the background, when the event loop is idle.
+    CoalescedCall backgroundLayout_;
     // A height or a measure was estimated since the layout was last whole: its end is announced.
     bool estimated_ = false;
     std::optional<Measure> measure_;

@@ -7,7 +7,6 @@
 
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -27,13 +26,13 @@ std::vector<SpellingMarks *> &liveMarks()
 } // namespace
 
 SpellingMarks::SpellingMarks(QTextDocument *document, SpellChecker &checker, QObject *parent)
-    : QObject(parent), document_(document), checker_(checker)
+    : QObject(parent), document_(document), checker_(checker), nextCheckStep_(this, [this] { checkNextStep(); })
 {
     connect(document, &QTextDocument::contentsChange, this, &SpellingMarks::textChanged);
     // What is drawn first is checked as it is drawn; the rest when the event loop turns.
     if (const int textEnd = document->characterCount() - 1; textEnd > 0)
         unchecked_.push_back({0, textEnd});
-    scheduleNextCheckStep();
+    nextCheckStep_.schedule();
     liveMarks().push_back(this);
 }
 
@@ -135,19 +134,14 @@ void SpellingMarks::checkUnchecked(int from, int to, bool announce)
     }
 }
 
-void SpellingMarks::scheduleNextCheckStep()
+void SpellingMarks::checkNextStep()
 {
-    if (checkStepScheduled_ || unchecked_.empty())
+    if (unchecked_.empty())
         return;
-    checkStepScheduled_ = true;
-    QTimer::singleShot(0, this, [this] {
-        checkStepScheduled_ = false;
-        if (unchecked_.empty())
-            return;
-        const int from = unchecked_.front().first;
-        checkUnchecked(from, from + checkStepLength, true);
-        scheduleNextCheckStep();
-    });
+    const int from = unchecked_.front().first;
+    checkUnchecked(from, from + checkStepLength, true);
+    if (!unchecked_.empty())
+        nextCheckStep_.schedule();
 }
 
 void SpellingMarks::moveUnchecked(int position, int charsRemoved, int charsAdded)

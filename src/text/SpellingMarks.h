@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/text/TextRange.h"
+#include "window/CoalescedCall.h"
 
 #include <QColor>
 #include <QHash>
@@ -71,7 +72,8 @@ private:
     void recheck(int from, int to, bool announce = true);
     // Checks what of [from, to) was not checked yet.
     void checkUnchecked(int from, int to, bool announce);
-    void scheduleNextCheckStep();
+    // Checks the next stretch not checked yet, and schedules the one after.
+    void checkNextStep();
     void moveUnchecked(int position, int charsRemoved, int charsAdded);
     void dropMarksOfCorrectWords();
     // Whether the word at [start, start + length) of the block carries a link; linkFormats keeps the answer
@@ -87,7 +89,7 @@ private:
     int editedTo_ = -1;
     // The stretches [first, second) not checked yet, in text order, moved along by edits.
     std::vector<std::pair<int, int>> unchecked_;
-    bool checkStepScheduled_ = false;
+    CoalescedCall nextCheckStep_;
 };
 
 } // namespace qw
