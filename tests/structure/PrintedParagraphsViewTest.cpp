@@ -109,12 +109,7 @@ TEST_F(PrintedParagraphsViewTest, ThePrintedPageAnswersTheLinesOfItsPaintedTexts
 {
     first->setText(words(40));
     createNoteForParagraph(first)->setText(words(80));
-    PrintedViewContext context;
-    context.document = document;
-    context.scaleFactor = 1.0;
-    context.printingWholeDocument = true;
-    context.pageWidth = 500;
-    PrintedPageView page(this->page(), context);
+    PrintedPageView page(this->page(), printedContext(true));
     page.layoutForWidth(500);
     settle();
     // As the print run does before it pages a view: rendering hands out the pending geometry.
@@ -161,12 +156,7 @@ TEST_F(PrintedParagraphsViewTest, ThePrintedPageAnswersTheLinesOfItsPaintedTexts
 TEST_F(PrintedParagraphsViewTest, ALongTextIsPrintedWhole)
 {
     first->setText(words(6000));
-    PrintedViewContext context;
-    context.document = document;
-    context.scaleFactor = 1.0;
-    context.printingWholeDocument = true;
-    context.pageWidth = 500;
-    PrintedPageView page(this->page(), context);
+    PrintedPageView page(this->page(), printedContext(true));
     page.layoutForWidth(500);
     QImage probe(1, 1, QImage::Format_RGB32);
     page.render(&probe, QPoint(), QRegion(0, 0, 1, 1));
