@@ -113,6 +113,9 @@ void BM_TypeCharacter(benchmark::State &state)
     ParagraphTextEdit edit(&controller);
     controller.document()->exclusionLayout()->setExclusionRects(fourExclusions);
     showForTyping(edit, int(state.range(0)) / 2);
+    // The text off screen is checked in steps once the event loop is idle.
+    while (edit.spellingMarks() && !edit.spellingMarks()->isWhollyChecked())
+        QCoreApplication::processEvents();
     const qsizetype marks = edit.spellingMarks() ? edit.spellingMarks()->marks().size() : 0;
     if (marks == 0) {
         state.SkipWithError("The paragraph holds no spelling mark: is a dictionary installed?");

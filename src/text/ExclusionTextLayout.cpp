@@ -24,6 +24,10 @@ namespace {
 
 // Wider than any page; used when the document has no page width.
 constexpr qreal unboundedTextWidth = 1.0e7;
+// How far below what is drawn a lazy pass lays out, so that scrolling a little finds the lines ready.
+constexpr qreal drawAheadDepth = 1000.0;
+// How much text one step of the background layout takes, a few milliseconds' work.
+constexpr int backgroundStepCharacters = 16000;
 
 struct FreeInterval
 {
@@ -212,7 +216,10 @@ struct ExclusionTextLayout::Row
     }
 };
 
-ExclusionTextLayout::ExclusionTextLayout(QTextDocument *document) : QAbstractTextDocumentLayout(document) {}
+ExclusionTextLayout::ExclusionTextLayout(QTextDocument *document)
+    : QAbstractTextDocumentLayout(document), backgroundLayout_(this, [this] { layOutInBackground(); })
+{
+}
 
 void ExclusionTextLayout::setExclusionRects(const QList<QRectF> &rects)
 {
@@ -268,15 +275,16 @@ void ExclusionTextLayout::documentChanged(int from, int charsRemoved, int charsA
         return;
     }
     const bool everything = stale_ || pageSizeOnly || textWidth() != laidOutWidth_;
-    const bool blocksChanged = int(blocks_.size()) != document()->blockCount();
     const int first = everything ? 0 : document()->findBlock(from).blockNumber();
     const bool contentChanged = !pageSizeOnly || stale_;
-    markPending(std::max(0, first), from + charsAdded, !everything && !blocksChanged, contentChanged, contentChanged);
+    // The blocks after one edit stand where they stood, or moved by as many blocks as it added.
+    markPending(std::max(0, first), from + charsAdded, !everything, contentChanged, contentChanged);
 }
 
 void ExclusionTextLayout::markPending(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled,
                                       bool contentChanged, bool textChanged)
 {
+    measure_.reset();
     if (pending_) {
         // Positions recorded before the later change may have moved: lay out everything from the
         // earlier block instead of stopping early.
@@ -309,35 +317,251 @@ void ExclusionTextLayout::ensureLaidOut() const
     const bool unchanged = !pending.contentChanged && textWidth() == laidOutWidth_ && !blocks_.empty();
     if (!unchanged)
         self->layOutFrom(pending.firstBlockNumber, pending.lastChangedPosition, pending.stopWhenSettled,
-                         !pending.textChanged);
+                         !pending.textChanged, Reach{-1, shownBottom_, eagerCharacters});
+}
+
+void ExclusionTextLayout::ensureLaidOutAt(int position) const
+{
+    const int last = std::clamp(position, 0, document()->characterCount() - 1);
+    layOutDownTo(Reach{document()->findBlock(last).blockNumber(), 0.0, 0});
+}
+
+void ExclusionTextLayout::setLaysOutLazily(bool lazily)
+{
+    lazy_ = lazily;
+}
+
+bool ExclusionTextLayout::laysOutLazilyNow() const
+{
+    return lazy_ && exclusionRects_.isEmpty();
+}
+
+int ExclusionTextLayout::laidOutLength() const
+{
+    if (exactBlocks_ >= document()->blockCount())
+        return document()->characterCount();
+    return document()->findBlockByNumber(exactBlocks_).position();
+}
+
+bool ExclusionTextLayout::isLaidOutInFull() const
+{
+    return !pending_ && exactBlocks_ >= document()->blockCount() && (!measure_ || measure_->complete);
+}
+
+bool ExclusionTextLayout::reaches(const Reach &reach) const
+{
+    if (exactBlocks_ >= int(blocks_.size()))
+        return true;
+    return exactBlocks_ > reach.blockNumber && exactBlocks_ > 0 && blocks_[size_t(exactBlocks_ - 1)].bottom >= reach.bottom;
+}
+
+void ExclusionTextLayout::layOutDownTo(Reach reach) const
+{
+    ensureLaidOut();
+    if (suspended_ || reaches(reach))
+        return;
+    auto *self = const_cast<ExclusionTextLayout *>(this);
+    self->layOutFrom(exactBlocks_, 0, false, true, reach);
 }
 
 void ExclusionTextLayout::layOutFrom(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled,
-                                     bool textUnchanged)
+                                     bool textUnchanged, Reach reach)
 {
     const qreal oldHeight = height_;
     const std::vector<BlockBox> old = blocks_;
+    const int oldExact = std::min(exactBlocks_, int(old.size()));
     blocks_.resize(size_t(document()->blockCount()));
-    firstBlockNumber = std::min(firstBlockNumber, int(blocks_.size()) - 1);
+    const int blocksAdded = int(blocks_.size()) - int(old.size());
+    const bool lazily = laysOutLazilyNow();
+    // Blocks past the laid-out ones hold no lines to keep: laying out starts at the first of them at the latest.
+    firstBlockNumber = std::max(0, std::min({firstBlockNumber, int(blocks_.size()) - 1, oldExact}));
     qreal y = firstBlockNumber > 0 ? blocks_[size_t(firstBlockNumber - 1)].bottom : 0.0;
     const qreal changedTop = y;
     int number = firstBlockNumber;
+    int laidOutCharacters = 0;
+    exactBlocks_ = int(blocks_.size());
     for (QTextBlock block = document()->findBlockByNumber(firstBlockNumber); block.isValid();
          block = block.next(), ++number) {
+        const int oldNumber = number - blocksAdded;
+        const bool pastEdit = stopWhenSettled && block.position() > lastChangedPosition && oldNumber >= 0
+                              && oldNumber < oldExact;
         // A block past the edit that starts where it started before lands where it was, and so does the rest.
-        const bool settled = stopWhenSettled && block.position() > lastChangedPosition && size_t(number) < old.size()
-                             && old[size_t(number)].start == y;
-        if (settled) {
+        if (pastEdit && blocksAdded == 0 && old[size_t(number)].start == y) {
             y = old.back().bottom;
+            exactBlocks_ = oldExact;
+            break;
+        }
+        // Without rectangles to flow around, the blocks past the edit keep their lines wherever they stand.
+        if (pastEdit && lazily) {
+            y = moveBlocks(number, oldNumber, y, old, oldExact);
+            exactBlocks_ = oldExact + blocksAdded;
+            break;
+        }
+        if (lazily && number > reach.blockNumber && y >= reach.bottom && laidOutCharacters >= reach.characters) {
+            estimatedBlocksChanged_ = estimatedBlocksChanged_ || !textUnchanged || blocksAdded != 0;
+            exactBlocks_ = number;
+            y = estimateFrom(number, y);
             break;
         }
         blocks_[size_t(number)].start = y;
-        y = layOutBlock(block, y, textUnchanged);
+        const bool keepsStyle = textUnchanged && (number < oldExact || !estimatedBlocksChanged_);
+        y = layOutBlock(block, y, keepsStyle, textWidth());
+        laidOutCharacters += block.length();
     }
+    if (exactBlocks_ >= int(blocks_.size()))
+        estimatedBlocksChanged_ = false;
     height_ = blocks_.empty() ? 0.0 : blocks_.back().bottom;
     laidOutWidth_ = textWidth();
     stale_ = false;
     finishLayout(changedTop, oldHeight);
+    if (exactBlocks_ < int(blocks_.size()))
+        estimated_ = true;
+    if (estimated_)
+        backgroundLayout_.schedule();
+}
+
+qreal ExclusionTextLayout::moveBlocks(int firstBlockNumber, int oldNumber, qreal y, const std::vector<BlockBox> &old,
+                                      int oldExact)
+{
+    const qreal shift = y - old[size_t(oldNumber)].start;
+    int number = firstBlockNumber;
+    for (QTextBlock block = document()->findBlockByNumber(firstBlockNumber); block.isValid();
+         block = block.next(), ++number, ++oldNumber) {
+        BlockBox box = old[size_t(oldNumber)];
+        box.start += shift;
+        box.top += shift;
+        box.bottom += shift;
+        blocks_[size_t(number)] = box;
+        if (oldNumber < oldExact && shift != 0.0)
+            block.layout()->setPosition(QPointF(0.0, box.top));
+    }
+    return blocks_.empty() ? y : blocks_.back().bottom;
+}
+
+ExclusionTextLayout::LineEstimate ExclusionTextLayout::lineEstimate() const
+{
+    // What the blocks laid out tell: how high a line is, how wide a character, how much of a line's width
+    // text fills before it breaks.
+    const int firstBlockNumber = std::min(exactBlocks_, int(blocks_.size()));
+    int lines = 0;
+    int fullLines = 0;
+    int characters = 0;
+    qreal height = 0.0;
+    qreal fullWidth = 0.0;
+    qreal naturalWidth = 0.0;
+    int number = 0;
+    for (QTextBlock block = document()->begin(); block.isValid() && number < firstBlockNumber;
+         block = block.next(), ++number) {
+        const BlockBox &box = blocks_[size_t(number)];
+        lines += box.lineCount;
+        fullLines += box.fullLineCount;
+        fullWidth += box.fullLineWidth;
+        naturalWidth += box.naturalWidth;
+        height += box.bottom - box.start;
+        characters += block.length();
+    }
+    const QFontMetricsF metrics(document()->defaultFont());
+    const qreal pageLineWidth = std::max(1.0, textWidth() - 2.0 * lineFragmentPadding);
+    const qreal lineHeight = lines > 0 ? height / lines : metrics.lineSpacing();
+    const qreal characterWidth = characters > 0 ? naturalWidth / characters : metrics.averageCharWidth();
+    const qreal filledWidth = fullLines > 0 ? fullWidth / fullLines : pageLineWidth;
+    return {lineHeight, characterWidth, filledWidth / pageLineWidth};
+}
+
+qreal ExclusionTextLayout::LineEstimate::heightOf(int characters, qreal lineWidth) const
+{
+    const qreal filledWidth = std::max(1.0, filledShare * (lineWidth - 2.0 * lineFragmentPadding));
+    return std::max(1.0, std::ceil(characters * characterWidth / filledWidth)) * lineHeight;
+}
+
+qreal ExclusionTextLayout::estimateFrom(int firstBlockNumber, qreal y)
+{
+    const LineEstimate estimate = lineEstimate();
+    const qreal width = textWidth();
+    for (QTextBlock block = document()->findBlockByNumber(firstBlockNumber); block.isValid(); block = block.next()) {
+        // Lines left from an earlier layout would place a caret moved into the block by the text cursor:
+        // without lines, Qt asks for the block's rectangle first, which lays it out.
+        if (block.layout()->lineCount() > 0)
+            block.layout()->clearLayout();
+        BlockBox &box = blocks_[size_t(block.blockNumber())];
+        box.start = y;
+        box.top = y;
+        box.bottom = y + estimate.heightOf(block.length(), width);
+        y = box.bottom;
+    }
+    return y;
+}
+
+void ExclusionTextLayout::layOutInBackground()
+{
+    // A suspended layout, or one with a change waiting, goes on from the pass that lays that out.
+    if (suspended_ || pending_)
+        return;
+    if (exactBlocks_ < int(blocks_.size()))
+        layOutFrom(exactBlocks_, 0, false, true, Reach{-1, 0.0, backgroundStepCharacters});
+    else if (measure_ && !measure_->complete)
+        measureNextBlocks(backgroundStepCharacters);
+    if (!isLaidOutInFull())
+        backgroundLayout_.schedule();
+    else if (std::exchange(estimated_, false))
+        emit laidOutInFull();
+}
+
+void ExclusionTextLayout::measureNextBlocks(int characters)
+{
+    Measure &measure = *measure_;
+    const qreal shownWidth = textWidth();
+    int measured = 0;
+    QTextBlock block = document()->findBlockByNumber(measure.nextBlockNumber);
+    for (; block.isValid() && measured < characters; block = block.next(), ++measure.nextBlockNumber) {
+        const BlockBox shown = blocks_[size_t(measure.nextBlockNumber)];
+        measure.nextStart = layOutBlock(block, measure.nextStart, true, measure.width);
+        const QTextLayout *layout = block.layout();
+        for (int index = 0; index < layout->lineCount(); ++index) {
+            const QRectF rect = layout->lineAt(index).naturalTextRect().translated(layout->position());
+            measure.used = measure.used.isNull() ? rect : measure.used.united(rect);
+        }
+        // Laid out again as it is shown: its lines come out as they were.
+        blocks_[size_t(measure.nextBlockNumber)] = shown;
+        layOutBlock(block, shown.start, true, shownWidth);
+        measured += block.length();
+    }
+    measure.complete = !block.isValid();
+    if (measure.complete) {
+        measure.shownHeight = height_;
+        lastCompleteMeasure_ = measure;
+    }
+}
+
+QRectF ExclusionTextLayout::estimatedMeasure(qreal width) const
+{
+    // The last exact measure at that width, grown or shrunk as the text shown since.
+    if (lastCompleteMeasure_ && lastCompleteMeasure_->width == width) {
+        QRectF used = lastCompleteMeasure_->used;
+        used.setBottom(std::max(used.top(), used.bottom() + height_ - lastCompleteMeasure_->shownHeight));
+        return used;
+    }
+    // Else the lines laid out so far tell how many lines each block takes at that width.
+    QRectF used = usedRect();
+    const LineEstimate estimate = lineEstimate();
+    qreal height = 0.0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        height += estimate.heightOf(block.length(), width);
+    used.setBottom(used.top() + height);
+    used.setRight(std::min(used.right(), width));
+    return used;
+}
+
+QRectF ExclusionTextLayout::lazyMeasure(qreal width)
+{
+    ensureLaidOut();
+    if (measure_ && measure_->width == width && measure_->complete)
+        return measure_->used;
+    if (!measure_ || measure_->width != width)
+        measure_ = Measure{width, 0, 0.0, QRectF(), false, 0.0};
+    estimated_ = true;
+    backgroundLayout_.schedule();
+    return estimatedMeasure(width);
 }
 
 void ExclusionTextLayout::finishLayout(qreal changedTop, qreal oldHeight)
@@ -349,7 +573,7 @@ void ExclusionTextLayout::finishLayout(qreal changedTop, qreal oldHeight)
         emit documentSizeChanged(documentSize());
 }
 
-qreal ExclusionTextLayout::layOutBlock(const QTextBlock &block, qreal top, bool textUnchanged)
+qreal ExclusionTextLayout::layOutBlock(const QTextBlock &block, qreal top, bool textUnchanged, qreal width)
 {
     const QTextBlockFormat format = block.blockFormat();
     BlockBox &box = blocks_[size_t(block.blockNumber())];
@@ -360,7 +584,7 @@ qreal ExclusionTextLayout::layOutBlock(const QTextBlock &block, qreal top, bool 
     Row row;
     row.style = *box.style;
     row.exclusions = &exclusionRects_;
-    row.width = textWidth();
+    row.width = width;
     row.rightToLeft = block.textDirection() == Qt::RightToLeft;
     row.top = top + row.style.paragraphSpacingBefore;
     row.estimate = box.lineEstimate;
@@ -386,6 +610,16 @@ qreal ExclusionTextLayout::layOutBlock(const QTextBlock &block, qreal top, bool 
     }
     layout->endLayout();
 
+    box.lineCount = layout->lineCount();
+    box.fullLineCount = std::max(0, box.lineCount - 1);
+    box.fullLineWidth = 0.0;
+    box.naturalWidth = 0.0;
+    for (int index = 0; index < box.lineCount; ++index) {
+        const qreal lineWidth = layout->lineAt(index).naturalTextWidth();
+        box.naturalWidth += lineWidth;
+        if (index + 1 < box.lineCount)
+            box.fullLineWidth += lineWidth;
+    }
     box.top = blockTop;
     box.bottom = row.top + row.height + (row.height > 0.0 ? row.style.lineSpacing : 0.0) + row.style.paragraphSpacing;
     return box.bottom;
@@ -472,8 +706,8 @@ QRectF ExclusionTextLayout::frameBoundingRect(QTextFrame *frame) const
 
 QRectF ExclusionTextLayout::blockBoundingRect(const QTextBlock &block) const
 {
-    ensureLaidOut();
     const int number = block.blockNumber();
+    layOutDownTo(Reach{number, 0.0, 0});
     if (number < 0 || size_t(number) >= blocks_.size())
         return {};
     const BlockBox &box = blocks_[size_t(number)];
@@ -482,9 +716,10 @@ QRectF ExclusionTextLayout::blockBoundingRect(const QTextBlock &block) const
 
 std::vector<ExclusionTextLayout::LineFragment> ExclusionTextLayout::lineFragments(const QRectF &area) const
 {
-    ensureLaidOut();
+    layOutDownTo(area.isNull() ? Reach{std::numeric_limits<int>::max(), 0.0, 0} : Reach{-1, area.bottom(), 0});
     std::vector<LineFragment> fragments;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+    int number = 0;
+    for (QTextBlock block = document()->begin(); block.isValid() && number < exactBlocks_; block = block.next(), ++number) {
         const QTextLayout *layout = block.layout();
         for (int index = 0; layout && index < layout->lineCount(); ++index) {
             const QTextLine line = layout->lineAt(index);
@@ -498,7 +733,7 @@ std::vector<ExclusionTextLayout::LineFragment> ExclusionTextLayout::lineFragment
 
 QRectF ExclusionTextLayout::boundingRectForRange(int from, int to) const
 {
-    ensureLaidOut();
+    ensureLaidOutAt(std::max(from, to));
     QRectF bounds;
     for (QTextBlock block = document()->findBlock(std::max(0, from)); block.isValid() && block.position() < to;
          block = block.next()) {
@@ -524,13 +759,17 @@ QRectF ExclusionTextLayout::usedRect() const
 {
     ensureLaidOut();
     QRectF used;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+    int number = 0;
+    for (QTextBlock block = document()->begin(); block.isValid() && number < exactBlocks_; block = block.next(), ++number) {
         const QTextLayout *layout = block.layout();
         for (int index = 0; layout && index < layout->lineCount(); ++index) {
             const QRectF rect = layout->lineAt(index).naturalTextRect().translated(layout->position());
             used = used.isNull() ? rect : used.united(rect);
         }
     }
+    // The blocks not laid out yet reach as far down as their estimated boxes.
+    if (exactBlocks_ < int(blocks_.size()) && !used.isNull())
+        used.setBottom(std::max(used.bottom(), height_));
     return used;
 }
 
@@ -539,6 +778,8 @@ QRectF ExclusionTextLayout::usedRectAtWidth(qreal width)
     const QSizeF shown = document()->pageSize();
     if (width == shown.width())
         return usedRect();
+    if (laysOutLazilyNow() && document()->characterCount() > eagerCharacters)
+        return lazyMeasure(width);
     // Text not drawn yet is laid out for the page width when it is first drawn or asked.
     if (!drawn_) {
         document()->setPageSize(QSizeF(width, shown.height()));
@@ -559,11 +800,12 @@ QRectF ExclusionTextLayout::usedRectAtWidth(qreal width)
 
 int ExclusionTextLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const
 {
-    ensureLaidOut();
+    layOutDownTo(Reach{-1, point.y(), 0});
     int found = -1;
     qreal bestVertical = std::numeric_limits<qreal>::max();
     qreal bestHorizontal = std::numeric_limits<qreal>::max();
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+    int number = 0;
+    for (QTextBlock block = document()->begin(); block.isValid() && number < exactBlocks_; block = block.next(), ++number) {
         const QTextLayout *layout = block.layout();
         for (int index = 0; layout && index < layout->lineCount(); ++index) {
             const QTextLine line = layout->lineAt(index);
@@ -584,16 +826,31 @@ int ExclusionTextLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accur
 
 void ExclusionTextLayout::draw(QPainter *painter, const PaintContext &context)
 {
-    ensureLaidOut();
+    if (context.clip.isValid()) {
+        shownBottom_ = context.clip.bottom() + drawAheadDepth;
+        layOutDownTo(Reach{-1, context.clip.bottom(), 0});
+    } else {
+        layOutDownTo(Reach{std::numeric_limits<int>::max(), 0.0, 0});
+    }
     drawn_ = true;
     const int cursorWidth = property("cursorWidth").isValid() ? property("cursorWidth").toInt() : 1;
     painter->save();
     painter->setPen(context.palette.color(QPalette::Text));
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+    // The first block reaching into the clip, found by bisection: the blocks stand top to bottom.
+    const auto firstShown = context.clip.isValid()
+                                ? std::partition_point(blocks_.begin(), blocks_.begin() + exactBlocks_,
+                                                       [top = context.clip.top()](const BlockBox &box) { return box.bottom + 1.0 < top; })
+                                : blocks_.begin();
+    int number = int(firstShown - blocks_.begin());
+    for (QTextBlock block = document()->findBlockByNumber(number); block.isValid() && number < exactBlocks_;
+         block = block.next(), ++number) {
         QTextLayout *layout = block.layout();
         if (!layout || layout->lineCount() == 0)
             continue;
-        const QRectF bounds = blockBoundingRect(block).adjusted(-unboundedTextWidth, -1.0, unboundedTextWidth, 1.0);
+        const BlockBox &box = blocks_[size_t(number)];
+        const QRectF bounds(-unboundedTextWidth, box.top - 1.0, 3.0 * unboundedTextWidth, box.bottom - box.top + 2.0);
+        if (context.clip.isValid() && bounds.top() > context.clip.bottom())
+            break;
         if (context.clip.isValid() && !bounds.intersects(context.clip))
             continue;
 

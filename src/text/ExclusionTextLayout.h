@@ -2,6 +2,7 @@
 
 #include "platform/text/ParagraphStyle.h"
 #include "platform/text/TextRange.h"
+#include "window/CoalescedCall.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QColor>
@@ -41,6 +42,14 @@ namespace qw {
 // has been drawn, the event loop turns: a view that loads its text, gets its editor and measures itself at a few widths before it
 // settles lays its text out once instead of once per step, and a width that comes back to the width
 // last laid out costs nothing.
+//
+// Text on screen that flows around no rectangle may be laid out lazily (setLaysOutLazily): there every
+// block's lines are the same wherever it stands, so a pass lays out the blocks from the top down to the
+// deepest point asked for (what was drawn, a block, a hit test) and at least eagerCharacters of text, and
+// estimates the height of the blocks after them from the lines laid out so far. The rest is laid out in
+// steps when the event loop is idle, and so is a measure at another width (usedRectAtWidth), block by
+// block; until then the size and the measure are estimates, and laidOutInFull() announces the exact ones.
+// A block is always laid out exactly before anything reads its lines. Printed text is laid out whole.
 class ExclusionTextLayout : public QAbstractTextDocumentLayout
 {
     Q_OBJECT
@@ -65,6 +74,16 @@ public:
     // Lays out what changed since the last layout, at once. Code that reads the blocks' QTextLayouts
     // directly calls this first; the queries below call it themselves.
     void ensureLaidOut() const;
+    // The same, and the text down to the block holding the position laid out, for code reading its lines.
+    void ensureLaidOutAt(int position) const;
+
+    // A lazy pass lays out at least this much text, so that a text of a few pages is always laid out whole.
+    static constexpr int eagerCharacters = 20000;
+    void setLaysOutLazily(bool lazily);
+    // The text before this position is laid out exactly; after it, heights may be estimates.
+    int laidOutLength() const;
+    // Whether the size and every measure asked for are exact: nothing is left to lay out.
+    bool isLaidOutInFull() const;
 
     // One laid-out line: its rectangle and the document position of its first character.
     struct LineFragment
@@ -102,6 +121,10 @@ public:
     QRectF frameBoundingRect(QTextFrame *frame) const override;
     QRectF blockBoundingRect(const QTextBlock &block) const override;
 
+signals:
+    // The last estimated heights and measures were replaced by exact ones, laid out in the background.
+    void laidOutInFull();
+
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
 
@@ -133,6 +156,29 @@ private:
         // laid out: a new width or new exclusions leave both as they were, so they are not read again.
         std::optional<ParagraphStyle> style;
         qreal lineEstimate = 0.0;
+        // What an estimate of the heights of the blocks not laid out yet learns from this one.
+        int lineCount = 0;
+        int fullLineCount = 0;    // lines other than the block's last
+        qreal fullLineWidth = 0.0; // the natural width of those lines together
+        qreal naturalWidth = 0.0;  // the natural width of all its lines together
+    };
+    // How deep a pass must lay out at least: through a block, down to a depth, and so much text.
+    struct Reach
+    {
+        int blockNumber = -1;
+        qreal bottom = 0.0;
+        int characters = eagerCharacters;
+    };
+    // A measure of the text at another width than the page's, taken block by block in the background.
+    struct Measure
+    {
+        qreal width = 0.0;
+        int nextBlockNumber = 0;
+        qreal nextStart = 0.0;
+        QRectF used;
+        bool complete = false;
+        // The height of the text laid out at the page width when the measure was complete.
+        qreal shownHeight = 0.0;
     };
     struct Row;
 
@@ -143,8 +189,33 @@ private:
                      bool textChanged);
     // textUnchanged: only the page width or the exclusions changed since the blocks were last laid out,
     // so their shaped glyphs are kept.
-    void layOutFrom(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled, bool textUnchanged);
-    qreal layOutBlock(const QTextBlock &block, qreal top, bool textUnchanged);
+    void layOutFrom(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled, bool textUnchanged,
+                    Reach reach);
+    qreal layOutBlock(const QTextBlock &block, qreal top, bool textUnchanged, qreal width);
+    bool laysOutLazilyNow() const;
+    // Lays out the blocks not laid out yet, down to the reach.
+    void layOutDownTo(Reach reach) const;
+    // Whether the blocks laid out exactly reach that far.
+    bool reaches(const Reach &reach) const;
+    // The blocks from firstBlockNumber on, past the edit that ended at oldNumber in `old`, moved down to y
+    // as they were; answers the new bottom.
+    qreal moveBlocks(int firstBlockNumber, int oldNumber, qreal y, const std::vector<BlockBox> &old, int oldExact);
+    // How high blocks not laid out yet are guessed to be, from the blocks laid out.
+    struct LineEstimate
+    {
+        qreal lineHeight = 0.0;
+        qreal characterWidth = 0.0;
+        qreal filledShare = 1.0; // how much of a line's width its text fills before the line breaks
+        qreal heightOf(int characters, qreal lineWidth) const;
+    };
+    LineEstimate lineEstimate() const;
+    // Estimated boxes for the blocks from firstBlockNumber on, the first starting at y; answers the bottom.
+    qreal estimateFrom(int firstBlockNumber, qreal y);
+    void layOutInBackground();
+    // Takes the next blocks of the measure.
+    void measureNextBlocks(int characters);
+    QRectF estimatedMeasure(qreal width) const;
+    QRectF lazyMeasure(qreal width);
     void placeLine(QTextLine &line, Row &row, qreal blockTop) const;
     void finishLayout(qreal changedTop, qreal oldHeight);
     // The wavy underlines of the block on its lines that meet the clip (every line when it is null).
@@ -157,6 +228,20 @@ private:
     qreal laidOutWidth_ = -1.0;
     bool suspended_ = false;
     bool stale_ = false;
+    bool lazy_ = false;
+    // Blocks [0, exactBlocks_) are laid out exactly; the boxes of those after them are estimates.
+    int exactBlocks_ = 0;
+    // The blocks after exactBlocks_ may hold other text, or stand at other numbers, than when they were
+    // last laid out: their paragraph styles are read again.
+    bool estimatedBlocksChanged_ = false;
+    // The bottom of what was last drawn, with some text below it: passes lay out that far.
+    qreal shownBottom_ = 0.0;
+    // The next step of laying out (or measuring) in the background, when the event loop is idle.
+    CoalescedCall backgroundLayout_;
+    // A height or a measure was estimated since the layout was last whole: its end is announced.
+    bool estimated_ = false;
+    std::optional<Measure> measure_;
+    std::optional<Measure> lastCompleteMeasure_;
 
     // The change waiting to be laid out.
     struct PendingLayout

@@ -98,6 +98,9 @@ bool ParagraphItemHosting::removeGoneItemViews(ParagraphItemKind kind, std::vect
 
 void ParagraphItemHosting::removeGonePlaceholders(const std::vector<QUuid> &goneItems)
 {
+    // Nothing left the text: no need to read it (a long text takes a while to walk).
+    if (goneItems.empty())
+        return;
     // The placeholder of an item that left the text (deleted, or its insertion undone) goes with its view;
     // where it stood, among all the others, is kept (read before any goes), so an undone deletion brings
     // the item back there, not to a characterIndex that editing may have left behind.

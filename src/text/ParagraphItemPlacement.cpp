@@ -153,7 +153,7 @@ QTextCharFormat ParagraphItemPlacement::placeholderFormat(const QTextDocument &d
 std::pair<QRectF, QRectF> ParagraphItemPlacement::placeholderRects(const ParagraphTextDocument &document, int position,
                                                                    std::optional<double> inlineHeight)
 {
-    document.exclusionLayout()->ensureLaidOut();
+    document.exclusionLayout()->ensureLaidOutAt(position);
     const QTextBlock block = document.findBlock(position);
     const QTextLayout *layout = block.isValid() ? block.layout() : nullptr;
     const int inBlock = position - block.position();

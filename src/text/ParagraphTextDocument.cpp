@@ -20,6 +20,8 @@ ParagraphTextDocument::ParagraphTextDocument(QObject *parent)
     // Any change of the text or its formats changes what a measure gives (the default font and the
     // exclusions are part of the measure's key).
     connect(this, &QTextDocument::contentsChange, this, [this] { lastMeasure_.reset(); });
+    // A measure taken while the text was not laid out in full was an estimate.
+    connect(layout_, &ExclusionTextLayout::laidOutInFull, this, [this] { lastMeasure_.reset(); });
 }
 
 void ParagraphTextDocument::loadStoredText(const AttributedString &stored)
@@ -36,7 +38,9 @@ void ParagraphTextDocument::loadDisplayedText(const AttributedString &displayed)
     QTextCursor wholeLoad(this);
     wholeLoad.beginEditBlock();
     displayed.writeTo(*this, AttributedString::BlockSeparators::single);
-    PlaceholderMarks::markPlaceholders(*this);
+    // Most texts hold no placeholder: looking at the string spares reading every run of the document.
+    if (displayed.string().contains(QChar::ObjectReplacementCharacter))
+        PlaceholderMarks::markPlaceholders(*this);
     wholeLoad.endEditBlock();
     layout_->setSuspended(false);
 }

@@ -141,6 +141,11 @@ ParagraphTextEdit::ParagraphTextEdit(ParagraphTextController *controller, QWidge
     setAttribute(Qt::WA_TranslucentBackground);
     if (controller_) {
         setDocument(controller_->document());
+        // Text on screen is laid out from what is shown; the rest follows when the program is idle, and
+        // the text's size is measured again once all of it is laid out. Printed text is laid out whole.
+        ExclusionTextLayout *layout = controller_->document()->exclusionLayout();
+        layout->setLaysOutLazily(!controller_->isPrinting());
+        connect(layout, &ExclusionTextLayout::laidOutInFull, controller_, &ParagraphTextController::updateTextViewSize);
         controller_->setView(this);
         setReadOnly(!controller_->isEditable());
         // Printed text shows only what is stored; on screen links take the link colour.
@@ -251,7 +256,10 @@ void ParagraphTextEdit::drawSpellingMarks()
     QPointer<SpellingMarks> marks = spellingMarks_;
     // The marks go with this editor; the document and its layout may outlive it.
     layout->setWavyUnderlines({[marks](int from, int to) {
-                                   return marks ? marks->marksMeeting(from, to) : std::vector<TextRange>();
+                                   if (!marks)
+                                       return std::vector<TextRange>();
+                                   marks->checkNow(from, to);
+                                   return marks->marksMeeting(from, to);
                                },
                                SpellingMarks::markColor()});
 }
@@ -260,6 +268,10 @@ void ParagraphTextEdit::repaintText(int from, int to)
 {
     const auto *layout = qobject_cast<const ExclusionTextLayout *>(document()->documentLayout());
     if (!layout)
+        return;
+    // Text not laid out yet shows its marks when it is first drawn.
+    to = std::min(to, layout->laidOutLength());
+    if (from >= to)
         return;
     const QRectF lines = layout->boundingRectForRange(from, to);
     if (lines.isNull())
@@ -740,7 +752,7 @@ void ParagraphTextEdit::dragMoveEvent(QDragMoveEvent *event)
 QRectF ParagraphTextEdit::characterRect(int position) const
 {
     if (const auto *layout = qobject_cast<const ExclusionTextLayout *>(document()->documentLayout()))
-        layout->ensureLaidOut();
+        layout->ensureLaidOutAt(position);
     const QTextBlock block = document()->findBlock(position);
     const QTextLayout *layout = block.isValid() ? block.layout() : nullptr;
     if (!layout)

@@ -26,10 +26,13 @@ std::vector<SpellingMarks *> &liveMarks()
 } // namespace
 
 SpellingMarks::SpellingMarks(QTextDocument *document, SpellChecker &checker, QObject *parent)
-    : QObject(parent), document_(document), checker_(checker)
+    : QObject(parent), document_(document), checker_(checker), nextCheckStep_(this, [this] { checkNextStep(); })
 {
     connect(document, &QTextDocument::contentsChange, this, &SpellingMarks::textChanged);
-    recheckAll();
+    // What is drawn first is checked as it is drawn; the rest when the event loop turns.
+    if (const int textEnd = document->characterCount() - 1; textEnd > 0)
+        unchecked_.push_back({0, textEnd});
+    nextCheckStep_.schedule();
     liveMarks().push_back(this);
 }
 
@@ -81,8 +84,9 @@ std::vector<TextRange> SpellingMarks::marksMeeting(int from, int to) const
     return meeting;
 }
 
-QTextCursor SpellingMarks::markAt(int position) const
+QTextCursor SpellingMarks::markAt(int position)
 {
+    checkNow(position, position + 1);
     for (const QTextCursor &mark : marks_) {
         if (mark.selectionStart() <= position && position <= mark.selectionEnd())
             return mark;
@@ -94,11 +98,72 @@ void SpellingMarks::recheckAll()
 {
     if (!document_)
         return;
+    unchecked_.clear();
     recheck(0, document_->characterCount() - 1);
+}
+
+void SpellingMarks::checkNow(int from, int to)
+{
+    checkUnchecked(from, to, false);
+}
+
+void SpellingMarks::checkUnchecked(int from, int to, bool announce)
+{
+    if (!document_)
+        return;
+    while (true) {
+        const auto stretch = std::find_if(unchecked_.begin(), unchecked_.end(),
+                                          [from, to](const std::pair<int, int> &each) {
+                                              return each.first < to && each.second > from;
+                                          });
+        if (stretch == unchecked_.end())
+            return;
+        const int start = std::max(from, stretch->first);
+        const int end = std::min(to, stretch->second);
+        // What is left of the stretch on either side of the part checked now stays unchecked.
+        const std::pair<int, int> before{stretch->first, start};
+        const std::pair<int, int> after{end, stretch->second};
+        const auto next = unchecked_.erase(stretch);
+        std::vector<std::pair<int, int>> rest;
+        if (before.second > before.first)
+            rest.push_back(before);
+        if (after.second > after.first)
+            rest.push_back(after);
+        unchecked_.insert(next, rest.begin(), rest.end());
+        recheck(start, end, announce);
+    }
+}
+
+void SpellingMarks::checkNextStep()
+{
+    if (unchecked_.empty())
+        return;
+    const int from = unchecked_.front().first;
+    checkUnchecked(from, from + checkStepLength, true);
+    if (!unchecked_.empty())
+        nextCheckStep_.schedule();
+}
+
+void SpellingMarks::moveUnchecked(int position, int charsRemoved, int charsAdded)
+{
+    // Positions in the removed text close up at the edit; those after it move by what the edit added.
+    const auto moved = [position, charsRemoved, charsAdded](int at) {
+        if (at <= position)
+            return at;
+        return at >= position + charsRemoved ? at + charsAdded - charsRemoved : position;
+    };
+    std::vector<std::pair<int, int>> kept;
+    for (const auto &[first, second] : unchecked_) {
+        const std::pair<int, int> stretch{moved(first), moved(second)};
+        if (stretch.second > stretch.first)
+            kept.push_back(stretch);
+    }
+    unchecked_ = std::move(kept);
 }
 
 void SpellingMarks::textChanged(int position, int charsRemoved, int charsAdded)
 {
+    moveUnchecked(position, charsRemoved, charsAdded);
     const int shift = charsAdded - charsRemoved;
     const bool posted = editedFrom_ >= 0;
     if (posted) {
@@ -168,7 +233,7 @@ std::optional<std::pair<int, int>> differingStretch(const QList<std::pair<int, i
 
 } // namespace
 
-void SpellingMarks::recheck(int from, int to)
+void SpellingMarks::recheck(int from, int to, bool announce)
 {
     if (!document_)
         return;
@@ -184,13 +249,14 @@ void SpellingMarks::recheck(int from, int to)
     marks_.erase(std::remove_if(marks_.begin(), marks_.end(), touched), marks_.end());
 
     QList<QTextCursor> found;
+    QHash<int, bool> linkFormats;
     for (QTextBlock block = document_->findBlock(from); block.isValid() && block.position() <= to;
          block = block.next()) {
         const QString text = block.text();
         const int blockStart = block.position();
         for (const MisspelledWord &word : checker_.misspelledWords(text, from - blockStart, to - blockStart)) {
             const int start = blockStart + word.start;
-            if (isInLink(start, word.length))
+            if (isInLink(block, start, word.length, linkFormats))
                 continue;
             // Marks of the same words found on both sides of the edit were dropped above.
             QTextCursor mark(document_);
@@ -199,32 +265,51 @@ void SpellingMarks::recheck(int from, int to)
             found.append(mark);
         }
     }
-    // Words widened past [from, to) may still be marked from before.
-    for (const QTextCursor &mark : found) {
-        marks_.erase(std::remove_if(marks_.begin(), marks_.end(),
-                                    [&mark](const QTextCursor &old) {
-                                        return old.selectionStart() < mark.selectionEnd()
-                                               && old.selectionEnd() > mark.selectionStart();
-                                    }),
-                     marks_.end());
+    // Words widened past [from, to) may still be marked from before: only marks between the first and the
+    // last word found can be, and the marks stand in text order.
+    if (!found.isEmpty()) {
+        const int foundFrom = found.front().selectionStart();
+        const int foundTo = found.back().selectionEnd();
+        const auto first = std::partition_point(marks_.begin(), marks_.end(), [foundFrom](const QTextCursor &old) {
+            return old.selectionEnd() <= foundFrom;
+        });
+        const auto last = std::partition_point(first, marks_.end(), [foundTo](const QTextCursor &old) {
+            return old.selectionStart() < foundTo;
+        });
+        const auto overlapsFound = [&found](const QTextCursor &old) {
+            return std::any_of(found.begin(), found.end(), [&old](const QTextCursor &mark) {
+                return old.selectionStart() < mark.selectionEnd() && old.selectionEnd() > mark.selectionStart();
+            });
+        };
+        marks_.erase(std::remove_if(first, last, overlapsFound), last);
     }
+    const auto byStart = [](const QTextCursor &a, const QTextCursor &b) { return a.selectionStart() < b.selectionStart(); };
+    const qsizetype kept = marks_.size();
     marks_.append(found);
-    std::sort(marks_.begin(), marks_.end(),
-              [](const QTextCursor &a, const QTextCursor &b) { return a.selectionStart() < b.selectionStart(); });
+    std::inplace_merge(marks_.begin(), marks_.begin() + kept, marks_.end(), byStart);
     // Only a change of the marks is worth a repaint, and only where they changed.
+    if (!announce)
+        return;
     if (const std::optional<std::pair<int, int>> changed = differingStretch(before, markedStretches(marks_)))
         emit marksChanged(changed->first, changed->second);
 }
 
-bool SpellingMarks::isInLink(int start, int length) const
+bool SpellingMarks::isInLink(const QTextBlock &block, int start, int length, QHash<int, bool> &linkFormats) const
 {
-    QTextCursor cursor(document_);
-    for (int position = start; position < start + length; ++position) {
-        cursor.setPosition(position + 1); // The format of the character before the cursor.
-        const TextAttributes attributes = AttributedString::attributesOf(cursor.charFormat());
-        if (attributes.contains(QLatin1String(TextAttributeKey::link))
-            || attributes.contains(QLatin1String(PlaceholderKey::link))
-            || attributes.contains(QLatin1String(PlaceholderKey::linkTarget)))
+    // A word lies in one or a few runs of one format each; a format is read once per check.
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+        const QTextFragment piece = fragment.fragment();
+        if (piece.position() + piece.length() <= start || piece.position() >= start + length)
+            continue;
+        const int format = piece.charFormatIndex();
+        auto known = linkFormats.find(format);
+        if (known == linkFormats.end()) {
+            const TextAttributes attributes = AttributedString::attributesOf(piece.charFormat());
+            known = linkFormats.insert(format, attributes.contains(QLatin1String(TextAttributeKey::link))
+                                                   || attributes.contains(QLatin1String(PlaceholderKey::link))
+                                                   || attributes.contains(QLatin1String(PlaceholderKey::linkTarget)));
+        }
+        if (*known)
             return true;
     }
     return false;

@@ -3,6 +3,7 @@
 #include "window/WindowTestSupport.h"
 
 #include "model/Note.h"
+#include "print/PrintedViewFactory.h"
 #include "structure/ParagraphView.h"
 #include "structure/ParagraphViewSetup.h"
 #include "support/MainQueueDrain.h"
@@ -33,6 +34,17 @@ protected:
     }
 
     qw::ViewEnv env() { return qw::ViewEnv{document, &window, {}}; }
+
+    // How this document is printed on pages 500 wide: the whole of it, or the page alone.
+    qw::PrintedViewContext printedContext(bool wholeDocument) const
+    {
+        qw::PrintedViewContext printed;
+        printed.document = document;
+        printed.scaleFactor = 1.0;
+        printed.printingWholeDocument = wholeDocument;
+        printed.pageWidth = 500;
+        return printed;
+    }
 
     std::shared_ptr<qw::ParagraphViewSetup> paragraphSetup()
     {

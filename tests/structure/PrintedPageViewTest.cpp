@@ -38,16 +38,6 @@ QRect inkBounds(const QImage &image, const QRect &area)
 
 class PrintedPageViewTest : public PageViewTest
 {
-protected:
-    PrintedViewContext context(bool wholeDocument) const
-    {
-        PrintedViewContext printed;
-        printed.document = document;
-        printed.scaleFactor = 1.0;
-        printed.printingWholeDocument = wholeDocument;
-        printed.pageWidth = 500;
-        return printed;
-    }
 };
 
 // The printed page is exactly as wide as the paper allows, as tall as its content; its texts only show.
@@ -57,7 +47,7 @@ TEST_F(PrintedPageViewTest, LaysOutAtThePageWidthWithLevelsAsAsked)
 {
     addSubParagraph(first, QStringLiteral("below"));
     for (const bool wholeDocument : {true, false}) {
-        PrintedPageView printed(page(), context(wholeDocument));
+        PrintedPageView printed(page(), printedContext(wholeDocument));
         ASSERT_EQ(printed.paragraphsView()->paragraphs().size(), 1u);
         const PrintedParagraph &paragraph = *printed.paragraphsView()->paragraphs().front();
         EXPECT_EQ(paragraph.printedText() != nullptr, wholeDocument);
@@ -80,7 +70,7 @@ TEST_F(PrintedPageViewTest, LaysOutAtThePageWidthWithLevelsAsAsked)
 // A paragraph printed as a page is as wide as it is laid out, with its title and text.
 TEST_F(PrintedPageViewTest, AParagraphPagePrintsItsParagraph)
 {
-    PrintedParagraphPageView printed(first, context(true));
+    PrintedParagraphPageView printed(first, printedContext(true));
     EXPECT_GT(printed.layoutForWidth(400), 1);
     EXPECT_EQ(printed.width(), 400);
     ASSERT_EQ(printed.paragraphsView()->paragraphs().size(), 1u);

@@ -109,12 +109,7 @@ TEST_F(PrintedParagraphsViewTest, ThePrintedPageAnswersTheLinesOfItsPaintedTexts
 {
     first->setText(words(40));
     createNoteForParagraph(first)->setText(words(80));
-    PrintedViewContext context;
-    context.document = document;
-    context.scaleFactor = 1.0;
-    context.printingWholeDocument = true;
-    context.pageWidth = 500;
-    PrintedPageView page(this->page(), context);
+    PrintedPageView page(this->page(), printedContext(true));
     page.layoutForWidth(500);
     settle();
     // As the print run does before it pages a view: rendering hands out the pending geometry.
@@ -154,6 +149,29 @@ TEST_F(PrintedParagraphsViewTest, ThePrintedPageAnswersTheLinesOfItsPaintedTexts
     EXPECT_EQ(page.lineRectAt(titleLine.top() + 1), QRectF(titleLine));
     EXPECT_EQ(page.lineRectAt(titleLine.center().y()), QRectF(titleLine));
     EXPECT_TRUE(page.itemFrames().isEmpty());
+}
+
+// Text on screen is laid out lazily; printed text is laid out whole, down to its last line, before a page
+// is cut from it.
+TEST_F(PrintedParagraphsViewTest, ALongTextIsPrintedWhole)
+{
+    first->setText(words(6000));
+    PrintedPageView page(this->page(), printedContext(true));
+    page.layoutForWidth(500);
+    QImage probe(1, 1, QImage::Format_RGB32);
+    page.render(&probe, QPoint(), QRegion(0, 0, 1, 1));
+    const PrintedParagraph &paragraph = *page.paragraphsView()->paragraphs().front();
+    const PrintedParagraphText *text = paragraph.printedText();
+    ASSERT_NE(text, nullptr);
+
+    const ExclusionTextLayout &textLayout = *text->textDocument().exclusionLayout();
+    const std::vector<ExclusionTextLayout::LineFragment> lines = textLayout.lineFragments();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(textLayout.isLaidOutInFull());
+    const int textLength = text->textDocument().characterCount() - 1;
+    EXPECT_GT(textLength, ExclusionTextLayout::eagerCharacters * 4);
+    EXPECT_EQ(textLayout.laidOutLength(), textLength + 1);
+    EXPECT_NEAR(textLayout.boundingRectForRange(textLength, textLength).top(), lines.back().rect.top(), 1.0);
 }
 
 } // namespace

@@ -10,8 +10,11 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <QVariant>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace qw {
 namespace {
@@ -423,6 +426,159 @@ TEST(ExclusionTextLayout, AResizedEditorLaysItsTextOutOnceAtItsNewWidth)
     edit.resize(260, 100);
     edit.show();
     EXPECT_EQ(widths, QList<qreal>{260});
+}
+
+// A text of many paragraphs, far more than a lazy pass lays out at once.
+AttributedString manyParagraphs(int count)
+{
+    AttributedString text;
+    for (int index = 0; index < count; ++index) {
+        if (index > 0)
+            text.append(AttributedString(QStringLiteral("\n")));
+        text.append(sampleText(700 + 61 * (index % 9),
+                               QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod "
+                                              "tempor incididunt ut labore et dolore magna aliqua. Ut enim ad minim "
+                                              "veniam, quis nostrud exercitation ullamco laboris nisi ut aliquip. ")));
+    }
+    return text;
+}
+
+// The same text in a document laid out lazily, as text on screen is.
+struct LaidOutLazily
+{
+    ParagraphTextDocument document;
+    ExclusionTextLayout *layout() const { return document.exclusionLayout(); }
+    int announcements = 0;
+
+    LaidOutLazily(const AttributedString &text, double width)
+    {
+        document.setPageSize(QSizeF(width, -1));
+        layout()->setLaysOutLazily(true);
+        document.loadStoredText(text);
+        QObject::connect(layout(), &ExclusionTextLayout::laidOutInFull, [this] { ++announcements; });
+    }
+
+    // Lets the layout finish in the background.
+    void settle()
+    {
+        for (int turn = 0; turn < 10000 && !layout()->isLaidOutInFull(); ++turn)
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST(ExclusionTextLayout, ALazyLayoutEstimatesTheRestAndEndsAsTheWholeLayout)
+{
+    const AttributedString text = manyParagraphs(150);
+    LaidOut whole(text, 400, {});
+    LaidOutLazily lazy(text, 400);
+    const double exactHeight = whole.layout()->documentSize().height();
+
+    const double estimate = lazy.layout()->documentSize().height();
+    EXPECT_LT(lazy.layout()->laidOutLength(), lazy.document.characterCount() / 4);
+    EXPECT_NEAR(estimate, exactHeight, exactHeight * 0.05);
+    EXPECT_FALSE(lazy.layout()->isLaidOutInFull());
+
+    lazy.settle();
+    EXPECT_TRUE(lazy.layout()->isLaidOutInFull());
+    EXPECT_EQ(lazy.layout()->documentSize(), whole.layout()->documentSize());
+    EXPECT_EQ(lazy.layout()->usedRect(), whole.layout()->usedRect());
+    EXPECT_EQ(lazy.announcements, 1);
+}
+
+TEST(ExclusionTextLayout, PositionsPastTheLaidOutTextAnswerTheirExactPlaces)
+{
+    const AttributedString text = manyParagraphs(150);
+    LaidOut whole(text, 400, {});
+    const int length = whole.document.characterCount() - 1;
+    const QRectF lastWords = whole.layout()->boundingRectForRange(length - 40, length);
+    const QPointF inLastLine = lastWords.center();
+    struct Query
+    {
+        const char *name;
+        std::function<QVariant(const ExclusionTextLayout &)> ask;
+    };
+    const Query queries[] = {
+        {"the rectangle of a range", [=](const ExclusionTextLayout &layout) {
+             return QVariant(layout.boundingRectForRange(length - 40, length));
+         }},
+        {"a hit test", [=](const ExclusionTextLayout &layout) {
+             return QVariant(layout.hitTest(inLastLine, Qt::FuzzyHit));
+         }},
+        {"a block's rectangle", [](const ExclusionTextLayout &layout) {
+             return QVariant(layout.blockBoundingRect(layout.document()->lastBlock()));
+         }},
+        {"the lines meeting an area", [=](const ExclusionTextLayout &layout) {
+             QVariantList lines;
+             for (const ExclusionTextLayout::LineFragment &line : layout.lineFragments(lastWords))
+                 lines.append(QVariantList{line.rect, line.position});
+             return QVariant(lines);
+         }},
+    };
+    for (const Query &query : queries) {
+        LaidOutLazily lazy(text, 400);
+        lazy.layout()->documentSize();
+        ASSERT_LT(lazy.layout()->laidOutLength(), length / 4) << query.name;
+        EXPECT_EQ(query.ask(*lazy.layout()), query.ask(*whole.layout())) << query.name;
+    }
+}
+
+TEST(ExclusionTextLayout, ALazyMeasureAtAnotherWidthEndsAsTheWholeMeasure)
+{
+    const AttributedString text = manyParagraphs(150);
+    LaidOut whole(text, 400, {});
+    LaidOutLazily lazy(text, 400);
+    const QRectF exact = whole.layout()->usedRectAtWidth(380);
+
+    const QRectF estimate = lazy.layout()->usedRectAtWidth(380);
+    EXPECT_NEAR(estimate.bottom(), exact.bottom(), exact.bottom() * 0.05);
+    lazy.settle();
+    EXPECT_EQ(lazy.layout()->usedRectAtWidth(380), exact);
+    // Measuring left the text shown as it was.
+    EXPECT_EQ(lazy.layout()->documentSize(), whole.layout()->documentSize());
+    EXPECT_EQ(lazy.announcements, 1);
+}
+
+TEST(ExclusionTextLayout, EditsToAPartlyLaidOutTextEndAsTheWholeLayoutOfTheEditedText)
+{
+    const AttributedString text = manyParagraphs(150);
+    LaidOutLazily lazy(text, 400);
+    lazy.layout()->documentSize();
+    const auto edit = [](QTextDocument &document) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(10);
+        cursor.insertText(QStringLiteral("a new line\nand "));
+        cursor.setPosition(document.characterCount() - 300);
+        cursor.insertText(QStringLiteral("far down\n"));
+        cursor.setPosition(2000);
+        cursor.setPosition(2900, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    };
+    edit(lazy.document);
+    lazy.settle();
+
+    LaidOut whole(text, 400, {});
+    edit(whole.document);
+    EXPECT_EQ(lazy.layout()->documentSize(), whole.layout()->documentSize());
+    const int length = whole.document.characterCount() - 1;
+    for (int position : {0, 2100, length / 2, length - 310, length})
+        EXPECT_EQ(lazy.layout()->boundingRectForRange(position, position), whole.layout()->boundingRectForRange(position, position))
+            << position;
+}
+
+TEST(ExclusionTextLayout, TextAroundRectanglesAndPrintedTextAreLaidOutWhole)
+{
+    const AttributedString text = manyParagraphs(60);
+    ParagraphTextDocument aroundItem;
+    aroundItem.setPageSize(QSizeF(400, -1));
+    aroundItem.exclusionLayout()->setLaysOutLazily(true);
+    aroundItem.exclusionLayout()->setExclusionRects({QRectF(100, 40, 120, 80)});
+    aroundItem.loadStoredText(text);
+    aroundItem.exclusionLayout()->documentSize();
+    EXPECT_EQ(aroundItem.exclusionLayout()->laidOutLength(), aroundItem.characterCount());
+
+    LaidOut printed(text, 400, {});
+    EXPECT_EQ(printed.layout()->laidOutLength(), printed.document.characterCount());
 }
 
 } // namespace

@@ -296,5 +296,36 @@ TEST_F(SpellingMarksTest, IgnoringOrLearningAWordRemovesItsMarksInEveryShownText
     EXPECT_TRUE(markedWords(noteView).isEmpty());
 }
 
+TEST_F(SpellingMarksTest, ALongTextIsCheckedWhereItIsDrawnFirstAndWhollyOnceIdle)
+{
+    QString text;
+    while (text.size() < 4 * SpellingMarks::checkStepLength)
+        text += QStringLiteral("Teh cell wrld and cristae. ");
+    setStoredText(text);
+    auto controller = makeController();
+    ParagraphTextEdit view(controller.get());
+    SpellingMarks *marks = view.spellingMarks();
+    ASSERT_NE(marks, nullptr);
+    const int farDown = 3 * SpellingMarks::checkStepLength + 3;
+    ASSERT_FALSE(marks->isWhollyChecked());
+    EXPECT_TRUE(marks->marksMeeting(farDown, farDown + 30).empty());
+
+    // What is drawn is checked before the text around it.
+    marks->checkNow(farDown, farDown + 30);
+    const std::vector<TextRange> drawn = marks->marksMeeting(farDown, farDown + 30);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(text.mid(drawn.front().location, drawn.front().length), QStringLiteral("Teh"));
+
+    // Once idle, the marks are those of checking the whole text at once, each word marked once.
+    for (int turn = 0; turn < 1000 && !marks->isWhollyChecked(); ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(marks->isWhollyChecked());
+    const std::vector<TextRange> stepwise = marks->marksMeeting(0, int(text.size()));
+    marks->recheckAll();
+    const std::vector<TextRange> whole = marks->marksMeeting(0, int(text.size()));
+    EXPECT_EQ(stepwise.size(), whole.size());
+    EXPECT_TRUE(stepwise == whole);
+}
+
 } // namespace
 } // namespace qw::test

@@ -248,6 +248,17 @@ void AttributedString::writeTo(QTextDocument &document, BlockSeparators separato
     QTextCursor cursor(&document);
     int position = 0;
     bool firstParagraph = true;
+    // A long text has thousands of paragraphs of a few styles and runs: each run's format, and the format of
+    // the style last met, is built once (building a format costs far more than comparing styles).
+    const std::vector<std::pair<TextRange, TextAttributes>> textRuns = runs();
+    std::vector<std::optional<QTextCharFormat>> runFormats(textRuns.size());
+    size_t firstRunOfParagraph = 0;
+    std::optional<std::pair<std::optional<ParagraphStyle>, QTextBlockFormat>> lastBlockFormat;
+    const auto blockFormatOf = [&lastBlockFormat](const std::optional<ParagraphStyle> &style) {
+        if (!lastBlockFormat || lastBlockFormat->first != style)
+            lastBlockFormat.emplace(style, blockFormat(style));
+        return lastBlockFormat->second;
+    };
     while (true) {
         TextRange paragraph = paragraphRange(position);
         if (separators == BlockSeparators::single) {
@@ -262,13 +273,18 @@ void AttributedString::writeTo(QTextDocument &document, BlockSeparators separato
         while (contentEnd > paragraph.location && isBlockSeparator(text_[contentEnd - 1]))
             --contentEnd;
         const std::optional<ParagraphStyle> style = attributesAt(paragraph.location).paragraphStyle();
-        QTextBlockFormat format = blockFormat(style);
         if (firstParagraph)
-            cursor.setBlockFormat(format);
-        for (const auto &[range, attributes] : runs()) {
-            const TextRange piece = range.intersected({paragraph.location, contentEnd - paragraph.location});
-            if (!piece.isEmpty())
-                cursor.insertText(text_.mid(piece.location, piece.length), charFormat(attributes));
+            cursor.setBlockFormat(blockFormatOf(style));
+        // The runs stand in text order: those ending before this paragraph are behind for good.
+        while (firstRunOfParagraph < textRuns.size() && textRuns[firstRunOfParagraph].first.end() <= paragraph.location)
+            ++firstRunOfParagraph;
+        for (size_t run = firstRunOfParagraph; run < textRuns.size() && textRuns[run].first.location < contentEnd; ++run) {
+            const TextRange piece = textRuns[run].first.intersected({paragraph.location, contentEnd - paragraph.location});
+            if (piece.isEmpty())
+                continue;
+            if (!runFormats[run])
+                runFormats[run] = charFormat(textRuns[run].second);
+            cursor.insertText(text_.mid(piece.location, piece.length), *runFormats[run]);
         }
         if (contentEnd == paragraph.end())
             break;
@@ -280,7 +296,7 @@ void AttributedString::writeTo(QTextDocument &document, BlockSeparators separato
         ended.setProperty(separatorAttributesProperty, QVariant::fromValue(separatorAttributes));
         cursor.setBlockFormat(ended);
         position = paragraph.end();
-        cursor.insertBlock(blockFormat(attributesAt(position).paragraphStyle()));
+        cursor.insertBlock(blockFormatOf(attributesAt(position).paragraphStyle()));
         firstParagraph = false;
     }
 }
