@@ -66,6 +66,27 @@ protected:
         ASSERT_TRUE(context->save().ok());
     }
 
+    // Saves `count` chapters whose texts are their numbers, then opens the file again into `context`:
+    // answers its chapters in order, none of whose texts has been read yet.
+    QList<ManagedObject *> reopenedNumberedChapters(std::unique_ptr<ObjectContext> &context, int count)
+    {
+        {
+            std::unique_ptr<ObjectContext> writing = openContext(path());
+            for (int index = 0; index < count; ++index) {
+                ManagedObject *chapter = writing->insert("Chapter");
+                chapter->setValue("sortNumber", double(index));
+                chapter->setValue("text", QByteArray::number(index));
+            }
+            EXPECT_TRUE(writing->save().ok());
+        }
+        context = openContext(path());
+        QList<ManagedObject *> chapters = fetchAll(*context, "Chapter");
+        std::sort(chapters.begin(), chapters.end(), [](const ManagedObject *a, const ManagedObject *b) {
+            return a->value("sortNumber").toDouble() < b->value("sortNumber").toDouble();
+        });
+        return chapters;
+    }
+
     TemporaryFolder folder;
 };
 
@@ -246,21 +267,9 @@ TEST_F(PersistentStoreTest, LargeValuesAreReadOnFirstAccessNotAtOpening)
 TEST_F(PersistentStoreTest, ManyLargeValuesAreReadTogetherAndValuesInMemoryStay)
 {
     constexpr int chapterCount = 250; // more than one query's worth, the last one short
-    {
-        std::unique_ptr<ObjectContext> context = openContext(path());
-        for (int index = 0; index < chapterCount; ++index) {
-            ManagedObject *chapter = context->insert("Chapter");
-            chapter->setValue("sortNumber", double(index));
-            chapter->setValue("text", QByteArray::number(index));
-        }
-        ASSERT_TRUE(context->save().ok());
-    }
-    std::unique_ptr<ObjectContext> context = openContext(path());
-    QList<ManagedObject *> chapters = fetchAll(*context, "Chapter");
+    std::unique_ptr<ObjectContext> context;
+    const QList<ManagedObject *> chapters = reopenedNumberedChapters(context, chapterCount);
     ASSERT_EQ(chapters.size(), chapterCount);
-    std::sort(chapters.begin(), chapters.end(), [](const ManagedObject *a, const ManagedObject *b) {
-        return a->value("sortNumber").toDouble() < b->value("sortNumber").toDouble();
-    });
     chapters[7]->setValue("text", QByteArray("in memory only"));
     runSql(path(), "DELETE FROM qw_large_Chapter WHERE text = CAST('42' AS BLOB)");
     QList<const ManagedObject *> objects(chapters.cbegin(), chapters.cend());
@@ -279,21 +288,9 @@ TEST_F(PersistentStoreTest, ManyLargeValuesAreReadTogetherAndValuesInMemoryStay)
 // either of the objects that have not read the value yet, or of every object with a row, as last saved.
 TEST_F(PersistentStoreTest, StoredValuesAreHandedOverWithoutBeingKept)
 {
-    {
-        std::unique_ptr<ObjectContext> context = openContext(path());
-        for (int index = 0; index < 4; ++index) {
-            ManagedObject *chapter = context->insert("Chapter");
-            chapter->setValue("sortNumber", double(index));
-            chapter->setValue("text", QByteArray::number(index));
-        }
-        ASSERT_TRUE(context->save().ok());
-    }
-    std::unique_ptr<ObjectContext> context = openContext(path());
-    QList<ManagedObject *> chapters = fetchAll(*context, "Chapter");
+    std::unique_ptr<ObjectContext> context;
+    const QList<ManagedObject *> chapters = reopenedNumberedChapters(context, 4);
     ASSERT_EQ(chapters.size(), 4);
-    std::sort(chapters.begin(), chapters.end(), [](const ManagedObject *a, const ManagedObject *b) {
-        return a->value("sortNumber").toDouble() < b->value("sortNumber").toDouble();
-    });
     EXPECT_EQ(chapters[0]->value("text").toByteArray(), "0"); // read
     chapters[1]->setValue("text", QByteArray("in memory only"));
     runSql(path(), "DELETE FROM qw_large_Chapter WHERE text = CAST('3' AS BLOB)");
