@@ -78,11 +78,28 @@ struct DocumentSearch::PendingGroups
     std::map<qint64, PageNumberGroup> byPageNumber;
 };
 
+// The matches in the texts read ahead from the file, which are searched there and then and not kept: a
+// search that reads every text would otherwise fill the objects with all of them. Each text is listed
+// until its group is searched; one without readable text is listed with no matches.
+struct DocumentSearch::TextsReadAhead
+{
+    struct SearchedText
+    {
+        QList<TextRange> matches;
+        qsizetype plainLength = 0;
+    };
+    QHash<const ManagedObject *, SearchedText> byHolder;
+    // The context's change count when they were read: once it moves, a text may have changed since.
+    quint64 changeCount = 0;
+};
+
 DocumentSearch::DocumentSearch(ObjectContext *context, const QString &searchString, bool isRegularExpression)
     : context_(context), run_(new SearchRun(searchString, isRegularExpression)),
-      matcher_(std::make_unique<TextMatcher>(searchString, isRegularExpression))
+      matcher_(std::make_unique<TextMatcher>(searchString, isRegularExpression)),
+      textsAhead_(std::make_unique<TextsReadAhead>())
 {
     finished_ = !context || searchString.isEmpty() || !matcher_->isValid();
+    run_->readTextsInFileFrom(context);
 }
 
 DocumentSearch::~DocumentSearch() = default;
@@ -109,7 +126,7 @@ qsizetype DocumentSearch::searchMore(QList<SearchResult> &hits, qsizetype minimu
             finished_ = true;
             break;
         }
-        loadTextsAhead();
+        readTextsAhead();
         const auto next = pending_->byPageNumber.begin();
         searchGroup(next->first, next->second, hits);
         pending_->byPageNumber.erase(next);
@@ -165,11 +182,16 @@ void DocumentSearch::prepare()
     }
 }
 
-void DocumentSearch::loadTextsAhead()
+void DocumentSearch::readTextsAhead()
 {
     // One query reads a hundred texts for little more than a query for one costs; reading a few hundred
     // ahead keeps a slice that ends soon from reading much it does not search.
     constexpr qsizetype textsPerRead = 500;
+    // What was read before a change (between slices) may be stale: those texts are read again.
+    if (textsAhead_->changeCount != context_->changeCount()) {
+        textsAhead_->byHolder.clear();
+        textsReadThrough_.reset();
+    }
     const auto &groups = pending_->byPageNumber;
     if (textsReadThrough_ && groups.begin()->first <= *textsReadThrough_)
         return;
@@ -184,7 +206,20 @@ void DocumentSearch::loadTextsAhead()
         }
         textsReadThrough_ = group->first;
     }
-    context_->loadLazyValues(holders, QStringLiteral("text"));
+    textsAhead_->changeCount = context_->changeCount();
+    // Texts in memory (read before, or edited and maybe unsaved) are not handed over: they are searched as
+    // they are there when their group comes up. A text a failed query left out is read when searched.
+    context_->readStoredLazyValues(holders, QStringLiteral("text"), ObjectContext::StoredValueSelection::notReadYet,
+                                   [this](const ManagedObject *holder, QByteArrayView stored) {
+                                       TextsReadAhead::SearchedText &searched = textsAhead_->byHolder[holder];
+                                       const std::optional<QString> text =
+                                           stored.isNull() ? std::nullopt
+                                                           : SearchRun::plainTextOf(QByteArray::fromRawData(stored.data(), stored.size()));
+                                       if (!text)
+                                           return;
+                                       searched.plainLength = text->size();
+                                       searched.matches = matcher_->allMatches(*text);
+                                   });
 }
 
 // The hits go straight into their place in the list, kind after kind: titles, paragraph texts, notes.
@@ -218,6 +253,18 @@ void DocumentSearch::searchGroup(qint64 pageNumber, const PageNumberGroup &group
 void DocumentSearch::searchText(const ManagedObject &holder, const DisplayableID &shown, qint64 pageNumber,
                                 TypeOfSearchResult type, QList<SearchResult> &hits)
 {
+    if (const auto readAhead = textsAhead_->byHolder.find(&holder); readAhead != textsAhead_->byHolder.end()) {
+        const TextsReadAhead::SearchedText searched = std::move(readAhead.value());
+        textsAhead_->byHolder.erase(readAhead);
+        if (searched.matches.isEmpty())
+            return;
+        const quint32 source = run_->addSource({.displayedPageID = shown, .type = type, .pageNumber = pageNumber,
+                                                .text = TextInFile{.holder = &holder, .plainLength = searched.plainLength},
+                                                .wholeTextIsContext = false});
+        for (const TextRange &match : searched.matches)
+            hits.emplaceBack(run_.data(), source, match);
+        return;
+    }
     const QVariant stored = holder.value(QStringLiteral("text"));
     if (stored.typeId() != QMetaType::QByteArray)
         return;

@@ -56,9 +56,12 @@ private:
     struct PageNumberGroup;
     struct PendingGroups;
 
+    struct TextsReadAhead;
+
     void prepare();
-    // Reads the texts of the groups ahead, from the next group to search on, unless read already.
-    void loadTextsAhead();
+    // Reads and searches the texts of the groups ahead, from the next group to search on, unless read
+    // already, and keeps their matches until their groups are searched.
+    void readTextsAhead();
     void searchGroup(qint64 pageNumber, const PageNumberGroup &group, QList<SearchResult> &hits);
     // Every match in the text of a paragraph or note.
     void searchText(const ManagedObject &holder, const DisplayableID &shown, qint64 pageNumber,
@@ -70,7 +73,8 @@ private:
     QExplicitlySharedDataPointer<SearchRun> run_;
     std::unique_ptr<TextMatcher> matcher_;
     std::unique_ptr<PendingGroups> pending_;
-    // The last page number whose texts loadTextsAhead has read.
+    std::unique_ptr<TextsReadAhead> textsAhead_;
+    // The last page number whose texts readTextsAhead has read.
     std::optional<qint64> textsReadThrough_;
     bool finished_ = false;
 };

@@ -3,6 +3,7 @@
 #include "lists/ContextBounds.h"
 #include "lists/TextMatcher.h"
 #include "model/StoredValues.h"
+#include "platform/store/ObjectContext.h"
 #include "platform/text/AttributedString.h"
 #include "platform/text/StoredPlainText.h"
 #include "platform/text/ValueTransformer.h"
@@ -16,7 +17,10 @@ SearchRun::SearchRun(const QString &searchString, bool isRegularExpression)
 {
 }
 
-SearchRun::~SearchRun() = default;
+SearchRun::~SearchRun()
+{
+    QObject::disconnect(keepingTextsInFile_);
+}
 
 std::optional<QString> SearchRun::plainTextOf(const QByteArray &storedText)
 {
@@ -27,6 +31,48 @@ std::optional<QString> SearchRun::plainTextOf(const QByteArray &storedText)
     const std::optional<AttributedString> text =
         storedvalues::decode<AttributedString>(QVariant(storedText), ValueTransformerName::attributedString);
     return text ? std::optional(text->string()) : std::nullopt;
+}
+
+void SearchRun::readTextsInFileFrom(ObjectContext *context)
+{
+    QObject::disconnect(keepingTextsInFile_);
+    fileContext_ = context;
+    if (context)
+        keepingTextsInFile_ = QObject::connect(context, &ObjectContext::objectsDidChange, context,
+                                               [this](const ObjectChanges &changes) { keepTextsInFileOf(changes); });
+}
+
+void SearchRun::keepTextsInFileOf(const ObjectChanges &changes)
+{
+    if (changes.updated.isEmpty() && changes.deleted.isEmpty())
+        return;
+    for (; sourcesListedInFile_ < qsizetype(sources_.size()); ++sourcesListedInFile_) {
+        if (const auto *inFile = std::get_if<TextInFile>(&sources_[sourcesListedInFile_].text))
+            textsInFile_.insert(inFile->holder, quint32(sourcesListedInFile_));
+    }
+    QList<const ManagedObject *> changed;
+    for (const QList<ManagedObject *> *objects : {&changes.updated, &changes.deleted}) {
+        for (const ManagedObject *object : *objects) {
+            if (textsInFile_.contains(object))
+                changed.append(object);
+        }
+    }
+    for (const ManagedObject *object : std::as_const(changed)) {
+        Source &source = sources_[textsInFile_.take(object)];
+        // A text the file no longer gives shows no context rather than another text's.
+        source.text = readTextInFile(std::get<TextInFile>(source.text));
+    }
+}
+
+QByteArray SearchRun::readTextInFile(const TextInFile &text) const
+{
+    QByteArray bytes;
+    if (fileContext_) {
+        fileContext_->readStoredLazyValues({text.holder}, QStringLiteral("text"),
+                                           ObjectContext::StoredValueSelection::everyStoredRow,
+                                           [&bytes](const ManagedObject *, QByteArrayView stored) { bytes = stored.toByteArray(); });
+    }
+    return bytes;
 }
 
 quint32 SearchRun::addSource(Source source)
@@ -64,7 +110,13 @@ const QString &SearchRun::plainTextOfSource(quint32 index)
     if (const QString *plain = std::get_if<QString>(&text.text))
         return *plain;
     if (decodedSource_ != index) {
-        decodedText_ = plainTextOf(std::get<QByteArray>(text.text)).value_or(QString());
+        if (const auto *inFile = std::get_if<TextInFile>(&text.text)) {
+            decodedText_ = plainTextOf(readTextInFile(*inFile)).value_or(QString());
+            if (decodedText_.size() != inFile->plainLength)
+                decodedText_.clear();
+        } else {
+            decodedText_ = plainTextOf(std::get<QByteArray>(text.text)).value_or(QString());
+        }
         decodedSource_ = index;
         boundsSource_.reset();
     }
@@ -76,6 +128,8 @@ QString SearchRun::contextOf(quint32 source, TextRange foundRange)
     const QString &text = plainTextOfSource(source);
     if (sources_[source].wholeTextIsContext)
         return text;
+    if (foundRange.end() > text.size())
+        return QString(); // the text is no longer there to be read
     if (!bounds_)
         bounds_ = std::make_unique<ContextBounds>();
     // The bounds read the text in place: they are given it again whenever another text is decoded.

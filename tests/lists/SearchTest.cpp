@@ -10,6 +10,7 @@
 #include <unicode/stsearch.h>
 #include <unicode/tblcoll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <tuple>
@@ -223,6 +224,33 @@ protected:
         for (const SearchResult &each : results)
             list.append({each.type(), each.displayedPageID().id(), each.foundRange().location,
                          each.foundRange().length, each.pageNumber()});
+        return list;
+    }
+
+    // Saves the document and opens its file again: no text of the new context has been read yet.
+    void saveAndReopen()
+    {
+        ASSERT_TRUE(context->save().ok());
+        TearDown();
+        document.reset();
+        context.reset();
+        SetUp();
+    }
+
+    Paragraph *paragraphTitled(const QString &title) const
+    {
+        for (Paragraph *paragraph : context->fetch<Paragraph>(Paragraph::fetchRequest()).value()) {
+            if (paragraph->title() == title)
+                return paragraph;
+        }
+        return nullptr;
+    }
+
+    static QStringList contexts(const QList<SearchResult> &results)
+    {
+        QStringList list;
+        for (const SearchResult &each : results)
+            list.append(each.displayContext());
         return list;
     }
 
@@ -508,6 +536,92 @@ TEST_F(DocumentSearchTest, AHitWhoseParagraphWasDeletedShowsNothing)
 
     EXPECT_FALSE(showSearchResult(results[0], document.get()));
     EXPECT_EQ(pageController->displayedObjectID(), kept->id()) << "the page shown stays, not an empty one";
+}
+
+// Texts the search reads from the file, which it does not keep, give the hits and contexts that the same
+// texts give in memory.
+TEST_F(DocumentSearchTest, TextsReadFromTheFileGiveTheHitsTheyGiveInMemory)
+{
+    Chapter *chapter = makeChapter(makeSection(1.0, QStringLiteral("a world")), 1.0);
+    for (int index = 0; index < 3; ++index) {
+        Page *page = makePage(chapter, index + 1.0);
+        Paragraph *paragraph = makeParagraph(page, 1.0, QStringLiteral("hello world, ").repeated(index + 8),
+                                             QStringLiteral("world %1").arg(index));
+        makeNote(paragraph, QStringLiteral("a note on the world"));
+        makeSubParagraph(paragraph, 1.0, QStringLiteral("no match here"));
+    }
+    makeParagraph(makePage(chapter, 4.0), 1.0); // without text
+    const QList<SearchResult> inMemory = search(QStringLiteral("WORLD"));
+    const QList<SearchResult> inMemoryByExpression = search(QStringLiteral("w.rld"), true);
+    ASSERT_EQ(inMemory.size(), 1 + (1 + 8 + 1) + (1 + 9 + 1) + (1 + 10 + 1));
+
+    saveAndReopen();
+    const QList<SearchResult> fromFile = search(QStringLiteral("WORLD"));
+    EXPECT_EQ(facts(fromFile), facts(inMemory));
+    EXPECT_EQ(contexts(fromFile), contexts(inMemory));
+    EXPECT_EQ(contexts(search(QStringLiteral("w.rld"), true)), contexts(inMemoryByExpression));
+    EXPECT_EQ(fromFile[2].taggedContext(), inMemory[2].taggedContext());
+}
+
+// A hit in a text read from the file shows the text as it was searched, also once the text has been
+// edited and the change saved, which writes over what the search read.
+TEST_F(DocumentSearchTest, AHitShowsItsTextAsSearchedAfterTheTextChangedAndWasSaved)
+{
+    Page *page = makePage(makeChapter(makeSection(1.0), 1.0), 1.0);
+    makeParagraph(page, 1.0, QStringLiteral("the first world"), QStringLiteral("first"));
+    makeParagraph(page, 2.0, QStringLiteral("the second world"), QStringLiteral("second"));
+    makeParagraph(page, 3.0, QStringLiteral("the third world"), QStringLiteral("third"));
+    saveAndReopen();
+    const QList<SearchResult> results = search(QStringLiteral("world"));
+    const QStringList searched = {"...the first world...", "...the second world...", "...the third world..."};
+    ASSERT_EQ(contexts(results), searched);
+
+    paragraphTitled(QStringLiteral("first"))->setText(AttributedString(QStringLiteral("another text")));
+    paragraphTitled(QStringLiteral("second"))->setText(AttributedString(QStringLiteral("the second")));
+    EXPECT_EQ(contexts(results), searched) << "before the save";
+    ASSERT_TRUE(context->save().ok());
+    EXPECT_EQ(contexts(results), searched) << "after the save";
+    // Edited again and saved again: the text as searched stays.
+    paragraphTitled(QStringLiteral("first"))->setText(AttributedString(QStringLiteral("yet another")));
+    paragraphTitled(QStringLiteral("third"))->setText(AttributedString(QStringLiteral("the third world, longer")));
+    ASSERT_TRUE(context->save().ok());
+    EXPECT_EQ(contexts(results), searched);
+    EXPECT_EQ(contexts(search(QStringLiteral("world"))), QStringList({"...the third world, longer..."}));
+}
+
+// An edit not saved yet is searched as it is in memory, not as the file holds the text.
+TEST_F(DocumentSearchTest, AnUnsavedEditIsSearchedAsItIsInMemory)
+{
+    Page *page = makePage(makeChapter(makeSection(1.0), 1.0), 1.0);
+    makeParagraph(page, 1.0, QStringLiteral("old words"), QStringLiteral("edited"));
+    makeParagraph(page, 2.0, QStringLiteral("old and kept"), QStringLiteral("kept"));
+    saveAndReopen();
+    paragraphTitled(QStringLiteral("edited"))->setText(AttributedString(QStringLiteral("new words")));
+
+    EXPECT_EQ(contexts(search(QStringLiteral("old"))), QStringList({"...old and kept..."}));
+    EXPECT_EQ(contexts(search(QStringLiteral("new"))), QStringList({"...new words..."}));
+}
+
+// Texts are read ahead of the page the search is on; one edited before its page comes up is searched as
+// it is then.
+TEST_F(DocumentSearchTest, ATextEditedWhileTheSearchRunsIsSearchedAsItIsWhenItsPageComesUp)
+{
+    makePagesOfHits(4, 2);
+    saveAndReopen();
+    DocumentSearch streamed(context.get(), QStringLiteral("x"), false);
+    QList<SearchResult> hits = streamed.searchMore(1);
+    ASSERT_EQ(hits.size(), 2);
+    QList<Paragraph *> paragraphs = context->fetch<Paragraph>(Paragraph::fetchRequest()).value();
+    std::sort(paragraphs.begin(), paragraphs.end(), [](const Paragraph *a, const Paragraph *b) {
+        return a->rootParagraph()->page()->pageNumber() < b->rootParagraph()->page()->pageNumber();
+    });
+    paragraphs[2]->setText(AttributedString(QStringLiteral("x x x x x")));
+    paragraphs[3]->setText(AttributedString(QStringLiteral("none")));
+    while (!streamed.isFinished())
+        hits.append(streamed.searchMore(1));
+
+    EXPECT_EQ(hits.size(), 2 + 2 + 5);
+    EXPECT_EQ(hits.constLast().displayContext(), QStringLiteral("...x x x x x..."));
 }
 
 } // namespace

@@ -425,6 +425,45 @@ void ObjectContext::loadLazyValues(const QList<const ManagedObject *> &objects, 
     }
 }
 
+bool ObjectContext::readStoredLazyValues(const QList<const ManagedObject *> &objects, const QString &key,
+                                         StoredValueSelection selection,
+                                         const std::function<void(const ManagedObject *, QByteArrayView)> &visit) const
+{
+    if (!store_)
+        return false;
+    std::unordered_map<const EntityDescription *, QHash<qint64, const ManagedObject *>> selected;
+    for (const ManagedObject *object : objects) {
+        const int attribute = object->entity_->attributeIndex(key);
+        if (attribute < 0)
+            continue;
+        const bool chosen = selection == StoredValueSelection::notReadYet
+                                ? object->isLive() && (object->faultMask_ & bit(attribute))
+                                : object->context_ == this && object->stored_;
+        if (chosen)
+            selected[object->entity_].insert(object->key_, object);
+    }
+    bool everyQueryRead = true;
+    for (const auto &[entity, byKey] : selected) {
+        std::vector<qint64> keys(byKey.keyBegin(), byKey.keyEnd());
+        std::sort(keys.begin(), keys.end());
+        QHash<qint64, const ManagedObject *> unread = byKey;
+        const Status read = store_->loadLazyBytes(*entity, entity->attributeIndex(key), keys,
+                                                  [&unread, &visit](qint64 rowKey, QByteArrayView bytes) {
+                                                      if (const ManagedObject *object = unread.take(rowKey))
+                                                          visit(object, bytes);
+                                                  });
+        if (!read) {
+            qWarning() << "ObjectContext:" << read.error().localizedDescription;
+            everyQueryRead = false;
+            continue;
+        }
+        // A key without a row has no value, as when it is read alone.
+        for (const ManagedObject *object : std::as_const(unread))
+            visit(object, QByteArrayView());
+    }
+    return everyQueryRead;
+}
+
 bool ObjectContext::enableLazyValueRelease(const QStringList &keptEntities)
 {
     releasesLazyValues_ = store_ && store_->isReadOnly();

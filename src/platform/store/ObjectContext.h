@@ -156,6 +156,23 @@ public:
     // read their values one by one when asked, as before.
     void loadLazyValues(const QList<const ManagedObject *> &objects, const QString &key) const;
 
+    // Which objects readStoredLazyValues reads.
+    enum class StoredValueSelection {
+        // Those that have not read the value yet: what each would read when asked.
+        notReadYet,
+        // Every object with a row in the file, deleted ones too, whatever it holds in memory: the value as
+        // last saved.
+        everyStoredRow,
+    };
+    // For a reader that needs each value once and briefly (a search of every text): hands `visit` the bytes
+    // the file holds for the binary lazy attribute `key` of the selected objects, a hundred objects per
+    // query, without keeping them in the objects. The bytes last for the call only; an absent value comes as
+    // null bytes. Objects without that attribute are passed over. False when there is no store or a query
+    // failed, which leaves some of the objects not handed over.
+    bool readStoredLazyValues(const QList<const ManagedObject *> &objects, const QString &key,
+                              StoredValueSelection selection,
+                              const std::function<void(const ManagedObject *, QByteArrayView)> &visit) const;
+
     // The live object with that identifier in this context, or null (deleted, missing, another store).
     ManagedObject *existingObject(const ObjectID &id) const;
     // The identifier a URI names, when it names a live object of this context's store.

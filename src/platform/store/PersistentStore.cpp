@@ -941,6 +941,23 @@ Result<QVariant> PersistentStore::loadLazyValue(const EntityDescription &entity,
 Status PersistentStore::loadLazyValues(const EntityDescription &entity, int attribute, const std::vector<qint64> &keys,
                                        const std::function<void(qint64, const QVariant &)> &visit) const
 {
+    const AttributeType type = entity.attributes()[attribute].type;
+    return visitLazyRows(entity, attribute, keys, [&visit, type](qint64 key, const SqliteStatement &row) {
+        visit(key, readAttributeColumn(row, 1, type));
+    });
+}
+
+Status PersistentStore::loadLazyBytes(const EntityDescription &entity, int attribute, const std::vector<qint64> &keys,
+                                      const std::function<void(qint64, QByteArrayView)> &visit) const
+{
+    return visitLazyRows(entity, attribute, keys, [&visit](qint64 key, const SqliteStatement &row) {
+        visit(key, row.columnIsNull(1) ? QByteArrayView() : row.columnBytes(1));
+    });
+}
+
+Status PersistentStore::visitLazyRows(const EntityDescription &entity, int attribute, const std::vector<qint64> &keys,
+                                      const std::function<void(qint64, const SqliteStatement &)> &visit) const
+{
     // Every query asks for the same number of keys, so one prepared statement serves them all; a last,
     // shorter batch repeats its first key in the places left over.
     constexpr qsizetype keysPerQuery = 100;
@@ -964,7 +981,7 @@ Status PersistentStore::loadLazyValues(const EntityDescription &entity, int attr
             statement.bindInt64(int(index) + 1, keys[first + (index < count ? index : 0)]);
         int rc = statement.step();
         for (; rc == SQLITE_ROW; rc = statement.step())
-            visit(statement.columnInt64(0), readAttributeColumn(statement, 1, description.type));
+            visit(statement.columnInt64(0), statement);
         statement.reset();
         if (rc != SQLITE_DONE)
             return failure();

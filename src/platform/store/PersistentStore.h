@@ -181,6 +181,10 @@ public:
     // rows may have been visited.
     Status loadLazyValues(const EntityDescription &entity, int attribute, const std::vector<qint64> &keys,
                           const std::function<void(qint64 key, const QVariant &value)> &visit) const;
+    // The same, handing `visit` the bytes of each value where SQLite holds them (a null view for an absent
+    // value), valid during the call only: for a reader that keeps none of them.
+    Status loadLazyBytes(const EntityDescription &entity, int attribute, const std::vector<qint64> &keys,
+                         const std::function<void(qint64 key, QByteArrayView bytes)> &visit) const;
 
     // Writes the changes, the pending metadata and the next row key in one transaction. On failure
     // nothing is written and the pending metadata is kept.
@@ -192,6 +196,10 @@ public:
 
 private:
     PersistentStore(QString path, std::shared_ptr<const ObjectModel> model, bool readOnly);
+
+    // What loadLazyValues and loadLazyBytes share: `visit` gets each row's key and the statement on it.
+    Status visitLazyRows(const EntityDescription &entity, int attribute, const std::vector<qint64> &keys,
+                         const std::function<void(qint64 key, const SqliteStatement &row)> &visit) const;
 
     Status prepareSchema();
     Status createOrMigrate(bool creating);

@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QMap>
 
 #include <sqlite3.h>
 
@@ -63,6 +64,27 @@ protected:
         std::unique_ptr<ObjectContext> context = openContext(path());
         insertBookOfThreeChapters(*context);
         ASSERT_TRUE(context->save().ok());
+    }
+
+    // Saves `count` chapters whose texts are their numbers, then opens the file again into `context`:
+    // answers its chapters in order, none of whose texts has been read yet.
+    QList<ManagedObject *> reopenedNumberedChapters(std::unique_ptr<ObjectContext> &context, int count)
+    {
+        {
+            std::unique_ptr<ObjectContext> writing = openContext(path());
+            for (int index = 0; index < count; ++index) {
+                ManagedObject *chapter = writing->insert("Chapter");
+                chapter->setValue("sortNumber", double(index));
+                chapter->setValue("text", QByteArray::number(index));
+            }
+            EXPECT_TRUE(writing->save().ok());
+        }
+        context = openContext(path());
+        QList<ManagedObject *> chapters = fetchAll(*context, "Chapter");
+        std::sort(chapters.begin(), chapters.end(), [](const ManagedObject *a, const ManagedObject *b) {
+            return a->value("sortNumber").toDouble() < b->value("sortNumber").toDouble();
+        });
+        return chapters;
     }
 
     TemporaryFolder folder;
@@ -245,21 +267,9 @@ TEST_F(PersistentStoreTest, LargeValuesAreReadOnFirstAccessNotAtOpening)
 TEST_F(PersistentStoreTest, ManyLargeValuesAreReadTogetherAndValuesInMemoryStay)
 {
     constexpr int chapterCount = 250; // more than one query's worth, the last one short
-    {
-        std::unique_ptr<ObjectContext> context = openContext(path());
-        for (int index = 0; index < chapterCount; ++index) {
-            ManagedObject *chapter = context->insert("Chapter");
-            chapter->setValue("sortNumber", double(index));
-            chapter->setValue("text", QByteArray::number(index));
-        }
-        ASSERT_TRUE(context->save().ok());
-    }
-    std::unique_ptr<ObjectContext> context = openContext(path());
-    QList<ManagedObject *> chapters = fetchAll(*context, "Chapter");
+    std::unique_ptr<ObjectContext> context;
+    const QList<ManagedObject *> chapters = reopenedNumberedChapters(context, chapterCount);
     ASSERT_EQ(chapters.size(), chapterCount);
-    std::sort(chapters.begin(), chapters.end(), [](const ManagedObject *a, const ManagedObject *b) {
-        return a->value("sortNumber").toDouble() < b->value("sortNumber").toDouble();
-    });
     chapters[7]->setValue("text", QByteArray("in memory only"));
     runSql(path(), "DELETE FROM qw_large_Chapter WHERE text = CAST('42' AS BLOB)");
     QList<const ManagedObject *> objects(chapters.cbegin(), chapters.cend());
@@ -272,6 +282,40 @@ TEST_F(PersistentStoreTest, ManyLargeValuesAreReadTogetherAndValuesInMemoryStay)
         const QByteArray expected = index == 7 ? QByteArray("in memory only") : index == 42 ? QByteArray() : QByteArray::number(index);
         EXPECT_EQ(chapters[index]->value("text").toByteArray(), expected) << index;
     }
+}
+
+// A reader that needs each value once gets the bytes the file holds without the objects keeping them:
+// either of the objects that have not read the value yet, or of every object with a row, as last saved.
+TEST_F(PersistentStoreTest, StoredValuesAreHandedOverWithoutBeingKept)
+{
+    std::unique_ptr<ObjectContext> context;
+    const QList<ManagedObject *> chapters = reopenedNumberedChapters(context, 4);
+    ASSERT_EQ(chapters.size(), 4);
+    EXPECT_EQ(chapters[0]->value("text").toByteArray(), "0"); // read
+    chapters[1]->setValue("text", QByteArray("in memory only"));
+    runSql(path(), "DELETE FROM qw_large_Chapter WHERE text = CAST('3' AS BLOB)");
+    QList<const ManagedObject *> objects(chapters.cbegin(), chapters.cend());
+    objects.append(context->insert("Chapter")); // no row yet
+    objects.append(context->insert("Book"));    // has no such value: passed over
+
+    const auto handedOver = [&](ObjectContext::StoredValueSelection selection) {
+        QMap<double, QByteArray> handed;
+        EXPECT_TRUE(context->readStoredLazyValues(objects, QStringLiteral("text"), selection,
+                                                  [&handed](const ManagedObject *object, QByteArrayView bytes) {
+                                                      handed.insert(object->value("sortNumber").toDouble(),
+                                                                    bytes.isNull() ? QByteArray("null") : bytes.toByteArray());
+                                                  }));
+        return handed;
+    };
+    using Selection = ObjectContext::StoredValueSelection;
+    EXPECT_EQ(handedOver(Selection::notReadYet), (QMap<double, QByteArray>{{2.0, "2"}, {3.0, "null"}}));
+    EXPECT_EQ(handedOver(Selection::everyStoredRow),
+              (QMap<double, QByteArray>{{0.0, "0"}, {1.0, "1"}, {2.0, "2"}, {3.0, "null"}}));
+
+    // Nothing was kept: what the file holds by now is what the object reads.
+    runSql(path(), "UPDATE qw_large_Chapter SET text = X'6C617A79'");
+    EXPECT_EQ(chapters[2]->value("text").toByteArray(), "lazy");
+    EXPECT_EQ(chapters[1]->value("text").toByteArray(), "in memory only");
 }
 
 TEST_F(PersistentStoreTest, AReadOnlyStoreKeepsItsSharedLockUntilItCloses)
