@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+class QTextBlock;
 class QTextLayout;
 class QTextLine;
 
@@ -124,6 +125,17 @@ private:
         bool operator==(const DocumentSettings &) const = default;
     };
 
+    // One laid-out line as drawn: where it stands and a hash of what it shows (its text, the formats the
+    // text is drawn in, where in the line the text stands, its paragraph's format and the input method's
+    // text in its block). A line whose signature a layout left unchanged looks as it did, so a text edit
+    // repaints only the lines that changed.
+    struct LineSignature
+    {
+        QRectF rect;
+        size_t content = 0;
+        bool operator==(const LineSignature &) const = default;
+    };
+
     struct BlockBox
     {
         qreal start = 0.0;  // the bottom of the block before it
@@ -133,6 +145,7 @@ private:
         // laid out: a new width or new exclusions leave both as they were, so they are not read again.
         std::optional<ParagraphStyle> style;
         qreal lineEstimate = 0.0;
+        std::vector<LineSignature> lines;
     };
     struct Row;
 
@@ -140,13 +153,22 @@ private:
     DocumentSettings documentSettings() const;
     // Notes a change to lay out later (merged with any change still waiting) and schedules the layout.
     void markPending(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled, bool contentChanged,
-                     bool textChanged);
+                     bool textChanged, bool onlyTextEdited = false);
     // textUnchanged: only the page width or the exclusions changed since the blocks were last laid out,
     // so their shaped glyphs are kept.
-    void layOutFrom(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled, bool textUnchanged);
+    // onlyTextEdited: nothing but the text changed, so only the lines that look different need painting.
+    void layOutFrom(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled, bool textUnchanged,
+                    bool onlyTextEdited);
     qreal layOutBlock(const QTextBlock &block, qreal top, bool textUnchanged);
     void placeLine(QTextLine &line, Row &row, qreal blockTop) const;
-    void finishLayout(qreal changedTop, qreal oldHeight);
+    // What each of the block's lines shows and where, to tell after the next layout which lines look different.
+    static std::vector<LineSignature> lineSignatures(const QTextBlock &block);
+    // Announces what the layout changed: `changedArea` (null for everything from changedTop down) and the
+    // new height.
+    void finishLayout(qreal changedTop, qreal oldHeight, const QRectF &changedArea);
+    // The full-width strips of the lines of blocks [first, last) whose signatures differ from `old`'s, as
+    // they stood and as they stand; null when the block count changed (everything is announced then).
+    QRectF changedLinesArea(const std::vector<BlockBox> &old, int first, int last) const;
     // The wavy underlines of the block on its lines that meet the clip (every line when it is null).
     void drawWavyUnderlines(QPainter &painter, const QTextBlock &block, const QRectF &clip) const;
 
@@ -168,6 +190,8 @@ private:
         bool contentChanged = false;
         // False while only the page width or the exclusions changed: the shaped glyphs still hold.
         bool textChanged = false;
+        // True while the text (its characters or formats) is all that changed, not a setting or the exclusions.
+        bool onlyTextEdited = false;
     };
     std::optional<PendingLayout> pending_;
     bool flushScheduled_ = false;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace qw {
 namespace {
 
@@ -223,6 +225,78 @@ TEST(ExclusionTextLayout, EditsLayOutAgainOnlyWhereNeeded)
     EXPECT_GT(laidOut.layout()->blockBoundingRect(second).top(), before.top());
 }
 
+
+// What an edit of the sixth line of a long paragraph announces for painting again: the lines that look
+// different, or (after a change of the paragraph's format or of the document's settings) everything they
+// may have moved.
+struct AnnouncedEditCase
+{
+    const char *name;
+    std::function<void(QTextDocument &document, QTextCursor &inSixthLine)> edit;
+    bool onlyTheSixthLine;
+};
+
+class AnnouncedEdit : public ::testing::TestWithParam<AnnouncedEditCase>
+{};
+
+TEST_P(AnnouncedEdit, AnnouncesTheLinesThatLookDifferent)
+{
+    LaidOut laidOut(sampleText(3000), 400, {});
+    const QTextLayout *layout = laidOut.document.begin().layout();
+    ASSERT_GT(layout->lineCount(), 12);
+    const auto lineAt = [layout](int index) { return layout->lineAt(index).rect().translated(layout->position()); };
+    QList<QRectF> announced;
+    QObject::connect(laidOut.layout(), &QAbstractTextDocumentLayout::update,
+                     [&announced](const QRectF &rect) { announced.append(rect); });
+    QTextCursor cursor(&laidOut.document);
+    cursor.setPosition(layout->lineAt(5).textStart() + 2);
+
+    GetParam().edit(laidOut.document, cursor);
+    laidOut.layout()->ensureLaidOut();
+
+    ASSERT_EQ(announced.size(), 1);
+    const QRectF area = announced.front();
+    EXPECT_TRUE(area.contains(lineAt(5)));
+    const QRectF firstLine = lineAt(0);
+    const QRectF lastLine = lineAt(layout->lineCount() - 1);
+    if (GetParam().onlyTheSixthLine) {
+        // The strip may reach a pixel into the lines next to it, and a word may move to the next line.
+        EXPECT_GT(area.top(), lineAt(4).center().y());
+        EXPECT_LT(area.bottom(), lineAt(7).center().y());
+    } else {
+        EXPECT_TRUE(area.contains(firstLine));
+        EXPECT_TRUE(area.contains(lastLine));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, AnnouncedEdit,
+    ::testing::Values(
+        AnnouncedEditCase{"TypedCharacter", [](QTextDocument &, QTextCursor &cursor) { cursor.insertText(QStringLiteral("x")); }, true},
+        AnnouncedEditCase{"DeletedCharacter", [](QTextDocument &, QTextCursor &cursor) { cursor.deleteChar(); }, true},
+        AnnouncedEditCase{"ColouredWord",
+                          [](QTextDocument &, QTextCursor &cursor) {
+                              cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, 3);
+                              QTextCharFormat red;
+                              red.setForeground(Qt::red);
+                              cursor.mergeCharFormat(red);
+                          },
+                          true},
+        AnnouncedEditCase{"CentredParagraph",
+                          [](QTextDocument &, QTextCursor &cursor) {
+                              QTextBlockFormat centred;
+                              centred.setAlignment(Qt::AlignHCenter);
+                              cursor.mergeBlockFormat(centred);
+                          },
+                          false},
+        AnnouncedEditCase{"LargerDefaultFont",
+                          [](QTextDocument &document, QTextCursor &) {
+                              QFont larger = document.defaultFont();
+                              larger.setPointSize(larger.pointSize() + 4);
+                              document.setDefaultFont(larger);
+                          },
+                          false}),
+    [](const ::testing::TestParamInfo<AnnouncedEditCase> &info) { return std::string(info.param.name); });
 
 TEST(ExclusionTextLayout, LaysOutWhenAskedAndOnceTheTextIsShownWhenTheEventLoopTurns)
 {
