@@ -4,8 +4,11 @@
 #include "text/ParagraphTextEdit.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -297,6 +300,56 @@ INSTANTIATE_TEST_SUITE_P(
                           },
                           false}),
     [](const ::testing::TestParamInfo<AnnouncedEditCase> &info) { return std::string(info.param.name); });
+
+// The area of the editor's text painted between events, as one rectangle.
+class PaintedArea : public QObject
+{
+public:
+    QRect area;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            area |= static_cast<QPaintEvent *>(event)->rect();
+        return false;
+    }
+};
+
+TEST(ExclusionTextLayout, AKeyTypedInALongParagraphRepaintsItsLineAndNoMore)
+{
+    ParagraphTextDocument document;
+    document.loadStoredText(sampleText(3000));
+    ParagraphTextEdit edit(nullptr);
+    edit.setDocument(&document);
+    edit.resize(400, 1200);
+    edit.show();
+    PaintedArea painted;
+    edit.viewport()->installEventFilter(&painted);
+    const auto paintsWithin = [&painted](int milliseconds) {
+        for (const QDeadlineTimer deadline(milliseconds); painted.area.isNull() && !deadline.hasExpired();)
+            QCoreApplication::processEvents();
+    };
+    paintsWithin(5000);
+    ASSERT_FALSE(painted.area.isNull());
+    const QTextLayout *layout = document.begin().layout();
+    ASSERT_GT(layout->lineCount(), 12);
+    QTextCursor cursor(&document);
+    cursor.setPosition(layout->lineAt(5).textStart() + 2);
+    edit.setTextCursor(cursor);
+    QCoreApplication::processEvents();
+    painted.area = QRect();
+
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QCoreApplication::sendEvent(&edit, &press);
+    paintsWithin(5000);
+
+    const QRectF typedLine = layout->lineAt(5).rect().translated(layout->position());
+    ASSERT_FALSE(painted.area.isNull());
+    EXPECT_LE(painted.area.top(), typedLine.top());
+    EXPECT_GE(painted.area.bottom(), typedLine.bottom() - 1);
+    EXPECT_LT(painted.area.height(), 3 * typedLine.height());
+}
 
 TEST(ExclusionTextLayout, LaysOutWhenAskedAndOnceTheTextIsShownWhenTheEventLoopTurns)
 {
