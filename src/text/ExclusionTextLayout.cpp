@@ -347,8 +347,12 @@ void ExclusionTextLayout::finishLayout(qreal changedTop, qreal oldHeight, const 
 {
     if (measuring_)
         return;
-    // Announced even when no line looks different: views that place things along the text hear of every layout.
-    emit update(changedArea.isNull() ? QRectF(0.0, changedTop, unboundedTextWidth, unboundedTextWidth) : changedArea);
+    // Edits that cancel out (a character typed and deleted before the layout) leave every line as it was:
+    // nothing moved, so nothing is announced (an empty area would make QTextEdit repaint everything).
+    if (changedArea.isNull())
+        emit update(QRectF(0.0, changedTop, unboundedTextWidth, unboundedTextWidth));
+    else if (!changedArea.isEmpty())
+        emit update(changedArea);
     if (height_ != oldHeight)
         emit documentSizeChanged(documentSize());
 }

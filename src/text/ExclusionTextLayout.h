@@ -163,11 +163,12 @@ private:
     void placeLine(QTextLine &line, Row &row, qreal blockTop) const;
     // What each of the block's lines shows and where, to tell after the next layout which lines look different.
     static std::vector<LineSignature> lineSignatures(const QTextBlock &block);
-    // Announces what the layout changed: `changedArea` (null for everything from changedTop down) and the
-    // new height.
+    // Announces what the layout changed: `changedArea` (null for everything from changedTop down, empty
+    // for nothing) and the new height.
     void finishLayout(qreal changedTop, qreal oldHeight, const QRectF &changedArea);
     // The full-width strips of the lines of blocks [first, last) whose signatures differ from `old`'s, as
-    // they stood and as they stand; null when the block count changed (everything is announced then).
+    // they stood and as they stand (empty when none does); null when the block count changed (everything
+    // is announced then).
     QRectF changedLinesArea(const std::vector<BlockBox> &old, int first, int last) const;
     // The wavy underlines of the block on its lines that meet the clip (every line when it is null).
     void drawWavyUnderlines(QPainter &painter, const QTextBlock &block, const QRectF &clip) const;

@@ -301,6 +301,19 @@ INSTANTIATE_TEST_SUITE_P(
                           false}),
     [](const ::testing::TestParamInfo<AnnouncedEditCase> &info) { return std::string(info.param.name); });
 
+TEST(ExclusionTextLayout, ACharacterTypedAndDeletedBeforeTheLayoutAnnouncesNothing)
+{
+    LaidOut laidOut(sampleText(3000), 400, {});
+    int announced = 0;
+    QObject::connect(laidOut.layout(), &QAbstractTextDocumentLayout::update, [&announced] { ++announced; });
+    QTextCursor cursor(&laidOut.document);
+    cursor.setPosition(1500);
+    cursor.insertText(QStringLiteral("x"));
+    cursor.deletePreviousChar();
+    laidOut.layout()->ensureLaidOut();
+    EXPECT_EQ(announced, 0);
+}
+
 // The area of the editor's text painted between events, as one rectangle.
 class PaintedArea : public QObject
 {
