@@ -56,6 +56,24 @@ struct LaidOut
     }
 };
 
+// A text shown in a paragraph editor of the given size, the caret at `caret`.
+struct ShownInEditor
+{
+    ParagraphTextDocument document;
+    ParagraphTextEdit edit{nullptr};
+
+    ShownInEditor(const AttributedString &text, QSize size, int caret)
+    {
+        document.loadStoredText(text);
+        edit.setDocument(&document);
+        edit.resize(size);
+        edit.show();
+        QTextCursor cursor(&document);
+        cursor.setPosition(caret);
+        edit.setTextCursor(cursor);
+    }
+};
+
 struct ExclusionCase
 {
     const char *name;
@@ -186,15 +204,9 @@ TEST(ExclusionTextLayout, ParagraphStyleValuesQtLacksAreHonoured)
 
 TEST(ExclusionTextLayout, InputMethodPreeditIsLaidOutAndCommitted)
 {
-    ParagraphTextDocument document;
-    document.loadStoredText(sampleText(40));
-    ParagraphTextEdit edit(nullptr);
-    edit.setDocument(&document);
-    edit.resize(300, 200);
-    edit.show();
-    QTextCursor cursor(&document);
-    cursor.setPosition(5);
-    edit.setTextCursor(cursor);
+    ShownInEditor editor(sampleText(40), QSize(300, 200), 5);
+    ParagraphTextDocument &document = editor.document;
+    ParagraphTextEdit &edit = editor.edit;
 
     QInputMethodEvent preedit(QStringLiteral("にほん"), {});
     QCoreApplication::sendEvent(&edit, &preedit);
@@ -331,12 +343,9 @@ protected:
 
 TEST(ExclusionTextLayout, AKeyTypedInALongParagraphRepaintsItsLineAndNoMore)
 {
-    ParagraphTextDocument document;
-    document.loadStoredText(sampleText(3000));
-    ParagraphTextEdit edit(nullptr);
-    edit.setDocument(&document);
-    edit.resize(400, 1200);
-    edit.show();
+    ShownInEditor editor(sampleText(3000), QSize(400, 1200), 0);
+    ParagraphTextDocument &document = editor.document;
+    ParagraphTextEdit &edit = editor.edit;
     PaintedArea painted;
     edit.viewport()->installEventFilter(&painted);
     const auto paintsWithin = [&painted](int milliseconds) {
