@@ -278,11 +278,12 @@ void ExclusionTextLayout::documentChanged(int from, int charsRemoved, int charsA
     const int first = everything ? 0 : document()->findBlock(from).blockNumber();
     const bool contentChanged = !pageSizeOnly || stale_;
     // The blocks after one edit stand where they stood, or moved by as many blocks as it added.
-    markPending(std::max(0, first), from + charsAdded, !everything, contentChanged, contentChanged);
+    markPending(std::max(0, first), from + charsAdded, !everything, contentChanged, contentChanged,
+                !settingsChange && !everything);
 }
 
 void ExclusionTextLayout::markPending(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled,
-                                      bool contentChanged, bool textChanged)
+                                      bool contentChanged, bool textChanged, bool onlyTextEdited)
 {
     measure_.reset();
     if (pending_) {
@@ -292,8 +293,10 @@ void ExclusionTextLayout::markPending(int firstBlockNumber, int lastChangedPosit
         pending_->stopWhenSettled = false;
         pending_->contentChanged = pending_->contentChanged || contentChanged;
         pending_->textChanged = pending_->textChanged || textChanged;
+        pending_->onlyTextEdited = pending_->onlyTextEdited && onlyTextEdited;
     } else {
-        pending_ = PendingLayout{firstBlockNumber, lastChangedPosition, stopWhenSettled, contentChanged, textChanged};
+        pending_ = PendingLayout{firstBlockNumber, lastChangedPosition, stopWhenSettled, contentChanged, textChanged,
+                                 onlyTextEdited};
     }
     // Until the text is first drawn, layout waits for a query: a view that is being built or printed
     // asks when it knows its width. Text on screen is laid out when the event loop turns, so that its
@@ -317,7 +320,7 @@ void ExclusionTextLayout::ensureLaidOut() const
     const bool unchanged = !pending.contentChanged && textWidth() == laidOutWidth_ && !blocks_.empty();
     if (!unchanged)
         self->layOutFrom(pending.firstBlockNumber, pending.lastChangedPosition, pending.stopWhenSettled,
-                         !pending.textChanged, Reach{-1, shownBottom_, eagerCharacters});
+                         !pending.textChanged, Reach{-1, shownBottom_, eagerCharacters}, pending.onlyTextEdited);
 }
 
 void ExclusionTextLayout::ensureLaidOutAt(int position) const
@@ -365,7 +368,7 @@ void ExclusionTextLayout::layOutDownTo(Reach reach) const
 }
 
 void ExclusionTextLayout::layOutFrom(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled,
-                                     bool textUnchanged, Reach reach)
+                                     bool textUnchanged, Reach reach, bool onlyTextEdited)
 {
     const qreal oldHeight = height_;
     const std::vector<BlockBox> old = blocks_;
@@ -413,7 +416,14 @@ void ExclusionTextLayout::layOutFrom(int firstBlockNumber, int lastChangedPositi
     height_ = blocks_.empty() ? 0.0 : blocks_.back().bottom;
     laidOutWidth_ = textWidth();
     stale_ = false;
-    finishLayout(changedTop, oldHeight);
+    QRectF changedArea;
+    if (onlyTextEdited) {
+        changedArea = changedLinesArea(old, firstBlockNumber, number);
+        // Blocks moved or estimated past the edit stand elsewhere from where they stood: all below them changed.
+        if (!changedArea.isNull() && number < int(blocks_.size()) && blocks_[size_t(number)].start != old[size_t(number)].start)
+            changedArea = QRectF();
+    }
+    finishLayout(changedTop, oldHeight, changedArea);
     if (exactBlocks_ < int(blocks_.size()))
         estimated_ = true;
     if (estimated_)
@@ -484,6 +494,7 @@ qreal ExclusionTextLayout::estimateFrom(int firstBlockNumber, qreal y)
         if (block.layout()->lineCount() > 0)
             block.layout()->clearLayout();
         BlockBox &box = blocks_[size_t(block.blockNumber())];
+        box.lines.clear();
         box.start = y;
         box.top = y;
         box.bottom = y + estimate.heightOf(block.length(), width);
@@ -564,13 +575,45 @@ QRectF ExclusionTextLayout::lazyMeasure(qreal width)
     return estimatedMeasure(width);
 }
 
-void ExclusionTextLayout::finishLayout(qreal changedTop, qreal oldHeight)
+void ExclusionTextLayout::finishLayout(qreal changedTop, qreal oldHeight, const QRectF &changedArea)
 {
     if (measuring_)
         return;
-    emit update(QRectF(0.0, changedTop, unboundedTextWidth, unboundedTextWidth));
+    // Edits that cancel out (a character typed and deleted before the layout) leave every line as it was:
+    // nothing moved, so nothing is announced (an empty area would make QTextEdit repaint everything).
+    if (changedArea.isNull())
+        emit update(QRectF(0.0, changedTop, unboundedTextWidth, unboundedTextWidth));
+    else if (!changedArea.isEmpty())
+        emit update(changedArea);
     if (height_ != oldHeight)
         emit documentSizeChanged(documentSize());
+}
+
+QRectF ExclusionTextLayout::changedLinesArea(const std::vector<BlockBox> &old, int first, int last) const
+{
+    if (old.size() != blocks_.size())
+        return {};
+    // A glyph or a wavy underline may reach a pixel past its line.
+    const auto strip = [](const QRectF &line) {
+        return QRectF(0.0, line.top() - 1.0, unboundedTextWidth, line.height() + 2.0);
+    };
+    QRectF area(0.0, 0.0, unboundedTextWidth, 0.0);
+    const auto takeIn = [&area](const QRectF &rect) {
+        area = area.height() > 0.0 ? area.united(rect) : rect;
+    };
+    for (size_t number = size_t(first); number < size_t(last); ++number) {
+        const std::vector<LineSignature> &before = old[number].lines;
+        const std::vector<LineSignature> &after = blocks_[number].lines;
+        for (size_t index = 0; index < std::max(before.size(), after.size()); ++index) {
+            if (index < before.size() && index < after.size() && before[index] == after[index])
+                continue;
+            if (index < before.size())
+                takeIn(strip(before[index].rect));
+            if (index < after.size())
+                takeIn(strip(after[index].rect));
+        }
+    }
+    return area;
 }
 
 qreal ExclusionTextLayout::layOutBlock(const QTextBlock &block, qreal top, bool textUnchanged, qreal width)
@@ -609,6 +652,7 @@ qreal ExclusionTextLayout::layOutBlock(const QTextBlock &block, qreal top, bool 
         placeLine(line, row, blockTop);
     }
     layout->endLayout();
+    box.lines = lineSignatures(block);
 
     box.lineCount = layout->lineCount();
     box.fullLineCount = std::max(0, box.lineCount - 1);
@@ -623,6 +667,36 @@ qreal ExclusionTextLayout::layOutBlock(const QTextBlock &block, qreal top, bool 
     box.top = blockTop;
     box.bottom = row.top + row.height + (row.height > 0.0 ? row.style.lineSpacing : 0.0) + row.style.paragraphSpacing;
     return box.bottom;
+}
+
+std::vector<ExclusionTextLayout::LineSignature> ExclusionTextLayout::lineSignatures(const QTextBlock &block)
+{
+    const QTextLayout *layout = block.layout();
+    const int blockStart = block.position();
+    // Text an input method is composing stands in the lines but not in the block's text.
+    QString text = block.text();
+    if (!layout->preeditAreaText().isEmpty())
+        text.insert(layout->preeditAreaPosition(), layout->preeditAreaText());
+    // The paragraph's format (alignment, tabs, direction) places the text within its lines.
+    const size_t blockSeed = qHashMulti(0, block.blockFormatIndex(), layout->preeditAreaPosition(), layout->preeditAreaText());
+    std::vector<LineSignature> lines;
+    lines.reserve(size_t(layout->lineCount()));
+    QTextBlock::iterator fragment = block.begin();
+    for (int index = 0; index < layout->lineCount(); ++index) {
+        const QTextLine line = layout->lineAt(index);
+        const int start = line.textStart();
+        const int end = start + line.textLength();
+        size_t content = qHashMulti(blockSeed, QStringView(text).mid(start, line.textLength()));
+        while (!fragment.atEnd() && fragment.fragment().position() + fragment.fragment().length() - blockStart <= start)
+            ++fragment;
+        for (QTextBlock::iterator each = fragment; !each.atEnd() && each.fragment().position() - blockStart < end; ++each)
+            content = qHashMulti(content, std::max(0, each.fragment().position() - blockStart - start),
+                                 each.fragment().charFormatIndex());
+        const QRectF drawn = line.naturalTextRect();
+        content = qHashMulti(content, drawn.left(), drawn.width());
+        lines.push_back({lineRect(*layout, line), content});
+    }
+    return lines;
 }
 
 void ExclusionTextLayout::placeLine(QTextLine &line, Row &row, qreal blockTop) const

@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class QTextBlock;
 class QTextLayout;
 class QTextLine;
 
@@ -147,6 +148,17 @@ private:
         bool operator==(const DocumentSettings &) const = default;
     };
 
+    // One laid-out line as drawn: where it stands and a hash of what it shows (its text, the formats the
+    // text is drawn in, where in the line the text stands, its paragraph's format and the input method's
+    // text in its block). A line whose signature a layout left unchanged looks as it did, so a text edit
+    // repaints only the lines that changed.
+    struct LineSignature
+    {
+        QRectF rect;
+        size_t content = 0;
+        bool operator==(const LineSignature &) const = default;
+    };
+
     struct BlockBox
     {
         qreal start = 0.0;  // the bottom of the block before it
@@ -161,6 +173,7 @@ private:
         int fullLineCount = 0;    // lines other than the block's last
         qreal fullLineWidth = 0.0; // the natural width of those lines together
         qreal naturalWidth = 0.0;  // the natural width of all its lines together
+        std::vector<LineSignature> lines;
     };
     // How deep a pass must lay out at least: through a block, down to a depth, and so much text.
     struct Reach
@@ -186,11 +199,12 @@ private:
     DocumentSettings documentSettings() const;
     // Notes a change to lay out later (merged with any change still waiting) and schedules the layout.
     void markPending(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled, bool contentChanged,
-                     bool textChanged);
+                     bool textChanged, bool onlyTextEdited = false);
     // textUnchanged: only the page width or the exclusions changed since the blocks were last laid out,
     // so their shaped glyphs are kept.
+    // onlyTextEdited: nothing but the text changed, so only the lines that look different need painting.
     void layOutFrom(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled, bool textUnchanged,
-                    Reach reach);
+                    Reach reach, bool onlyTextEdited = false);
     qreal layOutBlock(const QTextBlock &block, qreal top, bool textUnchanged, qreal width);
     bool laysOutLazilyNow() const;
     // Lays out the blocks not laid out yet, down to the reach.
@@ -217,7 +231,15 @@ private:
     QRectF estimatedMeasure(qreal width) const;
     QRectF lazyMeasure(qreal width);
     void placeLine(QTextLine &line, Row &row, qreal blockTop) const;
-    void finishLayout(qreal changedTop, qreal oldHeight);
+    // What each of the block's lines shows and where, to tell after the next layout which lines look different.
+    static std::vector<LineSignature> lineSignatures(const QTextBlock &block);
+    // Announces what the layout changed: `changedArea` (null for everything from changedTop down, empty
+    // for nothing) and the new height.
+    void finishLayout(qreal changedTop, qreal oldHeight, const QRectF &changedArea);
+    // The full-width strips of the lines of blocks [first, last) whose signatures differ from `old`'s, as
+    // they stood and as they stand (empty when none does); null when the block count changed (everything
+    // is announced then).
+    QRectF changedLinesArea(const std::vector<BlockBox> &old, int first, int last) const;
     // The wavy underlines of the block on its lines that meet the clip (every line when it is null).
     void drawWavyUnderlines(QPainter &painter, const QTextBlock &block, const QRectF &clip) const;
 
@@ -253,6 +275,8 @@ private:
         bool contentChanged = false;
         // False while only the page width or the exclusions changed: the shaped glyphs still hold.
         bool textChanged = false;
+        // True while the text (its characters or formats) is all that changed, not a setting or the exclusions.
+        bool onlyTextEdited = false;
     };
     std::optional<PendingLayout> pending_;
     bool flushScheduled_ = false;

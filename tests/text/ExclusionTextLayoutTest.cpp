@@ -4,8 +4,11 @@
 #include "text/ParagraphTextEdit.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -51,6 +54,24 @@ struct LaidOut
                 count += block.layout()->lineAt(index).textLength();
         }
         return count;
+    }
+};
+
+// A text shown in a paragraph editor of the given size, the caret at `caret`.
+struct ShownInEditor
+{
+    ParagraphTextDocument document;
+    ParagraphTextEdit edit{nullptr};
+
+    ShownInEditor(const AttributedString &text, QSize size, int caret)
+    {
+        document.loadStoredText(text);
+        edit.setDocument(&document);
+        edit.resize(size);
+        edit.show();
+        QTextCursor cursor(&document);
+        cursor.setPosition(caret);
+        edit.setTextCursor(cursor);
     }
 };
 
@@ -184,15 +205,9 @@ TEST(ExclusionTextLayout, ParagraphStyleValuesQtLacksAreHonoured)
 
 TEST(ExclusionTextLayout, InputMethodPreeditIsLaidOutAndCommitted)
 {
-    ParagraphTextDocument document;
-    document.loadStoredText(sampleText(40));
-    ParagraphTextEdit edit(nullptr);
-    edit.setDocument(&document);
-    edit.resize(300, 200);
-    edit.show();
-    QTextCursor cursor(&document);
-    cursor.setPosition(5);
-    edit.setTextCursor(cursor);
+    ShownInEditor editor(sampleText(40), QSize(300, 200), 5);
+    ParagraphTextDocument &document = editor.document;
+    ParagraphTextEdit &edit = editor.edit;
 
     QInputMethodEvent preedit(QStringLiteral("にほん"), {});
     QCoreApplication::sendEvent(&edit, &preedit);
@@ -226,6 +241,138 @@ TEST(ExclusionTextLayout, EditsLayOutAgainOnlyWhereNeeded)
     EXPECT_GT(laidOut.layout()->blockBoundingRect(second).top(), before.top());
 }
 
+
+// What an edit of the sixth line of a long paragraph announces for painting again: the lines that look
+// different, or (after a change of the paragraph's format or of the document's settings) everything they
+// may have moved.
+struct AnnouncedEditCase
+{
+    const char *name;
+    std::function<void(QTextDocument &document, QTextCursor &inSixthLine)> edit;
+    bool onlyTheSixthLine;
+};
+
+class AnnouncedEdit : public ::testing::TestWithParam<AnnouncedEditCase>
+{};
+
+TEST_P(AnnouncedEdit, AnnouncesTheLinesThatLookDifferent)
+{
+    LaidOut laidOut(sampleText(3000), 400, {});
+    const QTextLayout *layout = laidOut.document.begin().layout();
+    ASSERT_GT(layout->lineCount(), 12);
+    const auto lineAt = [layout](int index) { return layout->lineAt(index).rect().translated(layout->position()); };
+    QList<QRectF> announced;
+    QObject::connect(laidOut.layout(), &QAbstractTextDocumentLayout::update,
+                     [&announced](const QRectF &rect) { announced.append(rect); });
+    QTextCursor cursor(&laidOut.document);
+    cursor.setPosition(layout->lineAt(5).textStart() + 2);
+
+    GetParam().edit(laidOut.document, cursor);
+    laidOut.layout()->ensureLaidOut();
+
+    ASSERT_EQ(announced.size(), 1);
+    const QRectF area = announced.front();
+    EXPECT_TRUE(area.contains(lineAt(5)));
+    const QRectF firstLine = lineAt(0);
+    const QRectF lastLine = lineAt(layout->lineCount() - 1);
+    if (GetParam().onlyTheSixthLine) {
+        // The strip may reach a pixel into the lines next to it, and a word may move to the next line.
+        EXPECT_GT(area.top(), lineAt(4).center().y());
+        EXPECT_LT(area.bottom(), lineAt(7).center().y());
+    } else {
+        EXPECT_TRUE(area.contains(firstLine));
+        EXPECT_TRUE(area.contains(lastLine));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, AnnouncedEdit,
+    ::testing::Values(
+        AnnouncedEditCase{"TypedCharacter", [](QTextDocument &, QTextCursor &cursor) { cursor.insertText(QStringLiteral("x")); }, true},
+        AnnouncedEditCase{"DeletedCharacter", [](QTextDocument &, QTextCursor &cursor) { cursor.deleteChar(); }, true},
+        AnnouncedEditCase{"ColouredWord",
+                          [](QTextDocument &, QTextCursor &cursor) {
+                              cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, 3);
+                              QTextCharFormat red;
+                              red.setForeground(Qt::red);
+                              cursor.mergeCharFormat(red);
+                          },
+                          true},
+        AnnouncedEditCase{"CentredParagraph",
+                          [](QTextDocument &, QTextCursor &cursor) {
+                              QTextBlockFormat centred;
+                              centred.setAlignment(Qt::AlignHCenter);
+                              cursor.mergeBlockFormat(centred);
+                          },
+                          false},
+        AnnouncedEditCase{"LargerDefaultFont",
+                          [](QTextDocument &document, QTextCursor &) {
+                              QFont larger = document.defaultFont();
+                              larger.setPointSize(larger.pointSize() + 4);
+                              document.setDefaultFont(larger);
+                          },
+                          false}),
+    [](const ::testing::TestParamInfo<AnnouncedEditCase> &info) { return std::string(info.param.name); });
+
+TEST(ExclusionTextLayout, ACharacterTypedAndDeletedBeforeTheLayoutAnnouncesNothing)
+{
+    LaidOut laidOut(sampleText(3000), 400, {});
+    int announced = 0;
+    QObject::connect(laidOut.layout(), &QAbstractTextDocumentLayout::update, [&announced] { ++announced; });
+    QTextCursor cursor(&laidOut.document);
+    cursor.setPosition(1500);
+    cursor.insertText(QStringLiteral("x"));
+    cursor.deletePreviousChar();
+    laidOut.layout()->ensureLaidOut();
+    EXPECT_EQ(announced, 0);
+}
+
+// The area of the editor's text painted between events, as one rectangle.
+class PaintedArea : public QObject
+{
+public:
+    QRect area;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            area |= static_cast<QPaintEvent *>(event)->rect();
+        return false;
+    }
+};
+
+TEST(ExclusionTextLayout, AKeyTypedInALongParagraphRepaintsItsLineAndNoMore)
+{
+    ShownInEditor editor(sampleText(3000), QSize(400, 1200), 0);
+    ParagraphTextDocument &document = editor.document;
+    ParagraphTextEdit &edit = editor.edit;
+    PaintedArea painted;
+    edit.viewport()->installEventFilter(&painted);
+    const auto paintsWithin = [&painted](int milliseconds) {
+        for (const QDeadlineTimer deadline(milliseconds); painted.area.isNull() && !deadline.hasExpired();)
+            QCoreApplication::processEvents();
+    };
+    paintsWithin(5000);
+    ASSERT_FALSE(painted.area.isNull());
+    const QTextLayout *layout = document.begin().layout();
+    ASSERT_GT(layout->lineCount(), 12);
+    QTextCursor cursor(&document);
+    cursor.setPosition(layout->lineAt(5).textStart() + 2);
+    edit.setTextCursor(cursor);
+    QCoreApplication::processEvents();
+    painted.area = QRect();
+
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QCoreApplication::sendEvent(&edit, &press);
+    paintsWithin(5000);
+
+    const QRectF typedLine = layout->lineAt(5).rect().translated(layout->position());
+    ASSERT_FALSE(painted.area.isNull());
+    EXPECT_LE(painted.area.top(), typedLine.top());
+    EXPECT_GE(painted.area.bottom(), typedLine.bottom() - 1);
+    EXPECT_LT(painted.area.height(), 3 * typedLine.height());
+}
 
 TEST(ExclusionTextLayout, LaysOutWhenAskedAndOnceTheTextIsShownWhenTheEventLoopTurns)
 {
