@@ -145,7 +145,7 @@ ParagraphTextEdit::ParagraphTextEdit(ParagraphTextController *controller, QWidge
         // the text's size is measured again once all of it is laid out. Printed text is laid out whole.
         ExclusionTextLayout *layout = controller_->document()->exclusionLayout();
         layout->setLaysOutLazily(!controller_->isPrinting());
-        connect(layout, &ExclusionTextLayout::laidOutInFull, controller_, &ParagraphTextController::updateTextViewSize);
+        connect(layout, &ExclusionTextLayout::laidOutInFull, &controller_->metrics(), &ParagraphTextMetrics::updateTextViewSize);
         controller_->setView(this);
         setReadOnly(!controller_->isEditable());
         // Printed text shows only what is stored; on screen links take the link colour.
