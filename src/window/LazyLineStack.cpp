@@ -188,7 +188,7 @@ LazyLineStack::Placing LazyLineStack::placing(ViewExtent *extent) const
         QWidget *content = area->widget();
         // A page not shown yet has not laid its scroll area out: it is taken to show a window's height.
         const int screen = area->isVisible() ? area->viewport()->height() : std::max(area->viewport()->height(), window()->height());
-        const int top = -content->y() - topIn(content);
+        const int top = -content->y() - mapTo(content, QPoint(0, 0)).y();
         *extent = ViewExtent{top, top + std::max(screen, 1)};
         return Placing::inView;
     }
@@ -197,38 +197,6 @@ LazyLineStack::Placing LazyLineStack::placing(ViewExtent *extent) const
             return outer->placing(extent) == Placing::unbounded ? Placing::unbounded : Placing::waiting;
     }
     return linesBeforePlacing_ ? Placing::waiting : Placing::unbounded;
-}
-
-int LazyLineStack::topIn(QWidget *content) const
-{
-    // The line of an outer column this column stands in, and that column.
-    const QWidget *line = this;
-    const LazyLineStack *outer = nullptr;
-    for (const QWidget *widget = parentWidget(); widget && widget != content; widget = widget->parentWidget()) {
-        if ((outer = qobject_cast<const LazyLineStack *>(widget)))
-            break;
-        line = widget;
-    }
-    if (!outer)
-        return mapTo(content, QPoint(0, 0)).y();
-    // The outer column's line stands where its column places it, also when it was made since the column
-    // was last laid out (and so stands at its origin until the column is): otherwise the lines below
-    // each new line would all take themselves to be at the top of the page.
-    const qsizetype index = outer->indexOfLine(line);
-    if (index < 0)
-        return mapTo(content, QPoint(0, 0)).y();
-    const int width = outer->layout_->geometry().isValid() ? outer->layout_->lineWidth() : outer->width();
-    const int lineTop = outer->layout_->geometry().y() + outer->layout_->tops(width)[index];
-    return outer->topIn(content) + lineTop + mapTo(line, QPoint(0, 0)).y();
-}
-
-qsizetype LazyLineStack::indexOfLine(const QWidget *line) const
-{
-    for (auto made = lines_.cbegin(); made != lines_.cend(); ++made) {
-        if (made.value() == line)
-            return indexOf_.value(made.key(), -1);
-    }
-    return -1;
 }
 
 void LazyLineStack::followScrollArea(QScrollArea *area)

@@ -92,11 +92,6 @@ private:
     enum class Placing { unbounded, waiting, inView };
     Placing placing(ViewExtent *extent) const;
     QScrollArea *enclosingScrollArea() const;
-    // The top of this column in `content` (the scroll area's widget), with every outer column's line
-    // where that column places it.
-    int topIn(QWidget *content) const;
-    // The index of the key of a line made, or -1.
-    qsizetype indexOfLine(const QWidget *line) const;
     void followScrollArea(QScrollArea *area);
     void makeLine(qsizetype index);
     void dropLine(const DisplayableID &key);
