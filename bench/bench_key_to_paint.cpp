@@ -32,6 +32,7 @@
 #include "structure/StructureOutlineViews.h"
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextEdit.h"
+#include "text/ParagraphTextSync.h"
 #include "text/WriteBackThrottle.h"
 #include "window/ContentPage.h"
 #include "window/ContentView.h"
@@ -236,7 +237,7 @@ public:
     QTextEdit *firstParagraphEdit() const
     {
         for (ParagraphTextEdit *edit : view_->findChildren<ParagraphTextEdit *>()) {
-            if (edit->controller() && edit->controller()->holder() == firstParagraph_ && edit->isVisible())
+            if (edit->controller() && edit->controller()->holderObject() == firstParagraph_ && edit->isVisible())
                 return edit;
         }
         return nullptr;
@@ -245,7 +246,7 @@ public:
     void writeBack() const
     {
         if (auto *edit = qobject_cast<ParagraphTextEdit *>(firstParagraphEdit()))
-            edit->controller()->writeBackThrottle().flush();
+            edit->controller()->sync().writeBackThrottle().flush();
     }
 
     const QWidget *sidePane() const { return view_->sidePane(); }

@@ -143,6 +143,7 @@ void BM_ScrollListOfAnchors(benchmark::State &state)
 {
     LongListsDocument &data = LongListsDocument::shared();
     qsizetype widgets = 0;
+    commandProfiler("enable\n");
     for (auto _ : state) {
         ListOfLinkTargetsView page(data.anchors(), data.env());
         showScrolledToTheEnd(page, *page.listArea());
@@ -153,6 +154,7 @@ void BM_ScrollListOfAnchors(benchmark::State &state)
             break;
         }
     }
+    commandProfiler("disable\n");
     reportLongList(state, data.anchorNames().size(), widgets);
 }
 BENCHMARK(BM_ScrollListOfAnchors)->Arg(bench::benchSize(20000, 2000))->Unit(benchmark::kMillisecond);
@@ -161,6 +163,7 @@ void BM_ScrollListOfFigures(benchmark::State &state)
 {
     LongListsDocument &data = LongListsDocument::shared();
     qsizetype widgets = 0;
+    commandProfiler("enable\n");
     for (auto _ : state) {
         ItemListPage page(data.figures(), data.env());
         showScrolledToTheEnd(page, *page.listArea());
@@ -171,6 +174,7 @@ void BM_ScrollListOfFigures(benchmark::State &state)
             break;
         }
     }
+    commandProfiler("disable\n");
     reportLongList(state, data.figureLegends().size(), widgets);
 }
 BENCHMARK(BM_ScrollListOfFigures)->Arg(bench::benchSize(10000, 1000))->Unit(benchmark::kMillisecond);

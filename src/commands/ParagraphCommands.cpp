@@ -16,6 +16,8 @@
 #include "model/Paragraph.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ObjectContext.h"
+#include "commands/InsertionAtSelection.h"
+#include "commands/ParagraphNavigation.h"
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextEdit.h"
 #include "text/TextAnchorsAndLinks.h"
@@ -122,20 +124,20 @@ void ParagraphCommands::registerItemCommands(CommandRegistry &registry)
         const ParagraphViewState *state = targets_.firstResponderState();
         return targets_.targetParagraph() || (state && state->note());
     });
-    const auto onFocusedText = [this](void (ParagraphViewState::*insert)()) {
+    const auto onFocusedText = [this](void (InsertionAtSelection::*insert)()) {
         return [this, insert] {
             if (ParagraphViewState *state = targets_.firstResponderState())
-                (state->*insert)();
+                (InsertionAtSelection(*state).*insert)();
         };
     };
     registry.add(commandIds::newFigure, QStringLiteral("New Figure"), itemKeys(Qt::Key_F), withTextTarget,
-                 onFocusedText(&ParagraphViewState::insertFigureAtSelection));
+                 onFocusedText(&InsertionAtSelection::insertFigure));
     registry.add(commandIds::newTable, QStringLiteral("New Table"), itemKeys(Qt::Key_T), withTextTarget,
-                 onFocusedText(&ParagraphViewState::insertTableAtSelection));
+                 onFocusedText(&InsertionAtSelection::insertTable));
     registry.add(commandIds::newMovie, QStringLiteral("New Movie..."), itemKeys(Qt::Key_M), withTextTarget,
-                 onFocusedText(&ParagraphViewState::insertMovieAtSelection));
+                 onFocusedText(&InsertionAtSelection::insertMovie));
     registry.add(commandIds::newPDF, QStringLiteral("New PDF..."), itemKeys(Qt::Key_P), withTextTarget,
-                 onFocusedText(&ParagraphViewState::insertPDFAtSelection));
+                 onFocusedText(&InsertionAtSelection::insertPDF));
 
     const auto withTarget = CommandRegistry::enabledWhen([this] { return targets_.targetParagraph() != nullptr; });
     registry.add(commandIds::newAnchor, QStringLiteral("New Anchor..."), itemKeys(Qt::Key_A), withTarget,
@@ -186,10 +188,11 @@ void ParagraphCommands::registerSideColumnCommands(CommandRegistry &registry)
                      ParagraphViewState *state = targets_.firstResponderState();
                      if (!state)
                          return;
+                     ParagraphNavigation navigation(*state);
                      if (state->isDisplayedObject())
-                         state->navigateToPage();
+                         navigation.navigateToPage();
                      else
-                         state->navigateToParagraph();
+                         navigation.navigateToParagraph();
                  });
 }
 
@@ -213,17 +216,12 @@ ParagraphItem *ParagraphCommands::focusedItem(ParagraphItemKind kind) const
 
 void ParagraphCommands::deleteFocusedItem(ParagraphItemKind kind)
 {
-    ParagraphItemViewState *state = ParagraphItemViewState::focusedParagraphItemViewState();
+    // The holder's text controller follows the store's announcement that the item left its text.
     ParagraphItem *item = focusedItem(kind);
     if (!item)
         return;
-    QPointer<ParagraphViewState> host = state->paragraphViewState();
-    if (const Status deleted = ItemDeletion::deleteItem(item); !deleted) {
+    if (const Status deleted = ItemDeletion::deleteItem(item); !deleted)
         qWarning().noquote() << deleted.error().localizedDescription;
-        return;
-    }
-    if (host)
-        host->requestSubviewsUpdate();
 }
 
 bool ParagraphCommands::isSideColumnShown() const

@@ -1,6 +1,5 @@
 #include "items/ItemDeletion.h"
 
-#include "model/DocumentChanges.h"
 #include "model/ItemResourceFile.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ObjectContext.h"
@@ -27,17 +26,13 @@ Status ItemDeletion::deleteItem(ParagraphItem *item)
         undoManager->beginUndoGrouping();
     // The file goes first: its undo is registered before the store's, so undo brings the object back
     // before its file.
-    ItemResourceFile::exchange(item, std::nullopt, kind);
+    ItemResourceFile::exchange(item, std::nullopt);
     const Status deleted = context->deleteObject(item);
     if (undoManager) {
         undoManager->setActionName(actionName(kind));
         undoManager->endUndoGrouping();
     }
-    if (!deleted)
-        return deleted;
-    if (DocumentChanges *changes = DocumentChanges::existing(context))
-        changes->announceItemsChanged(kind);
-    return {};
+    return deleted;
 }
 
 } // namespace qw

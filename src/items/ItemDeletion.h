@@ -11,8 +11,7 @@ namespace qw {
 // "Delete Table", "Delete Movie", "Delete PDF", "Delete File Reference"), that puts the item's file aside
 // into "DeletedResources" and deletes the object. Undoing it brings back the object with its owner,
 // position and file under its former name (or the next free one); redoing it deletes both again. The
-// kind's "...Changed" notification is posted with the context as object on deletion, and on the main
-// queue after each undo and redo.
+// store's changes announce the item in the document's feed (see ParagraphItem).
 class ItemDeletion
 {
 public:

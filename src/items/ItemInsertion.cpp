@@ -1,8 +1,6 @@
 #include "items/ItemInsertion.h"
 
-#include "model/DocumentChanges.h"
 #include "model/ItemResourceFile.h"
-#include "platform/MainQueue.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ObjectContext.h"
 
@@ -40,14 +38,9 @@ void ItemInsertion::inserted(ParagraphItem *item)
         actionName_ = actionName(item->kind());
     // Registered after the store's own changes, so undo runs it first, while the item still names its file;
     // the exchange registers its inverse, which redo runs after the store has brought the item back.
-    undoManager->registerUndo(context_.data(), [context = context_, item, kind = item->kind()] {
-        if (!context)
-            return;
-        ItemResourceFile::exchange(item, std::nullopt, kind);
-        postToMain(context.data(), [context, kind] {
-            if (DocumentChanges *changes = DocumentChanges::existing(context.data()))
-                changes->announceItemsChanged(kind);
-        });
+    undoManager->registerUndo(context_.data(), [context = context_, item] {
+        if (context)
+            ItemResourceFile::exchange(item, std::nullopt);
     });
 }
 

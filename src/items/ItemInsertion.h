@@ -12,8 +12,8 @@ class ObjectContext;
 // Inserting a paragraph item by the user (a New Figure, New Table, New Movie or New PDF command, a paste, a
 // drop): one undo step, named when it closes. Undoing it puts the file of the item it inserted aside into
 // "DeletedResources" and takes the item out of the store (its view and placeholder leave the text with
-// it); redoing it brings item and file back together. The kind's "...Changed" notification is
-// posted on the main queue after each undo and redo.
+// it); redoing it brings item and file back together. The store's changes announce the item in the
+// document's feed (see ParagraphItem).
 //
 // Lives for the insertion: the step opens on construction and closes, with its name, on destruction.
 class ItemInsertion

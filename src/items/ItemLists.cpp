@@ -132,10 +132,10 @@ bool ItemLists::holdsLists(ParagraphItemKind kind) const
     return lists_.contains(kind);
 }
 
-const ItemLists::KindLists *ItemLists::lists(ParagraphItemKind kind)
+ItemLists::KindLists *ItemLists::lists(ParagraphItemKind kind)
 {
     context_->processPendingChanges();
-    if (auto found = lists_.constFind(kind); found != lists_.constEnd())
+    if (auto found = lists_.find(kind); found != lists_.end())
         return &*found;
     Result<QList<ParagraphItem *>> fetched =
         context_->fetch<ParagraphItem>(FetchRequest(ParagraphItem::entityName(kind)));
@@ -179,6 +179,51 @@ QList<ParagraphItem *> ItemLists::chapterItems(const Chapter *chapter, Paragraph
         return {};
     const KindLists *kindLists = lists(kind);
     return kindLists ? objects(kindLists->chapters.value(chapter->objectID().key())) : QList<ParagraphItem *>{};
+}
+
+qint64 ItemLists::placeIn(const QList<ObjectID> &ids, Places &places, const ParagraphItem *item) const
+{
+    if (places.of.isEmpty() || places.changeCount != context_->changeCount()) {
+        const QList<ParagraphItem *> items = objects(ids);
+        places.of.clear();
+        places.of.reserve(items.size());
+        for (qsizetype index = 0; index < items.size(); ++index)
+            places.of.insert(items[index], index + 1);
+        places.changeCount = context_->changeCount();
+    }
+    return places.of.value(item, 0);
+}
+
+qint64 ItemLists::placeInDocument(const ParagraphItem *item)
+{
+    KindLists *kindLists = item ? lists(item->kind()) : nullptr;
+    if (!kindLists)
+        return 0;
+    if (!kindLists->documentPlaces)
+        kindLists->documentPlaces.emplace();
+    return placeIn(kindLists->document, *kindLists->documentPlaces, item);
+}
+
+qint64 ItemLists::documentItemCount(ParagraphItemKind kind)
+{
+    KindLists *kindLists = lists(kind);
+    if (!kindLists)
+        return 0;
+    if (!kindLists->documentPlaces)
+        kindLists->documentPlaces.emplace();
+    placeIn(kindLists->document, *kindLists->documentPlaces, nullptr);
+    return kindLists->documentPlaces->of.size();
+}
+
+qint64 ItemLists::placeInChapter(const Chapter *chapter, const ParagraphItem *item)
+{
+    if (!chapter || !item || chapter->context() != context_)
+        return 0;
+    KindLists *kindLists = lists(item->kind());
+    if (!kindLists)
+        return 0;
+    const qint64 key = chapter->objectID().key();
+    return placeIn(kindLists->chapters.value(key), kindLists->chapterPlaces[key], item);
 }
 
 QList<DataTable *> sortedTables(const Chapter *chapter)

@@ -23,8 +23,8 @@ struct ObjectChanges;
 // Item numbers and the generated list pages read them.
 //
 // A list is computed on first use and kept as object identifiers until anything that can reorder it
-// changes: an item of its kind announced as added or removed ("FiguresChanged" and the other four, with
-// this context as object), or any inserted, deleted or changed section, chapter, page, paragraph, note or
+// changes: an item of its kind announced as added or removed in the document's feed (figuresChanged and
+// the other four), or any inserted, deleted or changed section, chapter, page, paragraph, note or
 // item of the context, or any change of an object that places a listed item (its paragraph and their
 // ancestors, its note, page, chapter and section; watched directly, as the context announces changes of
 // objects only once they are saved). Reading a list first hands the context's pending changes out, so it
@@ -41,20 +41,36 @@ public:
     QList<ParagraphItem *> documentItems(ParagraphItemKind kind);
     // Empty for a chapter of another context.
     QList<ParagraphItem *> chapterItems(const Chapter *chapter, ParagraphItemKind kind);
+    // The 1-based place of `item` in documentItems() of its kind, or in chapterItems() of `chapter`; 0
+    // when it is not there. The places are kept until the context's next change, so a long list page
+    // numbers its lines without reading the whole list for each.
+    qint64 placeInDocument(const ParagraphItem *item);
+    // How many items documentItems() gives, from the same kept places.
+    qint64 documentItemCount(ParagraphItemKind kind);
+    qint64 placeInChapter(const Chapter *chapter, const ParagraphItem *item);
 
     // Whether lists of that kind are held (for tests of the invalidation).
     bool holdsLists(ParagraphItemKind kind) const;
 
 private:
+    // The places of the items of one list that exist, as they were at `changeCount`.
+    struct Places
+    {
+        quint64 changeCount = 0;
+        QHash<const ParagraphItem *, qint64> of;
+    };
     struct KindLists
     {
         QList<ObjectID> document;
         QHash<qint64, QList<ObjectID>> chapters; // by the chapter's row key
+        std::optional<Places> documentPlaces;
+        QHash<qint64, Places> chapterPlaces;
     };
 
     explicit ItemLists(ObjectContext *context);
-    const KindLists *lists(ParagraphItemKind kind);
+    KindLists *lists(ParagraphItemKind kind);
     QList<ParagraphItem *> objects(const QList<ObjectID> &ids) const;
+    qint64 placeIn(const QList<ObjectID> &ids, Places &places, const ParagraphItem *item) const;
     void contextDidChange(const ObjectChanges &changes);
     void dropAll();
     void watchPlacement(ParagraphItem *item);

@@ -25,12 +25,6 @@ Page *pageOf(const ParagraphItem *item)
     return root ? root->page() : nullptr;
 }
 
-qint64 positionIn(const QList<ParagraphItem *> &items, const ParagraphItem *item)
-{
-    const qsizetype index = items.indexOf(const_cast<ParagraphItem *>(item));
-    return index < 0 ? 0 : index + 1;
-}
-
 } // namespace
 
 Chapter *ItemNumbers::chapter(const ParagraphItem *item)
@@ -49,7 +43,7 @@ qint64 ItemNumbers::numberInDocument(const ParagraphItem *item)
 {
     if (!item || !item->context() || !item->owningDocument())
         return 0;
-    return positionIn(ItemLists::of(item->context())->documentItems(item->kind()), item);
+    return ItemLists::of(item->context())->placeInDocument(item);
 }
 
 qint64 ItemNumbers::number(const ParagraphItem *item)
@@ -60,7 +54,7 @@ qint64 ItemNumbers::number(const ParagraphItem *item)
         const Chapter *itemChapter = chapter(item);
         if (!itemChapter || !item->context())
             return 0;
-        return positionIn(ItemLists::of(item->context())->chapterItems(itemChapter, item->kind()), item);
+        return ItemLists::of(item->context())->placeInChapter(itemChapter, item);
     }
     return numberInDocument(item);
 }

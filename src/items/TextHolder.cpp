@@ -4,7 +4,6 @@
 #include "items/MovieFile.h"
 #include "items/PdfFile.h"
 #include "model/DataTable.h"
-#include "model/DocumentChanges.h"
 #include "model/DocumentResources.h"
 #include "model/Figure.h"
 #include "model/FileReference.h"
@@ -105,17 +104,10 @@ DataTable *TextHolder::createDataTable() const
     return table;
 }
 
-void TextHolder::announce(ParagraphItemKind kind) const
-{
-    if (DocumentChanges *changes = DocumentChanges::existing(context()))
-        changes->announceItemsChanged(kind);
-}
-
 void TextHolder::attach(ParagraphItem *item, qint64 index) const
 {
     setOwner(item);
     item->setCharacterIndex(index);
-    announce(item->kind());
 }
 
 Figure *TextHolder::attachFigure(Figure *figure, qint64 index) const
@@ -188,7 +180,6 @@ Result<Movie *> TextHolder::addMovieFromFile(const QString &filePath, qint64 ind
     movie->setCharacterIndex(index);
     QPointer<ObjectContext> holderContext = context();
     postToMain(holderContext, [holderContext] { (void)holderContext->save(); });
-    announce(ParagraphItemKind::movie);
     return movie;
 }
 
@@ -204,7 +195,6 @@ Result<PDFObject *> TextHolder::addPDFFromFile(const QString &filePath, qint64 i
     pdfObject->setCharacterIndex(index);
     QPointer<ObjectContext> holderContext = context();
     postToMain(holderContext, [holderContext] { (void)holderContext->save(); });
-    announce(ParagraphItemKind::pdfObject);
     return pdfObject;
 }
 

@@ -23,8 +23,8 @@ class Paragraph;
 // stand at. It makes new items for the holder, gives existing ones to it at a character position and
 // lists them. A light handle; the objects belong to their context.
 //
-// Attaching an item sets its one owner (the other owner relation is cleared), its character index, and
-// posts the kind's "...Changed" notification with the holder's context as object.
+// Attaching an item sets its one owner (the other owner relation is cleared) and its character index; the
+// item announces itself in the document's feed when it joins its holder (see ParagraphItem).
 class TextHolder
 {
 public:
@@ -74,7 +74,6 @@ private:
     T *insertItem(const QString &entityName) const;
     void attach(ParagraphItem *item, qint64 index) const;
     Result<QString> copyIntoResources(const QString &filePath, const QString &failureMessage) const;
-    void announce(ParagraphItemKind kind) const;
 
     Paragraph *paragraph_ = nullptr;
     Note *note_ = nullptr;

@@ -81,6 +81,7 @@ ListOfLinkTargetsObject::ListOfLinkTargetsObject(OwningDocument *document, QObje
         return;
     const auto dropOrder = [this] {
         linkTargetIDs_.reset();
+        numbersChangeCount_.reset();
         emit objectDidChange();
     };
     connect(changes, &DocumentChanges::linkTargetsChanged, this, dropOrder);
@@ -117,6 +118,25 @@ QList<LinkTarget *> ListOfLinkTargetsObject::linkTargets()
     return sorted;
 }
 
+qint64 ListOfLinkTargetsObject::numberOf(const LinkTarget *anchor)
+{
+    ObjectContext *context = document_ ? document_->objectContext() : nullptr;
+    if (!context) {
+        numbers_.clear();
+        numbersChangeCount_.reset();
+        return 0;
+    }
+    if (numbersChangeCount_ != context->changeCount() || !linkTargetIDs_) {
+        const QList<LinkTarget *> anchors = linkTargets();
+        numbers_.clear();
+        numbers_.reserve(anchors.size());
+        for (qsizetype index = 0; index < anchors.size(); ++index)
+            numbers_.insert(anchors[index], index + 1);
+        numbersChangeCount_ = context->changeCount();
+    }
+    return numbers_.value(anchor, 0);
+}
+
 QList<LinkTarget *> ListOfLinkTargetsObject::liveLinkTargets() const
 {
     ObjectContext *context = document_ ? document_->objectContext() : nullptr;
@@ -132,8 +152,11 @@ QList<LinkTarget *> ListOfLinkTargetsObject::liveLinkTargets() const
 
 qint64 ListOfLinkTargetsObject::numberOfEntries() const
 {
-    // Counts only anchors that still exist, so a deleted anchor cannot keep the page in the reading order.
-    return const_cast<ListOfLinkTargetsObject *>(this)->linkTargets().size();
+    // Counts only anchors that still exist, so a deleted anchor cannot keep the page in the reading order;
+    // read from the kept numbers, which hold exactly those.
+    auto *list = const_cast<ListOfLinkTargetsObject *>(this);
+    list->numberOf(nullptr);
+    return list->numbers_.size();
 }
 
 Displayable *ListOfLinkTargetsObject::lastContentDisplayable() const

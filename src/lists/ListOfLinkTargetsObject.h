@@ -5,6 +5,7 @@
 #include "model/OwningDocument.h"
 #include "platform/store/ObjectID.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 
@@ -33,6 +34,9 @@ public:
 
     // Empty without a document or context, or when the fetch fails (then nothing is kept).
     QList<LinkTarget *> linkTargets() override;
+    // Kept until the next change of the document's objects, so the lines of a long list are numbered
+    // without reading the whole list for each.
+    qint64 numberOf(const LinkTarget *anchor) override;
     qint64 numberOfEntries() const override;
     // Whether the order is kept (for tests of the notification filter).
     bool holdsOrder() const { return linkTargetIDs_.has_value(); }
@@ -59,6 +63,9 @@ private:
 
     QPointer<OwningDocument> document_;
     std::optional<QList<ObjectID>> linkTargetIDs_;
+    // The numbers of the anchors that exist, as they were at the context's change count.
+    QHash<const LinkTarget *, qint64> numbers_;
+    std::optional<quint64> numbersChangeCount_;
 };
 
 } // namespace qw

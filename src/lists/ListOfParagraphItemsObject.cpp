@@ -39,6 +39,12 @@ QList<ParagraphItem *> ListOfParagraphItemsObject::items() const
     return context ? ItemLists::of(context)->documentItems(kind_) : QList<ParagraphItem *>{};
 }
 
+qint64 ListOfParagraphItemsObject::numberOfEntries() const
+{
+    ObjectContext *context = document_ ? document_->objectContext() : nullptr;
+    return context ? ItemLists::of(context)->documentItemCount(kind_) : 0;
+}
+
 Displayable *ListOfParagraphItemsObject::lastContentDisplayable() const
 {
     return listpagewalk::lastContentDisplayable(document_);

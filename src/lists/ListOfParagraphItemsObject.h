@@ -33,7 +33,7 @@ public:
 
     // The document's live items of the kind in document order; empty without a document or context.
     QList<ParagraphItem *> items() const;
-    qint64 numberOfEntries() const override { return items().size(); }
+    qint64 numberOfEntries() const override;
 
     // What precedes the list pages: the last page of the last chapter of the last section (the chapter
     // itself when it has no pages, the section when it has no chapters), the table of contents without

@@ -58,7 +58,7 @@ void FileReferenceLegend::fitItemFrame(ParagraphItemViewState *state, QSizeF leg
 {
     state->setItemFrame(QRectF(state->itemFrame().topLeft(), frameSize(legendSize)));
     if (ParagraphViewState *text = state->paragraphViewState())
-        text->setRequiresContentSizeRefresh(true);
+        text->requests().setRequiresContentSizeRefresh(true);
 }
 
 } // namespace qw

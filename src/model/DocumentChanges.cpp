@@ -1,6 +1,9 @@
 #include "model/DocumentChanges.h"
 
+#include "platform/UndoManager.h"
 #include "platform/store/ObjectContext.h"
+
+#include <utility>
 
 namespace qw {
 namespace {
@@ -41,9 +44,38 @@ DocumentChanges::Signal DocumentChanges::itemsChangedSignal(ParagraphItemKind ki
     return &DocumentChanges::tablesChanged;
 }
 
-void DocumentChanges::announceItemsChanged(ParagraphItemKind kind)
+void DocumentChanges::announce(ObjectContext *context, Signal signal)
 {
-    emit(this->*itemsChangedSignal(kind))();
+    DocumentChanges *feed = existing(context);
+    if (!feed)
+        return;
+    UndoManager *manager = context->undoManager();
+    if (manager && (manager->isUndoing() || manager->isRedoing()))
+        feed->holdUntilReplayEnds(manager, signal);
+    else
+        emit(feed->*signal)();
+}
+
+void DocumentChanges::holdUntilReplayEnds(UndoManager *manager, Signal signal)
+{
+    if (heldNotices_.contains(signal))
+        return;
+    heldNotices_.append(signal);
+    if (replayEnd_.isEmpty()) {
+        replayEnd_.append(connect(manager, &UndoManager::didUndo, this, &DocumentChanges::releaseHeldNotices));
+        replayEnd_.append(connect(manager, &UndoManager::didRedo, this, &DocumentChanges::releaseHeldNotices));
+    }
+}
+
+void DocumentChanges::releaseHeldNotices()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(replayEnd_))
+        disconnect(connection);
+    replayEnd_.clear();
+    // Taken first: a receiver may change the store, and what that announces is a change of its own.
+    const QList<Signal> notices = std::exchange(heldNotices_, {});
+    for (Signal signal : notices)
+        emit(this->*signal)();
 }
 
 } // namespace qw

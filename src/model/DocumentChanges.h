@@ -2,6 +2,7 @@
 
 #include "model/ParagraphItem.h"
 
+#include <QList>
 #include <QObject>
 
 namespace qw {
@@ -9,10 +10,13 @@ namespace qw {
 class Note;
 class ObjectContext;
 class Paragraph;
+class UndoManager;
 
 // The changes of one document that its lists, editors and view states follow beyond the object context's
 // own objectsDidChange: typed signals, emitted on the GUI thread once the change is stored (the two
 // "will be deleted" signals while the object is still whole, so that its editor can write back first).
+// Every signal but storeViewState is derived by the model objects from the store's own announcements
+// (ManagedObject::didStoreChange, didStoreLifeChange, prepareForDeletion), never posted by hand.
 //
 // There is one feed per open document. It lives as a child of the document's object context, so model
 // objects, which know their context, reach it without the document, and it goes with the store it
@@ -30,16 +34,20 @@ public:
     using Signal = void (DocumentChanges::*)();
     // The signal that announces items of that kind added to or removed from a text.
     static Signal itemsChangedSignal(ParagraphItemKind kind);
-    void announceItemsChanged(ParagraphItemKind kind);
+
+    // Emits `signal` (one without arguments) in the feed of the context, when it has one. At once, except
+    // while the context's undo manager replays a step: a step brings many objects back one store change at a
+    // time, so its notices are held and each is emitted once, after the replay, when the whole step is back.
+    static void announce(ObjectContext *context, Signal signal);
 
 signals:
-    // Anchors were added or deleted.
+    // Anchors were added, deleted (undo and redo included) or given to another paragraph.
     void linkTargetsChanged();
     // A paragraph is about to be deleted (also by a cascade, and when redo replays a deletion); the
     // sub-paragraphs of a deleted paragraph each follow their parent.
     void paragraphWillBeDeleted(qw::Paragraph *paragraph);
     void noteWillBeDeleted(qw::Note *note);
-    // Items of one kind were added to or removed from a text.
+    // Items of one kind were added to or deleted from a text (undo and redo included), or given to another.
     void tablesChanged();
     void figuresChanged();
     void moviesChanged();
@@ -51,6 +59,11 @@ signals:
 
 private:
     explicit DocumentChanges(ObjectContext *context);
+    void holdUntilReplayEnds(UndoManager *manager, Signal signal);
+    void releaseHeldNotices();
+
+    QList<Signal> heldNotices_;
+    QList<QMetaObject::Connection> replayEnd_;
 };
 
 } // namespace qw

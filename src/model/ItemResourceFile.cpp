@@ -1,10 +1,8 @@
 #include "model/ItemResourceFile.h"
 
-#include "model/DocumentChanges.h"
 #include "model/DocumentResources.h"
 #include "model/OwningDocument.h"
 #include "model/ParagraphItem.h"
-#include "platform/MainQueue.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ObjectContext.h"
 
@@ -66,8 +64,7 @@ void ItemResourceFile::writeName(ParagraphItem *item, const std::optional<QStrin
 }
 
 std::optional<ItemResourceFile::AsideFile> ItemResourceFile::exchange(ParagraphItem *item,
-                                                                      const std::optional<AsideFile> &incoming,
-                                                                      std::optional<ParagraphItemKind> announcedKind)
+                                                                      const std::optional<AsideFile> &incoming)
 {
     QPointer<ObjectContext> context = item->context();
     if (!context)
@@ -89,11 +86,11 @@ std::optional<ItemResourceFile::AsideFile> ItemResourceFile::exchange(ParagraphI
     // The name changes only with the files: an item whose file could not be moved keeps naming it.
     if (outgoing || restoredName || !incoming)
         writeName(item, restoredName);
-    registerExchange(context, item, outgoing, announcedKind);
+    registerExchange(context, item, outgoing);
     return outgoing;
 }
 
-void ItemResourceFile::replace(ParagraphItem *item, const std::optional<QString> &newName, std::optional<ParagraphItemKind> announcedKind)
+void ItemResourceFile::replace(ParagraphItem *item, const std::optional<QString> &newName)
 {
     QPointer<ObjectContext> context = item->context();
     if (!context)
@@ -106,25 +103,18 @@ void ItemResourceFile::replace(ParagraphItem *item, const std::optional<QString>
             outgoing = AsideFile{QFileInfo(*moved).fileName(), current};
     }
     writeName(item, newName);
-    registerExchange(context, item, outgoing, announcedKind);
+    registerExchange(context, item, outgoing);
 }
 
 void ItemResourceFile::registerExchange(QPointer<ObjectContext> context, ParagraphItem *item,
-                                        const std::optional<AsideFile> &incoming, std::optional<ParagraphItemKind> announcedKind)
+                                        const std::optional<AsideFile> &incoming)
 {
     UndoManager *undoManager = context->undoManager();
     if (!undoManager)
         return;
-    undoManager->registerUndo(context.data(), [context, item, incoming, announcedKind] {
-        if (!context)
-            return;
-        exchange(item, incoming, announcedKind);
-        if (announcedKind) {
-            postToMain(context.data(), [context, kind = *announcedKind] {
-                if (DocumentChanges *changes = DocumentChanges::existing(context.data()))
-                    changes->announceItemsChanged(kind);
-            });
-        }
+    undoManager->registerUndo(context.data(), [context, item, incoming] {
+        if (context)
+            exchange(item, incoming);
     });
 }
 

@@ -11,7 +11,6 @@ class DocumentResources;
 class ModelObject;
 class ObjectContext;
 class ParagraphItem;
-enum class ParagraphItemKind;
 
 // The file of a figure, movie or PDF object in the document's "Resources" folder, named by one attribute
 // of the item. Names are single path components; anything else (an empty name, "..", a path) counts as no
@@ -48,20 +47,16 @@ public:
 
     // Puts the current file aside (when there is one and it can be moved), brings back `incoming` (when
     // given and it can be restored), stores the name the item now has (none when nothing came back) and
-    // registers the inverse exchange. With an `announcedKind`, the document's change feed announces items of
-    // that kind changed, on the main queue, after each undo and redo of the exchange. Gives the file put aside.
-    static std::optional<AsideFile> exchange(ParagraphItem *item, const std::optional<AsideFile> &incoming,
-                                             std::optional<ParagraphItemKind> announcedKind = std::nullopt);
+    // registers the inverse exchange. Gives the file put aside.
+    static std::optional<AsideFile> exchange(ParagraphItem *item, const std::optional<AsideFile> &incoming);
 
     // Puts the current file aside (when there is one), stores `newName` (a file already in "Resources", or
     // none) and registers the inverse, which brings the former file back and puts the new one aside.
-    static void replace(ParagraphItem *item, const std::optional<QString> &newName,
-                        std::optional<ParagraphItemKind> announcedKind = std::nullopt);
+    static void replace(ParagraphItem *item, const std::optional<QString> &newName);
 
 private:
     static void registerExchange(QPointer<ObjectContext> context, ParagraphItem *item,
-                                 const std::optional<AsideFile> &incoming,
-                                 std::optional<ParagraphItemKind> announcedKind);
+                                 const std::optional<AsideFile> &incoming);
 };
 
 } // namespace qw

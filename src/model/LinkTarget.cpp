@@ -57,7 +57,7 @@ qint64 LinkTarget::number() const
     auto *list = dynamic_cast<LinkTargetListProtocol *>(pageController->dynamicPage(DynamicPageType::listOfLinkTargets));
     if (!list)
         return 0;
-    return list->linkTargets().indexOf(this) + 1;
+    return list->numberOf(this);
 }
 
 qint64 LinkTarget::sectionNumber() const
@@ -97,6 +97,20 @@ void LinkTarget::show(OwningDocument *document)
     pageController->setDisplayedObjectID(holder->id());
 }
 
+void LinkTarget::didStoreChange(const QString &key)
+{
+    // A deleted anchor's paragraph is taken apart or put back as part of its deletion or restoration,
+    // which announces itself. A move lets the old paragraph go before it sets the new one: the second
+    // write announces it.
+    if (key == QLatin1String("paragraph") && !isDeleted() && paragraph())
+        DocumentChanges::announce(context(), &DocumentChanges::linkTargetsChanged);
+}
+
+void LinkTarget::didStoreLifeChange(ObjectContext *context)
+{
+    DocumentChanges::announce(context, &DocumentChanges::linkTargetsChanged);
+}
+
 const FetchRequest &linkTargetsByNameFetchRequest()
 {
     static const FetchRequest request = LinkTarget::fetchRequest().sortBy(QStringLiteral("name"));
@@ -111,11 +125,10 @@ LinkTarget *createLinkTarget(Paragraph *paragraph, qint64 characterIndex, const 
     auto *linkTarget = context->insert<LinkTarget>(EntityName::linkTarget);
     if (!linkTarget)
         return nullptr;
-    linkTarget->setParagraph(paragraph);
     linkTarget->setCharacterIndex(characterIndex);
     linkTarget->setName(name);
-    if (DocumentChanges *changes = DocumentChanges::existing(context))
-        emit changes->linkTargetsChanged();
+    // Given to its paragraph last: that announces the new anchor, which is then whole.
+    linkTarget->setParagraph(paragraph);
     return linkTarget;
 }
 

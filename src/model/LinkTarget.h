@@ -44,14 +44,19 @@ public:
     // Shows the anchor's paragraph in the document's window and marks the anchor as the one to bring into
     // view. Nothing without a paragraph, document or page controller.
     void show(OwningDocument *document);
+
+protected:
+    // An anchor given to a paragraph or taken from it, deleted or brought back: the document's feed
+    // announces linkTargetsChanged.
+    void didStoreChange(const QString &key) override;
+    void didStoreLifeChange(ObjectContext *context) override;
 };
 
 // The one fetch of all anchors sorted by name (ascending), made on first use and kept.
 const FetchRequest &linkTargetsByNameFetchRequest();
 
-// The model half of placing an anchor: a new anchor of the paragraph at `characterIndex` with `name`;
-// "LinkTargetsChanged" is posted when an open document holds the paragraph. Null when the paragraph is in
-// no object context. The text system puts the placeholder into the text.
+// The model half of placing an anchor: a new anchor of the paragraph at `characterIndex` with `name`,
+// announced (linkTargetsChanged) once it is whole. Null when the paragraph is in no object context. The text system puts the placeholder into the text.
 LinkTarget *createLinkTarget(Paragraph *paragraph, qint64 characterIndex, const QString &name);
 
 } // namespace qw

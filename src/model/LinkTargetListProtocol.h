@@ -15,6 +15,8 @@ class LinkTargetListProtocol : public ListObjectProtocol
 public:
     // Every anchor of the document in document order.
     virtual QList<LinkTarget *> linkTargets() = 0;
+    // The 1-based place of `anchor` in linkTargets(), 0 when it is not there.
+    virtual qint64 numberOf(const LinkTarget *anchor) { return linkTargets().indexOf(anchor) + 1; }
 };
 
 } // namespace qw

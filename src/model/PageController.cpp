@@ -120,7 +120,6 @@ void PageController::setDisplayedObjectID(const DisplayableID &id)
 
 void PageController::display(const DisplayableID &id)
 {
-    const DisplayableID old = displayedObjectID_;
     displayedObjectID_ = id;
     if (LevelCache *cache = levelCache(id.type())) {
         cache->id = id;
@@ -128,8 +127,6 @@ void PageController::display(const DisplayableID &id)
     }
     queueSave();
     emit displayedObjectIDChanged();
-    if (id.type() != old.type())
-        emit displayedTypeChanged();
 }
 
 void PageController::queueSave()

@@ -88,8 +88,8 @@ public:
 
     // The object the page area shows. Assigning a different identifier puts the one shown before on the
     // history, drops the cached object of the new identifier's level, queues the document's save on the main
-    // queue and announces the change (displayedObjectIDChanged, then displayedTypeChanged when the kind of
-    // object changed). Assigning the displayed identifier again changes nothing.
+    // queue and announces the change (displayedObjectIDChanged). Assigning the displayed identifier again
+    // changes nothing.
     DisplayableID displayedObjectID() const { return displayedObjectID_; }
     void setDisplayedObjectID(const DisplayableID &id);
     void navigate(const DisplayableID &id) { setDisplayedObjectID(id); }
@@ -136,8 +136,6 @@ public:
 signals:
     // After every change of the displayed object; the new identifier is already in place.
     void displayedObjectIDChanged();
-    // After a change of the displayed object to one of another kind (the application state follows it).
-    void displayedTypeChanged();
 
 private:
     struct LevelCache

@@ -358,22 +358,15 @@ void Paragraph::syncLinkTargetsAndLinks(const QHash<QUuid, qint64> &placeholderI
         if (found == placeholderIndexes.cend()) {
             if (Status deleted = objectContext->deleteObject(object); !deleted)
                 qWarning().noquote() << deleted.error().localizedDescription;
-            return true;
+            return;
         }
         if (object->characterIndex() != *found)
             object->setCharacterIndex(*found);
-        return false;
     };
-    bool anchorDeleted = false;
     for (LinkTarget *linkTarget : linkTargets())
-        anchorDeleted = follow(linkTarget) || anchorDeleted;
+        follow(linkTarget);
     for (Link *link : links())
         follow(link);
-    // The list of anchors caches its order; it must drop the deleted ones.
-    if (anchorDeleted) {
-        if (DocumentChanges *changes = DocumentChanges::existing(objectContext))
-            emit changes->linkTargetsChanged();
-    }
 }
 
 QMetaObject::Connection Paragraph::onObjectDidChange(const QObject *context, std::function<void()> receiver)

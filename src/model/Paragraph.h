@@ -112,7 +112,7 @@ public:
 
     // After the text changed, the text system hands over where each anchor's and link's placeholder
     // character now stands, by the object's id: their character indexes follow, and the anchors and links
-    // whose placeholder is gone are deleted (then "LinkTargetsChanged" is posted if an anchor went).
+    // whose placeholder is gone are deleted (each deleted anchor announces itself).
     void syncLinkTargetsAndLinks(const QHash<QUuid, qint64> &placeholderIndexes);
 
     // Displayable: number and page number are siblingIndex() + 1.

@@ -1,5 +1,6 @@
 #include "model/ParagraphItem.h"
 
+#include "model/DocumentChanges.h"
 #include "model/DocumentModel.h"
 #include "model/DocumentProperties.h"
 #include "model/ItemResourceFile.h"
@@ -218,6 +219,23 @@ void ParagraphItem::prepareForDeletion(bool byUndoOrRedo)
     if (byUndoOrRedo || ItemResourceFile::fileName(this).isEmpty())
         return;
     ItemResourceFile::exchange(this, std::nullopt);
+}
+
+void ParagraphItem::didStoreChange(const QString &key)
+{
+    if (key != paragraphKey && key != noteKey)
+        return;
+    // A deleted item's owner is taken apart or put back as part of its deletion or restoration, which
+    // announces itself. A move writes twice (the old owner let go, the new one set, in either order): only
+    // the write that leaves the item with its one owner announces it.
+    if (isDeleted() || (paragraph() != nullptr) == (note() != nullptr))
+        return;
+    DocumentChanges::announce(context(), DocumentChanges::itemsChangedSignal(kind()));
+}
+
+void ParagraphItem::didStoreLifeChange(ObjectContext *context)
+{
+    DocumentChanges::announce(context, DocumentChanges::itemsChangedSignal(kind()));
 }
 
 } // namespace qw

@@ -96,6 +96,10 @@ protected:
     // A user's deletion (not one replayed by undo or redo) puts the item's file aside, with the undo that
     // brings it back registered in the deletion's own step.
     void prepareForDeletion(bool byUndoOrRedo) override;
+    // An item given to a text or taken from it, deleted or brought back: the document's feed announces
+    // items of its kind changed.
+    void didStoreChange(const QString &key) override;
+    void didStoreLifeChange(ObjectContext *context) override;
 
     // Called after the item's file name was written (stored, discarded or restored).
     virtual void resourceFileDidChange() {}

@@ -80,25 +80,25 @@ void PrintedRows::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     lastPaintedRowCount_ = 0;
     for (; row != rows_.cend() && row->top < exposed.top() + exposed.height(); ++row) {
-        paintRow(painter, *row);
+        paintRow(painter, *row, width(), palette(), arrowSide_);
         ++lastPaintedRowCount_;
     }
 }
 
-void PrintedRows::paintRow(QPainter &painter, const PrintedRow &row) const
+void PrintedRows::paintRow(QPainter &painter, const PrintedRow &row, double right, const QPalette &palette,
+                           double arrowSide)
 {
-    const double right = width();
     const double baseline = row.top + row.baseline;
     if (row.arrow != PrintedRow::Arrow::none)
-        paintArrow(painter, row);
+        paintArrow(painter, row, palette, arrowSide);
     if (row.leader != PrintedRow::Leader::none)
-        paintLeader(painter, row, row.left + row.leaderStart, right - row.leaderEndFromRight);
+        paintLeader(painter, row, row.left + row.leaderStart, right - row.leaderEndFromRight, palette);
     for (const PrintedRowText &text : row.texts) {
         const double x = text.alignedRight ? right - text.x - text.advance : row.left + text.x;
         // Most texts are in the font of the one before: setting a font makes the painter resolve it anew.
         if (painter.font() != text.font)
             painter.setFont(text.font);
-        painter.setPen(palette().color(text.color));
+        painter.setPen(palette.color(text.color));
         if (text.boxHeight > 0)
             painter.drawText(QRectF(x, row.top + text.boxTop, text.advance, text.boxHeight),
                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text.text);
@@ -107,14 +107,14 @@ void PrintedRows::paintRow(QPainter &painter, const PrintedRow &row) const
     }
 }
 
-void PrintedRows::paintLeader(QPainter &painter, const PrintedRow &row, double start, double end) const
+void PrintedRows::paintLeader(QPainter &painter, const PrintedRow &row, double start, double end, const QPalette &palette)
 {
     if (end <= start)
         return;
     // A dot every 10 points on the baseline.
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor color = palette().windowText().color();
+    const QColor color = palette.windowText().color();
     const QPointF from(start, row.top + row.baseline);
     const QPointF to(end, row.top + row.baseline);
     if (row.leader == PrintedRow::Leader::stroked) {
@@ -129,14 +129,14 @@ void PrintedRows::paintLeader(QPainter &painter, const PrintedRow &row, double s
     painter.restore();
 }
 
-void PrintedRows::paintArrow(QPainter &painter, const PrintedRow &row) const
+void PrintedRows::paintArrow(QPainter &painter, const PrintedRow &row, const QPalette &palette, double arrowSide)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     // Placed by moving the path: translating the painter would write its whole state again on a PDF.
-    painter.fillPath(DisclosureArrow::arrowPath(arrowSide_, row.arrow == PrintedRow::Arrow::open)
+    painter.fillPath(DisclosureArrow::arrowPath(arrowSide, row.arrow == PrintedRow::Arrow::open)
                          .translated(row.left, row.top + row.arrowTop),
-                     palette().windowText());
+                     palette.windowText());
     painter.restore();
 }
 

@@ -93,14 +93,18 @@ public:
 
     QSize sizeHint() const override;
 
+    // Paints `row` as a view `right` points wide in the colours of `palette`: how a line on screen that
+    // has no editor paints itself, exactly as its printed row.
+    static void paintRow(QPainter &painter, const PrintedRow &row, double right, const QPalette &palette,
+                         double arrowSide = 10);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QRectF rowRect(const PrintedRow &row) const;
-    void paintRow(QPainter &painter, const PrintedRow &row) const;
-    void paintArrow(QPainter &painter, const PrintedRow &row) const;
-    void paintLeader(QPainter &painter, const PrintedRow &row, double start, double end) const;
+    static void paintArrow(QPainter &painter, const PrintedRow &row, const QPalette &palette, double arrowSide);
+    static void paintLeader(QPainter &painter, const PrintedRow &row, double start, double end, const QPalette &palette);
 
     std::vector<PrintedRow> rows_;
     int height_ = 0;

@@ -4,6 +4,7 @@
 #include "structure/ParagraphViewSetup.h"
 #include "text/NoteTextController.h"
 #include "text/ParagraphTextEdit.h"
+#include "text/ParagraphTextMetrics.h"
 #include "window/ParagraphViewState.h"
 
 #include <QVBoxLayout>
@@ -25,7 +26,7 @@ NoteView::NoteView(Note *note, ParagraphViewState *noteViewState, std::shared_pt
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(edit_);
-    controller->updateTextViewSize();
+    controller->metrics().updateTextViewSize();
     refresh();
 }
 

@@ -9,6 +9,7 @@
 #include "text/NoteTextController.h"
 #include "text/ParagraphTextDocument.h"
 #include "text/ParagraphTextEdit.h"
+#include "text/ParagraphTextMetrics.h"
 #include "window/ParagraphViewState.h"
 
 namespace qw {
@@ -28,7 +29,7 @@ ParagraphTextRow::ParagraphTextRow(Paragraph *paragraph, ParagraphViewState *vie
     setup_->showOnPageBackground(*edit_);
     controller->setParent(edit_);
     controller->setViewState(viewState);
-    controller->updateTextViewSize();
+    controller->metrics().updateTextViewSize();
     refresh();
 }
 
@@ -73,7 +74,7 @@ void ParagraphTextRow::refresh()
     // announces its new size, and the row is laid out once more.
     if ((noteView_ != nullptr) != hadNote) {
         if (ParagraphTextController *own = controller())
-            own->updateTextViewSize();
+            own->metrics().updateTextViewSize();
     }
 
     const QSizeF textSize = viewState_ ? viewState_->textViewSize() : QSizeF();
@@ -136,13 +137,13 @@ void ParagraphTextRow::separatorDragEnded()
     if (!viewState_ || !noteViewState_)
         return;
     noteViewState_->storeParagraphViewState();
-    noteViewState_->setRequiresContentSizeRefresh(true);
-    viewState_->setRequiresContentSizeRefresh(true);
+    noteViewState_->requests().setRequiresContentSizeRefresh(true);
+    viewState_->requests().setRequiresContentSizeRefresh(true);
     // Both texts are measured again for their new widths.
     if (noteView_ && noteView_->controller())
-        noteView_->controller()->updateTextViewSize();
+        noteView_->controller()->metrics().updateTextViewSize();
     if (ParagraphTextController *own = controller())
-        own->updateTextViewSize();
+        own->metrics().updateTextViewSize();
 }
 
 void ParagraphTextRow::viewWillDisappear()

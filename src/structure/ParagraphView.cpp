@@ -11,6 +11,7 @@
 #include "structure/StructureDropTarget.h"
 #include "structure/TitleDragSource.h"
 #include "text/ParagraphTextEdit.h"
+#include "text/ParagraphTextSync.h"
 #include "window/ContentViewState.h"
 #include "window/DisclosureRow.h"
 #include "window/OutlineTapRule.h"
@@ -50,11 +51,13 @@ ParagraphView::ParagraphView(Paragraph *paragraph, std::shared_ptr<const Paragra
     // The editor shows its text as typed: its own write-back into the paragraph changes nothing else here.
     paragraph->onObjectDidChange(this, [this] {
         const ParagraphTextController *text = textRow_ ? textRow_->controller() : nullptr;
-        if (!(text && text->isWritingBack()))
+        if (!(text && text->sync().isWritingBack()))
             scheduleRefresh();
     });
     observe(state_.get(), &ParagraphViewState::objectDidChange);
     observe(noteState_.get(), &ParagraphViewState::objectDidChange);
+    observe(&state_->requests(), &ParagraphViewRequests::viewRefreshRequested);
+    observe(&noteState_->requests(), &ParagraphViewRequests::viewRefreshRequested);
     if (setup_->selectionState)
         connect(setup_->selectionState, &PageViewState::objectDidChange, this, &ParagraphView::showSelection);
     refreshNow();
@@ -146,7 +149,7 @@ void ParagraphView::setUpViewStates()
         state.setParentState(parentState_);
     if (!scaleObserver_ && document && window) {
         scaleObserver_ = connect(window, &WindowGeometry::scaleFactorChanged, this, [this] {
-            state_->requestExclusionPathsUpdate();
+            state_->requests().requestExclusionPathsUpdate();
             scheduleRefresh();
         });
     }

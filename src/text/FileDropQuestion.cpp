@@ -6,6 +6,7 @@
 #include "items/ItemInsertion.h"
 #include "items/TextHolder.h"
 #include "model/OwningDocument.h"
+#include "text/ItemPasteAndDrop.h"
 #include "text/ParagraphTextController.h"
 #include "window/ParagraphTextViewState.h"
 
@@ -114,7 +115,7 @@ void FileDropQuestion::answer(DroppedFile::Kind kind, bool accepted)
     if (ParagraphTextViewState *state = text->viewState())
         state->requestSubviewsUpdate();
     if (failure)
-        ParagraphTextController::presentError(*failure);
+        ItemPasteAndDrop::presentError(*failure);
     finish();
 }
 

@@ -36,7 +36,7 @@ void FileReferenceHostingController::alignToAnchorLine(const QRectF &glyphRect, 
         return;
     setMinExclusionPathRect(*onAnchor);
     if (ParagraphViewState *text = paragraphViewState())
-        text->setUpdateExclusionPaths(true);
+        text->requests().requestExclusionPathsUpdate();
 }
 
 void FileReferenceHostingController::relayOutPlaceholderLater()

@@ -2,8 +2,6 @@
 
 #include "model/Note.h"
 #include "model/Paragraph.h"
-#include "text/ParagraphTextDocument.h"
-#include "text/ParagraphTextEdit.h"
 #include "window/ParagraphTextViewState.h"
 
 namespace qw {
@@ -18,23 +16,14 @@ Note *NoteTextController::note() const
     return dynamic_cast<Note *>(holderObject());
 }
 
-double NoteTextController::textColumnWidth() const
+std::optional<double> NoteTextController::textColumnWidth() const
 {
     const Note *shown = note();
     const Paragraph *owner = shown ? shown->paragraph() : nullptr;
     if (!owner)
-        return 0.0;
+        return std::nullopt;
     const double share = viewState() ? viewState()->relativeNoteWidth() : defaultNoteShare;
     return availableWidth(owner) * share;
-}
-
-void NoteTextController::updateTextViewSize()
-{
-    const Note *shown = note();
-    if (!shown || !shown->paragraph())
-        return;
-    const double width = textColumnWidth();
-    publishTextViewSize(withEditingRoom(view() ? view()->textSize(width) : document()->textSize(width, {})));
 }
 
 void NoteTextController::deleteNote()

@@ -18,10 +18,10 @@ public:
 
     Note *note() const;
     bool isNote() const override { return true; }
-
-    void updateTextViewSize() override;
-    double textColumnWidth() const override;
     void deleteNote() override;
+
+protected:
+    std::optional<double> textColumnWidth() const override;
 };
 
 } // namespace qw

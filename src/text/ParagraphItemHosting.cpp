@@ -12,8 +12,10 @@
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextDocument.h"
 #include "text/ParagraphTextEdit.h"
+#include "text/ParagraphTextMetrics.h"
 #include "text/PlaceholderRuns.h"
 #include "text/TextScaling.h"
+#include "text/TypingUndo.h"
 #include "window/ParagraphItemViewState.h"
 #include "window/ParagraphViewState.h"
 
@@ -157,7 +159,7 @@ ParagraphItemHostingController *ParagraphItemHosting::addHost(ParagraphItem &ite
     QPointer<ParagraphTextController> weakText(&text_);
     context.subviewsUpdateRequested = [weakText] {
         const ParagraphViewState *state = weakText ? paragraphViewStateOf(*weakText) : nullptr;
-        return state && state->requiresSubviewsUpdate();
+        return state && state->requests().requiresSubviewsUpdate();
     };
     context.requestSubviewsUpdate = [weakText] {
         if (ParagraphTextViewState *state = weakText ? weakText->viewState() : nullptr)
@@ -185,7 +187,7 @@ QRectF ParagraphItemHosting::initialItemFrame(ParagraphItemHostingController &ho
     return ParagraphItemPlacement::initialFrame(
         host.viewState(), item, item && containsItemPlaceholder(item->id()),
         [&] { return self->insertItemPlaceholder(*item, placeholderTarget(*item)).value_or(QRectF()); },
-        std::move(frames), text_.paragraphItemFrameWidth());
+        std::move(frames), ParagraphItemPlacement::frameWidthBelowLine(text_.owningDocument()));
 }
 
 QList<QRectF> ParagraphItemHosting::exclusionRects() const
@@ -203,8 +205,8 @@ void ParagraphItemHosting::updateExclusionPaths()
         return;
     text_.document()->exclusionLayout()->setExclusionRects(exclusionRects());
     if (ParagraphViewState *state = paragraphViewStateOf(text_))
-        state->setUpdateExclusionPaths(false);
-    text_.updateTextViewSize();
+        state->requests().setUpdateExclusionPaths(false);
+    text_.metrics().updateTextViewSize();
 }
 
 void ParagraphItemHosting::requestExclusionPathsLater()
@@ -212,7 +214,7 @@ void ParagraphItemHosting::requestExclusionPathsLater()
     QPointer<ParagraphTextController> weakText(&text_);
     postToMain(this, [weakText] {
         if (ParagraphViewState *state = weakText ? paragraphViewStateOf(*weakText) : nullptr)
-            state->setUpdateExclusionPaths(true);
+            state->requests().requestExclusionPathsUpdate();
     });
 }
 
@@ -225,7 +227,7 @@ std::optional<QRectF> ParagraphItemHosting::insertItemPlaceholder(ParagraphItem 
     const int at = int(std::max<qint64>(0, index));
     const QTextCharFormat format = ParagraphItemPlacement::placeholderFormat(
         *document, at, item.id(), at > 0 ? text_.paragraphTextFont().family() : QString());
-    text_.editWithoutTypingStep([&](QTextCursor &cursor) {
+    text_.typing().editWithoutTypingStep([&](QTextCursor &cursor) {
         cursor.setPosition(at);
         cursor.insertText(QString(QChar(QChar::ObjectReplacementCharacter)), format);
     });
@@ -239,7 +241,7 @@ void ParagraphItemHosting::removeItemPlaceholder(const QUuid &itemId)
     for (const PlaceholderRun &run : placeholderRuns(*text_.document(), PlaceholderKey::paragraphItem)) {
         if (QUuid(run.value) != itemId && run.value != wanted)
             continue;
-        text_.editWithoutTypingStep([&](QTextCursor &cursor) {
+        text_.typing().editWithoutTypingStep([&](QTextCursor &cursor) {
             cursor.setPosition(run.location);
             cursor.setPosition(run.location + run.length, QTextCursor::KeepAnchor);
             cursor.removeSelectedText();
@@ -327,14 +329,14 @@ bool ParagraphItemHosting::repositionRightAlignedItems()
         if (!item || !item->textFlow() || item->leftAligned())
             continue;
         if (const std::optional<QRectF> atEdge =
-                ParagraphItemPlacement::frameAtRightEdge(host->frame(), right, text_.placedItemFrameWidth())) {
+                ParagraphItemPlacement::frameAtRightEdge(host->frame(), right, ParagraphItemPlacement::placedFrameWidth(text_.owningDocument()))) {
             host->setMinExclusionPathRect(*atEdge);
             moved = true;
         }
     }
     if (moved)
         if (ParagraphViewState *state = paragraphViewStateOf(text_))
-            state->setUpdateExclusionPaths(true);
+            state->requests().requestExclusionPathsUpdate();
     return moved;
 }
 

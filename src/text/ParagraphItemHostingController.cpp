@@ -3,6 +3,9 @@
 #include "app/QuirewrightDocument.h"
 #include "text/ParagraphItemPlacement.h"
 #include "text/ParagraphTextController.h"
+#include "text/ParagraphItemHosting.h"
+#include "text/ParagraphTextMetrics.h"
+#include "text/TypingUndo.h"
 #include "window/ParagraphItemViewState.h"
 #include "window/ParagraphViewState.h"
 #include "window/WindowContentViewState.h"
@@ -56,7 +59,7 @@ void ParagraphItemHostingController::applyFrame()
 
 double ParagraphItemHostingController::itemFrameWidth() const
 {
-    return text_ ? text_->placedItemFrameWidth() : 0.0;
+    return text_ ? ParagraphItemPlacement::placedFrameWidth(text_->owningDocument()) : 0.0;
 }
 
 QRectF ParagraphItemHostingController::exclusionRect() const
@@ -92,7 +95,7 @@ QRectF ParagraphItemHostingController::updateFrame(const QRectF &proposed)
 
 double ParagraphItemHostingController::textWidth() const
 {
-    return text_ ? text_->textColumnWidth() : 0.0;
+    return text_ ? text_->metrics().textColumnWidth() : 0.0;
 }
 
 std::optional<double> ParagraphItemHostingController::roomForView() const
@@ -126,13 +129,13 @@ void ParagraphItemHostingController::alignExclusionTop(double top)
         return;
     setMinExclusionPathRect(*moved);
     if (ParagraphViewState *text = paragraphViewState())
-        text->setUpdateExclusionPaths(true);
+        text->requests().requestExclusionPathsUpdate();
 }
 
 void ParagraphItemHostingController::repositionAnchor()
 {
     if (text_ && item())
-        text_->repositionItemAnchor(item());
+        text_->itemHosting().repositionItemAnchor(*item());
 }
 
 std::function<void()> ParagraphItemHostingController::anchorFollower(ParagraphItemHost *host)
@@ -150,13 +153,13 @@ std::function<void()> ParagraphItemHostingController::anchorFollower(ParagraphIt
 void ParagraphItemHostingController::itemDragBegan()
 {
     if (text_)
-        text_->beginPlaceholderMove();
+        text_->typing().beginPlaceholderMove();
 }
 
 void ParagraphItemHostingController::itemDragEnded()
 {
     if (text_)
-        text_->endPlaceholderMove();
+        text_->typing().endPlaceholderMove();
 }
 
 ContentViewState *ParagraphItemHostingController::contentViewState() const

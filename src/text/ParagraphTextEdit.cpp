@@ -8,7 +8,12 @@
 #include "platform/text/AttributedString.h"
 #include "text/CaretScrollFollower.h"
 #include "text/ExclusionTextLayout.h"
+#include "text/ItemPasteAndDrop.h"
+#include "text/ParagraphItemUpdatePass.h"
 #include "text/ParagraphTextController.h"
+#include "text/ParagraphTextMetrics.h"
+#include "text/ParagraphTextSync.h"
+#include "text/TypingUndo.h"
 #include "text/ParagraphTextDocument.h"
 #include "window/ContentViewState.h"
 #include "window/DocumentBackground.h"
@@ -109,6 +114,13 @@ std::optional<Font> fontOfTextAfter(const QTextCursor &caret)
     return AttributedString::attributesOf(after.charFormat()).font();
 }
 
+// The paragraph text font at the scale factor the text is shown at.
+Font shownParagraphTextFont(const ParagraphTextController &text)
+{
+    const Font font = text.paragraphTextFont();
+    return font.withSize(font.pointSize() * text.metrics().scaleFactor());
+}
+
 QAction *makeCommand(QMenu *menu, const QString &title, const std::function<void()> &run)
 {
     auto *action = new QAction(title, menu);
@@ -174,7 +186,7 @@ void ParagraphTextEdit::dropPlaceholderKeysFromTypingAttributes()
     const bool namesNoFont = !attributes.font() && controller_;
     if (namesNoFont)
         attributes.set(QLatin1String(TextAttributeKey::font),
-                       fontOfTextAfter(textCursor()).value_or(controller_->shownParagraphTextFont()));
+                       fontOfTextAfter(textCursor()).value_or(shownParagraphTextFont(*controller_)));
     if (hadKeys || namesNoFont || currentCharFormat().objectType() != QTextFormat::NoObject)
         setCurrentCharFormat(AttributedString::charFormatFor(attributes));
 }
@@ -301,7 +313,7 @@ std::vector<QLineF> ParagraphTextEdit::textLineSegments(const QRectF &area) cons
 
 void ParagraphTextEdit::drawHighlight(QPainter &painter) const
 {
-    const ParagraphProtocol *holder = controller_ ? controller_->holder() : nullptr;
+    const ParagraphProtocol *holder = controller_ ? controller_->sync().holder() : nullptr;
     const std::optional<TextRange> found = holder ? holder->highlightedTextRange() : std::nullopt;
     const auto *layout = qobject_cast<const ExclusionTextLayout *>(document()->documentLayout());
     if (!found || !layout)
@@ -425,7 +437,7 @@ void ParagraphTextEdit::linkAddress(int position, const QString &address, const 
         return;
     // A step of its own, after the typing that finished the address: undo gives back the plain text.
     const NamedUndoStep step(controller_->undoManager(), webLinkActionName);
-    controller_->editAsPartOfUndoStep([&](QTextCursor &cursor) {
+    controller_->typing().editAsPartOfUndoStep([&](QTextCursor &cursor) {
         cursor.setPosition(position);
         cursor.setPosition(position + length, QTextCursor::KeepAnchor);
         QTextCharFormat link;
@@ -478,7 +490,7 @@ void ParagraphTextEdit::resizeEvent(QResizeEvent *event)
         document()->setPageSize(QSizeF(viewport()->width(), -1));
     QTextEdit::resizeEvent(event);
     if (controller_)
-        controller_->viewFrameDidChange();
+        controller_->itemUpdatePass().viewFrameDidChange();
 }
 
 void ParagraphTextEdit::scrollContentsBy(int dx, int dy)
@@ -588,7 +600,7 @@ void ParagraphTextEdit::addSpellingCommands(QMenu *menu, int position)
     }));
     commands.append(makeCommand(menu, QStringLiteral("Learn Spelling"), [word] {
         if (const Status learnt = SpellChecker::shared().learnWord(word); !learnt)
-            ParagraphTextController::presentError(learnt.error());
+            ItemPasteAndDrop::presentError(learnt.error());
         SpellingMarks::recheckMarkedWordsEverywhere();
     }));
     QAction *first = menu->actions().isEmpty() ? nullptr : menu->actions().front();
@@ -603,7 +615,7 @@ void ParagraphTextEdit::replaceWord(const QTextCursor &mark, const QString &repl
     const int start = mark.selectionStart();
     const int end = mark.selectionEnd();
     const NamedUndoStep step(controller_->undoManager(), spellingCorrectionActionName);
-    controller_->editAsPartOfUndoStep([&](QTextCursor &cursor) {
+    controller_->typing().editAsPartOfUndoStep([&](QTextCursor &cursor) {
         cursor.setPosition(start);
         cursor.setPosition(end, QTextCursor::KeepAnchor);
         cursor.insertText(replacement);
@@ -630,7 +642,7 @@ void ParagraphTextEdit::insertFromMimeData(const QMimeData *source)
     if (!source || isReadOnly())
         return;
     // An item goes in at the selection's start and leaves the selected text in place.
-    if (controller_ && controller_->pasteItem(*source, textCursor().selectionStart()))
+    if (controller_ && ItemPasteAndDrop::pasteItem(*controller_, *source, textCursor().selectionStart()))
         return;
     const bool bringsAnchors = controller_ && source->hasFormat(MovedAnchors::mimeType);
     // Where cut anchors stand now is read from the stored texts.
@@ -639,10 +651,10 @@ void ParagraphTextEdit::insertFromMimeData(const QMimeData *source)
     QTextCursor cursor = textCursor();
     const int start = cursor.selectionStart();
     cursor.beginEditBlock();
-    const double scaleFactor = controller_ ? controller_->scaleFactor() : 1.0;
+    const double scaleFactor = controller_ ? controller_->metrics().scaleFactor() : 1.0;
     if (const Status inserted = PastedText::insert(*source, cursor, scaleFactor); !inserted) {
         cursor.endEditBlock();
-        ParagraphTextController::presentError(inserted.error());
+        ItemPasteAndDrop::presentError(inserted.error());
         return;
     }
     if (bringsAnchors) {
@@ -819,7 +831,7 @@ void ParagraphTextEdit::dropEvent(QDropEvent *event)
         return;
     }
     const int index = cursorForPosition(event->position().toPoint()).position();
-    controller_->takeDroppedFile(*path, index);
+    ItemPasteAndDrop::takeDroppedFile(*controller_, *path, index);
     event->setDropAction(Qt::LinkAction);
     event->accept();
 }

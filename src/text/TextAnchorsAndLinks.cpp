@@ -7,8 +7,11 @@
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextDocument.h"
 #include "text/ParagraphTextEdit.h"
+#include "text/ParagraphTextMetrics.h"
+#include "text/ParagraphTextSync.h"
 #include "text/PlaceholderRuns.h"
 #include "text/TextScaling.h"
+#include "text/TypingUndo.h"
 
 #include <QHash>
 #include <QSet>
@@ -89,7 +92,7 @@ int TextAnchorsAndLinks::insertPlaceholder(const char *key, const QUuid &id, qin
         only.set(QLatin1String(key), value);
         format = placeholderFormat(AttributedString::charFormatFor(only), key, value, {});
     }
-    text_.editAsPartOfUndoStep([&](QTextCursor &cursor) {
+    text_.typing().editAsPartOfUndoStep([&](QTextCursor &cursor) {
         cursor.setPosition(at);
         cursor.insertText(QString(QChar(QChar::ObjectReplacementCharacter)), format);
     });
@@ -153,7 +156,7 @@ void TextAnchorsAndLinks::syncAnchorsAndLinks()
     // A kind the paragraph has none of keeps its placeholders (they may name objects yet to come back).
     auto strip = [this](std::vector<int> positions) {
         std::sort(positions.rbegin(), positions.rend());
-        text_.editShownTextOnly([&positions](QTextCursor &cursor) {
+        text_.sync().editShownTextOnly([&positions](QTextCursor &cursor) {
             for (int position : positions) {
                 cursor.setPosition(position);
                 cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
@@ -211,7 +214,7 @@ void TextAnchorsAndLinks::syncPositions()
 double TextAnchorsAndLinks::relativeLinePosition(const LinkTarget &anchor) const
 {
     const qint64 index = anchor.characterIndex();
-    return text_.relativeLinePosition(TextRange{int(std::clamp<qint64>(index, 0, text_.document()->textLength())), 0});
+    return text_.metrics().relativeLinePosition(TextRange{int(std::clamp<qint64>(index, 0, text_.document()->textLength())), 0});
 }
 
 } // namespace qw

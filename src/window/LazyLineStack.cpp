@@ -298,15 +298,19 @@ bool LazyLineStack::mayDrop(QWidget *line) const
 
 int LazyLineStack::heightAt(qsizetype index, int width) const
 {
-    if (QWidget *line = lines_.value(keys_[index])) {
+    // One look-up per key: the column's height adds up every key's place at each layout.
+    if (const auto made = lines_.constFind(keys_[index]); made != lines_.cend()) {
+        QWidget *line = made->data();
+        if (!line)
+            return 0; // a key whose line was not made
         // A line just made in a shown column is shown after the event: it counts as shown already.
         if (line->isHidden() && line->testAttribute(Qt::WA_WState_ExplicitShowHide))
             return 0;
-        if (QWidgetItem *item = layout_->itemOf(line))
-            return line->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+        QWidgetItem *item = layout_->itemOf(line);
+        if (!item)
+            return 0;
+        return line->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
     }
-    if (lines_.contains(keys_[index]))
-        return 0; // a key whose line was not made
     if (measured_[index] >= 0)
         return measured_[index];
     return estimatedHeight(index);

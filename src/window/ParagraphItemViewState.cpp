@@ -158,7 +158,7 @@ void ParagraphItemViewState::setTextFlow(bool flows)
     if (ParagraphItem *item = paragraphItem(); item && item->textFlow() != flows)
         item->setTextFlow(flows);
     if (ParagraphViewState *text = paragraphViewState(); changed && text)
-        text->setUpdateExclusionPaths(true);
+        text->requests().requestExclusionPathsUpdate();
 }
 
 void ParagraphItemViewState::setLeftAligned(bool left)
@@ -197,7 +197,7 @@ void ParagraphItemViewState::showStoredPlacement()
 void ParagraphItemViewState::requestExclusionPathUpdate()
 {
     if (ParagraphViewState *text = paragraphViewState())
-        text->setUpdateExclusionPaths(true);
+        text->requests().requestExclusionPathsUpdate();
     exclusionPathsRequireUpdate_ = false;
 }
 

@@ -1,67 +1,14 @@
 #include "window/ParagraphViewState.h"
 
-#include "items/ItemInsertion.h"
-#include "model/DataTable.h"
 #include "model/DocumentChanges.h"
-#include "model/Figure.h"
-#include "model/Movie.h"
-#include "model/PDFObject.h"
 #include "model/Page.h"
 #include "model/PageController.h"
 #include "window/ContentViewState.h"
 #include "window/ParagraphViewStateStore.h"
 #include "window/WindowContentViewState.h"
 
-#include <QFileDialog>
-#include <QMessageBox>
 
 namespace qw {
-
-namespace {
-
-QString chooseFileInDialog(const ParagraphViewState::FileChoice &choice)
-{
-    QFileDialog dialog(nullptr, choice.title);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setLabelText(QFileDialog::FileName, choice.nameFieldLabel);
-    dialog.setMimeTypeFilters(choice.mimeTypes);
-    dialog.setToolTip(choice.message);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
-}
-
-void showFailureAlert(const QString &message, const QString &information)
-{
-    QMessageBox alert(QMessageBox::Warning, QString(), message);
-    alert.setInformativeText(information);
-    alert.exec();
-}
-
-std::function<QString(const ParagraphViewState::FileChoice &)> &fileChooser()
-{
-    static std::function<QString(const ParagraphViewState::FileChoice &)> chooser = chooseFileInDialog;
-    return chooser;
-}
-
-std::function<void(const QString &, const QString &)> &failureAlert()
-{
-    static std::function<void(const QString &, const QString &)> alert = showFailureAlert;
-    return alert;
-}
-
-Result<Movie *> addMovie(const TextHolder &holder, const QString &path, qint64 location)
-{
-    return holder.addMovieFromFile(path, location);
-}
-
-Result<PDFObject *> addPDF(const TextHolder &holder, const QString &path, qint64 location)
-{
-    return holder.addPDFFromFile(path, location);
-}
-
-} // namespace
 
 ParagraphViewState::ParagraphViewState(QObject *parent) : QObject(parent) {}
 
@@ -96,7 +43,7 @@ void ParagraphViewState::setParagraph(Paragraph *paragraph)
     isDisplayed_ = paragraph->isDisplayed();
     textLines_ = paragraph->textLines();
     if (isDisplayed_)
-        setRequiresSubviewsUpdate(true);
+        requests_.requestSubviewsUpdate();
     emit objectDidChange();
 }
 
@@ -148,51 +95,11 @@ void ParagraphViewState::setDisplayed(bool displayed)
             states.insert(shown->uuid(), displayed);
     }
     if (displayed) {
-        setRequiresSubviewsUpdate(true);
+        requests_.requestSubviewsUpdate();
         if (noteViewState_)
-            noteViewState_->setRequiresSubviewsUpdate(true);
+            noteViewState_->requests().requestSubviewsUpdate();
     }
     emit objectDidChange();
-}
-
-void ParagraphViewState::publish()
-{
-    emit objectDidChange();
-}
-
-void ParagraphViewState::setRequiresContentSizeRefresh(bool value)
-{
-    requiresContentSizeRefresh_ = value;
-    // A re-measure request waits for a pending redraw, which announces it (the text view clears the flag
-    // through here, so a redraw still pending announces again).
-    if (requiresRedraw_)
-        publish();
-}
-
-void ParagraphViewState::setRequiresSubviewsUpdate(bool value)
-{
-    requiresSubviewsUpdate_ = value;
-    if (value)
-        publish();
-}
-
-void ParagraphViewState::setUpdateExclusionPaths(bool value)
-{
-    updateExclusionPaths_ = value;
-    if (value)
-        publish();
-}
-
-void ParagraphViewState::setRequiresRightAlignedViewReposition(bool value)
-{
-    requiresRightAlignedViewReposition_ = value;
-    if (value)
-        publish();
-}
-
-void ParagraphViewState::requestExclusionPathsUpdate()
-{
-    setUpdateExclusionPaths(true);
 }
 
 void ParagraphViewState::setTextViewSize(const QSizeF &size)
@@ -212,8 +119,8 @@ void ParagraphViewState::setRelativeNoteWidth(double share)
 void ParagraphViewState::toggleTextLines()
 {
     textLines_ = !textLines_;
-    requiresRedraw_ = true;
-    publish();
+    requests_.requestRedraw();
+    emit objectDidChange();
 }
 
 void ParagraphViewState::textDidGainFocus()
@@ -302,16 +209,6 @@ void ParagraphViewState::openParentParagraphs()
         shown->expandAncestors(window->paragraphDisplayStates());
 }
 
-void ParagraphViewState::setFileChooser(std::function<QString(const FileChoice &)> chooser)
-{
-    fileChooser() = chooser ? std::move(chooser) : chooseFileInDialog;
-}
-
-void ParagraphViewState::setFailureAlert(std::function<void(const QString &, const QString &)> alert)
-{
-    failureAlert() = alert ? std::move(alert) : showFailureAlert;
-}
-
 void ParagraphViewState::setTextViewController(QObject *controller, std::function<qint64()> selectionLocation)
 {
     textViewController_ = controller;
@@ -323,97 +220,6 @@ qint64 ParagraphViewState::selectionLocation() const
     if (!textViewController_ || !selectionLocation_)
         return 0;
     return std::max<qint64>(0, selectionLocation_());
-}
-
-std::optional<TextHolder> ParagraphViewState::textHolder() const
-{
-    if (Paragraph *shown = paragraph())
-        return TextHolder(shown);
-    if (Note *shownNote = note())
-        return TextHolder(shownNote);
-    return std::nullopt;
-}
-
-void ParagraphViewState::insertFigureAtSelection()
-{
-    const std::optional<TextHolder> holder = textHolder();
-    if (!holder)
-        return;
-    ItemInsertion step(holder->context());
-    Figure *figure = holder->attachFigure(nullptr, selectionLocation());
-    step.inserted(figure);
-    if (figure)
-        setRequiresSubviewsUpdate(true);
-}
-
-void ParagraphViewState::insertTableAtSelection()
-{
-    const std::optional<TextHolder> holder = textHolder();
-    if (!holder)
-        return;
-    ItemInsertion step(holder->context());
-    DataTable *table = holder->attachTable(nullptr, selectionLocation());
-    step.inserted(table);
-    if (!table)
-        return;
-    setRequiresSubviewsUpdate(true);
-}
-
-template<typename Item>
-void ParagraphViewState::insertFileAtSelection(const FileChoice &choice,
-                                               Result<Item *> (*add)(const TextHolder &, const QString &, qint64),
-                                               const QString &failure, const QString &information)
-{
-    const qint64 location = selectionLocation();
-    const QString path = fileChooser()(choice);
-    if (path.isEmpty())
-        return;
-    if (const std::optional<TextHolder> holder = textHolder()) {
-        ItemInsertion step(holder->context());
-        const Result<Item *> added = add(*holder, path, location);
-        if (added && *added) {
-            step.inserted(*added);
-            setRequiresSubviewsUpdate(true);
-            return;
-        }
-    }
-    failureAlert()(failure, information);
-}
-
-void ParagraphViewState::insertMovieAtSelection()
-{
-    insertFileAtSelection<Movie>({QStringLiteral("Movie Selection"), QStringLiteral("Select a movie file"), QStringLiteral("Movie file"),
-                                  {QStringLiteral("video/mp4"), QStringLiteral("video/quicktime"), QStringLiteral("video/x-m4v"),
-                                   QStringLiteral("video/webm"), QStringLiteral("video/x-matroska"), QStringLiteral("video/mpeg")}},
-                                 addMovie, QStringLiteral("Failure to create a new movie."),
-                                 QStringLiteral("The movie could not be inserted."));
-}
-
-void ParagraphViewState::insertPDFAtSelection()
-{
-    insertFileAtSelection<PDFObject>({QStringLiteral("PDF Document Selection"), QStringLiteral("Select a pdf file"),
-                                      QStringLiteral("PDF Document"), {QStringLiteral("application/pdf")}},
-                                     addPDF, QStringLiteral("Failure to create a new pdf document."),
-                                     QStringLiteral("The pdf document could not be inserted."));
-}
-
-void ParagraphViewState::navigateToParagraph()
-{
-    PageController *pageController = document_ ? document_->pageController() : nullptr;
-    if (const Paragraph *shown = paragraph(); shown && pageController)
-        pageController->navigate(shown->id());
-}
-
-void ParagraphViewState::navigateToPage()
-{
-    const Paragraph *shown = paragraph();
-    const Paragraph *root = shown ? shown->rootParagraph() : nullptr;
-    const Page *page = root ? root->page() : nullptr;
-    if (!page)
-        return;
-    openParentParagraphs();
-    if (PageController *pageController = document_ ? document_->pageController() : nullptr)
-        pageController->navigate(page->id());
 }
 
 bool ParagraphViewState::isDisplayedObject() const

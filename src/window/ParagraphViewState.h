@@ -5,6 +5,7 @@
 #include "model/Note.h"
 #include "model/Paragraph.h"
 #include "window/ParagraphTextViewState.h"
+#include "window/ParagraphViewRequests.h"
 
 #include <QList>
 #include <QObject>
@@ -19,17 +20,18 @@ namespace qw {
 
 // The state behind the text of one paragraph, or (a second instance, the paragraph state's
 // noteViewState) of its side note: whether the paragraph is open, its text view's measured size, the side
-// note's share of the width, the ruled text lines, and the one-shot requests through which models, item
-// views and commands ask the text view to rebuild its item views, recompute exclusion paths, re-measure,
-// redraw or move right-aligned items. The states of a page's paragraphs form a tree like the paragraphs'.
+// note's share of the width and the ruled text lines. Its requests object carries the one-shot requests
+// through which models, item views and commands ask the text to rebuild its item views, recompute
+// exclusion paths, re-measure or move right-aligned items. The states of a page's paragraphs form a tree
+// like the paragraphs'.
 //
 // Its persisted part lives in the window's ContentViewState: the open flag in paragraphDisplayStates,
 // the note's width as a record in windowViewsStates under the paragraph's UUID (both written into the
 // document as view state, ContentViewState::storeViewState); the text-line switch goes into the
 // paragraph itself when the state is stored, as view state too (no undo step, no edit).
 //
-// Every assignment and every raised request announces objectDidChange once the new value is stored;
-// lowering a request announces nothing. The views that follow a state refresh after the current event,
+// Every assignment announces objectDidChange once the new value is stored; a request announces through the
+// requests object only. The views that follow a state refresh after the current event,
 // so a request raised while they update reaches them afterwards. A child state leaves its parent's list when it is
 // destroyed and is never listed twice.
 class ParagraphViewState : public QObject, public ParagraphTextViewState
@@ -70,19 +72,10 @@ public:
     // text views of the paragraph and its note to rebuild their item views.
     void setDisplayed(bool displayed);
 
-    // The one-shot requests. Raising requiresSubviewsUpdate, updateExclusionPaths or
-    // requiresRightAlignedViewReposition announces; lowering them announces nothing.
-    // requiresContentSizeRefresh announces only while a redraw is pending, whatever its new value.
-    bool requiresContentSizeRefresh() const { return requiresContentSizeRefresh_; }
-    void setRequiresContentSizeRefresh(bool value);
-    bool requiresSubviewsUpdate() const { return requiresSubviewsUpdate_; }
-    void setRequiresSubviewsUpdate(bool value);
-    bool updateExclusionPaths() const { return updateExclusionPaths_; }
-    void setUpdateExclusionPaths(bool value);
-    bool requiresRedraw() const { return requiresRedraw_; }
-    bool requiresRightAlignedViewReposition() const { return requiresRightAlignedViewReposition_; }
-    void setRequiresRightAlignedViewReposition(bool value);
-    void requestExclusionPathsUpdate();
+    // The one-shot requests to the text's item update pass and the re-measure request; raising one does
+    // not announce objectDidChange.
+    ParagraphViewRequests &requests() { return requests_; }
+    const ParagraphViewRequests &requests() const { return requests_; }
 
     // Writes the persisted part of this state: the note's width record, the paragraph's text lines.
     void storeParagraphViewState();
@@ -102,27 +95,7 @@ public:
     QObject *textViewController() const { return textViewController_; }
     // Where insertions go: the start of the text view's selection, 0 without a text view.
     qint64 selectionLocation() const;
-    // A new figure or data table in the text at the selection; the text view rebuilds its item views.
-    void insertFigureAtSelection();
-    void insertTableAtSelection();
-    // Asks for a movie or PDF file and puts it into the text at the selection; a failure is told in an
-    // alert, a cancelled choice is no failure.
-    void insertMovieAtSelection();
-    void insertPDFAtSelection();
-    // How the two above ask for a file and tell a failure (dialogs by default; tests put their own).
-    struct FileChoice
-    {
-        QString title;
-        QString message;
-        QString nameFieldLabel;
-        QStringList mimeTypes;
-    };
-    static void setFileChooser(std::function<QString(const FileChoice &)> chooser);
-    static void setFailureAlert(std::function<void(const QString &message, const QString &information)> alert);
-
-    // Shows the paragraph as a page, or the page that holds it.
-    void navigateToParagraph();
-    void navigateToPage();
+    // True while the paragraph is shown as a page of its own.
     bool isDisplayedObject() const;
 
     // ParagraphTextViewState
@@ -133,8 +106,8 @@ public:
     ParagraphTextViewState *noteViewState() const override { return noteViewState_; }
     bool textLines() const override { return textLines_; }
     void toggleTextLines() override;
-    void requestSubviewsUpdate() override { setRequiresSubviewsUpdate(true); }
-    void requestRightAlignedViewReposition() override { setRequiresRightAlignedViewReposition(true); }
+    void requestSubviewsUpdate() override { requests_.requestSubviewsUpdate(); }
+    void requestRightAlignedViewReposition() override { requests_.requestRightAlignedViewReposition(); }
     void textDidGainFocus() override;
     void textDidLoseFocus() override;
 
@@ -142,14 +115,8 @@ signals:
     void objectDidChange();
 
 private:
-    void publish();
     void setSubparagraphsDisplayed(bool displayed);
     void removeChild(ParagraphViewState *child);
-    // The text of the paragraph, else of the note, that new items go into; none with neither.
-    std::optional<TextHolder> textHolder() const;
-    template<typename Item>
-    void insertFileAtSelection(const FileChoice &choice, Result<Item *> (*add)(const TextHolder &, const QString &, qint64),
-                               const QString &failure, const QString &information);
 
     QPointer<QuirewrightDocument> document_;
     Paragraph *paragraph_ = nullptr;
@@ -159,11 +126,7 @@ private:
     QPointer<ParagraphViewState> noteViewState_;
     bool isDisplayed_ = false;
     QSizeF textViewSize_{500, 50};
-    bool requiresContentSizeRefresh_ = true;
-    bool requiresSubviewsUpdate_ = true;
-    bool updateExclusionPaths_ = true;
-    bool requiresRedraw_ = false;
-    bool requiresRightAlignedViewReposition_ = false;
+    ParagraphViewRequests requests_;
     double relativeNoteWidth_ = defaultRelativeNoteWidth;
     bool textLines_ = true;
     QMetaObject::Connection storeHandler_;

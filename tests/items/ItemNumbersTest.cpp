@@ -116,6 +116,27 @@ TEST_F(ItemNumbersTest, ListsFollowMovesWithoutNotifications)
     EXPECT_EQ(ItemNumbers::number(onPage2), 1);
 }
 
+// The places kept between reads follow items deleted and added, in the document and per chapter, and
+// count the items placed in the document.
+TEST_F(ItemNumbersTest, KeptPlacesFollowItemsDeletedAndAdded)
+{
+    ItemLists *lists = ItemLists::of(context.get());
+    EXPECT_EQ(ItemNumbers::number(onPage3), 7);
+    EXPECT_EQ(lists->documentItemCount(ParagraphItemKind::figure), 7);
+    ASSERT_TRUE(context->deleteObject(inP1Early).ok());
+    EXPECT_EQ(ItemNumbers::number(onPage3), 6);
+    EXPECT_EQ(lists->documentItemCount(ParagraphItemKind::figure), 6);
+    Figure *added = figure(TextHolder(p1), 0);
+    EXPECT_EQ(ItemNumbers::number(added), 1);
+    EXPECT_EQ(ItemNumbers::number(onPage3), 7);
+
+    defaults->setParagraphItemCountPerChapter(true);
+    EXPECT_EQ(ItemNumbers::number(onPage2), 6);
+    ASSERT_TRUE(context->deleteObject(inSub).ok());
+    EXPECT_EQ(ItemNumbers::number(onPage2), 5);
+    EXPECT_EQ(ItemNumbers::number(onPage3), 1);
+}
+
 TEST_F(ItemNumbersTest, ItemChangesDropOnlyTheirKindAndContext)
 {
     ItemLists *lists = ItemLists::of(context.get());

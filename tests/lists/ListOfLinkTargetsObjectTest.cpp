@@ -56,7 +56,10 @@ TEST_F(ListOfLinkTargetsObjectTest, TheOrderIsKeptUntilTheDocumentAnnouncesAChan
     int changes = 0;
     QObject receiver;
     anchors()->onObjectDidChange(&receiver, [&changes] { ++changes; });
-    LinkTarget *anchor = makeAnchor(a, 0);
+    // An anchor in no paragraph is in no text, so nothing announces it (one given to a paragraph announces
+    // itself, see the next test).
+    LinkTarget *anchor = makeAnchor(nullptr, 0);
+    EXPECT_EQ(changes, 0);
     EXPECT_EQ(anchors()->numberOfEntries(), 0);
 
     ObjectContext otherContext(DocumentModel::shared());
@@ -73,6 +76,21 @@ TEST_F(ListOfLinkTargetsObjectTest, TheOrderIsKeptUntilTheDocumentAnnouncesAChan
     ASSERT_TRUE(context->deleteObject(anchor).ok());
     EXPECT_EQ(anchors()->numberOfEntries(), 0);
     EXPECT_EQ(pageController->firstListPage(), nullptr);
+}
+
+// The numbers are kept between reads, yet an anchor deleted before any announcement gives the later ones
+// its place at once.
+TEST_F(ListOfLinkTargetsObjectTest, NumbersFollowADeletionBeforeItIsAnnounced)
+{
+    LinkTarget *first = makeAnchor(a, 0);
+    LinkTarget *second = makeAnchor(b, 0);
+    LinkTarget *third = makeAnchor(onPage2, 0);
+    EXPECT_EQ(third->number(), 3);
+    EXPECT_EQ(second->number(), 2);
+    ASSERT_TRUE(context->deleteObject(first).ok());
+    EXPECT_EQ(second->number(), 1);
+    EXPECT_EQ(third->number(), 2);
+    EXPECT_EQ(anchors()->numberOfEntries(), 2);
 }
 
 TEST_F(ListOfLinkTargetsObjectTest, PlacingAnAnchorInTheTextIsAnnounced)

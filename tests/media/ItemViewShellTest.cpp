@@ -103,10 +103,10 @@ TEST_F(ItemViewShellTest, PinchKeepsTheRatioAndAMinimumSize)
     EXPECT_DOUBLE_EQ(state.objectSize().height(), 253.125);
     shell.pinchChanged(2.0, 0.5625);
     EXPECT_DOUBLE_EQ(state.objectSize().width(), 600);
-    text.setUpdateExclusionPaths(false);
+    text.requests().setUpdateExclusionPaths(false);
     shell.pinchEnded();
     EXPECT_EQ(shell.magnification(), 1.0);
-    EXPECT_TRUE(text.updateExclusionPaths());
+    EXPECT_TRUE(text.requests().updateExclusionPaths());
 
     shell.pinchChanged(0.0001, 0.0);
     EXPECT_EQ(state.objectSize(), QSizeF(ItemViewShell::minimumShownSize, ItemViewShell::minimumShownSize));
@@ -130,12 +130,12 @@ TEST_F(ItemViewShellTest, MoveAndResizeDrags)
     EXPECT_EQ(pdf->origin(), QPointF(110, 43));
     EXPECT_EQ(anchorMoves, 2);
     const int placements = host.placements;
-    text.setUpdateExclusionPaths(false);
+    text.requests().setUpdateExclusionPaths(false);
     drag.moveEnded();
     EXPECT_FALSE(state.isBeingMoved());
     EXPECT_EQ(host.placements, placements + 1);
     EXPECT_EQ(drag.offset(), QSizeF(0, 0));
-    EXPECT_TRUE(text.updateExclusionPaths());
+    EXPECT_TRUE(text.requests().updateExclusionPaths());
 
     // Resize at scale 1.5: (12, -6) on 300 by 200 gives 312 by 194, stored 208 by 129.33.
     window.setScaleFactor(1.5);

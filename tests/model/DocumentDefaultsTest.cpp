@@ -7,6 +7,7 @@
 #include "model/settings/DocumentDefaults.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "platform/store/ObjectChangeNotifier.h"
 #include "platform/store/ObjectContext.h"
 #include "support/TemporaryFolder.h"
 
@@ -225,7 +226,7 @@ TEST_F(DocumentDefaultsTest, backgroundFlagsAnnounceAndRedrawOnlyWhenChanged)
 {
     QStringList notices;
     int redraws = 0;
-    QObject::connect(settings.get(), &DocumentDefaults::valueDidChange,
+    QObject::connect(row()->changeNotifier(), &ObjectChangeNotifier::valueDidChange,
                      [&notices](const QString &key) { notices.append(key); });
     QObject::connect(&document, &OwningDocument::contentRedrawRequested, [&redraws] { ++redraws; });
 
@@ -241,8 +242,11 @@ TEST_F(DocumentDefaultsTest, backgroundFlagsAnnounceAndRedrawOnlyWhenChanged)
     settings->setBackgroundImageName(QStringLiteral("linen"));
     EXPECT_EQ(redraws, 3);
     EXPECT_TRUE(settings->usesBackgroundImage());
-    settings->setTextLines(true); // announced even when unchanged, never redrawn
-    EXPECT_EQ(notices.last(), QStringLiteral("textLines"));
+    notices.clear();
+    settings->setTextLines(!settings->textLines()); // announced by the row, never redrawn
+    EXPECT_EQ(notices, QStringList{QStringLiteral("textLines")});
+    settings->setTextLines(settings->textLines());
+    EXPECT_EQ(notices.size(), 1) << "an unchanged value announces nothing";
     EXPECT_EQ(redraws, 3);
 }
 

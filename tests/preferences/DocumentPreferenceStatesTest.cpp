@@ -6,6 +6,7 @@
 #include "model/Paragraph.h"
 #include "model/settings/DesignAssets.h"
 #include "model/settings/DocumentDefaults.h"
+#include "platform/store/ObjectChangeNotifier.h"
 #include "preferences/AppFontSelectorState.h"
 #include "preferences/DocumentStyleSelectorState.h"
 #include "preferences/MiscPreferencesState.h"
@@ -215,8 +216,7 @@ TEST_F(DocumentPreferencesTest, savingAnnouncesOnlyTheFlagsThatChanged)
     ParagraphStyleSelectorState state(applicationDefaults.get());
     state.setDocument(document.get());
     state.loadFromDocument(*document);
-    QSignalSpy willChange(settings.get(), &DocumentDefaults::valueWillChange);
-    QSignalSpy didChange(settings.get(), &DocumentDefaults::valueDidChange);
+    QSignalSpy didChange(row().changeNotifier(), &ObjectChangeNotifier::valueDidChange);
     QSignalSpy stateChanges(&state, &ParagraphStyleSelectorState::changed);
 
     state.save();
@@ -226,7 +226,6 @@ TEST_F(DocumentPreferencesTest, savingAnnouncesOnlyTheFlagsThatChanged)
     EXPECT_EQ(stateChanges.count(), 1) << "setting the value it has announces nothing";
     state.save();
     ASSERT_EQ(didChange.count(), 1);
-    EXPECT_EQ(willChange.count(), 1);
     EXPECT_EQ(didChange.at(0).at(0).toString(), QStringLiteral("textLines"));
     EXPECT_FALSE(settings->textLines());
 }

@@ -1,5 +1,6 @@
 #include "PrintedItemSupport.h"
 
+#include "commands/InsertionAtSelection.h"
 #include "items/TextHolder.h"
 #include "media/MediaViews.h"
 #include "model/DataTable.h"
@@ -182,9 +183,9 @@ TEST_F(PrintedItemTextTest, ItemsInsertedFromTheMenusPrintWithEveryLineBelowThem
     QTextCursor caret = view.textCursor();
     caret.setPosition(int(firstLine.size()));
     view.setTextCursor(caret);
-    state.insertFigureAtSelection();
+    InsertionAtSelection(state).insertFigure();
     qw::test::drainMainQueue();
-    state.insertTableAtSelection();
+    InsertionAtSelection(state).insertTable();
     qw::test::drainMainQueue();
     ASSERT_EQ(controller.itemHosting().hosts().size(), 2u);
     ASSERT_TRUE(document->save().ok());

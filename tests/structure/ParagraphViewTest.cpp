@@ -5,6 +5,7 @@
 #include "platform/text/AttributedString.h"
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextEdit.h"
+#include "text/ParagraphTextMetrics.h"
 #include "model/StructurePasteboard.h"
 #include "structure/NoteView.h"
 #include "structure/ParagraphNoteSeparator.h"
@@ -301,7 +302,7 @@ TEST_F(ParagraphViewTest, WindowGeometryReachesTheText)
     } zooms[] = {{2.0}, {0.5}, {1.0}};
     for (const auto &zoom : zooms) {
         window.setScaleFactor(zoom.scale);
-        EXPECT_DOUBLE_EQ(text->scaleFactor(), zoom.scale);
+        EXPECT_DOUBLE_EQ(text->metrics().scaleFactor(), zoom.scale);
     }
 
     settle();

@@ -52,7 +52,7 @@ protected:
     {
         HostedParagraphFixture::SetUp();
         TextHolder(paragraph).attachFileReference(nullptr, 5);
-        state.setRequiresSubviewsUpdate(true);
+        state.requests().setRequiresSubviewsUpdate(true);
         drainMainQueue();
         drainMainQueue();
         host = controller->itemHosting().hosts().front();
@@ -86,10 +86,10 @@ TEST_F(FileReferenceHostingTest, TheViewFollowsItsPlaceholdersRoom)
     EXPECT_EQ(host->exclusionRect().size(), after.size());
 
     const QRectF settled = host->frame();
-    state.setUpdateExclusionPaths(false);
+    state.requests().setUpdateExclusionPaths(false);
     host->alignToAnchorLine(after, QRectF());
     EXPECT_EQ(host->frame(), settled);
-    EXPECT_FALSE(state.updateExclusionPaths()) << "no further layout once view and room agree";
+    EXPECT_FALSE(state.requests().updateExclusionPaths()) << "no further layout once view and room agree";
 }
 
 // Aligning moves the frame onto the cell and asks the paragraph for new exclusion paths (which measure its
@@ -99,10 +99,10 @@ TEST_F(FileReferenceHostingTest, AlignmentAndDragging)
     ParagraphItemViewState *viewState = host->viewState();
     ASSERT_TRUE(viewState);
     host->setMinExclusionPathRect(QRectF(100, 40, 100, 30));
-    state.setUpdateExclusionPaths(false);
+    state.requests().setUpdateExclusionPaths(false);
     host->alignToAnchorLine(QRectF(110, 48, 120, 33), QRectF());
     EXPECT_EQ(host->frame(), QRectF(120, 48, 100, 30));
-    EXPECT_TRUE(state.updateExclusionPaths());
+    EXPECT_TRUE(state.requests().updateExclusionPaths());
     EXPECT_EQ(host->view()->geometry(), QRect(120, 48, 100, 30)) << "the view moves at once";
 
     viewState->setBeingMoved(true);

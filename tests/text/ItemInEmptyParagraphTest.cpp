@@ -1,4 +1,5 @@
 #include "HostedParagraphFixture.h"
+#include "commands/InsertionAtSelection.h"
 #include "items/TextHolder.h"
 #include "platform/MainQueue.h"
 #include "text/ParagraphItemHostingController.h"
@@ -70,7 +71,7 @@ TEST_P(ItemInEmptyParagraphTest, ThePlacementComesToRestAndTheItemStaysPut)
     EXPECT_EQ(controller->document()->textLength(), 1) << "the placeholder is the only character";
 
     // Another placement pass finds everything where it is.
-    state.setUpdateExclusionPaths(true);
+    state.requests().setUpdateExclusionPaths(true);
     ASSERT_TRUE(roundsUntilQuiet(settlingRoundLimit));
     EXPECT_EQ(hosts.front()->frame(), settled);
 }
@@ -79,13 +80,13 @@ INSTANTIATE_TEST_SUITE_P(
     FromTheMenuOrAttached, ItemInEmptyParagraphTest,
     ::testing::Values(
         EmptyParagraphInsertion{"Figure", ParagraphItemKind::figure,
-                                [](ParagraphViewState &state, Paragraph *) { state.insertFigureAtSelection(); }},
+                                [](ParagraphViewState &state, Paragraph *) { InsertionAtSelection(state).insertFigure(); }},
         EmptyParagraphInsertion{"Table", ParagraphItemKind::table,
-                                [](ParagraphViewState &state, Paragraph *) { state.insertTableAtSelection(); }},
+                                [](ParagraphViewState &state, Paragraph *) { InsertionAtSelection(state).insertTable(); }},
         EmptyParagraphInsertion{"FileReference", ParagraphItemKind::fileReference,
                                 [](ParagraphViewState &state, Paragraph *paragraph) {
                                     TextHolder(paragraph).attachFileReference(nullptr, 0);
-                                    state.setRequiresSubviewsUpdate(true);
+                                    state.requests().setRequiresSubviewsUpdate(true);
                                 }}),
     [](const ::testing::TestParamInfo<EmptyParagraphInsertion> &info) { return std::string(info.param.name); });
 

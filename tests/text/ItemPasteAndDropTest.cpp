@@ -1,6 +1,7 @@
 #include "ItemsFixture.h"
 #include "app/DataContainer.h"
 #include "app/DataView.h"
+#include "commands/InsertionAtSelection.h"
 #include "items/FigureImage.h"
 #include "items/ItemArchive.h"
 #include "items/ItemPasteboard.h"
@@ -15,6 +16,7 @@
 #include "platform/ErrorPresenter.h"
 #include "text/DroppedFile.h"
 #include "text/FileDropQuestion.h"
+#include "text/ItemPasteAndDrop.h"
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphItemHosting.h"
 #include "text/ParagraphTextEdit.h"
@@ -80,14 +82,14 @@ protected:
         view->resize(500, 300);
         state.setParagraph(paragraph);
         controller->setViewState(&state);
-        ParagraphTextController::setErrorPresenter(&presenter);
+        ItemPasteAndDrop::setErrorPresenter(&presenter);
         drainMainQueue();
         placeCaret(5);
     }
 
     void TearDown() override
     {
-        ParagraphTextController::setErrorPresenter(nullptr);
+        ItemPasteAndDrop::setErrorPresenter(nullptr);
         view.reset();
         controller.reset();
         ItemsFixture::TearDown();
@@ -195,7 +197,7 @@ TEST_F(ItemPasteAndDropTest, CopyingAnItemsPlaceholderCopiesTheItem)
 {
     Figure *original = TextHolder(paragraph).attachFigure(nullptr, 5);
     original->setLegend(QStringLiteral("Copied"));
-    state.setRequiresSubviewsUpdate(true);
+    state.requests().setRequiresSubviewsUpdate(true);
     drainMainQueue();
     QTextCursor cursor = view->textCursor();
     cursor.setPosition(5);
@@ -330,7 +332,7 @@ TEST_F(ItemPasteAndDropTest, AFileWhoseNameHoldsALineFeedIsTakenByItsUrl)
     EXPECT_EQ(DroppedFile::localFilePath(raw), odd);
 
     // Taken as a drop takes it: a file to ask about.
-    controller->takeDroppedFile(DroppedFile::localFilePath(raw).value_or(QString()), 0);
+    ItemPasteAndDrop::takeDroppedFile(*controller, DroppedFile::localFilePath(raw).value_or(QString()), 0);
     DataView *question = openQuestion();
     ASSERT_TRUE(question);
     EXPECT_EQ(question->container()->stringValue1Label,
@@ -342,7 +344,7 @@ TEST_F(ItemPasteAndDropTest, AFileWhoseNameHoldsALineFeedIsTakenByItsUrl)
 
 TEST_F(ItemPasteAndDropTest, ADroppedImageIsAskedAboutAndInsertedAtTheDropPosition)
 {
-    controller->takeDroppedFile(writeImage(QStringLiteral("photo.jpeg"), 20, 10, "jpeg"), 3);
+    ItemPasteAndDrop::takeDroppedFile(*controller, writeImage(QStringLiteral("photo.jpeg"), 20, 10, "jpeg"), 3);
     DataView *question = openQuestion();
     ASSERT_TRUE(question);
     EXPECT_EQ(question->windowTitle(), QStringLiteral("Data Request"));
@@ -362,7 +364,7 @@ TEST_F(ItemPasteAndDropTest, ADroppedImageIsAskedAboutAndInsertedAtTheDropPositi
 TEST_F(ItemPasteAndDropTest, LinkToFileAsksAgainAndLinksOrCopies)
 {
     const QString pdf = writePdf(QStringLiteral("two.pdf"), 2);
-    controller->takeDroppedFile(pdf, 2);
+    ItemPasteAndDrop::takeDroppedFile(*controller, pdf, 2);
     DataView *question = openQuestion();
     ASSERT_TRUE(question);
     EXPECT_EQ(question->container()->stringValue1Label, QStringLiteral("Insert New PDF or Link to File ?"));
@@ -382,14 +384,14 @@ TEST_F(ItemPasteAndDropTest, LinkToFileAsksAgainAndLinksOrCopies)
 
 TEST_F(ItemPasteAndDropTest, AMovieAndAPdfAreInsertedAndAClosedQuestionIsCancel)
 {
-    controller->takeDroppedFile(itemsTestData(QStringLiteral("landscape.mp4")), 0);
+    ItemPasteAndDrop::takeDroppedFile(*controller, itemsTestData(QStringLiteral("landscape.mp4")), 0);
     answer(openQuestion(), true);
-    controller->takeDroppedFile(writePdf(QStringLiteral("two.pdf"), 2), 0);
+    ItemPasteAndDrop::takeDroppedFile(*controller, writePdf(QStringLiteral("two.pdf"), 2), 0);
     answer(openQuestion(), true);
     EXPECT_EQ(TextHolder(paragraph).items(ParagraphItemKind::movie).size(), 1);
     EXPECT_EQ(TextHolder(paragraph).items(ParagraphItemKind::pdfObject).size(), 1);
 
-    controller->takeDroppedFile(writeText(QStringLiteral("notes.txt"), "words"), 0);
+    ItemPasteAndDrop::takeDroppedFile(*controller, writeText(QStringLiteral("notes.txt"), "words"), 0);
     DataView *question = openQuestion();
     ASSERT_TRUE(question);
     question->close();
@@ -398,7 +400,7 @@ TEST_F(ItemPasteAndDropTest, AMovieAndAPdfAreInsertedAndAClosedQuestionIsCancel)
     EXPECT_FALSE(openQuestion());
 
     // A paragraph deleted while its question is open takes nothing in.
-    controller->takeDroppedFile(writeText(QStringLiteral("late.txt"), "words"), 0);
+    ItemPasteAndDrop::takeDroppedFile(*controller, writeText(QStringLiteral("late.txt"), "words"), 0);
     question = openQuestion();
     (void)context->deleteObject(paragraph);
     answer(question, true);
@@ -417,9 +419,9 @@ TEST_F(ItemPasteAndDropTest, ADroppedOrChosenFileThatCannotBeReadAsItsKindGetsAn
     const bool couldUndo = undoManager.canUndo();
     const QString lastStep = undoManager.undoActionName();
     // Dropped: judged by its header, asked about, and refused with the alert an unreadable image gets.
-    controller->takeDroppedFile(pdf, 0);
+    ItemPasteAndDrop::takeDroppedFile(*controller, pdf, 0);
     answer(openQuestion(), true);
-    controller->takeDroppedFile(movie, 0);
+    ItemPasteAndDrop::takeDroppedFile(*controller, movie, 0);
     DataView *question = openQuestion();
     ASSERT_TRUE(question);
     EXPECT_EQ(question->container()->stringValue1Label, QStringLiteral("Insert New Movie or Link to File ?"));
@@ -430,14 +432,14 @@ TEST_F(ItemPasteAndDropTest, ADroppedOrChosenFileThatCannotBeReadAsItsKindGetsAn
 
     // Chosen from the Paragraph menu: the insertion's alert.
     QStringList alerts;
-    ParagraphViewState::setFailureAlert([&alerts](const QString &message, const QString &) { alerts.append(message); });
-    for (auto [insert, chosen] : {std::pair{&ParagraphViewState::insertPDFAtSelection, pdf},
-                                  std::pair{&ParagraphViewState::insertMovieAtSelection, movie}}) {
-        ParagraphViewState::setFileChooser([path = chosen](const ParagraphViewState::FileChoice &) { return path; });
-        (state.*insert)();
+    InsertionAtSelection::setFailureAlert([&alerts](const QString &message, const QString &) { alerts.append(message); });
+    for (auto [insert, chosen] : {std::pair{&InsertionAtSelection::insertPDF, pdf},
+                                  std::pair{&InsertionAtSelection::insertMovie, movie}}) {
+        InsertionAtSelection::setFileChooser([path = chosen](const InsertionAtSelection::FileChoice &) { return path; });
+        (InsertionAtSelection(state).*insert)();
     }
-    ParagraphViewState::setFileChooser({});
-    ParagraphViewState::setFailureAlert({});
+    InsertionAtSelection::setFileChooser({});
+    InsertionAtSelection::setFailureAlert({});
     EXPECT_EQ(alerts, (QStringList{QStringLiteral("Failure to create a new pdf document."), QStringLiteral("Failure to create a new movie.")}));
 
     drainMainQueue();
@@ -453,28 +455,28 @@ TEST_F(ItemPasteAndDropTest, MenuInsertionsGoToTheCaretInTheirOrderAsOneUndoStep
     const QString movie = itemsTestData(QStringLiteral("landscape.mp4"));
     struct Insertion
     {
-        void (ParagraphViewState::*insert)();
+        void (InsertionAtSelection::*insert)();
         QString chosenFile;
         ParagraphItemKind kind;
         QString actionName;
     };
     const std::vector<Insertion> insertions{
-        {&ParagraphViewState::insertTableAtSelection, {}, ParagraphItemKind::table, QStringLiteral("New Table")},
-        {&ParagraphViewState::insertFigureAtSelection, {}, ParagraphItemKind::figure, QStringLiteral("New Figure")},
-        {&ParagraphViewState::insertPDFAtSelection, pdf, ParagraphItemKind::pdfObject, QStringLiteral("New PDF")},
-        {&ParagraphViewState::insertMovieAtSelection, movie, ParagraphItemKind::movie, QStringLiteral("New Movie")},
+        {&InsertionAtSelection::insertTable, {}, ParagraphItemKind::table, QStringLiteral("New Table")},
+        {&InsertionAtSelection::insertFigure, {}, ParagraphItemKind::figure, QStringLiteral("New Figure")},
+        {&InsertionAtSelection::insertPDF, pdf, ParagraphItemKind::pdfObject, QStringLiteral("New PDF")},
+        {&InsertionAtSelection::insertMovie, movie, ParagraphItemKind::movie, QStringLiteral("New Movie")},
     };
     placeCaret(7);
     std::vector<std::pair<ParagraphItemKind, qint64>> expected;
     for (const Insertion &insertion : insertions) {
-        ParagraphViewState::setFileChooser([&insertion](const ParagraphViewState::FileChoice &) { return insertion.chosenFile; });
-        (state.*insertion.insert)();
+        InsertionAtSelection::setFileChooser([&insertion](const InsertionAtSelection::FileChoice &) { return insertion.chosenFile; });
+        (InsertionAtSelection(state).*insertion.insert)();
         drainMainQueue();
         EXPECT_EQ(undoManager.undoActionName(), insertion.actionName);
         expected.emplace_back(insertion.kind, 7 + qint64(expected.size()));
         EXPECT_EQ(placedItems(), expected) << insertion.actionName.toStdString();
     }
-    ParagraphViewState::setFileChooser({});
+    InsertionAtSelection::setFileChooser({});
     EXPECT_EQ(resourceNames(), (QStringList{QStringLiteral("landscape.mp4"), QStringLiteral("two.pdf")}));
 
     // Each undo takes one item out with its placeholder, its view and its file; undone faster than the text
@@ -525,7 +527,7 @@ TEST_F(ItemPasteAndDropTest, AnUndonePasteOrDropTakesTheFigureItsPlaceholderAndI
              paste(data);
          }, QStringLiteral("Paste")},
         {"drop", [&] {
-             controller->takeDroppedFile(dropped, 5);
+             ItemPasteAndDrop::takeDroppedFile(*controller, dropped, 5);
              answer(openQuestion(), true);
          }, QStringLiteral("New Figure")},
     };

@@ -39,7 +39,7 @@ protected:
         Figure *figure = TextHolder(paragraph).attachFigure(nullptr, index);
         undoManager.endUndoGrouping();
         undoManager.setActionName(QStringLiteral("New Figure"));
-        state.setRequiresSubviewsUpdate(true);
+        state.requests().setRequiresSubviewsUpdate(true);
         drainMainQueue();
         return figure;
     }
@@ -93,7 +93,7 @@ TEST_F(ParagraphItemHostingTest, ARegisteredMakerBuildsTheViewWithItsContext)
     EXPECT_EQ(seen.viewControllerIdentifier, hosting().hosts().front()->identifier());
     EXPECT_FALSE(seen.subviewsUpdateRequested());
     seen.requestSubviewsUpdate();
-    EXPECT_TRUE(state.requiresSubviewsUpdate());
+    EXPECT_TRUE(state.requests().requiresSubviewsUpdate());
     controller.reset();
     EXPECT_FALSE(seen.subviewsUpdateRequested()) << "the deletion binding holds the text weakly";
     seen.requestSubviewsUpdate();
@@ -117,7 +117,7 @@ TEST_F(ParagraphItemHostingTest, CharacterIndicesFollowEditsAndUndo)
     for (const Case &step : cases) {
         QTextCursor cursor(controller->document());
         step.edit(cursor);
-        controller->syncItemCharacterIndices();
+        controller->itemHosting().syncItemCharacterIndices();
         EXPECT_EQ(figure->characterIndex(), step.expected) << step.name;
     }
 
@@ -130,10 +130,10 @@ TEST_F(ParagraphItemHostingTest, CharacterIndicesFollowEditsAndUndo)
     view->insertPlainText(QStringLiteral("Well, "));
     controller->commitEditing();
     ASSERT_TRUE(undoManager.undo());
-    controller->syncItemCharacterIndices();
+    controller->itemHosting().syncItemCharacterIndices();
     EXPECT_EQ(figure->characterIndex(), 6);
     ASSERT_TRUE(undoManager.redo());
-    controller->syncItemCharacterIndices();
+    controller->itemHosting().syncItemCharacterIndices();
     EXPECT_EQ(figure->characterIndex(), 12);
 }
 
@@ -142,13 +142,13 @@ TEST_F(ParagraphItemHostingTest, UndoingAnAttachRemovesViewAndPlaceholderAndRedo
     Figure *figure = attachFigure(5);
     const QUuid id = figure->id();
     ASSERT_TRUE(undoManager.undo());
-    state.setRequiresSubviewsUpdate(true);
+    state.requests().setRequiresSubviewsUpdate(true);
     drainMainQueue();
     EXPECT_TRUE(hosting().hosts().empty());
     EXPECT_EQ(shownText(), QStringLiteral("Hello world")) << "no orphan placeholder";
     EXPECT_FALSE(hosting().containsItemPlaceholder(id));
     ASSERT_TRUE(undoManager.redo());
-    state.setRequiresSubviewsUpdate(true);
+    state.requests().setRequiresSubviewsUpdate(true);
     drainMainQueue();
     ASSERT_EQ(hosting().hosts().size(), 1u);
     EXPECT_EQ(shownText().indexOf(placeholderCharacter), 5);
@@ -165,7 +165,7 @@ TEST_F(ParagraphItemHostingTest, UndoingTypingFromBeforeAPlaceholderKeepsThePlac
         const UndoRegistrationDisabler notTheTopStep(&undoManager);
         figure = TextHolder(paragraph).attachFigure(nullptr, 8);
     }
-    state.setRequiresSubviewsUpdate(true);
+    state.requests().setRequiresSubviewsUpdate(true);
     drainMainQueue();
     ASSERT_EQ(shownText().indexOf(placeholderCharacter), 8);
     ASSERT_TRUE(undoManager.undo()); // the typing, whose text had no placeholder yet
@@ -187,11 +187,11 @@ TEST_F(ParagraphItemHostingTest, AnUndoneDeletionBringsThePlaceholderBackWhereIt
     undoManager.beginUndoGrouping();
     ASSERT_TRUE(context->deleteObject(figure).ok());
     undoManager.endUndoGrouping();
-    state.setRequiresSubviewsUpdate(true);
+    state.requests().setRequiresSubviewsUpdate(true);
     drainMainQueue();
     ASSERT_EQ(shownText(), QStringLiteral("Oh, Hello world"));
     ASSERT_TRUE(undoManager.undo());
-    state.setRequiresSubviewsUpdate(true);
+    state.requests().setRequiresSubviewsUpdate(true);
     drainMainQueue();
     EXPECT_EQ(shownText().indexOf(placeholderCharacter), 9);
 }
@@ -201,7 +201,7 @@ TEST_F(ParagraphItemHostingTest, OneItemCutAndAnotherAddedIsSeenByIdentity)
     Figure *first = attachFigure(5);
     ASSERT_TRUE(context->deleteObject(first).ok());
     Figure *second = TextHolder(paragraph).attachFigure(nullptr, 0);
-    state.setRequiresSubviewsUpdate(true);
+    state.requests().setRequiresSubviewsUpdate(true);
     drainMainQueue();
     ASSERT_EQ(hosting().hosts().size(), 1u);
     EXPECT_EQ(hosting().hosts().front()->item(), second);
@@ -213,7 +213,7 @@ TEST_F(ParagraphItemHostingTest, OneItemCutAndAnotherAddedIsSeenByIdentity)
 TEST_F(ParagraphItemHostingTest, AFileReferenceStandsInlineInTheRoomOfItsPlaceholder)
 {
     FileReference *reference = TextHolder(paragraph).attachFileReference(nullptr, 5);
-    state.setRequiresSubviewsUpdate(true);
+    state.requests().setRequiresSubviewsUpdate(true);
     drainMainQueue();
     drainMainQueue();
     ASSERT_EQ(hosting().hosts().size(), 1u);
@@ -240,14 +240,14 @@ TEST_F(ParagraphItemHostingTest, RightAlignedItemsFollowTheTextsRightEdge)
     figure->setLeftAligned(false);
     host->setMinExclusionPathRect(QRectF(50, 60, 200, 150));
     view->resize(700, 400);
-    state.setRequiresRightAlignedViewReposition(true);
+    state.requests().setRequiresRightAlignedViewReposition(true);
     drainMainQueue();
-    const double margin = 2 * controller->placedItemFrameWidth();
+    const double margin = 2 * ParagraphItemPlacement::placedFrameWidth(controller->owningDocument());
     // (Its top follows the anchor line, as every item's.)
     EXPECT_EQ(host->frame().x(), view->viewport()->width() - 200 - margin);
     EXPECT_EQ(host->frame().size(), QSizeF(200, 150));
     EXPECT_EQ(controller->document()->exclusionLayout()->exclusionRects(), QList<QRectF>{host->exclusionRect()});
-    EXPECT_FALSE(state.requiresRightAlignedViewReposition());
+    EXPECT_FALSE(state.requests().requiresRightAlignedViewReposition());
 }
 
 TEST_F(ParagraphItemHostingTest, TheExclusionFrameIsTheDocumentsItemFrameWidthAndNoneWithoutSettings)
@@ -276,7 +276,7 @@ TEST_F(ParagraphItemHostingTest, ItemsWithTheSameFrameCascade)
     holder.attachFigure(nullptr, 11);
     holder.attachFigure(nullptr, 11);
     holder.attachFigure(nullptr, 11);
-    state.setRequiresSubviewsUpdate(true);
+    state.requests().setRequiresSubviewsUpdate(true);
     drainMainQueue();
     const auto hosts = hosting().hosts();
     ASSERT_EQ(hosts.size(), 3u);
@@ -290,11 +290,11 @@ TEST_F(ParagraphItemHostingTest, ItemsAnchoredInOneLineStandOneBelowTheOtherInTe
 {
     TextHolder holder(paragraph);
     Figure *first = holder.attachFigure(nullptr, 5);
-    state.setRequiresSubviewsUpdate(true);
+    state.requests().setRequiresSubviewsUpdate(true);
     drainMainQueue();
     Figure *second = holder.attachFigure(nullptr, 6);
     Figure *third = holder.attachFigure(nullptr, 7);
-    state.setRequiresSubviewsUpdate(true);
+    state.requests().setRequiresSubviewsUpdate(true);
     drainMainQueue();
     std::vector<QRectF> frames;
     for (const Figure *figure : {first, second, third})
@@ -359,9 +359,9 @@ TEST_F(ParagraphItemHostingTest, TheRoomForAViewRunsFromItsLeftEdgeToTheEditorsE
     host->setMinExclusionPathRect({60, 10, 800, 100});
     EXPECT_EQ(host->roomForView(), width - 60);
     viewState->setTextFlow(true);
-    EXPECT_EQ(host->roomForView(), width - 2 * controller->placedItemFrameWidth());
+    EXPECT_EQ(host->roomForView(), width - 2 * ParagraphItemPlacement::placedFrameWidth(controller->owningDocument()));
     view->resize(300, 400);
-    EXPECT_EQ(host->roomForView(), view->viewport()->width() - 2 * controller->placedItemFrameWidth());
+    EXPECT_EQ(host->roomForView(), view->viewport()->width() - 2 * ParagraphItemPlacement::placedFrameWidth(controller->owningDocument()));
     viewState->setTextFlow(false);
     host->setMinExclusionPathRect({view->viewport()->width() + 40.0, 10, 100, 100});
     EXPECT_EQ(host->roomForView(), 0.0);

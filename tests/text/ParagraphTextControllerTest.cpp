@@ -3,12 +3,17 @@
 #include "model/Note.h"
 #include "model/Paragraph.h"
 #include "platform/RecordingErrorPresenter.h"
+#include "platform/store/ObjectChangeNotifier.h"
 #include "support/MainQueueDrain.h"
 #include "text/ExclusionTextLayout.h"
 #include "text/NoteTextController.h"
+#include "text/ItemPasteAndDrop.h"
+#include "text/ParagraphItemUpdatePass.h"
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextDocument.h"
 #include "text/ParagraphTextEdit.h"
+#include "text/ParagraphTextMetrics.h"
+#include "text/ParagraphTextSync.h"
 #include "text/PastedText.h"
 #include "window/ParagraphTextViewState.h"
 
@@ -102,16 +107,18 @@ TEST_F(ParagraphTextControllerTest, EditsReachTheModelOncePerIntervalWithTheLate
 {
     auto controller = makeController();
     int writes = 0;
-    QObject::connect(controller.get(), &ParagraphTextController::textWrittenBack, [&writes] { ++writes; });
+    QObject::connect(paragraph->changeNotifier(), &ObjectChangeNotifier::valueDidChange, [&writes](const QString &key) {
+        writes += key == QLatin1String("text");
+    });
     for (int index = 0; index < 8; ++index) {
         type(*controller, 5 + index, QStringLiteral("!"));
         now += 100;
-        controller->writeBackThrottle().fireIfDue();
+        controller->sync().writeBackThrottle().fireIfDue();
     }
     EXPECT_EQ(writes, 1);
     EXPECT_EQ(storedText(), QStringLiteral("Hello!!!!!"));
     now += 500;
-    controller->writeBackThrottle().fireIfDue();
+    controller->sync().writeBackThrottle().fireIfDue();
     EXPECT_EQ(writes, 2);
     EXPECT_EQ(storedText(), QStringLiteral("Hello!!!!!!!!"));
     EXPECT_EQ(paragraph->text()->attributesAt(6).boolValue(TextAttributeKey::scaled), false);
@@ -171,7 +178,7 @@ TEST_F(ParagraphTextControllerTest, ATypingBurstIsOneUndoStepAndTheEditorFollows
     view.insertPlainText(QStringLiteral(" there"));
     view.insertPlainText(QStringLiteral(" you"));
     now += 600;
-    controller->writeBackThrottle().fireIfDue();
+    controller->sync().writeBackThrottle().fireIfDue();
     EXPECT_EQ(storedText(), QStringLiteral("Hello there you"));
     EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("Typing"));
 
@@ -239,11 +246,11 @@ TEST_F(ParagraphTextControllerTest, SizesArePublishedOnlyBeyondOnePointAndEditin
     controller->setViewState(&state);
     const QSizeF measured = controller->document()->textSize(300, {});
     state.size = QSizeF(measured.width() - 1.0, measured.height() + 1.0);
-    controller->updateTextViewSize();
+    controller->metrics().updateTextViewSize();
     drainMainQueue();
     EXPECT_EQ(state.published, 0);
     state.size = QSizeF(measured.width() - 1.01, measured.height());
-    controller->updateTextViewSize();
+    controller->metrics().updateTextViewSize();
     drainMainQueue();
     EXPECT_EQ(state.published, 1);
     EXPECT_EQ(state.size, measured);
@@ -253,7 +260,7 @@ TEST_F(ParagraphTextControllerTest, SizesArePublishedOnlyBeyondOnePointAndEditin
     drainMainQueue();
     EXPECT_EQ(state.size.height(), measured.height() + 50);
     // A measurement while editing keeps the room; ending the edit gives the text's own height back.
-    controller->updateTextViewSize();
+    controller->metrics().updateTextViewSize();
     drainMainQueue();
     EXPECT_EQ(state.size.height(), measured.height() + 50);
     controller->setTextIsEditing(false);
@@ -269,7 +276,7 @@ TEST_F(ParagraphTextControllerTest, AParagraphWithASideNoteIsMeasuredForItsShare
     state.size = QSizeF(0, 0);
     state.share = 0.5;
     controller->setViewState(&state);
-    controller->updateTextViewSize();
+    controller->metrics().updateTextViewSize();
     drainMainQueue();
     EXPECT_EQ(state.size.width(), 150);
 
@@ -280,10 +287,10 @@ TEST_F(ParagraphTextControllerTest, AParagraphWithASideNoteIsMeasuredForItsShare
     noteState.size = QSizeF(0, 0);
     noteState.share = 0.33;
     noteController.setViewState(&noteState);
-    noteController.updateTextViewSize();
+    noteController.metrics().updateTextViewSize();
     drainMainQueue();
     EXPECT_DOUBLE_EQ(noteState.size.width(), 99);
-    EXPECT_EQ(noteController.writeBackThrottle().interval(), 3000);
+    EXPECT_EQ(noteController.sync().writeBackThrottle().interval(), 3000);
 }
 
 TEST_F(ParagraphTextControllerTest, DeleteSideColumnIsOneNamedStepWithRedo)
@@ -329,7 +336,7 @@ TEST_F(ParagraphTextControllerTest, ZoomingKeepsTheSelectionAndWhatIsTypedIsStor
     selection.setPosition(1);
     selection.setPosition(4, QTextCursor::KeepAnchor);
     view.setTextCursor(selection);
-    controller->setScaleFactor(1.5);
+    controller->metrics().setScaleFactor(1.5);
     EXPECT_EQ(view.textCursor().anchor(), 1);
     EXPECT_EQ(view.textCursor().position(), 4);
 
@@ -338,7 +345,7 @@ TEST_F(ParagraphTextControllerTest, ZoomingKeepsTheSelectionAndWhatIsTypedIsStor
     auto empty = makeController();
     ParagraphTextEdit emptyView(empty.get());
     const std::optional<Font> typingFont = empty->paragraphTextFont();
-    empty->setScaleFactor(2.0);
+    empty->metrics().setScaleFactor(2.0);
     emptyView.insertPlainText(QStringLiteral("x"));
     EXPECT_DOUBLE_EQ(empty->document()->displayedText().attributesAt(0).font()->pointSize(),
                      typingFont->pointSize() * 2.0);
@@ -455,7 +462,7 @@ TEST_F(ParagraphTextControllerTest, TheTextFollowsTheWindowsResizesAndScaleUntil
     RecordingViewState state;
     state.share = 0.5;
     controller.setViewState(&state);
-    EXPECT_EQ(controller.scaleFactor(), 1.5);
+    EXPECT_EQ(controller.metrics().scaleFactor(), 1.5);
     const std::optional<Font> storedFont = note->text()->attributesAt(0).font();
     ASSERT_TRUE(storedFont);
     EXPECT_DOUBLE_EQ(controller.document()->displayedText().attributesAt(0).font()->pointSize(),
@@ -467,20 +474,20 @@ TEST_F(ParagraphTextControllerTest, TheTextFollowsTheWindowsResizesAndScaleUntil
     width = 500;
     windowGeometry.resize({500, 600});
     otherWindow.resize({700, 600});
-    controller.windowResizeThrottle().fireIfDue();
+    controller.metrics().windowResizeThrottle().fireIfDue();
     drainMainQueue();
     EXPECT_EQ(state.published, 0);
     now += 500;
-    controller.windowResizeThrottle().fireIfDue();
+    controller.metrics().windowResizeThrottle().fireIfDue();
     drainMainQueue();
     EXPECT_EQ(state.published, 1);
     EXPECT_DOUBLE_EQ(state.size.width(), 250);
 
     scale = 2.0;
     otherWindow.rescale(3.0);
-    EXPECT_EQ(controller.scaleFactor(), 1.5);
+    EXPECT_EQ(controller.metrics().scaleFactor(), 1.5);
     windowGeometry.rescale(2.0);
-    EXPECT_EQ(controller.scaleFactor(), 2.0);
+    EXPECT_EQ(controller.metrics().scaleFactor(), 2.0);
     EXPECT_DOUBLE_EQ(controller.document()->displayedText().attributesAt(0).font()->pointSize(),
                      storedFont->pointSize() * 2.0);
     controller.commitEditing();
@@ -494,9 +501,9 @@ TEST_F(ParagraphTextControllerTest, TheTextFollowsTheWindowsResizesAndScaleUntil
     windowGeometry.rescale(1.0);
     windowGeometry.resize({100, 600});
     now += 500;
-    controller.windowResizeThrottle().fireIfDue();
+    controller.metrics().windowResizeThrottle().fireIfDue();
     drainMainQueue();
-    EXPECT_EQ(controller.scaleFactor(), 2.0);
+    EXPECT_EQ(controller.metrics().scaleFactor(), 2.0);
     EXPECT_EQ(state.published, publishedBefore);
 }
 
@@ -510,20 +517,20 @@ TEST_F(ParagraphTextControllerTest, TheViewAsksForItsItemViewsAndForRightAligned
     ParagraphTextEdit view(controller.get());
     view.show();
     now += 500;
-    controller->viewFrameThrottle().fireIfDue();
+    controller->itemUpdatePass().viewFrameThrottle().fireIfDue();
     state.rightAlignedRepositions = 0;
     for (const int width : {300, 310, 320})
         view.resize(width, 100);
-    controller->viewFrameThrottle().fireIfDue();
+    controller->itemUpdatePass().viewFrameThrottle().fireIfDue();
     EXPECT_EQ(state.rightAlignedRepositions, 0);
     now += 500;
-    controller->viewFrameThrottle().fireIfDue();
+    controller->itemUpdatePass().viewFrameThrottle().fireIfDue();
     EXPECT_EQ(state.rightAlignedRepositions, 1);
 
     controller->viewWillDisappear();
     view.resize(200, 100);
     now += 500;
-    controller->viewFrameThrottle().fireIfDue();
+    controller->itemUpdatePass().viewFrameThrottle().fireIfDue();
     EXPECT_EQ(state.rightAlignedRepositions, 1);
 }
 
@@ -536,17 +543,17 @@ TEST_F(ParagraphTextControllerTest, AFoundRangeIsRevealedOnceAtTheRelativePositi
     const int length = controller->document()->textLength();
     ASSERT_GE(controller->document()->exclusionLayout()->lineFragments().size(), 3u);
 
-    EXPECT_EQ(controller->relativeLinePosition({0, 5}), 0.0);
-    EXPECT_EQ(controller->relativeLinePosition({length - 1, 1}), 1.0);
-    const double middle = controller->relativeLinePosition({length / 2, 0});
+    EXPECT_EQ(controller->metrics().relativeLinePosition({0, 5}), 0.0);
+    EXPECT_EQ(controller->metrics().relativeLinePosition({length - 1, 1}), 1.0);
+    const double middle = controller->metrics().relativeLinePosition({length / 2, 0});
     EXPECT_GT(middle, 0.0);
     EXPECT_LT(middle, 1.0);
-    EXPECT_EQ(controller->relativeLinePosition({length, 0}), 0.0);
-    EXPECT_EQ(controller->relativeLinePosition({-4, 2}), 0.0);
+    EXPECT_EQ(controller->metrics().relativeLinePosition({length, 0}), 0.0);
+    EXPECT_EQ(controller->metrics().relativeLinePosition({-4, 2}), 0.0);
     RecordingViewState flat;
     flat.size = QSizeF(100, 0);
     controller->setViewState(&flat);
-    EXPECT_EQ(controller->relativeLinePosition({length - 1, 1}), 0.0);
+    EXPECT_EQ(controller->metrics().relativeLinePosition({length - 1, 1}), 0.0);
     controller->setViewState(nullptr);
 
     // The window scrolls to a search hit once; later updates leave the scroll position to the user.
@@ -649,7 +656,7 @@ TEST_F(ParagraphTextControllerTest, CopiedTextKeepsItsStoredSizeWhateverTheZoomO
                                                                   Font(QStringLiteral("DejaVu Sans"), 9),
                                                                   ParagraphStyle::defaultStyle())));
         auto source = makeController();
-        source->setScaleFactor(c.copiedAt);
+        source->metrics().setScaleFactor(c.copiedAt);
         ParagraphTextEdit sourceView(source.get());
         sourceView.selectAll();
         sourceView.copy();
@@ -657,7 +664,7 @@ TEST_F(ParagraphTextControllerTest, CopiedTextKeepsItsStoredSizeWhateverTheZoomO
         TextControllerOptions options;
         options.availableWidth = [] { return 300.0; };
         ParagraphTextController pastedInto(target, options);
-        pastedInto.setScaleFactor(c.pastedAt);
+        pastedInto.metrics().setScaleFactor(c.pastedAt);
         ParagraphTextEdit targetView(&pastedInto);
         targetView.moveCursor(QTextCursor::End);
         targetView.paste();
@@ -729,7 +736,7 @@ TEST_F(ParagraphTextControllerTest, PastedHtmlIsFlattenedOrRefusedByItsDepth)
 TEST_F(ParagraphTextControllerTest, PlainTextOverTheLimitIsRefusedWithAnAlert)
 {
     ::qw::RecordingErrorPresenter alerts;
-    ParagraphTextController::setErrorPresenter(&alerts);
+    ItemPasteAndDrop::setErrorPresenter(&alerts);
     auto controller = makeController();
     ParagraphTextEdit view(controller.get());
     const QString before = controller->document()->toPlainText();
@@ -745,7 +752,7 @@ TEST_F(ParagraphTextControllerTest, PlainTextOverTheLimitIsRefusedWithAnAlert)
     view.paste();
     EXPECT_EQ(controller->document()->toPlainText().size(), before.size() + 1000);
     EXPECT_EQ(alerts.alerts().size(), 1u);
-    ParagraphTextController::setErrorPresenter(nullptr);
+    ItemPasteAndDrop::setErrorPresenter(nullptr);
 }
 
 // Rich text over the limits with no plain text beside it has nothing to paste: the paste says so instead of
@@ -753,7 +760,7 @@ TEST_F(ParagraphTextControllerTest, PlainTextOverTheLimitIsRefusedWithAnAlert)
 TEST_F(ParagraphTextControllerTest, RichTextOverTheLimitsWithoutPlainTextIsRefusedWithAnAlert)
 {
     ::qw::RecordingErrorPresenter alerts;
-    ParagraphTextController::setErrorPresenter(&alerts);
+    ItemPasteAndDrop::setErrorPresenter(&alerts);
     auto controller = makeController();
     ParagraphTextEdit view(controller.get());
     const QString before = controller->document()->toPlainText();
@@ -777,7 +784,7 @@ TEST_F(ParagraphTextControllerTest, RichTextOverTheLimitsWithoutPlainTextIsRefus
         EXPECT_TRUE(alerts.alerts().back().informativeText.contains(QStringLiteral("no plain text beside it")))
             << each.name << ": " << alerts.alerts().back().informativeText.toStdString();
     }
-    ParagraphTextController::setErrorPresenter(nullptr);
+    ItemPasteAndDrop::setErrorPresenter(nullptr);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "HostedParagraphFixture.h"
+#include "commands/InsertionAtSelection.h"
 #include "text/ParagraphTextDocument.h"
+#include "text/ParagraphTextMetrics.h"
 
 #include <QTest>
 #include <QTextCursor>
@@ -57,7 +59,7 @@ TEST_P(TypingAfterAnItemTest, TextTypedAfterAnItemFollowsTheZoomLikeTheTextBefor
     QTextCursor atStart = view->textCursor();
     atStart.setPosition(0);
     view->setTextCursor(atStart);
-    state.insertFigureAtSelection();
+    InsertionAtSelection(state).insertFigure();
     drainMainQueue();
     if (emptyText) {
         QTextCursor rest = view->textCursor();
@@ -85,7 +87,7 @@ TEST_P(TypingAfterAnItemTest, TextTypedAfterAnItemFollowsTheZoomLikeTheTextBefor
 
     for (const double scale : {0.5, 1.25, 2.0, 1.0}) {
         SCOPED_TRACE(scale);
-        controller->setScaleFactor(scale);
+        controller->metrics().setScaleFactor(scale);
         controller->commitEditing();
         EXPECT_NEAR(shownPointSize(*controller->document(), typed), atOne * scale, sizeTolerance);
         const std::unique_ptr<ParagraphTextController> fresh = freshControllerAt(scale);
@@ -112,7 +114,7 @@ TEST_F(TextAfterItemZoomTest, AStoredRunWithoutAFontShowsInTheParagraphFontAtThe
     view->setFont(widgetFont);
     for (const double scale : {1.0, 0.5, 2.0}) {
         SCOPED_TRACE(scale);
-        controller->setScaleFactor(scale);
+        controller->metrics().setScaleFactor(scale);
         EXPECT_NEAR(shownPointSize(*controller->document(), 7), paragraphSize * scale, sizeTolerance);
         EXPECT_NEAR(shownPointSize(*freshControllerAt(scale)->document(), 7), paragraphSize * scale, sizeTolerance);
         EXPECT_EQ(controller->document()->defaultFont().family(), controller->paragraphTextFont().toQFont().family());

@@ -81,27 +81,24 @@ TEST_F(PageControllerTest, AssigningTheDisplayedIdentifierAgainChangesNothing)
 TEST_F(PageControllerTest, ANewIdentifierGoesOnTheHistoryAnnouncesAndQueuesOneSave)
 {
     int changes = 0;
-    int typeChanges = 0;
     DisplayableID seenInHandler;
     QObject::connect(pageController.get(), &PageController::displayedObjectIDChanged, [&] {
         ++changes;
         seenInHandler = pageController->displayedObjectID();
     });
-    QObject::connect(pageController.get(), &PageController::displayedTypeChanged, [&typeChanges] { ++typeChanges; });
 
     pageController->navigate(pageID(1));
     EXPECT_EQ(seenInHandler, pageID(1));
     EXPECT_EQ(pageController->history(), ids({toc}));
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(typeChanges, 1);
     EXPECT_EQ(document->saves, 0) << "the save waits for the main queue";
     drainMainQueue();
     EXPECT_EQ(document->saves, 1);
 
-    // Page to page: only the controller announces.
+    // Page to page: announced the same way; the handler reads the new page.
     pageController->navigate(pageID(2));
     EXPECT_EQ(changes, 2);
-    EXPECT_EQ(typeChanges, 1);
+    EXPECT_EQ(seenInHandler, pageID(2));
 }
 
 TEST_F(PageControllerTest, BackAndForwardFollowTheWorkedSequence)

@@ -150,13 +150,13 @@ TEST_F(ParagraphItemViewStateTest, WhatAPdfViewShowsIsRememberedWithoutAnUndoSte
 TEST_F(ParagraphItemViewStateTest, TextFlowChangesRequestExclusionPaths)
 {
     host.setViewState(&state);
-    text.setUpdateExclusionPaths(false);
+    text.requests().setUpdateExclusionPaths(false);
     state.setTextFlow(true);
     EXPECT_TRUE(figure->textFlow());
-    EXPECT_TRUE(text.updateExclusionPaths());
-    text.setUpdateExclusionPaths(false);
+    EXPECT_TRUE(text.requests().updateExclusionPaths());
+    text.requests().setUpdateExclusionPaths(false);
     state.setTextFlow(true);
-    EXPECT_FALSE(text.updateExclusionPaths());
+    EXPECT_FALSE(text.requests().updateExclusionPaths());
     state.setLeftAligned(false);
     EXPECT_FALSE(figure->leftAligned());
 

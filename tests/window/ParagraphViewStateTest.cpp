@@ -1,5 +1,7 @@
 #include "WindowTestSupport.h"
 
+#include "commands/InsertionAtSelection.h"
+#include "commands/ParagraphNavigation.h"
 #include "items/TextHolder.h"
 #include "model/DocumentChanges.h"
 #include "model/Note.h"
@@ -54,38 +56,47 @@ protected:
     ContentViewState window;
 };
 
-// A raised request is announced at once, with the request readable; lowering a request tells nobody; a
-// re-measure request waits for a pending redraw.
+// A raised request is announced at once through the requests, with the request readable, and leaves the
+// view state's own announcement alone; lowering a request tells nobody; a re-measure request asks the
+// paragraph view to refresh only while a redraw is pending.
 TEST_F(ParagraphViewStateTest, RequestsAnnounceAtOnceAndOnlyWhenRaised)
 {
     ParagraphViewState state;
-    EXPECT_TRUE(state.requiresSubviewsUpdate());
-    EXPECT_TRUE(state.updateExclusionPaths());
-    EXPECT_TRUE(state.requiresContentSizeRefresh());
-    EXPECT_FALSE(state.requiresRedraw());
-    int announcements = 0;
+    ParagraphViewRequests &requests = state.requests();
+    EXPECT_TRUE(requests.requiresSubviewsUpdate());
+    EXPECT_TRUE(requests.updateExclusionPaths());
+    EXPECT_TRUE(requests.requiresContentSizeRefresh());
+    EXPECT_FALSE(requests.requiresRedraw());
+    int raised = 0;
+    int refreshes = 0;
+    int stateChanges = 0;
     bool requestReadable = true;
-    QObject::connect(&state, &ParagraphViewState::objectDidChange, [&] {
-        ++announcements;
-        requestReadable = requestReadable && (state.updateExclusionPaths() || state.requiresRedraw());
+    QObject::connect(&requests, &ParagraphViewRequests::raised, [&] {
+        ++raised;
+        requestReadable = requestReadable && requests.updateExclusionPaths();
     });
+    QObject::connect(&requests, &ParagraphViewRequests::viewRefreshRequested, [&] { ++refreshes; });
+    QObject::connect(&state, &ParagraphViewState::objectDidChange, [&] { ++stateChanges; });
 
-    state.setRequiresSubviewsUpdate(false);
-    state.setUpdateExclusionPaths(false);
-    state.setRequiresRightAlignedViewReposition(false);
-    state.setRequiresContentSizeRefresh(true); // no redraw pending
+    requests.setRequiresSubviewsUpdate(false);
+    requests.setUpdateExclusionPaths(false);
+    requests.setRequiresRightAlignedViewReposition(false);
+    requests.setRequiresContentSizeRefresh(true); // no redraw pending
     test::drainMainQueue();
-    EXPECT_EQ(announcements, 0);
+    EXPECT_EQ(raised + refreshes + stateChanges, 0);
 
-    state.requestExclusionPathsUpdate();
-    EXPECT_EQ(announcements, 1);
-    state.setUpdateExclusionPaths(false);
+    requests.requestExclusionPathsUpdate();
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(stateChanges, 0) << "a request does not rebuild the paragraph view";
+    requests.setUpdateExclusionPaths(false);
 
     state.toggleTextLines();
     EXPECT_FALSE(state.textLines());
-    EXPECT_TRUE(state.requiresRedraw());
-    state.setRequiresContentSizeRefresh(false); // a redraw is pending: announces, whatever the value
-    EXPECT_EQ(announcements, 3);
+    EXPECT_EQ(stateChanges, 1);
+    EXPECT_TRUE(requests.requiresRedraw());
+    requests.setRequiresContentSizeRefresh(false); // a redraw is pending: asks, whatever the value
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(raised, 1);
     EXPECT_TRUE(requestReadable);
 }
 
@@ -191,9 +202,9 @@ TEST_F(ParagraphViewStateTest, StateTreesFollowTheirViews)
 TEST_F(ParagraphViewStateTest, NavigationAndFocus)
 {
     std::unique_ptr<ParagraphViewState> state = stateOf(bottom);
-    state->navigateToParagraph();
+    ParagraphNavigation(*state).navigateToParagraph();
     EXPECT_TRUE(state->isDisplayedObject());
-    state->navigateToPage();
+    ParagraphNavigation(*state).navigateToPage();
     EXPECT_EQ(document->pageController()->displayedObjectID(), page()->id());
     EXPECT_FALSE(state->isDisplayedObject());
     EXPECT_EQ(window.paragraphDisplayStates().value(top->uuid()), true);
@@ -209,12 +220,12 @@ TEST_F(ParagraphViewStateTest, NavigationAndFocus)
 TEST_F(ParagraphViewStateTest, InsertionsGoToTheSelection)
 {
     std::unique_ptr<ParagraphViewState> state = stateOf(top);
-    state->setRequiresSubviewsUpdate(false);
-    state->insertFigureAtSelection();
+    state->requests().setRequiresSubviewsUpdate(false);
+    InsertionAtSelection(*state).insertFigure();
     QObject textView;
     state->setTextViewController(&textView, [] { return qint64(3); });
-    state->insertTableAtSelection();
-    EXPECT_TRUE(state->requiresSubviewsUpdate());
+    InsertionAtSelection(*state).insertTable();
+    EXPECT_TRUE(state->requests().requiresSubviewsUpdate());
     QList<qint64> locations;
     for (const ParagraphItem *item : TextHolder(top).paragraphItems())
         locations.append(item->characterIndex());
@@ -223,23 +234,23 @@ TEST_F(ParagraphViewStateTest, InsertionsGoToTheSelection)
 
     QStringList alerts;
     QStringList titles;
-    ParagraphViewState::setFailureAlert([&](const QString &message, const QString &) { alerts.append(message); });
+    InsertionAtSelection::setFailureAlert([&](const QString &message, const QString &) { alerts.append(message); });
     QString chosen;
-    ParagraphViewState::setFileChooser([&](const ParagraphViewState::FileChoice &choice) {
+    InsertionAtSelection::setFileChooser([&](const InsertionAtSelection::FileChoice &choice) {
         titles.append(choice.title);
         return chosen;
     });
-    state->insertMovieAtSelection(); // cancelled
+    InsertionAtSelection(*state).insertMovie(); // cancelled
     EXPECT_TRUE(alerts.isEmpty());
     chosen = QStringLiteral("/nonexistent/clip.mp4");
-    state->insertMovieAtSelection();
+    InsertionAtSelection(*state).insertMovie();
     ParagraphViewState nobody; // neither paragraph nor note
-    nobody.insertPDFAtSelection();
+    InsertionAtSelection(nobody).insertPDF();
     EXPECT_EQ(alerts, (QStringList{QStringLiteral("Failure to create a new movie."),
                                    QStringLiteral("Failure to create a new pdf document.")}));
     EXPECT_EQ(titles.value(2), QStringLiteral("PDF Document Selection"));
-    ParagraphViewState::setFailureAlert({});
-    ParagraphViewState::setFileChooser({});
+    InsertionAtSelection::setFailureAlert({});
+    InsertionAtSelection::setFileChooser({});
 }
 
 } // namespace

@@ -2,8 +2,6 @@
 
 #include "model/Chapter.h"
 #include "model/LinkTarget.h"
-#include "model/DocumentChanges.h"
-#include "model/OwningDocument.h"
 #include "model/Page.h"
 #include "model/Paragraph.h"
 #include "model/Section.h"
@@ -13,22 +11,6 @@
 namespace qw {
 
 namespace {
-
-void announceAnchorPanelChange(const OwningDocument *document)
-{
-    if (DocumentChanges *changes = document ? DocumentChanges::existing(document->objectContext()) : nullptr)
-        emit changes->linkTargetsChanged();
-}
-
-// Registers, in the open undo group, a step that announces the anchors changed and registers itself again,
-// so that the announcement follows the store's change on every undo and every redo of the group.
-void registerAnchorPanelNotice(UndoManager *manager, QPointer<OwningDocument> document)
-{
-    manager->registerUndo(document.data(), [manager, document] {
-        registerAnchorPanelNotice(manager, document);
-        announceAnchorPanelChange(document.data());
-    });
-}
 
 bool touchesAnchors(const ObjectChanges &changes)
 {
@@ -116,23 +98,12 @@ bool AnchorListPanelState::deleteTarget()
     ObjectContext *context = anchor ? anchor->context() : nullptr;
     if (!context)
         return false;
-    QPointer<OwningDocument> document = anchor->owningDocument();
-    UndoManager *undo = context->undoManager();
-    if (undo) {
-        undo->beginUndoGrouping();
-        // Undo runs a group's steps last to first: this notice then comes after the anchor is back.
-        registerAnchorPanelNotice(undo, document);
-    }
-    const Status deleted = context->deleteObject(anchor);
-    if (undo) {
-        // ... and on redo this one comes after the anchor is gone again.
-        registerAnchorPanelNotice(undo, document);
-        undo->setActionName(deleteActionName);
-        undo->endUndoGrouping();
-    }
+    const Status deleted = [&] {
+        NamedUndoStep step(context->undoManager(), deleteActionName);
+        return context->deleteObject(anchor);
+    }();
     selected_ = nullptr;
     focused_ = nullptr;
-    announceAnchorPanelChange(document.data());
     reload();
     emit targetChanged();
     return bool(deleted);

@@ -34,8 +34,8 @@ public:
     // The anchor whose name field took the focus (null when it left).
     void setFocused(LinkTarget *anchor);
 
-    // Deletes the target anchor as one undo step "Delete Anchors" of the context's undo manager. Undoing
-    // and redoing it both change the store and then post "LinkTargetsChanged" for the anchor's document.
+    // Deletes the target anchor as one undo step "Delete Anchors" of the context's undo manager; the
+    // deletion, its undo and its redo each announce linkTargetsChanged in the document's feed once.
     // The selection is emptied; false when there was no target or the store refused.
     bool deleteTarget();
 

@@ -1,131 +1,54 @@
 #include "lists/views/LinkTargetHeaderLine.h"
 
-#include "lists/views/FittedExcerpt.h"
-#include "model/Chapter.h"
-#include "model/Page.h"
-#include "model/Paragraph.h"
-#include "model/Section.h"
-#include "model/settings/DocumentDefaults.h"
 #include "platform/store/ObjectChangeNotifier.h"
 #include "platform/store/TypingBurst.h"
-#include "structure/OutlineLeader.h"
-#include "structure/OutlineLineHelpers.h"
 #include "structure/OutlineLink.h"
 
-#include <QFontMetricsF>
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include <utility>
 
 namespace qw {
 
-namespace {
-
-constexpr int anchorLineNumberColumn = 30;
-
-// Where an anchor lies, along its paragraph's outermost ancestor, page, chapter and section; the chain
-// stops at the first missing link.
-struct AnchorPlace
-{
-    const Section *section = nullptr;
-    const Chapter *chapter = nullptr;
-    const Page *page = nullptr;
-};
-
-AnchorPlace anchorPlaceOf(const LinkTarget &anchor)
-{
-    AnchorPlace place;
-    const Paragraph *paragraph = anchor.paragraph();
-    const Paragraph *root = paragraph ? paragraph->rootParagraph() : nullptr;
-    place.page = root ? root->page() : nullptr;
-    place.chapter = place.page ? place.page->chapter() : nullptr;
-    place.section = place.chapter ? place.chapter->section() : nullptr;
-    return place;
-}
-
-QLabel *anchorLineText(QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    QSizePolicy policy = label->sizePolicy();
-    policy.setRetainSizeWhenHidden(true); // an invisible number keeps its place
-    label->setSizePolicy(policy);
-    return label;
-}
-
-} // namespace
-
 LinkTargetHeaderLine::LinkTargetHeaderLine(LinkTarget *linkTarget, QPointer<OwningDocument> document, double scaleFactor,
-                                           bool printing, Binding<QSet<LinkTarget *>> selection, QWidget *parent)
+                                           bool printing, Binding<QSet<LinkTarget *>> selection, QWidget *parent,
+                                           AnchorLineRow *measure)
     : QWidget(parent)
     , linkTarget_(linkTarget)
     , document_(std::move(document))
     , selection_(std::move(selection))
-    , section_(anchorLineText(this))
-    , chapter_(anchorLineText(this))
-    , number_(anchorLineText(this))
-    , separator_(anchorLineText(this))
-    , name_(new QLineEdit(this))
-    , typing_(new TypingBurst(this))
-    , colon_(anchorLineText(this))
-    , excerpt_(anchorLineText(this))
-    , leader_(new OutlineLeader(this))
-    , pageNumber_(new OutlineLink(
-          [this, printing] {
-              if (!printing && document_)
-                  linkTarget_->show(document_);
-          },
-          this))
+    , printing_(printing)
+    , measure_(measure)
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(1, 1, 1, gapBelow);
-    row->setSpacing(3);
-    auto *location = new QHBoxLayout;
-    location->setSpacing(0);
-    for (QLabel *part : {section_, chapter_, number_}) {
-        location->addWidget(part);
-        part->setToolTip(QStringLiteral("\"Command-Tap\" selects the anchor"));
-        part->installEventFilter(this);
-    }
-    row->addLayout(location);
-    separator_->setText(QStringLiteral(" - "));
-    row->addWidget(separator_);
-    name_->setFrame(false);
-    name_->setPlaceholderText(QStringLiteral("Anchor Name"));
-    name_->setReadOnly(printing);
-    name_->setAttribute(Qt::WA_MacShowFocusRect, false);
-    name_->setStyleSheet(QStringLiteral("background: transparent"));
-    connect(name_, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (!linkTarget_->isDeleted() && linkTarget_->name() != text)
-            typing_->edit(linkTarget_, [&] { linkTarget_->setName(text); });
-    });
-    connect(name_, &QLineEdit::editingFinished, typing_, &TypingBurst::end);
-    row->addWidget(name_);
-    colon_->setText(QStringLiteral(": "));
-    row->addWidget(colon_);
-    excerpt_->setMaximumWidth(excerptMaximumWidth);
-    row->addWidget(excerpt_);
-    // The colon is always shown, in the line's font.
-    leader_->followBaselineOf(colon_);
-    pageNumber_->followBaselineOf(colon_);
-    row->addWidget(leader_, 1);
-    pageNumber_->setBoxWidth(anchorLineNumberColumn);
-    row->addWidget(pageNumber_);
     connect(linkTarget_->changeNotifier(), &ObjectChangeNotifier::objectDidChange, this,
             [this] { refresh(scaleFactor_); });
+    if (measure_) {
+        // Painted: the name field is reached by Tab as the line itself, which then makes its widgets.
+        setMouseTracking(true);
+        setFocusPolicy(Qt::TabFocus);
+    } else {
+        makeWidgets();
+    }
     refresh(scaleFactor);
 }
 
-QString LinkTargetHeaderLine::locationText() const
+LinkTargetHeaderLine::~LinkTargetHeaderLine() = default;
+
+QLineEdit *LinkTargetHeaderLine::nameField()
 {
-    QString text;
-    for (const QLabel *part : {section_, chapter_, number_}) {
-        if (!part->isHidden())
-            text += part->text();
-    }
-    return text;
+    return makeWidgets()->nameField();
+}
+
+OutlineLink *LinkTargetHeaderLine::pageNumber()
+{
+    return makeWidgets()->pageNumber();
 }
 
 bool LinkTargetHeaderLine::isFramed() const
@@ -145,57 +68,227 @@ void LinkTargetHeaderLine::clickLocation(Qt::KeyboardModifiers modifiers)
     }
 }
 
+void LinkTargetHeaderLine::showAnchor()
+{
+    if (!printing_ && document_)
+        linkTarget_->show(document_);
+}
+
+AnchorLineRow *LinkTargetHeaderLine::makeWidgets()
+{
+    if (row_)
+        return row_;
+    typing_ = new TypingBurst(this);
+    AnchorLineRow::Actions actions;
+    actions.clickLocation = [this](Qt::KeyboardModifiers modifiers) { clickLocation(modifiers); };
+    actions.rename = [this](const QString &text) {
+        if (!linkTarget_->isDeleted() && linkTarget_->name() != text)
+            typing_->edit(linkTarget_, [&] { linkTarget_->setName(text); });
+    };
+    actions.endRenaming = [this] { typing_->end(); };
+    actions.showAnchor = [this] { showAnchor(); };
+    row_ = new AnchorLineRow(printing_, std::move(actions), this);
+    row_->apply(content_);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(row_);
+    if (focusPolicy() != Qt::NoFocus) {
+        // The field and the link come next to the line in the keyboard's order, as if made with it.
+        setTabOrder(this, row_->nameField());
+        setTabOrder(row_->nameField(), row_->pageNumber());
+    }
+    setMouseTracking(false);
+    setFocusPolicy(Qt::NoFocus);
+    unsetCursor();
+    if (isVisible()) {
+        row_->show();
+        column->activate();
+    }
+    updateGeometry();
+    update();
+    return row_;
+}
+
 void LinkTargetHeaderLine::refresh(double scaleFactor)
 {
     scaleFactor_ = scaleFactor;
     if (linkTarget_->isDeleted())
         return;
-    OutlineContext settings;
-    settings.document = document_;
-    const DocumentDefaults &defaults = settings.defaults();
-    const QFont lineFont = scaledTitleFont(defaults.paragraphTitleFont(), scaleFactor).unbold().toQFont();
-    const Font legend = defaults.legendTextFont();
-    const QFont nameFont = legend.withSize(11 * scaleFactor).toQFont();
-    const QFont excerptFont = legend.withSize(10 * scaleFactor).toQFont();
-
-    const AnchorPlace place = anchorPlaceOf(*linkTarget_);
-    section_->setText(QStringLiteral("%1.").arg(place.section ? place.section->number() : 0));
-    chapter_->setText(QStringLiteral("%1.").arg(place.chapter ? place.chapter->number() : 0));
-    number_->setText(QString::number(linkTarget_->number()));
-    section_->setVisible(place.section);
-    chapter_->setVisible(place.chapter);
-    number_->setVisible(place.chapter);
-    separator_->setVisible(place.section || place.chapter);
-    for (QLabel *text : {section_, chapter_, number_, separator_, colon_})
-        text->setFont(lineFont);
-    if (name_->text() != linkTarget_->name())
-        name_->setText(linkTarget_->name());
-    name_->setFont(nameFont);
-    const QFontMetricsF nameMetrics(nameFont);
-    name_->setFixedWidth(qCeil(nameMetrics.horizontalAdvance(name_->text().isEmpty() ? name_->placeholderText() : name_->text())) + 8);
-    excerpt_->setFont(excerptFont);
-    excerpt_->setText(fittedExcerpt(linkTarget_->textExcerpt(), QFontMetricsF(excerptFont), excerptMaximumWidth));
-    pageNumber_->setTextFont(lineFont);
-    pageNumber_->setText(QString::number(place.page ? place.page->pageNumber() : 0));
+    AnchorLineContent content = AnchorLineContent::of(*linkTarget_, document_, scaleFactor);
+    if (content == content_ && (row_ || sizeHint_.isValid())) {
+        update(); // the selection's frame
+        return;
+    }
+    content_ = std::move(content);
+    // Above one and a half times the size, the field draws its text (or its placeholder, at any size) a
+    // pixel off from where the painted row would: such a line keeps its widgets, so it looks as it
+    // always did.
+    if (!row_ && (content_.name.isEmpty() || scaleFactor > paintedScaleLimit))
+        makeWidgets();
+    if (row_)
+        row_->apply(content_);
+    else
+        measure();
     update();
 }
 
-bool LinkTargetHeaderLine::eventFilter(QObject *watched, QEvent *event)
+void LinkTargetHeaderLine::measure()
 {
-    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        clickLocation(static_cast<QMouseEvent *>(event)->modifiers());
-        return true;
+    if (!measure_)
+        return;
+    measure_->apply(content_);
+    picture_ = measure_->pictureAt(std::max(width(), 1));
+    sizeHint_ = picture_.sizeHint;
+    minimumSizeHint_ = picture_.minimumSizeHint;
+    updateGeometry();
+}
+
+const AnchorLinePicture &LinkTargetHeaderLine::picture()
+{
+    if (picture_.width != width()) {
+        if (row_) {
+            picture_ = row_->pictureAt(width());
+        } else if (measure_) {
+            measure_->apply(content_);
+            picture_ = measure_->pictureAt(width());
+        }
     }
-    return QWidget::eventFilter(watched, event);
+    return picture_;
+}
+
+QSize LinkTargetHeaderLine::sizeHint() const
+{
+    return row_ || !measure_ ? QWidget::sizeHint() : sizeHint_;
+}
+
+QSize LinkTargetHeaderLine::minimumSizeHint() const
+{
+    return row_ || !measure_ ? QWidget::minimumSizeHint() : minimumSizeHint_;
+}
+
+void LinkTargetHeaderLine::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!row_)
+        picture_.width = -1; // laid out again when next painted or pointed at
 }
 
 void LinkTargetHeaderLine::paintEvent(QPaintEvent *)
 {
-    if (!isFramed())
-        return;
     QPainter painter(this);
-    painter.setPen(QPen(QColor(0, 122, 255), 1));
-    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    if (!row_ && measure_)
+        PrintedRows::paintRow(painter, picture().row, width(), palette());
+    if (isFramed()) {
+        painter.setPen(QPen(QColor(0, 122, 255), 1));
+        painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+}
+
+bool LinkTargetHeaderLine::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && !row_) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        for (const QRect &part : picture().locationParts) {
+            if (part.contains(help->pos())) {
+                QToolTip::showText(help->globalPos(), AnchorLineRow::locationHelp, this, part);
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+bool LinkTargetHeaderLine::forwardToNameField(QEvent *event, const QPointF &position)
+{
+    if (!forwardingToName_ && !(!row_ && picture().nameField.contains(position.toPoint())))
+        return false;
+    QLineEdit *field = nameField();
+    if (event->type() == QEvent::MouseButtonPress)
+        field->setFocus(Qt::MouseFocusReason);
+    const QPointF inField = field->mapFrom(this, position);
+    if (event->type() == QEvent::ContextMenu) {
+        const auto *menu = static_cast<QContextMenuEvent *>(event);
+        QContextMenuEvent forwarded(menu->reason(), inField.toPoint(), menu->globalPos(), menu->modifiers());
+        QApplication::sendEvent(field, &forwarded);
+        return true;
+    }
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    QMouseEvent forwarded(mouse->type(), inField, mouse->scenePosition(), mouse->globalPosition(), mouse->button(),
+                          mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
+    QApplication::sendEvent(field, &forwarded);
+    forwardingToName_ = mouse->buttons() != Qt::NoButton;
+    return true;
+}
+
+void LinkTargetHeaderLine::mousePressEvent(QMouseEvent *event)
+{
+    if (forwardToNameField(event, event->position()))
+        return;
+    // Only the page number takes the press, as its link does; elsewhere the press goes on to the page.
+    pressOnLink_ = !row_ && event->button() == Qt::LeftButton && picture().pageLink.contains(event->position().toPoint());
+    event->setAccepted(pressOnLink_);
+}
+
+void LinkTargetHeaderLine::mouseMoveEvent(QMouseEvent *event)
+{
+    if (forwardToNameField(event, event->position()) || row_)
+        return;
+    const QPoint at = event->position().toPoint();
+    const AnchorLinePicture &parts = picture();
+    if (parts.pageLink.contains(at))
+        setCursor(Qt::PointingHandCursor);
+    else if (parts.nameField.contains(at) && !printing_)
+        setCursor(Qt::IBeamCursor);
+    else
+        unsetCursor();
+}
+
+void LinkTargetHeaderLine::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (forwardToNameField(event, event->position()) || row_ || event->button() != Qt::LeftButton)
+        return;
+    const QPoint at = event->position().toPoint();
+    const AnchorLinePicture &parts = picture();
+    if (std::exchange(pressOnLink_, false)) {
+        if (parts.pageLink.contains(at))
+            showAnchor();
+        return;
+    }
+    for (const QRect &part : parts.locationParts) {
+        if (part.contains(at)) {
+            clickLocation(event->modifiers());
+            return;
+        }
+    }
+}
+
+void LinkTargetHeaderLine::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (!forwardToNameField(event, event->position()))
+        QWidget::mouseDoubleClickEvent(event);
+}
+
+void LinkTargetHeaderLine::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!forwardToNameField(event, event->pos()))
+        QWidget::contextMenuEvent(event);
+}
+
+void LinkTargetHeaderLine::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (row_)
+        return;
+    // Tab lands on the name field, Shift-Tab on the page number, as they stand in the line's order.
+    AnchorLineRow *row = makeWidgets();
+    if (event->reason() == Qt::BacktabFocusReason)
+        row->pageNumber()->setFocus(Qt::BacktabFocusReason);
+    else
+        row->nameField()->setFocus(event->reason());
 }
 
 } // namespace qw

@@ -1,20 +1,19 @@
 #pragma once
 
+#include "lists/views/AnchorLineContent.h"
+#include "lists/views/AnchorLineRow.h"
 #include "model/LinkTarget.h"
 #include "model/OwningDocument.h"
 #include "window/Binding.h"
-#include "window/ViewEnv.h"
 
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
 
-class QLabel;
 class QLineEdit;
 
 namespace qw {
 
-class OutlineLeader;
 class OutlineLink;
 class TypingBurst;
 
@@ -23,51 +22,81 @@ class TypingBurst;
 // the text around it, a dotted leader and its page number, a link that shows the anchor's paragraph.
 // A Ctrl-click on the location adds the anchor to the page's selection or takes it out, a plain click
 // empties the selection; a selected line is framed in blue.
+//
+// Given a row to measure with, the line paints its parts as text where that row would place them, and
+// makes its widgets (an AnchorLineRow) only when they are needed: when the name is to be edited (a press
+// on it, the keyboard focus) or asked for. A long list so makes one widget per line. Without a row to
+// measure with, the line makes its widgets at once.
 class LinkTargetHeaderLine : public QWidget
 {
     Q_OBJECT
 
 public:
-    static constexpr int gapBelow = 8;
-    static constexpr int excerptMaximumWidth = 300;
+    static constexpr int gapBelow = AnchorLineRow::gapBelow;
+    static constexpr int excerptMaximumWidth = AnchorLineContent::excerptMaximumWidth;
+    // The largest scale at which a line paints its parts.
+    static constexpr double paintedScaleLimit = 1.5;
 
     // `document` is the document shown (the window's or the print copy); `printing` makes the name
-    // read-only and the page number inert.
+    // read-only and the page number inert. `measure` is a hidden row in the same window that lines are
+    // laid out with.
     LinkTargetHeaderLine(LinkTarget *linkTarget, QPointer<OwningDocument> document, double scaleFactor, bool printing,
-                         Binding<QSet<LinkTarget *>> selection, QWidget *parent = nullptr);
+                         Binding<QSet<LinkTarget *>> selection, QWidget *parent = nullptr,
+                         AnchorLineRow *measure = nullptr);
+    ~LinkTargetHeaderLine() override;
 
     LinkTarget *linkTarget() const { return linkTarget_; }
-    QString locationText() const;
-    QLineEdit *nameField() const { return name_; }
-    QLabel *excerpt() const { return excerpt_; }
-    QLabel *colon() const { return colon_; }
-    OutlineLeader *leader() const { return leader_; }
-    OutlineLink *pageNumber() const { return pageNumber_; }
+    const AnchorLineContent &content() const { return content_; }
+    QString locationText() const { return content_.locationText(); }
+    // The line's widgets, made when first asked for.
+    QLineEdit *nameField();
+    OutlineLink *pageNumber();
+    // Whether the line holds its widgets, or paints its parts.
+    bool hasWidgets() const { return row_ != nullptr; }
     bool isFramed() const;
+    // The line laid out at its width: its texts as printed text and where its parts stand.
+    const AnchorLinePicture &picture();
 
     // What a click on the location does.
     void clickLocation(Qt::KeyboardModifiers modifiers);
     void refresh(double scaleFactor);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
+    AnchorLineRow *makeWidgets();
+    void measure();
+    // Hands a pointer event that began on the painted name field to the field made for it.
+    bool forwardToNameField(QEvent *event, const QPointF &position);
+    void showAnchor();
+
     LinkTarget *linkTarget_;
     QPointer<OwningDocument> document_;
     Binding<QSet<LinkTarget *>> selection_;
-    QLabel *section_;
-    QLabel *chapter_;
-    QLabel *number_;
-    QLabel *separator_;
-    QLineEdit *name_;
-    TypingBurst *typing_;
-    QLabel *colon_;
-    QLabel *excerpt_;
-    OutlineLeader *leader_;
-    OutlineLink *pageNumber_;
+    bool printing_;
     double scaleFactor_ = 1.0;
+    AnchorLineContent content_;
+    QPointer<AnchorLineRow> measure_;
+    AnchorLineRow *row_ = nullptr;
+    TypingBurst *typing_ = nullptr;
+    // The painted line's size, as its row would ask for it; and its picture at the width last laid out.
+    QSize sizeHint_;
+    QSize minimumSizeHint_;
+    AnchorLinePicture picture_;
+    bool pressOnLink_ = false;
+    bool forwardingToName_ = false;
 };
 
 } // namespace qw

@@ -34,7 +34,9 @@ ListOfLinkTargetsView::ListOfLinkTargetsView(ListOfLinkTargetsObject &list, View
     , lineBlock_(new QWidget)
     , lines_(new LazyLineStack(lineBlock_, linesBeforePlacing))
     , scrollArea_(frame_.addScrollingList(lineBlock_))
+    , lineMeasure_(new AnchorLineRow(false, {}, lineBlock_))
 {
+    lineMeasure_->hide();
     auto *lineColumn = new QVBoxLayout(lineBlock_);
     lineColumn->setContentsMargins(0, 0, 0, 0);
     // The lines stand as far apart as a plain column's would.
@@ -77,8 +79,9 @@ void ListOfLinkTargetsView::refresh()
     const QList<LinkTargetHeaderLine *> kept = lines();
     QPointer<OwningDocument> document = list_.document();
     ListViewState *state = state_;
-    lines_->setLines(keys, [byKey, document, scale, state](const DisplayableID &key) -> QWidget * {
-        return new LinkTargetHeaderLine(byKey.value(key), document, scale, false, anchorSelectionOf(state));
+    AnchorLineRow *measure = lineMeasure_;
+    lines_->setLines(keys, [byKey, document, scale, state, measure](const DisplayableID &key) -> QWidget * {
+        return new LinkTargetHeaderLine(byKey.value(key), document, scale, false, anchorSelectionOf(state), nullptr, measure);
     });
     for (LinkTargetHeaderLine *line : kept) {
         if (lines_->hasLine(DisplayableID(line->linkTarget()->id(), DisplayableType::none)))

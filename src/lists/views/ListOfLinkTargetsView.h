@@ -11,6 +11,7 @@ class QScrollArea;
 
 namespace qw {
 
+class AnchorLineRow;
 class LinkTargetHeaderLine;
 class ListPageHeaderLine;
 
@@ -46,6 +47,8 @@ private:
     QWidget *lineBlock_;
     LazyLineStack *lines_;
     QScrollArea *scrollArea_;
+    // Hidden: lays out the lines, which paint their parts until one is edited.
+    AnchorLineRow *lineMeasure_;
 };
 
 } // namespace qw

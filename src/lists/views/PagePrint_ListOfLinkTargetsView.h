@@ -10,13 +10,14 @@
 
 namespace qw {
 
+class AnchorLineRow;
 class LinkTargetHeaderLine;
 
 // The printed list of anchors: the header line, the title, a gap of 20 points and every anchor line in
 // one column as tall as it needs; nothing is selected and nothing can be edited. The lines are painted
 // rows: at each width every anchor's line of the list page (LinkTargetHeaderLine, made for printing) is
-// laid out in turn, its parts are read off as texts and the line goes again, so the rows stand where
-// the list page's lines stand and no line's widgets are kept.
+// laid out in turn with one hidden row of widgets, its parts are read off as texts and the line goes
+// again, so the rows stand where the list page's lines stand and no line's widgets are kept.
 class PagePrint_ListOfLinkTargetsView : public PrintedView
 {
     Q_OBJECT
@@ -39,6 +40,7 @@ private:
     QPointer<ListOfLinkTargetsObject> list_;
     PrintedViewContext context_;
     PrintedRows *rows_;
+    AnchorLineRow *lineMeasure_;
     int rowsWidth_ = -1;
 };
 

@@ -292,7 +292,7 @@ bool DocumentDefaults::paragraphItemCountPerChapter() const
 
 void DocumentDefaults::setParagraphItemCountPerChapter(bool perChapter)
 {
-    setAnnouncedFlag(DefaultsKey::paragraphItemCountPerChapter, perChapter);
+    store(DefaultsKey::paragraphItemCountPerChapter, perChapter);
 }
 
 double DocumentDefaults::fontScaleFactor() const
@@ -410,7 +410,7 @@ bool DocumentDefaults::textLines() const
 
 void DocumentDefaults::setTextLines(bool textLines)
 {
-    setAnnouncedFlag(DefaultsKey::textLines, textLines);
+    store(DefaultsKey::textLines, textLines);
 }
 
 Color DocumentDefaults::textLineColor(Appearance appearance) const
@@ -482,18 +482,11 @@ void DocumentDefaults::setTemplate(const QString &key, const QString &format)
     store(key, format.isEmpty() ? QVariant() : QVariant(format));
 }
 
-void DocumentDefaults::setAnnouncedFlag(const QString &key, bool value)
-{
-    emit valueWillChange(key);
-    store(key, value);
-    emit valueDidChange(key);
-}
-
 void DocumentDefaults::setChangedFlag(const QString &key, bool value)
 {
     if (storedFlag(key, false) == value)
         return;
-    setAnnouncedFlag(key, value);
+    store(key, value);
     refreshContent();
 }
 

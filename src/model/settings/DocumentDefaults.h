@@ -93,7 +93,6 @@ public:
 
     bool paragraphItemTextFlow() const;
     void setParagraphItemTextFlow(bool textFlow);
-    // Announced with valueWillChange / valueDidChange.
     bool paragraphItemCountPerChapter() const;
     void setParagraphItemCountPerChapter(bool perChapter);
 
@@ -101,7 +100,7 @@ public:
     double fontScaleFactor() const;
     void setFontScaleFactor(double factor);
 
-    // Stored only when changed, then announced and the window's background redrawn.
+    // Stored only when changed, then the window's background redrawn.
     bool backgroundStandard() const;
     void setBackgroundStandard(bool standard);
     bool backgroundCustomColor() const;
@@ -118,7 +117,7 @@ public:
     std::optional<QString> backgroundImageName() const;
     void setBackgroundImageName(const std::optional<QString> &name);
 
-    // True without a row. Announced with valueWillChange / valueDidChange.
+    // True without a row.
     bool textLines() const;
     void setTextLines(bool textLines);
     // By the row's choice: 1 blue, 2 text colour, 3 the custom colour of the appearance, else red.
@@ -138,12 +137,6 @@ public:
     QString timeFormatTemplate() const;
     void setTimeFormatTemplate(const QString &format);
 
-signals:
-    // Around changes of "paragraphItemCountPerChapter", "backgroundStandard", "backgroundCustomColor" and
-    // "textLines".
-    void valueWillChange(const QString &key);
-    void valueDidChange(const QString &key);
-
 private:
     QVariant stored(const QString &key) const;
     void store(const QString &key, const QVariant &value);
@@ -155,7 +148,6 @@ private:
     std::optional<Color> storedColor(const QString &key) const;
     Color customLineColor(const QString &key) const;
     void storeCustomLineColor(const QString &key, const Color &color);
-    void setAnnouncedFlag(const QString &key, bool value);
     void setChangedFlag(const QString &key, bool value);
     void setBackgroundColor(const QString &key, const std::optional<Color> &color);
     void setTemplate(const QString &key, const QString &format);

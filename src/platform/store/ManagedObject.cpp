@@ -335,6 +335,7 @@ void ManagedObject::announceChange(const QString &key)
 void ManagedObject::announceLifeChange()
 {
     sendObjectDidChange();
+    didStoreLifeChange(context_);
 }
 
 } // namespace qw

@@ -121,6 +121,9 @@ protected:
     // After an ordinary write of the attribute or relationship `key` (undo and redo too) was stored and
     // announced: where a kind tells the objects whose announcements depend on that value.
     virtual void didStoreChange(const QString &key) { Q_UNUSED(key); }
+    // After the object was deleted or brought back (by undo and redo too) and that was announced. The
+    // context is the object's own, which context() does not give while the object is deleted.
+    virtual void didStoreLifeChange(ObjectContext *context) { Q_UNUSED(context); }
 
 private:
     friend class ObjectContext;
@@ -128,7 +131,7 @@ private:
     bool isLive() const { return context_ && !deleted_; }
     // After a write of `key` is stored: objectDidChange, then valueDidChange(key), then didStoreChange.
     void announceChange(const QString &key);
-    // After the object was deleted or brought back.
+    // After the object was deleted or brought back: objectDidChange, then didStoreLifeChange.
     void announceLifeChange();
     // Gives the object its entity and its value slots (one allocation: opening makes many objects), from
     // the arena when a cursor is given (which then outlives the object), else from the heap.
