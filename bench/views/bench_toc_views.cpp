@@ -143,6 +143,7 @@ void BM_ShowTableOfContents(benchmark::State &state)
 {
     TOCBenchDocument &data = TOCBenchDocument::shared();
     qsizetype rows = 0;
+    commandProfiler("enable\n");
     for (auto _ : state) {
         TOCView view(data.tocObject(), data.env());
         view.resize(tocBenchPageArea);
@@ -158,6 +159,7 @@ void BM_ShowTableOfContents(benchmark::State &state)
             break;
         }
     }
+    commandProfiler("disable\n");
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_ShowTableOfContents)->Arg(bench::benchSize(20000, 500))->Unit(benchmark::kMillisecond);

@@ -44,8 +44,7 @@ void OutlineLine::tap(Qt::KeyboardModifiers modifiers)
 
 void OutlineLine::addNumberText()
 {
-    numberText_ = new QLabel(row_->headerWidget());
-    numberText_->setTextFormat(Qt::PlainText);
+    numberText_ = new OutlineNumberText(row_->headerWidget());
     row_->header()->addWidget(numberText_);
 }
 
@@ -115,6 +114,15 @@ void OutlineLine::setHeaderFonts(const Font &titleFont, const Font &numberFont)
         numberLink_->setTextFont(numberFont.toQFont());
 }
 
+QList<QFont> OutlineLine::headerFonts() const
+{
+    QList<QFont> fonts;
+    for (const QWidget *part : {static_cast<const QWidget *>(numberText_), static_cast<const QWidget *>(titleField_),
+                                static_cast<const QWidget *>(numberLink_)})
+        fonts << (part ? part->font() : QFont());
+    return fonts;
+}
+
 Binding<DropPosition> OutlineLine::dropPositionBinding()
 {
     QPointer<OutlineLine> weak(this);
@@ -144,8 +152,13 @@ void OutlineLine::refresh()
     row_->arrow()->setButtonScaleFactor(context_->scaleFactor());
     refreshLine();
     row_->refresh();
-    if (!row_->headerWidget()->isHidden())
-        context_->measureRowHeight(metaObject(), row_->headerWidget()->sizeHint().height());
+    if (row_->headerWidget()->isHidden())
+        return;
+    // Asking the row's layout is most of the cost of a line that is only refreshed: lines of one kind in
+    // the same fonts ask once.
+    const QList<QFont> fonts = headerFonts();
+    if (!context_->isRowMeasuredIn(metaObject(), fonts))
+        context_->measureRowHeight(metaObject(), row_->headerWidget()->sizeHint().height(), fonts);
 }
 
 } // namespace qw

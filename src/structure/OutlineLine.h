@@ -3,6 +3,7 @@
 #include "structure/OutlineLineHelpers.h"
 #include "structure/OutlineLeader.h"
 #include "structure/OutlineLink.h"
+#include "structure/OutlineNumberText.h"
 #include "structure/OutlineTitleField.h"
 #include "structure/SectionPageLineActions.h"
 #include "structure/StructureDropTarget.h"
@@ -11,8 +12,6 @@
 #include "window/LazyLineStack.h"
 #include "window/OutlineTapRule.h"
 #include "window/RefreshingView.h"
-
-#include <QLabel>
 
 #include <functional>
 #include <memory>
@@ -34,7 +33,7 @@ public:
     DisclosureRow *row() const { return row_; }
     OutlineTitleField *titleField() const { return titleField_; }
     OutlineLink *numberLink() const { return numberLink_; }
-    QLabel *numberText() const { return numberText_; }
+    OutlineNumberText *numberText() const { return numberText_; }
     DropPosition dropPosition() const { return dropPosition_; }
     // The height a drop compares the pointer with: the header row's.
     double titleHeight() const;
@@ -137,13 +136,16 @@ protected:
 private:
     void setDropPosition(DropPosition position);
     void makeChildColumn();
+    // The fonts of the number text, the title and the page-number link (a default font for a part the
+    // line lacks): all a title row's height depends on besides its kind.
+    QList<QFont> headerFonts() const;
 
     SharedOutlineContext context_;
     DisclosureRow *row_;
     LazyLineStack *children_ = nullptr;
     int childIndent_ = 0;
     int childSpacing_ = 0;
-    QLabel *numberText_ = nullptr;
+    OutlineNumberText *numberText_ = nullptr;
     OutlineTitleField *titleField_ = nullptr;
     OutlineLeader *leader_ = nullptr;
     OutlineLink *numberLink_ = nullptr;

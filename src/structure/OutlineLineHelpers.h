@@ -7,6 +7,7 @@
 #include "window/OutlineTapRule.h"
 #include "window/ViewEnv.h"
 
+#include <QFont>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -46,6 +47,19 @@ struct OutlineContext
             known = height;
             ++rowHeightsGeneration;
         }
+    }
+    // The fonts of each kind's title row when it was last measured: a row of that kind in the same fonts
+    // is as tall (its parts are fixed by its kind), and is not measured again.
+    mutable QHash<const QMetaObject *, QList<QFont>> measuredRowFonts;
+    bool isRowMeasuredIn(const QMetaObject *kind, const QList<QFont> &fonts) const
+    {
+        const auto measured = measuredRowFonts.constFind(kind);
+        return measured != measuredRowFonts.constEnd() && *measured == fonts;
+    }
+    void measureRowHeight(const QMetaObject *kind, int height, const QList<QFont> &fonts) const
+    {
+        measureRowHeight(kind, height);
+        measuredRowFonts.insert(kind, fonts);
     }
 
     bool isPrinting() const { return env.print.printing; }

@@ -21,7 +21,7 @@ void OutlineLink::setText(const QString &text)
     if (text_ == text)
         return;
     text_ = text;
-    updateGeometry();
+    remeasure();
     update();
 }
 
@@ -30,13 +30,13 @@ void OutlineLink::setTextFont(const QFont &font)
     if (this->font() == font)
         return;
     setFont(font);
-    updateGeometry();
+    remeasure();
 }
 
 void OutlineLink::setBoxWidth(int width)
 {
     boxWidth_ = width;
-    updateGeometry();
+    remeasure();
 }
 
 void OutlineLink::followBaselineOf(QWidget *title)
@@ -59,9 +59,26 @@ void OutlineLink::click() const
 
 QSize OutlineLink::sizeHint() const
 {
-    const QFontMetrics metrics(font());
-    const int textWidth = metrics.horizontalAdvance(text_) + 2;
-    return {boxWidth_ > 0 ? std::max(boxWidth_, textWidth) : textWidth, metrics.height()};
+    if (!sizeHint_.isValid()) {
+        const QFontMetrics metrics(font());
+        const int textWidth = metrics.horizontalAdvance(text_) + 2;
+        sizeHint_ = QSize(boxWidth_ > 0 ? std::max(boxWidth_, textWidth) : textWidth, metrics.height());
+    }
+    return sizeHint_;
+}
+
+void OutlineLink::changeEvent(QEvent *event)
+{
+    // A font set on the page reaches the text too.
+    if (event->type() == QEvent::FontChange)
+        remeasure();
+    QWidget::changeEvent(event);
+}
+
+void OutlineLink::remeasure()
+{
+    sizeHint_ = QSize();
+    updateGeometry();
 }
 
 void OutlineLink::paintEvent(QPaintEvent *)

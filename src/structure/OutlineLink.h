@@ -34,6 +34,7 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -42,8 +43,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // After the text, the box or the font changed: the size is measured again when next asked for.
+    void remeasure();
+
     std::function<void()> action_;
     QString text_;
+    // Layouts ask for the size hint often, and measuring the text shapes it each time.
+    mutable QSize sizeHint_;
     int boxWidth_ = 0;
     QPointer<QWidget> title_;
 };

@@ -44,12 +44,12 @@ void OutlineTitleField::refresh(const QFont &font)
         setFont(font);
         if (editor_)
             editor_->setFont(font);
-        updateGeometry();
+        remeasure();
     }
     const QString title = title_.get();
     if (text_ != title && !editor_) {
         text_ = title;
-        updateGeometry();
+        remeasure();
         update();
     }
 }
@@ -57,7 +57,7 @@ void OutlineTitleField::refresh(const QFont &font)
 void OutlineTitleField::setPlaceholderText(const QString &placeholder)
 {
     placeholder_ = placeholder;
-    updateGeometry();
+    remeasure();
     update();
 }
 
@@ -72,9 +72,26 @@ void OutlineTitleField::setReadOnly(bool readOnly)
 
 QSize OutlineTitleField::sizeHint() const
 {
-    const QFontMetricsF metrics(font());
-    const QString shown = text_.isEmpty() ? placeholder_ : text_;
-    return {qCeil(metrics.horizontalAdvance(shown)) + outlineTitleFieldSlack, qCeil(metrics.height()) + 4};
+    if (!sizeHint_.isValid()) {
+        const QFontMetricsF metrics(font());
+        const QString shown = text_.isEmpty() ? placeholder_ : text_;
+        sizeHint_ = QSize(qCeil(metrics.horizontalAdvance(shown)) + outlineTitleFieldSlack, qCeil(metrics.height()) + 4);
+    }
+    return sizeHint_;
+}
+
+void OutlineTitleField::changeEvent(QEvent *event)
+{
+    // A font set on the page reaches the text too.
+    if (event->type() == QEvent::FontChange)
+        remeasure();
+    QWidget::changeEvent(event);
+}
+
+void OutlineTitleField::remeasure()
+{
+    sizeHint_ = QSize();
+    updateGeometry();
 }
 
 void OutlineTitleField::paintEvent(QPaintEvent *)
@@ -116,7 +133,7 @@ QLineEdit *OutlineTitleField::beginEditing()
         connect(editor_, &QLineEdit::textEdited, this, [this](const QString &text) {
             text_ = text;
             typing_->edit(titled_, [&] { title_.set(text); });
-            updateGeometry();
+            remeasure();
         });
         // Return ends the editing. Not editingFinished: an edited editor reports that also when a menu
         // or another window takes the focus, and it stays for those, so that the menu commands still see
@@ -140,7 +157,7 @@ void OutlineTitleField::endEditing()
     editor->deleteLater();
     setFocusPolicy(readOnly_ ? Qt::NoFocus : Qt::StrongFocus);
     text_ = title_.get();
-    updateGeometry();
+    remeasure();
     update();
 }
 

@@ -46,6 +46,7 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -54,6 +55,8 @@ protected:
 
 private:
     void endEditing();
+    // After the text, the placeholder or the font changed: the size is measured again when next asked for.
+    void remeasure();
     // The editable title on screen nearest above (or below) this one, in the same window; null if none.
     OutlineTitleField *neighbourTitle(bool below) const;
     void editNeighbourTitle(bool below);
@@ -65,6 +68,8 @@ private:
     QString placeholder_;
     bool readOnly_ = false;
     QPointer<QLineEdit> editor_;
+    // Layouts ask for the size hint often, and measuring the text shapes it each time.
+    mutable QSize sizeHint_;
 };
 
 } // namespace qw

@@ -18,6 +18,7 @@ constexpr int usualTOCRowHeight = 22;
 // The spacing between the paragraph lines of an open page line.
 constexpr int tocParagraphLineSpacing = 3;
 
+// A sum, whatever the order: the objects come unsorted, since sorting reads every sort number again.
 template<typename T, typename Height>
 int heightOfLinesBelow(const QList<T *> &objects, Height height, int spacing)
 {
@@ -47,7 +48,7 @@ int TOCLineHeights::of(const Section *section) const
     const int row = hidden ? 0 : rowHeight(SectionHeaderLine::staticMetaObject);
     if (!hidden && !childOpen(env_.state->sectionDisplayStatus(section)))
         return row;
-    return row + heightOfLinesBelow(section->sortedChapters(), [this](const Chapter *chapter) { return of(chapter); }, 0);
+    return row + heightOfLinesBelow(section->chapters(), [this](const Chapter *chapter) { return of(chapter); }, 0);
 }
 
 int TOCLineHeights::of(const Chapter *chapter) const
@@ -58,7 +59,7 @@ int TOCLineHeights::of(const Chapter *chapter) const
     const int row = hidden ? 0 : rowHeight(TOCViewChapterHeaderLine::staticMetaObject);
     if (!hidden && !childOpen(env_.state->chapterDisplayStatus(chapter)))
         return row;
-    return row + heightOfLinesBelow(chapter->sortedPages(), [this](const Page *page) { return of(page); }, 0);
+    return row + heightOfLinesBelow(chapter->pages(), [this](const Page *page) { return of(page); }, 0);
 }
 
 int TOCLineHeights::of(const Page *page) const
@@ -68,7 +69,7 @@ int TOCLineHeights::of(const Page *page) const
     const int row = rowHeight(TOCViewPageHeaderLine::staticMetaObject);
     if (!childOpen(env_.state->pageDisplayStatus(page)))
         return row;
-    return row + heightOfLinesBelow(page->sortedParagraphs(), [this](const Paragraph *paragraph) { return of(paragraph); },
+    return row + heightOfLinesBelow(page->paragraphs(), [this](const Paragraph *paragraph) { return of(paragraph); },
                                     tocParagraphLineSpacing);
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+namespace qw {
+
+// The number before an outline line's title ("Chapter 2 - "): one line of plain text drawn as a QLabel
+// draws it (vertically centred, left-aligned, in the window text colour) and sized as a QLabel sizes it,
+// without a label's machinery, which the lines of a long outline would pay for once each.
+class OutlineNumberText : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit OutlineNumberText(QWidget *parent = nullptr);
+
+    QString text() const { return text_; }
+    void setText(const QString &text);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString text_;
+    // Measured when first asked for after the text or the font changed.
+    mutable QSize sizeHint_;
+};
+
+} // namespace qw
