@@ -12,13 +12,20 @@ namespace qw {
 
 namespace {
 
-void markRange(ParagraphProtocol *holder, TextRange foundRange)
+bool isDeletedObject(const Displayable *shown)
 {
-    const std::optional<AttributedString> text = holder->text();
-    if (!text)
-        return;
-    const TextRange clipped = foundRange.intersected(text->wholeRange());
-    holder->setHighlightedTextRange(clipped.isEmpty() ? std::nullopt : std::optional(clipped));
+    const auto *managed = dynamic_cast<const ManagedObject *>(shown);
+    return managed && managed->isDeleted();
+}
+
+// The paragraph or note whose text a hit lies in; null for titles.
+ParagraphProtocol *textHolderOfHit(const SearchResult &result, Paragraph &paragraph)
+{
+    if (result.type() == TypeOfSearchResult::paragraph)
+        return &paragraph;
+    if (result.type() == TypeOfSearchResult::note && paragraph.note() && !paragraph.note()->isDeleted())
+        return paragraph.note();
+    return nullptr;
 }
 
 // A run of its own for a hit whose context is given whole; the hit that takes it counts it.
@@ -124,21 +131,28 @@ QString SearchResult::displayContext() const
     return QStringLiteral("...") + context + QStringLiteral("...");
 }
 
+std::optional<FoundText> foundTextOfSearchResult(const SearchResult &result, const PageController &pageController)
+{
+    Displayable *shown = pageController.dynamicPage(result.displayedPageID());
+    auto *paragraph = dynamic_cast<Paragraph *>(shown);
+    ParagraphProtocol *holder = paragraph && !isDeletedObject(shown) ? textHolderOfHit(result, *paragraph) : nullptr;
+    const std::optional<AttributedString> text = holder ? holder->text() : std::nullopt;
+    if (!text)
+        return std::nullopt;
+    const TextRange clipped = result.foundRange().intersected(text->wholeRange());
+    if (clipped.isEmpty())
+        return std::nullopt;
+    return FoundText{holder, clipped};
+}
+
 bool showSearchResult(const SearchResult &result, OwningDocument *document)
 {
     PageController *pageController = document ? document->pageController() : nullptr;
     if (!pageController)
         return false;
-    Displayable *shown = pageController->dynamicPage(result.displayedPageID());
-    const auto *managed = dynamic_cast<const ManagedObject *>(shown);
-    if (!shown || (managed && managed->isDeleted()))
+    const Displayable *shown = pageController->dynamicPage(result.displayedPageID());
+    if (!shown || isDeletedObject(shown))
         return false;
-    if (auto *paragraph = dynamic_cast<Paragraph *>(shown)) {
-        if (result.type() == TypeOfSearchResult::paragraph)
-            markRange(paragraph, result.foundRange());
-        else if (result.type() == TypeOfSearchResult::note && paragraph->note())
-            markRange(paragraph->note(), result.foundRange());
-    }
     pageController->setDisplayedObjectID(result.displayedPageID());
     return true;
 }

@@ -7,10 +7,14 @@
 #include <QString>
 #include <QUuid>
 
+#include <optional>
+
 
 namespace qw {
 
 class OwningDocument;
+class PageController;
+class ParagraphProtocol;
 class SearchRun;
 struct SearchSource;
 
@@ -80,11 +84,21 @@ private:
     TextRange foundRange_;
 };
 
-// The action of a hit's link: marks the match in the current text of its paragraph or note (clipped to
-// that text, which may have changed since the search; nothing is marked when none of it is left) and
-// displays the hit's paragraph, page, chapter or section. Title hits mark nothing. Nothing is shown without
-// a document or page controller, or once the hit's object has been deleted (the page shown stays): returns
-// whether the hit was shown.
+// The match of a hit in the text of its paragraph or note, clipped to that text as it is now (it may
+// have changed since the search).
+struct FoundText
+{
+    ParagraphProtocol *holder = nullptr;
+    TextRange range;
+};
+
+// Where a hit's match is to be marked: none for a title hit, for a hit whose object has been deleted, and
+// when nothing of the match is left in the current text.
+std::optional<FoundText> foundTextOfSearchResult(const SearchResult &result, const PageController &pageController);
+
+// The action of a hit's link: displays the hit's paragraph, page, chapter or section. Nothing is shown
+// without a document or page controller, or once the hit's object has been deleted (the page shown
+// stays): returns whether the hit was shown. Marking the match is the window's (SearchHighlight).
 bool showSearchResult(const SearchResult &result, OwningDocument *document);
 
 } // namespace qw

@@ -32,15 +32,9 @@ public:
     Paragraph *paragraph() const;
     void setParagraph(Paragraph *paragraph);
 
-    std::optional<TextRange> highlightedTextRange() const override { return highlightedTextRange_; }
-    void setHighlightedTextRange(std::optional<TextRange> range) override { highlightedTextRange_ = range; }
-
 protected:
     // Posts "noteWillBeDeleted" with the note as object.
     void prepareForDeletion(bool byUndoOrRedo) override;
-
-private:
-    std::optional<TextRange> highlightedTextRange_;
 };
 
 // A new note for the paragraph with the new-note defaults; a paragraph that already has a note keeps it

@@ -407,35 +407,6 @@ DisplayableID Paragraph::id() const
     return DisplayableID(uuidOfId_, DisplayableType::paragraph);
 }
 
-std::optional<TextRange> Paragraph::highlightedTextRange() const
-{
-    return shownState_ ? shownState_->highlightedTextRange : std::nullopt;
-}
-
-void Paragraph::setHighlightedTextRange(std::optional<TextRange> range)
-{
-    if (range || shownState_)
-        shownState().highlightedTextRange = range;
-}
-
-LinkTarget *Paragraph::focusedLinkTarget() const
-{
-    return shownState_ ? shownState_->focusedLinkTarget : nullptr;
-}
-
-void Paragraph::setFocusedLinkTarget(LinkTarget *linkTarget)
-{
-    if (linkTarget || shownState_)
-        shownState().focusedLinkTarget = linkTarget;
-}
-
-Paragraph::ShownState &Paragraph::shownState()
-{
-    if (!shownState_)
-        shownState_ = std::make_unique<ShownState>();
-    return *shownState_;
-}
-
 void Paragraph::didStoreChange(const QString &key)
 {
     if (key != QLatin1String("paragraphSortNumber"))

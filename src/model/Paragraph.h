@@ -8,7 +8,7 @@
 #include <QHash>
 #include <QUuid>
 
-#include <memory>
+#include <functional>
 #include <optional>
 
 namespace qw {
@@ -103,12 +103,10 @@ public:
     // The side-pane entry: the title ("" when absent) and the entries of the sub-paragraphs in order.
     TOCItem tocItem();
 
-    // Kept in memory only.
-    std::optional<TextRange> highlightedTextRange() const override;
-    void setHighlightedTextRange(std::optional<TextRange> range) override;
-    // The anchor to bring into view when the paragraph is shown (set by LinkTarget::show).
-    LinkTarget *focusedLinkTarget() const;
-    void setFocusedLinkTarget(LinkTarget *linkTarget);
+    // The anchor to bring into view when the paragraph is shown (set by LinkTarget::show); kept in memory
+    // only.
+    LinkTarget *focusedLinkTarget() const { return focusedLinkTarget_; }
+    void setFocusedLinkTarget(LinkTarget *linkTarget) { focusedLinkTarget_ = linkTarget; }
 
     // After the text changed, the text system hands over where each anchor's and link's placeholder
     // character now stands, by the object's id: their character indexes follow, and the anchors and links
@@ -137,18 +135,9 @@ private:
     void insertNextSibling();
     void appendSubParagraph();
 
-    // What the window shows of the paragraph beyond its stored values; few paragraphs ever have it, so
-    // it is made when first set (a document holds tens of thousands of paragraphs).
-    struct ShownState
-    {
-        std::optional<TextRange> highlightedTextRange;
-        LinkTarget *focusedLinkTarget = nullptr;
-    };
-    ShownState &shownState();
-
     // The identifier id() answers, read once (null until then).
     mutable QUuid uuidOfId_;
-    std::unique_ptr<ShownState> shownState_;
+    LinkTarget *focusedLinkTarget_ = nullptr;
 };
 
 // A new top-level paragraph on the page with the new-paragraph defaults, keeping the model's default sort

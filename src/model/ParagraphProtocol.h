@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/text/AttributedString.h"
-#include "platform/text/TextRange.h"
 
 #include <optional>
 
@@ -16,10 +15,6 @@ public:
     // The stored rich text; nothing when none is stored or the stored bytes cannot be read.
     virtual std::optional<AttributedString> text() const = 0;
     virtual void setText(const AttributedString &text) = 0;
-
-    // The range the text view shows highlighted (a search hit); kept in memory only, absent at first.
-    virtual std::optional<TextRange> highlightedTextRange() const = 0;
-    virtual void setHighlightedTextRange(std::optional<TextRange> range) = 0;
 };
 
 } // namespace qw

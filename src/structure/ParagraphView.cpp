@@ -376,11 +376,9 @@ void ParagraphView::willDisappear()
         textRow_->viewWillDisappear();
     state_->storeParagraphViewState();
     noteState_->storeParagraphViewState();
-    if (paragraph()) {
-        paragraph_->setHighlightedTextRange(std::nullopt);
-        if (Note *note = paragraph_->note(); note && !note->isDeleted())
-            note->setHighlightedTextRange(std::nullopt);
-    }
+    ContentViewState *window = env().contentViewState;
+    if (window && paragraph() && (window->foundRangeIn(paragraph_) || window->foundRangeIn(paragraph_->note())))
+        window->clearFoundRange();
 }
 
 } // namespace qw

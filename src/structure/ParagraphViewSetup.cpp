@@ -56,8 +56,10 @@ TextControllerOptions ParagraphViewSetup::textOptions(const Paragraph &paragraph
         return textWidth && !shown->isDeleted() ? textWidth(*shown) : 0.0;
     };
     options.printing = printing();
-    if (!printing())
+    if (!printing()) {
         options.windowGeometry = env.contentViewState.data();
+        options.searchHitWindow = env.contentViewState.data();
+    }
     options.windowScaleFactor = scaleFactor;
     return options;
 }

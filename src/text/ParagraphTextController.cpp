@@ -18,6 +18,7 @@
 #include "text/PlaceholderMarks.h"
 #include "text/TextAnchorsAndLinks.h"
 #include "text/TypingUndo.h"
+#include "window/ContentViewState.h"
 #include "window/ParagraphTextViewState.h"
 #include "window/ParagraphViewState.h"
 
@@ -179,6 +180,11 @@ void ParagraphTextController::observeModel()
     if (OwningDocument *document = owningDocument())
         connections_.append(connect(document, &OwningDocument::commitEditingRequested, this,
                                     &ParagraphTextController::commitEditing));
+    if (options_.searchHitWindow)
+        connections_.append(connect(options_.searchHitWindow.data(), &ContentViewState::foundRangeChanged, this, [this] {
+            if (view_)
+                view_->viewport()->update();
+        }));
     metrics_->followWindow(options_.windowGeometry, options_.windowScaleFactor);
 }
 
@@ -246,10 +252,14 @@ std::optional<double> ParagraphTextController::textColumnWidth() const
     return shown->note() ? width * (1.0 - (viewState_ ? viewState_->relativeNoteWidth() : defaultNoteShare)) : width;
 }
 
+std::optional<TextRange> ParagraphTextController::foundRange() const
+{
+    return options_.searchHitWindow ? options_.searchHitWindow->foundRangeIn(sync_->holder()) : std::nullopt;
+}
+
 std::optional<TextRange> ParagraphTextController::takeNewFoundRange()
 {
-    ParagraphProtocol *shown = sync_->holder();
-    const std::optional<TextRange> found = shown ? shown->highlightedTextRange() : std::nullopt;
+    const std::optional<TextRange> found = foundRange();
     if (found == lastFoundRange_)
         return std::nullopt;
     lastFoundRange_ = found;

@@ -14,6 +14,7 @@
 
 namespace qw {
 
+class ContentViewState;
 class ModelObject;
 class Note;
 class ObjectContext;
@@ -45,6 +46,8 @@ struct TextControllerOptions
     // The window's scale factor; the text starts at it. Without it the text is shown at scale 1.0 until
     // setScaleFactor() is called.
     std::function<double()> windowScaleFactor;
+    // The window whose search hit the text marks (ContentViewState::foundRangeIn); none while printing.
+    QPointer<const ContentViewState> searchHitWindow;
 };
 
 // The controller of the text of one paragraph (or, through NoteTextController, one side note): it owns the
@@ -109,7 +112,10 @@ public:
     // grows by 50 points while editing.
     void setTextIsEditing(bool editing);
 
-    // The found range (the holder's highlighted text range) the first time it is seen: the window scrolls
+    // The match of the window's search hit in this text (ContentViewState::foundRangeIn); none without a
+    // window or when the window marks another text.
+    std::optional<TextRange> foundRange() const;
+    // The found range the first time it is seen: the window scrolls
     // to it once, not again at every later update while it stays highlighted. A side note's editor also
     // shows its find indicator then. None when nothing new is highlighted.
     std::optional<TextRange> takeNewFoundRange();

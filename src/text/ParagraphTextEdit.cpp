@@ -325,8 +325,7 @@ std::vector<QLineF> ParagraphTextEdit::textLineSegments(const QRectF &area) cons
 
 void ParagraphTextEdit::drawHighlight(QPainter &painter) const
 {
-    const ParagraphProtocol *holder = controller_ ? controller_->sync().holder() : nullptr;
-    const std::optional<TextRange> found = holder ? holder->highlightedTextRange() : std::nullopt;
+    const std::optional<TextRange> found = controller_ ? controller_->foundRange() : std::nullopt;
     const auto *layout = qobject_cast<const ExclusionTextLayout *>(document()->documentLayout());
     if (!found || !layout)
         return;

@@ -105,6 +105,35 @@ bool ContentViewState::takeTextFocusRequest(const QUuid &paragraph)
     return true;
 }
 
+std::optional<TextRange> ContentViewState::foundRangeIn(const ParagraphProtocol *holder) const
+{
+    if (!holder || holder != foundRangeHolder_ || !foundRangeHolderNotifier_)
+        return std::nullopt;
+    return foundRange_;
+}
+
+void ContentViewState::setFoundRange(ParagraphProtocol &holder, TextRange range)
+{
+    auto *managed = dynamic_cast<ManagedObject *>(&holder);
+    if (!managed) {
+        clearFoundRange();
+        return;
+    }
+    foundRangeHolder_ = &holder;
+    foundRangeHolderNotifier_ = managed->changeNotifier();
+    foundRange_ = range;
+    emit foundRangeChanged();
+}
+
+void ContentViewState::clearFoundRange()
+{
+    if (!foundRangeHolder_)
+        return;
+    foundRangeHolder_ = nullptr;
+    foundRangeHolderNotifier_.clear();
+    emit foundRangeChanged();
+}
+
 std::optional<QString> ContentViewState::backgroundImageName() const
 {
     DocumentDefaults *defaults = document_ ? document_->documentDefaults() : nullptr;

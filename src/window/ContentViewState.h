@@ -3,6 +3,8 @@
 #include "app/QuirewrightDocument.h"
 #include "app/WindowGeometry.h"
 #include "model/Paragraph.h"
+#include "platform/store/ObjectChangeNotifier.h"
+#include "platform/text/TextRange.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -90,6 +92,14 @@ public:
     void requestTextFocus(const Paragraph &paragraph) { paragraphAwaitingTextFocus_ = paragraph.uuid(); }
     bool takeTextFocusRequest(const QUuid &paragraph);
 
+    // The match of the search hit the window shows, marked in the text of its paragraph or note
+    // (SearchHighlight sets and clears it). Each window marks its own hit, also when two windows show one
+    // document. None for any other text, and none once the marked paragraph or note is gone.
+    std::optional<TextRange> foundRangeIn(const ParagraphProtocol *holder) const;
+    // `holder` is a Paragraph or a Note; the range replaces the one marked before, in whichever text.
+    void setFoundRange(ParagraphProtocol &holder, TextRange range);
+    void clearFoundRange();
+
     // The document's background texture name; none without a document or settings row.
     std::optional<QString> backgroundImageName() const;
 
@@ -108,6 +118,8 @@ public:
 
 signals:
     void objectDidChange();
+    // After the found range was set or cleared; the text views repaint their mark.
+    void foundRangeChanged();
 
 private:
     void loadParagraphDisplayStates();
@@ -129,6 +141,11 @@ private:
     QHash<QUuid, bool> sitePaneViewsState_;
     QPointer<ParagraphViewState> focusedParagraphViewState_;
     QUuid paragraphAwaitingTextFocus_;
+    // The found range's text, compared by address only; its notifier lives as long as the paragraph or
+    // note, so a text made later at the same address is never taken for it.
+    const ParagraphProtocol *foundRangeHolder_ = nullptr;
+    QPointer<ObjectChangeNotifier> foundRangeHolderNotifier_;
+    TextRange foundRange_;
     QMetaObject::Connection saveConnection_;
     QMetaObject::Connection backgroundConnection_;
 };

@@ -491,7 +491,7 @@ TEST_F(DocumentSearchTest, TheSearchPageStoresStringAndHitsAndAnnounces)
     EXPECT_EQ(pageController->lastListPage(), nullptr);
 }
 
-TEST_F(DocumentSearchTest, ShowingAHitMarksWhatIsLeftOfItsRange)
+TEST_F(DocumentSearchTest, AHitMarksWhatIsLeftOfItsRangeAndShowsItsParagraph)
 {
     Page *page = makePage(makeChapter(makeSection(1.0), 1.0), 1.0);
     Paragraph *paragraph = makeParagraph(page, 1.0, QStringLiteral("hello world"), QStringLiteral("world"));
@@ -499,28 +499,29 @@ TEST_F(DocumentSearchTest, ShowingAHitMarksWhatIsLeftOfItsRange)
     const QList<SearchResult> results = search(QStringLiteral("world"));
     ASSERT_EQ(types(results), (QList<TypeOfSearchResult>{TypeOfSearchResult::title, TypeOfSearchResult::paragraph,
                                                          TypeOfSearchResult::note}));
+    using Mark = std::pair<ParagraphProtocol *, TextRange>;
+    const auto marked = [this](const SearchResult &hit) -> std::optional<Mark> {
+        const std::optional<FoundText> found = foundTextOfSearchResult(hit, *pageController);
+        return found ? std::optional(Mark(found->holder, found->range)) : std::nullopt;
+    };
 
-    showSearchResult(results[1], document.get());
-    EXPECT_EQ(paragraph->highlightedTextRange(), (TextRange{6, 5}));
+    EXPECT_EQ(marked(results[1]), Mark(paragraph, TextRange{6, 5}));
+    EXPECT_TRUE(showSearchResult(results[1], document.get()));
     EXPECT_EQ(pageController->displayedObjectID(), paragraph->id());
 
     // The text has changed since the search: the mark never reaches outside the current text, and the hit
     // still shows the text as it was searched.
     paragraph->setText(AttributedString(QStringLiteral("hello wo")));
-    showSearchResult(results[1], document.get());
-    EXPECT_EQ(paragraph->highlightedTextRange(), (TextRange{6, 2}));
+    EXPECT_EQ(marked(results[1]), Mark(paragraph, TextRange{6, 2}));
     EXPECT_EQ(results[1].taggedContext(), (Pieces{plain("...hello "), match("world"), plain("...")}));
     paragraph->setText(AttributedString(QStringLiteral("hi")));
-    showSearchResult(results[1], document.get());
-    EXPECT_EQ(paragraph->highlightedTextRange(), std::nullopt);
+    EXPECT_EQ(marked(results[1]), std::nullopt);
 
-    showSearchResult(results[2], document.get());
-    EXPECT_EQ(note->highlightedTextRange(), (TextRange{2, 5}));
+    EXPECT_EQ(marked(results[2]), Mark(note, TextRange{2, 5}));
 
     pageController->showTableOfContent();
-    paragraph->setHighlightedTextRange(std::nullopt);
-    showSearchResult(results[0], document.get());
-    EXPECT_EQ(paragraph->highlightedTextRange(), std::nullopt) << "a title hit marks nothing";
+    EXPECT_EQ(marked(results[0]), std::nullopt) << "a title hit marks nothing";
+    EXPECT_TRUE(showSearchResult(results[0], document.get()));
     EXPECT_EQ(pageController->displayedObjectID(), paragraph->id());
 }
 
@@ -534,6 +535,7 @@ TEST_F(DocumentSearchTest, AHitWhoseParagraphWasDeletedShowsNothing)
     pageController->setDisplayedObjectID(kept->id());
     ASSERT_TRUE(context->deleteObject(deleted).ok());
 
+    EXPECT_FALSE(foundTextOfSearchResult(results[0], *pageController)) << "nothing is marked";
     EXPECT_FALSE(showSearchResult(results[0], document.get()));
     EXPECT_EQ(pageController->displayedObjectID(), kept->id()) << "the page shown stays, not an empty one";
 }

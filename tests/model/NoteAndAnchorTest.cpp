@@ -63,7 +63,6 @@ TEST_F(NoteTest, aNewNoteTakesTheDocumentsFontAndStyleAndAlwaysRuledLines)
     EXPECT_EQ(note->paragraph(), a);
     expectNoteText(note, font, style);
     EXPECT_DOUBLE_EQ(note->relativeWidth(), 0.33);
-    EXPECT_FALSE(note->highlightedTextRange().has_value());
 
     // A sub-paragraph's note finds the document through its root paragraph's page.
     expectNoteText(createNoteForParagraph(a1), font, style);

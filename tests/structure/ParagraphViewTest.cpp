@@ -272,18 +272,20 @@ TEST_F(ParagraphViewTest, FollowedAnchorIsRevealedWithoutASideNote)
     EXPECT_EQ(view.textRow()->textEdit()->textCursor().position(), 8);
 }
 
-// Scrolling a paragraph away stores its note width and clears the search-hit highlights.
+// Scrolling a paragraph away stores its note width and clears the window's search-hit mark in its text or
+// note; the mark of another paragraph stays.
 TEST_F(ParagraphViewTest, DisappearingClearsHighlights)
 {
     Note *note = createNoteForParagraph(first);
-    first->setHighlightedTextRange(TextRange{0, 3});
-    note->setHighlightedTextRange(TextRange{0, 2});
-    {
-        ParagraphView view(first, paragraphSetup());
-        view.noteViewState()->setRelativeNoteWidth(0.5);
+    const QList<std::pair<ParagraphProtocol *, bool>> cases = {{first, true}, {note, true}, {bottom, false}};
+    for (const auto &[holder, cleared] : cases) {
+        window.setFoundRange(*holder, TextRange{0, 2});
+        {
+            ParagraphView view(first, paragraphSetup());
+            view.noteViewState()->setRelativeNoteWidth(0.5);
+        }
+        EXPECT_EQ(window.foundRangeIn(holder).has_value(), !cleared) << (holder == note ? "note" : "paragraph");
     }
-    EXPECT_FALSE(first->highlightedTextRange().has_value());
-    EXPECT_FALSE(note->highlightedTextRange().has_value());
     EXPECT_TRUE(window.windowViewsStates().contains(first->uuid()));
 }
 

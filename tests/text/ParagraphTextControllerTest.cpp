@@ -15,6 +15,7 @@
 #include "text/ParagraphTextMetrics.h"
 #include "text/ParagraphTextSync.h"
 #include "text/PastedText.h"
+#include "window/ContentViewState.h"
 #include "window/ParagraphTextViewState.h"
 
 #include <QClipboard>
@@ -556,24 +557,35 @@ TEST_F(ParagraphTextControllerTest, AFoundRangeIsRevealedOnceAtTheRelativePositi
     EXPECT_EQ(controller->metrics().relativeLinePosition({length - 1, 1}), 0.0);
     controller->setViewState(nullptr);
 
-    // The window scrolls to a search hit once; later updates leave the scroll position to the user.
-    EXPECT_EQ(controller->takeNewFoundRange(), std::nullopt);
-    paragraph->setHighlightedTextRange(TextRange{30, 4});
-    EXPECT_EQ(controller->takeNewFoundRange(), (TextRange{30, 4}));
-    EXPECT_EQ(controller->takeNewFoundRange(), std::nullopt);
-    paragraph->setHighlightedTextRange(TextRange{6, 4});
-    EXPECT_EQ(controller->takeNewFoundRange(), (TextRange{6, 4}));
-    paragraph->setHighlightedTextRange(std::nullopt);
-    EXPECT_EQ(controller->takeNewFoundRange(), std::nullopt);
-    paragraph->setHighlightedTextRange(TextRange{6, 4});
-    EXPECT_EQ(controller->takeNewFoundRange(), (TextRange{6, 4})) << "found again after the highlight was cleared";
+}
+
+TEST_F(ParagraphTextControllerTest, TheWindowScrollsToItsSearchHitOnce)
+{
+    ContentViewState window;
+    TextControllerOptions options;
+    options.availableWidth = [] { return 300.0; };
+    options.searchHitWindow = &window;
+    ParagraphTextController controller(paragraph, options);
+
+    // Later updates leave the scroll position to the user.
+    EXPECT_EQ(controller.takeNewFoundRange(), std::nullopt);
+    window.setFoundRange(*paragraph, TextRange{30, 4});
+    EXPECT_EQ(controller.takeNewFoundRange(), (TextRange{30, 4}));
+    EXPECT_EQ(controller.takeNewFoundRange(), std::nullopt);
+    window.setFoundRange(*paragraph, TextRange{6, 4});
+    EXPECT_EQ(controller.takeNewFoundRange(), (TextRange{6, 4}));
+    window.clearFoundRange();
+    EXPECT_EQ(controller.takeNewFoundRange(), std::nullopt);
+    window.setFoundRange(*paragraph, TextRange{6, 4});
+    EXPECT_EQ(controller.takeNewFoundRange(), (TextRange{6, 4})) << "found again after the highlight was cleared";
 
     // A side note does not scroll the window; its editor briefly marks the hit instead (clamped into its text).
     Note *note = createNoteForParagraph(paragraph);
     ASSERT_TRUE(note);
-    NoteTextController noteController(note);
+    NoteTextController noteController(note, options);
     ParagraphTextEdit noteView(&noteController);
-    note->setHighlightedTextRange(TextRange{5, 100});
+    window.setFoundRange(*note, TextRange{5, 100});
+    EXPECT_EQ(controller.foundRange(), std::nullopt) << "the window marks one text";
     ASSERT_TRUE(noteController.takeNewFoundRange());
     ASSERT_EQ(noteView.extraSelections().size(), 1);
     EXPECT_EQ(noteView.extraSelections().front().cursor.selectedText(), QStringLiteral("content"));

@@ -6,6 +6,7 @@
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextDocument.h"
 #include "text/ParagraphTextEdit.h"
+#include "window/ContentViewState.h"
 
 #include <QDir>
 #include <QPainter>
@@ -67,8 +68,10 @@ TEST_F(ParagraphTextEditPicture, TypedUndoneRedoneAndSelectedTextFlowsAroundTheR
         words += QStringLiteral("Writing is the heart of the program and text flows around items. ");
     paragraph->setText(AttributedString(words, TextAttributes::withFontAndStyle(Font(QStringLiteral("DejaVu Sans"), 13),
                                                                                 ParagraphStyle::defaultStyle())));
+    ContentViewState window;
     TextControllerOptions options;
     options.availableWidth = [] { return 420.0; };
+    options.searchHitWindow = &window;
     ParagraphTextController controller(paragraph, options);
     Note *note = createNoteForParagraph(paragraph);
     ASSERT_TRUE(note);
@@ -114,7 +117,7 @@ TEST_F(ParagraphTextEditPicture, TypedUndoneRedoneAndSelectedTextFlowsAroundTheR
 
     // A search hit, highlighted under the text.
     const TextRange found{60, 12};
-    paragraph->setHighlightedTextRange(found);
+    window.setFoundRange(*paragraph, found);
     const QRectF foundBounds = controller.document()->exclusionLayout()->boundingRectForRange(found.location, found.end());
     ASSERT_FALSE(foundBounds.isNull());
 

@@ -1,64 +1,49 @@
 #include "lists/views/SearchHighlight.h"
 
 #include "lists/SearchResult.h"
-#include "model/Note.h"
 #include "model/OwningDocument.h"
 #include "model/PageController.h"
-#include "model/Paragraph.h"
-#include "platform/store/ObjectChangeNotifier.h"
+#include "platform/store/ManagedObject.h"
+#include "window/ContentViewState.h"
 
 namespace qw {
 
-namespace {
-
-// The paragraph or note whose text a hit lies in; null for titles and objects gone.
-ParagraphProtocol *textHolderOfHit(const SearchResult &result, const PageController &pageController)
+SearchHighlight::SearchHighlight(ContentViewState &window, OwningDocument *document)
+    : QObject(&window), window_(&window), document_(document)
 {
-    auto *paragraph = dynamic_cast<Paragraph *>(pageController.dynamicPage(result.displayedPageID()));
-    if (!paragraph)
-        return nullptr;
-    if (result.type() == TypeOfSearchResult::paragraph)
-        return paragraph;
-    if (result.type() == TypeOfSearchResult::note)
-        return paragraph->note();
-    return nullptr;
 }
-
-ManagedObject *managedHolder(ParagraphProtocol *holder)
-{
-    return dynamic_cast<ManagedObject *>(holder);
-}
-
-} // namespace
-
-SearchHighlight::SearchHighlight(OwningDocument *document, QObject *parent) : QObject(parent), document_(document) {}
 
 SearchHighlight::~SearchHighlight()
 {
     clear();
 }
 
-SearchHighlight &SearchHighlight::of(QObject &windowSearchObject, OwningDocument *document)
+SearchHighlight &SearchHighlight::of(ContentViewState &window, OwningDocument *document)
 {
-    if (auto *existing = windowSearchObject.findChild<SearchHighlight *>(QString(), Qt::FindDirectChildrenOnly))
+    if (auto *existing = window.findChild<SearchHighlight *>(QString(), Qt::FindDirectChildrenOnly))
         return *existing;
-    return *new SearchHighlight(document, &windowSearchObject);
+    return *new SearchHighlight(window, document);
 }
 
 bool SearchHighlight::show(const SearchResult &result)
 {
     clear();
-    if (!showSearchResult(result, document_))
+    PageController *pageController = document_ && window_ ? document_->pageController() : nullptr;
+    if (!pageController)
         return false;
-    PageController *pageController = document_ ? document_->pageController() : nullptr;
-    ParagraphProtocol *holder = pageController ? textHolderOfHit(result, *pageController) : nullptr;
-    ManagedObject *managed = managedHolder(holder);
-    if (!holder || !managed || !holder->highlightedTextRange())
+    // Marked before the paragraph is displayed, so its text views find the mark when they are made.
+    const std::optional<FoundText> found = foundTextOfSearchResult(result, *pageController);
+    if (found)
+        window_->setFoundRange(*found->holder, found->range);
+    if (!showSearchResult(result, document_)) {
+        window_->clearFoundRange();
+        return false;
+    }
+    auto *managed = found ? dynamic_cast<ManagedObject *>(found->holder) : nullptr;
+    if (!managed)
         return true;
-    holder_ = holder;
-    holderNotifier_ = managed->changeNotifier();
     shownID_ = result.displayedPageID();
-    textEdited_ = connect(holderNotifier_.data(), &ObjectChangeNotifier::valueDidChange, this, [this](const QString &key) {
+    textEdited_ = connect(managed->changeNotifier(), &ObjectChangeNotifier::valueDidChange, this, [this](const QString &key) {
         if (key == QLatin1String("text"))
             clear();
     });
@@ -78,10 +63,8 @@ void SearchHighlight::clear()
 {
     disconnect(textEdited_);
     disconnect(leaving_);
-    if (holderNotifier_)
-        holder_->setHighlightedTextRange(std::nullopt);
-    holder_ = nullptr;
-    holderNotifier_.clear();
+    if (window_)
+        window_->clearFoundRange();
 }
 
 } // namespace qw

@@ -1,6 +1,7 @@
 #include "lists/views/SearchResultsPage.h"
 
 #include "lists/ListOfSearchResultsObject.h"
+#include "lists/SearchResult.h"
 #include "lists/views/ListPageHeaderLine.h"
 #include "lists/views/SearchHighlight.h"
 #include "lists/views/SearchInterface.h"
@@ -8,6 +9,7 @@
 #include "lists/views/SearchResultsModel.h"
 #include "model/settings/DocumentDefaults.h"
 #include "model/settings/DocumentDefaultsOf.h"
+#include "window/ContentViewState.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -49,7 +51,9 @@ void SearchResultsPage::showHit(int row)
 {
     if (row < 0 || row >= list_.searchResults().size())
         return;
-    if (SearchHighlight::of(list_, list_.document()).show(list_.searchResults().at(row)))
+    const SearchResult &hit = list_.searchResults().at(row);
+    ContentViewState *window = env().contentViewState;
+    if (window ? SearchHighlight::of(*window, list_.document()).show(hit) : showSearchResult(hit, list_.document()))
         return;
     // The hit's paragraph or page was deleted after the search: say so where the user clicked.
     QApplication::beep();

@@ -148,21 +148,42 @@ TEST_F(SearchPageTest, ClickingAHitMarksItsTextAndShowsItsParagraph)
 
     clickHit(*page, 1);
     EXPECT_EQ(pageController->displayedObjectID(), paragraph->id());
-    EXPECT_EQ(paragraph->highlightedTextRange(), std::optional(TextRange{9, 6}));
+    EXPECT_EQ(viewState.foundRangeIn(paragraph), std::optional(TextRange{9, 6}));
 
     // Another hit takes the mark over: the note's range is marked, the paragraph's is cleared.
     pageController->showListOfSearchResults();
     clickHit(*page, 2);
     EXPECT_EQ(pageController->displayedObjectID(), paragraph->id());
-    EXPECT_EQ(note->highlightedTextRange(), std::optional(TextRange{2, 6}));
-    EXPECT_FALSE(paragraph->highlightedTextRange());
+    EXPECT_EQ(viewState.foundRangeIn(note), std::optional(TextRange{2, 6}));
+    EXPECT_FALSE(viewState.foundRangeIn(paragraph));
 
     // A title hit marks nothing.
     pageController->showListOfSearchResults();
     clickHit(*page, 0);
     EXPECT_EQ(pageController->displayedObjectID(), paragraph->id());
-    EXPECT_FALSE(note->highlightedTextRange());
-    EXPECT_FALSE(paragraph->highlightedTextRange());
+    EXPECT_FALSE(viewState.foundRangeIn(note));
+    EXPECT_FALSE(viewState.foundRangeIn(paragraph));
+}
+
+TEST_F(SearchPageTest, EachWindowMarksItsOwnHit)
+{
+    Paragraph *paragraph = makeParagraph(firstPage, 1, QStringLiteral("one cell, two cells"));
+    searchResults()->search(QStringLiteral("cell"), false);
+    QList<SearchResult> hits;
+    for (const SearchResult &each : searchResults()->searchResults())
+        if (each.type() == TypeOfSearchResult::paragraph)
+            hits.append(each);
+    ASSERT_EQ(hits.size(), 2);
+    ContentViewState otherWindow;
+
+    SearchHighlight::of(viewState, document.get()).show(hits[0]);
+    SearchHighlight::of(otherWindow, document.get()).show(hits[1]);
+    EXPECT_EQ(viewState.foundRangeIn(paragraph), std::optional(TextRange{4, 4}));
+    EXPECT_EQ(otherWindow.foundRangeIn(paragraph), std::optional(TextRange{14, 4}));
+
+    paragraph->setText(AttributedString(QStringLiteral("one cell")));
+    EXPECT_FALSE(viewState.foundRangeIn(paragraph)) << "an edit of the text ends the mark in every window";
+    EXPECT_FALSE(otherWindow.foundRangeIn(paragraph));
 }
 
 TEST_F(SearchPageTest, TheHitsAreReachedAndShownFromTheKeyboard)
@@ -193,23 +214,23 @@ TEST_F(SearchPageTest, MarkGoesOnEditOrLeavingAndIsClippedToTheCurrentText)
     searchResults()->search(QStringLiteral("target"), false);
     ASSERT_EQ(searchResults()->searchResults().size(), 1);
     const SearchResult hit = searchResults()->searchResults().constFirst();
-    SearchHighlight &highlight = SearchHighlight::of(*searchResults(), document.get());
+    SearchHighlight &highlight = SearchHighlight::of(viewState, document.get());
 
     highlight.show(hit);
-    ASSERT_EQ(paragraph->highlightedTextRange(), std::optional(TextRange{4, 6}));
+    ASSERT_EQ(viewState.foundRangeIn(paragraph), std::optional(TextRange{4, 6}));
     paragraph->setText(AttributedString(QStringLiteral("abc targ")));
-    EXPECT_FALSE(paragraph->highlightedTextRange()) << "an edit of the text ends the mark";
+    EXPECT_FALSE(viewState.foundRangeIn(paragraph)) << "an edit of the text ends the mark";
 
     // The hit now reaches past the text's end: only what is left of it is marked.
     highlight.show(hit);
-    EXPECT_EQ(paragraph->highlightedTextRange(), std::optional(TextRange{4, 4}));
+    EXPECT_EQ(viewState.foundRangeIn(paragraph), std::optional(TextRange{4, 4}));
     pageController->showTableOfContent();
-    EXPECT_FALSE(paragraph->highlightedTextRange()) << "leaving the paragraph ends the mark";
+    EXPECT_FALSE(viewState.foundRangeIn(paragraph)) << "leaving the paragraph ends the mark";
 
     // Nothing of the hit is left: nothing is marked, and the paragraph is still shown.
     paragraph->setText(AttributedString(QStringLiteral("abc")));
     highlight.show(hit);
-    EXPECT_FALSE(paragraph->highlightedTextRange());
+    EXPECT_FALSE(viewState.foundRangeIn(paragraph));
     EXPECT_EQ(pageController->displayedObjectID(), paragraph->id());
 }
 
