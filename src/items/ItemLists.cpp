@@ -96,13 +96,11 @@ ItemLists::KindLists *ItemLists::lists(ParagraphItemKind kind)
     if (!fetched)
         return nullptr;
     QList<ParagraphItem *> items = *fetched;
-    DocumentOrder order;
-    order.sort(items);
+    // Items that cannot be placed sort last and are left out.
+    const qsizetype placed = DocumentOrder().sort(items);
     KindLists built;
-    built.document.reserve(items.size());
-    for (ParagraphItem *item : std::as_const(items)) {
-        if (!order.key(item))
-            continue;
+    built.document.reserve(placed);
+    for (ParagraphItem *item : std::as_const(items).first(placed)) {
         built.document.append(item->objectID());
         if (Chapter *chapter = chapterOf(item))
             built.chapters[chapter->objectID().key()].append(item->objectID());
