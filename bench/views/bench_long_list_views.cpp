@@ -33,6 +33,7 @@
 #include "window/ContentViewState.h"
 #include "window/WindowContentViewState.h"
 
+#include <QLabel>
 #include <QListView>
 #include <QPixmap>
 #include <QScrollArea>
@@ -112,6 +113,20 @@ private:
         }
         context.processPendingChanges();
         drainEvents();
+        paintFirstWindow();
+    }
+
+    // A user opens a list page in a window that is already painted. The process's first window pays for
+    // Qt's fonts, style and backing store once; painted here, untimed, neither side of a pair pays it in
+    // its first round for the other.
+    static void paintFirstWindow()
+    {
+        QLabel window(QStringLiteral("Figure legend 0"));
+        window.resize(longListPageArea);
+        window.show();
+        bench::settleViews();
+        const QPixmap screen = window.grab();
+        benchmark::DoNotOptimize(screen.cacheKey());
     }
 
     std::unique_ptr<QuirewrightDocument> document_;

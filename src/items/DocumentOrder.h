@@ -35,9 +35,10 @@ public:
     std::optional<Key> key(const ParagraphItem *item);
     bool precedes(const ParagraphItem *a, const ParagraphItem *b);
 
-    // Sorts items of any item class in document order, computing each key once.
+    // Sorts items of any item class in document order, computing each key once. Returns how many of them
+    // can be placed: those come first.
     template<typename T>
-    void sort(QList<T *> &items)
+    qsizetype sort(QList<T *> &items)
     {
         std::vector<std::pair<std::optional<Key>, T *>> keyed;
         keyed.reserve(items.size());
@@ -46,6 +47,7 @@ public:
         std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return keyLess(a.first, b.first); });
         for (qsizetype index = 0; index < items.size(); ++index)
             items[index] = keyed[size_t(index)].second;
+        return std::count_if(keyed.cbegin(), keyed.cend(), [](const auto &entry) { return entry.first.has_value(); });
     }
 
     // The comparison of two items (true when a comes first), with a fresh instance.

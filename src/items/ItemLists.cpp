@@ -5,11 +5,8 @@
 #include "model/Chapter.h"
 #include "model/DataTable.h"
 #include "model/Figure.h"
-#include "model/Note.h"
 #include "model/Page.h"
 #include "model/Paragraph.h"
-#include "model/Section.h"
-#include "platform/store/ObjectChangeNotifier.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/ObjectContext.h"
 
@@ -78,53 +75,10 @@ void ItemLists::contextDidChange(const ObjectChanges &changes)
 {
     for (const QList<ManagedObject *> *objects : {&changes.inserted, &changes.deleted, &changes.updated}) {
         if (std::any_of(objects->cbegin(), objects->cend(), affectsOrder)) {
-            dropAll();
+            lists_.clear();
             return;
         }
     }
-}
-
-void ItemLists::dropAll()
-{
-    lists_.clear();
-    watched_.clear();
-    if (watcher_) {
-        // Not deleted here: this may run inside a signal of one of its connections. Until it goes, its
-        // connections find it is no longer the watcher and do nothing.
-        watcher_->deleteLater();
-        watcher_ = nullptr;
-    }
-}
-
-void ItemLists::watch(ManagedObject *object)
-{
-    if (!object || watched_.contains(object))
-        return;
-    watched_.insert(object);
-    if (!watcher_)
-        watcher_ = new QObject(this);
-    connect(object->changeNotifier(), &ObjectChangeNotifier::objectDidChange, watcher_, [this, watcher = watcher_] {
-        if (watcher == watcher_)
-            dropAll();
-    });
-}
-
-void ItemLists::watchPlacement(ParagraphItem *item)
-{
-    watch(item);
-    watch(item->note());
-    Paragraph *paragraph = item->owningParagraph();
-    Paragraph *root = DocumentOrder::rootParagraph(paragraph);
-    for (Paragraph *level = paragraph; level && !watched_.contains(level); level = level->parent()) {
-        watch(level);
-        if (level == root)
-            break;
-    }
-    Page *page = root ? root->page() : nullptr;
-    Chapter *chapter = page ? page->chapter() : nullptr;
-    watch(page);
-    watch(chapter);
-    watch(chapter ? chapter->section() : nullptr);
 }
 
 bool ItemLists::holdsLists(ParagraphItemKind kind) const
@@ -142,13 +96,11 @@ ItemLists::KindLists *ItemLists::lists(ParagraphItemKind kind)
     if (!fetched)
         return nullptr;
     QList<ParagraphItem *> items = *fetched;
-    DocumentOrder order;
-    order.sort(items);
+    // Items that cannot be placed sort last and are left out.
+    const qsizetype placed = DocumentOrder().sort(items);
     KindLists built;
-    for (ParagraphItem *item : std::as_const(items)) {
-        watchPlacement(item);
-        if (!order.key(item))
-            continue;
+    built.document.reserve(placed);
+    for (ParagraphItem *item : std::as_const(items).first(placed)) {
         built.document.append(item->objectID());
         if (Chapter *chapter = chapterOf(item))
             built.chapters[chapter->objectID().key()].append(item->objectID());

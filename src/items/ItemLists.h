@@ -25,10 +25,10 @@ struct ObjectChanges;
 // A list is computed on first use and kept as object identifiers until anything that can reorder it
 // changes: an item of its kind announced as added or removed in the document's feed (figuresChanged and
 // the other four), or any inserted, deleted or changed section, chapter, page, paragraph, note or
-// item of the context, or any change of an object that places a listed item (its paragraph and their
-// ancestors, its note, page, chapter and section; watched directly, as the context announces changes of
-// objects only once they are saved). Reading a list first hands the context's pending changes out, so it
-// never serves an order that is already out of date.
+// item of the context. Reading a list first hands the context's pending changes out, and every write
+// that is not a baseline write is pending until then, saved or not, so it never serves an order that is
+// already out of date. No object is watched one by one: watching what places ten thousand items made as
+// many notifiers and connections on the first opening of a long list page.
 //
 // One instance per object context, made on first use and owned by the context. GUI thread only.
 class ItemLists : public QObject
@@ -72,15 +72,9 @@ private:
     QList<ParagraphItem *> objects(const QList<ObjectID> &ids) const;
     qint64 placeIn(const QList<ObjectID> &ids, Places &places, const ParagraphItem *item) const;
     void contextDidChange(const ObjectChanges &changes);
-    void dropAll();
-    void watchPlacement(ParagraphItem *item);
-    void watch(ManagedObject *object);
 
     ObjectContext *context_;
     QHash<ParagraphItemKind, KindLists> lists_;
-    // The receiver of the watched objects' change signals; replaced when the lists are dropped.
-    QObject *watcher_ = nullptr;
-    QSet<const ManagedObject *> watched_;
 };
 
 // The chapter's items of one kind in document order; empty without a context.

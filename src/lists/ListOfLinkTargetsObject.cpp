@@ -25,7 +25,7 @@ class AnchorOrder
 public:
     using Key = std::tuple<qint64, qint64, qint64, qint64, qint64>;
 
-    explicit AnchorOrder(const OwningDocument *document)
+    explicit AnchorOrder(const OwningDocument *document) : document_(document)
     {
         const QList<Section *> sections = document->sortedSections();
         for (qsizetype index = 0; index < sections.size(); ++index)
@@ -40,7 +40,7 @@ public:
         const Page *page = paragraph ? paragraph->rootParagraph()->page() : nullptr;
         const Chapter *chapter = page ? page->chapter() : nullptr;
         const Section *section = chapter ? chapter->section() : nullptr;
-        return {section ? sectionNumbers_.value(section) : 0, chapter ? chapter->number() : 0,
+        return {section ? sectionNumbers_.value(section) : 0, chapter ? document_->chapterNumber(chapter) : 0,
                 page ? page->pageNumber() : 0, page ? preorderPosition(page, paragraph) : 0, anchor->characterIndex()};
     }
 
@@ -67,6 +67,8 @@ private:
             walk(child, positions);
     }
 
+    // Asked for chapter numbers directly: a chapter would look its document up by its store for each anchor.
+    const OwningDocument *document_;
     QHash<const Section *, qint64> sectionNumbers_;
     QHash<const Page *, QHash<const Paragraph *, qint64>> preorder_;
 };
@@ -82,6 +84,7 @@ ListOfLinkTargetsObject::ListOfLinkTargetsObject(OwningDocument *document, QObje
     const auto dropOrder = [this] {
         linkTargetIDs_.reset();
         numbersChangeCount_.reset();
+        entryCountChangeCount_.reset();
         emit objectDidChange();
     };
     connect(changes, &DocumentChanges::linkTargetsChanged, this, dropOrder);
@@ -110,6 +113,8 @@ QList<LinkTarget *> ListOfLinkTargetsObject::linkTargets()
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QList<LinkTarget *> sorted;
     QList<ObjectID> ids;
+    sorted.reserve(qsizetype(keyed.size()));
+    ids.reserve(qsizetype(keyed.size()));
     for (const auto &[key, anchor] : keyed) {
         sorted.append(anchor);
         ids.append(anchor->objectID());
@@ -153,10 +158,23 @@ QList<LinkTarget *> ListOfLinkTargetsObject::liveLinkTargets() const
 qint64 ListOfLinkTargetsObject::numberOfEntries() const
 {
     // Counts only anchors that still exist, so a deleted anchor cannot keep the page in the reading order;
-    // read from the kept numbers, which hold exactly those.
-    auto *list = const_cast<ListOfLinkTargetsObject *>(this);
-    list->numberOf(nullptr);
-    return list->numbers_.size();
+    // read from the kept numbers, which hold exactly those, while an order is kept.
+    ObjectContext *context = document_ ? document_->objectContext() : nullptr;
+    if (!context)
+        return 0;
+    if (linkTargetIDs_) {
+        auto *list = const_cast<ListOfLinkTargetsObject *>(this);
+        list->numberOf(nullptr);
+        return list->numbers_.size();
+    }
+    // Without one, the anchors are counted, not ordered: every list page asks this of the lists after it
+    // for the last page number, and showing the list of figures need not sort every anchor.
+    if (entryCountChangeCount_ != context->changeCount()) {
+        Result<QList<LinkTarget *>> fetched = context->fetch<LinkTarget>(LinkTarget::fetchRequest());
+        entryCount_ = fetched ? fetched->size() : 0;
+        entryCountChangeCount_ = context->changeCount();
+    }
+    return entryCount_;
 }
 
 Displayable *ListOfLinkTargetsObject::lastContentDisplayable() const

@@ -66,6 +66,9 @@ private:
     // The numbers of the anchors that exist, as they were at the context's change count.
     QHash<const LinkTarget *, qint64> numbers_;
     std::optional<quint64> numbersChangeCount_;
+    // How many anchors exist, as they were at the context's change count, when no numbers are kept.
+    mutable qint64 entryCount_ = 0;
+    mutable std::optional<quint64> entryCountChangeCount_;
 };
 
 } // namespace qw

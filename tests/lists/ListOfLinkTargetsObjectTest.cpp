@@ -1,6 +1,9 @@
 #include "ListsFixture.h"
 
 #include "model/DocumentChanges.h"
+#include "platform/UndoManager.h"
+
+#include <QScopeGuard>
 
 namespace qw::test {
 namespace {
@@ -91,6 +94,32 @@ TEST_F(ListOfLinkTargetsObjectTest, NumbersFollowADeletionBeforeItIsAnnounced)
     EXPECT_EQ(second->number(), 1);
     EXPECT_EQ(third->number(), 2);
     EXPECT_EQ(anchors()->numberOfEntries(), 2);
+}
+
+// The other list pages count the anchors for the last page number; counting orders nothing, yet the count
+// follows insertions, deletions and their undo without any announcement.
+TEST_F(ListOfLinkTargetsObjectTest, TheCountWithoutAnOrderFollowsChangesAndUndo)
+{
+    makeAnchor(a, 0);
+    LinkTarget *second = makeAnchor(b, 0);
+    EXPECT_EQ(anchors()->numberOfEntries(), 2);
+    EXPECT_FALSE(anchors()->holdsOrder());
+
+    makeAnchor(onPage2, 0);
+    EXPECT_EQ(anchors()->numberOfEntries(), 3);
+    UndoManager undoManager;
+    context->setUndoManager(&undoManager);
+    const auto detach = qScopeGuard([this] { context->setUndoManager(nullptr); });
+    ASSERT_TRUE(context->deleteObject(second).ok());
+    EXPECT_EQ(anchors()->numberOfEntries(), 2);
+    ASSERT_TRUE(undoManager.undo());
+    EXPECT_EQ(anchors()->numberOfEntries(), 3);
+    EXPECT_FALSE(anchors()->holdsOrder());
+
+    // Once the list is read, the count and the numbers come from its kept order.
+    EXPECT_EQ(anchors()->linkTargets().size(), 3);
+    EXPECT_EQ(second->number(), 2);
+    EXPECT_EQ(anchors()->numberOfEntries(), 3);
 }
 
 TEST_F(ListOfLinkTargetsObjectTest, PlacingAnAnchorInTheTextIsAnnounced)
