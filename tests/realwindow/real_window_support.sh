@@ -530,6 +530,13 @@ no_working_copies_left() {
   [ -z "$(find "$working_copies" -mindepth 1 -maxdepth 1 -name '*.qwr' 2>/dev/null)" ]
 }
 
+# The program may be saving while a check reads its store: a read waits for the writer's lock instead of
+# failing at once with "database is locked".
+sqlite3() {
+  command sqlite3 -cmd '.timeout 20000' "$@"
+}
+export -f sqlite3
+
 store_query() {
   sqlite3 -readonly -batch -noheader "$store" "$1"
 }
