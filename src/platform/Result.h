@@ -20,9 +20,13 @@ public:
 
     const T &value() const & { return std::get<T>(state_); }
     T &value() & { return std::get<T>(state_); }
-    T &&value() && { return std::get<T>(std::move(state_)); }
+    // A temporary result hands its value over instead of a reference into itself: a reference would
+    // dangle as soon as the temporary goes, which for `for (x : fetch(...).value())` is before the loop
+    // body runs (a range-for keeps only the outermost temporary alive).
+    T value() && { return std::get<T>(std::move(state_)); }
     const T &operator*() const & { return value(); }
     T &operator*() & { return value(); }
+    T operator*() && { return std::move(*this).value(); }
     const T *operator->() const { return &value(); }
     T *operator->() { return &value(); }
 

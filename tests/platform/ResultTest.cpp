@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using qw::Error;
 using qw::Result;
 using qw::Status;
@@ -24,4 +26,48 @@ TEST(Result, StatusIsSuccessUnlessGivenAnError)
     const Status failed = Error{QStringLiteral("D"), 1, QStringLiteral("No."), {}};
     EXPECT_FALSE(failed.ok());
     EXPECT_EQ(failed.error().domain, QStringLiteral("D"));
+}
+
+namespace {
+
+// Counts the instances alive, to tell whether a value outlived the result it came from.
+struct Counted
+{
+    static inline int alive = 0;
+    Counted() { ++alive; }
+    Counted(const Counted &) { ++alive; }
+    Counted(Counted &&) noexcept { ++alive; }
+    ~Counted() { --alive; }
+};
+
+Result<std::vector<Counted>> twoCounted()
+{
+    return std::vector<Counted>(2);
+}
+
+} // namespace
+
+// Taking the value of a temporary result (a fetch looped over at once) must leave the caller a value of
+// its own: a reference into the temporary dangles once the temporary is gone, before a loop body runs.
+TEST(Result, TheValueOfATemporaryResultOutlivesIt)
+{
+    ASSERT_EQ(Counted::alive, 0);
+    {
+        const std::vector<Counted> &byValue = twoCounted().value();
+        EXPECT_EQ(Counted::alive, 2);
+        EXPECT_EQ(byValue.size(), 2u);
+    }
+    {
+        const std::vector<Counted> &byDereference = *twoCounted();
+        EXPECT_EQ(Counted::alive, 2);
+        EXPECT_EQ(byDereference.size(), 2u);
+    }
+    int visited = 0;
+    for (const Counted &element : twoCounted().value()) {
+        (void)element;
+        EXPECT_EQ(Counted::alive, 2);
+        ++visited;
+    }
+    EXPECT_EQ(visited, 2);
+    EXPECT_EQ(Counted::alive, 0);
 }
