@@ -566,7 +566,7 @@ TEST_F(DocumentSearchTest, TextsReadFromTheFileGiveTheHitsTheyGiveInMemory)
 }
 
 // A hit in a text read from the file shows the text as it was searched, also once the text has been
-// edited and the change saved, which writes over what the search read.
+// edited or deleted and the change saved, which writes over what the search read.
 TEST_F(DocumentSearchTest, AHitShowsItsTextAsSearchedAfterTheTextChangedAndWasSaved)
 {
     Page *page = makePage(makeChapter(makeSection(1.0), 1.0), 1.0);
@@ -579,7 +579,7 @@ TEST_F(DocumentSearchTest, AHitShowsItsTextAsSearchedAfterTheTextChangedAndWasSa
     ASSERT_EQ(contexts(results), searched);
 
     paragraphTitled(QStringLiteral("first"))->setText(AttributedString(QStringLiteral("another text")));
-    paragraphTitled(QStringLiteral("second"))->setText(AttributedString(QStringLiteral("the second")));
+    ASSERT_TRUE(context->deleteObject(paragraphTitled(QStringLiteral("second"))).ok());
     EXPECT_EQ(contexts(results), searched) << "before the save";
     ASSERT_TRUE(context->save().ok());
     EXPECT_EQ(contexts(results), searched) << "after the save";
