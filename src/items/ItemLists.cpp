@@ -151,9 +151,7 @@ qint64 ItemLists::placeInDocument(const ParagraphItem *item)
     KindLists *kindLists = item ? lists(item->kind()) : nullptr;
     if (!kindLists)
         return 0;
-    if (!kindLists->documentPlaces)
-        kindLists->documentPlaces.emplace();
-    return placeIn(kindLists->document, *kindLists->documentPlaces, item);
+    return placeIn(kindLists->document, kindLists->documentPlaces, item);
 }
 
 qint64 ItemLists::documentItemCount(ParagraphItemKind kind)
@@ -161,10 +159,8 @@ qint64 ItemLists::documentItemCount(ParagraphItemKind kind)
     KindLists *kindLists = lists(kind);
     if (!kindLists)
         return 0;
-    if (!kindLists->documentPlaces)
-        kindLists->documentPlaces.emplace();
-    placeIn(kindLists->document, *kindLists->documentPlaces, nullptr);
-    return kindLists->documentPlaces->of.size();
+    placeIn(kindLists->document, kindLists->documentPlaces, nullptr);
+    return kindLists->documentPlaces.of.size();
 }
 
 qint64 ItemLists::placeInChapter(const Chapter *chapter, const ParagraphItem *item)

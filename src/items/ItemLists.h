@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QSet>
 
-#include <optional>
 
 namespace qw {
 
@@ -63,7 +62,7 @@ private:
     {
         QList<ObjectID> document;
         QHash<qint64, QList<ObjectID>> chapters; // by the chapter's row key
-        std::optional<Places> documentPlaces;
+        Places documentPlaces;
         QHash<qint64, Places> chapterPlaces;
     };
 
