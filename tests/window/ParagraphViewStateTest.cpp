@@ -1,11 +1,7 @@
-#include "WindowTestSupport.h"
+#include "ParagraphStateDocumentTest.h"
 
-#include "commands/InsertionAtSelection.h"
-#include "commands/ParagraphNavigation.h"
-#include "items/TextHolder.h"
 #include "model/DocumentChanges.h"
 #include "model/Note.h"
-#include "model/ParagraphItem.h"
 #include "window/ContentViewState.h"
 #include "window/ParagraphViewState.h"
 #include "window/ParagraphViewStateStore.h"
@@ -17,43 +13,8 @@ using namespace qw;
 
 namespace {
 
-// Paragraph 1 of the page with sub-paragraph 1.1 and its sub-paragraph 1.1.1, a side note on paragraph 1,
-// and the window's state connected to the document.
-class ParagraphViewStateTest : public WindowDocumentTest
+class ParagraphViewStateTest : public ParagraphStateDocumentTest
 {
-protected:
-    void SetUp() override
-    {
-        WindowDocumentTest::SetUp();
-        top = page()->sortedParagraphs().value(0);
-        ASSERT_NE(top, nullptr);
-        middle = createSubParagraph(top);
-        bottom = createSubParagraph(middle);
-        note = document->objectContext()->insert<Note>(EntityName::note);
-        note->setParagraph(top);
-        note->setRelativeWidth(0.25);
-        ASSERT_TRUE(delegate.saveDocument(document));
-        undoManager.removeAllActions();
-        window.setDocument(document);
-        window.loadViewState();
-        setContentViewStateOf(document, &window);
-    }
-
-    std::unique_ptr<ParagraphViewState> stateOf(Paragraph *paragraph, ParagraphViewState *parent = nullptr)
-    {
-        auto state = std::make_unique<ParagraphViewState>();
-        state->setDocument(document);
-        state->setParagraph(paragraph);
-        state->setParentState(parent);
-        state->loadViewState();
-        return state;
-    }
-
-    Paragraph *top = nullptr;
-    Paragraph *middle = nullptr;
-    Paragraph *bottom = nullptr;
-    Note *note = nullptr;
-    ContentViewState window;
 };
 
 // A raised request is announced at once through the requests, with the request readable, and leaves the
@@ -199,58 +160,14 @@ TEST_F(ParagraphViewStateTest, StateTreesFollowTheirViews)
     EXPECT_EQ(window.paragraphDisplayStates().value(top->uuid()), true);
 }
 
-TEST_F(ParagraphViewStateTest, NavigationAndFocus)
+// The focused paragraph's state is the window's until it goes.
+TEST_F(ParagraphViewStateTest, FocusFollowsTheState)
 {
     std::unique_ptr<ParagraphViewState> state = stateOf(bottom);
-    ParagraphNavigation(*state).navigateToParagraph();
-    EXPECT_TRUE(state->isDisplayedObject());
-    ParagraphNavigation(*state).navigateToPage();
-    EXPECT_EQ(document->pageController()->displayedObjectID(), page()->id());
-    EXPECT_FALSE(state->isDisplayedObject());
-    EXPECT_EQ(window.paragraphDisplayStates().value(top->uuid()), true);
-
     state->textDidGainFocus();
     EXPECT_EQ(window.focusedParagraphViewState(), state.get());
     state.reset();
     EXPECT_EQ(window.focusedParagraphViewState(), nullptr);
-}
-
-// Items go in at the start of the text view's selection (0 without a text view) and have the text view
-// rebuild its item views; a movie or PDF that cannot be added is told in an alert, a cancelled choice not.
-TEST_F(ParagraphViewStateTest, InsertionsGoToTheSelection)
-{
-    std::unique_ptr<ParagraphViewState> state = stateOf(top);
-    state->requests().setRequiresSubviewsUpdate(false);
-    InsertionAtSelection(*state).insertFigure();
-    QObject textView;
-    state->setTextViewController(&textView, [] { return qint64(3); });
-    InsertionAtSelection(*state).insertTable();
-    EXPECT_TRUE(state->requests().requiresSubviewsUpdate());
-    QList<qint64> locations;
-    for (const ParagraphItem *item : TextHolder(top).paragraphItems())
-        locations.append(item->characterIndex());
-    std::sort(locations.begin(), locations.end());
-    EXPECT_EQ(locations, (QList<qint64>{0, 3}));
-
-    QStringList alerts;
-    QStringList titles;
-    InsertionAtSelection::setFailureAlert([&](const QString &message, const QString &) { alerts.append(message); });
-    QString chosen;
-    InsertionAtSelection::setFileChooser([&](const InsertionAtSelection::FileChoice &choice) {
-        titles.append(choice.title);
-        return chosen;
-    });
-    InsertionAtSelection(*state).insertMovie(); // cancelled
-    EXPECT_TRUE(alerts.isEmpty());
-    chosen = QStringLiteral("/nonexistent/clip.mp4");
-    InsertionAtSelection(*state).insertMovie();
-    ParagraphViewState nobody; // neither paragraph nor note
-    InsertionAtSelection(nobody).insertPDF();
-    EXPECT_EQ(alerts, (QStringList{QStringLiteral("Failure to create a new movie."),
-                                   QStringLiteral("Failure to create a new pdf document.")}));
-    EXPECT_EQ(titles.value(2), QStringLiteral("PDF Document Selection"));
-    InsertionAtSelection::setFailureAlert({});
-    InsertionAtSelection::setFileChooser({});
 }
 
 } // namespace
