@@ -525,16 +525,19 @@ void ExclusionTextLayout::measureNextBlocks(int characters)
     int measured = 0;
     QTextBlock block = document()->findBlockByNumber(measure.nextBlockNumber);
     for (; block.isValid() && measured < characters; block = block.next(), ++measure.nextBlockNumber) {
-        const BlockBox shown = blocks_[size_t(measure.nextBlockNumber)];
-        measure.nextStart = layOutBlock(block, measure.nextStart, true, measure.width);
+        // Every block is laid out exactly before a measure goes on, so the block's line signatures hold: laid
+        // out at the measure's width and back, its lines come out as they were and keep them.
+        BlockBox shown = blocks_[size_t(measure.nextBlockNumber)];
+        measure.nextStart = layOutBlock(block, measure.nextStart, true, measure.width, true);
         const QTextLayout *layout = block.layout();
         for (int index = 0; index < layout->lineCount(); ++index) {
             const QRectF rect = layout->lineAt(index).naturalTextRect().translated(layout->position());
             measure.used = measure.used.isNull() ? rect : measure.used.united(rect);
         }
         // Laid out again as it is shown: its lines come out as they were.
-        blocks_[size_t(measure.nextBlockNumber)] = shown;
-        layOutBlock(block, shown.start, true, shownWidth);
+        const qreal shownStart = shown.start;
+        blocks_[size_t(measure.nextBlockNumber)] = std::move(shown);
+        layOutBlock(block, shownStart, true, shownWidth, true);
         measured += block.length();
     }
     measure.complete = !block.isValid();
@@ -616,7 +619,8 @@ QRectF ExclusionTextLayout::changedLinesArea(const std::vector<BlockBox> &old, i
     return area;
 }
 
-qreal ExclusionTextLayout::layOutBlock(const QTextBlock &block, qreal top, bool textUnchanged, qreal width)
+qreal ExclusionTextLayout::layOutBlock(const QTextBlock &block, qreal top, bool textUnchanged, qreal width,
+                                        bool keepSignatures)
 {
     const QTextBlockFormat format = block.blockFormat();
     BlockBox &box = blocks_[size_t(block.blockNumber())];
@@ -652,7 +656,8 @@ qreal ExclusionTextLayout::layOutBlock(const QTextBlock &block, qreal top, bool 
         placeLine(line, row, blockTop);
     }
     layout->endLayout();
-    box.lines = lineSignatures(block);
+    if (!keepSignatures)
+        box.lines = lineSignatures(block);
 
     box.lineCount = layout->lineCount();
     box.fullLineCount = std::max(0, box.lineCount - 1);
