@@ -337,7 +337,9 @@ private:
             const int pieceEnd = std::min(end, runs_[run].first.end());
             if (!runFormats_[run])
                 runFormats_[run] = charFormat(runs_[run].second);
-            cursor_.insertText(text_.mid(written_, pieceEnd - written_), *runFormats_[run]);
+            // The document copies what it is given: a piece refers to the text instead of being a copy first.
+            const QString piece = QString::fromRawData(text_.constData() + written_, pieceEnd - written_);
+            cursor_.insertText(piece, *runFormats_[run]);
             written_ = pieceEnd;
         }
     }
