@@ -488,12 +488,14 @@ qreal ExclusionTextLayout::estimateFrom(int firstBlockNumber, qreal y)
 {
     const LineEstimate estimate = lineEstimate();
     const qreal width = textWidth();
-    for (QTextBlock block = document()->findBlockByNumber(firstBlockNumber); block.isValid(); block = block.next()) {
+    // The blocks are counted along: asking a block for its number searches the document's block tree.
+    size_t number = size_t(firstBlockNumber);
+    for (QTextBlock block = document()->findBlockByNumber(firstBlockNumber); block.isValid(); block = block.next(), ++number) {
         // Lines left from an earlier layout would place a caret moved into the block by the text cursor:
         // without lines, Qt asks for the block's rectangle first, which lays it out.
         if (block.layout()->lineCount() > 0)
             block.layout()->clearLayout();
-        BlockBox &box = blocks_[size_t(block.blockNumber())];
+        BlockBox &box = blocks_[number];
         box.lines.clear();
         box.start = y;
         box.top = y;
