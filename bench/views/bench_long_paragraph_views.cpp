@@ -2,6 +2,7 @@
 // characters a paste takes): the page view built, laid out at 900 x 700 and rendered once, its spelling
 // marks found and drawn (one word in about forty is a Latin name no dictionary holds), within 3x the same
 // text in one plain QTextEdit laid out and rendered. Both count `characters`; ours also `marks`.
+// A profiler started paused (QW_PROFILER_CONTROL, see bench/README.md) records the timed rounds alone.
 
 #include "BenchSupport.h"
 #include "GeneratedDocument.h"
@@ -117,8 +118,10 @@ void BM_ShowLongParagraph(benchmark::State &state)
 {
     LongParagraphDocument &fixture = LongParagraphDocument::shared(int(state.range(0)));
     for (auto _ : state) {
+        commandProfiler("enable\n");
         auto view = std::make_unique<PageView>(fixture.page(), fixture.env());
         showAndRender(*view);
+        commandProfiler("disable\n");
         state.PauseTiming();
         qsizetype characters = 0;
         qsizetype marks = 0;

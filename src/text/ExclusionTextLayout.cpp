@@ -488,12 +488,14 @@ qreal ExclusionTextLayout::estimateFrom(int firstBlockNumber, qreal y)
 {
     const LineEstimate estimate = lineEstimate();
     const qreal width = textWidth();
-    for (QTextBlock block = document()->findBlockByNumber(firstBlockNumber); block.isValid(); block = block.next()) {
+    // The blocks are counted along: asking a block for its number searches the document's block tree.
+    size_t number = size_t(firstBlockNumber);
+    for (QTextBlock block = document()->findBlockByNumber(firstBlockNumber); block.isValid(); block = block.next(), ++number) {
         // Lines left from an earlier layout would place a caret moved into the block by the text cursor:
         // without lines, Qt asks for the block's rectangle first, which lays it out.
         if (block.layout()->lineCount() > 0)
             block.layout()->clearLayout();
-        BlockBox &box = blocks_[size_t(block.blockNumber())];
+        BlockBox &box = blocks_[number];
         box.lines.clear();
         box.start = y;
         box.top = y;
@@ -525,16 +527,19 @@ void ExclusionTextLayout::measureNextBlocks(int characters)
     int measured = 0;
     QTextBlock block = document()->findBlockByNumber(measure.nextBlockNumber);
     for (; block.isValid() && measured < characters; block = block.next(), ++measure.nextBlockNumber) {
-        const BlockBox shown = blocks_[size_t(measure.nextBlockNumber)];
-        measure.nextStart = layOutBlock(block, measure.nextStart, true, measure.width);
+        // Every block is laid out exactly before a measure goes on, so the block's line signatures hold: laid
+        // out at the measure's width and back, its lines come out as they were and keep them.
+        BlockBox shown = blocks_[size_t(measure.nextBlockNumber)];
+        measure.nextStart = layOutBlock(block, measure.nextStart, true, measure.width, true);
         const QTextLayout *layout = block.layout();
         for (int index = 0; index < layout->lineCount(); ++index) {
             const QRectF rect = layout->lineAt(index).naturalTextRect().translated(layout->position());
             measure.used = measure.used.isNull() ? rect : measure.used.united(rect);
         }
         // Laid out again as it is shown: its lines come out as they were.
-        blocks_[size_t(measure.nextBlockNumber)] = shown;
-        layOutBlock(block, shown.start, true, shownWidth);
+        const qreal shownStart = shown.start;
+        blocks_[size_t(measure.nextBlockNumber)] = std::move(shown);
+        layOutBlock(block, shownStart, true, shownWidth, true);
         measured += block.length();
     }
     measure.complete = !block.isValid();
@@ -616,7 +621,8 @@ QRectF ExclusionTextLayout::changedLinesArea(const std::vector<BlockBox> &old, i
     return area;
 }
 
-qreal ExclusionTextLayout::layOutBlock(const QTextBlock &block, qreal top, bool textUnchanged, qreal width)
+qreal ExclusionTextLayout::layOutBlock(const QTextBlock &block, qreal top, bool textUnchanged, qreal width,
+                                        bool keepSignatures)
 {
     const QTextBlockFormat format = block.blockFormat();
     BlockBox &box = blocks_[size_t(block.blockNumber())];
@@ -652,7 +658,8 @@ qreal ExclusionTextLayout::layOutBlock(const QTextBlock &block, qreal top, bool 
         placeLine(line, row, blockTop);
     }
     layout->endLayout();
-    box.lines = lineSignatures(block);
+    if (!keepSignatures)
+        box.lines = lineSignatures(block);
 
     box.lineCount = layout->lineCount();
     box.fullLineCount = std::max(0, box.lineCount - 1);

@@ -205,7 +205,9 @@ private:
     // onlyTextEdited: nothing but the text changed, so only the lines that look different need painting.
     void layOutFrom(int firstBlockNumber, int lastChangedPosition, bool stopWhenSettled, bool textUnchanged,
                     Reach reach, bool onlyTextEdited = false);
-    qreal layOutBlock(const QTextBlock &block, qreal top, bool textUnchanged, qreal width);
+    // keepSignatures: the block is laid out as it was last (the lines come out as they stood), or only to be
+    // laid out again so, and the signatures of its lines are kept instead of being taken again.
+    qreal layOutBlock(const QTextBlock &block, qreal top, bool textUnchanged, qreal width, bool keepSignatures = false);
     bool laysOutLazilyNow() const;
     // Lays out the blocks not laid out yet, down to the reach.
     void layOutDownTo(Reach reach) const;

@@ -1,6 +1,7 @@
 #include "text/TextScaling.h"
 
 #include <cmath>
+#include <vector>
 
 namespace qw {
 
@@ -35,17 +36,17 @@ void scaleInPlace(TextAttributes &attributes, double factor)
 
 AttributedString scaleAttributedString(const AttributedString &text, double factor)
 {
-    AttributedString scaled = text;
     if (factor == 1.0)
-        return scaled;
-    for (const auto &[range, attributes] : text.runs()) {
-        if (!attributes.contains(TextAttributeKey::font) && !attributes.contains(TextAttributeKey::paragraphStyle))
-            continue;
-        TextAttributes changed = attributes;
-        scaleInPlace(changed, factor);
-        scaled.setAttributes(changed, range);
+        return text;
+    // The scaled runs are put together once: setting each run's attributes in place would walk every run
+    // for each one, which a long text of many runs feels.
+    std::vector<std::pair<int, TextAttributes>> runs;
+    for (auto [range, attributes] : text.runs()) {
+        if (attributes.contains(TextAttributeKey::font) || attributes.contains(TextAttributeKey::paragraphStyle))
+            scaleInPlace(attributes, factor);
+        runs.emplace_back(range.length, std::move(attributes));
     }
-    return scaled;
+    return AttributedString::fromRuns(text.string(), runs).value_or(text);
 }
 
 std::optional<TextAttributes> scaleAttributes(const std::optional<TextAttributes> &attributes, double factor)

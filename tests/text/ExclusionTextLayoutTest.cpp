@@ -681,9 +681,27 @@ TEST(ExclusionTextLayout, ALazyMeasureAtAnotherWidthEndsAsTheWholeMeasure)
     EXPECT_NEAR(estimate.bottom(), exact.bottom(), exact.bottom() * 0.05);
     lazy.settle();
     EXPECT_EQ(lazy.layout()->usedRectAtWidth(380), exact);
-    // Measuring left the text shown as it was.
+    // Measuring left the text shown as it was, and what each line shows: a word recoloured in a measured
+    // paragraph announces its own line alone.
     EXPECT_EQ(lazy.layout()->documentSize(), whole.layout()->documentSize());
     EXPECT_EQ(lazy.announcements, 1);
+    const QTextBlock measured = lazy.document.findBlockByNumber(100);
+    const QTextLayout *layout = measured.layout();
+    ASSERT_GT(layout->lineCount(), 4);
+    const QRectF editedLine = layout->lineAt(2).rect().translated(layout->position());
+    QList<QRectF> announced;
+    QObject::connect(lazy.layout(), &QAbstractTextDocumentLayout::update,
+                     [&announced](const QRectF &rect) { announced.append(rect); });
+    QTextCursor cursor(&lazy.document);
+    cursor.setPosition(measured.position() + layout->lineAt(2).textStart() + 2);
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, 3);
+    QTextCharFormat red;
+    red.setForeground(Qt::red);
+    cursor.mergeCharFormat(red);
+    lazy.layout()->ensureLaidOut();
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_TRUE(announced.front().contains(editedLine));
+    EXPECT_LT(announced.front().height(), 3 * editedLine.height());
 }
 
 TEST(ExclusionTextLayout, EditsToAPartlyLaidOutTextEndAsTheWholeLayoutOfTheEditedText)

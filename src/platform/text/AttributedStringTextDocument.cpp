@@ -225,6 +225,158 @@ std::optional<ParagraphStyle> keptParagraphStyleOf(const QTextBlockFormat &forma
     return result;
 }
 
+// Where the paragraph separators of a text stand: one vectorised search per kind of separator through the
+// whole text, instead of a look at every character.
+class SeparatorFinder
+{
+public:
+    explicit SeparatorFinder(const QString &text) : text_(text) { next_.fill(-1); }
+
+    // The first separator at or after `from`, or the text's length when none follows.
+    qsizetype next(qsizetype from)
+    {
+        qsizetype nearest = text_.size();
+        for (size_t kind = 0; kind < separators.size(); ++kind) {
+            if (next_[kind] < from) {
+                const qsizetype found = text_.indexOf(QChar(separators[kind]), from);
+                next_[kind] = found < 0 ? text_.size() : found;
+            }
+            nearest = std::min(nearest, next_[kind]);
+        }
+        return nearest;
+    }
+
+private:
+    static constexpr std::array<char16_t, 4> separators{u'\n', u'\r', u'\u2029', u'\u0085'};
+    const QString &text_;
+    std::array<qsizetype, separators.size()> next_;
+};
+
+// Writes a text into an empty document paragraph by paragraph. Consecutive paragraphs whose blocks get the
+// same format are written together, one insert per run of attributes: the document then splits the text
+// into blocks itself, as it does for plain text, instead of taking cursor operations for every paragraph.
+class TextDocumentWriter
+{
+public:
+    TextDocumentWriter(const QString &text, std::vector<std::pair<TextRange, TextAttributes>> runs,
+                       QTextDocument &document)
+        : text_(text), runs_(std::move(runs)), runFormats_(runs_.size()), cursor_(&document)
+    {
+    }
+
+    // The paragraph [start, end) whose content ends where its separator begins, at `separator`.
+    void writeParagraph(int start, int separator, int end)
+    {
+        startBlock(start, {styleAt(start), QStringView(text_).mid(separator, end - separator), runHolding(separator)});
+        if (splitsWithTheTextBefore(start, separator, end))
+            return;
+        insertUpTo(separator);
+        cursor_.insertBlock();
+        written_ = end;
+    }
+
+    void writeLastParagraph(int start)
+    {
+        startBlock(start, {styleAt(start), {}, runs_.size()});
+        insertUpTo(int(text_.size()));
+    }
+
+private:
+    // What a block's format is made of: its paragraph style, and the separator that ended it with the run
+    // holding that separator (none for the last block).
+    struct BlockKey
+    {
+        std::optional<ParagraphStyle> style;
+        QStringView separator;
+        size_t separatorRun = 0;
+        bool operator==(const BlockKey &other) const
+        {
+            return separatorRun == other.separatorRun && separator == other.separator && style == other.style;
+        }
+    };
+
+    // Gives the paragraph starting at `start` its block format, unless the block it falls in has it already.
+    void startBlock(int start, BlockKey key)
+    {
+        if (blockKey_ && *blockKey_ == key)
+            return;
+        insertUpTo(start);
+        if (!styleFormat_ || styleFormat_->first != key.style)
+            styleFormat_.emplace(key.style, blockFormat(key.style));
+        QTextBlockFormat format = styleFormat_->second;
+        if (!key.separator.isEmpty()) {
+            TextAttributes separatorAttributes = runs_[key.separatorRun].second;
+            separatorAttributes.remove(TextAttributeKey::paragraphStyle);
+            format.setProperty(separatorProperty, key.separator.toString());
+            format.setProperty(separatorAttributesProperty, QVariant::fromValue(separatorAttributes));
+        }
+        cursor_.setBlockFormat(format);
+        blockKey_ = std::move(key);
+    }
+
+    // Whether the separator [separator, end), inserted with the text before it, ends its block as a block of
+    // its own would: the document splits text there into two blocks, and gives the separator its run's
+    // format, which must be the format of the character before it, as a block inserted there gets.
+    bool splitsWithTheTextBefore(int start, int separator, int end)
+    {
+        if (separator > start)
+            formatBefore_ = runHolding(separator - 1);
+        const QChar character = text_[separator];
+        const bool pairOrLoneReturn = end - separator == 2 || end == text_.size() || text_[end] != u'\n';
+        const bool documentSplits = character == u'\n' || character == QChar::ParagraphSeparator
+                                    || (character == u'\r' && pairOrLoneReturn);
+        const size_t run = runHolding(separator);
+        return documentSplits && formatBefore_ == run && runs_[run].first.end() >= end;
+    }
+
+    // Inserts the text not written yet up to `end`, one insert per run.
+    void insertUpTo(int end)
+    {
+        while (written_ < end) {
+            const size_t run = runHolding(written_);
+            const int pieceEnd = std::min(end, runs_[run].first.end());
+            if (!runFormats_[run])
+                runFormats_[run] = charFormat(runs_[run].second);
+            // The document copies what it is given: a piece refers to the text instead of being a copy first.
+            const QString piece = QString::fromRawData(text_.constData() + written_, pieceEnd - written_);
+            cursor_.insertText(piece, *runFormats_[run]);
+            written_ = pieceEnd;
+        }
+    }
+
+    std::optional<ParagraphStyle> styleAt(int position)
+    {
+        const size_t run = runHolding(position);
+        return run < runs_.size() ? runs_[run].second.paragraphStyle() : std::nullopt;
+    }
+
+    // The run holding position, or the number of runs past the end. The positions asked for move forward
+    // through the text, a step back at most: the search goes on from the run last found.
+    size_t runHolding(int position)
+    {
+        while (lastRun_ > 0 && (lastRun_ == runs_.size() || runs_[lastRun_].first.location > position))
+            --lastRun_;
+        while (lastRun_ < runs_.size() && runs_[lastRun_].first.end() <= position)
+            ++lastRun_;
+        return lastRun_;
+    }
+
+    const QString &text_;
+    const std::vector<std::pair<TextRange, TextAttributes>> runs_;
+    std::vector<std::optional<QTextCharFormat>> runFormats_;
+    QTextCursor cursor_;
+    // The text before this position is in the document.
+    int written_ = 0;
+    size_t lastRun_ = 0;
+    // The run whose format the last character written, or about to be, has; none for the format a document
+    // starts with (a separator inserted as a block takes the format of the character before it).
+    std::optional<size_t> formatBefore_;
+    // What the format of the document's last block is made of.
+    std::optional<BlockKey> blockKey_;
+    // The block format of the paragraph style last met.
+    std::optional<std::pair<std::optional<ParagraphStyle>, QTextBlockFormat>> styleFormat_;
+};
+
 } // namespace
 
 TextAttributes AttributedString::attributesOf(const QTextCharFormat &format)
@@ -245,59 +397,21 @@ std::optional<ParagraphStyle> AttributedString::paragraphStyleOf(const QTextBloc
 void AttributedString::writeTo(QTextDocument &document, BlockSeparators separators) const
 {
     document.clear();
-    QTextCursor cursor(&document);
+    TextDocumentWriter writer(text_, runs(), document);
+    SeparatorFinder separatorFinder(text_);
     int position = 0;
-    bool firstParagraph = true;
-    // A long text has thousands of paragraphs of a few styles and runs: each run's format, and the format of
-    // the style last met, is built once (building a format costs far more than comparing styles).
-    const std::vector<std::pair<TextRange, TextAttributes>> textRuns = runs();
-    std::vector<std::optional<QTextCharFormat>> runFormats(textRuns.size());
-    size_t firstRunOfParagraph = 0;
-    std::optional<std::pair<std::optional<ParagraphStyle>, QTextBlockFormat>> lastBlockFormat;
-    const auto blockFormatOf = [&lastBlockFormat](const std::optional<ParagraphStyle> &style) {
-        if (!lastBlockFormat || lastBlockFormat->first != style)
-            lastBlockFormat.emplace(style, blockFormat(style));
-        return lastBlockFormat->second;
-    };
     while (true) {
-        TextRange paragraph = paragraphRange(position);
-        if (separators == BlockSeparators::single) {
-            const bool startsOnLineFeedOfPair =
-                position > 0 && position < length() && text_[position] == u'\n' && text_[position - 1] == u'\r';
-            if (startsOnLineFeedOfPair)
-                paragraph = {position, 1};
-            else if (paragraph.length >= 2 && text_[paragraph.end() - 1] == u'\n' && text_[paragraph.end() - 2] == u'\r')
-                paragraph.length -= 1;
+        const int separator = int(separatorFinder.next(position));
+        if (separator == length()) {
+            writer.writeLastParagraph(position);
+            return;
         }
-        int contentEnd = paragraph.end();
-        while (contentEnd > paragraph.location && isBlockSeparator(text_[contentEnd - 1]))
-            --contentEnd;
-        const std::optional<ParagraphStyle> style = attributesAt(paragraph.location).paragraphStyle();
-        if (firstParagraph)
-            cursor.setBlockFormat(blockFormatOf(style));
-        // The runs stand in text order: those ending before this paragraph are behind for good.
-        while (firstRunOfParagraph < textRuns.size() && textRuns[firstRunOfParagraph].first.end() <= paragraph.location)
-            ++firstRunOfParagraph;
-        for (size_t run = firstRunOfParagraph; run < textRuns.size() && textRuns[run].first.location < contentEnd; ++run) {
-            const TextRange piece = textRuns[run].first.intersected({paragraph.location, contentEnd - paragraph.location});
-            if (piece.isEmpty())
-                continue;
-            if (!runFormats[run])
-                runFormats[run] = charFormat(textRuns[run].second);
-            cursor.insertText(text_.mid(piece.location, piece.length), *runFormats[run]);
-        }
-        if (contentEnd == paragraph.end())
-            break;
-        // Start the next block, remembering which separator ended this one and its attributes.
-        QTextBlockFormat ended = cursor.blockFormat();
-        ended.setProperty(separatorProperty, text_.mid(contentEnd, paragraph.end() - contentEnd));
-        TextAttributes separatorAttributes = attributesAt(contentEnd);
-        separatorAttributes.remove(TextAttributeKey::paragraphStyle);
-        ended.setProperty(separatorAttributesProperty, QVariant::fromValue(separatorAttributes));
-        cursor.setBlockFormat(ended);
-        position = paragraph.end();
-        cursor.insertBlock(blockFormatOf(attributesAt(position).paragraphStyle()));
-        firstParagraph = false;
+        int end = separator + 1;
+        // With single separators the line feed of a CR LF pair ends a block of its own.
+        if (separators == BlockSeparators::paired && text_[separator] == u'\r' && end < length() && text_[end] == u'\n')
+            ++end;
+        writer.writeParagraph(position, separator, end);
+        position = end;
     }
 }
 

@@ -12,6 +12,8 @@ std::optional<QByteArray> AttributedStringValueTransformer::encode(const Attribu
 
 std::optional<AttributedString> AttributedStringValueTransformer::decode(const QByteArray &data)
 {
+    if (std::optional<AttributedString> text = TextValueCoding::openCompactText(data))
+        return text;
     return SealedValue<AttributedString>::openAnyFormat(data, TextValueCoding::TypeName::attributedString,
                                                         TextValueCoding::decodeAttributedString,
                                                         "Secure decoding of an attributed string failed. Data length: ");

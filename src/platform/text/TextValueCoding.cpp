@@ -5,6 +5,8 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QCborStreamReader>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cmath>
@@ -848,6 +850,9 @@ std::optional<AttributedString> textWithPlacedAttachments(const QString &string,
     return AttributedString::fromRuns(string, placed);
 }
 
+// The compact text's fields but its characters, which are given as `string`.
+std::optional<AttributedString> compactTextOf(const QCborArray &fields, const QString &string);
+
 std::optional<AttributedString> decodeCompactText(const QCborValue &payload)
 {
     const qsizetype fieldCount = payload.isArray() ? payload.toArray().size() : 0;
@@ -857,9 +862,15 @@ std::optional<AttributedString> decodeCompactText(const QCborValue &payload)
     const auto string = text(fields.at(0));
     if (!string)
         return std::nullopt;
+    return compactTextOf(fields, *string);
+}
+
+std::optional<AttributedString> compactTextOf(const QCborArray &fields, const QString &string)
+{
+    const qsizetype fieldCount = fields.size();
     const QCborValue setsValue = fields.at(1);
     const qsizetype setCount = setsValue.isArray() ? setsValue.toArray().size() : 0;
-    const auto runs = decodeRuns(fields.at(2), string->size(), 0, setCount);
+    const auto runs = decodeRuns(fields.at(2), string.size(), 0, setCount);
     const auto sets = runs ? decodeRunTable<TextAttributes>(setsValue, runs->size(), decodeCompactSet) : std::nullopt;
     if (!sets)
         return std::nullopt;
@@ -868,17 +879,17 @@ std::optional<AttributedString> decodeCompactText(const QCborValue &payload)
         pieces.reserve(runs->size());
         for (const IndexedRun &run : *runs)
             pieces.emplace_back(int(run.length), sets->at(run.index));
-        return textWithPlacedAttachments(*string, pieces);
+        return textWithPlacedAttachments(string, pieces);
     }
     const QCborValue stylesValue = fields.at(3);
     const qsizetype styleCount = stylesValue.isArray() ? stylesValue.toArray().size() : 0;
-    const auto styleRuns = decodeRuns(fields.at(4), string->size(), noStyle, styleCount);
+    const auto styleRuns = decodeRuns(fields.at(4), string.size(), noStyle, styleCount);
     const auto styles = styleRuns ? decodeRunTable<ParagraphStyle>(stylesValue, styleRuns->size(),
                                                                 decodeCompactParagraphStyle)
                                   : std::nullopt;
     if (!styles)
         return std::nullopt;
-    return textWithPlacedAttachments(*string, combinedRuns(*runs, *sets, *styleRuns, *styles));
+    return textWithPlacedAttachments(string, combinedRuns(*runs, *sets, *styleRuns, *styles));
 }
 
 std::optional<AttributedString> decodeFirstTextFormat(const QCborValue &payload)
@@ -938,6 +949,92 @@ std::optional<AttributedString> decodeAttributedString(const QCborValue &payload
     if (format == formatVersion)
         return decodeFirstTextFormat(payload);
     return std::nullopt;
+}
+
+// ---- A compact text opened without a CBOR tree of its characters
+
+namespace {
+
+// The header of a CBOR item of the major type with the count, in the shortest form (RFC 8949, 3.1).
+QByteArray cborHeader(quint8 majorType, quint64 count)
+{
+    const char major = char(majorType << 5);
+    if (count < 24)
+        return QByteArray(1, char(major | char(count)));
+    const int bytes = count <= 0xff ? 1 : count <= 0xffff ? 2 : count <= 0xffffffff ? 4 : 8;
+    QByteArray header(1, char(major | char(bytes == 1 ? 24 : bytes == 2 ? 25 : bytes == 4 ? 26 : 27)));
+    for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
+        header.append(char((count >> shift) & 0xff));
+    return header;
+}
+
+// How many bytes the header of the item at `offset` takes.
+qsizetype cborHeaderSize(const QByteArray &data, qsizetype offset)
+{
+    const int additional = quint8(data[offset]) & 0x1f;
+    return additional < 24 ? 1 : additional == 24 ? 2 : additional == 25 ? 3 : additional == 26 ? 5 : 9;
+}
+
+// Reads the current item when it is a text of exactly these bytes, given at once.
+bool readExactText(QCborStreamReader &reader, QLatin1String expected)
+{
+    if (!reader.isString() || !reader.isLengthKnown() || reader.length() != quint64(expected.size()))
+        return false;
+    QByteArray bytes(expected.size(), Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (true) {
+        const QCborStreamReader::StringResult<qsizetype> chunk =
+            reader.readStringChunk(bytes.data() + filled, bytes.size() - filled);
+        if (chunk.status == QCborStreamReader::Error)
+            return false;
+        if (chunk.status == QCborStreamReader::EndOfString)
+            return filled == bytes.size() && QByteArrayView(bytes) == QByteArrayView(expected.data(), expected.size());
+        filled += chunk.data;
+    }
+}
+
+} // namespace
+
+std::optional<AttributedString> openCompactText(const QByteArray &data)
+{
+    const CborLimits general;
+    if (data.isEmpty() || data.size() > general.maxBytes)
+        return std::nullopt;
+    QCborStreamReader reader(data);
+    if (!reader.isMap() || !reader.isLengthKnown() || reader.length() != 3 || !reader.enterContainer())
+        return std::nullopt;
+    if (!readExactText(reader, QLatin1String("format")) || !reader.isUnsignedInteger()
+        || reader.toUnsignedInteger() != quint64(compactTextFormat) || !reader.next())
+        return std::nullopt;
+    if (!readExactText(reader, QLatin1String("type")) || !readExactText(reader, QLatin1String(TypeName::attributedString)))
+        return std::nullopt;
+    if (!readExactText(reader, QLatin1String("value")) || !reader.isArray() || !reader.isLengthKnown())
+        return std::nullopt;
+    const quint64 fieldCount = reader.length();
+    if ((fieldCount != unstyledTextFields && fieldCount != styledTextFields) || !reader.enterContainer())
+        return std::nullopt;
+
+    // The characters, decoded from the bytes where they stand, as the general reader decodes them.
+    if (!reader.isString() || !reader.isLengthKnown())
+        return std::nullopt;
+    const qsizetype textStart = reader.currentOffset() + cborHeaderSize(data, reader.currentOffset());
+    if (reader.length() > quint64(data.size() - textStart))
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString string = decoder.decode(QByteArrayView(data.constData() + textStart, qsizetype(reader.length())));
+    if (decoder.hasError() || !reader.next() || reader.lastError() != QCborError::NoError)
+        return std::nullopt;
+
+    // The other fields, read by the general reader behind an empty text standing in for the characters. The
+    // envelope's items and depth are not read here, and so come off the bounds.
+    CborLimits limits;
+    limits.maxItems -= 6;
+    limits.maxDepth -= 1;
+    const QByteArray otherFields = cborHeader(4, fieldCount) + cborHeader(3, 0) + data.mid(reader.currentOffset());
+    const std::optional<QCborValue> fields = readCbor(otherFields, limits);
+    if (!fields || !fields->isArray())
+        return std::nullopt;
+    return compactTextOf(fields->toArray(), string);
 }
 
 // ---- GeometryValue: {"point": [x, y]} or {"size": [width, height]} or {"rect": [x, y, width, height]}.

@@ -72,6 +72,11 @@ std::optional<TextAttachment> decodeTextAttachment(const QCborValue &payload);
 std::optional<TextAttributes> decodeTextAttributes(const QCborValue &payload);
 // Reads the payload of either text format; nothing for any other format.
 std::optional<AttributedString> decodeAttributedString(const QCborValue &payload, qint64 format);
+// Opens a stored attributed string of the compact format laid out as encode() lays it out, decoding its
+// characters straight from the bytes: the general reading builds a CBOR tree that holds a long text several
+// times over. Nothing for bytes of any other shape, which open() and decodeAttributedString() then read (or
+// refuse) as ever; what this opens, they open equal.
+std::optional<AttributedString> openCompactText(const QByteArray &data);
 std::optional<GeometryValue> decodeGeometryValue(const QCborValue &payload);
 
 } // namespace TextValueCoding

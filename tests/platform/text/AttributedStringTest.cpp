@@ -176,6 +176,68 @@ TEST(AttributedString, TextDocumentRoundTripKeepsEverything)
     EXPECT_EQ(AttributedString::fromTextDocument(document), text);
 }
 
+// Paragraphs are written to a document together where they can be: every kind of separator, separators in
+// a run of their own, paragraph styles that change and empty paragraphs must still come out as blocks of
+// their own, read back equal, and end in a separator formatted as the character before it.
+TEST(AttributedString, TextDocumentBlocksFollowEverySeparator)
+{
+    const ParagraphStyle indented = indentedStyle(20);
+    struct Case
+    {
+        const char *name;
+        AttributedString text;
+        int pairedBlocks;
+        int singleBlocks;
+        // A CR LF pair ending one block keeps one set of attributes for both.
+        bool pairReadsBackWhole = true;
+    };
+    const auto styled = [](const QString &string, const std::vector<std::pair<TextRange, TextAttributes>> &changes) {
+        AttributedString text(string, withFont(10));
+        for (const auto &[range, attributes] : changes)
+            text.setAttributes(attributes, range);
+        return text;
+    };
+    TextAttributes indentedFont = withFont(10);
+    indentedFont.set(TextAttributeKey::paragraphStyle, indented);
+    const QString everySeparator = QStringLiteral("a\nb\rc\r\nd") + QChar(0x2029) + QStringLiteral("e")
+                                   + QChar(0x0085) + QStringLiteral("f");
+    const std::vector<Case> cases{
+        {"one run", AttributedString(QStringLiteral("one\ntwo\nthree"), withFont(10)), 3, 3},
+        {"every separator", AttributedString(everySeparator, withFont(10)), 6, 7},
+        {"empty paragraphs at both ends", AttributedString(QStringLiteral("\n\nmiddle\n\n"), withFont(10)), 5, 5},
+        {"separator in a run of its own", styled(QStringLiteral("bold\nplain"), {{{0, 4}, withFont(14)}}), 2, 2},
+        {"separator and the text after in one run", styled(QStringLiteral("ab\ncd\nef"), {{{1, 4}, withFont(14)}}), 3, 3},
+        {"pair split between runs", styled(QStringLiteral("x\r\ny"), {{{2, 2}, withFont(14)}}), 2, 3, false},
+        {"separator after one inserted as a block",
+         styled(QStringLiteral("a") + QChar(0x0085) + QStringLiteral("\nb"), {{{1, 2}, withFont(14)}}), 3, 3},
+        {"styles changing", styled(QStringLiteral("p1\np2\np3\np4"), {{{3, 6}, indentedFont}}), 4, 4},
+    };
+    for (const Case &testCase : cases) {
+        for (const auto separators : {AttributedString::BlockSeparators::paired, AttributedString::BlockSeparators::single}) {
+            const bool single = separators == AttributedString::BlockSeparators::single;
+            SCOPED_TRACE(std::string(testCase.name) + (single ? ", single separators" : ", paired separators"));
+            QTextDocument document;
+            testCase.text.writeTo(document, separators);
+            EXPECT_EQ(document.blockCount(), single ? testCase.singleBlocks : testCase.pairedBlocks);
+            const AttributedString readBack = AttributedString::fromTextDocument(document);
+            EXPECT_EQ(readBack.string(), testCase.text.string());
+            if (single || testCase.pairReadsBackWhole) {
+                EXPECT_EQ(readBack, testCase.text);
+            }
+            for (QTextBlock block = document.begin(); block.next().isValid(); block = block.next()) {
+                QTextCharFormat before = block.charFormat();
+                for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+                    before = fragment.fragment().charFormat();
+                EXPECT_EQ(block.next().charFormat(), before) << "after block " << block.blockNumber();
+            }
+        }
+    }
+    QTextDocument document;
+    cases.back().text.writeTo(document);
+    EXPECT_EQ(AttributedString::paragraphStyleOf(document.findBlockByNumber(1).blockFormat()), indented);
+    EXPECT_EQ(AttributedString::paragraphStyleOf(document.findBlockByNumber(3).blockFormat()), std::nullopt);
+}
+
 TEST(AttributedString, TextDocumentEditsWinOverTheKeptValues)
 {
     AttributedString text(QStringLiteral("plain text"), withFont(10));

@@ -303,6 +303,38 @@ TEST(HostileInput, TruncationsOfAValidValueGiveNothing)
     EXPECT_EQ(AttributedStringValueTransformer::decode(data), text);
 }
 
+// A stored text is read straight from its bytes when it has the writer's layout; whatever bytes that
+// reading takes, the general reading must take too, and read equal.
+TEST(HostileInput, TheDirectReadingOfATextAgreesWithTheGeneralReadingOnDamagedBytes)
+{
+    AttributedString text(QChar(0xFEFF) + QStringLiteral("Größe ") + QChar(0xFFFC) + QStringLiteral(" ok\nnext"));
+    text.addAttribute(TextAttributeKey::attachment, TextAttachment::link(QUuid::createUuid()), {7, 1});
+    text.addAttribute(TextAttributeKey::underline, qint64(1), {1, 5});
+    text.setParagraphStyle(ParagraphStyle::defaultStyle());
+    const QByteArray data = *AttributedStringValueTransformer::encode(text);
+    ASSERT_EQ(TextValueCoding::openCompactText(data), text);
+    const auto generalReading = [](const QByteArray &bytes) -> std::optional<AttributedString> {
+        const std::optional<TextValueCoding::Envelope> envelope = TextValueCoding::open(bytes);
+        if (!envelope || envelope->type != QLatin1String(TextValueCoding::TypeName::attributedString))
+            return std::nullopt;
+        return TextValueCoding::decodeAttributedString(envelope->value, envelope->format);
+    };
+    int readDirectly = 0;
+    for (qsizetype index = 0; index < data.size(); ++index) {
+        for (const char flip : {char(0x01), char(0x04), char(0x20), char(0x80), char(0xff)}) {
+            QByteArray damaged = data;
+            damaged[index] = char(damaged[index] ^ flip);
+            const std::optional<AttributedString> direct = TextValueCoding::openCompactText(damaged);
+            if (!direct)
+                continue;
+            ++readDirectly;
+            EXPECT_EQ(direct, generalReading(damaged)) << "byte " << index << " flipped by " << int(quint8(flip));
+        }
+        EXPECT_FALSE(TextValueCoding::openCompactText(data.left(index))) << index;
+    }
+    EXPECT_GT(readDirectly, 0);
+}
+
 // One flipped bit in the UTF-8 of U+FFFC leaves a valid character that must not carry the placeholder's
 // attachment: it would claim an item, anchor or link that the text does not show.
 TEST(HostileInput, AnAttachmentOnAnyCharacterButTheReplacementCharacterIsDropped)

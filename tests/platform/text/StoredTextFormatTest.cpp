@@ -108,6 +108,8 @@ TEST(StoredTextFormat, CompactFormGivesEveryTextBackEqual)
     for (const auto &each : cases) {
         const QByteArray bytes = storedBytes(each.text);
         EXPECT_EQ(AttributedStringValueTransformer::decode(bytes), each.text) << each.name;
+        // Read straight from the bytes, without a CBOR tree of the characters.
+        EXPECT_EQ(TextValueCoding::openCompactText(bytes), each.text) << each.name;
         EXPECT_EQ(storedPlainText(bytes), each.text.string()) << each.name;
     }
 }
