@@ -91,8 +91,9 @@ public:
             line->setGeometry(rect.x() + margins.left(), rect.y() + stack_->tops_.top(index, spacing), width, height);
         }
         // Placed anew, the column may stand elsewhere in the view, or its estimates may have given way to
-        // measured heights: the lines in view may change.
+        // measured heights: the lines in view may change, here and in the columns nested in the lines.
         stack_->pass_.schedule();
+        emit stack_->linesPlaced();
     }
 
 private:
@@ -193,7 +194,7 @@ LazyLineStack::Placing LazyLineStack::placing(ViewExtent *extent) const
         QWidget *content = area->widget();
         // A page not shown yet has not laid its scroll area out: it is taken to show a window's height.
         const int screen = area->isVisible() ? area->viewport()->height() : std::max(area->viewport()->height(), window()->height());
-        const int top = -content->y() - mapTo(content, QPoint(0, 0)).y();
+        const int top = -content->y() - topIn(content);
         *extent = ViewExtent{top, top + std::max(screen, 1)};
         return Placing::inView;
     }
@@ -216,6 +217,45 @@ void LazyLineStack::followScrollArea(QScrollArea *area)
     // A scroll brings new lines into view at once, before the page paints them.
     connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &LazyLineStack::makeLinesInView);
     connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { pass_.schedule(); });
+}
+
+void LazyLineStack::followOuterStack()
+{
+    LazyLineStack *outer = nullptr;
+    for (QWidget *widget = parentWidget(); widget && !outer; widget = widget->parentWidget())
+        outer = qobject_cast<LazyLineStack *>(widget);
+    if (followedOuter_ == outer)
+        return;
+    if (followedOuter_)
+        followedOuter_->disconnect(this);
+    followedOuter_ = outer;
+    // The line holding this column moves without this column being laid out again.
+    if (outer)
+        connect(outer, &LazyLineStack::linesPlaced, this, [this] { pass_.schedule(); });
+}
+
+int LazyLineStack::topIn(const QWidget *content) const
+{
+    int top = 0;
+    for (const QWidget *widget = this; widget && widget != content; widget = widget->parentWidget()) {
+        const auto *outer = qobject_cast<const LazyLineStack *>(widget->parentWidget());
+        top += outer ? outer->plannedTop(widget) : widget->y();
+    }
+    return top;
+}
+
+int LazyLineStack::plannedTop(const QWidget *child) const
+{
+    // A line just made stands at the column's top until the column is laid out: a column nested in it
+    // would make the lines of the wrong place.
+    for (auto made = lines_.cbegin(); made != lines_.cend(); ++made) {
+        if (made->data() == child) {
+            const bool laidOut = layout_->geometry().isValid();
+            updateTops(laidOut ? layout_->lineWidth() : width());
+            return (laidOut ? layout_->geometry().y() : 0) + tops_.top(indexOf_.value(made.key()), spacing());
+        }
+    }
+    return child->y();
 }
 
 void LazyLineStack::makeLinesInView()
@@ -243,9 +283,14 @@ void LazyLineStack::makeLinesInView()
     } else {
         QScrollArea *area = enclosingScrollArea();
         followScrollArea(area);
+        followOuterStack();
         // The lines below a closed line are not shown: none is made or dropped until they are.
         if (!isVisibleTo(area->widget()))
             return;
+        if (const int topInPage = -extent.top - area->widget()->y(); lastTopInPage_ != topInPage) {
+            lastTopInPage_ = topInPage;
+            emit linesPlaced();
+        }
         const int screen = extent.bottom - extent.top;
         const int makeMargin = int(std::ceil(screen * makeMarginScreens));
         const int dropMargin = int(std::ceil(screen * dropMarginScreens));
@@ -334,9 +379,13 @@ int LazyLineStack::madeLineHeight(QWidget *line, int width) const
 {
     if (!line)
         return 0; // a key whose line was not made
-    // A line just made in a shown column is shown after the event: it counts as shown already.
-    if (line->isHidden() && line->testAttribute(Qt::WA_WState_ExplicitShowHide))
-        return 0;
+    if (line->isHidden()) {
+        if (line->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            return 0;
+        // A line just made is shown after the event, or with its column: it counts as shown already (the
+        // layout item of a hidden widget answers no size).
+        return line->hasHeightForWidth() ? line->heightForWidth(width) : line->sizeHint().height();
+    }
     QWidgetItem *item = layout_->itemOf(line);
     if (!item)
         return 0;

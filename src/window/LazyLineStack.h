@@ -77,6 +77,9 @@ public:
 signals:
     // After lines were made or dropped.
     void linesChanged();
+    // After the lines made were placed anew, or the column itself moved in its page: a column nested in
+    // one of them may stand elsewhere.
+    void linesPlaced();
 
 protected:
     bool event(QEvent *event) override;
@@ -94,6 +97,12 @@ private:
     Placing placing(ViewExtent *extent) const;
     QScrollArea *enclosingScrollArea() const;
     void followScrollArea(QScrollArea *area);
+    void followOuterStack();
+    // The top of this column in `content` (the page of its scroll area), counting each line of a lazy
+    // column at its place, where the column puts it also before it is laid out.
+    int topIn(const QWidget *content) const;
+    // Where the column puts `child` if it is one of its lines, else where it stands.
+    int plannedTop(const QWidget *child) const;
     void makeLine(qsizetype index);
     void dropLine(const DisplayableID &key);
     bool mayDrop(QWidget *line) const;
@@ -123,6 +132,8 @@ private:
     std::function<quint64()> estimatesGeneration_;
     mutable quint64 estimatesMadeIn_ = 0;
     QPointer<QScrollArea> followedArea_;
+    QPointer<LazyLineStack> followedOuter_;
+    std::optional<int> lastTopInPage_;
     CoalescedCall pass_{this, [this] { makeLinesInView(); }};
 };
 

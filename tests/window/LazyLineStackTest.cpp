@@ -4,6 +4,7 @@
 
 #include <QScrollArea>
 #include <QUuid>
+#include <QVBoxLayout>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -176,3 +177,69 @@ TEST_F(LazyLineStackTest, LinesFollowTheirKeysWhenTheKeysChange)
 }
 
 } // namespace
+
+// A line with a header and a column of its own below it, which looks for its lines in view as soon as
+// it is placed in the outer column, as the lines of the contents page do.
+class LineWithColumn : public QWidget
+{
+public:
+    explicit LineWithColumn(int lineCount) : column_(new LazyLineStack(nullptr, 0))
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(new SizedLine(lineHeight));
+        layout->addWidget(column_);
+        QList<DisplayableID> keys;
+        for (int number = 1; number <= lineCount; ++number)
+            keys << keyNumbered(number);
+        column_->setLines(
+            keys, [](const DisplayableID &) { return new SizedLine(lineHeight); }, [](const DisplayableID &) { return lineHeight; });
+    }
+    LazyLineStack *column() const { return column_; }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ParentChange)
+            column_->makeLinesInView();
+        return QWidget::event(event);
+    }
+
+private:
+    LazyLineStack *column_;
+};
+
+// Lines made in one pass are not shown until the event loop comes round; counted at no height meanwhile,
+// they would all stand at the same place, and the columns in them would make the lines of the wrong place.
+TEST(LazyLineStackNesting, AColumnInALineJustMadeMakesTheLinesNearItsPlace)
+{
+    constexpr int innerLines = 10;
+    constexpr int outerLineHeight = lineHeight * (innerLines + 1);
+    QScrollArea area;
+    area.resize(300, 200);
+    area.setWidgetResizable(true);
+    auto *outer = new LazyLineStack;
+    area.setWidget(outer);
+    area.show();
+    settle();
+    outer->setLines(
+        numberedKeys(20), [](const DisplayableID &) { return new LineWithColumn(innerLines); },
+        [](const DisplayableID &) { return outerLineHeight; });
+    settle();
+
+    const int viewBottom = area.viewport()->height();
+    const QList<QWidget *> outerLines = outer->linesInOrder();
+    ASSERT_GE(outerLines.size(), 2);
+    for (QWidget *line : outerLines) {
+        LazyLineStack *column = static_cast<LineWithColumn *>(line)->column();
+        for (QWidget *inner : column->linesInOrder()) {
+            const int top = inner->mapTo(outer, QPoint(0, 0)).y();
+            EXPECT_LE(top, viewBottom + viewBottom / 2 + lineHeight) << "a line at " << top << " was made far below the view";
+        }
+    }
+    // The second line's column stands below the view's middle: it made its first lines only.
+    LazyLineStack *second = static_cast<LineWithColumn *>(outerLines[1])->column();
+    EXPECT_GT(second->lineCount(), 0);
+    EXPECT_LT(second->lineCount(), innerLines);
+}
