@@ -176,8 +176,6 @@ TEST_F(LazyLineStackTest, LinesFollowTheirKeysWhenTheKeysChange)
         EXPECT_LT(inOrder[index - 1]->y(), inOrder[index]->y());
 }
 
-} // namespace
-
 // A line with a header and a column of its own below it, which looks for its lines in view as soon as
 // it is placed in the outer column, as the lines of the contents page do.
 class LineWithColumn : public QWidget
@@ -210,8 +208,9 @@ private:
     LazyLineStack *column_;
 };
 
-// Lines made in one pass are not shown until the event loop comes round; counted at no height meanwhile,
-// they would all stand at the same place, and the columns in them would make the lines of the wrong place.
+// Lines made in one pass are shown only when the event loop comes round. Counted at no height meanwhile,
+// they would all stand at one place when first laid out, and the columns in them would make the lines of
+// the wrong place.
 TEST(LazyLineStackNesting, AColumnInALineJustMadeMakesTheLinesNearItsPlace)
 {
     constexpr int innerLines = 10;
@@ -232,14 +231,15 @@ TEST(LazyLineStackNesting, AColumnInALineJustMadeMakesTheLinesNearItsPlace)
     const QList<QWidget *> outerLines = outer->linesInOrder();
     ASSERT_GE(outerLines.size(), 2);
     for (QWidget *line : outerLines) {
-        LazyLineStack *column = static_cast<LineWithColumn *>(line)->column();
-        for (QWidget *inner : column->linesInOrder()) {
+        for (QWidget *inner : static_cast<LineWithColumn *>(line)->column()->linesInOrder()) {
             const int top = inner->mapTo(outer, QPoint(0, 0)).y();
             EXPECT_LE(top, viewBottom + viewBottom / 2 + lineHeight) << "a line at " << top << " was made far below the view";
         }
     }
-    // The second line's column stands below the view's middle: it made its first lines only.
+    // The second line's column starts below the view's middle: it made its first lines only.
     LazyLineStack *second = static_cast<LineWithColumn *>(outerLines[1])->column();
     EXPECT_GT(second->lineCount(), 0);
     EXPECT_LT(second->lineCount(), innerLines);
 }
+
+} // namespace
