@@ -22,7 +22,8 @@ constexpr int fallbackLineHeight = 20;
 
 } // namespace
 
-// Places the lines made at the heights of all places, and answers the column's size as the sum of them.
+// Places the lines made at the kept tops of their places, and answers the column's size as the bottom
+// of the last place.
 class LazyLineLayout : public QLayout
 {
 public:
@@ -50,24 +51,18 @@ public:
     }
     QWidgetItem *itemOf(QWidget *line) const { return items_.value(line); }
 
-    // The top of each place and the bottom of the last, for the given line width.
-    std::vector<int> tops(int width) const
-    {
-        stack_->forgetOutdatedEstimates();
-        std::vector<int> tops;
-        tops.reserve(stack_->keys_.size() + 1);
-        int y = contentsMargins().top();
-        for (qsizetype index = 0; index < stack_->keys_.size(); ++index) {
-            tops.push_back(y);
-            y += stack_->heightAt(index, width) + (index + 1 < stack_->keys_.size() ? spacing() : 0);
-        }
-        tops.push_back(y);
-        return tops;
-    }
     int lineWidth() const
     {
         const QMargins margins = contentsMargins();
         return std::max(0, geometry().width() - margins.left() - margins.right());
+    }
+
+    // A line made asks for a new layout when its size may have changed (through updateGeometry() or a
+    // show or hide): it is measured again, with the other lines made, before the next use of the tops.
+    void invalidate() override
+    {
+        stack_->madeHeightsStale_ = true;
+        QLayout::invalidate();
     }
 
     void addItem(QLayoutItem *item) override { delete item; } // lines come through addLine only
@@ -84,18 +79,21 @@ public:
         QLayout::setGeometry(rect);
         const QMargins margins = contentsMargins();
         const int width = std::max(0, rect.width() - margins.left() - margins.right());
-        const std::vector<int> tops = this->tops(width);
-        for (qsizetype index = 0; index < stack_->keys_.size(); ++index) {
-            QWidget *line = stack_->lines_.value(stack_->keys_[index]);
+        stack_->updateTops(width);
+        const LineTops::Spacing spacing = stack_->spacing();
+        for (auto made = stack_->lines_.cbegin(); made != stack_->lines_.cend(); ++made) {
+            QWidget *line = made->data();
             if (!line)
                 continue;
-            const int height = tops[index + 1] - tops[index] - (index + 1 < stack_->keys_.size() ? spacing() : 0);
+            const qsizetype index = stack_->indexOf_.value(made.key());
+            const int height = stack_->tops_.height(index, spacing);
             stack_->measured_[index] = height;
-            line->setGeometry(rect.x() + margins.left(), rect.y() + tops[index], width, height);
+            line->setGeometry(rect.x() + margins.left(), rect.y() + stack_->tops_.top(index, spacing), width, height);
         }
         // Placed anew, the column may stand elsewhere in the view, or its estimates may have given way to
-        // measured heights: the lines in view may change.
+        // measured heights: the lines in view may change, here and in the columns nested in the lines.
         stack_->pass_.schedule();
+        emit stack_->linesPlaced();
     }
 
 private:
@@ -105,8 +103,9 @@ private:
         int width = 0;
         for (QWidgetItem *item : std::as_const(items_))
             width = std::max(width, minimum ? item->minimumSize().width() : item->sizeHint().width());
-        const int lineWidth = geometry().isValid() ? this->lineWidth() : width;
-        return QSize(width + margins.left() + margins.right(), tops(lineWidth).back() + margins.bottom());
+        stack_->updateTops(geometry().isValid() ? lineWidth() : width);
+        const int bottom = stack_->tops_.top(stack_->tops_.count(), stack_->spacing());
+        return QSize(width + margins.left() + margins.right(), bottom + margins.bottom());
     }
 
     LazyLineStack *stack_;
@@ -149,8 +148,9 @@ void LazyLineStack::setLines(const QList<DisplayableID> &keys, MakeLine make, Es
         if (!indexOf_.contains(key) || !lines_.value(key))
             dropLine(key);
     }
-    estimates_.assign(keys_.size(), -1);
     measured_.assign(keys_.size(), -1);
+    tops_.reset(keys_.size());
+    madeHeightsStale_ = true;
     layout_->invalidate();
     updateGeometry();
     makeLinesInView();
@@ -163,11 +163,17 @@ QWidget *LazyLineStack::line(const DisplayableID &key) const
 
 QList<QWidget *> LazyLineStack::linesInOrder() const
 {
-    QList<QWidget *> lines;
-    for (const DisplayableID &key : keys_) {
-        if (QWidget *line = lines_.value(key))
-            lines.append(line);
+    std::vector<std::pair<qsizetype, QWidget *>> made;
+    made.reserve(std::size_t(lines_.size()));
+    for (auto line = lines_.cbegin(); line != lines_.cend(); ++line) {
+        if (*line)
+            made.emplace_back(indexOf_.value(line.key()), line->data());
     }
+    std::sort(made.begin(), made.end());
+    QList<QWidget *> lines;
+    lines.reserve(qsizetype(made.size()));
+    for (const auto &[index, line] : made)
+        lines.append(line);
     return lines;
 }
 
@@ -188,7 +194,7 @@ LazyLineStack::Placing LazyLineStack::placing(ViewExtent *extent) const
         QWidget *content = area->widget();
         // A page not shown yet has not laid its scroll area out: it is taken to show a window's height.
         const int screen = area->isVisible() ? area->viewport()->height() : std::max(area->viewport()->height(), window()->height());
-        const int top = -content->y() - mapTo(content, QPoint(0, 0)).y();
+        const int top = -content->y() - topIn(content);
         *extent = ViewExtent{top, top + std::max(screen, 1)};
         return Placing::inView;
     }
@@ -213,13 +219,52 @@ void LazyLineStack::followScrollArea(QScrollArea *area)
     connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { pass_.schedule(); });
 }
 
+void LazyLineStack::followOuterStack()
+{
+    LazyLineStack *outer = nullptr;
+    for (QWidget *widget = parentWidget(); widget && !outer; widget = widget->parentWidget())
+        outer = qobject_cast<LazyLineStack *>(widget);
+    if (followedOuter_ == outer)
+        return;
+    if (followedOuter_)
+        followedOuter_->disconnect(this);
+    followedOuter_ = outer;
+    // The line holding this column moves without this column being laid out again.
+    if (outer)
+        connect(outer, &LazyLineStack::linesPlaced, this, [this] { pass_.schedule(); });
+}
+
+int LazyLineStack::topIn(const QWidget *content) const
+{
+    int top = 0;
+    for (const QWidget *widget = this; widget && widget != content; widget = widget->parentWidget()) {
+        const auto *outer = qobject_cast<const LazyLineStack *>(widget->parentWidget());
+        top += outer ? outer->plannedTop(widget) : widget->y();
+    }
+    return top;
+}
+
+int LazyLineStack::plannedTop(const QWidget *child) const
+{
+    // A line just made stands at the column's top until the column is laid out: a column nested in it
+    // would make the lines of the wrong place.
+    for (auto made = lines_.cbegin(); made != lines_.cend(); ++made) {
+        if (made->data() == child) {
+            const bool laidOut = layout_->geometry().isValid();
+            updateTops(laidOut ? layout_->lineWidth() : width());
+            return (laidOut ? layout_->geometry().y() : 0) + tops_.top(indexOf_.value(made.key()), spacing());
+        }
+    }
+    return child->y();
+}
+
 void LazyLineStack::makeLinesInView()
 {
     ViewExtent extent;
     const Placing where = placing(&extent);
     bool changed = false;
     if (where == Placing::unbounded) {
-        for (qsizetype index = 0; index < keys_.size(); ++index) {
+        for (qsizetype index = 0; lines_.size() < keys_.size() && index < keys_.size(); ++index) {
             if (!lines_.contains(keys_[index])) {
                 makeLine(index);
                 changed = true;
@@ -238,29 +283,39 @@ void LazyLineStack::makeLinesInView()
     } else {
         QScrollArea *area = enclosingScrollArea();
         followScrollArea(area);
+        followOuterStack();
         // The lines below a closed line are not shown: none is made or dropped until they are.
         if (!isVisibleTo(area->widget()))
             return;
+        if (const int topInPage = -extent.top - area->widget()->y(); lastTopInPage_ != topInPage) {
+            lastTopInPage_ = topInPage;
+            emit linesPlaced();
+        }
         const int screen = extent.bottom - extent.top;
         const int makeMargin = int(std::ceil(screen * makeMarginScreens));
         const int dropMargin = int(std::ceil(screen * dropMarginScreens));
-        const int width = layout_->geometry().isValid() ? layout_->lineWidth() : this->width();
-        const std::vector<int> tops = layout_->tops(width);
-        const bool buttonDown = QApplication::mouseButtons() != Qt::NoButton;
-        for (qsizetype index = 0; index < keys_.size(); ++index) {
-            const int top = tops[index];
-            const int bottom = tops[index + 1];
-            const bool near = bottom >= extent.top - makeMargin && top <= extent.bottom + makeMargin;
-            const bool far = bottom < extent.top - dropMargin || top > extent.bottom + dropMargin;
-            const DisplayableID &key = keys_[index];
-            if (near && !lines_.contains(key)) {
+        updateTops(layout_->geometry().isValid() ? layout_->lineWidth() : width());
+        const LineTops::Spacing spacing = this->spacing();
+        // Both sets are taken from the places as they stand before any line is made or dropped.
+        QList<DisplayableID> far;
+        if (QApplication::mouseButtons() == Qt::NoButton) {
+            for (auto made = lines_.cbegin(); made != lines_.cend(); ++made) {
+                const qsizetype index = indexOf_.value(made.key());
+                if ((tops_.top(index + 1, spacing) < extent.top - dropMargin || tops_.top(index, spacing) > extent.bottom + dropMargin)
+                    && mayDrop(*made))
+                    far.append(made.key());
+            }
+        }
+        const auto [first, end] = tops_.placesReaching(extent.top - makeMargin, extent.bottom + makeMargin, spacing);
+        for (qsizetype index = first; index < end; ++index) {
+            if (!lines_.contains(keys_[index])) {
                 makeLine(index);
-                changed = true;
-            } else if (far && !buttonDown && lines_.contains(key) && mayDrop(lines_.value(key))) {
-                dropLine(key);
                 changed = true;
             }
         }
+        for (const DisplayableID &key : std::as_const(far))
+            dropLine(key);
+        changed = changed || !far.isEmpty();
     }
     if (changed) {
         updateGeometry();
@@ -275,6 +330,7 @@ void LazyLineStack::makeLine(qsizetype index)
     // A key without a line keeps an empty place, remembered as made so it is not asked again.
     lines_.insert(key, line);
     meanHeight_.reset();
+    madeHeightsStale_ = true;
     if (line)
         layout_->addLine(line);
 }
@@ -284,6 +340,9 @@ void LazyLineStack::dropLine(const DisplayableID &key)
     const QPointer<QWidget> line = lines_.take(key);
     if (!line)
         return;
+    // Its place keeps the height last measured, or goes back to the estimate.
+    if (const auto index = indexOf_.constFind(key); index != indexOf_.cend())
+        tops_.forget(*index);
     layout_->removeLine(line);
     // Later, not now: the line may be in the middle of handling the event that led here.
     line->hide();
@@ -296,46 +355,55 @@ bool LazyLineStack::mayDrop(QWidget *line) const
     return line && !(focus && (focus == line || line->isAncestorOf(focus)));
 }
 
-int LazyLineStack::heightAt(qsizetype index, int width) const
+void LazyLineStack::updateTops(int width) const
 {
-    // One look-up per key: the column's height adds up every key's place at each layout.
-    if (const auto made = lines_.constFind(keys_[index]); made != lines_.cend()) {
-        QWidget *line = made->data();
-        if (!line)
-            return 0; // a key whose line was not made
-        // A line just made in a shown column is shown after the event: it counts as shown already.
-        if (line->isHidden() && line->testAttribute(Qt::WA_WState_ExplicitShowHide))
-            return 0;
-        QWidgetItem *item = layout_->itemOf(line);
-        if (!item)
-            return 0;
-        return line->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+    forgetOutdatedEstimates();
+    if (width != measuredWidth_) {
+        measuredWidth_ = width;
+        madeHeightsStale_ = true;
     }
+    if (madeHeightsStale_) {
+        madeHeightsStale_ = false;
+        for (auto made = lines_.cbegin(); made != lines_.cend(); ++made)
+            tops_.setHeight(indexOf_.value(made.key()), madeLineHeight(made->data(), width));
+    }
+    tops_.update([this](qsizetype index) { return unmadeHeight(index); });
+}
+
+LineTops::Spacing LazyLineStack::spacing() const
+{
+    return LineTops::Spacing{layout_->contentsMargins().top(), layout_->spacing(), tops_.usesMean() ? meanHeight() : 0};
+}
+
+int LazyLineStack::madeLineHeight(QWidget *line, int width) const
+{
+    if (!line)
+        return 0; // a key whose line was not made
+    if (line->isHidden()) {
+        if (line->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            return 0;
+        // A line just made is shown after the event, or with its column: it counts as shown already (the
+        // layout item of a hidden widget answers no size).
+        return line->hasHeightForWidth() ? line->heightForWidth(width) : line->sizeHint().height();
+    }
+    QWidgetItem *item = layout_->itemOf(line);
+    if (!item)
+        return 0;
+    return line->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+}
+
+int LazyLineStack::unmadeHeight(qsizetype index) const
+{
     if (measured_[index] >= 0)
         return measured_[index];
-    return estimatedHeight(index);
+    if (estimate_)
+        return std::max(0, estimate_(keys_[index]));
+    // The mean follows the lines made, so it is not kept per place.
+    return LineTops::meanHeight;
 }
 
-void LazyLineStack::forgetOutdatedEstimates() const
+int LazyLineStack::meanHeight() const
 {
-    if (!estimatesGeneration_)
-        return;
-    const quint64 generation = estimatesGeneration_();
-    if (generation != estimatesMadeIn_) {
-        estimatesMadeIn_ = generation;
-        std::fill(estimates_.begin(), estimates_.end(), -1);
-    }
-}
-
-int LazyLineStack::estimatedHeight(qsizetype index) const
-{
-    int &estimate = estimates_[index];
-    if (estimate >= 0)
-        return estimate;
-    if (estimate_) {
-        estimate = std::max(0, estimate_(keys_[index]));
-        return estimate;
-    }
     if (!meanHeight_) {
         int total = 0;
         int made = 0;
@@ -347,8 +415,19 @@ int LazyLineStack::estimatedHeight(qsizetype index) const
         }
         meanHeight_ = made ? total / made : fallbackLineHeight;
     }
-    // Not kept per key: the mean follows the lines made.
     return *meanHeight_;
+}
+
+void LazyLineStack::forgetOutdatedEstimates() const
+{
+    if (!estimatesGeneration_)
+        return;
+    const quint64 generation = estimatesGeneration_();
+    if (generation != estimatesMadeIn_) {
+        estimatesMadeIn_ = generation;
+        tops_.forgetAll();
+        madeHeightsStale_ = true;
+    }
 }
 
 bool LazyLineStack::event(QEvent *event)

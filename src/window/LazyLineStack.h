@@ -2,6 +2,7 @@
 
 #include "platform/text/DisplayableID.h"
 #include "window/CoalescedCall.h"
+#include "window/LineTops.h"
 
 #include <QHash>
 #include <QList>
@@ -76,6 +77,9 @@ public:
 signals:
     // After lines were made or dropped.
     void linesChanged();
+    // After the lines made were placed anew, or the column itself moved in its page: a column nested in
+    // one of them may stand elsewhere.
+    void linesPlaced();
 
 protected:
     bool event(QEvent *event) override;
@@ -93,12 +97,22 @@ private:
     Placing placing(ViewExtent *extent) const;
     QScrollArea *enclosingScrollArea() const;
     void followScrollArea(QScrollArea *area);
+    void followOuterStack();
+    // The top of this column in `content` (the page of its scroll area), counting each line of a lazy
+    // column at its place, where the column puts it also before it is laid out.
+    int topIn(const QWidget *content) const;
+    // Where the column puts `child` if it is one of its lines, else where it stands.
+    int plannedTop(const QWidget *child) const;
     void makeLine(qsizetype index);
     void dropLine(const DisplayableID &key);
     bool mayDrop(QWidget *line) const;
-    // The height of the place of the key at `index`.
-    int heightAt(qsizetype index, int width) const;
-    int estimatedHeight(qsizetype index) const;
+    // Brings the kept tops up to date for lines `width` wide; their spacing is then `spacing()`.
+    void updateTops(int width) const;
+    LineTops::Spacing spacing() const;
+    // The height of the place of a line made, and of a key without a line made.
+    int madeLineHeight(QWidget *line, int width) const;
+    int unmadeHeight(qsizetype index) const;
+    int meanHeight() const;
     void forgetOutdatedEstimates() const;
 
     LazyLineLayout *layout_;
@@ -106,14 +120,20 @@ private:
     QList<DisplayableID> keys_;
     QHash<DisplayableID, qsizetype> indexOf_;
     QHash<DisplayableID, QPointer<QWidget>> lines_;
-    mutable std::vector<int> estimates_; // -1: not asked yet
     std::vector<int> measured_; // -1: not measured since setLines
     mutable std::optional<int> meanHeight_;
+    // The tops of all places, kept between layouts. The heights of the lines made are read again after
+    // the layout learns that one of them may have changed, or when the width changes.
+    mutable LineTops tops_;
+    mutable bool madeHeightsStale_ = true;
+    mutable int measuredWidth_ = -1;
     MakeLine make_;
     EstimateHeight estimate_;
     std::function<quint64()> estimatesGeneration_;
     mutable quint64 estimatesMadeIn_ = 0;
     QPointer<QScrollArea> followedArea_;
+    QPointer<LazyLineStack> followedOuter_;
+    std::optional<int> lastTopInPage_;
     CoalescedCall pass_{this, [this] { makeLinesInView(); }};
 };
 

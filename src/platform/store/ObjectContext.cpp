@@ -387,44 +387,6 @@ bool ObjectContext::loadFault(const ManagedObject *object, int attribute) const
     return true;
 }
 
-void ObjectContext::loadLazyValues(const QList<const ManagedObject *> &objects, const QString &key) const
-{
-    if (!store_)
-        return;
-    // The objects still to read, by entity and key.
-    std::unordered_map<const EntityDescription *, QHash<qint64, ManagedObject *>> faulted;
-    for (const ManagedObject *object : objects) {
-        const int attribute = object->entity_->attributeIndex(key);
-        if (attribute >= 0 && object->isLive() && (object->faultMask_ & bit(attribute)))
-            faulted[object->entity_].insert(object->key_, const_cast<ManagedObject *>(object));
-    }
-    for (const auto &[entity, byKey] : faulted) {
-        const int attribute = entity->attributeIndex(key);
-        std::vector<qint64> keys(byKey.keyBegin(), byKey.keyEnd());
-        std::sort(keys.begin(), keys.end());
-        const auto store = [this, attribute](ManagedObject *object, const QVariant &value) {
-            if (!(object->faultMask_ & bit(attribute)))
-                return;
-            object->values()[attribute] = value;
-            object->faultMask_ &= ~bit(attribute);
-            if (releasesLazyValues_ && !keepsLazyValues_[object->entity_->index()])
-                lazyValuesRead_.push_back(object);
-        };
-        const auto storeRow = [&objectsByKey = byKey, &store](qint64 rowKey, const QVariant &value) {
-            if (ManagedObject *object = objectsByKey.value(rowKey))
-                store(object, value);
-        };
-        const Status loaded = store_->loadLazyValues(*entity, attribute, keys, storeRow);
-        if (!loaded) {
-            qWarning() << "ObjectContext:" << loaded.error().localizedDescription;
-            continue;
-        }
-        // A key without a row has no value, as when it is read alone.
-        for (ManagedObject *object : byKey)
-            store(object, QVariant());
-    }
-}
-
 bool ObjectContext::readStoredLazyValues(const QList<const ManagedObject *> &objects, const QString &key,
                                          StoredValueSelection selection,
                                          const std::function<void(const ManagedObject *, QByteArrayView)> &visit) const

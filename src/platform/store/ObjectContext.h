@@ -150,12 +150,6 @@ public:
     // Gives back the memory of the lazy values read since the last release; the number of values let go.
     qsizetype releaseReadLazyValues();
 
-    // Reads the lazy attribute `key` of those objects that have not read it yet, a hundred objects per
-    // query instead of one each, for a reader about to ask many objects for it (a search of every text).
-    // Objects without that lazy attribute are passed over; when a query fails, the objects it left out
-    // read their values one by one when asked, as before.
-    void loadLazyValues(const QList<const ManagedObject *> &objects, const QString &key) const;
-
     // Which objects readStoredLazyValues reads.
     enum class StoredValueSelection {
         // Those that have not read the value yet: what each would read when asked.

@@ -938,25 +938,8 @@ Result<QVariant> PersistentStore::loadLazyValue(const EntityDescription &entity,
     return value;
 }
 
-Status PersistentStore::loadLazyValues(const EntityDescription &entity, int attribute, const std::vector<qint64> &keys,
-                                       const std::function<void(qint64, const QVariant &)> &visit) const
-{
-    const AttributeType type = entity.attributes()[attribute].type;
-    return visitLazyRows(entity, attribute, keys, [&visit, type](qint64 key, const SqliteStatement &row) {
-        visit(key, readAttributeColumn(row, 1, type));
-    });
-}
-
 Status PersistentStore::loadLazyBytes(const EntityDescription &entity, int attribute, const std::vector<qint64> &keys,
                                       const std::function<void(qint64, QByteArrayView)> &visit) const
-{
-    return visitLazyRows(entity, attribute, keys, [&visit](qint64 key, const SqliteStatement &row) {
-        visit(key, row.columnIsNull(1) ? QByteArrayView() : row.columnBytes(1));
-    });
-}
-
-Status PersistentStore::visitLazyRows(const EntityDescription &entity, int attribute, const std::vector<qint64> &keys,
-                                      const std::function<void(qint64, const SqliteStatement &)> &visit) const
 {
     // Every query asks for the same number of keys, so one prepared statement serves them all; a last,
     // shorter batch repeats its first key in the places left over.
@@ -981,7 +964,7 @@ Status PersistentStore::visitLazyRows(const EntityDescription &entity, int attri
             statement.bindInt64(int(index) + 1, keys[first + (index < count ? index : 0)]);
         int rc = statement.step();
         for (; rc == SQLITE_ROW; rc = statement.step())
-            visit(statement.columnInt64(0), statement);
+            visit(statement.columnInt64(0), statement.columnIsNull(1) ? QByteArrayView() : statement.columnBytes(1));
         statement.reset();
         if (rc != SQLITE_DONE)
             return failure();

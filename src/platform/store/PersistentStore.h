@@ -176,13 +176,10 @@ public:
                          const std::function<void(std::size_t, std::size_t, const StoredRow &)> &visit) const;
     // Reads one lazy attribute of one row; absent when the row has none.
     Result<QVariant> loadLazyValue(const EntityDescription &entity, int attribute, qint64 key) const;
-    // Reads one lazy attribute of many rows, a hundred rows a query: calls `visit` with the key and value
-    // of each row found, in no particular order (keys without a row are passed over). On failure some
-    // rows may have been visited.
-    Status loadLazyValues(const EntityDescription &entity, int attribute, const std::vector<qint64> &keys,
-                          const std::function<void(qint64 key, const QVariant &value)> &visit) const;
-    // The same, handing `visit` the bytes of each value where SQLite holds them (a null view for an absent
-    // value), valid during the call only: for a reader that keeps none of them.
+    // Reads one lazy attribute of many rows, a hundred rows a query, for a reader that keeps none of the
+    // values: calls `visit` with the key of each row found, in no particular order (keys without a row are
+    // passed over), and the bytes of its value where SQLite holds them (a null view for an absent value),
+    // valid during the call only. On failure some rows may have been visited.
     Status loadLazyBytes(const EntityDescription &entity, int attribute, const std::vector<qint64> &keys,
                          const std::function<void(qint64 key, QByteArrayView bytes)> &visit) const;
 
@@ -196,10 +193,6 @@ public:
 
 private:
     PersistentStore(QString path, std::shared_ptr<const ObjectModel> model, bool readOnly);
-
-    // What loadLazyValues and loadLazyBytes share: `visit` gets each row's key and the statement on it.
-    Status visitLazyRows(const EntityDescription &entity, int attribute, const std::vector<qint64> &keys,
-                         const std::function<void(qint64 key, const SqliteStatement &row)> &visit) const;
 
     Status prepareSchema();
     Status createOrMigrate(bool creating);

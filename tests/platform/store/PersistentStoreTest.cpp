@@ -264,23 +264,29 @@ TEST_F(PersistentStoreTest, LargeValuesAreReadOnFirstAccessNotAtOpening)
     EXPECT_EQ(fetchAll(*context, "Chapter")[0]->value("text").toByteArray(), "lazy");
 }
 
-TEST_F(PersistentStoreTest, ManyLargeValuesAreReadTogetherAndValuesInMemoryStay)
+// More objects than one query reads, the last query short: each is handed over once, with its own bytes;
+// one whose row is gone comes as null bytes and one whose value is in memory is left out.
+TEST_F(PersistentStoreTest, ManyStoredValuesAreReadTogether)
 {
-    constexpr int chapterCount = 250; // more than one query's worth, the last one short
+    constexpr int chapterCount = 250;
     std::unique_ptr<ObjectContext> context;
     const QList<ManagedObject *> chapters = reopenedNumberedChapters(context, chapterCount);
     ASSERT_EQ(chapters.size(), chapterCount);
     chapters[7]->setValue("text", QByteArray("in memory only"));
     runSql(path(), "DELETE FROM qw_large_Chapter WHERE text = CAST('42' AS BLOB)");
-    QList<const ManagedObject *> objects(chapters.cbegin(), chapters.cend());
-    objects.append(context->insert("Book")); // has no such value: passed over
-    context->loadLazyValues(objects, QStringLiteral("text"));
-
-    // The values were read by the call: what the file holds afterwards does not show.
-    runSql(path(), "UPDATE qw_large_Chapter SET text = X'6C617A79'");
+    const QList<const ManagedObject *> objects(chapters.cbegin(), chapters.cend());
+    QMap<int, QList<QByteArray>> handed;
+    EXPECT_TRUE(context->readStoredLazyValues(objects, QStringLiteral("text"), ObjectContext::StoredValueSelection::notReadYet,
+                                              [&handed](const ManagedObject *object, QByteArrayView bytes) {
+                                                  handed[object->value("sortNumber").toInt()]
+                                                      << (bytes.isNull() ? QByteArray("null") : bytes.toByteArray());
+                                              }));
+    EXPECT_EQ(handed.size(), chapterCount - 1);
     for (int index = 0; index < chapterCount; ++index) {
-        const QByteArray expected = index == 7 ? QByteArray("in memory only") : index == 42 ? QByteArray() : QByteArray::number(index);
-        EXPECT_EQ(chapters[index]->value("text").toByteArray(), expected) << index;
+        const QList<QByteArray> expected = index == 7    ? QList<QByteArray>()
+                                           : index == 42 ? QList<QByteArray>{"null"}
+                                                         : QList<QByteArray>{QByteArray::number(index)};
+        EXPECT_EQ(handed.value(index), expected) << index;
     }
 }
 

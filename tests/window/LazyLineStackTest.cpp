@@ -1,0 +1,245 @@
+#include "window/LazyLineStack.h"
+
+#include "support/MainQueueDrain.h"
+
+#include <QScrollArea>
+#include <QUuid>
+#include <QVBoxLayout>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace qw;
+
+namespace {
+
+// A line as tall as it is told to be, which asks for a new layout when that changes.
+class SizedLine : public QWidget
+{
+public:
+    explicit SizedLine(int height) : height_(height) {}
+    void setLineHeight(int height)
+    {
+        height_ = height;
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return {100, height_}; }
+
+private:
+    int height_;
+};
+
+constexpr int lineHeight = 20;
+constexpr int estimate = 30;
+constexpr int spacing = 2;
+
+DisplayableID keyNumbered(int number)
+{
+    return DisplayableID(QUuid(uint(number), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), DisplayableType::none);
+}
+
+// Lines made are shown, and laid out again, in later turns of the event loop.
+void settle()
+{
+    for (int round = 0; round < 3; ++round)
+        test::drainMainQueue();
+}
+
+QList<DisplayableID> numberedKeys(int count)
+{
+    QList<DisplayableID> keys;
+    for (int number = 1; number <= count; ++number)
+        keys << keyNumbered(number);
+    return keys;
+}
+
+// A column of lines estimated taller than they are, in a scroll area 200 points high.
+class LazyLineStackTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        area.resize(300, 200);
+        area.setWidgetResizable(true);
+        stack = new LazyLineStack;
+        stack->setSpacing(spacing);
+        area.setWidget(stack);
+        showKeys(numberedKeys(500));
+        area.show();
+        settle();
+    }
+
+    void showKeys(const QList<DisplayableID> &keys)
+    {
+        stack->setLines(
+            keys, [](const DisplayableID &) { return new SizedLine(lineHeight); }, [](const DisplayableID &) { return estimate; });
+    }
+
+    // Every line made stands where the heights above it put it (made lines as tall as they are, the
+    // others at their estimate or last measured height), and the column ends below the last place.
+    void expectLinesAtTheirPlaces()
+    {
+        int y = 0;
+        const QList<DisplayableID> &keys = stack->keys();
+        for (qsizetype index = 0; index < keys.size(); ++index) {
+            QWidget *line = stack->line(keys[index]);
+            if (line) {
+                ASSERT_EQ(line->geometry().top(), y) << "line " << index;
+            }
+            y += (line ? line->sizeHint().height() : placeHeight(index)) + (index + 1 < keys.size() ? spacing : 0);
+        }
+        EXPECT_EQ(stack->height(), y);
+    }
+    int placeHeight(qsizetype index) const
+    {
+        const auto measured = lastHeights.find(index);
+        return measured != lastHeights.end() ? measured->second : estimate;
+    }
+    void scrollTo(int value)
+    {
+        area.verticalScrollBar()->setValue(value);
+        settle();
+    }
+
+    QScrollArea area;
+    LazyLineStack *stack = nullptr;
+    std::map<qsizetype, int> lastHeights;
+};
+
+TEST_F(LazyLineStackTest, ALineThatChangesHeightMovesOnlyTheLinesBelowIt)
+{
+    ASSERT_GT(stack->lineCount(), 0);
+    ASSERT_LT(stack->lineCount(), 50);
+    expectLinesAtTheirPlaces();
+    const QList<DisplayableID> keys = stack->keys();
+    QWidget *above = stack->line(keys[1]);
+    QWidget *below = stack->line(keys[3]);
+    const int aboveTop = above->y();
+    const int belowTop = below->y();
+    const int columnHeight = stack->height();
+
+    static_cast<SizedLine *>(stack->line(keys[2]))->setLineHeight(lineHeight + 45);
+    settle();
+    EXPECT_EQ(above->y(), aboveTop);
+    EXPECT_EQ(below->y(), belowTop + 45);
+    EXPECT_EQ(stack->height(), columnHeight + 45);
+    expectLinesAtTheirPlaces();
+
+    // Hidden, a line takes no place.
+    stack->line(keys[2])->hide();
+    settle();
+    EXPECT_EQ(below->y(), aboveTop + lineHeight + 2 * spacing);
+}
+
+// Scrolled down, the lines left behind are dropped and keep the height they were last laid out with; the
+// lines made on the way down stand below them at their true heights, down to the last.
+TEST_F(LazyLineStackTest, ScrolledToTheEndTheColumnMakesItsLastLinesWhereTheyBelong)
+{
+    const QList<DisplayableID> keys = stack->keys();
+    for (qsizetype index = 0; index < keys.size(); ++index) {
+        if (stack->hasLine(keys[index]))
+            lastHeights[index] = lineHeight;
+    }
+    for (int round = 0; round < 200 && !stack->hasLine(keys.constLast()); ++round) {
+        scrollTo(area.verticalScrollBar()->value() + 150);
+        for (qsizetype index = 0; index < keys.size(); ++index) {
+            if (stack->hasLine(keys[index]))
+                lastHeights[index] = lineHeight;
+        }
+    }
+    ASSERT_TRUE(stack->hasLine(keys.constLast()));
+    EXPECT_FALSE(stack->hasLine(keys.constFirst()));
+    EXPECT_LT(stack->lineCount(), 150);
+    expectLinesAtTheirPlaces();
+    EXPECT_EQ(stack->line(keys.constLast())->geometry().bottom() + 1, stack->height());
+}
+
+// Keys moved, inserted and removed keep the lines made for the keys that stay, at their new places.
+TEST_F(LazyLineStackTest, LinesFollowTheirKeysWhenTheKeysChange)
+{
+    QList<DisplayableID> keys = stack->keys();
+    QWidget *third = stack->line(keys[2]);
+    keys.move(2, 0);
+    keys.removeAt(2); // the former second
+    keys.insert(1, keyNumbered(9999));
+    showKeys(keys);
+    settle();
+    EXPECT_EQ(stack->line(keys[0]), third);
+    EXPECT_FALSE(stack->hasLine(keyNumbered(2)));
+    EXPECT_NE(stack->line(keys[1]), nullptr);
+    expectLinesAtTheirPlaces();
+    EXPECT_EQ(stack->linesInOrder().constFirst(), third);
+    const QList<QWidget *> inOrder = stack->linesInOrder();
+    for (qsizetype index = 1; index < inOrder.size(); ++index)
+        EXPECT_LT(inOrder[index - 1]->y(), inOrder[index]->y());
+}
+
+// A line with a header and a column of its own below it, which looks for its lines in view as soon as
+// it is placed in the outer column, as the lines of the contents page do.
+class LineWithColumn : public QWidget
+{
+public:
+    explicit LineWithColumn(int lineCount) : column_(new LazyLineStack(nullptr, 0))
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(new SizedLine(lineHeight));
+        layout->addWidget(column_);
+        QList<DisplayableID> keys;
+        for (int number = 1; number <= lineCount; ++number)
+            keys << keyNumbered(number);
+        column_->setLines(
+            keys, [](const DisplayableID &) { return new SizedLine(lineHeight); }, [](const DisplayableID &) { return lineHeight; });
+    }
+    LazyLineStack *column() const { return column_; }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ParentChange)
+            column_->makeLinesInView();
+        return QWidget::event(event);
+    }
+
+private:
+    LazyLineStack *column_;
+};
+
+// Lines made in one pass are shown only when the event loop comes round. Counted at no height meanwhile,
+// they would all stand at one place when first laid out, and the columns in them would make the lines of
+// the wrong place.
+TEST(LazyLineStackNesting, AColumnInALineJustMadeMakesTheLinesNearItsPlace)
+{
+    constexpr int innerLines = 10;
+    constexpr int outerLineHeight = lineHeight * (innerLines + 1);
+    QScrollArea area;
+    area.resize(300, 200);
+    area.setWidgetResizable(true);
+    auto *outer = new LazyLineStack;
+    area.setWidget(outer);
+    area.show();
+    settle();
+    outer->setLines(
+        numberedKeys(20), [](const DisplayableID &) { return new LineWithColumn(innerLines); },
+        [](const DisplayableID &) { return outerLineHeight; });
+    settle();
+
+    const int viewBottom = area.viewport()->height();
+    const QList<QWidget *> outerLines = outer->linesInOrder();
+    ASSERT_GE(outerLines.size(), 2);
+    for (QWidget *line : outerLines) {
+        for (QWidget *inner : static_cast<LineWithColumn *>(line)->column()->linesInOrder()) {
+            const int top = inner->mapTo(outer, QPoint(0, 0)).y();
+            EXPECT_LE(top, viewBottom + viewBottom / 2 + lineHeight) << "a line at " << top << " was made far below the view";
+        }
+    }
+    // The second line's column starts below the view's middle: it made its first lines only.
+    LazyLineStack *second = static_cast<LineWithColumn *>(outerLines[1])->column();
+    EXPECT_GT(second->lineCount(), 0);
+    EXPECT_LT(second->lineCount(), innerLines);
+}
+
+} // namespace
