@@ -4,6 +4,7 @@
 #include "print/PrintedRows.h"
 
 #include <QFont>
+#include <QRect>
 #include <QString>
 
 #include <optional>
@@ -34,8 +35,24 @@ public:
     // Rows start `top` points down in the view that shows them; `scaleFactor` sizes the arrows.
     explicit OutlinePrintRows(double scaleFactor, int top = 0);
 
-    void addTitleRow(int left, const QString &numberText, const QString &title, const LevelFonts &fonts,
-                     std::optional<qint64> pageNumber, bool open);
+    // Where the parts of a title row that react to the pointer stand, in the row's coordinates: the
+    // arrow's box, the title field (as wide as the window's field) and, with a page number, the width of
+    // the number's column at the row's right edge.
+    struct TitleRowParts
+    {
+        QRect arrowBox;
+        QRect titleField;
+        int numberColumnWidth = 0;
+    };
+
+    // The height of a title row in `fonts`, with or without a number text and a page number: it does not
+    // depend on the texts themselves.
+    static int titleRowHeight(const LevelFonts &fonts, bool hasNumberText, bool hasPageNumber);
+    // The height of a title-only row in `font`.
+    static int titleOnlyRowHeight(const QFont &font);
+
+    TitleRowParts addTitleRow(int left, const QString &numberText, const QString &title, const LevelFonts &fonts,
+                              std::optional<qint64> pageNumber, bool open);
     void addTitleOnlyRow(int left, int titleX, const QString &title, const QFont &font);
     void addGap(int gap) { bottom_ += gap; }
 

@@ -188,18 +188,30 @@ bool OutlineTitleField::eventFilter(QObject *watched, QEvent *event)
 OutlineTitleField *OutlineTitleField::neighbourTitle(bool below) const
 {
     const int y = mapTo(window(), rect().center()).y();
-    OutlineTitleField *nearest = nullptr;
+    QWidget *nearest = nullptr;
     int nearestDistance = 0;
-    for (OutlineTitleField *title : window()->findChildren<OutlineTitleField *>()) {
-        if (title == this || title->isReadOnly() || !title->isVisible())
-            continue;
-        const int distance = (title->mapTo(window(), title->rect().center()).y() - y) * (below ? 1 : -1);
+    const auto consider = [&](QWidget *holder, const QRect &title) {
+        const int distance = (holder->mapTo(window(), title.center()).y() - y) * (below ? 1 : -1);
         if (distance > 0 && (!nearest || distance < nearestDistance)) {
-            nearest = title;
+            nearest = holder;
             nearestDistance = distance;
         }
+    };
+    for (QWidget *widget : window()->findChildren<QWidget *>()) {
+        if (widget == this || !widget->isVisible())
+            continue;
+        if (auto *title = qobject_cast<OutlineTitleField *>(widget)) {
+            if (!title->isReadOnly())
+                consider(title, title->rect());
+        } else if (auto *line = dynamic_cast<PaintedTitleLine *>(widget)) {
+            if (const QRect painted = line->paintedTitleRect(); !painted.isNull())
+                consider(widget, painted);
+        }
     }
-    return nearest;
+    if (auto *title = qobject_cast<OutlineTitleField *>(nearest))
+        return title;
+    auto *line = dynamic_cast<PaintedTitleLine *>(nearest);
+    return line ? line->makeTitleField() : nullptr;
 }
 
 void OutlineTitleField::editNeighbourTitle(bool below)

@@ -9,7 +9,20 @@
 namespace qw {
 
 class ManagedObject;
+class OutlineTitleField;
 class TypingBurst;
+
+// A line that paints its title until the title is edited: Up and Down from a title being edited reach
+// its title too, which it then makes as a field.
+class PaintedTitleLine
+{
+public:
+    virtual ~PaintedTitleLine() = default;
+    // Where the painted title stands in the line; a null rectangle while the line holds its field, or
+    // shows no editable title.
+    virtual QRect paintedTitleRect() const = 0;
+    virtual OutlineTitleField *makeTitleField() = 0;
+};
 
 // The editable title of an outline line or page: the title drawn as text on the page's background, as
 // wide as the text, that turns into a borderless line editor when clicked or reached with Tab. Every edit
