@@ -118,33 +118,48 @@ void OutlineLine::makeRow()
 void OutlineLine::makeHeaderParts()
 {
     if (hasNumberText_) {
-        numberText_ = new OutlineNumberText(row_->headerWidget());
+        buildNumberText();
         numberText_->setFont(titleFont_);
         numberText_->setText(numberTextValue_);
-        row_->header()->addWidget(numberText_);
     }
     if (title_) {
-        titleField_ = new OutlineTitleField(title_->title, title_->titled, title_->published, row_->headerWidget());
-        titleField_->setReadOnly(context_->isPrinting());
+        buildTitleField();
         titleField_->refresh(titleFont_);
-        row_->header()->addWidget(titleField_);
     }
     if (showObject_) {
-        leader_ = new OutlineLeader(row_->headerWidget());
-        numberLink_ = new OutlineLink(showObject_, row_->headerWidget());
-        numberLink_->setBoxWidth(outlineNumberColumnWidth);
-        if (titleField_) {
-            leader_->followBaselineOf(titleField_);
-            numberLink_->followBaselineOf(titleField_);
-        }
+        buildLeaderAndNumberLink();
         numberLink_->setTextFont(numberFont_);
         if (pageNumber_)
             numberLink_->setText(QString::number(*pageNumber_));
-        row_->header()->addWidget(leader_, 1);
-        row_->header()->addWidget(numberLink_);
     }
     if (!arrowHelp_.isEmpty())
         row_->arrow()->setToolTip(arrowHelp_);
+}
+
+void OutlineLine::buildNumberText()
+{
+    numberText_ = new OutlineNumberText(row_->headerWidget());
+    row_->header()->addWidget(numberText_);
+}
+
+void OutlineLine::buildTitleField()
+{
+    titleField_ = new OutlineTitleField(title_->title, title_->titled, title_->published, row_->headerWidget());
+    titleField_->setReadOnly(context_->isPrinting());
+    row_->header()->addWidget(titleField_);
+}
+
+void OutlineLine::buildLeaderAndNumberLink()
+{
+    leader_ = new OutlineLeader(row_->headerWidget());
+    numberLink_ = new OutlineLink(showObject_, row_->headerWidget());
+    numberLink_->setBoxWidth(outlineNumberColumnWidth);
+    if (titleField_) {
+        leader_->followBaselineOf(titleField_);
+        numberLink_->followBaselineOf(titleField_);
+    }
+    row_->header()->addWidget(leader_, 1);
+    row_->header()->addWidget(numberLink_);
 }
 
 void OutlineLine::whenRowMade(std::function<void()> setUp)
@@ -178,36 +193,22 @@ void OutlineLine::tap(Qt::KeyboardModifiers modifiers)
 void OutlineLine::addNumberText()
 {
     hasNumberText_ = true;
-    if (row_) {
-        numberText_ = new OutlineNumberText(row_->headerWidget());
-        row_->header()->addWidget(numberText_);
-    }
+    if (row_)
+        buildNumberText();
 }
 
 void OutlineLine::addTitleField(Binding<QString> title, const ManagedObject *titled, const FocusedValues &published)
 {
     title_ = TitleSource{std::move(title), titled, published};
-    if (row_) {
-        titleField_ = new OutlineTitleField(title_->title, titled, published, row_->headerWidget());
-        titleField_->setReadOnly(context_->isPrinting());
-        row_->header()->addWidget(titleField_);
-    }
+    if (row_)
+        buildTitleField();
 }
 
 void OutlineLine::addLeaderAndNumberLink(std::function<void()> showObject)
 {
     showObject_ = std::move(showObject);
-    if (!row_)
-        return;
-    leader_ = new OutlineLeader(row_->headerWidget());
-    numberLink_ = new OutlineLink(showObject_, row_->headerWidget());
-    numberLink_->setBoxWidth(outlineNumberColumnWidth);
-    if (titleField_) {
-        leader_->followBaselineOf(titleField_);
-        numberLink_->followBaselineOf(titleField_);
-    }
-    row_->header()->addWidget(leader_, 1);
-    row_->header()->addWidget(numberLink_);
+    if (row_)
+        buildLeaderAndNumberLink();
 }
 
 void OutlineLine::setArrowHelp(const QString &help)
@@ -380,7 +381,7 @@ void OutlineLine::layOutPaintedHeader()
 {
     PaintedHeader header;
     if (headerVisible_) {
-        OutlinePrintRows rows(context_->scaleFactor());
+        OutlinePrintRows rows(context_->scaleFactor(), 0, &context_->numberWidths);
         header.parts = rows.addTitleRow(0, numberTextValue_, title_ ? title_->title.get() : QString(),
                                         {titleFont_, numberFont_}, showObject_ ? pageNumber_.value_or(0) : std::optional<qint64>(),
                                         isOpen());

@@ -193,7 +193,11 @@ private:
     enum class HeaderPart { none, arrow, title, link, other };
 
     void makeRow();
+    // The header's parts as widgets, from what the line keeps for them.
     void makeHeaderParts();
+    void buildNumberText();
+    void buildTitleField();
+    void buildLeaderAndNumberLink();
     void paintHeaderFromNowOn();
     void layOutPaintedHeader();
     HeaderPart headerPartAt(const QPoint &position) const;

@@ -61,8 +61,19 @@ int OutlinePrintRows::titleOnlyRowHeight(const QFont &font)
     return titleFieldHeight(font);
 }
 
-OutlinePrintRows::OutlinePrintRows(double scaleFactor, int top)
-    : arrowSide_(std::clamp(DisclosureArrow::boxSize * DisclosureArrow::arrowShare * scaleFactor, 0.0,
+int OutlinePrintRows::NumberWidths::of(const QString &text, const QFont &font)
+{
+    QHash<QString, int> &inFont = widths_[font];
+    if (const auto known = inFont.constFind(text); known != inFont.constEnd())
+        return *known;
+    const int width = labelWidth(text, font);
+    inFont.insert(text, width);
+    return width;
+}
+
+OutlinePrintRows::OutlinePrintRows(double scaleFactor, int top, NumberWidths *numberWidths)
+    : numberWidths_(numberWidths)
+    , arrowSide_(std::clamp(DisclosureArrow::boxSize * DisclosureArrow::arrowShare * scaleFactor, 0.0,
                             double(DisclosureArrow::boxSize)))
     , bottom_(top)
 {
@@ -87,7 +98,7 @@ OutlinePrintRows::TitleRowParts OutlinePrintRows::addTitleRow(int left, const QS
     if (!numberText.isEmpty()) {
         // Drawn as the line's number label draws it, in the window text colour.
         row.addBaselineText(numberText, fonts.title, x, QPalette::WindowText);
-        x += labelWidth(numberText, fonts.title);
+        x += numberWidths_ ? numberWidths_->of(numberText, fonts.title) : labelWidth(numberText, fonts.title);
     }
     if (pageNumber) {
         // The title's advance places the leader; it is measured once, by the row.

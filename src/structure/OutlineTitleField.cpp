@@ -21,7 +21,7 @@ constexpr int outlineTitleTextInset = 2;
 
 OutlineTitleField::OutlineTitleField(Binding<QString> title, const ManagedObject *titled,
                                      const FocusedValues &published, QWidget *parent)
-    : QWidget(parent), title_(std::move(title)), titled_(titled), typing_(new TypingBurst(this))
+    : MeasuredTextWidget(parent), title_(std::move(title)), titled_(titled), typing_(new TypingBurst(this))
 {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::IBeamCursor);
@@ -70,28 +70,11 @@ void OutlineTitleField::setReadOnly(bool readOnly)
         endEditing();
 }
 
-QSize OutlineTitleField::sizeHint() const
+QSize OutlineTitleField::measure() const
 {
-    if (!sizeHint_.isValid()) {
-        const QFontMetricsF metrics(font());
-        const QString shown = text_.isEmpty() ? placeholder_ : text_;
-        sizeHint_ = QSize(qCeil(metrics.horizontalAdvance(shown)) + outlineTitleFieldSlack, qCeil(metrics.height()) + 4);
-    }
-    return sizeHint_;
-}
-
-void OutlineTitleField::changeEvent(QEvent *event)
-{
-    // A font set on the page reaches the text too.
-    if (event->type() == QEvent::FontChange)
-        remeasure();
-    QWidget::changeEvent(event);
-}
-
-void OutlineTitleField::remeasure()
-{
-    sizeHint_ = QSize();
-    updateGeometry();
+    const QFontMetricsF metrics(font());
+    const QString shown = text_.isEmpty() ? placeholder_ : text_;
+    return QSize(qCeil(metrics.horizontalAdvance(shown)) + outlineTitleFieldSlack, qCeil(metrics.height()) + 4);
 }
 
 void OutlineTitleField::paintEvent(QPaintEvent *)
