@@ -487,6 +487,33 @@ TEST_F(TOCViewTest, APageDroppedOnAnotherChaptersPageLineLandsBesideIt)
     EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("Move Page"));
 }
 
+// A drag entering a painted title row makes the row, which takes the drag and shows where it would land;
+// entering below the row, among the lines below, it goes on to the lines around.
+TEST_F(TOCViewTest, ADragEnteringAPaintedRowMakesTheRowThatTakesIt)
+{
+    auto view = makeView();
+    sectionLine(*view, section())->tap(Qt::AltModifier);
+    settle(*view);
+    auto *chapterLine = childLine<TOCViewChapterHeaderLine>(sectionLine(*view, section()), chapter());
+    ASSERT_NE(chapterLine, nullptr);
+    ASSERT_FALSE(chapterLine->hasHeaderWidgets());
+    const std::unique_ptr<QMimeData> pageData = StructurePasteboard::mimeData(*pages[2]);
+
+    QDragEnterEvent below(QPoint(10, chapterLine->height() - 2), Qt::MoveAction, pageData.get(), Qt::LeftButton,
+                          Qt::NoModifier);
+    QCoreApplication::sendEvent(chapterLine, &below);
+    EXPECT_FALSE(below.isAccepted());
+    EXPECT_FALSE(chapterLine->hasHeaderWidgets());
+
+    auto *pageLine = childLine<TOCViewPageHeaderLine>(chapterLine, pages[0]);
+    ASSERT_NE(pageLine, nullptr);
+    QDragEnterEvent onRow(QPoint(10, 1), Qt::MoveAction, pageData.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pageLine, &onRow);
+    EXPECT_TRUE(onRow.isAccepted());
+    EXPECT_TRUE(pageLine->hasHeaderWidgets());
+    EXPECT_EQ(pageLine->dropPosition(), DropPosition::above);
+}
+
 } // namespace
 
 // The keyboard's place on the contents page can be seen and moved. The title being edited stands on a
@@ -589,7 +616,8 @@ TEST_F(TOCViewTest, PaintedTitleRowsLookLikeTheirWidgets)
 
 // On a painted line the arrow opens and closes (Alt: every level below), the page number shows its page
 // and the context menu comes, all without widgets; a press on the title makes the field, focused, and
-// typing renames; Tab onto a painted line goes on to its title.
+// typing renames, and Down goes on to the painted title below; Tab onto a painted line goes on to its
+// title.
 TEST_F(TOCViewTest, PaintedLinesWorkAndMakeTheirWidgetsOnlyToEdit)
 {
     auto view = makeView();
@@ -643,12 +671,20 @@ TEST_F(TOCViewTest, PaintedLinesWorkAndMakeTheirWidgetsOnlyToEdit)
     QTest::keyClicks(editor, QStringLiteral("x"));
     EXPECT_EQ(chapter()->title(), before + QStringLiteral("x"));
 
+    // Down goes on to the painted title below, which becomes a field being edited.
     auto *secondLine = childLine<TOCViewChapterHeaderLine>(first, secondChapter);
     ASSERT_NE(secondLine, nullptr);
     ASSERT_FALSE(secondLine->hasHeaderWidgets());
-    secondLine->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(editor, Qt::Key_Down);
     ASSERT_TRUE(secondLine->hasHeaderWidgets());
-    EXPECT_NE(secondLine->titleField()->editor(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), secondLine->titleField()->editor());
+
+    auto *secondSection = sectionLine(*view, this->secondSection);
+    ASSERT_NE(secondSection, nullptr);
+    ASSERT_FALSE(secondSection->hasHeaderWidgets());
+    secondSection->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(secondSection->hasHeaderWidgets());
+    EXPECT_NE(secondSection->titleField()->editor(), nullptr);
 }
 
 } // namespace
