@@ -102,14 +102,13 @@ void OutlineLine::makeRow()
     }
     setMouseTracking(false);
     setFocusPolicy(Qt::NoFocus);
-    setAcceptDrops(false);
     unsetCursor();
     row_->refresh();
     row_->headerWidget()->setVisible(headerVisible_);
-    if (isVisible()) {
+    if (isVisible())
         row_->show();
-        column_->activate();
-    }
+    // Placed at once: the event that asked for the row goes on to its parts now.
+    column_->activate();
     if (lineOverlay_)
         lineOverlay_->raise();
     update();
@@ -565,16 +564,64 @@ void OutlineLine::focusInEvent(QFocusEvent *event)
 
 void OutlineLine::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!paintedHeaderRect().contains(event->position().toPoint())) {
+    forwardDragToRow(event);
+}
+
+void OutlineLine::dragMoveEvent(QDragMoveEvent *event)
+{
+    forwardDragToRow(event);
+}
+
+void OutlineLine::dropEvent(QDropEvent *event)
+{
+    forwardDragToRow(event);
+}
+
+void OutlineLine::dragLeaveEvent(QDragLeaveEvent *)
+{
+    // Only a drag this line handed on leaves the row through it.
+    if (!std::exchange(dragForwarded_, false) || !rowDropTarget_)
+        return;
+    QDragLeaveEvent forwarded;
+    rowDropTarget_->handleDragEvent(&forwarded);
+}
+
+void OutlineLine::forwardDragToRow(QDropEvent *event)
+{
+    // A drag that entered the painted row stays with the line until the pointer moves on (and its drop
+    // comes to the line if it does not): its events go on to the drop target of the row made for it.
+    const QPoint at = event->position().toPoint();
+    // The title row stands at the line's top, as tall as it asks to be (also before it was laid out).
+    const QRect header = row_ ? QRect(0, 0, width(), row_->headerWidget()->sizeHint().height()) : paintedHeaderRect();
+    if (!header.contains(at) || (row_ && row_->headerWidget()->isHidden())) {
+        if (event->type() == QEvent::DragEnter) {
+            // A widget that ignores a drag's entry hears none of its moves: the line takes the entry,
+            // refusing a drop here, so the moves onto its title row still come.
+            event->setDropAction(Qt::IgnoreAction);
+            event->accept();
+        } else {
+            event->ignore();
+        }
+        return;
+    }
+    makeRow();
+    if (!rowDropTarget_) {
         event->ignore();
         return;
     }
-    // The row takes the drag from its next move on: the drop target and its marks are the row's.
-    makeRow();
-    QWidget *header = row_->headerWidget();
-    QDragEnterEvent forwarded(header->mapFrom(this, event->position()).toPoint(), event->possibleActions(),
-                              event->mimeData(), event->buttons(), event->modifiers());
-    QApplication::sendEvent(header, &forwarded);
+    const QPointF inRow = row_->headerWidget()->mapFrom(this, event->position());
+    if (event->type() == QEvent::Drop) {
+        QDropEvent forwarded(inRow, event->possibleActions(), event->mimeData(), event->buttons(), event->modifiers());
+        dragForwarded_ = false;
+        rowDropTarget_->handleDragEvent(&forwarded);
+        event->setDropAction(forwarded.dropAction());
+        event->setAccepted(forwarded.isAccepted());
+        return;
+    }
+    QDragMoveEvent forwarded(inRow.toPoint(), event->possibleActions(), event->mimeData(), event->buttons(),
+                             event->modifiers(), event->type());
+    rowDropTarget_->handleDragEvent(&forwarded);
+    dragForwarded_ = true;
     event->setDropAction(forwarded.dropAction());
     event->setAccepted(forwarded.isAccepted());
 }

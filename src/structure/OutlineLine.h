@@ -97,7 +97,7 @@ protected:
             StructureDragSource::attach(row_->headerWidget(), object);
             if (titleField_)
                 TitleDragSource::attach(titleField_, object);
-            StructureDropTarget::attach<T>(dropArea ? dropArea : row_->headerWidget(), [this, object] {
+            rowDropTarget_ = StructureDropTarget::attach<T>(dropArea ? dropArea : row_->headerWidget(), [this, object] {
                 return StructureDropDelegate<T>(object, titleHeight(), dropPositionBinding());
             });
         });
@@ -166,6 +166,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void setSelected(bool selected);
     // Shows or hides the title row (a hidden level shows only its lines below).
     void setHeaderVisible(bool visible);
@@ -204,6 +207,8 @@ private:
     // Hands the pointer events that began on the painted title to the field made for them.
     bool forwardPointer(QEvent *event, const QPointF &position);
     void startDrag();
+    // Hands a drag event on the title row (painted or not) to the row's drop target.
+    void forwardDragToRow(QDropEvent *event);
     LineOverlay *overlay();
     void setDropPosition(DropPosition position);
     void makeChildColumn();
@@ -252,7 +257,12 @@ private:
     HeaderPart pressedPart_ = HeaderPart::none;
     QPoint pressedAt_;
     QPointer<QWidget> forwardTarget_;
+    // While a pointer event handed on to the title field is delivered: the field may let it come back up.
     bool forwarding_ = false;
+    // Whether a drag's events went on to the row, which then is to hear that it left.
+    bool dragForwarded_ = false;
+    // What takes drops on the title row, once the row is made.
+    QPointer<StructureDropTarget> rowDropTarget_;
 };
 
 } // namespace qw

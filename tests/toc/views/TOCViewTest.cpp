@@ -487,8 +487,8 @@ TEST_F(TOCViewTest, APageDroppedOnAnotherChaptersPageLineLandsBesideIt)
     EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("Move Page"));
 }
 
-// A drag entering a painted title row makes the row, which takes the drag and shows where it would land;
-// entering below the row, among the lines below, it goes on to the lines around.
+// A drag entering a painted title row makes the row, which takes the drag, shows where it would land and
+// takes the drop; entering below the row, among the lines below, it is refused there.
 TEST_F(TOCViewTest, ADragEnteringAPaintedRowMakesTheRowThatTakesIt)
 {
     auto view = makeView();
@@ -502,7 +502,7 @@ TEST_F(TOCViewTest, ADragEnteringAPaintedRowMakesTheRowThatTakesIt)
     QDragEnterEvent below(QPoint(10, chapterLine->height() - 2), Qt::MoveAction, pageData.get(), Qt::LeftButton,
                           Qt::NoModifier);
     QCoreApplication::sendEvent(chapterLine, &below);
-    EXPECT_FALSE(below.isAccepted());
+    EXPECT_EQ(below.dropAction(), Qt::IgnoreAction);
     EXPECT_FALSE(chapterLine->hasHeaderWidgets());
 
     auto *pageLine = childLine<TOCViewPageHeaderLine>(chapterLine, pages[0]);
@@ -512,6 +512,12 @@ TEST_F(TOCViewTest, ADragEnteringAPaintedRowMakesTheRowThatTakesIt)
     EXPECT_TRUE(onRow.isAccepted());
     EXPECT_TRUE(pageLine->hasHeaderWidgets());
     EXPECT_EQ(pageLine->dropPosition(), DropPosition::above);
+    // Released before the pointer moved on, the drop still reaches the row.
+    QDropEvent drop(QPointF(10, 1), Qt::MoveAction, pageData.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pageLine, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    settle(*view);
+    EXPECT_EQ(chapter()->sortedPages(), (QList<Page *>{pages[2], pages[0], pages[1]}));
 }
 
 } // namespace
