@@ -5,8 +5,9 @@
 // page, laying it out at 900 x 700 and rendering it once. Floor BM_PlainTableOfContentsRows/20000: the
 // same section and chapter titles as rows of a plain QListView, laid out and rendered at the same size.
 // Target: within 3x. Counter `rows`: the lines the page made (a section's line and its chapters' lines),
-// the titles the list view holds. The floor leaves out what only the page has: page numbers, disclosure
-// triangles, selection and the list pages' lines.
+// the titles the list view holds; `widgets`: alive under the page (the list view) once it is rendered.
+// The floor leaves out what only the page has: page numbers, disclosure triangles, selection and the list
+// pages' lines.
 //
 // BM_OpenAllTableOfContents/20000: every level open (42,200 lines), the page shown at 900 x 700, scrolled
 // to the end and painted. Floor BM_OpenAllTableOfContentsPlain/20000: a QTreeView over a model of the
@@ -143,12 +144,14 @@ void BM_ShowTableOfContents(benchmark::State &state)
 {
     TOCBenchDocument &data = TOCBenchDocument::shared();
     qsizetype rows = 0;
+    qsizetype widgets = 0;
     commandProfiler("enable\n");
     for (auto _ : state) {
         TOCView view(data.tocObject(), data.env());
         view.resize(tocBenchPageArea);
         settleContents();
         layOutAndRenderContents(view);
+        widgets = bench::widgetsUnder(view);
         rows = 0;
         for (const Section *section : data.sections()) {
             if (const SectionHeaderLine *line = view.sections()->sectionLine(section->id()))
@@ -161,6 +164,7 @@ void BM_ShowTableOfContents(benchmark::State &state)
     }
     commandProfiler("disable\n");
     state.counters["rows"] = double(rows);
+    state.counters["widgets"] = double(widgets);
 }
 BENCHMARK(BM_ShowTableOfContents)->Arg(bench::benchSize(20000, 500))->Unit(benchmark::kMillisecond);
 
@@ -196,6 +200,7 @@ void BM_PlainTableOfContentsRows(benchmark::State &state)
             titles.append(chapter->title());
     }
     qsizetype rows = 0;
+    qsizetype widgets = 0;
     for (auto _ : state) {
         QStringListModel model(titles);
         QListView view;
@@ -204,6 +209,7 @@ void BM_PlainTableOfContentsRows(benchmark::State &state)
         view.resize(tocBenchPageArea);
         view.doItemsLayout(); // a hidden view would lay its rows out only in a later turn of the event loop
         layOutAndRenderContents(view);
+        widgets = bench::widgetsUnder(view);
         rows = model.rowCount();
         if (!view.indexAt(QPoint(1, 1)).isValid()) {
             state.SkipWithError("The list view shows no row.");
@@ -211,6 +217,7 @@ void BM_PlainTableOfContentsRows(benchmark::State &state)
         }
     }
     state.counters["rows"] = double(rows);
+    state.counters["widgets"] = double(widgets);
 }
 BENCHMARK(BM_PlainTableOfContentsRows)->Arg(bench::benchSize(20000, 500))->Unit(benchmark::kMillisecond);
 

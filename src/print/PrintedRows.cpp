@@ -86,13 +86,13 @@ void PrintedRows::paintEvent(QPaintEvent *event)
 }
 
 void PrintedRows::paintRow(QPainter &painter, const PrintedRow &row, double right, const QPalette &palette,
-                           double arrowSide)
+                           double arrowSide, bool leaderInItsBox)
 {
     const double baseline = row.top + row.baseline;
     if (row.arrow != PrintedRow::Arrow::none)
         paintArrow(painter, row, palette, arrowSide);
     if (row.leader != PrintedRow::Leader::none)
-        paintLeader(painter, row, row.left + row.leaderStart, right - row.leaderEndFromRight, palette);
+        paintLeader(painter, row, row.left + row.leaderStart, right - row.leaderEndFromRight, palette, leaderInItsBox);
     for (const PrintedRowText &text : row.texts) {
         const double x = text.alignedRight ? right - text.x - text.advance : row.left + text.x;
         // Most texts are in the font of the one before: setting a font makes the painter resolve it anew.
@@ -107,12 +107,15 @@ void PrintedRows::paintRow(QPainter &painter, const PrintedRow &row, double righ
     }
 }
 
-void PrintedRows::paintLeader(QPainter &painter, const PrintedRow &row, double start, double end, const QPalette &palette)
+void PrintedRows::paintLeader(QPainter &painter, const PrintedRow &row, double start, double end, const QPalette &palette,
+                              bool inItsBox)
 {
     if (end <= start)
         return;
     // A dot every 10 points on the baseline.
     painter.save();
+    if (inItsBox)
+        painter.setClipRect(QRectF(start, row.top, end - start, row.height), Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor color = palette.windowText().color();
     const QPointF from(start, row.top + row.baseline);

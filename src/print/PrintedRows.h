@@ -94,9 +94,10 @@ public:
     QSize sizeHint() const override;
 
     // Paints `row` as a view `right` points wide in the colours of `palette`: how a line on screen that
-    // has no editor paints itself, exactly as its printed row.
+    // has no editor paints itself, exactly as its printed row. `leaderInItsBox` cuts the leader's last dot
+    // at the leader's end, as a leader widget's edge cuts it.
     static void paintRow(QPainter &painter, const PrintedRow &row, double right, const QPalette &palette,
-                         double arrowSide = 10);
+                         double arrowSide = 10, bool leaderInItsBox = false);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -104,7 +105,8 @@ protected:
 private:
     QRectF rowRect(const PrintedRow &row) const;
     static void paintArrow(QPainter &painter, const PrintedRow &row, const QPalette &palette, double arrowSide);
-    static void paintLeader(QPainter &painter, const PrintedRow &row, double start, double end, const QPalette &palette);
+    static void paintLeader(QPainter &painter, const PrintedRow &row, double start, double end, const QPalette &palette,
+                            bool inItsBox);
 
     std::vector<PrintedRow> rows_;
     int height_ = 0;

@@ -2,6 +2,17 @@
 
 #include "model/StructureGeneration.h"
 #include "model/settings/DocumentDefaults.h"
+#include "print/PrintedRows.h"
+#include "window/DocumentBackground.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include <utility>
 
 namespace qw {
 
@@ -10,17 +21,18 @@ namespace {
 constexpr int outlineNumberColumnWidth = 30;
 } // namespace
 
-OutlineLine::OutlineLine(SharedOutlineContext context, Binding<bool> open, QWidget *parent)
+OutlineLine::OutlineLine(SharedOutlineContext context, Binding<bool> open, QWidget *parent, Header header)
     : RefreshingView(context->env, parent)
     , context_(std::move(context))
-    , row_(new DisclosureRow(context_->env, std::move(open), this))
+    , open_(std::move(open))
+    , column_(new QVBoxLayout(this))
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(row_);
-    row_->arrow()->setButtonScaleFactor(context_->scaleFactor());
-    connect(row_, &DisclosureRow::arrowTapped, this, &OutlineLine::tap);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    if (header == Header::paintedUntilNeeded && !context_->isPrinting())
+        paintHeaderFromNowOn();
+    else
+        makeRow();
     // Every line follows the window's zoom itself: its page redraws only its own title row.
     if (!context_->printScale)
         observe<WindowGeometry>(context_->env.contentViewState.data(), &WindowGeometry::scaleFactorChanged);
@@ -29,9 +41,144 @@ OutlineLine::OutlineLine(SharedOutlineContext context, Binding<bool> open, QWidg
         observe(StructureGeneration::counterOf(context_->document->objectContext()), &StructureGeneration::outlineChanged);
 }
 
+void OutlineLine::paintHeaderFromNowOn()
+{
+    paintsHeader_ = true;
+    headerSpace_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column_->addItem(headerSpace_);
+    // The cursor follows the painted parts; the title is reached by Tab as the line itself.
+    setMouseTracking(true);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+DisclosureRow *OutlineLine::row() const
+{
+    const_cast<OutlineLine *>(this)->makeRow();
+    return row_;
+}
+
+OutlineTitleField *OutlineLine::titleField() const
+{
+    row();
+    return titleField_;
+}
+
+OutlineLink *OutlineLine::numberLink() const
+{
+    row();
+    return numberLink_;
+}
+
+OutlineNumberText *OutlineLine::numberText() const
+{
+    row();
+    return numberText_;
+}
+
+void OutlineLine::makeRow()
+{
+    if (row_)
+        return;
+    row_ = new DisclosureRow(context_->env, open_, this);
+    row_->arrow()->setButtonScaleFactor(context_->scaleFactor());
+    connect(row_, &DisclosureRow::arrowTapped, this, &OutlineLine::tap);
+    if (!paintsHeader_) {
+        column_->insertWidget(0, row_);
+        return;
+    }
+    // A painted line's lines below stay where they stand; the row takes the painted header's place.
+    column_->removeItem(headerSpace_);
+    delete headerSpace_;
+    headerSpace_ = nullptr;
+    column_->insertWidget(0, row_);
+    makeHeaderParts();
+    for (const std::function<void()> &setUp : std::exchange(rowSetUps_, {}))
+        setUp();
+    if (focusPolicy() != Qt::NoFocus && titleField_) {
+        // The title and the link come next to the line in the keyboard's order, as if made with it.
+        setTabOrder(this, titleField_);
+        if (numberLink_)
+            setTabOrder(titleField_, numberLink_);
+    }
+    setMouseTracking(false);
+    setFocusPolicy(Qt::NoFocus);
+    unsetCursor();
+    row_->refresh();
+    row_->headerWidget()->setVisible(headerVisible_);
+    if (isVisible())
+        row_->show();
+    // Placed at once: the event that asked for the row goes on to its parts now.
+    column_->activate();
+    if (lineOverlay_)
+        lineOverlay_->raise();
+    update();
+}
+
+void OutlineLine::makeHeaderParts()
+{
+    if (hasNumberText_) {
+        buildNumberText();
+        numberText_->setFont(titleFont_);
+        numberText_->setText(numberTextValue_);
+    }
+    if (title_) {
+        buildTitleField();
+        titleField_->refresh(titleFont_);
+    }
+    if (showObject_) {
+        buildLeaderAndNumberLink();
+        numberLink_->setTextFont(numberFont_);
+        if (pageNumber_)
+            numberLink_->setText(QString::number(*pageNumber_));
+    }
+    if (!arrowHelp_.isEmpty())
+        row_->arrow()->setToolTip(arrowHelp_);
+}
+
+void OutlineLine::buildNumberText()
+{
+    numberText_ = new OutlineNumberText(row_->headerWidget());
+    row_->header()->addWidget(numberText_);
+}
+
+void OutlineLine::buildTitleField()
+{
+    titleField_ = new OutlineTitleField(title_->title, title_->titled, title_->published, row_->headerWidget());
+    titleField_->setReadOnly(context_->isPrinting());
+    row_->header()->addWidget(titleField_);
+}
+
+void OutlineLine::buildLeaderAndNumberLink()
+{
+    leader_ = new OutlineLeader(row_->headerWidget());
+    numberLink_ = new OutlineLink(showObject_, row_->headerWidget());
+    numberLink_->setBoxWidth(outlineNumberColumnWidth);
+    if (titleField_) {
+        leader_->followBaselineOf(titleField_);
+        numberLink_->followBaselineOf(titleField_);
+    }
+    row_->header()->addWidget(leader_, 1);
+    row_->header()->addWidget(numberLink_);
+}
+
+void OutlineLine::whenRowMade(std::function<void()> setUp)
+{
+    if (row_)
+        setUp();
+    else
+        rowSetUps_.push_back(std::move(setUp));
+}
+
 double OutlineLine::titleHeight() const
 {
-    return row_->headerWidget()->height();
+    if (row_)
+        return row_->headerWidget()->height();
+    return headerVisible_ ? header_.row.height : 0;
+}
+
+bool OutlineLine::isSelected() const
+{
+    return lineOverlay_ ? lineOverlay_->isSelected() : row_ && row_->isSelected();
 }
 
 void OutlineLine::tap(Qt::KeyboardModifiers modifiers)
@@ -44,35 +191,53 @@ void OutlineLine::tap(Qt::KeyboardModifiers modifiers)
 
 void OutlineLine::addNumberText()
 {
-    numberText_ = new OutlineNumberText(row_->headerWidget());
-    row_->header()->addWidget(numberText_);
+    hasNumberText_ = true;
+    if (row_)
+        buildNumberText();
 }
 
 void OutlineLine::addTitleField(Binding<QString> title, const ManagedObject *titled, const FocusedValues &published)
 {
-    titleField_ = new OutlineTitleField(std::move(title), titled, published, row_->headerWidget());
-    titleField_->setReadOnly(context_->isPrinting());
-    row_->header()->addWidget(titleField_);
+    title_ = TitleSource{std::move(title), titled, published};
+    if (row_)
+        buildTitleField();
 }
 
 void OutlineLine::addLeaderAndNumberLink(std::function<void()> showObject)
 {
-    leader_ = new OutlineLeader(row_->headerWidget());
-    numberLink_ = new OutlineLink(std::move(showObject), row_->headerWidget());
-    numberLink_->setBoxWidth(outlineNumberColumnWidth);
-    if (titleField_) {
-        leader_->followBaselineOf(titleField_);
-        numberLink_->followBaselineOf(titleField_);
-    }
-    row_->header()->addWidget(leader_, 1);
-    row_->header()->addWidget(numberLink_);
+    showObject_ = std::move(showObject);
+    if (row_)
+        buildLeaderAndNumberLink();
+}
+
+void OutlineLine::setArrowHelp(const QString &help)
+{
+    arrowHelp_ = help;
+    if (row_)
+        row_->arrow()->setToolTip(help);
+}
+
+void OutlineLine::setNumberText(const QString &text)
+{
+    numberTextValue_ = text;
+    if (numberText_)
+        numberText_->setText(text);
+}
+
+void OutlineLine::setHeaderVisible(bool visible)
+{
+    headerVisible_ = visible;
+    if (row_)
+        row_->headerWidget()->setVisible(visible);
 }
 
 void OutlineLine::refreshNumberedHeader(const Font &levelTitleFont, qint64 pageNumber)
 {
     const Font scaled = scaledTitleFont(levelTitleFont, context_->scaleFactor());
     setHeaderFonts(scaled.lighter(), scaled.unbold());
-    numberLink_->setText(QString::number(pageNumber));
+    pageNumber_ = pageNumber;
+    if (numberLink_)
+        numberLink_->setText(QString::number(pageNumber));
     setChildIndent(context_->defaults().paragraphIndent());
 }
 
@@ -86,7 +251,15 @@ void OutlineLine::makeChildColumn()
     children_->setEstimatesGeneration([context] { return context->rowHeightsGeneration; });
     children_->setLeftMargin(childIndent_);
     children_->setSpacing(childSpacing_);
-    row_->body()->addWidget(children_);
+    if (paintsHeader_) {
+        // The lines below take no cursor from the painted header above them.
+        children_->setCursor(Qt::ArrowCursor);
+        if (!isOpen())
+            children_->hide();
+        column_->addWidget(children_);
+    } else {
+        row_->body()->addWidget(children_);
+    }
 }
 
 void OutlineLine::setChildIndent(double indent)
@@ -105,17 +278,22 @@ void OutlineLine::setChildSpacing(int spacing)
 
 void OutlineLine::setHeaderFonts(const Font &titleFont, const Font &numberFont)
 {
-    const QFont title = titleFont.toQFont();
-    if (numberText_ && numberText_->font() != title)
-        numberText_->setFont(title);
+    titleFont_ = titleFont.toQFont();
+    numberFont_ = numberFont.toQFont();
+    if (numberText_ && numberText_->font() != titleFont_)
+        numberText_->setFont(titleFont_);
     if (titleField_)
-        titleField_->refresh(title);
+        titleField_->refresh(titleFont_);
     if (numberLink_)
-        numberLink_->setTextFont(numberFont.toQFont());
+        numberLink_->setTextFont(numberFont_);
 }
 
 QList<QFont> OutlineLine::headerFonts() const
 {
+    if (!row_) {
+        return {hasNumberText_ ? titleFont_ : QFont(), title_ ? titleFont_ : QFont(),
+                showObject_ ? numberFont_ : QFont()};
+    }
     QList<QFont> fonts;
     for (const QWidget *part : {static_cast<const QWidget *>(numberText_), static_cast<const QWidget *>(titleField_),
                                 static_cast<const QWidget *>(numberLink_)})
@@ -133,10 +311,30 @@ Binding<DropPosition> OutlineLine::dropPositionBinding()
                                  });
 }
 
+LineOverlay *OutlineLine::overlay()
+{
+    if (!lineOverlay_) {
+        lineOverlay_ = new LineOverlay(this);
+        lineOverlay_->show();
+    }
+    return lineOverlay_;
+}
+
+void OutlineLine::setSelected(bool selected)
+{
+    if (!paintsHeader_)
+        row_->setSelected(selected);
+    else if (selected != isSelected())
+        overlay()->setSelected(selected);
+}
+
 void OutlineLine::setDropPosition(DropPosition position)
 {
     dropPosition_ = position;
-    row_->setDropPosition(position, qRound(titleHeight()));
+    if (!paintsHeader_)
+        row_->setDropPosition(position, qRound(titleHeight()));
+    else if (position != DropPosition::none || lineOverlay_)
+        overlay()->setDropPosition(position, qRound(titleHeight()));
 }
 
 bool OutlineLine::event(QEvent *event)
@@ -144,21 +342,288 @@ bool OutlineLine::event(QEvent *event)
     // Placed at last (in a page, or in the line above), the line knows whether its lines below are in view.
     if (event->type() == QEvent::ParentChange && children_)
         children_->makeLinesInView();
+    if (event->type() == QEvent::ToolTip && !row_) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        if (headerPartAt(help->pos()) == HeaderPart::arrow && !arrowHelp_.isEmpty()) {
+            QToolTip::showText(help->globalPos(), arrowHelp_, this, header_.parts.arrowBox);
+            return true;
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
     return RefreshingView::event(event);
 }
 
 void OutlineLine::refresh()
 {
-    row_->arrow()->setButtonScaleFactor(context_->scaleFactor());
+    if (row_)
+        row_->arrow()->setButtonScaleFactor(context_->scaleFactor());
     refreshLine();
-    row_->refresh();
-    if (row_->headerWidget()->isHidden())
+    if (row_)
+        row_->refresh();
+    if (children_ && paintsHeader_ && children_->isHidden() == isOpen())
+        children_->setVisible(isOpen());
+    if (!row_)
+        layOutPaintedHeader();
+    if (!headerVisible_)
         return;
     // Asking the row's layout is most of the cost of a line that is only refreshed: lines of one kind in
     // the same fonts ask once.
     const QList<QFont> fonts = headerFonts();
     if (!context_->isRowMeasuredIn(metaObject(), fonts))
-        context_->measureRowHeight(metaObject(), row_->headerWidget()->sizeHint().height(), fonts);
+        context_->measureRowHeight(metaObject(), row_ ? row_->headerWidget()->sizeHint().height() : header_.sizeHint.height(),
+                                   fonts);
+}
+
+void OutlineLine::layOutPaintedHeader()
+{
+    PaintedHeader header;
+    if (headerVisible_) {
+        OutlinePrintRows rows(context_->scaleFactor(), 0, &context_->numberWidths);
+        header.parts = rows.addTitleRow(0, numberTextValue_, title_ ? title_->title.get() : QString(),
+                                        {titleFont_, numberFont_}, showObject_ ? pageNumber_.value_or(0) : std::optional<qint64>(),
+                                        isOpen());
+        header.arrowSide = rows.arrowSide();
+        std::vector<PrintedRow> laidOut = rows.takeRows();
+        header.row = std::move(laidOut.front());
+        header.sizeHint = QSize(int(header.row.leaderStart + header.row.leaderEndFromRight), int(header.row.height));
+    }
+    const bool resized = header.sizeHint != header_.sizeHint;
+    header_ = std::move(header);
+    setFocusPolicy(headerVisible_ && title_ && !context_->isPrinting() ? Qt::TabFocus : Qt::NoFocus);
+    if (resized) {
+        headerSpace_->changeSize(header_.sizeHint.width(), header_.sizeHint.height(), QSizePolicy::Minimum,
+                                 QSizePolicy::Fixed);
+        column_->invalidate();
+    }
+    update(paintedHeaderRect());
+}
+
+QRect OutlineLine::paintedHeaderRect() const
+{
+    if (row_ || !headerVisible_)
+        return {};
+    return QRect(0, 0, width(), int(header_.row.height));
+}
+
+QRect OutlineLine::paintedTitleRect() const
+{
+    if (row_ || !headerVisible_ || !title_ || context_->isPrinting())
+        return {};
+    return header_.parts.titleField;
+}
+
+OutlineLine::HeaderPart OutlineLine::headerPartAt(const QPoint &position) const
+{
+    if (!paintedHeaderRect().contains(position))
+        return HeaderPart::none;
+    if (header_.parts.arrowBox.contains(position))
+        return HeaderPart::arrow;
+    if (title_ && header_.parts.titleField.contains(position))
+        return HeaderPart::title;
+    if (showObject_ && position.x() >= width() - header_.parts.numberColumnWidth)
+        return HeaderPart::link;
+    return HeaderPart::other;
+}
+
+void OutlineLine::paintEvent(QPaintEvent *)
+{
+    if (row_ || !headerVisible_)
+        return;
+    QPainter painter(this);
+    // The arrow's box shows the paper, as the arrow widget draws it.
+    DocumentBackground::paint(painter, header_.parts.arrowBox, context_->env.contentViewState, mapTo(window(), QPoint()));
+    PrintedRows::paintRow(painter, header_.row, width(), palette(), header_.arrowSide, true);
+}
+
+void OutlineLine::resizeEvent(QResizeEvent *event)
+{
+    RefreshingView::resizeEvent(event);
+    // The painted parts at the right edge follow the width.
+    if (!row_)
+        update(paintedHeaderRect());
+}
+
+bool OutlineLine::forwardPointer(QEvent *event, const QPointF &position)
+{
+    if (!forwardTarget_)
+        return false;
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    if (forwarding_) {
+        // The field let the event go on to its parents, this line among them: it goes on from here.
+        mouse->ignore();
+        return true;
+    }
+    QWidget *target = forwardTarget_;
+    QMouseEvent forwarded(mouse->type(), target->mapFrom(this, position), mouse->scenePosition(), mouse->globalPosition(),
+                          mouse->button(), mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
+    forwarding_ = true;
+    QApplication::sendEvent(target, &forwarded);
+    forwarding_ = false;
+    if (mouse->buttons() == Qt::NoButton)
+        forwardTarget_.clear();
+    return true;
+}
+
+void OutlineLine::mousePressEvent(QMouseEvent *event)
+{
+    if (forwardPointer(event, event->position()))
+        return;
+    const QPoint at = event->position().toPoint();
+    const HeaderPart part = headerPartAt(at);
+    if (event->button() != Qt::LeftButton || part == HeaderPart::none) {
+        event->ignore();
+        return;
+    }
+    if (part == HeaderPart::title && !context_->isPrinting()) {
+        // The press goes on to the field made for it, which starts editing (or a drag) as it would have.
+        forwardTarget_ = titleField();
+        forwardPointer(event, event->position());
+        return;
+    }
+    pressedPart_ = part;
+    pressedAt_ = at;
+    // Only the page number takes the press, as its link does; elsewhere it goes on to the page.
+    event->setAccepted(part == HeaderPart::link);
+}
+
+void OutlineLine::mouseMoveEvent(QMouseEvent *event)
+{
+    if (forwardPointer(event, event->position()))
+        return;
+    if (row_) {
+        event->ignore();
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    if (event->buttons() == Qt::NoButton) {
+        switch (headerPartAt(at)) {
+        case HeaderPart::arrow:
+        case HeaderPart::link:
+            setCursor(Qt::PointingHandCursor);
+            break;
+        case HeaderPart::title:
+            setCursor(context_->isPrinting() ? Qt::ArrowCursor : Qt::IBeamCursor);
+            break;
+        default:
+            unsetCursor();
+        }
+        return;
+    }
+    if (pressedPart_ != HeaderPart::none && pressedPart_ != HeaderPart::link && dragMimeData_ &&
+        (event->buttons() & Qt::LeftButton) &&
+        (at - pressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
+        pressedPart_ = HeaderPart::none;
+        startDrag();
+    }
+}
+
+void OutlineLine::startDrag()
+{
+    auto *drag = new QDrag(this);
+    drag->setMimeData(dragMimeData_().release());
+    drag->exec(Qt::MoveAction);
+}
+
+void OutlineLine::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (forwardPointer(event, event->position()))
+        return;
+    if (row_ || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const HeaderPart pressed = std::exchange(pressedPart_, HeaderPart::none);
+    const HeaderPart released = headerPartAt(event->position().toPoint());
+    if (pressed == HeaderPart::arrow && released == HeaderPart::arrow)
+        tap(event->modifiers());
+    else if (pressed == HeaderPart::link && released == HeaderPart::link && showObject_)
+        showObject_();
+}
+
+void OutlineLine::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (!forwardPointer(event, event->position()))
+        RefreshingView::mouseDoubleClickEvent(event);
+}
+
+void OutlineLine::focusInEvent(QFocusEvent *event)
+{
+    RefreshingView::focusInEvent(event);
+    if (row_)
+        return;
+    // Tab lands on the title, Shift-Tab on the page number, as they stand in the line's order.
+    const Qt::FocusReason reason = event->reason();
+    makeRow();
+    if (reason == Qt::BacktabFocusReason && numberLink_)
+        numberLink_->setFocus(reason);
+    else if (titleField_)
+        titleField_->setFocus(reason);
+}
+
+void OutlineLine::dragEnterEvent(QDragEnterEvent *event)
+{
+    forwardDragToRow(event);
+}
+
+void OutlineLine::dragMoveEvent(QDragMoveEvent *event)
+{
+    forwardDragToRow(event);
+}
+
+void OutlineLine::dropEvent(QDropEvent *event)
+{
+    forwardDragToRow(event);
+}
+
+void OutlineLine::dragLeaveEvent(QDragLeaveEvent *)
+{
+    // Only a drag this line handed on leaves the row through it.
+    if (!std::exchange(dragForwarded_, false) || !rowDropTarget_)
+        return;
+    QDragLeaveEvent forwarded;
+    rowDropTarget_->handleDragEvent(&forwarded);
+}
+
+void OutlineLine::forwardDragToRow(QDropEvent *event)
+{
+    // A drag that entered the painted row stays with the line until the pointer moves on (and its drop
+    // comes to the line if it does not): its events go on to the drop target of the row made for it.
+    const QPoint at = event->position().toPoint();
+    // The title row stands at the line's top, as tall as it asks to be (also before it was laid out).
+    const QRect header = row_ ? QRect(0, 0, width(), row_->headerWidget()->sizeHint().height()) : paintedHeaderRect();
+    if (!header.contains(at) || (row_ && row_->headerWidget()->isHidden())) {
+        if (event->type() == QEvent::DragEnter) {
+            // A widget that ignores a drag's entry hears none of its moves: the line takes the entry,
+            // refusing a drop here, so the moves onto its title row still come.
+            event->setDropAction(Qt::IgnoreAction);
+            event->accept();
+        } else {
+            event->ignore();
+        }
+        return;
+    }
+    makeRow();
+    if (!rowDropTarget_) {
+        event->ignore();
+        return;
+    }
+    const QPointF inRow = row_->headerWidget()->mapFrom(this, event->position());
+    if (event->type() == QEvent::Drop) {
+        QDropEvent forwarded(inRow, event->possibleActions(), event->mimeData(), event->buttons(), event->modifiers());
+        dragForwarded_ = false;
+        rowDropTarget_->handleDragEvent(&forwarded);
+        event->setDropAction(forwarded.dropAction());
+        event->setAccepted(forwarded.isAccepted());
+        return;
+    }
+    QDragMoveEvent forwarded(inRow.toPoint(), event->possibleActions(), event->mimeData(), event->buttons(),
+                             event->modifiers(), event->type());
+    rowDropTarget_->handleDragEvent(&forwarded);
+    dragForwarded_ = true;
+    event->setDropAction(forwarded.dropAction());
+    event->setAccepted(forwarded.isAccepted());
 }
 
 } // namespace qw

@@ -3,6 +3,7 @@
 #include "app/FocusedValues.h"
 #include "model/OwningDocument.h"
 #include "platform/text/Font.h"
+#include "structure/OutlinePrintRows.h"
 #include "window/Binding.h"
 #include "window/OutlineTapRule.h"
 #include "window/ViewEnv.h"
@@ -61,6 +62,9 @@ struct OutlineContext
         measureRowHeight(kind, height);
         measuredRowFonts.insert(kind, fonts);
     }
+
+    // The widths of the lines' number texts, measured once per text and font.
+    mutable OutlinePrintRows::NumberWidths numberWidths;
 
     bool isPrinting() const { return env.print.printing; }
     double scaleFactor() const { return printScale ? *printScale : env.scaleFactor(); }

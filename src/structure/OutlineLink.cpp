@@ -9,7 +9,8 @@
 
 namespace qw {
 
-OutlineLink::OutlineLink(std::function<void()> action, QWidget *parent) : QWidget(parent), action_(std::move(action))
+OutlineLink::OutlineLink(std::function<void()> action, QWidget *parent)
+    : MeasuredTextWidget(parent), action_(std::move(action))
 {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -57,28 +58,11 @@ void OutlineLink::click() const
         action_();
 }
 
-QSize OutlineLink::sizeHint() const
+QSize OutlineLink::measure() const
 {
-    if (!sizeHint_.isValid()) {
-        const QFontMetrics metrics(font());
-        const int textWidth = metrics.horizontalAdvance(text_) + 2;
-        sizeHint_ = QSize(boxWidth_ > 0 ? std::max(boxWidth_, textWidth) : textWidth, metrics.height());
-    }
-    return sizeHint_;
-}
-
-void OutlineLink::changeEvent(QEvent *event)
-{
-    // A font set on the page reaches the text too.
-    if (event->type() == QEvent::FontChange)
-        remeasure();
-    QWidget::changeEvent(event);
-}
-
-void OutlineLink::remeasure()
-{
-    sizeHint_ = QSize();
-    updateGeometry();
+    const QFontMetrics metrics(font());
+    const int textWidth = metrics.horizontalAdvance(text_) + 2;
+    return QSize(boxWidth_ > 0 ? std::max(boxWidth_, textWidth) : textWidth, metrics.height());
 }
 
 void OutlineLink::paintEvent(QPaintEvent *)

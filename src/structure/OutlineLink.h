@@ -1,7 +1,8 @@
 #pragma once
 
+#include "structure/MeasuredTextWidget.h"
+
 #include <QPointer>
-#include <QWidget>
 
 #include <functional>
 
@@ -11,7 +12,7 @@ namespace qw {
 // header): drawn in the link colour, right-aligned in its box when it has a fixed width, and running
 // its action on a click. Painted as text, so it prints as text. Tab reaches it (a click does not focus
 // it); while it has the focus it is framed, and Return, Enter or Space run its action as a click does.
-class OutlineLink : public QWidget
+class OutlineLink : public MeasuredTextWidget
 {
     Q_OBJECT
 
@@ -30,11 +31,8 @@ public:
     double baselineY() const;
     void click() const;
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
 protected:
-    void changeEvent(QEvent *event) override;
+    QSize measure() const override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -43,13 +41,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    // After the text, the box or the font changed: the size is measured again when next asked for.
-    void remeasure();
-
     std::function<void()> action_;
     QString text_;
-    // Layouts ask for the size hint often, and measuring the text shapes it each time.
-    mutable QSize sizeHint_;
     int boxWidth_ = 0;
     QPointer<QWidget> title_;
 };

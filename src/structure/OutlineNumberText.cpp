@@ -1,6 +1,5 @@
 #include "structure/OutlineNumberText.h"
 
-#include <QEvent>
 #include <QPainter>
 
 namespace qw {
@@ -9,7 +8,7 @@ namespace {
 constexpr int numberTextAlignment = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextExpandTabs;
 } // namespace
 
-OutlineNumberText::OutlineNumberText(QWidget *parent) : QWidget(parent)
+OutlineNumberText::OutlineNumberText(QWidget *parent) : MeasuredTextWidget(parent)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
@@ -20,29 +19,14 @@ void OutlineNumberText::setText(const QString &text)
         return;
     text_ = text;
     setAccessibleName(text);
-    sizeHint_ = QSize();
-    updateGeometry();
+    remeasure();
     update();
 }
 
-QSize OutlineNumberText::sizeHint() const
+QSize OutlineNumberText::measure() const
 {
-    if (!sizeHint_.isValid()) {
-        // Measured as a label measures its text: without vertical centring, which rounds.
-        sizeHint_ = fontMetrics()
-                        .boundingRect(QRect(0, 0, 2000, 2000), numberTextAlignment & ~Qt::AlignVCenter, text_)
-                        .size();
-    }
-    return sizeHint_;
-}
-
-void OutlineNumberText::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::FontChange) {
-        sizeHint_ = QSize();
-        updateGeometry();
-    }
-    QWidget::changeEvent(event);
+    // Measured as a label measures its text: without vertical centring, which rounds.
+    return fontMetrics().boundingRect(QRect(0, 0, 2000, 2000), numberTextAlignment & ~Qt::AlignVCenter, text_).size();
 }
 
 void OutlineNumberText::paintEvent(QPaintEvent *)

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QWidget>
+#include "structure/MeasuredTextWidget.h"
 
 namespace qw {
 
 // The number before an outline line's title ("Chapter 2 - "): one line of plain text drawn as a QLabel
 // draws it (vertically centred, left-aligned, in the window text colour) and sized as a QLabel sizes it,
 // without a label's machinery, which the lines of a long outline would pay for once each.
-class OutlineNumberText : public QWidget
+class OutlineNumberText : public MeasuredTextWidget
 {
     Q_OBJECT
 
@@ -17,17 +17,12 @@ public:
     QString text() const { return text_; }
     void setText(const QString &text);
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
 protected:
-    void changeEvent(QEvent *event) override;
+    QSize measure() const override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QString text_;
-    // Measured when first asked for after the text or the font changed.
-    mutable QSize sizeHint_;
 };
 
 } // namespace qw

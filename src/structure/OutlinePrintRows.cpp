@@ -46,22 +46,44 @@ OutlinePrintRows::LevelFonts OutlinePrintRows::levelFonts(const Font &levelTitle
     return {scaled.lighter().toQFont(), scaled.unbold().toQFont()};
 }
 
-OutlinePrintRows::OutlinePrintRows(double scaleFactor, int top)
-    : arrowSide_(std::clamp(DisclosureArrow::boxSize * DisclosureArrow::arrowShare * scaleFactor, 0.0,
+int OutlinePrintRows::titleRowHeight(const LevelFonts &fonts, bool hasNumberText, bool hasPageNumber)
+{
+    int height = std::max(DisclosureArrow::boxSize, titleFieldHeight(fonts.title));
+    if (hasPageNumber)
+        height = std::max(height, QFontMetrics(fonts.number).height());
+    if (hasNumberText)
+        height = std::max(height, QFontMetrics(fonts.title).height());
+    return height;
+}
+
+int OutlinePrintRows::titleOnlyRowHeight(const QFont &font)
+{
+    return titleFieldHeight(font);
+}
+
+int OutlinePrintRows::NumberWidths::of(const QString &text, const QFont &font)
+{
+    QHash<QString, int> &inFont = widths_[font];
+    if (const auto known = inFont.constFind(text); known != inFont.constEnd())
+        return *known;
+    const int width = labelWidth(text, font);
+    inFont.insert(text, width);
+    return width;
+}
+
+OutlinePrintRows::OutlinePrintRows(double scaleFactor, int top, NumberWidths *numberWidths)
+    : numberWidths_(numberWidths)
+    , arrowSide_(std::clamp(DisclosureArrow::boxSize * DisclosureArrow::arrowShare * scaleFactor, 0.0,
                             double(DisclosureArrow::boxSize)))
     , bottom_(top)
 {
 }
 
-void OutlinePrintRows::addTitleRow(int left, const QString &numberText, const QString &title, const LevelFonts &fonts,
-                                   std::optional<qint64> pageNumber, bool open)
+OutlinePrintRows::TitleRowParts OutlinePrintRows::addTitleRow(int left, const QString &numberText, const QString &title,
+                                                               const LevelFonts &fonts, std::optional<qint64> pageNumber,
+                                                               bool open)
 {
-    const QFontMetrics numberMetrics(fonts.number);
-    int height = std::max(DisclosureArrow::boxSize, titleFieldHeight(fonts.title));
-    if (pageNumber)
-        height = std::max(height, numberMetrics.height());
-    if (!numberText.isEmpty())
-        height = std::max(height, QFontMetrics(fonts.title).height());
+    const int height = titleRowHeight(fonts, !numberText.isEmpty(), pageNumber.has_value());
 
     PrintedRow row;
     row.top = bottom_;
@@ -70,32 +92,38 @@ void OutlinePrintRows::addTitleRow(int left, const QString &numberText, const QS
     row.baseline = centredTextBaseline(QRectF(0, 0, 1, height), fonts.title);
     row.arrow = open ? PrintedRow::Arrow::open : PrintedRow::Arrow::closed;
     row.arrowTop = (height - DisclosureArrow::boxSize) / 2;
+    TitleRowParts parts;
+    parts.arrowBox = QRect(0, int(row.arrowTop), DisclosureArrow::boxSize, DisclosureArrow::boxSize);
     int x = DisclosureArrow::boxSize;
     if (!numberText.isEmpty()) {
-        row.addBaselineText(numberText, fonts.title, x);
-        x += labelWidth(numberText, fonts.title);
+        // Drawn as the line's number label draws it, in the window text colour.
+        row.addBaselineText(numberText, fonts.title, x, QPalette::WindowText);
+        x += numberWidths_ ? numberWidths_->of(numberText, fonts.title) : labelWidth(numberText, fonts.title);
     }
     if (pageNumber) {
         // The title's advance places the leader; it is measured once, by the row.
         const double titleAdvance = title.isEmpty() ? 0.0 : row.addText(title, fonts.title, x + printedTitleInset).advance;
-        x += titleFieldWidth(titleAdvance);
+        parts.titleField = QRect(x, 0, titleFieldWidth(titleAdvance), height);
+        x += parts.titleField.width();
         PrintedRowText &number = row.addText(QString::number(*pageNumber), fonts.number, 0, QPalette::Link);
         number.alignedRight = true;
         row.leader = PrintedRow::Leader::stroked;
         row.leaderStart = x;
         // The number's advance in whole points, as the window's line measures it.
         row.leaderEndFromRight = std::max(printedNumberColumnWidth, qRound(number.advance) + 2);
+        parts.numberColumnWidth = int(row.leaderEndFromRight);
     } else if (!title.isEmpty()) {
         // Nothing after the title needs its advance.
         row.addBaselineText(title, fonts.title, x + printedTitleInset);
     }
     rows_.push_back(std::move(row));
     bottom_ += height;
+    return parts;
 }
 
 void OutlinePrintRows::addTitleOnlyRow(int left, int titleX, const QString &title, const QFont &font)
 {
-    const int height = titleFieldHeight(font);
+    const int height = titleOnlyRowHeight(font);
     PrintedRow row;
     row.top = bottom_;
     row.height = height;

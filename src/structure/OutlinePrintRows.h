@@ -4,6 +4,8 @@
 #include "print/PrintedRows.h"
 
 #include <QFont>
+#include <QHash>
+#include <QRect>
 #include <QString>
 
 #include <optional>
@@ -22,6 +24,18 @@ namespace qw {
 class OutlinePrintRows
 {
 public:
+    // The widths of number texts ("Chapter 2 - ") in their fonts, as the rows measured them: the same
+    // few numbers come back on line after line, and measuring one as a label does is most of a row's
+    // cost. Kept by whoever lays out many rows in a run of the same fonts.
+    class NumberWidths
+    {
+    public:
+        int of(const QString &text, const QFont &font);
+
+    private:
+        QHash<QFont, QHash<QString, int>> widths_;
+    };
+
     // The fonts of a numbered title row of a level: its title font at the print scale, one weight step
     // lighter for the number text and title, upright for the page number.
     struct LevelFonts
@@ -32,10 +46,27 @@ public:
     static LevelFonts levelFonts(const Font &levelTitleFont, double scaleFactor);
 
     // Rows start `top` points down in the view that shows them; `scaleFactor` sizes the arrows.
-    explicit OutlinePrintRows(double scaleFactor, int top = 0);
+    // `numberWidths`, if given, keeps the widths of the number texts measured, for these rows and others.
+    explicit OutlinePrintRows(double scaleFactor, int top = 0, NumberWidths *numberWidths = nullptr);
 
-    void addTitleRow(int left, const QString &numberText, const QString &title, const LevelFonts &fonts,
-                     std::optional<qint64> pageNumber, bool open);
+    // Where the parts of a title row that react to the pointer stand, in the row's coordinates: the
+    // arrow's box, the title field (as wide as the window's field) and, with a page number, the width of
+    // the number's column at the row's right edge.
+    struct TitleRowParts
+    {
+        QRect arrowBox;
+        QRect titleField;
+        int numberColumnWidth = 0;
+    };
+
+    // The height of a title row in `fonts`, with or without a number text and a page number: it does not
+    // depend on the texts themselves.
+    static int titleRowHeight(const LevelFonts &fonts, bool hasNumberText, bool hasPageNumber);
+    // The height of a title-only row in `font`.
+    static int titleOnlyRowHeight(const QFont &font);
+
+    TitleRowParts addTitleRow(int left, const QString &numberText, const QString &title, const LevelFonts &fonts,
+                              std::optional<qint64> pageNumber, bool open);
     void addTitleOnlyRow(int left, int titleX, const QString &title, const QFont &font);
     void addGap(int gap) { bottom_ += gap; }
 
@@ -46,6 +77,7 @@ public:
 
 private:
     std::vector<PrintedRow> rows_;
+    NumberWidths *numberWidths_;
     double arrowSide_;
     int bottom_;
 };

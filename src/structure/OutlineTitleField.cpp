@@ -21,7 +21,7 @@ constexpr int outlineTitleTextInset = 2;
 
 OutlineTitleField::OutlineTitleField(Binding<QString> title, const ManagedObject *titled,
                                      const FocusedValues &published, QWidget *parent)
-    : QWidget(parent), title_(std::move(title)), titled_(titled), typing_(new TypingBurst(this))
+    : MeasuredTextWidget(parent), title_(std::move(title)), titled_(titled), typing_(new TypingBurst(this))
 {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::IBeamCursor);
@@ -70,28 +70,11 @@ void OutlineTitleField::setReadOnly(bool readOnly)
         endEditing();
 }
 
-QSize OutlineTitleField::sizeHint() const
+QSize OutlineTitleField::measure() const
 {
-    if (!sizeHint_.isValid()) {
-        const QFontMetricsF metrics(font());
-        const QString shown = text_.isEmpty() ? placeholder_ : text_;
-        sizeHint_ = QSize(qCeil(metrics.horizontalAdvance(shown)) + outlineTitleFieldSlack, qCeil(metrics.height()) + 4);
-    }
-    return sizeHint_;
-}
-
-void OutlineTitleField::changeEvent(QEvent *event)
-{
-    // A font set on the page reaches the text too.
-    if (event->type() == QEvent::FontChange)
-        remeasure();
-    QWidget::changeEvent(event);
-}
-
-void OutlineTitleField::remeasure()
-{
-    sizeHint_ = QSize();
-    updateGeometry();
+    const QFontMetricsF metrics(font());
+    const QString shown = text_.isEmpty() ? placeholder_ : text_;
+    return QSize(qCeil(metrics.horizontalAdvance(shown)) + outlineTitleFieldSlack, qCeil(metrics.height()) + 4);
 }
 
 void OutlineTitleField::paintEvent(QPaintEvent *)
@@ -188,18 +171,30 @@ bool OutlineTitleField::eventFilter(QObject *watched, QEvent *event)
 OutlineTitleField *OutlineTitleField::neighbourTitle(bool below) const
 {
     const int y = mapTo(window(), rect().center()).y();
-    OutlineTitleField *nearest = nullptr;
+    QWidget *nearest = nullptr;
     int nearestDistance = 0;
-    for (OutlineTitleField *title : window()->findChildren<OutlineTitleField *>()) {
-        if (title == this || title->isReadOnly() || !title->isVisible())
-            continue;
-        const int distance = (title->mapTo(window(), title->rect().center()).y() - y) * (below ? 1 : -1);
+    const auto consider = [&](QWidget *holder, const QRect &title) {
+        const int distance = (holder->mapTo(window(), title.center()).y() - y) * (below ? 1 : -1);
         if (distance > 0 && (!nearest || distance < nearestDistance)) {
-            nearest = title;
+            nearest = holder;
             nearestDistance = distance;
         }
+    };
+    for (QWidget *widget : window()->findChildren<QWidget *>()) {
+        if (widget == this || !widget->isVisible())
+            continue;
+        if (auto *title = qobject_cast<OutlineTitleField *>(widget)) {
+            if (!title->isReadOnly())
+                consider(title, title->rect());
+        } else if (auto *line = dynamic_cast<PaintedTitleLine *>(widget)) {
+            if (const QRect painted = line->paintedTitleRect(); !painted.isNull())
+                consider(widget, painted);
+        }
     }
-    return nearest;
+    if (auto *title = qobject_cast<OutlineTitleField *>(nearest))
+        return title;
+    auto *line = dynamic_cast<PaintedTitleLine *>(nearest);
+    return line ? line->makeTitleField() : nullptr;
 }
 
 void OutlineTitleField::editNeighbourTitle(bool below)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/FocusedValues.h"
+#include "structure/MeasuredTextWidget.h"
 #include "window/Binding.h"
 
 #include <QLineEdit>
@@ -9,7 +10,20 @@
 namespace qw {
 
 class ManagedObject;
+class OutlineTitleField;
 class TypingBurst;
+
+// A line that paints its title until the title is edited: Up and Down from a title being edited reach
+// its title too, which it then makes as a field.
+class PaintedTitleLine
+{
+public:
+    virtual ~PaintedTitleLine() = default;
+    // Where the painted title stands in the line; a null rectangle while the line holds its field, or
+    // shows no editable title.
+    virtual QRect paintedTitleRect() const = 0;
+    virtual OutlineTitleField *makeTitleField() = 0;
+};
 
 // The editable title of an outline line or page: the title drawn as text on the page's background, as
 // wide as the text, that turns into a borderless line editor when clicked or reached with Tab. Every edit
@@ -20,7 +34,7 @@ class TypingBurst;
 //
 // The title being edited stands on a tint of the selection colour, so the keyboard's line is plain to see;
 // Up and Down go on to the title of the line above or below, as Shift+Tab and Tab go through the lines.
-class OutlineTitleField : public QWidget
+class OutlineTitleField : public MeasuredTextWidget
 {
     Q_OBJECT
 
@@ -42,11 +56,8 @@ public:
     QLineEdit *beginEditing();
     QLineEdit *editor() const { return editor_; }
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
 protected:
-    void changeEvent(QEvent *event) override;
+    QSize measure() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -55,8 +66,6 @@ protected:
 
 private:
     void endEditing();
-    // After the text, the placeholder or the font changed: the size is measured again when next asked for.
-    void remeasure();
     // The editable title on screen nearest above (or below) this one, in the same window; null if none.
     OutlineTitleField *neighbourTitle(bool below) const;
     void editNeighbourTitle(bool below);
@@ -68,8 +77,6 @@ private:
     QString placeholder_;
     bool readOnly_ = false;
     QPointer<QLineEdit> editor_;
-    // Layouts ask for the size hint often, and measuring the text shapes it each time.
-    mutable QSize sizeHint_;
 };
 
 } // namespace qw

@@ -16,6 +16,11 @@ StructureDropTarget::StructureDropTarget(QWidget *line, Handlers handlers) : QOb
 
 bool StructureDropTarget::eventFilter(QObject *watched, QEvent *event)
 {
+    return handleDragEvent(event) || QObject::eventFilter(watched, event);
+}
+
+bool StructureDropTarget::handleDragEvent(QEvent *event)
+{
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
@@ -43,7 +48,7 @@ bool StructureDropTarget::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     default:
-        return QObject::eventFilter(watched, event);
+        return false;
     }
 }
 

@@ -47,6 +47,11 @@ public:
         return new StructureDropTarget(line, std::move(handlers));
     }
 
+    // Handles a drag event (enter, move, leave or drop) as if it came to the line: how a line that
+    // stands for the target hands on a drag, past the application's own delivery, which sends drops and
+    // leaves only to the widget that took the drag last.
+    bool handleDragEvent(QEvent *event);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -13,7 +13,7 @@ SectionHeaderLine::SectionHeaderLine(Section *section, TOCLineEnv env, Binding<b
     , section_(section)
 {
     addNumberText();
-    setUpTitleRow(section, helpText(), row()->headerWidget());
+    setUpTitleRow(section, helpText());
     refreshNow();
 }
 
@@ -44,9 +44,9 @@ void SectionHeaderLine::refreshLine()
 {
     if (section_->isDeleted())
         return;
-    row()->headerWidget()->setVisible(!section_->hidden());
+    setHeaderVisible(!section_->hidden());
     refreshNumberedHeader(context().defaults().sectionTitleFont(), section_->pageNumber());
-    numberText()->setText(QStringLiteral("Section %1 - ").arg(section_->number()));
+    setNumberText(QStringLiteral("Section %1 - ").arg(section_->number()));
     if (!isOpen())
         return;
     const TOCLineEnv env = tocEnv();
@@ -61,7 +61,7 @@ void SectionHeaderLine::refreshLine()
 
 OutlineTapActions SectionHeaderLine::tapRule()
 {
-    OutlineTapActions actions{nullptr, nullptr, nullptr, row()->openBinding(), nullptr};
+    OutlineTapActions actions{nullptr, nullptr, nullptr, openBinding(), nullptr};
     // Sections have no selection: a Ctrl-click opens or closes like a plain click.
     Binding<bool> open = actions.open;
     actions.toggleSelection = [open] { open.set(!open.get()); };

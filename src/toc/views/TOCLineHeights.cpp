@@ -4,6 +4,8 @@
 #include "model/Page.h"
 #include "model/Paragraph.h"
 #include "model/Section.h"
+#include "model/settings/DocumentDefaults.h"
+#include "structure/OutlinePrintRows.h"
 #include "toc/views/SectionHeaderLine.h"
 #include "toc/views/TOCViewChapterHeaderLine.h"
 #include "toc/views/TOCViewPageHeaderLine.h"
@@ -29,6 +31,22 @@ int heightOfLinesBelow(const QList<T *> &objects, Height height, int spacing)
 }
 
 } // namespace
+
+void TOCLineHeights::presetRowHeights() const
+{
+    const OutlineContext &context = env_.context();
+    const DocumentDefaults &defaults = context.defaults();
+    const double scale = context.scaleFactor();
+    const auto titleRow = [scale](const Font &levelFont, bool hasNumberText) {
+        return OutlinePrintRows::titleRowHeight(OutlinePrintRows::levelFonts(levelFont, scale), hasNumberText, true);
+    };
+    context.measureRowHeight(&SectionHeaderLine::staticMetaObject, titleRow(defaults.sectionTitleFont(), true));
+    context.measureRowHeight(&TOCViewChapterHeaderLine::staticMetaObject, titleRow(defaults.chapterTitleFont(), true));
+    context.measureRowHeight(&TOCViewPageHeaderLine::staticMetaObject, titleRow(defaults.pageTitleFont(), false));
+    context.measureRowHeight(&TOCViewParagraphHeaderLine::staticMetaObject,
+                             OutlinePrintRows::titleOnlyRowHeight(
+                                 scaledTitleFont(defaults.paragraphTitleFont(), scale).unbold().toQFont()));
+}
 
 int TOCLineHeights::rowHeight(const QMetaObject &kind) const
 {

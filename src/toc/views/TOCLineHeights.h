@@ -18,6 +18,10 @@ class TOCLineHeights
 public:
     explicit TOCLineHeights(const TOCLineEnv &env) : env_(env) {}
 
+    // Gives each kind of line its title row's height from the page's fonts before any line is made: the
+    // first line of a kind then measures what the estimates already counted, and they stand.
+    void presetRowHeights() const;
+
     int of(const Section *section) const;
     int of(const Chapter *chapter) const;
     int of(const Page *page) const;

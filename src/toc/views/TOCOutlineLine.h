@@ -9,7 +9,8 @@ namespace qw {
 
 // What the section, chapter and page lines of the table of contents share: their line environment, the
 // title row's context menu (made when asked, so its items show the model as it is then) and a redraw
-// whenever the page's view state announces a change.
+// whenever the page's view state announces a change. The lines paint their title rows until they are
+// needed as widgets (see OutlineLine).
 class TOCOutlineLine : public OutlineLine
 {
     Q_OBJECT
@@ -21,8 +22,12 @@ protected:
     TOCOutlineLine(TOCLineEnv env, Binding<bool> open, QWidget *parent);
 
     const TOCLineEnv &tocEnv() const { return env_; }
+    // The menu of a painted title row; the row's widgets ask for theirs themselves.
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    void popUpContextMenu(QWidget *parent, const QPoint &globalPosition);
+
     TOCLineEnv env_;
 };
 

@@ -38,6 +38,7 @@ void TOCSectionColumn::refresh()
         byKey.insert(keys.constLast(), section);
     }
     const TOCLineEnv env = env_;
+    TOCLineHeights(env).presetRowHeights();
     // Lines made before stay and redraw after this event; the ones made now draw as they are made.
     const QList<QWidget *> kept = sectionLines_->linesInOrder();
     sectionLines_->setLines(

@@ -18,7 +18,7 @@ TOCViewChapterHeaderLine::TOCViewChapterHeaderLine(Chapter *chapter, TOCLineEnv 
     , chapter_(chapter)
 {
     addNumberText();
-    setUpTitleRow(chapter, helpText(), row()->headerWidget());
+    setUpTitleRow(chapter, helpText());
     refreshNow();
 }
 
@@ -52,9 +52,9 @@ void TOCViewChapterHeaderLine::refreshLine()
     if (chapter_->isDeleted())
         return;
     const bool hidden = chapter_->hidden();
-    row()->headerWidget()->setVisible(!hidden);
+    setHeaderVisible(!hidden);
     refreshNumberedHeader(context().defaults().chapterTitleFont(), chapter_->pageNumber());
-    numberText()->setText(QStringLiteral("Chapter %1 - ").arg(chapter_->number()));
+    setNumberText(QStringLiteral("Chapter %1 - ").arg(chapter_->number()));
     setSelected(!hidden && tocEnv().state && tocEnv().state->selectedChapters.contains(chapter_));
     if (!isOpen())
         return;
@@ -71,7 +71,7 @@ OutlineTapActions TOCViewChapterHeaderLine::tapRule()
 {
     QPointer<TOCViewState> state = tocEnv().state;
     Chapter *chapter = chapter_;
-    return selectionTapActions(state.data(), &TOCViewState::selectedChapters, chapter_, row()->openBinding(),
+    return selectionTapActions(state.data(), &TOCViewState::selectedChapters, chapter_, openBinding(),
                                [state, chapter](bool open) {
                                    if (state)
                                        setPagesOfChapterOpen(chapter->sortedPages(), *state, open);

@@ -12,7 +12,7 @@ TOCViewPageHeaderLine::TOCViewPageHeaderLine(Page *page, TOCLineEnv env, Binding
     : TOCOutlineLine(std::move(env), std::move(open), parent)
     , page_(page)
 {
-    setUpTitleRow(page, helpText(), row()->headerWidget());
+    setUpTitleRow(page, helpText());
     setChildSpacing(3);
     refreshNow();
 }
@@ -50,7 +50,7 @@ void TOCViewPageHeaderLine::refreshLine()
 
 OutlineTapActions TOCViewPageHeaderLine::tapRule()
 {
-    return selectionTapActions(tocEnv().state.data(), &TOCViewState::selectedPages, page_, row()->openBinding());
+    return selectionTapActions(tocEnv().state.data(), &TOCViewState::selectedPages, page_, openBinding());
 }
 
 } // namespace qw

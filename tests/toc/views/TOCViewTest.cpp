@@ -20,8 +20,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QDropEvent>
 #include <QScrollArea>
@@ -484,6 +487,39 @@ TEST_F(TOCViewTest, APageDroppedOnAnotherChaptersPageLineLandsBesideIt)
     EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("Move Page"));
 }
 
+// A drag entering a painted title row makes the row, which takes the drag, shows where it would land and
+// takes the drop; entering below the row, among the lines below, it is refused there.
+TEST_F(TOCViewTest, ADragEnteringAPaintedRowMakesTheRowThatTakesIt)
+{
+    auto view = makeView();
+    sectionLine(*view, section())->tap(Qt::AltModifier);
+    settle(*view);
+    auto *chapterLine = childLine<TOCViewChapterHeaderLine>(sectionLine(*view, section()), chapter());
+    ASSERT_NE(chapterLine, nullptr);
+    ASSERT_FALSE(chapterLine->hasHeaderWidgets());
+    const std::unique_ptr<QMimeData> pageData = StructurePasteboard::mimeData(*pages[2]);
+
+    QDragEnterEvent below(QPoint(10, chapterLine->height() - 2), Qt::MoveAction, pageData.get(), Qt::LeftButton,
+                          Qt::NoModifier);
+    QCoreApplication::sendEvent(chapterLine, &below);
+    EXPECT_EQ(below.dropAction(), Qt::IgnoreAction);
+    EXPECT_FALSE(chapterLine->hasHeaderWidgets());
+
+    auto *pageLine = childLine<TOCViewPageHeaderLine>(chapterLine, pages[0]);
+    ASSERT_NE(pageLine, nullptr);
+    QDragEnterEvent onRow(QPoint(10, 1), Qt::MoveAction, pageData.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pageLine, &onRow);
+    EXPECT_TRUE(onRow.isAccepted());
+    EXPECT_TRUE(pageLine->hasHeaderWidgets());
+    EXPECT_EQ(pageLine->dropPosition(), DropPosition::above);
+    // Released before the pointer moved on, the drop still reaches the row.
+    QDropEvent drop(QPointF(10, 1), Qt::MoveAction, pageData.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pageLine, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    settle(*view);
+    EXPECT_EQ(chapter()->sortedPages(), (QList<Page *>{pages[2], pages[0], pages[1]}));
+}
+
 } // namespace
 
 // The keyboard's place on the contents page can be seen and moved. The title being edited stands on a
@@ -538,3 +574,123 @@ TEST_F(TOCViewTest, APageNumberWithTheFocusIsFramedAndFollowedWithReturnOrSpace)
         EXPECT_EQ(document->pageController()->displayedObjectID(), page->id());
     }
 }
+
+namespace {
+
+// The page's pixels under a line's title row, as the reader sees them.
+QImage titleRowImage(TOCView &view, OutlineLine &line)
+{
+    const int height = qRound(line.titleHeight());
+    return view.grab(QRect(line.mapTo(&view, QPoint()), QSize(line.width(), height))).toImage();
+}
+
+// A painted title row looks as the row of widgets the line makes when asked, pixel for pixel, at every
+// level, selected or not, zoomed or not, and asks for the same size.
+TEST_F(TOCViewTest, PaintedTitleRowsLookLikeTheirWidgets)
+{
+    chapter()->setTitle(QStringLiteral("Cell division"));
+    page()->setTitle(QStringLiteral("Mitosis"));
+    document->objectContext()->processPendingChanges();
+    for (const double scale : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+        window.setScaleFactor(scale);
+        auto view = makeView();
+        view->viewState()->setChapterDisplayStatus(true, chapter());
+        view->viewState()->selectedChapters = {chapter()};
+        sectionLine(*view, section())->tap(Qt::NoModifier);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        settle(*view);
+        SectionHeaderLine *first = sectionLine(*view, section());
+        auto *chapterLine = childLine<TOCViewChapterHeaderLine>(first, chapter());
+        auto *pageLine = childLine<TOCViewPageHeaderLine>(chapterLine, page());
+        ASSERT_NE(pageLine, nullptr) << scale;
+        for (OutlineLine *line : std::initializer_list<OutlineLine *>{first, chapterLine, pageLine}) {
+            ASSERT_FALSE(line->hasHeaderWidgets()) << scale;
+            const QImage painted = titleRowImage(*view, *line);
+            const QSize hint = line->sizeHint();
+            const QSize minimum = line->minimumSizeHint();
+            line->row();
+            settle(*view);
+            ASSERT_TRUE(line->hasHeaderWidgets());
+            EXPECT_EQ(line->sizeHint(), hint) << scale << " " << line->metaObject()->className();
+            EXPECT_EQ(line->minimumSizeHint(), minimum) << scale << " " << line->metaObject()->className();
+            EXPECT_EQ(titleRowImage(*view, *line), painted) << scale << " " << line->metaObject()->className();
+        }
+        EXPECT_TRUE(chapterLine->isSelected());
+    }
+}
+
+// On a painted line the arrow opens and closes (Alt: every level below), the page number shows its page
+// and the context menu comes, all without widgets; a press on the title makes the field, focused, and
+// typing renames, and Down goes on to the painted title below; Tab onto a painted line goes on to its
+// title.
+TEST_F(TOCViewTest, PaintedLinesWorkAndMakeTheirWidgetsOnlyToEdit)
+{
+    auto view = makeView();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    settle(*view);
+    TOCViewState &state = *view->viewState();
+    SectionHeaderLine *first = sectionLine(*view, section());
+    ASSERT_NE(first, nullptr);
+    const PrintedRow &row = first->headerPicture();
+    const QPoint arrow(12, qRound(row.arrowTop) + 12);
+
+    QTest::mouseClick(first, Qt::LeftButton, Qt::AltModifier, arrow);
+    settle(*view);
+    EXPECT_TRUE(state.sectionDisplayStatus(section()));
+    EXPECT_TRUE(state.chapterDisplayStatus(secondChapter));
+    EXPECT_TRUE(state.pageDisplayStatus(pages[3]));
+    QTest::mouseClick(first, Qt::LeftButton, Qt::AltModifier, arrow);
+    settle(*view);
+    EXPECT_FALSE(state.sectionDisplayStatus(section()));
+    QTest::mouseClick(first, Qt::LeftButton, {}, arrow);
+    settle(*view);
+    EXPECT_TRUE(state.sectionDisplayStatus(section()));
+
+    QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(first->width() - 5, qRound(row.height / 2)));
+    EXPECT_EQ(document->pageController()->displayedObjectID(), section()->id());
+    EXPECT_FALSE(first->hasHeaderWidgets());
+
+    // The menu of a painted row is the line's own.
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(40, qRound(row.height / 2)),
+                                first->mapToGlobal(QPoint(40, qRound(row.height / 2))));
+    QApplication::sendEvent(first, &menuEvent);
+    QMenu *menu = first->findChild<QMenu *>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->actions().value(0)->text(), QStringLiteral("Hide"));
+    menu->close();
+    EXPECT_FALSE(first->hasHeaderWidgets());
+
+    auto *chapterLine = childLine<TOCViewChapterHeaderLine>(first, chapter());
+    ASSERT_NE(chapterLine, nullptr);
+    ASSERT_FALSE(chapterLine->hasHeaderWidgets());
+    const QRect title = chapterLine->paintedTitleRect();
+    ASSERT_FALSE(title.isNull());
+    const QString before = chapter()->title();
+    QTest::mouseClick(chapterLine, Qt::LeftButton, {}, QPoint(title.right() - 2, title.center().y()));
+    ASSERT_TRUE(chapterLine->hasHeaderWidgets());
+    EXPECT_FALSE(first->hasHeaderWidgets());
+    QLineEdit *editor = chapterLine->titleField()->editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    QTest::keyClicks(editor, QStringLiteral("x"));
+    EXPECT_EQ(chapter()->title(), before + QStringLiteral("x"));
+
+    // Down goes on to the painted title below, which becomes a field being edited.
+    auto *secondLine = childLine<TOCViewChapterHeaderLine>(first, secondChapter);
+    ASSERT_NE(secondLine, nullptr);
+    ASSERT_FALSE(secondLine->hasHeaderWidgets());
+    QTest::keyClick(editor, Qt::Key_Down);
+    ASSERT_TRUE(secondLine->hasHeaderWidgets());
+    EXPECT_EQ(QApplication::focusWidget(), secondLine->titleField()->editor());
+
+    auto *secondSection = sectionLine(*view, this->secondSection);
+    ASSERT_NE(secondSection, nullptr);
+    ASSERT_FALSE(secondSection->hasHeaderWidgets());
+    secondSection->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(secondSection->hasHeaderWidgets());
+    EXPECT_NE(secondSection->titleField()->editor(), nullptr);
+}
+
+} // namespace
