@@ -3,6 +3,11 @@
 // marks found and drawn (one word in about forty is a Latin name no dictionary holds), within 3x the same
 // text in one plain QTextEdit laid out and rendered. Both count `characters`; ours also `marks`.
 // A profiler started paused (QW_PROFILER_CONTROL, see bench/README.md) records the timed rounds alone.
+//
+// BM_TypeInLongParagraph/4000000 types a key at the end of the same text with every third word bold, shown
+// in a paragraph's text edit, until the key is painted and the text written back to the store; against
+// BM_TypeInLongParagraphPlain/4000000, the key painted in a plain QTextEdit holding the same text and formats
+// and its whole text saved to a buffer (characters, formats and fragments). Both count `characters` and `runs`.
 
 #include "BenchSupport.h"
 #include "GeneratedDocument.h"
