@@ -10,6 +10,7 @@
 // and its whole text saved to a buffer (characters, formats and fragments). Both count `characters` and `runs`.
 
 #include "BenchSupport.h"
+#include "PaintCounter.h"
 #include "GeneratedDocument.h"
 
 #include "model/Chapter.h"
@@ -200,21 +201,7 @@ AttributedString longRichProse(int length)
                                                      ParagraphStyle::defaultStyle()));
 }
 
-// Counts the paint events of a widget.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
+using bench::PaintCounter;
 
 // Shows the edit at the page area's size with the insertion point at the end of its text.
 void showWithCursorAtEnd(QTextEdit &edit)
