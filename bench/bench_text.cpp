@@ -10,6 +10,7 @@
 // rounds whose height changed, and a round that laid nothing out is an error.
 
 #include "BenchSupport.h"
+#include "PaintCounter.h"
 
 #include "model/DocumentModel.h"
 #include "model/Paragraph.h"
@@ -46,21 +47,7 @@ AttributedString paragraphText(int length)
                                                                    ParagraphStyle::defaultStyle()));
 }
 
-// Counts the paint events of a widget.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
+using bench::PaintCounter;
 
 // Shows the edit at the size of a page column and lets it paint its first frame.
 void showForTyping(QTextEdit &edit, int cursorPosition)

@@ -3,22 +3,38 @@
 // marks found and drawn (one word in about forty is a Latin name no dictionary holds), within 3x the same
 // text in one plain QTextEdit laid out and rendered. Both count `characters`; ours also `marks`.
 // A profiler started paused (QW_PROFILER_CONTROL, see bench/README.md) records the timed rounds alone.
+//
+// BM_TypeInLongParagraph/4000000 types a key at the end of the same text with every third word bold, shown
+// in a paragraph's text edit, until the key is painted and the text written back to the store; against
+// BM_TypeInLongParagraphPlain/4000000, the key painted in a plain QTextEdit holding the same text and formats
+// and its whole text saved to a buffer (characters, formats and fragments). Both count `characters` and `runs`.
 
 #include "BenchSupport.h"
+#include "PaintCounter.h"
 #include "GeneratedDocument.h"
 
 #include "model/Chapter.h"
+#include "model/DocumentModel.h"
 #include "model/Page.h"
 #include "model/Paragraph.h"
 #include "model/Section.h"
+#include "platform/UndoManager.h"
+#include "platform/store/ObjectContext.h"
 #include "platform/text/AttributedString.h"
 #include "structure/PageView.h"
+#include "text/ParagraphTextController.h"
+#include "text/ParagraphTextSync.h"
 #include "text/ParagraphTextEdit.h"
 #include "text/SpellingMarks.h"
 #include "window/ContentViewState.h"
 #include "window/WindowContentViewState.h"
 
+#include <QDataStream>
+#include <QDeadlineTimer>
 #include <QImage>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTextEdit>
 
 #include <benchmark/benchmark.h>
@@ -158,6 +174,149 @@ void BM_ShowLongParagraphPlain(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ShowLongParagraphPlain)->Arg(bench::benchSize(4000000, 20000))->Unit(benchmark::kMillisecond);
+
+// The long prose with every third word in bold, so the text holds a run of attributes every few words.
+AttributedString proseWithBoldWords(const QString &text, const TextAttributes &plain)
+{
+    TextAttributes bold = plain;
+    bold.set(QString::fromLatin1(TextAttributeKey::font), plain.font().value_or(Font::systemFont(13)).bold());
+    std::vector<std::pair<int, TextAttributes>> runs;
+    int runStart = 0;
+    int spaces = 0;
+    for (int index = 0; index < text.size(); ++index) {
+        if (text[index] != QLatin1Char(' ') || ++spaces % 3 != 0)
+            continue;
+        runs.emplace_back(index + 1 - runStart, runs.size() % 2 ? bold : plain);
+        runStart = index + 1;
+    }
+    if (runStart < text.size())
+        runs.emplace_back(int(text.size()) - runStart, runs.size() % 2 ? bold : plain);
+    return AttributedString::fromRuns(text, runs).value_or(AttributedString(text, plain));
+}
+
+AttributedString longRichProse(int length)
+{
+    return proseWithBoldWords(longProse(length), TextAttributes::withFontAndStyle(
+                                                     Font(QStringLiteral("DejaVu Sans"), 13),
+                                                     ParagraphStyle::defaultStyle()));
+}
+
+using bench::PaintCounter;
+
+// Shows the edit at the page area's size with the insertion point at the end of its text.
+void showWithCursorAtEnd(QTextEdit &edit)
+{
+    edit.resize(longParagraphPageArea);
+    edit.moveCursor(QTextCursor::End);
+    edit.show();
+    drainEvents();
+}
+
+// Presses and releases a key in the edit, then runs the event loop until its viewport has painted.
+bool typeKeyUntilPainted(QTextEdit &edit, PaintCounter &counter)
+{
+    const int paintsBefore = counter.paints;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QCoreApplication::sendEvent(&edit, &press);
+    QCoreApplication::sendEvent(&edit, &release);
+    const QDeadlineTimer deadline(10000);
+    while (counter.paints == paintsBefore && !deadline.hasExpired())
+        QCoreApplication::processEvents();
+    return counter.paints > paintsBefore;
+}
+
+void BM_TypeInLongParagraph(benchmark::State &state)
+{
+    const AttributedString text = longRichProse(int(state.range(0)));
+    ObjectContext context(DocumentModel::shared());
+    UndoManager undoManager;
+    context.setUndoManager(&undoManager);
+    auto *paragraph = context.insert<Paragraph>(Paragraph::entityName());
+    paragraph->setText(text);
+    TextControllerOptions options;
+    options.availableWidth = [] { return double(longParagraphPageArea.width()); };
+    ParagraphTextController controller(paragraph, options);
+    ParagraphTextEdit edit(&controller);
+    showWithCursorAtEnd(edit);
+    PaintCounter counter(edit.viewport());
+    qsizetype stored = text.length();
+    for (auto _ : state) {
+        commandProfiler("enable\n");
+        const bool painted = typeKeyUntilPainted(edit, counter);
+        controller.sync().flush();
+        commandProfiler("disable\n");
+        state.PauseTiming();
+        const qsizetype nowStored = paragraph->text().value_or(AttributedString()).length();
+        state.ResumeTiming();
+        if (!painted || nowStored != stored + 1) {
+            state.SkipWithError("The key was not painted and written back.");
+            break;
+        }
+        stored = nowStored;
+    }
+    state.counters["characters"] = double(stored);
+    state.counters["runs"] = double(text.runs().size());
+    undoManager.removeAllActions();
+}
+BENCHMARK(BM_TypeInLongParagraph)->Arg(bench::benchSize(4000000, 20000))->Unit(benchmark::kMillisecond);
+
+// The plain edit's save of its whole text: its characters, its character formats and, for each fragment, its
+// position, length and format, written to a buffer; our side stores the characters and their runs.
+qsizetype savedPlainTextSize(const QTextDocument &document)
+{
+    QByteArray saved;
+    QDataStream stream(&saved, QIODevice::WriteOnly);
+    stream << document.toRawText();
+    for (const QTextFormat &format : document.allFormats())
+        stream << format;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment piece = fragment.fragment();
+            stream << piece.position() << piece.length() << piece.charFormatIndex();
+        }
+    }
+    return saved.size();
+}
+
+// The same text in a plain document: bold and regular character formats of Qt's own.
+void writePlainRichText(const AttributedString &text, QTextDocument &document)
+{
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (const auto &[range, attributes] : text.runs()) {
+        QTextCharFormat format;
+        format.setFontFamilies({QStringLiteral("DejaVu Sans")});
+        format.setFontPointSize(13);
+        format.setFontWeight(attributes.font() && attributes.font()->weight() == FontWeight::bold ? QFont::Bold
+                                                                                                  : QFont::Normal);
+        cursor.insertText(text.string().mid(range.location, range.length), format);
+    }
+    cursor.endEditBlock();
+}
+
+void BM_TypeInLongParagraphPlain(benchmark::State &state)
+{
+    const AttributedString text = longRichProse(int(state.range(0)));
+    QTextDocument document;
+    writePlainRichText(text, document);
+    QTextEdit edit;
+    edit.setDocument(&document);
+    showWithCursorAtEnd(edit);
+    PaintCounter counter(edit.viewport());
+    qsizetype saved = 0;
+    for (auto _ : state) {
+        const bool painted = typeKeyUntilPainted(edit, counter);
+        saved = savedPlainTextSize(document);
+        if (!painted || saved <= text.length()) {
+            state.SkipWithError("The key was not painted and saved.");
+            break;
+        }
+    }
+    state.counters["characters"] = double(document.characterCount() - 1);
+    state.counters["runs"] = double(text.runs().size());
+}
+BENCHMARK(BM_TypeInLongParagraphPlain)->Arg(bench::benchSize(4000000, 20000))->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace qw

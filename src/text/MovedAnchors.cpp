@@ -48,11 +48,13 @@ std::vector<MovedAnchor> readMovedAnchors(const QMimeData &data)
 
 bool textHoldsAnchor(const AttributedString &text, const QUuid &id)
 {
-    const QString &characters = text.string();
-    for (int index = 0; index < characters.size(); ++index)
-        if (characters.at(index) == QChar::ObjectReplacementCharacter
-            && QUuid(text.attributesAt(index).stringValue(QLatin1String(PlaceholderKey::linkTarget)).value_or(QString())) == id)
+    // Run by run: reading the attributes at each placeholder would walk the runs from the start each time.
+    const QStringView characters(text.string());
+    for (const auto &[range, attributes] : text.runs()) {
+        if (QUuid(attributes.stringValue(QLatin1String(PlaceholderKey::linkTarget)).value_or(QString())) == id
+            && characters.mid(range.location, range.length).contains(QChar::ObjectReplacementCharacter))
             return true;
+    }
     return false;
 }
 

@@ -52,7 +52,14 @@ AttributedString ParagraphTextDocument::displayedText() const
 
 AttributedString ParagraphTextDocument::plainAttributedText() const
 {
-    return markedScaled(scaleAttributedString(displayedText(), 1.0 / scaleFactor_), false);
+    // Each distinct run is scaled and marked once as it is read: the same as scaling and marking the
+    // displayed text, without walking its runs twice more.
+    const double factor = 1.0 / scaleFactor_;
+    return AttributedString::fromTextDocument(*this, [factor](TextAttributes attributes) {
+        TextAttributes stored = *scaleAttributes(std::move(attributes), factor);
+        stored.set(TextAttributeKey::scaled, false);
+        return stored;
+    });
 }
 
 void ParagraphTextDocument::rescale(double scaleFactor)

@@ -24,6 +24,9 @@ std::vector<PlaceholderRun> placeholderRuns(const QTextDocument &document, const
     const int to = range ? std::min(textEnd, range->end()) : textEnd;
     std::vector<PlaceholderRun> runs;
     for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
+        // One look at a block's characters spares finding where each of its fragments stands.
+        if (!block.text().contains(QChar::ObjectReplacementCharacter))
+            continue;
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
             const QTextFragment piece = fragment.fragment();
             const int start = std::max(from, piece.position());

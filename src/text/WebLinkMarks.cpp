@@ -1,5 +1,6 @@
 #include "text/WebLinkMarks.h"
 
+#include <QHash>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -23,19 +24,25 @@ Stretches linkedStretches(const QTextDocument &document)
 {
     Stretches stretches;
     QString lastHref;
+    // A long text has many fragments and few formats: each format's address is read once.
+    QHash<int, QString> hrefOfFormat;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (QTextBlock::iterator run = block.begin(); !run.atEnd(); ++run) {
             const QTextFragment fragment = run.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            if (!format.isAnchor() || format.anchorHref().isEmpty())
+            auto href = hrefOfFormat.constFind(fragment.charFormatIndex());
+            if (href == hrefOfFormat.constEnd()) {
+                const QTextCharFormat format = fragment.charFormat();
+                href = hrefOfFormat.insert(fragment.charFormatIndex(), format.isAnchor() ? format.anchorHref() : QString());
+            }
+            if (href->isEmpty())
                 continue;
             const int start = fragment.position();
             const int end = start + fragment.length();
-            if (!stretches.isEmpty() && stretches.back().second == start && lastHref == format.anchorHref())
+            if (!stretches.isEmpty() && stretches.back().second == start && lastHref == *href)
                 stretches.back().second = end;
             else
                 stretches.append({start, end});
-            lastHref = format.anchorHref();
+            lastHref = *href;
         }
     }
     return stretches;

@@ -61,6 +61,38 @@ TEST(ParagraphTextDocument, PositionsEqualStoredIndicesAndTheTextComesBackAtScal
     EXPECT_EQ(document.plainAttributedText(), markedScaled(stored, false));
 }
 
+TEST(ParagraphTextDocument, TheTextToStoreEqualsTheShownTextScaledBackAndMarked)
+{
+    ParagraphStyle indented;
+    indented.headIndent = 12;
+    AttributedString stored(QStringLiteral("One bold two\r\nThree ") + QChar(0xFFFC) + QStringLiteral(" four\nfive"),
+                            styled(12, indented));
+    stored.addAttribute(TextAttributeKey::font, Font(QStringLiteral("DejaVu Sans"), 12, FontWeight::bold), {4, 4});
+    stored.addAttribute(TextAttributeKey::link, QStringLiteral("https://example.org"), {14, 5});
+    stored.addAttribute(TextAttributeKey::paragraphStyle, ParagraphStyle::defaultStyle(), {22, 6});
+    stored.addAttribute(TextAttributeKey::font, Font(QStringLiteral("DejaVu Sans"), 12, FontWeight::bold), {24, 3});
+    for (const double scale : {1.0, 1.5, 0.8}) {
+        ParagraphTextDocument document;
+        document.rescale(scale);
+        document.loadStoredText(stored);
+        const auto readTheLongWay = [&document] {
+            return markedScaled(scaleAttributedString(document.displayedText(), 1.0 / document.scaleFactor()), false);
+        };
+        EXPECT_EQ(document.plainAttributedText(), readTheLongWay()) << scale;
+        // Edits made in the document: a typed word in a format of its own, a paragraph of another layout.
+        QTextCursor cursor(&document);
+        cursor.setPosition(2);
+        QTextCharFormat italic = cursor.charFormat();
+        italic.setFontItalic(true);
+        cursor.insertText(QStringLiteral("new"), italic);
+        cursor.setPosition(document.textLength() - 1);
+        QTextBlockFormat centred = cursor.blockFormat();
+        centred.setAlignment(Qt::AlignHCenter);
+        cursor.setBlockFormat(centred);
+        EXPECT_EQ(document.plainAttributedText(), readTheLongWay()) << scale;
+    }
+}
+
 TEST(ParagraphTextDocument, RescalingKeepsTheCharactersAndAnEmptyTextRecordsTheFactor)
 {
     ParagraphTextDocument document;

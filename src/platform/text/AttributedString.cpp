@@ -232,10 +232,14 @@ AttributedString AttributedString::substring(TextRange range) const
     range = clipped(range);
     AttributedString result;
     result.text_ = text_.mid(range.location, range.length);
-    for (const auto &[runRange, attributes] : runs()) {
-        const TextRange piece = runRange.intersected(range);
+    int runStart = 0;
+    for (const Run &run : runs_) {
+        if (runStart >= range.end())
+            break;
+        const TextRange piece = TextRange{runStart, run.length}.intersected(range);
         if (!piece.isEmpty())
-            result.runs_.push_back({piece.length, attributes});
+            result.runs_.push_back({piece.length, run.attributes});
+        runStart += run.length;
     }
     return result;
 }
@@ -272,19 +276,61 @@ void AttributedString::fixParagraphStyles(TextRange range)
     range = clipped(range);
     if (isEmpty())
         return;
+    std::vector<TextRange> paragraphs;
     int position = range.location;
     do {
         const TextRange paragraph = paragraphRange(position);
         if (paragraph.isEmpty())
             break;
-        const std::optional<TextAttributeValue> style =
-            attributeAt(TextAttributeKey::paragraphStyle, paragraph.location);
-        if (style)
-            addAttribute(TextAttributeKey::paragraphStyle, *style, paragraph);
-        else
-            removeAttribute(TextAttributeKey::paragraphStyle, paragraph);
+        paragraphs.push_back(paragraph);
         position = paragraph.end();
     } while (position < range.end());
+    if (paragraphs.empty())
+        return;
+    // One walk along the runs, cutting them where the paragraphs start and end: setting the style paragraph
+    // by paragraph would walk every run once per paragraph.
+    const QString styleKey = QString::fromLatin1(TextAttributeKey::paragraphStyle);
+    std::vector<Run> fixed;
+    fixed.reserve(runs_.size() + 2 * paragraphs.size());
+    const auto appendPiece = [&fixed](int pieceLength, TextAttributes &&attributes) {
+        if (!fixed.empty() && fixed.back().attributes == attributes)
+            fixed.back().length += pieceLength;
+        else
+            fixed.push_back({pieceLength, std::move(attributes)});
+    };
+    size_t paragraphIndex = 0;
+    std::optional<TextAttributeValue> style;
+    int runStart = 0;
+    for (Run &run : runs_) {
+        const int runEnd = runStart + run.length;
+        int pieceStart = runStart;
+        while (pieceStart < runEnd) {
+            while (paragraphIndex < paragraphs.size() && paragraphs[paragraphIndex].end() <= pieceStart)
+                ++paragraphIndex;
+            if (paragraphIndex == paragraphs.size() || pieceStart < paragraphs[paragraphIndex].location) {
+                // Outside every paragraph to fix: the run as it is, up to where the next paragraph starts.
+                const int pieceEnd = paragraphIndex == paragraphs.size()
+                                         ? runEnd
+                                         : std::min(runEnd, paragraphs[paragraphIndex].location);
+                appendPiece(pieceEnd - pieceStart, TextAttributes(run.attributes));
+                pieceStart = pieceEnd;
+                continue;
+            }
+            const TextRange paragraph = paragraphs[paragraphIndex];
+            if (pieceStart == paragraph.location)
+                style = valueIn(run.attributes, styleKey);
+            const int pieceEnd = std::min(runEnd, paragraph.end());
+            TextAttributes attributes = run.attributes;
+            if (!style)
+                attributes.remove(styleKey);
+            else if (TextAttributes::isAllowed(styleKey, *style))
+                attributes.set(styleKey, *style);
+            appendPiece(pieceEnd - pieceStart, std::move(attributes));
+            pieceStart = pieceEnd;
+        }
+        runStart = runEnd;
+    }
+    runs_ = std::move(fixed);
 }
 
 } // namespace qw

@@ -91,7 +91,10 @@ public:
     // that maps positions 1:1 needs that; a CR LF pair then shows an empty line).
     enum class BlockSeparators { paired, single };
     void writeTo(QTextDocument &document, BlockSeparators separators = BlockSeparators::paired) const;
-    static AttributedString fromTextDocument(const QTextDocument &document);
+    // With adjust, each run read passes through it (after its paragraph style is set), once per distinct
+    // format: the same as adjusting every run of the string read without it, without the walk.
+    using AttributesAdjustment = std::function<TextAttributes(TextAttributes)>;
+    static AttributedString fromTextDocument(const QTextDocument &document, const AttributesAdjustment &adjust = {});
     // What one character or block of a document written by writeTo() reads back as (edits made in the
     // document win over the kept values), and the character format writeTo() gives a run of attributes.
     static TextAttributes attributesOf(const QTextCharFormat &format);

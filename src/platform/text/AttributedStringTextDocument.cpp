@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 namespace qw {
 
@@ -415,31 +416,51 @@ void AttributedString::writeTo(QTextDocument &document, BlockSeparators separato
     }
 }
 
-AttributedString AttributedString::fromTextDocument(const QTextDocument &document)
+AttributedString AttributedString::fromTextDocument(const QTextDocument &document, const AttributesAdjustment &adjust)
 {
+    // A long text has a few formats used by many fragments: each format's attributes are read (and adjusted)
+    // once per paragraph style, and the fragments that use it share them.
+    // Keyed by the character format's index and the block format's index.
+    std::unordered_map<qint64, TextAttributes> attributesOfFormat;
+    std::unordered_map<int, std::optional<ParagraphStyle>> styleOfBlockFormat;
+    const auto finished = [&adjust](TextAttributes attributes, const std::optional<ParagraphStyle> &style) {
+        if (style)
+            attributes.set(TextAttributeKey::paragraphStyle, *style);
+        return adjust ? adjust(std::move(attributes)) : attributes;
+    };
+    const auto attributesOf = [&](const QTextCharFormat &format, int charFormatIndex, int blockFormatIndex,
+                                  const std::optional<ParagraphStyle> &style) -> const TextAttributes & {
+        const auto [entry, added] = attributesOfFormat.try_emplace((qint64(charFormatIndex) << 32) | quint32(blockFormatIndex));
+        if (added)
+            entry->second = finished(keptAttributesOf(format, runAttributesProperty), style);
+        return entry->second;
+    };
+
     AttributedString result;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextBlockFormat format = block.blockFormat();
-        const std::optional<ParagraphStyle> style = keptParagraphStyleOf(format);
-        AttributedString paragraph;
+        const int blockFormatIndex = block.blockFormatIndex();
+        auto styleEntry = styleOfBlockFormat.find(blockFormatIndex);
+        if (styleEntry == styleOfBlockFormat.end())
+            styleEntry = styleOfBlockFormat.emplace(blockFormatIndex, keptParagraphStyleOf(format)).first;
+        const std::optional<ParagraphStyle> &style = styleEntry->second;
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
             const QTextFragment piece = fragment.fragment();
-            paragraph.append(AttributedString(piece.text(), keptAttributesOf(piece.charFormat(), runAttributesProperty)));
+            result.append(AttributedString(
+                piece.text(), attributesOf(piece.charFormat(), piece.charFormatIndex(), blockFormatIndex, style)));
         }
-        if (block.next().isValid()) {
-            const QString separator = format.property(separatorProperty).toString();
-            const TextAttributes separatorAttributes =
-                format.hasProperty(separatorAttributesProperty)
-                    ? format.property(separatorAttributesProperty).value<TextAttributes>()
-                    : keptAttributesOf(block.charFormat(), runAttributesProperty);
-            const bool validSeparator = separator == QLatin1String("\r\n")
-                                        || (separator.size() == 1 && isBlockSeparator(separator[0]));
-            paragraph.append(AttributedString(validSeparator ? separator : QStringLiteral("\n"),
-                                              separatorAttributes));
-        }
-        if (style)
-            paragraph.setParagraphStyle(*style);
-        result.append(paragraph);
+        if (!block.next().isValid())
+            continue;
+        const QString separator = format.property(separatorProperty).toString();
+        const bool validSeparator = separator == QLatin1String("\r\n")
+                                    || (separator.size() == 1 && isBlockSeparator(separator[0]));
+        const QString separatorText = validSeparator ? separator : QStringLiteral("\n");
+        if (format.hasProperty(separatorAttributesProperty))
+            result.append(AttributedString(
+                separatorText, finished(format.property(separatorAttributesProperty).value<TextAttributes>(), style)));
+        else
+            result.append(AttributedString(
+                separatorText, attributesOf(block.charFormat(), block.charFormatIndex(), blockFormatIndex, style)));
     }
     return result;
 }

@@ -15,10 +15,15 @@ void FontFamilyChange::appendFontRunInFamily(const AttributedString::AttributeRu
 
 AttributedString FontFamilyChange::textInFamily(const AttributedString &text, const QString &family)
 {
-    AttributedString changed;
-    for (const AttributedString::AttributeRun &run : text.runsOf(QString::fromLatin1(TextAttributeKey::font)))
-        appendFontRunInFamily(run, family, text, changed);
-    return changed;
+    // One walk along the runs: a substring per font run would walk the runs from the start each time.
+    const QString fontKey = QString::fromLatin1(TextAttributeKey::font);
+    std::vector<std::pair<int, TextAttributes>> runs;
+    for (auto [range, attributes] : text.runs()) {
+        if (const std::optional<Font> font = attributes.font())
+            attributes.set(fontKey, font->withFamily(family));
+        runs.emplace_back(range.length, std::move(attributes));
+    }
+    return AttributedString::fromRuns(text.string(), runs).value_or(text);
 }
 
 } // namespace qw

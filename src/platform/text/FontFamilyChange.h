@@ -18,7 +18,7 @@ public:
     static void appendFontRunInFamily(const AttributedString::AttributeRun &run, const QString &family,
                                       const AttributedString &currentText, AttributedString &newText);
 
-    // The whole text with its fonts in `family`: the step above for every font run, in order.
+    // The whole text with its fonts in `family`: what the step above gives for every font run, in order.
     static AttributedString textInFamily(const AttributedString &text, const QString &family);
 };
 

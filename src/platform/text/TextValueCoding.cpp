@@ -922,11 +922,22 @@ QCborValue encode(const AttributedString &text)
     std::vector<IndexedRun> runs;
     std::vector<IndexedRun> styleRuns;
     const QString styleKey = QString::fromLatin1(TextAttributeKey::paragraphStyle);
-    for (auto [range, attributes] : text.runs()) {
-        const std::optional<ParagraphStyle> style = attributes.paragraphStyle();
-        attributes.remove(styleKey);
-        appendRun(runs, range.length, indexIn(sets, attributes));
-        appendRun(styleRuns, range.length, style ? indexIn(styles, *style) : noStyle);
+    // The runs of a long text share a few sets of attributes: each distinct set is split into its set and
+    // style once, and the runs that share it find its indices among the sets met before.
+    QList<TextAttributes> metSets;
+    std::vector<std::pair<qint64, qint64>> metIndices;
+    for (const auto &[range, whole] : text.runs()) {
+        qsizetype met = metSets.indexOf(whole);
+        if (met < 0) {
+            TextAttributes attributes = whole;
+            const std::optional<ParagraphStyle> style = attributes.paragraphStyle();
+            attributes.remove(styleKey);
+            met = metSets.size();
+            metSets.append(whole);
+            metIndices.emplace_back(indexIn(sets, attributes), style ? indexIn(styles, *style) : noStyle);
+        }
+        appendRun(runs, range.length, metIndices[size_t(met)].first);
+        appendRun(styleRuns, range.length, metIndices[size_t(met)].second);
     }
     QCborArray encodedSets;
     for (const TextAttributes &attributes : std::as_const(sets))

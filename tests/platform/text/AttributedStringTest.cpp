@@ -140,6 +140,47 @@ TEST(AttributedString, FixingParagraphStylesSpreadsTheFirstCharactersStyle)
     EXPECT_EQ(text.runsOf(TextAttributeKey::paragraphStyle).size(), 1u);
 }
 
+// Paragraph by paragraph, as a caller of the public operations would fix them.
+AttributedString stylesFixedOneParagraphAtATime(AttributedString text, TextRange range)
+{
+    range = range.intersected(text.wholeRange());
+    int position = range.location;
+    do {
+        const TextRange paragraph = text.paragraphRange(position);
+        if (paragraph.isEmpty())
+            break;
+        if (const auto style = text.attributeAt(TextAttributeKey::paragraphStyle, paragraph.location))
+            text.addAttribute(TextAttributeKey::paragraphStyle, *style, paragraph);
+        else
+            text.removeAttribute(TextAttributeKey::paragraphStyle, paragraph);
+        position = paragraph.end();
+    } while (position < range.end());
+    return text;
+}
+
+TEST(AttributedString, FixingParagraphStylesInOneWalkEqualsFixingEachParagraph)
+{
+    // Styles and fonts that start and stop inside paragraphs, across separators and on CR LF pairs.
+    AttributedString text(QStringLiteral("alpha beta\r\ngamma\n\ndelta") + QChar(0x2029) + QStringLiteral("epsilon zeta\r"));
+    text.addAttribute(TextAttributeKey::font, Font::systemFont(10, FontWeight::bold), {3, 9});
+    text.addAttribute(TextAttributeKey::font, Font::systemFont(14), {17, 6});
+    text.addAttribute(TextAttributeKey::paragraphStyle, indentedStyle(10), {0, 4});
+    text.addAttribute(TextAttributeKey::paragraphStyle, indentedStyle(20), {8, 5});
+    text.addAttribute(TextAttributeKey::paragraphStyle, indentedStyle(30), {19, 1});
+    text.addAttribute(TextAttributeKey::paragraphStyle, indentedStyle(40), {20, 4});
+    text.addAttribute(TextAttributeKey::paragraphStyle, indentedStyle(50), {text.length() - 1, 1});
+    const TextRange ranges[] = {text.wholeRange(), {0, 0}, {3, 0}, {5, 8}, {11, 1}, {12, 1}, {18, 3},
+                                {text.length() - 1, 1}, {text.length(), 0}, {-4, 100}};
+    for (const TextRange range : ranges) {
+        AttributedString fixed = text;
+        fixed.fixParagraphStyles(range);
+        EXPECT_EQ(fixed, stylesFixedOneParagraphAtATime(text, range)) << range.location << "," << range.length;
+    }
+    AttributedString empty;
+    empty.fixParagraphStyles(empty.wholeRange());
+    EXPECT_EQ(empty, AttributedString());
+}
+
 TEST(AttributedString, FromRunsChecksTheLengths)
 {
     EXPECT_TRUE(AttributedString::fromRuns(QStringLiteral("abc"), {{1, {}}, {2, withFont(3)}}));

@@ -51,6 +51,22 @@ TEST(FontFamilyChange, RunsWithoutAFontAreKeptUnchangedInTheirPlace)
     EXPECT_TRUE(FontFamilyChange::textInFamily(AttributedString(), QStringLiteral("DejaVu Serif")).isEmpty());
 }
 
+TEST(FontFamilyChange, TheWholeTextEqualsEveryStepInTurn)
+{
+    // Two families of one size become one run; a link inside a font run and a run without a font stay apart.
+    AttributedString text(QStringLiteral("serif "), attributes(Font(QStringLiteral("DejaVu Serif"), 12)));
+    text.append(AttributedString(QStringLiteral("sans "), attributes(Font(QStringLiteral("DejaVu Sans"), 12))));
+    text.append(AttributedString(QStringLiteral("link "), attributes(Font(QStringLiteral("DejaVu Sans"), 12),
+                                                                    QStringLiteral("https://example.org"))));
+    text.append(AttributedString(QStringLiteral("none ")));
+    text.append(AttributedString(QStringLiteral("bold"), attributes(Font::systemFont(12, FontWeight::bold))));
+
+    AttributedString stepped;
+    for (const AttributedString::AttributeRun &run : text.runsOf(QString::fromLatin1(TextAttributeKey::font)))
+        FontFamilyChange::appendFontRunInFamily(run, QStringLiteral("Mono"), text, stepped);
+    EXPECT_EQ(FontFamilyChange::textInFamily(text, QStringLiteral("Mono")), stepped);
+}
+
 TEST(FontFamilyChange, OneStepAppendsOnlyItsRun)
 {
     AttributedString text(QStringLiteral("ab"), attributes(Font::systemFont(10)));

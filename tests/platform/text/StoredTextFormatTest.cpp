@@ -133,6 +133,30 @@ TEST(StoredTextFormat, ParagraphStyleIsStoredOnceAndDefaultsAreLeftOut)
     EXPECT_EQ(payloadOf(storedBytes(AttributedString(QStringLiteral("plain")))).size(), 3) << "no styles, no style fields";
 }
 
+// Sets and styles that come back in other combinations are each stored once, in the order first met.
+TEST(StoredTextFormat, SetsAndStylesMetAgainInOtherCombinationsKeepTheirFirstIndex)
+{
+    const TextAttributes regular = TextAttributes::withFontAndStyle(Font::systemFont(10), bodyStyle());
+    AttributedString text(QStringLiteral("ab\n"), regular);
+    text.addAttribute(TextAttributeKey::font, Font::systemFont(10, FontWeight::bold), {1, 1});
+    AttributedString heading(QStringLiteral("cd\n"), regular);
+    heading.addAttribute(TextAttributeKey::font, Font::systemFont(10, FontWeight::bold), {1, 1});
+    heading.setParagraphStyle(headingStyle());
+    text.append(heading);
+    // Built apart from the runs above: equal sets that share nothing with them.
+    text.append(AttributedString(QStringLiteral("e"), TextAttributes::withFontAndStyle(Font::systemFont(10), bodyStyle())));
+    text.append(AttributedString(QStringLiteral("f"), TextAttributes::withFontAndStyle(Font::systemFont(12), bodyStyle())));
+
+    const QByteArray stored = storedBytes(text);
+    const QCborArray payload = payloadOf(stored);
+    ASSERT_EQ(payload.size(), 5);
+    EXPECT_EQ(payload.at(1).toArray().size(), 3);
+    EXPECT_EQ(payload.at(2).toArray(), (QCborArray{1, 0, 1, 1, 2, 0, 1, 1, 2, 0, 1, 2}));
+    EXPECT_EQ(payload.at(3).toArray().size(), 2);
+    EXPECT_EQ(payload.at(4).toArray(), (QCborArray{3, 0, 3, 1, 2, 0}));
+    EXPECT_EQ(AttributedStringValueTransformer::decode(stored), text);
+}
+
 // A length no decoder takes back must not leave the whole text unreadable.
 TEST(StoredTextFormat, LengthsBeyondWhatIsReadAreStoredAtTheirBound)
 {
