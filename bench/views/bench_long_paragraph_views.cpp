@@ -8,6 +8,9 @@
 // in a paragraph's text edit, until the key is painted and the text written back to the store; against
 // BM_TypeInLongParagraphPlain/4000000, the key painted in a plain QTextEdit holding the same text and formats
 // and its whole text saved to a buffer (characters, formats and fragments). Both count `characters` and `runs`.
+// BM_TypeInLongParagraphLinks/1000000 and its plain side do the same in a text where one run in seven is a
+// link to an address of its own, so the stored text holds thousands of distinct attribute sets; both count
+// `links` too.
 
 #include "BenchSupport.h"
 #include "PaintCounter.h"
@@ -39,6 +42,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <random>
@@ -175,30 +179,50 @@ void BM_ShowLongParagraphPlain(benchmark::State &state)
 }
 BENCHMARK(BM_ShowLongParagraphPlain)->Arg(bench::benchSize(4000000, 20000))->Unit(benchmark::kMillisecond);
 
-// The long prose with every third word in bold, so the text holds a run of attributes every few words.
-AttributedString proseWithBoldWords(const QString &text, const TextAttributes &plain)
+// The long prose with every third word in bold, so the text holds a run of attributes every few words; with
+// `linkEvery` above 0, every so many runs is a link to an address of its own instead.
+AttributedString proseWithBoldWords(const QString &text, const TextAttributes &plain, int linkEvery)
 {
     TextAttributes bold = plain;
     bold.set(QString::fromLatin1(TextAttributeKey::font), plain.font().value_or(Font::systemFont(13)).bold());
     std::vector<std::pair<int, TextAttributes>> runs;
+    const auto addRun = [&](int length) {
+        if (linkEvery > 0 && runs.size() % size_t(linkEvery) == 1) {
+            TextAttributes link = plain;
+            link.set(QString::fromLatin1(TextAttributeKey::link), QStringLiteral("https://example.org/%1").arg(runs.size()));
+            runs.emplace_back(length, link);
+        } else {
+            runs.emplace_back(length, runs.size() % 2 ? bold : plain);
+        }
+    };
     int runStart = 0;
     int spaces = 0;
     for (int index = 0; index < text.size(); ++index) {
         if (text[index] != QLatin1Char(' ') || ++spaces % 3 != 0)
             continue;
-        runs.emplace_back(index + 1 - runStart, runs.size() % 2 ? bold : plain);
+        addRun(index + 1 - runStart);
         runStart = index + 1;
     }
     if (runStart < text.size())
-        runs.emplace_back(int(text.size()) - runStart, runs.size() % 2 ? bold : plain);
+        addRun(int(text.size()) - runStart);
     return AttributedString::fromRuns(text, runs).value_or(AttributedString(text, plain));
 }
 
-AttributedString longRichProse(int length)
+AttributedString longRichProse(int length, int linkEvery = 0)
 {
-    return proseWithBoldWords(longProse(length), TextAttributes::withFontAndStyle(
-                                                     Font(QStringLiteral("DejaVu Sans"), 13),
-                                                     ParagraphStyle::defaultStyle()));
+    return proseWithBoldWords(longProse(length),
+                              TextAttributes::withFontAndStyle(Font(QStringLiteral("DejaVu Sans"), 13),
+                                                               ParagraphStyle::defaultStyle()),
+                              linkEvery);
+}
+
+// One run in seven of the text with links is a link.
+constexpr int runsPerLink = 7;
+
+qsizetype linkCount(const AttributedString &text)
+{
+    const auto runs = text.runs();
+    return std::count_if(runs.begin(), runs.end(), [](const auto &run) { return run.second.link().has_value(); });
 }
 
 using bench::PaintCounter;
@@ -226,9 +250,9 @@ bool typeKeyUntilPainted(QTextEdit &edit, PaintCounter &counter)
     return counter.paints > paintsBefore;
 }
 
-void BM_TypeInLongParagraph(benchmark::State &state)
+// Types keys into the text shown in a paragraph's text edit, each painted and written back to the store.
+void typeInParagraphEdit(benchmark::State &state, const AttributedString &text)
 {
-    const AttributedString text = longRichProse(int(state.range(0)));
     ObjectContext context(DocumentModel::shared());
     UndoManager undoManager;
     context.setUndoManager(&undoManager);
@@ -259,7 +283,20 @@ void BM_TypeInLongParagraph(benchmark::State &state)
     state.counters["runs"] = double(text.runs().size());
     undoManager.removeAllActions();
 }
+
+void BM_TypeInLongParagraph(benchmark::State &state)
+{
+    typeInParagraphEdit(state, longRichProse(int(state.range(0))));
+}
 BENCHMARK(BM_TypeInLongParagraph)->Arg(bench::benchSize(4000000, 20000))->Unit(benchmark::kMillisecond);
+
+void BM_TypeInLongParagraphLinks(benchmark::State &state)
+{
+    const AttributedString text = longRichProse(int(state.range(0)), runsPerLink);
+    typeInParagraphEdit(state, text);
+    state.counters["links"] = double(linkCount(text));
+}
+BENCHMARK(BM_TypeInLongParagraphLinks)->Arg(bench::benchSize(1000000, 20000))->Unit(benchmark::kMillisecond);
 
 // The plain edit's save of its whole text: its characters, its character formats and, for each fragment, its
 // position, length and format, written to a buffer; our side stores the characters and their runs.
@@ -290,14 +327,18 @@ void writePlainRichText(const AttributedString &text, QTextDocument &document)
         format.setFontPointSize(13);
         format.setFontWeight(attributes.font() && attributes.font()->weight() == FontWeight::bold ? QFont::Bold
                                                                                                   : QFont::Normal);
+        if (const std::optional<QString> href = attributes.link()) {
+            format.setAnchor(true);
+            format.setAnchorHref(*href);
+        }
         cursor.insertText(text.string().mid(range.location, range.length), format);
     }
     cursor.endEditBlock();
 }
 
-void BM_TypeInLongParagraphPlain(benchmark::State &state)
+// Types keys into the same text in a plain QTextEdit, each painted and the whole text saved.
+void typeInPlainEdit(benchmark::State &state, const AttributedString &text)
 {
-    const AttributedString text = longRichProse(int(state.range(0)));
     QTextDocument document;
     writePlainRichText(text, document);
     QTextEdit edit;
@@ -316,7 +357,20 @@ void BM_TypeInLongParagraphPlain(benchmark::State &state)
     state.counters["characters"] = double(document.characterCount() - 1);
     state.counters["runs"] = double(text.runs().size());
 }
+
+void BM_TypeInLongParagraphPlain(benchmark::State &state)
+{
+    typeInPlainEdit(state, longRichProse(int(state.range(0))));
+}
 BENCHMARK(BM_TypeInLongParagraphPlain)->Arg(bench::benchSize(4000000, 20000))->Unit(benchmark::kMillisecond);
+
+void BM_TypeInLongParagraphLinksPlain(benchmark::State &state)
+{
+    const AttributedString text = longRichProse(int(state.range(0)), runsPerLink);
+    typeInPlainEdit(state, text);
+    state.counters["links"] = double(linkCount(text));
+}
+BENCHMARK(BM_TypeInLongParagraphLinksPlain)->Arg(bench::benchSize(1000000, 20000))->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace qw

@@ -51,6 +51,11 @@ struct ParagraphStyle
     friend bool operator==(const ParagraphStyle &, const ParagraphStyle &) = default;
 };
 
+// Equal styles hash alike, so tables of styles can find one again without comparing it with each entry.
+size_t qHash(const ParagraphStyle &style, size_t seed = 0);
+// The hash of a number of a value type: 0.0 and -0.0 are equal, so they hash alike.
+size_t hashOfNumber(double number, size_t seed = 0);
+
 } // namespace qw
 
 Q_DECLARE_METATYPE(qw::ParagraphStyle)

@@ -1,5 +1,7 @@
 #include "platform/text/TextAttributes.h"
 
+#include <QHashFunctions>
+
 namespace qw {
 
 TextAttributes TextAttributes::withFontAndStyle(const Font &font, const ParagraphStyle &style)
@@ -119,6 +121,47 @@ std::optional<qint64> TextAttributes::integerValue(const QString &key) const
 std::optional<QString> TextAttributes::stringValue(const QString &key) const
 {
     return valueOf<QString>(*this, key);
+}
+
+namespace {
+
+// Hashes what tells values apart cheaply; values that are equal agree on all of it. An attachment's
+// contents are left out: they may be a whole file, and its kind, names and object tell most apart.
+struct AttributeValueHash
+{
+    size_t seed;
+    size_t operator()(bool value) const { return ::qHash(int(value), seed); }
+    size_t operator()(qint64 value) const { return ::qHash(value, seed); }
+    size_t operator()(double value) const { return hashOfNumber(value, seed); }
+    size_t operator()(const QString &value) const { return qHash(value, seed); }
+    size_t operator()(const Font &font) const
+    {
+        return qHashMulti(seed, font.family(), hashOfNumber(font.pointSize()), int(font.weight()), int(font.isItalic()));
+    }
+    size_t operator()(const Color &color) const
+    {
+        return qHashMulti(seed, hashOfNumber(color.red()), hashOfNumber(color.green()), hashOfNumber(color.blue()),
+                          hashOfNumber(color.alpha()));
+    }
+    size_t operator()(const ParagraphStyle &style) const { return qHash(style, seed); }
+    size_t operator()(const TextAttachment &attachment) const
+    {
+        return qHashMulti(seed, int(attachment.kind()), attachment.objectId(), attachment.filePath(),
+                          attachment.preferredFileName(), attachment.contents().size());
+    }
+};
+
+} // namespace
+
+size_t qHash(const TextAttributes &attributes, size_t seed)
+{
+    QtPrivate::QHashCombine combine;
+    size_t hash = seed;
+    for (const auto &[key, value] : attributes) {
+        hash = combine(hash, qHash(key, seed));
+        hash = combine(hash, std::visit(AttributeValueHash{seed}, value));
+    }
+    return hash;
 }
 
 } // namespace qw

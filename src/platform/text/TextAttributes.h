@@ -79,6 +79,9 @@ private:
     QMap<QString, TextAttributeValue> values_;
 };
 
+// Equal sets hash alike, so tables of attribute sets can find one again without comparing it with each entry.
+size_t qHash(const TextAttributes &attributes, size_t seed = 0);
+
 } // namespace qw
 
 Q_DECLARE_METATYPE(qw::TextAttributes)

@@ -6,6 +6,7 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborStreamReader>
+#include <QHash>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -713,17 +714,29 @@ struct IndexedRun
     qint64 index = 0;
 };
 
-// The index of the value in the table, where it is added when it is new.
+// A table of distinct values in the order they were first met. A long text may hold thousands of distinct
+// sets (each link is one), so a value is found again by its hash, not by comparing it with every entry.
 template<typename T>
-qint64 indexIn(QList<T> &table, const T &value)
+class FirstMetTable
 {
-    qsizetype index = table.indexOf(value);
-    if (index < 0) {
-        index = table.size();
-        table.append(value);
+public:
+    // The index of the value in the table, where it is added when it is new.
+    qint64 indexOf(const T &value)
+    {
+        auto found = indices_.constFind(value);
+        if (found == indices_.constEnd()) {
+            found = indices_.insert(value, values_.size());
+            values_.append(value);
+        }
+        return found.value();
     }
-    return index;
-}
+
+    const QList<T> &values() const { return values_; }
+
+private:
+    QList<T> values_;
+    QHash<T, qint64> indices_;
+};
 
 // Adds a run, joined to the one before when both have the same index.
 void appendRun(std::vector<IndexedRun> &runs, qint64 length, qint64 index)
@@ -917,36 +930,33 @@ std::optional<AttributedString> decodeFirstTextFormat(const QCborValue &payload)
 
 QCborValue encode(const AttributedString &text)
 {
-    QList<TextAttributes> sets;
-    QList<ParagraphStyle> styles;
+    FirstMetTable<TextAttributes> sets;
+    FirstMetTable<ParagraphStyle> styles;
     std::vector<IndexedRun> runs;
     std::vector<IndexedRun> styleRuns;
     const QString styleKey = QString::fromLatin1(TextAttributeKey::paragraphStyle);
     // The runs of a long text share a few sets of attributes: each distinct set is split into its set and
     // style once, and the runs that share it find its indices among the sets met before.
-    QList<TextAttributes> metSets;
-    std::vector<std::pair<qint64, qint64>> metIndices;
+    QHash<TextAttributes, std::pair<qint64, qint64>> metIndices;
     for (const auto &[range, whole] : text.runs()) {
-        qsizetype met = metSets.indexOf(whole);
-        if (met < 0) {
+        auto met = metIndices.constFind(whole);
+        if (met == metIndices.constEnd()) {
             TextAttributes attributes = whole;
             const std::optional<ParagraphStyle> style = attributes.paragraphStyle();
             attributes.remove(styleKey);
-            met = metSets.size();
-            metSets.append(whole);
-            metIndices.emplace_back(indexIn(sets, attributes), style ? indexIn(styles, *style) : noStyle);
+            met = metIndices.insert(whole, {sets.indexOf(attributes), style ? styles.indexOf(*style) : noStyle});
         }
-        appendRun(runs, range.length, metIndices[size_t(met)].first);
-        appendRun(styleRuns, range.length, metIndices[size_t(met)].second);
+        appendRun(runs, range.length, met->first);
+        appendRun(styleRuns, range.length, met->second);
     }
     QCborArray encodedSets;
-    for (const TextAttributes &attributes : std::as_const(sets))
+    for (const TextAttributes &attributes : sets.values())
         encodedSets.append(encodeCompactSet(attributes));
     QCborArray encoded{withLoneSurrogatesReplaced(text.string()), encodedSets, encodeRuns(runs)};
-    if (styles.isEmpty())
+    if (styles.values().isEmpty())
         return encoded;
     QCborArray encodedStyles;
-    for (const ParagraphStyle &style : std::as_const(styles))
+    for (const ParagraphStyle &style : styles.values())
         encodedStyles.append(encodeCompact(style));
     encoded.append(encodedStyles);
     encoded.append(encodeRuns(styleRuns));

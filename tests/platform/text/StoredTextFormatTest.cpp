@@ -9,6 +9,7 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -155,6 +156,67 @@ TEST(StoredTextFormat, SetsAndStylesMetAgainInOtherCombinationsKeepTheirFirstInd
     EXPECT_EQ(payload.at(3).toArray().size(), 2);
     EXPECT_EQ(payload.at(4).toArray(), (QCborArray{3, 0, 3, 1, 2, 0}));
     EXPECT_EQ(AttributedStringValueTransformer::decode(stored), text);
+}
+
+namespace {
+
+// A long text of many links: each link is a set of its own, met again further on, over paragraphs that take
+// turns between two styles, one of them built with a negative zero that equals the plain zero.
+AttributedString manyLinks()
+{
+    const TextAttributes regular = TextAttributes::withFontAndStyle(Font::systemFont(10), bodyStyle());
+    ParagraphStyle signedZero = bodyStyle();
+    signedZero.headIndent = -0.0;
+    AttributedString text;
+    for (int paragraph = 0; paragraph < 40; ++paragraph) {
+        AttributedString line(QStringLiteral("see one, two, three and four.\n"), regular);
+        for (int link = 0; link < 4; ++link) {
+            const int target = paragraph * 4 + link - (link == 3 ? 6 : 0);
+            line.addAttribute(TextAttributeKey::link, QStringLiteral("https://example.org/%1").arg(target),
+                              {4 + link * 5, 3});
+        }
+        if (paragraph % 2)
+            line.setParagraphStyle(paragraph % 4 == 1 ? signedZero : headingStyle());
+        text.append(line);
+    }
+    return text;
+}
+
+} // namespace
+
+// Finding sets and styles met before by their hash stores the very bytes that comparing them with each
+// entry stored: the texts of this table keep the digests they had then.
+TEST(StoredTextFormat, StoredBytesStayTheSameForEveryKindOfText)
+{
+    const TextAttributes regular = TextAttributes::withFontAndStyle(Font::systemFont(10), bodyStyle());
+    AttributedString metAgain(QStringLiteral("ab\n"), regular);
+    metAgain.addAttribute(TextAttributeKey::font, Font::systemFont(10, FontWeight::bold), {1, 1});
+    metAgain.append(AttributedString(QStringLiteral("e"), TextAttributes::withFontAndStyle(Font::systemFont(10), bodyStyle())));
+    metAgain.append(AttributedString(QStringLiteral("f"), TextAttributes::withFontAndStyle(Font::systemFont(12), bodyStyle())));
+    const struct
+    {
+        const char *name;
+        AttributedString text;
+        const char *sha256;
+    } cases[] = {
+        {"plain", AttributedString(QStringLiteral("plain")),
+         "16927e7426c236357726afdac44b201dfd347a7511284735cbc8d0055bfefcb8"},
+        {"partly styled", partlyStyled(),
+         "6920cabbdf6373acaddc9a15769ad5cd69459d3c521ff0790955a34c64c6f0ca"},
+        {"two styles", twoStyles(),
+         "24621cf5da660d88d906c3a57321add945c7acea49a93e0e176ae481e1b73a5f"},
+        {"equal sets built apart", metAgain,
+         "06aeac7a7bbd152b60d1ddfa64c9e34e95658c9780b015a0cc7e795839a88b76"},
+        {"many links", manyLinks(),
+         "0be4f2dab6672db76e87d8cde159dcc713420c816ed599d65507eaced4dd7714"},
+    };
+    for (const auto &testCase : cases) {
+        const QByteArray stored = storedBytes(testCase.text);
+        EXPECT_EQ(QCryptographicHash::hash(stored, QCryptographicHash::Sha256).toHex().toStdString(), testCase.sha256)
+            << testCase.name;
+        EXPECT_EQ(AttributedStringValueTransformer::decode(stored), testCase.text) << testCase.name;
+    }
+    EXPECT_EQ(payloadOf(storedBytes(manyLinks())).at(1).toArray().size(), 1 + 40 * 3 + 1) << "one set per distinct link";
 }
 
 // A length no decoder takes back must not leave the whole text unreadable.
