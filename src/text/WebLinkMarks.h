@@ -13,8 +13,8 @@ namespace qw {
 // the link colour with an underline: the look is the editor's, never part of the stored text (a link keeps
 // only its address there).
 //
-// They are found again once the event loop turns after an edit (as SpellingMarks are), by walking the text's
-// format runs, and announced only when they moved or changed.
+// They are found again once the event loop turns after an edit (as SpellingMarks are), by walking the format
+// runs of the blocks the edits touched, and announced only when they changed.
 class WebLinkMarks : public QObject
 {
     Q_OBJECT
@@ -28,12 +28,16 @@ signals:
     void linksChanged();
 
 private:
-    void textChanged();
+    void textChanged(int position, int removed, int added);
     void findLinks();
 
     QPointer<QTextDocument> document_;
+    // In the order of the text; the cursors move with edits.
     QList<QTextCursor> links_;
     bool findPosted_ = false;
+    // The characters changed since links were last found, as positions in the text as it stands now.
+    int changedFrom_ = 0;
+    int changedTo_ = 0;
 };
 
 } // namespace qw
