@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <map>
@@ -938,16 +939,27 @@ QCborValue encode(const AttributedString &text)
     // The runs of a long text share a few sets of attributes: each distinct set is split into its set and
     // style once, and the runs that share it find its indices among the sets met before.
     QHash<TextAttributes, std::pair<qint64, qint64>> metIndices;
+    // Most runs repeat one of the few sets met just before them (bold and regular words taking turns), and
+    // comparing sets that share their data costs next to nothing: those are tried before hashing a set.
+    constexpr size_t recentCount = 4;
+    std::array<std::pair<TextAttributes, std::pair<qint64, qint64>>, recentCount> recent;
+    size_t recentFilled = 0;
     for (const auto &[range, whole] : text.runs()) {
-        auto met = metIndices.constFind(whole);
-        if (met == metIndices.constEnd()) {
-            TextAttributes attributes = whole;
-            const std::optional<ParagraphStyle> style = attributes.paragraphStyle();
-            attributes.remove(styleKey);
-            met = metIndices.insert(whole, {sets.indexOf(attributes), style ? styles.indexOf(*style) : noStyle});
+        const auto end = recent.begin() + qsizetype(std::min(recentFilled, recentCount));
+        auto seen = std::find_if(recent.begin(), end, [&whole = whole](const auto &entry) { return entry.first == whole; });
+        if (seen == end) {
+            auto met = metIndices.constFind(whole);
+            if (met == metIndices.constEnd()) {
+                TextAttributes attributes = whole;
+                const std::optional<ParagraphStyle> style = attributes.paragraphStyle();
+                attributes.remove(styleKey);
+                met = metIndices.insert(whole, {sets.indexOf(attributes), style ? styles.indexOf(*style) : noStyle});
+            }
+            seen = recent.begin() + qsizetype(recentFilled++ % recentCount);
+            *seen = {whole, met.value()};
         }
-        appendRun(runs, range.length, met->first);
-        appendRun(styleRuns, range.length, met->second);
+        appendRun(runs, range.length, seen->second.first);
+        appendRun(styleRuns, range.length, seen->second.second);
     }
     QCborArray encodedSets;
     for (const TextAttributes &attributes : sets.values())
