@@ -520,6 +520,18 @@ choose_in_panel() {
     xdotool windowfocus --sync "$(visible_window "^${panel_title}\$")" 2>/dev/null || true
     xdotool key Return
   done
+  # Under heavy load the first keys can reach the panel before its name field holds the focus, and the
+  # field then holds part of the path. A user would click into the field, select what it holds and type
+  # the path again: Alt+N is the field's own shortcut ("File name").
+  for attempt in 1 2; do
+    settle
+    window_shown "^${panel_title}\$" || return 0
+    xdotool windowfocus --sync "$(visible_window "^${panel_title}\$")" 2>/dev/null || true
+    xdotool key alt+n ctrl+a
+    xdotool type --delay 10 "$path"
+    settle
+    xdotool key Return
+  done
 }
 
 is_sqlite_store() {
