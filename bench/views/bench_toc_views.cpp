@@ -128,6 +128,13 @@ void layOutAndRenderContents(QWidget &widget)
     widget.resize(tocBenchPageArea);
     if (widget.layout())
         widget.layout()->activate();
+    // A widget never shown gets its size, and its children theirs, only when it is first rendered, and its
+    // scroll areas hide the bars they do not need only in a later turn of the event loop: a full render
+    // would paint the bars of its first default size. Rendering one pixel hands out the sizes, and the
+    // drain hides those bars, as they are before a shown page's first paint.
+    QPixmap pixel(1, 1);
+    widget.render(&pixel, QPoint(), QRegion(0, 0, 1, 1));
+    drainEvents();
     QPixmap pixmap(widget.size());
     widget.render(&pixmap);
     benchmark::DoNotOptimize(pixmap.cacheKey());
