@@ -47,8 +47,7 @@ void OutlineLine::paintHeaderFromNowOn()
     headerSpace_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
     column_->addItem(headerSpace_);
     // The cursor follows the painted parts; the title is reached by Tab as the line itself.
-    setMouseTracking(true);
-    setFocusPolicy(Qt::TabFocus);
+    handoff_.paintUntilNeeded();
 }
 
 DisclosureRow *OutlineLine::row() const
@@ -94,15 +93,7 @@ void OutlineLine::makeRow()
     makeHeaderParts();
     for (const std::function<void()> &setUp : std::exchange(rowSetUps_, {}))
         setUp();
-    if (focusPolicy() != Qt::NoFocus && titleField_) {
-        // The title and the link come next to the line in the keyboard's order, as if made with it.
-        setTabOrder(this, titleField_);
-        if (numberLink_)
-            setTabOrder(titleField_, numberLink_);
-    }
-    setMouseTracking(false);
-    setFocusPolicy(Qt::NoFocus);
-    unsetCursor();
+    handoff_.widgetsMade(titleField_, titleField_ ? numberLink_ : nullptr);
     row_->refresh();
     row_->headerWidget()->setVisible(headerVisible_);
     if (isVisible())
@@ -445,30 +436,9 @@ void OutlineLine::resizeEvent(QResizeEvent *event)
         update(paintedHeaderRect());
 }
 
-bool OutlineLine::forwardPointer(QEvent *event, const QPointF &position)
-{
-    if (!forwardTarget_)
-        return false;
-    auto *mouse = static_cast<QMouseEvent *>(event);
-    if (forwarding_) {
-        // The field let the event go on to its parents, this line among them: it goes on from here.
-        mouse->ignore();
-        return true;
-    }
-    QWidget *target = forwardTarget_;
-    QMouseEvent forwarded(mouse->type(), target->mapFrom(this, position), mouse->scenePosition(), mouse->globalPosition(),
-                          mouse->button(), mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
-    forwarding_ = true;
-    QApplication::sendEvent(target, &forwarded);
-    forwarding_ = false;
-    if (mouse->buttons() == Qt::NoButton)
-        forwardTarget_.clear();
-    return true;
-}
-
 void OutlineLine::mousePressEvent(QMouseEvent *event)
 {
-    if (forwardPointer(event, event->position()))
+    if (handoff_.forward(event))
         return;
     const QPoint at = event->position().toPoint();
     const HeaderPart part = headerPartAt(at);
@@ -478,8 +448,7 @@ void OutlineLine::mousePressEvent(QMouseEvent *event)
     }
     if (part == HeaderPart::title && !context_->isPrinting()) {
         // The press goes on to the field made for it, which starts editing (or a drag) as it would have.
-        forwardTarget_ = titleField();
-        forwardPointer(event, event->position());
+        handoff_.forwardPress(titleField(), event);
         return;
     }
     pressedPart_ = part;
@@ -490,7 +459,7 @@ void OutlineLine::mousePressEvent(QMouseEvent *event)
 
 void OutlineLine::mouseMoveEvent(QMouseEvent *event)
 {
-    if (forwardPointer(event, event->position()))
+    if (handoff_.forward(event))
         return;
     if (row_) {
         event->ignore();
@@ -528,7 +497,7 @@ void OutlineLine::startDrag()
 
 void OutlineLine::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (forwardPointer(event, event->position()))
+    if (handoff_.forward(event))
         return;
     if (row_ || event->button() != Qt::LeftButton) {
         event->ignore();
@@ -544,7 +513,7 @@ void OutlineLine::mouseReleaseEvent(QMouseEvent *event)
 
 void OutlineLine::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (!forwardPointer(event, event->position()))
+    if (!handoff_.forward(event))
         RefreshingView::mouseDoubleClickEvent(event);
 }
 
@@ -554,12 +523,8 @@ void OutlineLine::focusInEvent(QFocusEvent *event)
     if (row_)
         return;
     // Tab lands on the title, Shift-Tab on the page number, as they stand in the line's order.
-    const Qt::FocusReason reason = event->reason();
     makeRow();
-    if (reason == Qt::BacktabFocusReason && numberLink_)
-        numberLink_->setFocus(reason);
-    else if (titleField_)
-        titleField_->setFocus(reason);
+    PaintedLineHandoff::passFocus(*event, titleField_, numberLink_);
 }
 
 void OutlineLine::dragEnterEvent(QDragEnterEvent *event)

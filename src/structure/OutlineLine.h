@@ -12,6 +12,7 @@
 #include "window/DisclosureRow.h"
 #include "window/LazyLineStack.h"
 #include "window/OutlineTapRule.h"
+#include "window/PaintedLineHandoff.h"
 #include "window/RefreshingView.h"
 
 #include <QMimeData>
@@ -204,8 +205,6 @@ private:
     void paintHeaderFromNowOn();
     void layOutPaintedHeader();
     HeaderPart headerPartAt(const QPoint &position) const;
-    // Hands the pointer events that began on the painted title to the field made for them.
-    bool forwardPointer(QEvent *event, const QPointF &position);
     void startDrag();
     // Hands a drag event on the title row (painted or not) to the row's drop target.
     void forwardDragToRow(QDropEvent *event);
@@ -256,9 +255,8 @@ private:
     LineOverlay *lineOverlay_ = nullptr;
     HeaderPart pressedPart_ = HeaderPart::none;
     QPoint pressedAt_;
-    QPointer<QWidget> forwardTarget_;
-    // While a pointer event handed on to the title field is delivered: the field may let it come back up.
-    bool forwarding_ = false;
+    // Hands the keyboard, and the pointer events that began on the painted title, to the row once made.
+    PaintedLineHandoff handoff_{this};
     // Whether a drag's events went on to the row, which then is to hear that it left.
     bool dragForwarded_ = false;
     // What takes drops on the title row, once the row is made.

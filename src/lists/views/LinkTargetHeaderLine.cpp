@@ -4,7 +4,6 @@
 #include "platform/store/TypingBurst.h"
 #include "structure/OutlineLink.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -31,8 +30,7 @@ LinkTargetHeaderLine::LinkTargetHeaderLine(LinkTarget *linkTarget, QPointer<Owni
             [this] { refresh(scaleFactor_); });
     if (measure_) {
         // Painted: the name field is reached by Tab as the line itself, which then makes its widgets.
-        setMouseTracking(true);
-        setFocusPolicy(Qt::TabFocus);
+        handoff_.paintUntilNeeded();
     } else {
         makeWidgets();
     }
@@ -93,14 +91,7 @@ AnchorLineRow *LinkTargetHeaderLine::makeWidgets()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(row_);
-    if (focusPolicy() != Qt::NoFocus) {
-        // The field and the link come next to the line in the keyboard's order, as if made with it.
-        setTabOrder(this, row_->nameField());
-        setTabOrder(row_->nameField(), row_->pageNumber());
-    }
-    setMouseTracking(false);
-    setFocusPolicy(Qt::NoFocus);
-    unsetCursor();
+    handoff_.widgetsMade(row_->nameField(), row_->pageNumber());
     if (isVisible()) {
         row_->show();
         column->activate();
@@ -202,32 +193,22 @@ bool LinkTargetHeaderLine::event(QEvent *event)
     return QWidget::event(event);
 }
 
-bool LinkTargetHeaderLine::forwardToNameField(QEvent *event, const QPointF &position)
+bool LinkTargetHeaderLine::onPaintedNameField(const QPointF &position)
 {
-    if (!forwardingToName_ && !(!row_ && picture().nameField.contains(position.toPoint())))
-        return false;
-    QLineEdit *field = nameField();
-    if (event->type() == QEvent::MouseButtonPress)
-        field->setFocus(Qt::MouseFocusReason);
-    const QPointF inField = field->mapFrom(this, position);
-    if (event->type() == QEvent::ContextMenu) {
-        const auto *menu = static_cast<QContextMenuEvent *>(event);
-        QContextMenuEvent forwarded(menu->reason(), inField.toPoint(), menu->globalPos(), menu->modifiers());
-        QApplication::sendEvent(field, &forwarded);
-        return true;
-    }
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    QMouseEvent forwarded(mouse->type(), inField, mouse->scenePosition(), mouse->globalPosition(), mouse->button(),
-                          mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
-    QApplication::sendEvent(field, &forwarded);
-    forwardingToName_ = mouse->buttons() != Qt::NoButton;
-    return true;
+    return !row_ && picture().nameField.contains(position.toPoint());
 }
 
 void LinkTargetHeaderLine::mousePressEvent(QMouseEvent *event)
 {
-    if (forwardToNameField(event, event->position()))
+    if (handoff_.forward(event))
         return;
+    if (onPaintedNameField(event->position())) {
+        // The press goes on to the field made for it, which starts editing as it would have.
+        QLineEdit *field = nameField();
+        field->setFocus(Qt::MouseFocusReason);
+        handoff_.forwardPress(field, event);
+        return;
+    }
     // Only the page number takes the press, as its link does; elsewhere the press goes on to the page.
     pressOnLink_ = !row_ && event->button() == Qt::LeftButton && picture().pageLink.contains(event->position().toPoint());
     event->setAccepted(pressOnLink_);
@@ -235,7 +216,7 @@ void LinkTargetHeaderLine::mousePressEvent(QMouseEvent *event)
 
 void LinkTargetHeaderLine::mouseMoveEvent(QMouseEvent *event)
 {
-    if (forwardToNameField(event, event->position()) || row_)
+    if (handoff_.forward(event) || row_)
         return;
     const QPoint at = event->position().toPoint();
     const AnchorLinePicture &parts = picture();
@@ -249,7 +230,7 @@ void LinkTargetHeaderLine::mouseMoveEvent(QMouseEvent *event)
 
 void LinkTargetHeaderLine::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (forwardToNameField(event, event->position()) || row_ || event->button() != Qt::LeftButton)
+    if (handoff_.forward(event) || row_ || event->button() != Qt::LeftButton)
         return;
     const QPoint at = event->position().toPoint();
     const AnchorLinePicture &parts = picture();
@@ -268,13 +249,15 @@ void LinkTargetHeaderLine::mouseReleaseEvent(QMouseEvent *event)
 
 void LinkTargetHeaderLine::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (!forwardToNameField(event, event->position()))
+    if (!handoff_.forward(event))
         QWidget::mouseDoubleClickEvent(event);
 }
 
 void LinkTargetHeaderLine::contextMenuEvent(QContextMenuEvent *event)
 {
-    if (!forwardToNameField(event, event->pos()))
+    if (onPaintedNameField(event->pos()))
+        handoff_.sendTo(nameField(), event, event->pos());
+    else
         QWidget::contextMenuEvent(event);
 }
 
@@ -285,10 +268,7 @@ void LinkTargetHeaderLine::focusInEvent(QFocusEvent *event)
         return;
     // Tab lands on the name field, Shift-Tab on the page number, as they stand in the line's order.
     AnchorLineRow *row = makeWidgets();
-    if (event->reason() == Qt::BacktabFocusReason)
-        row->pageNumber()->setFocus(Qt::BacktabFocusReason);
-    else
-        row->nameField()->setFocus(event->reason());
+    PaintedLineHandoff::passFocus(*event, row->nameField(), row->pageNumber());
 }
 
 } // namespace qw

@@ -5,6 +5,7 @@
 #include "model/LinkTarget.h"
 #include "model/OwningDocument.h"
 #include "window/Binding.h"
+#include "window/PaintedLineHandoff.h"
 
 #include <QPointer>
 #include <QSet>
@@ -78,8 +79,7 @@ protected:
 private:
     AnchorLineRow *makeWidgets();
     void measure();
-    // Hands a pointer event that began on the painted name field to the field made for it.
-    bool forwardToNameField(QEvent *event, const QPointF &position);
+    bool onPaintedNameField(const QPointF &position);
     void showAnchor();
 
     LinkTarget *linkTarget_;
@@ -96,7 +96,8 @@ private:
     QSize minimumSizeHint_;
     AnchorLinePicture picture_;
     bool pressOnLink_ = false;
-    bool forwardingToName_ = false;
+    // Hands the keyboard, and a press on the painted name field, to the widgets once made.
+    PaintedLineHandoff handoff_{this};
 };
 
 } // namespace qw
