@@ -42,17 +42,24 @@ TOCView::TOCView(TableOfContentObject &tocObject, ViewEnv env, QWidget *parent)
     observe(state_, &TOCViewState::objectDidChange);
     observe(this->env().contentViewState.data(), &ContentViewState::objectDidChange);
     publishSelections();
-    refreshNow();
+    // The section column showed its lines when it was made; refreshing it again here would estimate
+    // every section's height a second time.
+    refreshFrameAndHeader();
 }
 
 void TOCView::refresh()
+{
+    refreshFrameAndHeader();
+    sections_->refresh();
+}
+
+void TOCView::refreshFrameAndHeader()
 {
     OutlineContext outline;
     outline.env = env();
     outline.document = env().document.data();
     frame_.fit(outline.defaults().pageBorderWidth(), outline.defaults().tocTitleFont(), env().scaleFactor());
     header_->refresh(env().document);
-    sections_->refresh();
 }
 
 void TOCView::publishSelections()

@@ -41,6 +41,8 @@ protected:
 
 private:
     void publishSelections();
+    // The page's frame and header line, without its sections.
+    void refreshFrameAndHeader();
 
     TableOfContentObject &tocObject_;
     TOCViewState *state_;
