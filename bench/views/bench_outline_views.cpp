@@ -1,10 +1,11 @@
 // Opening a section page of N chapters with 20 pages each (all levels closed) and opening and closing one
 // of its chapters, against the floor of the same chapter titles shown as plain QLabel rows. Each round
-// builds or changes the view, lays it out and renders it once, offscreen. The section page makes its
-// first screenful of lines at once and the rest in later turns of the event loop; BM_ShowWholeSectionView
-// counts those turns too.
+// builds or changes the view, lays it out and renders it once, offscreen. The section page makes only the
+// lines in or near its view; BM_ShowWholeSectionView shows the page, scrolls it to its end (making the
+// lines there as the reader would reach them) and renders it.
 
 #include "BenchSupport.h"
+#include "views/ViewBenchSupport.h"
 
 #include "model/Chapter.h"
 #include "model/DocumentModel.h"
@@ -96,8 +97,13 @@ void BM_ShowWholeSectionView(benchmark::State &state)
     qw::Chapter *last = data.section->sortedChapters().constLast();
     for (auto _ : state) {
         qw::SectionView view(data.section, qw::windowOutlineContext(qw::ViewEnv{}));
-        while (!view.chapterLine(last))
-            QApplication::processEvents();
+        view.resize(800, 900);
+        view.show();
+        qw::bench::scrollToTheEnd(*view.scrollArea());
+        if (!view.chapterLine(last)) {
+            state.SkipWithError("The section page did not reach its last chapter.");
+            break;
+        }
         layOutAndRender(view);
         if (countChapterLines(state, view, data.section) == 0)
             break;
@@ -109,11 +115,14 @@ void BM_ToggleChapter(benchmark::State &state)
 {
     BenchSection data(static_cast<int>(state.range(0)));
     qw::SectionView view(data.section, qw::windowOutlineContext(qw::ViewEnv{}));
-    qw::Chapter *middle = data.section->sortedChapters()[state.range(0) / 2];
-    while (!view.chapterLine(middle)) // the lines come in batches after the first screenful
-        QApplication::processEvents();
+    QApplication::processEvents();
     layOutAndRender(view);
-    qw::SectionViewChapterHeaderLine *line = view.chapterLine(middle);
+    // A chapter on the first screen: lines further down are made only as the reader scrolls to them.
+    qw::SectionViewChapterHeaderLine *line = view.chapterLine(data.section->sortedChapters().value(1));
+    if (!line) {
+        state.SkipWithError("The second chapter has no line.");
+        return;
+    }
     for (auto _ : state) {
         line->tap(Qt::NoModifier);
         QApplication::processEvents(); // the coalesced refreshes

@@ -30,7 +30,7 @@ void loadPrintedChapterViewState(ChapterViewState &state, Chapter &chapter, cons
 } // namespace
 
 ChapterView::ChapterView(Chapter *chapter, OutlineContext context, QWidget *parent)
-    : OutlinePage(std::move(context), parent), chapter_(chapter), pageLines_(lineLayout())
+    : OutlinePage(std::move(context), parent), chapter_(chapter)
 {
     auto *title = new OutlineTitleField(titleBinding(chapter), chapter, focusedValuesOf(chapter), this);
     title->setPlaceholderText(QStringLiteral("Chapter"));
@@ -46,7 +46,7 @@ ChapterView::~ChapterView() = default;
 
 ChapterViewPageHeaderLine *ChapterView::pageLine(const Page *page) const
 {
-    return page ? pageLines_.widget(page->id()) : nullptr;
+    return page ? lineFor<ChapterViewPageHeaderLine>(page->id()) : nullptr;
 }
 
 void ChapterView::willDisappear()
@@ -75,12 +75,9 @@ void ChapterView::refresh()
         refreshPrintedRows();
         return;
     }
-    pageLines_.reconcileObjects(
-        chapter_->sortedPages(),
-        [this](Page *page) {
-            return new ChapterViewPageHeaderLine(context(), &state_, page, printOpenBinding(*context(), state_.pageDisplayBinding(page)));
-        },
-        [this](const QList<DisplayableID> &keys) { return linesToMake(keys); });
+    showLinesFor(chapter_->sortedPages(), [this](Page *page) {
+        return new ChapterViewPageHeaderLine(context(), &state_, page, printOpenBinding(*context(), state_.pageDisplayBinding(page)));
+    });
 }
 
 void ChapterView::refreshPrintedRows()

@@ -3,7 +3,6 @@
 #include "structure/OutlinePage.h"
 #include "structure/OutlinePrintRows.h"
 #include "window/ChapterViewState.h"
-#include "window/KeyedChildList.h"
 
 namespace qw {
 
@@ -39,7 +38,6 @@ private:
 
     Chapter *chapter_;
     ChapterViewState state_;
-    KeyedChildList<ChapterViewPageHeaderLine> pageLines_;
 };
 
 } // namespace qw

@@ -137,18 +137,7 @@ protected:
         if (objects.isEmpty() && !children_)
             return;
         makeChildColumn();
-        QHash<DisplayableID, T *> byKey;
-        QList<DisplayableID> keys;
-        keys.reserve(objects.size());
-        for (T *object : objects) {
-            keys << object->id();
-            byKey.insert(keys.constLast(), object);
-        }
-        LazyLineStack::EstimateHeight estimateByKey;
-        if (estimate)
-            estimateByKey = [byKey, estimate](const DisplayableID &key) { return estimate(byKey.value(key)); };
-        children_->setLines(keys, [byKey, make](const DisplayableID &key) -> QWidget * { return make(byKey.value(key)); },
-                            std::move(estimateByKey));
+        children_->setObjectLines(objects, std::move(make), std::move(estimate));
     }
 
     const Binding<bool> &openBinding() const { return open_; }

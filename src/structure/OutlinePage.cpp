@@ -5,27 +5,14 @@
 
 namespace qw {
 
-namespace {
-// Enough lines for a screenful at any usual size.
-constexpr qsizetype outlinePageLineBatch = 40;
-} // namespace
-
 OutlinePage::OutlinePage(OutlineContext context, QWidget *parent)
     : RefreshingView(context.env, parent)
     , numberText_(new QLabel(this))
-    , lines_(new QVBoxLayout)
     , column_(new QVBoxLayout(this))
-    , madeLineCount_(context.isPrinting() ? std::numeric_limits<qsizetype>::max() : outlinePageLineBatch)
-    , moreLines_(this, [this] {
-        madeLineCount_ += outlinePageLineBatch;
-        refreshNow();
-    })
 {
     context.selectionChanged = [this] { publishSelections(); };
     context_ = std::make_shared<const OutlineContext>(std::move(context));
     numberText_->setTextFormat(Qt::PlainText);
-    lines_->setContentsMargins(0, 0, 0, 0);
-    lines_->setSpacing(0);
     column_->setSpacing(0);
     observe(context_->env.contentViewState.data(), &ContentViewState::objectDidChange);
 }
@@ -48,25 +35,19 @@ void OutlinePage::buildPage(OutlinePageHeaderLine *header, OutlineTitleField *ti
     auto *list = new QWidget;
     auto *listColumn = new QVBoxLayout(list);
     listColumn->setContentsMargins(0, 0, 0, 0);
-    listColumn->addLayout(lines_);
-    listColumn->addStretch(1);
     if (context_->isPrinting()) {
         printedRows_ = new PrintedRows(list);
-        listColumn->insertWidget(1, printedRows_);
+        listColumn->addWidget(printedRows_);
+        listColumn->addStretch(1);
         column_->addWidget(list);
         column_->addSpacing(10);
         return;
     }
+    lines_ = new LazyLineStack(list);
+    listColumn->addWidget(lines_);
+    listColumn->addStretch(1);
     scrollArea_ = GeneratedPageFrame::makeListArea(list, this);
     column_->addWidget(scrollArea_, 1);
-}
-
-QList<DisplayableID> OutlinePage::linesToMake(const QList<DisplayableID> &keys)
-{
-    if (keys.size() <= madeLineCount_)
-        return keys;
-    moreLines_.schedule();
-    return keys.first(madeLineCount_);
 }
 
 void OutlinePage::setUpStateOnce(OutlineViewState &state, const std::function<void()> &setOwner,

@@ -4,7 +4,7 @@
 #include "structure/OutlineLineHelpers.h"
 #include "structure/OutlinePageHeaderLine.h"
 #include "structure/OutlineTitleField.h"
-#include "window/CoalescedCall.h"
+#include "window/LazyLineStack.h"
 #include "window/OutlineViewState.h"
 #include "window/RefreshingView.h"
 
@@ -16,7 +16,8 @@ namespace qw {
 // What the section page and the chapter page share: between the page borders the header bar, a title row
 // of "Chapter N - " (or "Section N - ") and the editable title, then the outline's lines, in a scroll
 // area on screen and laid out in full when printing (20 points further down). Subclasses fill the lines
-// (on screen line widgets, printing the printed rows) and say what the menu commands see selected.
+// (on screen line widgets, made as they come into view; printing the printed rows) and say what the menu
+// commands see selected.
 class OutlinePage : public RefreshingView
 {
     Q_OBJECT
@@ -43,12 +44,20 @@ protected:
                         const std::function<void()> &loadPrinted);
     // Borders from the document's settings, the title row in `titleFont`, and the header bar.
     void refreshPage(const Font &titleFont, const QString &numberText);
-    // The layout the outline's lines go into.
-    QVBoxLayout *lineLayout() const { return lines_; }
-    // The first lines of `keys` that are made now. On screen the lines come in batches, one batch per
-    // turn of the event loop after the first screenful, so a long outline shows without a pause; a
-    // printed outline makes them all at once.
-    QList<DisplayableID> linesToMake(const QList<DisplayableID> &keys);
+    // Shows one line per object (in order), kept by the object's identifier: `make` makes the line of an
+    // object once it comes into view. Screen only: a printed outline is made of rows.
+    template<typename T, typename Make>
+    void showLinesFor(const QList<T *> &objects, Make make)
+    {
+        if (lines_)
+            lines_->setObjectLines(objects, std::move(make));
+    }
+    // The line made for the object with this identifier, if it was made.
+    template<typename Line>
+    Line *lineFor(const DisplayableID &id) const
+    {
+        return lines_ ? lines_->line<Line>(id) : nullptr;
+    }
 
     // Publishes the view's selection sets for the menu commands.
     virtual void publishSelections() = 0;
@@ -60,10 +69,8 @@ private:
     OutlineTitleField *titleField_ = nullptr;
     QScrollArea *scrollArea_ = nullptr;
     PrintedRows *printedRows_ = nullptr;
-    QVBoxLayout *lines_;
+    LazyLineStack *lines_ = nullptr;
     QVBoxLayout *column_;
-    qsizetype madeLineCount_;
-    CoalescedCall moreLines_;
 };
 
 } // namespace qw

@@ -26,7 +26,7 @@ void loadPrintedSectionViewState(SectionViewState &state, Section &section, cons
 } // namespace
 
 SectionView::SectionView(Section *section, OutlineContext context, QWidget *parent)
-    : OutlinePage(std::move(context), parent), section_(section), chapterLines_(lineLayout())
+    : OutlinePage(std::move(context), parent), section_(section)
 {
     buildPage(new OutlinePageHeaderLine(this->context(), section, this),
               new OutlineTitleField(titleBinding(section), section, focusedValuesOf(section), this));
@@ -40,7 +40,7 @@ SectionView::~SectionView() = default;
 
 SectionViewChapterHeaderLine *SectionView::chapterLine(const Chapter *chapter) const
 {
-    return chapter ? chapterLines_.widget(chapter->id()) : nullptr;
+    return chapter ? lineFor<SectionViewChapterHeaderLine>(chapter->id()) : nullptr;
 }
 
 void SectionView::willDisappear()
@@ -69,13 +69,10 @@ void SectionView::refresh()
         refreshPrintedRows();
         return;
     }
-    chapterLines_.reconcileObjects(
-        section_->sortedChapters(),
-        [this](Chapter *chapter) {
-            return new SectionViewChapterHeaderLine(context(), &state_, chapter,
-                                                    printOpenBinding(*context(), state_.chapterDisplayBinding(chapter)));
-        },
-        [this](const QList<DisplayableID> &keys) { return linesToMake(keys); });
+    showLinesFor(section_->sortedChapters(), [this](Chapter *chapter) {
+        return new SectionViewChapterHeaderLine(context(), &state_, chapter,
+                                                printOpenBinding(*context(), state_.chapterDisplayBinding(chapter)));
+    });
 }
 
 void SectionView::refreshPrintedRows()

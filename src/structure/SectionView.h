@@ -1,7 +1,6 @@
 #pragma once
 
 #include "structure/OutlinePage.h"
-#include "window/KeyedChildList.h"
 #include "window/SectionViewState.h"
 
 namespace qw {
@@ -37,7 +36,6 @@ private:
 
     Section *section_;
     SectionViewState state_;
-    KeyedChildList<SectionViewChapterHeaderLine> chapterLines_;
 };
 
 } // namespace qw

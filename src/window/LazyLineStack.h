@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 class QScrollArea;
@@ -51,6 +52,24 @@ public:
     // the lines made). Lines of keys no longer listed are deleted; measured heights are forgotten, since
     // whatever changed the keys may have changed what the lines below show.
     void setLines(const QList<DisplayableID> &keys, MakeLine make, EstimateHeight estimate = {});
+    // setLines() for model objects (in order), keyed by their identifiers: `make` makes the line of an
+    // object, `estimate` (unset: the mean of the lines made) gives the height of one not made yet.
+    template<typename T, typename Make>
+    void setObjectLines(const QList<T *> &objects, Make make, std::type_identity_t<std::function<int(T *)>> estimate = {})
+    {
+        QHash<DisplayableID, T *> byKey;
+        QList<DisplayableID> keys;
+        keys.reserve(objects.size());
+        for (T *object : objects) {
+            keys << object->id();
+            byKey.insert(keys.constLast(), object);
+        }
+        EstimateHeight estimateByKey;
+        if (estimate)
+            estimateByKey = [byKey, estimate](const DisplayableID &key) { return estimate(byKey.value(key)); };
+        setLines(keys, [byKey, make](const DisplayableID &key) -> QWidget * { return make(byKey.value(key)); },
+                 std::move(estimateByKey));
+    }
 
     // Estimates made when `generation` answered another value are made again (the heights they are
     // made of were measured anew).

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -252,6 +253,37 @@ TEST_F(OutlineViewsTest, OpenFlagsSurviveLeavingAndComingBack)
     EXPECT_TRUE(again.viewState().chapterDisplayStatus(second));
     EXPECT_EQ(again.chapterLine(second)->childLineCount(), 1);
     EXPECT_EQ(again.chapterLine(chapter())->childLineCount(), 0);
+}
+
+// A chapter of many pages makes the lines of the pages in view, and those of the pages at its end once
+// scrolled there, dropping the lines far above; its scroll bar spans every page from the start.
+TEST_F(OutlineViewsTest, AChapterPageOfManyPagesMakesTheLinesInView)
+{
+    QList<Page *> pages{second->sortedPages()};
+    while (pages.size() < 300)
+        pages << pageNamed(second, QStringLiteral("Page %1").arg(pages.size() + 1), double(pages.size() + 1));
+    ChapterView view(second, windowOutlineContext(env()));
+    view.resize(600, 400);
+    view.show();
+    settle();
+    const auto linesMade = [&view] { return view.findChildren<ChapterViewPageHeaderLine *>().size(); };
+    ASSERT_NE(view.pageLine(pages.constFirst()), nullptr);
+    EXPECT_EQ(view.pageLine(pages.constLast()), nullptr);
+    EXPECT_LT(linesMade(), 100);
+    QScrollBar *scrollBar = view.scrollArea()->verticalScrollBar();
+    EXPECT_GT(scrollBar->maximum(), 200 * view.pageLine(pages.constFirst())->height());
+
+    for (int round = 0; round < 20 && scrollBar->value() < scrollBar->maximum(); ++round) {
+        scrollBar->setValue(scrollBar->maximum());
+        settle();
+    }
+    ChapterViewPageHeaderLine *last = view.pageLine(pages.constLast());
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(last->isVisible());
+    EXPECT_TRUE(view.scrollArea()->viewport()->rect().intersects(
+        QRect(last->mapTo(view.scrollArea()->viewport(), QPoint()), last->size())));
+    EXPECT_EQ(view.pageLine(pages.constFirst()), nullptr);
+    EXPECT_LT(linesMade(), 200);
 }
 
 // The printed forms lay themselves out at the page width and paint the outline's text.

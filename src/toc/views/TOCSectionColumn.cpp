@@ -30,24 +30,16 @@ TOCSectionColumn::TOCSectionColumn(TOCLineEnv env, int spacing, QWidget *parent,
 void TOCSectionColumn::refresh()
 {
     const QList<Section *> sections = env_.context().document ? env_.context().document->sortedSections() : QList<Section *>{};
-    QHash<DisplayableID, Section *> byKey;
-    QList<DisplayableID> keys;
-    keys.reserve(sections.size());
-    for (Section *section : sections) {
-        keys << section->id();
-        byKey.insert(keys.constLast(), section);
-    }
     const TOCLineEnv env = env_;
     TOCLineHeights(env).presetRowHeights();
     // Lines made before stay and redraw after this event; the ones made now draw as they are made.
     const QList<QWidget *> kept = sectionLines_->linesInOrder();
-    sectionLines_->setLines(
-        keys,
-        [env, byKey](const DisplayableID &key) -> QWidget * {
-            Section *section = byKey.value(key);
+    sectionLines_->setObjectLines(
+        sections,
+        [env](Section *section) -> QWidget * {
             return env.state && section ? new SectionHeaderLine(section, env, env.childOpen(env.state->sectionDisplayBinding(section))) : nullptr;
         },
-        [env, byKey](const DisplayableID &key) { return TOCLineHeights(env).of(byKey.value(key)); });
+        [env](Section *section) { return TOCLineHeights(env).of(section); });
     for (QWidget *line : kept) {
         if (auto *sectionLine = qobject_cast<SectionHeaderLine *>(line); sectionLine && sectionLines_->hasLine(sectionLine->section()->id()))
             sectionLine->scheduleRefresh();
