@@ -3,7 +3,8 @@
 # document: one section of 20 chapters of 100 pages each (2,000 pages, written into the package's store
 # while the program is not running; the last page is titled "Omega"). The contents are opened to every
 # level with a Shift-click on the section's arrow and scrolled to their end with the mouse wheel; the
-# page number of the last line then shows page Omega.
+# page number of the last line then shows page Omega. The last chapter's page, scrolled to its end the
+# same way, ends with page Omega's line too.
 #   real_window_long_toc_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
 
@@ -60,29 +61,49 @@ screenshot 01-opened
 mapfile -t rows < <(leader_rows 500 800 20 60)
 [ "${#rows[@]}" -ge 20 ] || fail "the opened contents show ${#rows[@]} leader rows: ${rows[*]}"
 
-echo "== Scrolled to the end with the mouse wheel"
-# Until the page column stays as it is: the page learns its true height on the way down. Its pixels are
-# compared, not its leader rows: lines of one height stand on the same rows after most scrolls.
-xdotool mousemove 600 500
-before=""
-for round in $(seq 1 60); do
-  xdotool click --repeat 100 --delay 2 5
+# Scrolls the page under the pointer to its end with the mouse wheel, until its column stays as it is:
+# the page learns its true height on the way down. Its pixels are compared, not its leader rows: lines
+# of one height stand on the same rows after most scrolls.
+wheel_to_the_end() {
+  local before="" now="" round
+  xdotool mousemove 600 500
+  for round in $(seq 1 60); do
+    xdotool click --repeat 100 --delay 2 5
+    settle
+    now=$(screen_pixels gray "760x700+220+100" | md5sum)
+    [ "$now" = "$before" ] && return 0
+    before=$now
+  done
+  fail "the $1 still moved after 6,000 steps of the wheel"
+}
+
+# Clicks the page number of the lowest line shown, which stands at the right end of the line, left of
+# the scroll bar, and expects page Omega.
+follow_the_last_page_number() {
+  mapfile -t rows < <(leader_rows 500 800 20 60)
+  [ "${#rows[@]}" -ge 10 ] || fail "at the end the $1 shows ${#rows[@]} leader rows: ${rows[*]}"
+  xdotool mousemove 935 $((rows[${#rows[@]} - 1] - 5)) click 1
+  expect_shown "Page * - Omega"
   settle
-  now=$(screen_pixels gray "760x700+220+100" | md5sum)
-  [ "$now" = "$before" ] && break
-  before=$now
-done
-[ "$now" = "$before" ] || fail "the contents still moved after 6,000 steps of the wheel"
+}
+
+echo "== Scrolled to the end with the mouse wheel"
+wheel_to_the_end "contents"
 screenshot 02-at-the-end
-mapfile -t rows < <(leader_rows 500 800 20 60)
-[ "${#rows[@]}" -ge 10 ] || fail "at the end the contents show ${#rows[@]} leader rows: ${rows[*]}"
 
 echo "== The last line's page number shows page Omega"
-# The number stands at the right end of the line, left of the scroll bar.
-xdotool mousemove 935 $((rows[${#rows[@]} - 1] - 5)) click 1
-expect_shown "Page * - Omega"
-settle
+follow_the_last_page_number "contents"
 screenshot 03-omega
+
+echo "== The last chapter's page, scrolled to its end, ends with page Omega"
+# The chapter link of the page's header bar.
+xdotool mousemove 465 50 click 1
+expect_shown "Chapter 20 - *"
+settle
+screenshot 04-chapter
+wheel_to_the_end "chapter page"
+screenshot 05-chapter-end
+follow_the_last_page_number "chapter page"
 
 quit_program
 echo "The real-window long-contents test passed."
