@@ -325,3 +325,32 @@ TEST_F(DocumentDefaultsTest, undecodableStoredFontsFallBackToTheApplicationDefau
     settings->setLegendTextFont(Font(QStringLiteral("DejaVu Sans"), 9));
     EXPECT_EQ(settings->legendTextFont(), Font(QStringLiteral("DejaVu Sans"), 9));
 }
+
+// Every painted line asks for the background colour: it is decoded once, and read again after any change
+// of the row, through these settings, behind their back, or by an undo.
+TEST_F(DocumentDefaultsTest, storedColoursAreDecodedOnceUntilTheRowChanges)
+{
+    const Color first(0.9, 0.9, 0.8);
+    const Color second(0.7, 0.8, 0.9);
+    settings->setBackgroundColorLight(first);
+    const int decodedBefore = settings->decodeCount();
+    for (int read = 0; read < 5; ++read)
+        EXPECT_EQ(settings->backgroundColorLight(), first);
+    EXPECT_EQ(settings->decodeCount(), decodedBefore + 1);
+
+    settings->setBackgroundColorLight(second);
+    EXPECT_EQ(settings->backgroundColorLight(), second);
+    row()->setValue(DefaultsKey::backgroundColorLight, storedvalues::encode(first, ValueTransformerName::color));
+    context->processPendingChanges();
+    EXPECT_EQ(settings->backgroundColorLight(), first);
+    row()->setValue(DefaultsKey::backgroundColorLight, QVariant());
+    context->processPendingChanges();
+    EXPECT_EQ(settings->backgroundColorLight(), std::nullopt);
+    ASSERT_TRUE(undoManager.canUndo());
+    undoManager.undo();
+    context->processPendingChanges();
+    const std::optional<Color> inTheRow =
+        storedvalues::decode<Color>(row()->value(DefaultsKey::backgroundColorLight), ValueTransformerName::color);
+    ASSERT_NE(inTheRow, std::nullopt);
+    EXPECT_EQ(settings->backgroundColorLight(), inTheRow);
+}

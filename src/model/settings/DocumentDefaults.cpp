@@ -122,8 +122,8 @@ void DocumentDefaults::fillDocumentProperties()
     store(timeFormatTemplateKey, timeFormat ? QVariant(*timeFormat) : QVariant());
 }
 
-// Every line of an outline or a list asks for its fonts: decoding them from the row each time cost more
-// than drawing the line. The decoded values are kept until the row changes in any way (a write here, an
+// Every line of an outline or a list asks for its fonts, and every painted line for the background
+// colour: decoding them from the row each time cost more than drawing the line. The decoded values are kept until the row changes in any way (a write here, an
 // undo or redo, a deletion of the row), which the row announces.
 void DocumentDefaults::followPropertiesRow()
 {
@@ -133,6 +133,7 @@ void DocumentDefaults::followPropertiesRow()
 void DocumentDefaults::forgetDecodedValues()
 {
     keptFonts_.clear();
+    keptColors_.clear();
     keptStyle_.reset();
 }
 
@@ -358,7 +359,14 @@ Color DocumentDefaults::backgroundColor(Appearance systemAppearance) const
 
 std::optional<Color> DocumentDefaults::storedColor(const QString &key) const
 {
-    return storedvalues::decode<Color>(stored(key), ValueTransformerName::color);
+    if (const auto kept = keptColors_.constFind(key); kept != keptColors_.constEnd())
+        return *kept;
+    ++decodeCount_;
+    const std::optional<Color> color = storedvalues::decode<Color>(stored(key), ValueTransformerName::color);
+    // Without a value the row still answers: no colour stored.
+    if (keepsDecoded(true))
+        keptColors_.insert(key, color);
+    return color;
 }
 
 std::optional<Color> DocumentDefaults::backgroundColorLight() const

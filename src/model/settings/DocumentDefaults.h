@@ -52,12 +52,12 @@ public:
     // Seeds the row from the application defaults and the user defaults.
     void fillDocumentProperties();
 
-    // Fonts and the paragraph style decoded from the row are kept until the row changes. A copy whose
+    // Fonts, stored colours and the paragraph style decoded from the row are kept until the row changes. A copy whose
     // settings nothing changes while it is read (the print copy, which reads them for every printed
     // object) keeps the fallbacks too: each value is decoded once and answered from then on. A write
     // through this object forgets them.
     void keepDecodedValues() { keepsDecodedValues_ = true; }
-    // How many times a font or the paragraph style was decoded (or taken from the fallback).
+    // How many times a font, a stored colour or the paragraph style was decoded (or taken from the fallback).
     int decodeCount() const { return decodeCount_; }
 
     Font tocTitleFont() const;
@@ -164,6 +164,7 @@ private:
     QPointer<OwningDocument> document_;
     bool keepsDecodedValues_ = false;
     mutable QHash<QString, Font> keptFonts_;
+    mutable QHash<QString, std::optional<Color>> keptColors_;
     mutable std::optional<ParagraphStyle> keptStyle_;
     mutable int decodeCount_ = 0;
 };
