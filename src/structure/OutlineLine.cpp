@@ -371,7 +371,7 @@ void OutlineLine::layOutPaintedHeader()
 {
     PaintedHeader header;
     if (headerVisible_) {
-        OutlinePrintRows rows(context_->scaleFactor(), 0, &context_->numberWidths);
+        OutlinePrintRows rows(context_->scaleFactor());
         header.parts = rows.addTitleRow(0, numberTextValue_, title_ ? title_->title.get() : QString(),
                                         {titleFont_, numberFont_}, showObject_ ? pageNumber_.value_or(0) : std::optional<qint64>(),
                                         isOpen());

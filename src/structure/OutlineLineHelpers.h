@@ -63,9 +63,6 @@ struct OutlineContext
         measuredRowFonts.insert(kind, fonts);
     }
 
-    // The widths of the lines' number texts, measured once per text and font.
-    mutable OutlinePrintRows::NumberWidths numberWidths;
-
     bool isPrinting() const { return env.print.printing; }
     double scaleFactor() const { return printScale ? *printScale : env.scaleFactor(); }
     // The document's settings; without a document, settings that answer the application defaults.

@@ -38,6 +38,24 @@ int labelWidth(const QString &text, const QFont &font)
     return QFontMetrics(font).boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::AlignVCenter, text).width();
 }
 
+// The width of a number text ("Chapter 2 - ") in its font. The same few numbers come back on line after
+// line, in every outline and print run, and measuring one as a label does was most of a row's cost: each
+// is measured once per font. The fonts change with the zoom and the settings; a long session's many are
+// dropped all at once.
+int numberTextWidth(const QString &text, const QFont &font)
+{
+    constexpr qsizetype fontsKept = 64;
+    static QHash<QFont, QHash<QString, int>> widths;
+    if (widths.size() > fontsKept && !widths.contains(font))
+        widths.clear();
+    QHash<QString, int> &inFont = widths[font];
+    if (const auto known = inFont.constFind(text); known != inFont.constEnd())
+        return *known;
+    const int width = labelWidth(text, font);
+    inFont.insert(text, width);
+    return width;
+}
+
 } // namespace
 
 OutlinePrintRows::LevelFonts OutlinePrintRows::levelFonts(const Font &levelTitleFont, double scaleFactor)
@@ -61,19 +79,8 @@ int OutlinePrintRows::titleOnlyRowHeight(const QFont &font)
     return titleFieldHeight(font);
 }
 
-int OutlinePrintRows::NumberWidths::of(const QString &text, const QFont &font)
-{
-    QHash<QString, int> &inFont = widths_[font];
-    if (const auto known = inFont.constFind(text); known != inFont.constEnd())
-        return *known;
-    const int width = labelWidth(text, font);
-    inFont.insert(text, width);
-    return width;
-}
-
-OutlinePrintRows::OutlinePrintRows(double scaleFactor, int top, NumberWidths *numberWidths)
-    : numberWidths_(numberWidths)
-    , arrowSide_(std::clamp(DisclosureArrow::boxSize * DisclosureArrow::arrowShare * scaleFactor, 0.0,
+OutlinePrintRows::OutlinePrintRows(double scaleFactor, int top)
+    : arrowSide_(std::clamp(DisclosureArrow::boxSize * DisclosureArrow::arrowShare * scaleFactor, 0.0,
                             double(DisclosureArrow::boxSize)))
     , bottom_(top)
 {
@@ -98,7 +105,7 @@ OutlinePrintRows::TitleRowParts OutlinePrintRows::addTitleRow(int left, const QS
     if (!numberText.isEmpty()) {
         // Drawn as the line's number label draws it, in the window text colour.
         row.addBaselineText(numberText, fonts.title, x, QPalette::WindowText);
-        x += numberWidths_ ? numberWidths_->of(numberText, fonts.title) : labelWidth(numberText, fonts.title);
+        x += numberTextWidth(numberText, fonts.title);
     }
     if (pageNumber) {
         // The title's advance places the leader; it is measured once, by the row.

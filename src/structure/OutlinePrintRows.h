@@ -24,18 +24,6 @@ namespace qw {
 class OutlinePrintRows
 {
 public:
-    // The widths of number texts ("Chapter 2 - ") in their fonts, as the rows measured them: the same
-    // few numbers come back on line after line, and measuring one as a label does is most of a row's
-    // cost. Kept by whoever lays out many rows in a run of the same fonts.
-    class NumberWidths
-    {
-    public:
-        int of(const QString &text, const QFont &font);
-
-    private:
-        QHash<QFont, QHash<QString, int>> widths_;
-    };
-
     // The fonts of a numbered title row of a level: its title font at the print scale, one weight step
     // lighter for the number text and title, upright for the page number.
     struct LevelFonts
@@ -46,8 +34,7 @@ public:
     static LevelFonts levelFonts(const Font &levelTitleFont, double scaleFactor);
 
     // Rows start `top` points down in the view that shows them; `scaleFactor` sizes the arrows.
-    // `numberWidths`, if given, keeps the widths of the number texts measured, for these rows and others.
-    explicit OutlinePrintRows(double scaleFactor, int top = 0, NumberWidths *numberWidths = nullptr);
+    explicit OutlinePrintRows(double scaleFactor, int top = 0);
 
     // Where the parts of a title row that react to the pointer stand, in the row's coordinates: the
     // arrow's box, the title field (as wide as the window's field) and, with a page number, the width of
@@ -77,7 +64,6 @@ public:
 
 private:
     std::vector<PrintedRow> rows_;
-    NumberWidths *numberWidths_;
     double arrowSide_;
     int bottom_;
 };

@@ -37,7 +37,7 @@ public:
 
     explicit TOCRowsWalker(const TOCLineEnv &env)
         : env_(env)
-        , rows_(env.context().scaleFactor(), 0, &env.context().numberWidths)
+        , rows_(env.context().scaleFactor())
         , indent_(std::max(0, qRound(env.paragraphIndent())))
         , sectionFonts_(OutlinePrintRows::levelFonts(defaults().sectionTitleFont(), scale()))
         , chapterFonts_(OutlinePrintRows::levelFonts(defaults().chapterTitleFont(), scale()))
