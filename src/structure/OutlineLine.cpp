@@ -100,8 +100,8 @@ void OutlineLine::makeRow()
         row_->show();
     // Placed at once: the event that asked for the row goes on to its parts now.
     column_->activate();
-    if (lineOverlay_)
-        lineOverlay_->raise();
+    if (LineOverlay *overlay = headerMarks_.overlay())
+        overlay->raise();
     update();
 }
 
@@ -169,7 +169,7 @@ double OutlineLine::titleHeight() const
 
 bool OutlineLine::isSelected() const
 {
-    return lineOverlay_ ? lineOverlay_->isSelected() : row_ && row_->isSelected();
+    return paintsHeader_ ? headerMarks_.isSelected() : row_->isSelected();
 }
 
 void OutlineLine::tap(Qt::KeyboardModifiers modifiers)
@@ -302,21 +302,12 @@ Binding<DropPosition> OutlineLine::dropPositionBinding()
                                  });
 }
 
-LineOverlay *OutlineLine::overlay()
-{
-    if (!lineOverlay_) {
-        lineOverlay_ = new LineOverlay(this);
-        lineOverlay_->show();
-    }
-    return lineOverlay_;
-}
-
 void OutlineLine::setSelected(bool selected)
 {
     if (!paintsHeader_)
         row_->setSelected(selected);
-    else if (selected != isSelected())
-        overlay()->setSelected(selected);
+    else
+        headerMarks_.setSelected(selected);
 }
 
 void OutlineLine::setDropPosition(DropPosition position)
@@ -324,8 +315,8 @@ void OutlineLine::setDropPosition(DropPosition position)
     dropPosition_ = position;
     if (!paintsHeader_)
         row_->setDropPosition(position, qRound(titleHeight()));
-    else if (position != DropPosition::none || lineOverlay_)
-        overlay()->setDropPosition(position, qRound(titleHeight()));
+    else
+        headerMarks_.setDropPosition(position, qRound(titleHeight()));
 }
 
 bool OutlineLine::event(QEvent *event)

@@ -11,6 +11,7 @@
 #include "structure/TitleDragSource.h"
 #include "window/DisclosureRow.h"
 #include "window/LazyLineStack.h"
+#include "window/LineMarks.h"
 #include "window/OutlineTapRule.h"
 #include "window/PaintedLineHandoff.h"
 #include "window/RefreshingView.h"
@@ -197,7 +198,6 @@ private:
     void startDrag();
     // Hands a drag event on the title row (painted or not) to the row's drop target.
     void forwardDragToRow(QDropEvent *event);
-    LineOverlay *overlay();
     void setDropPosition(DropPosition position);
     void makeChildColumn();
     // The fonts of the number text, the title and the page-number link (a default font for a part the
@@ -241,7 +241,7 @@ private:
     bool paintsHeader_ = false;
     QSpacerItem *headerSpace_ = nullptr;
     PaintedHeader header_;
-    LineOverlay *lineOverlay_ = nullptr;
+    LineMarks headerMarks_{this};
     HeaderPart pressedPart_ = HeaderPart::none;
     QPoint pressedAt_;
     // Hands the keyboard, and the pointer events that began on the painted title, to the row once made.

@@ -33,27 +33,6 @@ QVBoxLayout *DisclosureRow::body()
     return body_;
 }
 
-LineOverlay *DisclosureRow::ensureOverlay()
-{
-    if (!overlay_) {
-        overlay_ = new LineOverlay(this);
-        overlay_->show();
-    }
-    return overlay_;
-}
-
-void DisclosureRow::setSelected(bool selected)
-{
-    if (selected != isSelected())
-        ensureOverlay()->setSelected(selected);
-}
-
-void DisclosureRow::setDropPosition(DropPosition position, int titleHeight)
-{
-    if (position != DropPosition::none || overlay_)
-        ensureOverlay()->setDropPosition(position, titleHeight);
-}
-
 void DisclosureRow::refresh()
 {
     const bool open = open_.get();

@@ -2,7 +2,7 @@
 
 #include "window/Binding.h"
 #include "window/DisclosureArrow.h"
-#include "window/LineOverlay.h"
+#include "window/LineMarks.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -32,14 +32,14 @@ public:
     QWidget *headerWidget() const { return headerWidget_; }
     DisclosureArrow *arrow() const { return arrow_; }
     // Null until the row was first selected or showed a drop position.
-    LineOverlay *overlay() const { return overlay_; }
+    LineOverlay *overlay() const { return marks_.overlay(); }
     const Binding<bool> &openBinding() const { return open_; }
 
-    bool isSelected() const { return overlay_ && overlay_->isSelected(); }
-    void setSelected(bool selected);
-    DropPosition dropPosition() const { return overlay_ ? overlay_->dropPosition() : DropPosition::none; }
+    bool isSelected() const { return marks_.isSelected(); }
+    void setSelected(bool selected) { marks_.setSelected(selected); }
+    DropPosition dropPosition() const { return marks_.dropPosition(); }
     // `titleHeight` places the "below" line.
-    void setDropPosition(DropPosition position, int titleHeight);
+    void setDropPosition(DropPosition position, int titleHeight) { marks_.setDropPosition(position, titleHeight); }
 
     // Shows the bound flag: the arrow's direction and whether the body is shown.
     void refresh();
@@ -48,8 +48,6 @@ signals:
     void arrowTapped(Qt::KeyboardModifiers modifiers);
 
 private:
-    LineOverlay *ensureOverlay();
-
     Binding<bool> open_;
     QVBoxLayout *column_;
     QWidget *headerWidget_;
@@ -57,7 +55,7 @@ private:
     DisclosureArrow *arrow_;
     QWidget *bodyWidget_ = nullptr;
     QVBoxLayout *body_ = nullptr;
-    LineOverlay *overlay_ = nullptr;
+    LineMarks marks_{this};
 };
 
 } // namespace qw
