@@ -3,7 +3,6 @@
 #include "app/FocusedValues.h"
 #include "model/OwningDocument.h"
 #include "platform/text/Font.h"
-#include "structure/OutlinePrintRows.h"
 #include "window/Binding.h"
 #include "window/OutlineTapRule.h"
 #include "window/ViewEnv.h"

@@ -4,7 +4,6 @@
 #include "print/PrintedRows.h"
 
 #include <QFont>
-#include <QHash>
 #include <QRect>
 #include <QString>
 

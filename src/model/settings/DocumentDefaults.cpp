@@ -123,8 +123,9 @@ void DocumentDefaults::fillDocumentProperties()
 }
 
 // Every line of an outline or a list asks for its fonts, and every painted line for the background
-// colour: decoding them from the row each time cost more than drawing the line. The decoded values are kept until the row changes in any way (a write here, an
-// undo or redo, a deletion of the row), which the row announces.
+// colour: decoding them from the row each time cost more than drawing the line. The decoded values are
+// kept until the row changes in any way (a write here, an undo or redo, a deletion of the row), which the
+// row announces.
 void DocumentDefaults::followPropertiesRow()
 {
     connect(properties_->changeNotifier(), &ObjectChangeNotifier::objectDidChange, this, &DocumentDefaults::forgetDecodedValues);

@@ -52,12 +52,13 @@ public:
     // Seeds the row from the application defaults and the user defaults.
     void fillDocumentProperties();
 
-    // Fonts, stored colours and the paragraph style decoded from the row are kept until the row changes. A copy whose
-    // settings nothing changes while it is read (the print copy, which reads them for every printed
-    // object) keeps the fallbacks too: each value is decoded once and answered from then on. A write
-    // through this object forgets them.
+    // Fonts, stored colours and the paragraph style decoded from the row are kept until the row changes.
+    // A copy whose settings nothing changes while it is read (the print copy, which reads them for every
+    // printed object) keeps the fallbacks too: each value is decoded once and answered from then on. A
+    // write through this object forgets them.
     void keepDecodedValues() { keepsDecodedValues_ = true; }
-    // How many times a font, a stored colour or the paragraph style was decoded (or taken from the fallback).
+    // How many times a font, a stored colour or the paragraph style was decoded (or taken from the
+    // fallback).
     int decodeCount() const { return decodeCount_; }
 
     Font tocTitleFont() const;
