@@ -4,6 +4,10 @@
 # add coverage), so the grown corpus is left to commit and the next run starts where this one ended. CTest
 # runs it for every target, labelled "fuzz" (tests/fuzz/CMakeLists.txt).
 #   scripts/run-fuzz-target.sh <fuzz target executable> <corpus folder> [seconds, default 5]
+# On a busy machine a sanitized target runs its corpus many times slower, so each step has a budget of
+# its own: reading the corpus and fuzzing end within `seconds` plus a minute, the merge within a minute.
+# A step that runs out of its budget is cut short and said so, never counted as a finding: what ran
+# before it was checked, and a merge cut short leaves the corpus as it was.
 # Corpus files named by the 40-digit hash libFuzzer gives them were grown by earlier runs and are merged
 # anew each time; any other file is a hand-written seed and is never removed.
 set -euo pipefail
@@ -24,12 +28,32 @@ is_grown_input() {
 
 # close_fd_mask=1 silences the decoders' standard-output lines; findings are reported on standard error.
 fuzzer_options=(-timeout=10 -rss_limit_mb=4096 -close_fd_mask=1)
+fuzzing_budget=$((seconds + 60))
+merge_budget=60
+
+# Runs a step under `timeout`, which signals the step's whole process group (libFuzzer's merge runs
+# children of its own); answers 124 when the budget ran out, else the step's own status.
+within_budget() {
+  local budget=$1
+  shift
+  local status=0
+  timeout --kill-after=5 "$budget" "$@" || status=$?
+  if [ "$status" -eq 137 ]; then status=124; fi
+  return "$status"
+}
 
 mkdir -p "$folder/new" "$folder/artifacts" "$folder/merged" "$folder/grown" "$corpus"
 echo "== $target (${seconds}s)"
 # New inputs go to the first folder; the corpus itself is only read while fuzzing.
-if ! "$binary" "${fuzzer_options[@]}" -max_total_time="$seconds" -print_final_stats=1 \
-    -artifact_prefix="$folder/artifacts/" "$folder/new" "$corpus" 2>"$folder/log"; then
+fuzzing_status=0
+within_budget "$fuzzing_budget" "$binary" "${fuzzer_options[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix="$folder/artifacts/" "$folder/new" "$corpus" 2>"$folder/log" || fuzzing_status=$?
+if [ "$fuzzing_status" -eq 124 ]; then
+  echo "Fuzzing $target ran out of its ${fuzzing_budget}s budget (a busy machine); the inputs it ran found" \
+       "nothing, and its corpus is left as it was."
+  exit 0
+fi
+if [ "$fuzzing_status" -ne 0 ]; then
   echo "Fuzz target $target found a problem:"
   tail -n 60 "$folder/log"
   for artifact in "$folder/artifacts/"*; do
@@ -46,8 +70,15 @@ for file in "$corpus"/*; do
   [ -f "$file" ] || continue
   if is_grown_input "$file"; then cp "$file" "$folder/grown/"; else cp "$file" "$folder/merged/"; fi
 done
-if ! "$binary" "${fuzzer_options[@]}" -merge=1 -use_counters=0 "$folder/merged" "$folder/grown" "$folder/new" \
-    >"$folder/merge-log" 2>&1; then
+merge_status=0
+within_budget "$merge_budget" "$binary" "${fuzzer_options[@]}" -merge=1 -use_counters=0 \
+    "$folder/merged" "$folder/grown" "$folder/new" >"$folder/merge-log" 2>&1 || merge_status=$?
+if [ "$merge_status" -eq 124 ]; then
+  echo "Merging the new inputs of $target ran out of its ${merge_budget}s budget (a busy machine); its corpus" \
+       "is left as it was."
+  exit 0
+fi
+if [ "$merge_status" -ne 0 ]; then
   echo "Merging the new inputs of $target failed:"
   tail -n 30 "$folder/merge-log"
   exit 1

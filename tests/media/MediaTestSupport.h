@@ -12,6 +12,7 @@
 #include "model/ItemResourceFile.h"
 
 #include <QBuffer>
+#include <QMediaPlayer>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -62,6 +63,20 @@ template<typename Condition>
 bool eventually(Condition condition, int milliseconds = 5000)
 {
     return QTest::qWaitFor(condition, milliseconds);
+}
+
+// Runs the event loop until `player` reaches the end of its movie, for as long as its position keeps
+// moving: a loaded machine plays slower than real time, and a wait for a fixed total would fail a movie
+// that is still playing. Whether the end came before the position stood still for `stillMilliseconds`.
+inline bool playsToItsEnd(const QMediaPlayer &player, int stillMilliseconds = 10000)
+{
+    qint64 position = -1;
+    while (player.position() != position) {
+        position = player.position();
+        if (eventually([&] { return player.mediaStatus() == QMediaPlayer::EndOfMedia; }, stillMilliseconds))
+            return true;
+    }
+    return false;
 }
 
 // A PDF document of `pages` A4 pages, each naming its number.

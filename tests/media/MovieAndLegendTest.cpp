@@ -90,7 +90,7 @@ TEST_F(MovieAndLegendTest, AMovieFileShowsItsPosterAndPlaysToTheEnd)
     EXPECT_EQ(view->player()->duration(), 3000);
     EXPECT_EQ(view->frame().size(), QSize(160, 90));
     EXPECT_NE(view->frame(), poster) << "the frames follow the playing movie";
-    ASSERT_TRUE(eventually([&] { return view->player()->mediaStatus() == QMediaPlayer::EndOfMedia; }));
+    ASSERT_TRUE(playsToItsEnd(*view->player()));
     EXPECT_EQ(view->playButton()->toolTip(), QStringLiteral("Play"));
     EXPECT_TRUE(view->transportBar()->isVisible());
     EXPECT_FALSE(view->frame().isNull()) << "the last frame stays when the movie ends";
@@ -111,7 +111,7 @@ TEST_F(MovieAndLegendTest, AMovieWithSoundPlaysWithOrWithoutAnAudioDevice)
     view->togglePlaying();
     ASSERT_TRUE(view->player());
     EXPECT_EQ(view->player()->audioOutput() != nullptr, !QMediaDevices::audioOutputs().isEmpty());
-    ASSERT_TRUE(eventually([&] { return view->player()->mediaStatus() == QMediaPlayer::EndOfMedia; }))
+    ASSERT_TRUE(playsToItsEnd(*view->player()))
         << view->playbackError().toStdString();
     EXPECT_TRUE(view->player()->hasAudio());
     EXPECT_FALSE(view->frame().isNull());
@@ -127,7 +127,7 @@ TEST_F(MovieAndLegendTest, ARotatedTrackShowsUpright)
     ASSERT_TRUE(eventually([&] { return !view->frame().isNull(); }));
     EXPECT_EQ(view->frame().size(), QSize(36, 64));
     view->togglePlaying();
-    ASSERT_TRUE(eventually([&] { return view->player()->mediaStatus() == QMediaPlayer::EndOfMedia; }))
+    ASSERT_TRUE(playsToItsEnd(*view->player()))
         << view->playbackError().toStdString();
     EXPECT_EQ(view->frame().size(), QSize(36, 64));
 }
