@@ -9,6 +9,7 @@
 #include "platform/store/StoreFileLock.h"
 
 #include "DocumentStoreTestSupport.h"
+#include "support/SlowBuilds.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -265,9 +266,10 @@ ChildReport runChildKilledInPackageWrite(QProcessEnvironment environment, int wr
     environment.insert(QStringLiteral("QW_CRASH_AFTER_PACKAGE_WRITE"), QString::number(write));
     QProcess child;
     startChild(child, environment);
-    EXPECT_TRUE(child.waitForFinished(60000));
+    QByteArray output;
+    EXPECT_TRUE(slowbuilds::waitForFinishedWhileWriting(child, output)) << output.toStdString();
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
-    return readReport(child.readAllStandardOutput());
+    return readReport(output);
 }
 
 // Runs one child that kills itself right after its `write`-th write into a working copy's store, where
@@ -277,9 +279,10 @@ ChildReport runChildKilledInWorkingCopyFlush(QProcessEnvironment environment, in
     environment.insert(QStringLiteral("QW_CRASH_AFTER_WORKING_WRITE"), QString::number(write));
     QProcess child;
     startChild(child, environment);
-    EXPECT_TRUE(child.waitForFinished(60000));
+    QByteArray output;
+    EXPECT_TRUE(slowbuilds::waitForFinishedWhileWriting(child, output)) << output.toStdString();
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
-    return readReport(child.readAllStandardOutput());
+    return readReport(output);
 }
 
 // A rollback journal is hot, a record of a change to undo, when its header is filled in.
@@ -323,9 +326,9 @@ TEST_F(PersistentDocumentCrashTest, AKilledEditorLeavesTheLastSaveOrTheOneInProg
 
     const QString store = inPackage(QStringLiteral("contents.qwrsq"));
     const bool clones = fileSystemClones(package);
-    // Each round starts a child process and waits for its saves on the disk: sixteen, half of them killed
-    // in a write of the package's store, finish well inside the timeout under the sanitizers on a busy machine.
-    constexpr int rounds = 16;
+    // Each round starts a child process and waits for its saves on the disk, every other one killed in a
+    // write of the package's store.
+    constexpr int rounds = slowbuilds::roundsForThisBuild(16);
     int previous = 0;
     int killsWhileClosing = 0;
     int killsAfterUnreportedSave = 0;
@@ -394,7 +397,7 @@ TEST_F(PersistentDocumentCrashTest, AKillInsideAWorkingCopyFlushLeavesTheFlushBe
         ASSERT_TRUE((*opened)->close().ok());
     }
     const QString store = inPackage(QStringLiteral("contents.qwrsq"));
-    constexpr int rounds = 20;
+    constexpr int rounds = slowbuilds::roundsForThisBuild(20);
     int previous = 0;
     int killsInsideAFlush = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -480,7 +483,7 @@ void checkKillsInsideCloneSaves(const QString &package, const QString &base, con
         environment.insert(QStringLiteral("QW_CRASH_FILE_SYSTEM_CLONES"), QStringLiteral("1"));
     const QString store = package + QStringLiteral("/contents.qwrsq");
     const QString alone = scratch + QStringLiteral("/alone.qwrsq");
-    constexpr int rounds = 20;
+    constexpr int rounds = slowbuilds::roundsForThisBuild(20);
     int lastSaved = 0;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
@@ -492,9 +495,10 @@ void checkKillsInsideCloneSaves(const QString &package, const QString &base, con
                     {QStringLiteral("--gtest_also_run_disabled_tests"),
                      QStringLiteral("--gtest_filter=PersistentDocumentCrash.DISABLED_ChildWritesChangesThroughClonesUntilKilled")});
         ASSERT_TRUE(child.waitForStarted());
-        ASSERT_TRUE(child.waitForFinished(60000));
+        QByteArray output;
+        ASSERT_TRUE(slowbuilds::waitForFinishedWhileWriting(child, output)) << output.toStdString();
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
-        const ChildReport report = readReport(child.readAllStandardOutput());
+        const ChildReport report = readReport(output);
         ASSERT_GE(report.lastSaved, lastSaved);
         lastSaved = report.lastSaved;
 

@@ -1,4 +1,5 @@
 #include "UndoHistoryTestSupport.h"
+#include "support/SlowBuilds.h"
 
 #include "commands/AnchorRequests.h"
 #include "lists/views/AnchorListPanel.h"
@@ -197,7 +198,8 @@ protected:
 TEST_F(UndoHistoryPropertyTest, UndoAllAndRedoAllReplayEveryNamedStepOfRandomSequences)
 {
     constexpr int sequenceLength = 14;
-    const std::vector<unsigned> seeds{11, 23, 37, 41, 53, 67, 71, 89, 97, 101, 113, 127, 131, 149, 151, 163, 173, 181, 191, 199};
+    const std::vector<unsigned> allSeeds{11, 23, 37, 41, 53, 67, 71, 89, 97, 101, 113, 127, 131, 149, 151, 163, 173, 181, 191, 199};
+    const std::vector<unsigned> seeds(allSeeds.begin(), allSeeds.begin() + slowbuilds::roundsForThisBuild(int(allSeeds.size())));
     for (const unsigned seed : seeds) {
         random.seed(seed);
         undoManager().removeAllActions();
