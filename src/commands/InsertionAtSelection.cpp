@@ -83,10 +83,7 @@ void InsertionAtSelection::insertFigure()
     if (!holder)
         return;
     ItemInsertion step(holder->context());
-    Figure *figure = holder->attachFigure(nullptr, state_.selectionLocation());
-    step.inserted(figure);
-    if (figure)
-        state_.requests().requestSubviewsUpdate();
+    step.inserted(holder->attachFigure(nullptr, state_.selectionLocation()));
 }
 
 void InsertionAtSelection::insertTable()
@@ -95,11 +92,7 @@ void InsertionAtSelection::insertTable()
     if (!holder)
         return;
     ItemInsertion step(holder->context());
-    DataTable *table = holder->attachTable(nullptr, state_.selectionLocation());
-    step.inserted(table);
-    if (!table)
-        return;
-    state_.requests().requestSubviewsUpdate();
+    step.inserted(holder->attachTable(nullptr, state_.selectionLocation()));
 }
 
 template<typename Item>
@@ -116,7 +109,6 @@ void InsertionAtSelection::insertFile(const FileChoice &choice,
         const Result<Item *> added = add(*holder, path, location);
         if (added && *added) {
             step.inserted(*added);
-            state_.requests().requestSubviewsUpdate();
             return;
         }
     }

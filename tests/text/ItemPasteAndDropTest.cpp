@@ -407,6 +407,42 @@ TEST_F(ItemPasteAndDropTest, AMovieAndAPdfAreInsertedAndAClosedQuestionIsCancel)
     EXPECT_TRUE(presenter.errors.empty());
 }
 
+// Nothing but the store's own announcement of the new item tells the text: its view and placeholder
+// follow on the next update pass.
+TEST_F(ItemPasteAndDropTest, EveryDroppedKindIsShownAtItsDropPositionThroughTheStoresFeed)
+{
+    struct Drop
+    {
+        const char *name;
+        QString file;
+        std::vector<bool> answers;
+        ParagraphItemKind kind;
+    };
+    const std::vector<Drop> drops{
+        {"image", writeImage(QStringLiteral("photo.png"), 20, 10), {true}, ParagraphItemKind::figure},
+        {"pdf", writePdf(QStringLiteral("two.pdf"), 2), {true}, ParagraphItemKind::pdfObject},
+        {"movie", itemsTestData(QStringLiteral("landscape.mp4")), {true}, ParagraphItemKind::movie},
+        {"linked file", writeText(QStringLiteral("notes.txt"), "words"), {true}, ParagraphItemKind::fileReference},
+        {"copied file", writeText(QStringLiteral("copied.txt"), "words"), {false}, ParagraphItemKind::fileReference},
+        {"pdf linked instead", writePdf(QStringLiteral("linked.pdf"), 2), {false, true}, ParagraphItemKind::fileReference},
+    };
+    for (const Drop &drop : drops) {
+        const qint64 dropIndex = 4;
+        state.requests().setRequiresSubviewsUpdate(false);
+        ItemPasteAndDrop::takeDroppedFile(*controller, drop.file, dropIndex);
+        for (const bool accepted : drop.answers) {
+            DataView *question = openQuestion();
+            ASSERT_TRUE(question) << drop.name;
+            answer(question, accepted);
+        }
+        EXPECT_EQ(placedItems(), (std::vector<std::pair<ParagraphItemKind, qint64>>{{drop.kind, dropIndex}})) << drop.name;
+        EXPECT_EQ(controller->itemHosting().hosts().size(), 1u) << drop.name;
+        undoStep();
+        ASSERT_TRUE(items().isEmpty()) << drop.name;
+    }
+    EXPECT_TRUE(presenter.errors.empty());
+}
+
 TEST_F(ItemPasteAndDropTest, ADroppedOrChosenFileThatCannotBeReadAsItsKindGetsAnAlertAndIsNotCopied)
 {
     QFile whole(writePdf(QStringLiteral("whole.pdf"), 2));
