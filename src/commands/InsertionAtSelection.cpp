@@ -104,6 +104,7 @@ void InsertionAtSelection::insertFile(const FileChoice &choice,
     const QString path = fileChooser()(choice);
     if (path.isEmpty())
         return;
+    QString reason;
     if (const std::optional<TextHolder> holder = textHolder()) {
         ItemInsertion step(holder->context());
         const Result<Item *> added = add(*holder, path, location);
@@ -111,8 +112,11 @@ void InsertionAtSelection::insertFile(const FileChoice &choice,
             step.inserted(*added);
             return;
         }
+        if (!added)
+            reason = added.error().localizedDescription;
     }
-    failureAlert()(failure, information);
+    // The file's own fault (it cannot be read as its kind, or copied) follows the general sentence.
+    failureAlert()(failure, reason.isEmpty() ? information : information + u'\n' + reason);
 }
 
 void InsertionAtSelection::insertMovie()
