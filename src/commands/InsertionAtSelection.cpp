@@ -83,10 +83,7 @@ void InsertionAtSelection::insertFigure()
     if (!holder)
         return;
     ItemInsertion step(holder->context());
-    Figure *figure = holder->attachFigure(nullptr, state_.selectionLocation());
-    step.inserted(figure);
-    if (figure)
-        state_.requests().requestSubviewsUpdate();
+    step.inserted(holder->attachFigure(nullptr, state_.selectionLocation()));
 }
 
 void InsertionAtSelection::insertTable()
@@ -95,11 +92,7 @@ void InsertionAtSelection::insertTable()
     if (!holder)
         return;
     ItemInsertion step(holder->context());
-    DataTable *table = holder->attachTable(nullptr, state_.selectionLocation());
-    step.inserted(table);
-    if (!table)
-        return;
-    state_.requests().requestSubviewsUpdate();
+    step.inserted(holder->attachTable(nullptr, state_.selectionLocation()));
 }
 
 template<typename Item>
@@ -111,16 +104,19 @@ void InsertionAtSelection::insertFile(const FileChoice &choice,
     const QString path = fileChooser()(choice);
     if (path.isEmpty())
         return;
+    QString reason;
     if (const std::optional<TextHolder> holder = textHolder()) {
         ItemInsertion step(holder->context());
         const Result<Item *> added = add(*holder, path, location);
         if (added && *added) {
             step.inserted(*added);
-            state_.requests().requestSubviewsUpdate();
             return;
         }
+        if (!added)
+            reason = added.error().localizedDescription;
     }
-    failureAlert()(failure, information);
+    // The file's own fault (it cannot be read as its kind, or copied) follows the general sentence.
+    failureAlert()(failure, reason.isEmpty() ? information : information + u'\n' + reason);
 }
 
 void InsertionAtSelection::insertMovie()

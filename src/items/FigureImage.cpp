@@ -93,24 +93,31 @@ void FigureImage::deleteImage(Figure *figure)
     asUndoStep(figure, QStringLiteral("Delete Image"), [&] { ItemResourceFile::replace(figure, std::nullopt); });
 }
 
+Error FigureImage::imageNotAddedError(const QString &reason)
+{
+    return customErrorWithDomain(quirewrightErrorDomain, 0, QStringLiteral("The image could not be added. ") + reason);
+}
+
+QString FigureImage::unreadableImageReason()
+{
+    return QStringLiteral("The data is neither a one-page PDF document nor a readable image.");
+}
+
 Status FigureImage::storeImageData(Figure *figure, const QByteArray &data, const QString &baseName)
 {
-    const auto failed = [](const QString &reason) {
-        return customErrorWithDomain(quirewrightErrorDomain, 0, QStringLiteral("The image could not be added. ") + reason);
-    };
     const auto normalized = ImageFile::normalizedImageData(data);
     if (!normalized)
-        return failed(QStringLiteral("The data is neither a one-page PDF document nor a readable image."));
+        return imageNotAddedError(unreadableImageReason());
     DocumentResources *resources = ItemResourceFile::resources(figure);
     if (!resources)
-        return failed(QStringLiteral("The figure belongs to no open document."));
+        return imageNotAddedError(QStringLiteral("The figure belongs to no open document."));
     const QString name = (ItemResourceFile::isUsableFileName(baseName) ? baseName : QStringLiteral("image"))
                          + QLatin1Char('.') + normalized->second;
     Result<DocumentResources::FilePair> pair = resources->newResourceURLs(name);
     if (!pair)
-        return failed(pair.error().localizedDescription);
+        return imageNotAddedError(pair.error().localizedDescription);
     if (Status written = resources->writeDataIntoResources(normalized->first, *pair); !written)
-        return failed(written.error().localizedDescription);
+        return imageNotAddedError(written.error().localizedDescription);
     storeImageFileName(figure, QFileInfo(pair->packagePath).fileName());
     return {};
 }

@@ -172,7 +172,7 @@ Result<Movie *> TextHolder::addMovieFromFile(const QString &filePath, qint64 ind
     // Checked before anything is copied: a large file that is no movie would be copied for nothing.
     if (Status playable = MovieFile::checkPlayable(filePath); !playable)
         return playable.error();
-    Result<QString> name = copyIntoResources(filePath, QStringLiteral("Movie file could not be copied"));
+    Result<QString> name = copyIntoResources(filePath, QStringLiteral("The movie file could not be copied."));
     if (!name)
         return name.error();
     Movie *movie = createMovie();
@@ -187,7 +187,7 @@ Result<PDFObject *> TextHolder::addPDFFromFile(const QString &filePath, qint64 i
 {
     if (Status readable = PdfFile::checkReadable(filePath); !readable)
         return readable.error();
-    Result<QString> name = copyIntoResources(filePath, QStringLiteral("PDF document file could not be copied"));
+    Result<QString> name = copyIntoResources(filePath, QStringLiteral("The PDF document file could not be copied."));
     if (!name)
         return name.error();
     PDFObject *pdfObject = createPDFObject();

@@ -88,7 +88,6 @@ void PrintContentView::makePrintedView()
     printedView_->move(0, 0);
     printedView_->show();
     connect(printedView_, &PrintedView::heightChanged, this, &PrintContentView::reportHeight);
-    connect(printedView_, &PrintedView::becameReadyToPrint, this, &PrintContentView::sendDesignDate);
 }
 
 void PrintContentView::layOutPrintedView()

@@ -53,7 +53,6 @@ protected:
 
 signals:
     void heightChanged(int height);
-    void becameReadyToPrint();
 };
 
 } // namespace qw

@@ -1,5 +1,6 @@
 #include "text/DroppedFile.h"
 
+#include "items/FigureImage.h"
 #include "items/FileReferenceFile.h"
 #include "items/ImageFile.h"
 #include "items/TextHolder.h"
@@ -25,12 +26,6 @@
 namespace qw {
 
 namespace {
-
-Error droppedFileError(const QString &noun)
-{
-    return customErrorWithDomain(quirewrightErrorDomain, 11,
-                                 QStringLiteral("The %1 could not be saved. The file could not be written.").arg(noun));
-}
 
 bool isOnePagePdf(const QString &path)
 {
@@ -155,20 +150,21 @@ ParagraphItem *DroppedFile::copyFileIntoDocument(const TextHolder &holder, Ownin
 Result<ParagraphItem *> DroppedFile::insertImage(const TextHolder &holder, const QString &path, qint64 index)
 {
     QFile file(path);
-    if (QFileInfo(path).size() > PastedItem::maximumImageBytes || !file.open(QIODevice::ReadOnly))
-        return droppedFileError(QStringLiteral("image"));
+    if (!file.open(QIODevice::ReadOnly))
+        return FigureImage::imageNotAddedError(
+            QStringLiteral("The file \"%1\" could not be read: %2.").arg(QFileInfo(path).fileName(), file.errorString()));
+    // One byte past the limit is enough to refuse a file that grew since it was dropped.
     const QByteArray bytes = file.read(PastedItem::maximumImageBytes + 1);
-    Result<ParagraphItem *> figure = PastedItem::pasteImage(bytes, holder, index, QFileInfo(resourceName(path)).completeBaseName());
-    if (!figure)
-        return droppedFileError(QStringLiteral("image"));
-    return figure;
+    return PastedItem::pasteImage(bytes, holder, index, QFileInfo(resourceName(path)).completeBaseName());
 }
 
+// A PDF or movie file that cannot be read as one, or cannot be copied, is refused with the reason the
+// Paragraph menu's insertion gives too.
 Result<ParagraphItem *> DroppedFile::insertPDF(const TextHolder &holder, const QString &path, qint64 index)
 {
     Result<PDFObject *> added = holder.addPDFFromFile(path, index);
     if (!added)
-        return droppedFileError(QStringLiteral("pdf file"));
+        return added.error();
     return Result<ParagraphItem *>(static_cast<ParagraphItem *>(*added));
 }
 
@@ -176,7 +172,7 @@ Result<ParagraphItem *> DroppedFile::insertMovie(const TextHolder &holder, const
 {
     Result<Movie *> added = holder.addMovieFromFile(path, index);
     if (!added)
-        return droppedFileError(QStringLiteral("movie file"));
+        return added.error();
     return Result<ParagraphItem *>(static_cast<ParagraphItem *>(*added));
 }
 

@@ -40,7 +40,7 @@ public:
     // made. Saves the document's store later when a copy was made.
     static ParagraphItem *copyFileIntoDocument(const TextHolder &holder, OwningDocument &document,
                                                const QString &path, qint64 index);
-    // Errors with code 11 ("The image could not be saved. The file could not be written." and the like).
+    // The error says why: the file cannot be read as its kind, or cannot be copied into the document.
     static Result<ParagraphItem *> insertImage(const TextHolder &holder, const QString &path, qint64 index);
     static Result<ParagraphItem *> insertPDF(const TextHolder &holder, const QString &path, qint64 index);
     static Result<ParagraphItem *> insertMovie(const TextHolder &holder, const QString &path, qint64 index);

@@ -8,7 +8,6 @@
 #include "model/OwningDocument.h"
 #include "text/ItemPasteAndDrop.h"
 #include "text/ParagraphTextController.h"
-#include "window/ParagraphTextViewState.h"
 
 namespace qw {
 
@@ -112,8 +111,6 @@ void FileDropQuestion::answer(DroppedFile::Kind kind, bool accepted)
                 failure = inserted.error();
         }
     }
-    if (ParagraphTextViewState *state = text->viewState())
-        state->requestSubviewsUpdate();
     if (failure)
         ItemPasteAndDrop::presentError(*failure);
     finish();

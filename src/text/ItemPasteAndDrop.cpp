@@ -8,7 +8,6 @@
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextSync.h"
 #include "text/PastedItem.h"
-#include "window/ParagraphTextViewState.h"
 
 namespace qw {
 
@@ -52,12 +51,8 @@ bool ItemPasteAndDrop::pasteItem(ParagraphTextController &text, const QMimeData 
     }
     if (!pasted)
         return false;
-    if (!*pasted) {
+    if (!*pasted)
         presentError(pasted->error());
-        return true;
-    }
-    if (ParagraphTextViewState *state = text.viewState())
-        state->requestSubviewsUpdate();
     return true;
 }
 

@@ -102,34 +102,40 @@ bool PastedItem::canPaste(const QMimeData &data)
     return archivedKind(data) || pastedImageType(data);
 }
 
-bool PastedItem::isAcceptableImageData(const QByteArray &bytes)
+Status PastedItem::checkImageData(const QByteArray &bytes)
 {
-    if (bytes.isEmpty() || bytes.size() > maximumImageBytes)
-        return false;
+    if (bytes.isEmpty())
+        return FigureImage::imageNotAddedError(QStringLiteral("The data is empty."));
+    if (bytes.size() > maximumImageBytes)
+        return FigureImage::imageNotAddedError(
+            QStringLiteral("The data is larger than %1 MB.").arg(maximumImageBytes / (1024 * 1024)));
     if (ImageFile::isPdfData(bytes))
-        return true;
+        return {};
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QSize size = reader.size();
-    return reader.canRead() && size.isValid() && qint64(size.width()) * size.height() <= maximumImagePixels;
+    if (!reader.canRead() || !size.isValid())
+        return FigureImage::imageNotAddedError(FigureImage::unreadableImageReason());
+    if (qint64(size.width()) * size.height() > maximumImagePixels)
+        return FigureImage::imageNotAddedError(
+            QStringLiteral("The image has more than %1 million pixels.").arg(maximumImagePixels / 1'000'000));
+    return {};
 }
 
 Result<ParagraphItem *> PastedItem::pasteImage(const QByteArray &bytes, const TextHolder &holder, qint64 index,
                                                const QString &baseName)
 {
-    const Error unreadable = customErrorWithDomain(quirewrightErrorDomain, 11,
-                                                   QStringLiteral("The image could not be saved. The file could not be written."));
-    if (!isAcceptableImageData(bytes))
-        return unreadable;
+    if (Status acceptable = checkImageData(bytes); !acceptable)
+        return acceptable.error();
     Figure *figure = holder.attachFigure(nullptr, index);
     if (!figure)
         return holderError(ParagraphItemKind::figure);
     if (Status stored = FigureImage::storeImageData(figure, bytes, baseName); !stored) {
         if (ObjectContext *context = holder.context())
             (void)context->deleteObject(figure);
-        return unreadable;
+        return stored.error();
     }
     return static_cast<ParagraphItem *>(figure);
 }

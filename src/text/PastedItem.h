@@ -39,9 +39,9 @@ public:
     static std::optional<Result<ParagraphItem *>> paste(const QMimeData &data, OwningDocument *document,
                                                         const std::optional<TextHolder> &holder, qint64 index);
 
-    // Image bytes within the limits, decodable as an image or a PDF; nothing otherwise. Reads only the
-    // header to judge the pixel count.
-    static bool isAcceptableImageData(const QByteArray &bytes);
+    // Whether the bytes are within the limits and an image or a PDF by their header; the reason they are
+    // refused otherwise. Reads only the header to judge the pixel count.
+    static Status checkImageData(const QByteArray &bytes);
     // The figure for dropped or pasted image data, stored under `baseName` (".png" or ".pdf" added).
     static Result<ParagraphItem *> pasteImage(const QByteArray &bytes, const TextHolder &holder, qint64 index,
                                               const QString &baseName);

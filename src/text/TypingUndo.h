@@ -34,7 +34,6 @@ public:
     UndoManager *undoManager() const;
     // Ends the typing burst in progress; its edits are written back.
     void endTypingBurst();
-    bool isTypingBurstOpen() const { return burstOpen_; }
     // The text was replaced by stored text: a burst in progress ends without a write.
     void dropTypingBurst() { burstOpen_ = false; }
     // The insertion point moved: typing moves it to just after the edit, any other move ends the burst.

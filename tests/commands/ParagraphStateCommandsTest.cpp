@@ -30,12 +30,10 @@ TEST_F(ParagraphStateCommandsTest, NavigationDisplaysTheParagraphOrItsPage)
 TEST_F(ParagraphStateCommandsTest, InsertionsGoToTheSelection)
 {
     std::unique_ptr<ParagraphViewState> state = stateOf(top);
-    state->requests().setRequiresSubviewsUpdate(false);
     InsertionAtSelection(*state).insertFigure();
     QObject textView;
     state->setTextViewController(&textView, [] { return qint64(3); });
     InsertionAtSelection(*state).insertTable();
-    EXPECT_TRUE(state->requests().requiresSubviewsUpdate());
     QList<qint64> locations;
     for (const ParagraphItem *item : TextHolder(top).paragraphItems())
         locations.append(item->characterIndex());

@@ -266,13 +266,14 @@ TEST_F(ItemPasteAndDropTest, PastedImageDataBecomesAFigureWithItsImageStored)
     EXPECT_EQ(resourceNames(), QStringList{QStringLiteral("image.png")});
     EXPECT_EQ(FigureImage::image(figure).size(), QSize(40, 30));
 
-    // Data that only claims to be an image is refused before it is decoded.
+    // Data that only claims to be an image is refused before it is decoded, and says so.
     auto *bogus = new QMimeData;
     bogus->setData(QStringLiteral("image/png"), QByteArray("\x89PNG\r\n\x1a\n garbage", 17));
     paste(bogus);
     EXPECT_EQ(items().size(), 1);
     ASSERT_EQ(presenter.errors.size(), 1u);
-    EXPECT_EQ(presenter.errors.front().code, 11);
+    EXPECT_EQ(presenter.errors.front().localizedDescription,
+              QStringLiteral("The image could not be added. The data is neither a one-page PDF document nor a readable image."));
 }
 
 TEST_F(ItemPasteAndDropTest, PlainTextStillPastesAsText)
@@ -407,46 +408,117 @@ TEST_F(ItemPasteAndDropTest, AMovieAndAPdfAreInsertedAndAClosedQuestionIsCancel)
     EXPECT_TRUE(presenter.errors.empty());
 }
 
-TEST_F(ItemPasteAndDropTest, ADroppedOrChosenFileThatCannotBeReadAsItsKindGetsAnAlertAndIsNotCopied)
+// Nothing but the store's own announcement of the new item tells the text: its view and placeholder
+// follow on the next update pass.
+TEST_F(ItemPasteAndDropTest, EveryDroppedKindIsShownAtItsDropPositionThroughTheStoresFeed)
 {
-    QFile whole(writePdf(QStringLiteral("whole.pdf"), 2));
-    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
-    const QString pdf = writeText(QStringLiteral("tail-cut.pdf"), whole.readAll().left(200));
-    QFile clip(itemsTestData(QStringLiteral("landscape.mp4")));
-    ASSERT_TRUE(clip.open(QIODevice::ReadOnly));
-    const QString movie = writeText(QStringLiteral("no-index.mp4"), clip.readAll().left(64));
+    struct Drop
+    {
+        const char *name;
+        QString file;
+        std::vector<bool> answers;
+        ParagraphItemKind kind;
+    };
+    const std::vector<Drop> drops{
+        {"image", writeImage(QStringLiteral("photo.png"), 20, 10), {true}, ParagraphItemKind::figure},
+        {"pdf", writePdf(QStringLiteral("two.pdf"), 2), {true}, ParagraphItemKind::pdfObject},
+        {"movie", itemsTestData(QStringLiteral("landscape.mp4")), {true}, ParagraphItemKind::movie},
+        {"linked file", writeText(QStringLiteral("notes.txt"), "words"), {true}, ParagraphItemKind::fileReference},
+        {"copied file", writeText(QStringLiteral("copied.txt"), "words"), {false}, ParagraphItemKind::fileReference},
+        {"pdf linked instead", writePdf(QStringLiteral("linked.pdf"), 2), {false, true}, ParagraphItemKind::fileReference},
+    };
+    for (const Drop &drop : drops) {
+        const qint64 dropIndex = 4;
+        state.requests().setRequiresSubviewsUpdate(false);
+        ItemPasteAndDrop::takeDroppedFile(*controller, drop.file, dropIndex);
+        for (const bool accepted : drop.answers) {
+            DataView *question = openQuestion();
+            ASSERT_TRUE(question) << drop.name;
+            answer(question, accepted);
+        }
+        EXPECT_EQ(placedItems(), (std::vector<std::pair<ParagraphItemKind, qint64>>{{drop.kind, dropIndex}})) << drop.name;
+        EXPECT_EQ(controller->itemHosting().hosts().size(), 1u) << drop.name;
+        undoStep();
+        ASSERT_TRUE(items().isEmpty()) << drop.name;
+    }
+    EXPECT_TRUE(presenter.errors.empty());
+}
+
+TEST_F(ItemPasteAndDropTest, ADroppedOrChosenFileThatCannotBeReadAsItsKindIsRefusedWithThatReason)
+{
+    const auto cutShort = [this](const QString &name, const QString &whole, qsizetype kept) {
+        QFile file(whole);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return writeText(name, file.readAll().left(kept));
+    };
+    const QString pdf = cutShort(QStringLiteral("tail-cut.pdf"), writePdf(QStringLiteral("whole.pdf"), 2), 200);
+    const QString movie = cutShort(QStringLiteral("no-index.mp4"), itemsTestData(QStringLiteral("landscape.mp4")), 64);
+    struct Refusal
+    {
+        const char *name;
+        QString file;
+        QString question;
+        QString reason;
+        std::function<void()> beforeAnswer = [] {};
+    };
+    const QString gone = writeImage(QStringLiteral("gone.png"), 20, 10);
+    // Its header, which names its size, is whole; its pixels end too soon.
+    const QString png = writeImage(QStringLiteral("whole.png"), 200, 100);
+    const std::vector<Refusal> refusals{
+        {"image cut short", cutShort(QStringLiteral("cut.png"), png, QFileInfo(png).size() - 20),
+         QStringLiteral("Insert New Image or Link to File ?"),
+         QStringLiteral("The image could not be added. The data is neither a one-page PDF document nor a readable image.")},
+        {"image gone before the answer", gone, QStringLiteral("Insert New Image or Link to File ?"),
+         QStringLiteral("The image could not be added. The file \"gone.png\" could not be read: "),
+         [&gone] { QFile::remove(gone); }},
+        {"pdf cut short", pdf, QStringLiteral("Insert New PDF or Link to File ?"),
+         QStringLiteral("The file \"tail-cut.pdf\" cannot be read as a PDF document: it is damaged or not a PDF file.")},
+        {"movie without its index", movie, QStringLiteral("Insert New Movie or Link to File ?"),
+         QStringLiteral("The file \"no-index.mp4\" cannot be played as a movie: ")},
+    };
 
     const bool couldUndo = undoManager.canUndo();
     const QString lastStep = undoManager.undoActionName();
-    // Dropped: judged by its header, asked about, and refused with the alert an unreadable image gets.
-    ItemPasteAndDrop::takeDroppedFile(*controller, pdf, 0);
-    answer(openQuestion(), true);
-    ItemPasteAndDrop::takeDroppedFile(*controller, movie, 0);
-    DataView *question = openQuestion();
-    ASSERT_TRUE(question);
-    EXPECT_EQ(question->container()->stringValue1Label, QStringLiteral("Insert New Movie or Link to File ?"));
-    answer(question, true);
-    ASSERT_EQ(presenter.errors.size(), 2u);
-    EXPECT_EQ(presenter.errors[0].localizedDescription, QStringLiteral("The pdf file could not be saved. The file could not be written."));
-    EXPECT_EQ(presenter.errors[1].localizedDescription, QStringLiteral("The movie file could not be saved. The file could not be written."));
+    const auto expectUnchanged = [&](const char *name) {
+        drainMainQueue();
+        EXPECT_TRUE(items().isEmpty()) << name;
+        EXPECT_EQ(shownText(), QStringLiteral("Hello world")) << name;
+        EXPECT_TRUE(resourceNames().isEmpty()) << name;
+        EXPECT_EQ(undoManager.canUndo(), couldUndo) << name;
+        EXPECT_EQ(undoManager.undoActionName(), lastStep) << name << ": a refused file leaves no undo step";
+    };
+    for (const Refusal &refusal : refusals) {
+        presenter.errors.clear();
+        ItemPasteAndDrop::takeDroppedFile(*controller, refusal.file, 0);
+        DataView *question = openQuestion();
+        ASSERT_TRUE(question) << refusal.name;
+        EXPECT_EQ(question->container()->stringValue1Label, refusal.question) << refusal.name;
+        refusal.beforeAnswer();
+        answer(question, true);
+        ASSERT_EQ(presenter.errors.size(), 1u) << refusal.name;
+        EXPECT_TRUE(presenter.errors[0].localizedDescription.startsWith(refusal.reason))
+            << refusal.name << ": " << presenter.errors[0].localizedDescription.toStdString();
+        expectUnchanged(refusal.name);
+    }
 
-    // Chosen from the Paragraph menu: the insertion's alert.
-    QStringList alerts;
-    InsertionAtSelection::setFailureAlert([&alerts](const QString &message, const QString &) { alerts.append(message); });
-    for (auto [insert, chosen] : {std::pair{&InsertionAtSelection::insertPDF, pdf},
-                                  std::pair{&InsertionAtSelection::insertMovie, movie}}) {
+    // Chosen from the Paragraph menu: the insertion's alert gives the same reason after its own sentence.
+    for (auto [insert, chosen, information] :
+         {std::tuple{&InsertionAtSelection::insertPDF, pdf, QStringLiteral("The pdf document could not be inserted.")},
+          std::tuple{&InsertionAtSelection::insertMovie, movie, QStringLiteral("The movie could not be inserted.")}}) {
+        presenter.errors.clear();
+        ItemPasteAndDrop::takeDroppedFile(*controller, chosen, 0);
+        answer(openQuestion(), true);
+        ASSERT_EQ(presenter.errors.size(), 1u);
+        QStringList alerts;
+        InsertionAtSelection::setFailureAlert(
+            [&alerts](const QString &, const QString &informative) { alerts.append(informative); });
         InsertionAtSelection::setFileChooser([path = chosen](const InsertionAtSelection::FileChoice &) { return path; });
         (InsertionAtSelection(state).*insert)();
+        InsertionAtSelection::setFileChooser({});
+        InsertionAtSelection::setFailureAlert({});
+        EXPECT_EQ(alerts, QStringList{information + u'\n' + presenter.errors[0].localizedDescription});
+        expectUnchanged(QFileInfo(chosen).fileName().toUtf8().constData());
     }
-    InsertionAtSelection::setFileChooser({});
-    InsertionAtSelection::setFailureAlert({});
-    EXPECT_EQ(alerts, (QStringList{QStringLiteral("Failure to create a new pdf document."), QStringLiteral("Failure to create a new movie.")}));
-
-    drainMainQueue();
-    EXPECT_TRUE(items().isEmpty());
-    EXPECT_TRUE(resourceNames().isEmpty());
-    EXPECT_EQ(undoManager.canUndo(), couldUndo);
-    EXPECT_EQ(undoManager.undoActionName(), lastStep) << "a refused file leaves no undo step";
 }
 
 TEST_F(ItemPasteAndDropTest, MenuInsertionsGoToTheCaretInTheirOrderAsOneUndoStepEach)
