@@ -3,7 +3,7 @@
 // reports what it parsed; the time of each must grow with the input's size alone.
 
 #include "tables/HtmlTableReader.h"
-#include "tables/RtfTableReader.h"
+#include "platform/text/RtfReader.h"
 #include "tables/TableClipboardReader.h"
 #include "text/ExclusionTextLayout.h"
 #include "text/ParagraphTextDocument.h"
@@ -47,12 +47,12 @@ QString htmlTable(qsizetype bytes, int columns)
     return html + QStringLiteral("</table>");
 }
 
-void BM_RtfTableReader(benchmark::State &state)
+void BM_RtfReader(benchmark::State &state)
 {
     const QByteArray rtf = rtfTable(tableByteLimit, 200);
     qsizetype cells = 0;
     for (auto _ : state) {
-        const RtfTableReader::Document document = RtfTableReader::read(rtf);
+        const RtfReader::Document document = RtfReader::read(rtf);
         cells = 0;
         for (const QStringList &row : document.table)
             cells += row.size();
@@ -61,7 +61,7 @@ void BM_RtfTableReader(benchmark::State &state)
     state.counters["bytes"] = double(rtf.size());
     state.counters["cells"] = double(cells);
 }
-BENCHMARK(BM_RtfTableReader)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RtfReader)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_HtmlTableReader(benchmark::State &state)
 {
