@@ -14,6 +14,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 namespace qw {
@@ -214,10 +215,26 @@ public:
     {
         text.removeIf(isStructureCharacter);
         if (!text.isEmpty() && !format.isImageFormat())
-            cursor_.insertText(text, pastedCharFormat(typing_, atShownScale(format, scaleFactor_)));
+            cursor_.insertText(text, insertedFormat(format));
     }
 
 private:
+    // Pasted text uses a few formats over and over; each is worked out once.
+    QTextCharFormat insertedFormat(const QTextCharFormat &pasted)
+    {
+        const auto known = std::find_if(formats_.begin(), formats_.end(),
+                                         [&pasted](const auto &entry) { return entry.first == pasted; });
+        if (known != formats_.end())
+            return known->second;
+        QTextCharFormat inserted = pastedCharFormat(typing_, atShownScale(pasted, scaleFactor_));
+        if (formats_.size() == maximumKnownFormats)
+            formats_.pop_front();
+        formats_.push_back({pasted, inserted});
+        return inserted;
+    }
+
+    static constexpr qsizetype maximumKnownFormats = 16;
+    std::deque<std::pair<QTextCharFormat, QTextCharFormat>> formats_;
     QTextCursor &cursor_;
     const QTextCharFormat typing_;
     const double scaleFactor_;

@@ -62,6 +62,11 @@ const QSet<QByteArray> &skippedRtfDestinations()
     return destinations;
 }
 
+bool isRtfSyntax(char character)
+{
+    return character == '{' || character == '}' || character == '\\' || character == '\r' || character == '\n';
+}
+
 // Font sizes beyond these (in half points) are no size a text shows; such a size is left unstated.
 constexpr int smallestRtfHalfPoints = 2;
 constexpr int largestRtfHalfPoints = 3276;
@@ -122,9 +127,10 @@ public:
                 continue;
             }
             atGroupStart_ = false;
-            if (character != '\r' && character != '\n')
-                appendBytes(QByteArray(1, character));
-            ++i;
+            // Line ends in RTF are no text; the characters up to the next one or the next control are.
+            const qsizetype textEnd = std::find_if(rtf_.begin() + i, rtf_.end(), isRtfSyntax) - rtf_.begin();
+            appendBytes(QByteArrayView(rtf_).sliced(i, textEnd - i));
+            i = std::max(textEnd, i + 1);
         }
         endParagraph();
         finishTable();
@@ -218,7 +224,7 @@ private:
         case '\\':
         case '{':
         case '}':
-            appendBytes(QByteArray(1, symbol));
+            appendBytes(QByteArrayView(&symbol, 1));
             return next;
         case '~':
             appendText(QStringLiteral("\u00A0"));
@@ -229,8 +235,9 @@ private:
         case '\'': {
             bool ok = false;
             const int value = rtf_.mid(next, 2).toInt(&ok, 16);
+            const char byte = char(value);
             if (ok)
-                appendBytes(QByteArray(1, char(value)));
+                appendBytes(QByteArrayView(&byte, 1));
             return next + 2;
         }
         case '\r':
@@ -392,7 +399,7 @@ private:
                || (group().destination == RtfDestination::text && group().character.hidden);
     }
 
-    void appendBytes(const QByteArray &bytes)
+    void appendBytes(QByteArrayView bytes)
     {
         if (textIsLeftOut())
             return;
@@ -665,7 +672,10 @@ std::optional<QList<RtfReader::Paragraph>> RtfReader::readParagraphs(const QByte
     RtfParser parser(rtf, limits, RtfParser::Reading::paragraphs);
     if (parser.run().tooLarge)
         return std::nullopt;
-    return parser.paragraphs();
+    QList<Paragraph> paragraphs = parser.paragraphs();
+    if (paragraphs.size() > limits.maximumParagraphs)
+        return std::nullopt;
+    return paragraphs;
 }
 
 } // namespace qw

@@ -121,6 +121,7 @@ TEST(RtfReaderTest, ParagraphsAreBoundedAndAnythingElseGivesNothing)
     limits.maximumParagraphs = 10;
     EXPECT_TRUE(RtfReader::readParagraphs("{\\rtf1 " + QByteArray("x\\par ").repeated(10) + "}", limits));
     EXPECT_FALSE(RtfReader::readParagraphs("{\\rtf1 " + QByteArray("x\\par ").repeated(11) + "}", limits));
+    EXPECT_FALSE(RtfReader::readParagraphs("{\\rtf1 " + QByteArray("x\\par ").repeated(10) + "last}", limits));
     EXPECT_FALSE(RtfReader::readParagraphs("plain text, no RTF"));
     EXPECT_EQ(RtfReader::readParagraphs("{\\rtf1" + QByteArray(100000, '{') + "deep")->size(), 0)
         << "nesting beyond the limit ends the reading";
