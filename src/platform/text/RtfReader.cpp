@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 namespace qw {
