@@ -1,9 +1,9 @@
 // The clipboard readers on the largest inputs they accept: an RTF table and an HTML table for table cells,
-// and flat HTML tables, deeply nested HTML and plain text for paragraph text (pasted and laid out). Each
+// and flat HTML tables, deeply nested HTML, RTF and plain text for paragraph text (pasted and laid out). Each
 // reports what it parsed; the time of each must grow with the input's size alone.
 
 #include "tables/HtmlTableReader.h"
-#include "tables/RtfTableReader.h"
+#include "platform/text/RtfReader.h"
 #include "tables/TableClipboardReader.h"
 #include "text/ExclusionTextLayout.h"
 #include "text/ParagraphTextDocument.h"
@@ -47,12 +47,12 @@ QString htmlTable(qsizetype bytes, int columns)
     return html + QStringLiteral("</table>");
 }
 
-void BM_RtfTableReader(benchmark::State &state)
+void BM_RtfReader(benchmark::State &state)
 {
     const QByteArray rtf = rtfTable(tableByteLimit, 200);
     qsizetype cells = 0;
     for (auto _ : state) {
-        const RtfTableReader::Document document = RtfTableReader::read(rtf);
+        const RtfReader::Document document = RtfReader::read(rtf);
         cells = 0;
         for (const QStringList &row : document.table)
             cells += row.size();
@@ -61,7 +61,7 @@ void BM_RtfTableReader(benchmark::State &state)
     state.counters["bytes"] = double(rtf.size());
     state.counters["cells"] = double(cells);
 }
-BENCHMARK(BM_RtfTableReader)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RtfReader)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_HtmlTableReader(benchmark::State &state)
 {
@@ -173,6 +173,22 @@ void BM_PasteHtmlAtTheDepthLimitIntoText(benchmark::State &state)
     pasteIntoText(state, data, html.size());
 }
 BENCHMARK(BM_PasteHtmlAtTheDepthLimitIntoText)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// RTF alone, in formatted runs: as many paragraphs as are taken as rich text, or (argument 0) one paragraph
+// of the whole length allowed.
+void BM_PasteRtfIntoText(benchmark::State &state)
+{
+    const QByteArray header = "{\\rtf1\\ansi{\\fonttbl{\\f0 Helvetica;}}{\\colortbl;\\red200\\green0\\blue0;}\\f0 ";
+    QByteArray piece = "Lorem {\\b ipsum} {\\i dolor} {\\cf1 sit} amet, consectetur adipiscing elit.";
+    piece += state.range(0) ? "\\par\n" : " ";
+    const qsizetype pieces = state.range(0) ? PastedText::maximumHtmlParagraphs
+                                            : (PastedText::maximumHtmlLength - header.size() - 1) / piece.size();
+    const QByteArray rtf = header + piece.repeated(pieces) + "}";
+    QMimeData data;
+    data.setData(QStringLiteral("text/rtf"), rtf);
+    pasteIntoText(state, data, rtf.size());
+}
+BENCHMARK(BM_PasteRtfIntoText)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Lines of a paragraph each, or (argument 0) one paragraph of the whole length.
 void BM_PastePlainTextIntoText(benchmark::State &state)

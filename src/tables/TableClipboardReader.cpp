@@ -1,7 +1,8 @@
 #include "tables/TableClipboardReader.h"
 
+#include "platform/ClipboardFormats.h"
+#include "platform/text/RtfReader.h"
 #include "tables/HtmlTableReader.h"
-#include "tables/RtfTableReader.h"
 #include "tables/TableTransfer.h"
 
 #include <QCborArray>
@@ -36,41 +37,6 @@ TableClipboardReader::Grid singleClipboardCell(QString text)
         return {};
     return {{{text}}, false};
 }
-
-// The bytes of one format, unless there are more than the reader takes: then none, and the format is
-// noted as too large, so that a clipboard whose every readable form is too large is refused as a whole.
-class BoundedClipboardFormats
-{
-public:
-    BoundedClipboardFormats(const QMimeData &data, qsizetype maximumBytes) : data_(data), maximumBytes_(maximumBytes) {}
-
-    QByteArray bytes(const QString &type)
-    {
-        if (!data_.hasFormat(type))
-            return {};
-        QByteArray bytes = data_.data(type);
-        if (bytes.size() <= maximumBytes_)
-            return bytes;
-        anyTooLarge_ = true;
-        return {};
-    }
-    QString text()
-    {
-        if (!data_.hasText())
-            return {};
-        QString text = data_.text();
-        if (text.size() <= maximumBytes_)
-            return text;
-        anyTooLarge_ = true;
-        return {};
-    }
-    bool anyTooLarge() const { return anyTooLarge_; }
-
-private:
-    const QMimeData &data_;
-    qsizetype maximumBytes_;
-    bool anyTooLarge_ = false;
-};
 
 } // namespace
 
@@ -130,7 +96,7 @@ TableClipboardReader::Grid TableClipboardReader::readCellsArchive(const QByteArr
 
 TableClipboardReader::Grid TableClipboardReader::read(const QMimeData &data, Limits limits)
 {
-    BoundedClipboardFormats formats(data, limits.maximumBytes);
+    ClipboardFormats formats(data, limits.maximumBytes);
     if (const QByteArray cells = formats.bytes(TableTransfer::cellsMimeType); !cells.isEmpty()) {
         if (Grid grid = readCellsArchive(cells, limits); !grid.isEmpty() || grid.tooLarge)
             return grid;
@@ -145,11 +111,11 @@ TableClipboardReader::Grid TableClipboardReader::read(const QMimeData &data, Lim
             return boundedClipboardGrid(table.rows, limits);
         richPlainText = HtmlTableReader::plainText(markup);
     }
-    for (const QString &type : {TableTransfer::rtfMimeType, TableTransfer::applicationRtfMimeType}) {
+    for (const QString &type : RtfReader::mimeTypes) {
         const QByteArray rtf = formats.bytes(type);
-        if (!RtfTableReader::looksLikeRtf(rtf))
+        if (!RtfReader::looksLikeRtf(rtf))
             continue;
-        RtfTableReader::Document document = RtfTableReader::read(rtf, {limits.maximumRows, limits.maximumColumns, 200});
+        RtfReader::Document document = RtfReader::read(rtf, {limits.maximumRows, limits.maximumColumns});
         if (document.tooLarge)
             return {{}, true};
         if (!document.table.isEmpty())
@@ -164,7 +130,7 @@ TableClipboardReader::Grid TableClipboardReader::read(const QMimeData &data, Lim
         return readTabSeparated(QString::fromUtf8(tsv), limits);
     if (const QString text = formats.text(); !text.isEmpty())
         return readTabSeparated(text, limits);
-    return {{}, formats.anyTooLarge()};
+    return {{}, formats.anyTooLarge(), formats.anyUnreadable()};
 }
 
 } // namespace qw

@@ -15,7 +15,8 @@ namespace qw {
 //
 // Clipboard data is untrusted: a format larger than maximumBytes is not read (when no other form of the data
 // can be read, the clipboard is refused as too large), and a grid with more rows or columns than the limits,
-// in any of its forms, is refused as a whole (tooLarge), never cut or pasted as text.
+// in any of its forms, is refused as a whole (tooLarge), never cut or pasted as text. A clipboard whose
+// offered forms came with no data, and nothing else to read, is unreadable, not empty (ClipboardFormats).
 class TableClipboardReader
 {
 public:
@@ -30,6 +31,7 @@ public:
     {
         QList<QStringList> rows;
         bool tooLarge = false;
+        bool unreadable = false;
         bool isEmpty() const { return rows.isEmpty(); }
         qsizetype columnCount() const { return rows.isEmpty() ? 0 : rows.constFirst().size(); }
         qsizetype cellCount() const;

@@ -6,6 +6,7 @@
 #include "model/OwningDocument.h"
 #include "model/TableHeaderCell.h"
 #include "model/settings/DocumentDefaults.h"
+#include "platform/ClipboardFormats.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ObjectContext.h"
 #include "tables/TableSelection.h"
@@ -308,19 +309,28 @@ QString tablePasteRowCount(qsizetype rows)
 
 } // namespace
 
+std::optional<QString> TableEditor::refusalOfClipboardGrid(const TableClipboardReader::Grid &grid)
+{
+    if (grid.tooLarge) {
+        const TableClipboardReader::Limits limits;
+        return QStringLiteral("The clipboard holds more than a table can take: at most %1 rows of %2 cells, and at most "
+                              "%3 MB of data.")
+            .arg(QLocale().toString(limits.maximumRows), QLocale().toString(limits.maximumColumns),
+                 QLocale().toString(limits.maximumBytes / (1024 * 1024)));
+    }
+    if (grid.isEmpty() && grid.unreadable)
+        return ClipboardFormats::unreadableError().localizedDescription;
+    if (grid.isEmpty())
+        return QStringLiteral("The clipboard holds no text that can go into table cells.");
+    return std::nullopt;
+}
+
 TableEditor::PasteResult TableEditor::paste(const TableClipboardReader::Grid &grid)
 {
     if (!state_ || !table_ || table_->isDeleted())
         return refusedTablePaste(QStringLiteral("The table is no longer in the document."));
-    if (grid.tooLarge) {
-        const TableClipboardReader::Limits limits;
-        return refusedTablePaste(QStringLiteral("The clipboard holds more than a table can take: at most %1 rows of %2 "
-                                                "cells, and at most %3 MB of data.")
-                                     .arg(QLocale().toString(limits.maximumRows), QLocale().toString(limits.maximumColumns),
-                                          QLocale().toString(limits.maximumBytes / (1024 * 1024))));
-    }
-    if (grid.isEmpty())
-        return refusedTablePaste(QStringLiteral("The clipboard holds no text that can go into table cells."));
+    if (const std::optional<QString> refusal = refusalOfClipboardGrid(grid))
+        return refusedTablePaste(*refusal);
     struct Placed
     {
         qsizetype row;

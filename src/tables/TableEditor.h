@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QMimeData;
 
@@ -77,6 +78,9 @@ public:
     // Places the grid at the selection, else in new columns beside the focused cell. A selection higher
     // than the grid is refused: it would leave rows of the selection without texts.
     PasteResult paste(const TableClipboardReader::Grid &grid);
+    // Why the grid read from the clipboard cannot be pasted anywhere (too large, unreadable, empty), or
+    // nothing when it can.
+    static std::optional<QString> refusalOfClipboardGrid(const TableClipboardReader::Grid &grid);
 
     bool canSelectRow() const { return focusedCell() != nullptr; }
     bool canSelectColumn() const { return focusedCell() || focusedHeaderCell(); }

@@ -241,11 +241,14 @@ TableCellEditor *TableGridView::cellEditor() const
 void TableGridView::adoptCellEditor(TableCellEditor *editor)
 {
     cellEditor_ = editor;
-    editor->tableCommand = [this](QKeySequence::StandardKey command) {
-        std::optional<TableClipboardReader::Grid> readCells;
-        if (!cellFieldLeavesToTable(command, readCells))
+    editor->tableCommand = [this, editor](QKeySequence::StandardKey command) {
+        if (!clipboardCommand || (selection_->isEmpty() && command != QKeySequence::Paste))
             return false;
-        runClipboardCommand(command, std::move(readCells));
+        if (!selection_->isEmpty()) {
+            runClipboardCommand(command);
+            return true;
+        }
+        pasteIntoCellField(*editor);
         return true;
     };
 }
@@ -275,18 +278,16 @@ void TableGridView::runClipboardCommand(QKeySequence::StandardKey command,
         clipboardCommand(command, std::move(readCells));
 }
 
-bool TableGridView::cellFieldLeavesToTable(QKeySequence::StandardKey command,
-                                           std::optional<TableClipboardReader::Grid> &readCells) const
+void TableGridView::pasteIntoCellField(TableCellEditor &field)
 {
-    if (!clipboardCommand)
-        return false;
-    if (!selection_->isEmpty())
-        return true;
-    if (command != QKeySequence::Paste)
-        return false;
     const QMimeData *data = QApplication::clipboard()->mimeData();
-    readCells = data ? TableClipboardReader::read(*data) : TableClipboardReader::Grid();
-    return readCells->tooLarge || readCells->cellCount() > 1;
+    TableClipboardReader::Grid cells = data ? TableClipboardReader::read(*data) : TableClipboardReader::Grid();
+    // One text is typed into the field: the text rich text shows, never its markup.
+    if (!cells.tooLarge && cells.cellCount() == 1) {
+        field.insert(cells.rows.constFirst().constFirst());
+        return;
+    }
+    runClipboardCommand(QKeySequence::Paste, std::move(cells));
 }
 
 void TableGridView::keyPressEvent(QKeyEvent *event)

@@ -25,7 +25,7 @@ class TableViewState;
 // and the cell that gains the focus goes to the selection and the editor. Line and column sizes come
 // from the view state. Tab and Shift+Tab go from cell to cell (header cells first, row numbers passed
 // over) and stay in the table at its ends. Cut, Copy and Paste on the grid, and in a cell's field while
-// cells are selected or the clipboard holds a range of cells, are the table's commands (clipboardCommand).
+// cells are selected or the clipboard holds no single text, are the table's commands (clipboardCommand).
 class TableGridView : public QTableView
 {
     Q_OBJECT
@@ -78,10 +78,9 @@ protected:
 private:
     void runClipboardCommand(QKeySequence::StandardKey command,
                              std::optional<TableClipboardReader::Grid> readCells = std::nullopt);
-    // Whether a command in a cell's field is the table's: see the class comment. Puts the clipboard's cells
-    // into `readCells` when it had to read them.
-    bool cellFieldLeavesToTable(QKeySequence::StandardKey command,
-                                std::optional<TableClipboardReader::Grid> &readCells) const;
+    // A paste in a cell's field with no cells selected: one text goes into the field, a range of cells into
+    // the table beside the field's cell, and a clipboard that cannot be pasted is refused by the table.
+    void pasteIntoCellField(TableCellEditor &field);
 
     TableViewState *state_;
     TableSelection *selection_;

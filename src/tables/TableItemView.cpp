@@ -415,15 +415,21 @@ void TableItemView::cut()
 
 void TableItemView::paste(std::optional<TableClipboardReader::Grid> readCells)
 {
-    // The open field would otherwise write its old text over a pasted cell when it closes.
-    grid_->finishEditing();
     if (!readCells) {
         const QMimeData *data = QApplication::clipboard()->mimeData();
         readCells = data ? TableClipboardReader::read(*data) : TableClipboardReader::Grid();
     }
-    const TableEditor::PasteResult pasted = editor_->paste(*readCells);
-    if (pasted.outcome == TableEditor::PasteResult::Outcome::refused)
-        ItemViewDialogs::showAlertLater(Alert{Alert::Style::Critical, QStringLiteral("The cells could not be pasted."), pasted.reason},
+    // A clipboard that cannot be pasted leaves an open field open, with what is typed in it.
+    std::optional<QString> refusal = TableEditor::refusalOfClipboardGrid(*readCells);
+    if (!refusal) {
+        // The open field would otherwise write its old text over a pasted cell when it closes.
+        grid_->finishEditing();
+        const TableEditor::PasteResult pasted = editor_->paste(*readCells);
+        if (pasted.outcome == TableEditor::PasteResult::Outcome::refused)
+            refusal = pasted.reason;
+    }
+    if (refusal)
+        ItemViewDialogs::showAlertLater(Alert{Alert::Style::Critical, QStringLiteral("The cells could not be pasted."), *refusal},
                                         this);
 }
 

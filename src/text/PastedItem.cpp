@@ -11,6 +11,7 @@
 #include "model/Movie.h"
 #include "model/OwningDocument.h"
 #include "model/PDFObject.h"
+#include "platform/ClipboardFormats.h"
 #include "platform/Error.h"
 #include "platform/store/ObjectContext.h"
 #include "text/PastedText.h"
@@ -148,8 +149,11 @@ std::optional<Result<ParagraphItem *>> PastedItem::paste(const QMimeData &data, 
     if (const std::optional<ParagraphItemKind> kind = archivedKind(data)) {
         const QString type = ItemArchive::typeIdentifier(*kind);
         const QByteArray archive = data.data(type);
+        // Offered without its data (too large for the window system to hand over, or gone): text beside it
+        // is pasted instead; without any, the paste says that the clipboard could not be read.
         if (archive.isEmpty())
-            return std::nullopt;
+            return PastedText::canInsert(data) ? std::nullopt
+                                               : std::optional(Result<ParagraphItem *>(ClipboardFormats::unreadableError()));
         Result<ParagraphItem *> read = [&] {
             const ItemProviderContext receiving(document);
             return ItemArchive::objectWithItemProviderData(*kind, archive, type);

@@ -34,8 +34,9 @@ public:
     static bool canPaste(const QMimeData &data);
 
     // Nothing when the data holds neither an archive nor an image (the caller pastes its text), or when the
-    // archive's data is empty. Otherwise the attached item, or the error to show (the new item is deleted
-    // again when it cannot be attached).
+    // archive's data is empty and text is offered beside it. Otherwise the attached item, or the error to
+    // show (the new item is deleted again when it cannot be attached; an archive offered without data and
+    // nothing beside it could not be read).
     static std::optional<Result<ParagraphItem *>> paste(const QMimeData &data, OwningDocument *document,
                                                         const std::optional<TextHolder> &holder, qint64 index);
 

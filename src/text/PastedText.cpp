@@ -1,6 +1,8 @@
 #include "text/PastedText.h"
 
+#include "platform/ClipboardFormats.h"
 #include "platform/Error.h"
+#include "platform/text/RtfReader.h"
 #include "platform/text/AttributedString.h"
 #include "text/TextScaling.h"
 
@@ -11,6 +13,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <deque>
 #include <vector>
 
 namespace qw {
@@ -150,9 +154,8 @@ private:
     QHash<QString, int> counts_;
 };
 
-QString pastedPlainText(const QMimeData &data)
+QString withParagraphBreaks(QString plain)
 {
-    QString plain = data.text();
     plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return plain;
@@ -173,6 +176,12 @@ Error pastedTextTooLongError()
             .arg(QLocale().toString(PastedText::maximumTextLength)));
 }
 
+Error nothingToPasteError()
+{
+    return customErrorWithDomain(quirewrightErrorDomain, 25,
+                                 QStringLiteral("The clipboard holds no text that can be pasted into the text."));
+}
+
 Error pastedMarkupTooLargeError()
 {
     return customErrorWithDomain(
@@ -184,11 +193,140 @@ Error pastedMarkupTooLargeError()
                  QLocale().toString(PastedText::maximumHtmlParagraphs)));
 }
 
+// Writes pasted paragraphs at a cursor: the first continues the cursor's paragraph, each further one
+// begins a new paragraph. Every run takes the format the text is typed with, overridden by what the pasted
+// text says of it.
+class PastedParagraphWriter
+{
+public:
+    PastedParagraphWriter(QTextCursor &cursor, double scaleFactor)
+        : cursor_(cursor), typing_(cursor.charFormat()), scaleFactor_(scaleFactor)
+    {
+    }
+
+    void beginParagraph()
+    {
+        if (!firstParagraph_)
+            cursor_.insertBlock();
+        firstParagraph_ = false;
+    }
+
+    void writeRun(QString text, const QTextCharFormat &format)
+    {
+        text.removeIf(isStructureCharacter);
+        if (!text.isEmpty() && !format.isImageFormat())
+            cursor_.insertText(text, insertedFormat(format));
+    }
+
+private:
+    // Pasted text uses a few formats over and over; each is worked out once.
+    QTextCharFormat insertedFormat(const QTextCharFormat &pasted)
+    {
+        const auto known = std::find_if(formats_.begin(), formats_.end(),
+                                         [&pasted](const auto &entry) { return entry.first == pasted; });
+        if (known != formats_.end())
+            return known->second;
+        QTextCharFormat inserted = pastedCharFormat(typing_, atShownScale(pasted, scaleFactor_));
+        if (formats_.size() == maximumKnownFormats)
+            formats_.pop_front();
+        formats_.push_back({pasted, inserted});
+        return inserted;
+    }
+
+    static constexpr qsizetype maximumKnownFormats = 16;
+    std::deque<std::pair<QTextCharFormat, QTextCharFormat>> formats_;
+    QTextCursor &cursor_;
+    const QTextCharFormat typing_;
+    const double scaleFactor_;
+    bool firstParagraph_ = true;
+};
+
+void writeParsedParagraphs(const QTextDocument &parsed, PastedParagraphWriter &writer)
+{
+    for (QTextBlock block = parsed.begin(); block.isValid(); block = block.next()) {
+        // The borders of a table or frame stand in blocks of their own, which hold no paragraph.
+        bool onlyStructure = block.length() > 1;
+        for (auto fragment = block.begin(); onlyStructure && !fragment.atEnd(); ++fragment) {
+            const QString text = fragment.fragment().text();
+            onlyStructure = std::all_of(text.begin(), text.end(), isStructureCharacter);
+        }
+        if (onlyStructure)
+            continue;
+        writer.beginParagraph();
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            writer.writeRun(fragment.fragment().text(), fragment.fragment().charFormat());
+    }
+}
+
+void writeRtfParagraphs(const QList<RtfReader::Paragraph> &paragraphs, PastedParagraphWriter &writer)
+{
+    for (const RtfReader::Paragraph &paragraph : paragraphs) {
+        writer.beginParagraph();
+        for (const RtfReader::Run &run : paragraph)
+            writer.writeRun(run.text, run.format);
+    }
+}
+
+// What a paste found on the clipboard to insert, chosen before anything changes: rich text (HTML, else
+// RTF) when it can be read, else plain text.
+struct PastedContent
+{
+    std::optional<QString> html;
+    std::optional<QList<RtfReader::Paragraph>> rtf;
+    QString plain;
+    bool markupRefused = false;
+};
+
+// The RTF of the clipboard as paragraphs; nothing when it offers none that reads within the limits (then
+// `refused` tells whether it offered some that is too large).
+std::optional<QList<RtfReader::Paragraph>> pastedRtf(ClipboardFormats &formats, bool &refused)
+{
+    for (const QString &type : RtfReader::mimeTypes) {
+        const QByteArray rtf = formats.bytes(type);
+        if (!RtfReader::looksLikeRtf(rtf))
+            continue;
+        RtfReader::Limits limits;
+        limits.maximumParagraphs = PastedText::maximumHtmlParagraphs;
+        std::optional<QList<RtfReader::Paragraph>> paragraphs =
+            rtf.size() <= PastedText::maximumHtmlLength ? RtfReader::readParagraphs(rtf, limits) : std::nullopt;
+        refused = !paragraphs;
+        if (paragraphs && paragraphs->isEmpty())
+            return std::nullopt;
+        return paragraphs;
+    }
+    return std::nullopt;
+}
+
+PastedContent pastedContent(const QMimeData &data, ClipboardFormats &formats)
+{
+    PastedContent content;
+    const QString markup = formats.html();
+    if (isSpreadsheetRange(data, markup)) {
+        content.plain = formats.text();
+        return content;
+    }
+    if (!markup.isEmpty()) {
+        if (markup.size() <= PastedText::maximumHtmlLength)
+            content.html = PastedText::flattenedHtml(markup);
+        if (content.html)
+            return content;
+        content.markupRefused = true;
+    }
+    bool rtfRefused = false;
+    content.rtf = pastedRtf(formats, rtfRefused);
+    content.markupRefused = content.markupRefused || rtfRefused;
+    if (!content.rtf)
+        content.plain = formats.text();
+    return content;
+}
+
 } // namespace
 
 bool PastedText::canInsert(const QMimeData &data)
 {
-    return data.hasText() || data.hasHtml();
+    return data.hasText() || data.hasHtml()
+           || std::any_of(RtfReader::mimeTypes.begin(), RtfReader::mimeTypes.end(),
+                          [&data](const QString &type) { return data.hasFormat(type); });
 }
 
 std::optional<QString> PastedText::flattenedHtml(const QString &html)
@@ -245,7 +383,17 @@ std::optional<QString> PastedText::flattenedHtml(const QString &html)
 
 bool PastedText::holdsText(const QMimeData &data)
 {
-    if (!pastedPlainText(data).trimmed().isEmpty())
+    if (!data.text().trimmed().isEmpty())
+        return true;
+    ClipboardFormats formats(data);
+    bool rtfRefused = false;
+    if (const std::optional<QList<RtfReader::Paragraph>> rtf = pastedRtf(formats, rtfRefused)) {
+        for (const RtfReader::Paragraph &paragraph : *rtf)
+            for (const RtfReader::Run &run : paragraph)
+                if (!run.text.trimmed().isEmpty())
+                    return true;
+    }
+    if (rtfRefused)
         return true;
     if (!data.hasHtml())
         return false;
@@ -266,51 +414,30 @@ bool PastedText::holdsText(const QMimeData &data)
 
 Status PastedText::insert(const QMimeData &data, QTextCursor &cursor, double scaleFactor)
 {
-    PasteParsingDocument scratch;
-    std::optional<QString> html;
-    bool markupRefused = false;
-    if (data.hasHtml()) {
-        if (const QString markup = data.html(); !isSpreadsheetRange(data, markup)) {
-            if (markup.size() <= maximumHtmlLength)
-                html = flattenedHtml(markup);
-            markupRefused = !html;
-        }
-    }
-    if (html) {
-        scratch.setHtml(*html);
-    } else {
-        const QString plain = pastedPlainText(data);
+    ClipboardFormats formats(data);
+    const PastedContent content = pastedContent(data, formats);
+    const QString plain = withParagraphBreaks(content.plain);
+    if (!content.html && !content.rtf) {
         if (plain.size() > maximumTextLength)
             return pastedTextTooLongError();
-        // Rich text too large to read, with nothing to take in its place: the paste says why it did nothing.
-        if (markupRefused && plain.isEmpty())
+        // Nothing to take: the paste says why it did nothing, and the selection stays.
+        if (plain.isEmpty() && content.markupRefused)
             return pastedMarkupTooLargeError();
-        scratch.setPlainText(plain);
+        if (plain.isEmpty())
+            return formats.anyUnreadable() ? ClipboardFormats::unreadableError() : nothingToPasteError();
     }
+    PasteParsingDocument scratch;
+    if (content.html)
+        scratch.setHtml(*content.html);
+    else if (!content.rtf)
+        scratch.setPlainText(plain);
     cursor.beginEditBlock();
     cursor.removeSelectedText();
-    const QTextCharFormat typing = cursor.charFormat();
-    bool firstParagraph = true;
-    for (QTextBlock block = scratch.begin(); block.isValid(); block = block.next()) {
-        bool onlyStructure = block.length() > 1;
-        QList<std::pair<QString, QTextCharFormat>> runs;
-        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
-            const QTextFragment run = fragment.fragment();
-            QString text = run.text();
-            text.removeIf(isStructureCharacter);
-            onlyStructure = onlyStructure && text.isEmpty();
-            if (!text.isEmpty() && !run.charFormat().isImageFormat())
-                runs.append({text, pastedCharFormat(typing, atShownScale(run.charFormat(), scaleFactor))});
-        }
-        // The borders of a table or frame stand in blocks of their own, which hold no paragraph.
-        if (onlyStructure)
-            continue;
-        if (!firstParagraph)
-            cursor.insertBlock();
-        firstParagraph = false;
-        for (const auto &[text, format] : std::as_const(runs))
-            cursor.insertText(text, format);
-    }
+    PastedParagraphWriter writer(cursor, scaleFactor);
+    if (content.rtf)
+        writeRtfParagraphs(*content.rtf, writer);
+    else
+        writeParsedParagraphs(scratch, writer);
     cursor.endEditBlock();
     return {};
 }

@@ -2,7 +2,8 @@
 # Drives the real Quirewright binary in Xvfb with xdotool through pasting an image into a paragraph: a new
 # document, its page, the paragraph opened, an image that another program holds on the clipboard pasted
 # at the end of the text (it becomes a figure shown below the line), text typed around it and one typing
-# step undone, then the document saved, quit, checked in its package and reopened.
+# step undone, rich text that another program offers only as RTF pasted at the end (its words, without
+# the words it hides), then the document saved, quit, checked in its package and reopened.
 #   real_window_paste_test.sh <quirewright binary> <folder for screenshots and logs> <clipboard helper>
 set -euo pipefail
 
@@ -59,7 +60,16 @@ xdotool key ctrl+z
 settle
 screenshot 03-typed-and-undone
 
-echo "== Saved and quit: the package holds the figure, its image and the placeholder in the text"
+echo "== Another program offers rich text only as RTF; Ctrl+V at the end of the text pastes its words"
+printf '%s' '{\rtf1\ansi{\fonttbl{\f0 Helvetica;}}\f0 Rich {\b bold} words{\v  secret}\par}' >"$sandbox/words.rtf"
+start_helper "$output/clipboard-rtf.log" "$clipboard_helper" "$sandbox/words.rtf" text/rtf
+wait_until "the clipboard helper did not take the clipboard" grep -q ready "$output/clipboard-rtf.log"
+xdotool key ctrl+End ctrl+v
+settle
+screenshot 04-rtf-pasted
+stop_helper
+
+echo "== Saved and quit: the package holds the figure, its image, the placeholder and the pasted words"
 xdotool key ctrl+s
 settle
 quit_program
@@ -68,12 +78,14 @@ quit_program
   fail "the pasted image is not in the package's resources as PNG"
 paragraph_text_holds "Content" " more" "ParagraphItem" || fail "the paragraph's text lost its words or its placeholder"
 paragraph_text_holds "Hi " && fail "the undone typing is still in the paragraph's text"
+paragraph_text_holds "Rich bold words" || fail "the words of the RTF on the clipboard were not pasted"
+paragraph_text_holds "secret" && fail "the RTF's hidden text was pasted"
 
 echo "== Reopened, the figure is still there and keeps its placeholder"
 launch_program "$package"
 wait_for_window "Atlas" >/dev/null
 settle
-screenshot 04-reopened
+screenshot 05-reopened
 quit_program
 [ "$(figure_count)" = 1 ] || fail "after reopening the store holds $(figure_count) figures"
 paragraph_text_holds "ParagraphItem" || fail "reopening removed the figure's placeholder"

@@ -1,5 +1,9 @@
 #include "TablesFixture.h"
 
+#include "media/ItemViewDialogs.h"
+#include "platform/ClipboardFormats.h"
+#include "support/ClipboardSamples.h"
+
 #include "items/ItemPasteboard.h"
 #include "media/DragGesture.h"
 #include "media/ItemHandle.h"
@@ -301,6 +305,124 @@ TEST_F(TableItemViewTest, ARangePastedFromACellFieldIsReadOnce)
     EXPECT_EQ(column(2).at(2), QStringLiteral("p")) << "the range went into the table";
     EXPECT_EQ(onClipboard->reads, once->reads);
 }
+
+// What a paste of one clipboard ends in, onto a selected cell (the first row's first cell) and into the
+// field of an edited cell (the third row's second cell): the texts of that row afterwards, or nothing for a
+// paste refused with `refusal`, which leaves the table as it was and an open field open.
+struct CellPasteCase
+{
+    ClipboardSample clipboard;
+    QStringList selectedCellRow;
+    QStringList editedCellRow;
+    QString refusal;
+};
+
+std::ostream &operator<<(std::ostream &stream, const CellPasteCase &each)
+{
+    return stream << each.clipboard.name;
+}
+
+enum class CellPasteTarget { selectedCell, editedCell };
+
+class TableClipboardPasteTest : public TableItemViewTest,
+                                public ::testing::WithParamInterface<std::tuple<CellPasteCase, CellPasteTarget>>
+{
+protected:
+    void SetUp() override
+    {
+        TableItemViewTest::SetUp();
+        ItemViewDialogs::hooks().showAlert = [this](const Alert &alert, QWidget *) { alerts.push_back(alert); };
+    }
+    void TearDown() override
+    {
+        ItemViewDialogs::hooks() = ItemViewDialogs::desktopHooks();
+        TableItemViewTest::TearDown();
+    }
+
+    QList<QStringList> rowTexts() const
+    {
+        QList<QStringList> rows;
+        for (const DataTableRow *row : view->viewState()->sortedTableRows()) {
+            rows.append(QStringList());
+            for (const TableCell *cell : row->cells())
+                rows.back().append(cell->text());
+        }
+        return rows;
+    }
+
+    std::vector<Alert> alerts;
+};
+
+TEST_P(TableClipboardPasteTest, PastesTheClipboardsTextOrSaysWhyNot)
+{
+    const auto &[paste, target] = GetParam();
+    const QList<QStringList> before = rowTexts();
+    QApplication::clipboard()->setMimeData(paste.clipboard.make());
+    int row = 0;
+    if (target == CellPasteTarget::selectedCell) {
+        view->selection()->setCells({view->viewState()->sortedTableRows().at(0)->cells().at(0)});
+        view->grid()->setFocus();
+        QTest::keyClick(view->grid(), Qt::Key_V, Qt::ControlModifier);
+    } else {
+        row = 2;
+        click(3, 2);
+        QApplication::processEvents();
+        auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_TRUE(field);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    }
+    QApplication::processEvents();
+    if (!paste.refusal.isEmpty()) {
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts.front().informativeText, paste.refusal);
+        EXPECT_EQ(rowTexts(), before);
+        if (target == CellPasteTarget::editedCell) {
+            EXPECT_TRUE(view->grid()->cellEditor()) << "a refused paste leaves the field open";
+        }
+        return;
+    }
+    // A text pasted into the field reaches its cell when the field is done.
+    view->grid()->finishEditing();
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_EQ(rowTexts().at(row), target == CellPasteTarget::selectedCell ? paste.selectedCellRow : paste.editedCellRow);
+}
+
+QMimeData *clipboardWithHtml(const QString &html)
+{
+    auto *data = new QMimeData;
+    data->setHtml(html);
+    return data;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clipboards, TableClipboardPasteTest,
+    ::testing::Combine(
+        ::testing::Values(
+            CellPasteCase{{"UnreadableText", [] { return new UnreadableMimeData({QStringLiteral("text/plain")}); }},
+                          {},
+                          {},
+                          ClipboardFormats::unreadableError().localizedDescription},
+            CellPasteCase{{"RtfOnly", [] { return clipboardWithRtf(formattedRtf); }},
+                          {"Plain bold\nsecond", "2"},
+                          {"c", "Plain bold\nsecond"},
+                          {}},
+            CellPasteCase{{"HtmlOnly", [] { return clipboardWithHtml(QStringLiteral("<p>Some <b>bold</b> words</p>")); }},
+                          {"Some bold words", "2"},
+                          {"c", "Some bold words"},
+                          {}},
+            CellPasteCase{{"RtfHiddenText", [] { return clipboardWithRtf(hiddenTextRtf); }},
+                          {"visible text", "2"},
+                          {"c", "visible text"},
+                          {}},
+            CellPasteCase{{"RtfHiddenCellText", [] { return clipboardWithRtf(hiddenCellRtf); }},
+                          {"a", "b", "2"},
+                          {"c", "9", "a", "b"},
+                          {}}),
+        ::testing::Values(CellPasteTarget::selectedCell, CellPasteTarget::editedCell)),
+    [](const ::testing::TestParamInfo<std::tuple<CellPasteCase, CellPasteTarget>> &info) {
+        return std::string(std::get<0>(info.param).clipboard.name)
+               + (std::get<1>(info.param) == CellPasteTarget::selectedCell ? "OntoASelectedCell" : "IntoAnEditedCell");
+    });
 
 // A click into a cell, then a Shift-click into another, selects the rectangle between them, which Ctrl+C in
 // the field then copies.

@@ -2,7 +2,7 @@
 
 #include "items/ItemPasteboard.h"
 #include "tables/HtmlTableReader.h"
-#include "tables/RtfTableReader.h"
+#include "platform/text/RtfReader.h"
 #include "tables/TableClipboardReader.h"
 #include "tables/TableExport.h"
 #include "tables/TableTransfer.h"
@@ -107,7 +107,7 @@ TEST_F(TableTransferTest, ExportWritesTheWholeTableAsTextOrRtfByTheFileName)
     EXPECT_EQ(text.readAll(), QByteArray("A\tB\tC\np\tx\tq\ny\tz\tw\nr\ts\tt\n"));
     QFile rtf(rtfPath);
     ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
-    const RtfTableReader::Document read = RtfTableReader::read(rtf.readAll());
+    const RtfReader::Document read = RtfReader::read(rtf.readAll());
     EXPECT_EQ(read.table, Grid({{"A", "B", "C"}, {"p", "x", "q"}, {"y", "z", "w"}, {"r", "s", "t"}}));
 
     const Status failed = TableExport::write(table, editor->documentDefaults(), folder.filePath(QStringLiteral("missing/t.tsv")),
@@ -168,7 +168,7 @@ TEST(TableClipboardReaderTest, HostileDataIsBoundedAndNeverCrashes)
     EXPECT_TRUE(TableClipboardReader::read(wide, limits).tooLarge);
 
     const QByteArray deep = "{\\rtf1" + QByteArray(100000, '{') + "text";
-    EXPECT_NO_FATAL_FAILURE(RtfTableReader::read(deep));
+    EXPECT_NO_FATAL_FAILURE(RtfReader::read(deep));
     EXPECT_FALSE(HtmlTableReader::readTable(QStringLiteral("<table><tr><td>unclosed")).rows.isEmpty());
     EXPECT_FALSE(HtmlTableReader::readTable(QStringLiteral("<table><tr><td>&#xD800;&#99999999;</td></tr></table>")).rows.isEmpty());
     const HtmlTableReader::Table prose = HtmlTableReader::readTable(QStringLiteral("<p>no table</p>"));
@@ -230,15 +230,15 @@ TEST(TableClipboardReaderTest, LargeTablesAreReadWholeAndReadingStopsAtALimit)
     for (int column = 0; column < 10; ++column)
         row += "c" + QByteArray::number(column) + "\\cell ";
     row += "\\row\n";
-    const RtfTableReader::Document large = RtfTableReader::read("{\\rtf1 " + row.repeated(10000) + "}");
+    const RtfReader::Document large = RtfReader::read("{\\rtf1 " + row.repeated(10000) + "}");
     ASSERT_FALSE(large.tooLarge);
     ASSERT_EQ(large.table.size(), 10000);
     EXPECT_EQ(large.table.last(), QStringList({"c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9"}));
     EXPECT_EQ(large.plainText.count(u'\n'), 10000 * 10 - 1);
 
-    RtfTableReader::Limits limits;
+    RtfReader::Limits limits;
     limits.maximumRows = 50;
-    const RtfTableReader::Document tooLong = RtfTableReader::read("{\\rtf1 " + row.repeated(60) + "\\pard AFTER\\par}", limits);
+    const RtfReader::Document tooLong = RtfReader::read("{\\rtf1 " + row.repeated(60) + "\\pard AFTER\\par}", limits);
     EXPECT_TRUE(tooLong.tooLarge);
     EXPECT_TRUE(tooLong.table.isEmpty());
     EXPECT_FALSE(tooLong.plainText.contains(QStringLiteral("AFTER"))) << "reading went on past the limit";

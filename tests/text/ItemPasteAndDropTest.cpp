@@ -12,6 +12,7 @@
 #include "model/Movie.h"
 #include "model/PDFObject.h"
 #include "model/Paragraph.h"
+#include "platform/ClipboardFormats.h"
 #include "platform/UndoManager.h"
 #include "platform/ErrorPresenter.h"
 #include "text/DroppedFile.h"
@@ -244,13 +245,16 @@ TEST_F(ItemPasteAndDropTest, HostileArchivesAreRefusedWithTheKindsMessageAndLeav
         EXPECT_EQ(shownText(), QStringLiteral("Hello world"));
     }
 
-    // An advertised type without data: nothing happens and nothing is said.
+    // An advertised type without data (the window system gave up handing it over): nothing changes, and
+    // the alert says that the clipboard could not be read.
     presenter.errors.clear();
     auto *empty = new QMimeData;
     empty->setData(ItemArchive::typeIdentifier(ParagraphItemKind::figure), {});
     paste(empty);
-    EXPECT_TRUE(presenter.errors.empty());
+    ASSERT_EQ(presenter.errors.size(), 1u);
+    EXPECT_EQ(presenter.errors.front(), ClipboardFormats::unreadableError());
     EXPECT_TRUE(items().isEmpty());
+    EXPECT_EQ(shownText(), QStringLiteral("Hello world"));
 }
 
 TEST_F(ItemPasteAndDropTest, PastedImageDataBecomesAFigureWithItsImageStored)

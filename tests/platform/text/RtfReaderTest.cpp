@@ -1,0 +1,134 @@
+#include "RtfFixtures.h"
+
+#include "platform/text/RtfReader.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace qw::test {
+namespace {
+
+QByteArray rtfFixture(const char *name)
+{
+    QFile file(QStringLiteral(QW_TEXT_FIXTURES "/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+QStringList paragraphTexts(const QList<RtfReader::Paragraph> &paragraphs)
+{
+    QStringList texts;
+    for (const RtfReader::Paragraph &paragraph : paragraphs) {
+        QString text;
+        for (const RtfReader::Run &run : paragraph)
+            text += run.text;
+        texts.append(text);
+    }
+    return texts;
+}
+
+// The format of the run that holds `text`, searched in every paragraph.
+QTextCharFormat formatOfRun(const QList<RtfReader::Paragraph> &paragraphs, const QString &text)
+{
+    for (const RtfReader::Paragraph &paragraph : paragraphs)
+        for (const RtfReader::Run &run : paragraph)
+            if (run.text.contains(text))
+                return run.format;
+    ADD_FAILURE() << "no run holds " << text.toStdString();
+    return {};
+}
+
+// An RTF document as pandoc writes one: headings, inline formatting, lists, a link, a table, and hidden text
+// in a paragraph and in a cell.
+TEST(RtfReaderTest, APandocDocumentReadsAsFormattedParagraphsWithoutItsHiddenText)
+{
+    const QByteArray rtf = rtfFixture("pandoc-like.rtf");
+    const std::optional<QList<RtfReader::Paragraph>> paragraphs = RtfReader::readParagraphs(rtf);
+    ASSERT_TRUE(paragraphs);
+    EXPECT_EQ(paragraphTexts(*paragraphs),
+              QStringList({"Study Notes", "This is emphasized, this is strong, struck and code.", "\u2022\tFirst item",
+                           "2.\tSecond red item", "An inline link.", "Term", "Meaning", "caf\u00E9", "a place",
+                           "After the table."}));
+
+    const QTextCharFormat heading = formatOfRun(*paragraphs, QStringLiteral("Study Notes"));
+    EXPECT_EQ(heading.fontWeight(), QFont::Bold);
+    EXPECT_EQ(heading.fontPointSize(), 18.0);
+    EXPECT_EQ(heading.fontFamilies().toStringList(), QStringList({"Helvetica"}));
+    EXPECT_TRUE(formatOfRun(*paragraphs, QStringLiteral("emphasized")).fontItalic());
+    EXPECT_FALSE(formatOfRun(*paragraphs, QStringLiteral("This is ")).fontItalic());
+    EXPECT_EQ(formatOfRun(*paragraphs, QStringLiteral("strong")).fontWeight(), QFont::Bold);
+    EXPECT_TRUE(formatOfRun(*paragraphs, QStringLiteral("struck")).fontStrikeOut());
+    EXPECT_EQ(formatOfRun(*paragraphs, QStringLiteral("code")).fontFamilies().toStringList(), QStringList({"Courier"}));
+    EXPECT_EQ(formatOfRun(*paragraphs, QStringLiteral("red")).foreground().color(), QColor(255, 0, 0));
+    const QTextCharFormat link = formatOfRun(*paragraphs, QStringLiteral("inline link"));
+    EXPECT_TRUE(link.isAnchor());
+    EXPECT_EQ(link.anchorHref(), QStringLiteral("https://example.org/notes"));
+    EXPECT_TRUE(link.fontUnderline());
+    EXPECT_FALSE(formatOfRun(*paragraphs, QStringLiteral(".")).isAnchor()) << "the link ends with its field";
+
+    const RtfReader::Document cells = RtfReader::read(rtf);
+    EXPECT_EQ(cells.table, QList<QStringList>({{"Term", "Meaning"}, {"caf\u00E9", "a place"}}));
+    EXPECT_FALSE(cells.plainText.contains(QStringLiteral("secret")));
+    EXPECT_FALSE(cells.plainText.contains(QStringLiteral("hidden note")));
+}
+
+// Hidden text is left out in either reading, however it is switched on and off.
+TEST(RtfReaderTest, HiddenTextIsNeverRead)
+{
+    const QByteArray rtf = "{\\rtf1\\ansi seen{\\v secret}\\v hidden\\v0  again\\v gone\\plain  back\\par"
+                           "\\trowd\\intbl {\\v secret}cell\\cell \\v secret\\v0 two\\cell \\row}";
+    const std::optional<QList<RtfReader::Paragraph>> paragraphs = RtfReader::readParagraphs(rtf);
+    ASSERT_TRUE(paragraphs);
+    EXPECT_EQ(paragraphTexts(*paragraphs), QStringList({"seen again back", "cell", "two"}));
+    const RtfReader::Document cells = RtfReader::read(rtf);
+    EXPECT_EQ(cells.table, QList<QStringList>({{"cell", "two"}}));
+    EXPECT_EQ(cells.plainText, QStringLiteral("seen again back\ncell\ntwo"));
+}
+
+// What the program writes as RTF (copied from it into another program and back) keeps its formatting.
+TEST(RtfReaderTest, TheProgramsOwnRtfReadsBackWithItsFormatting)
+{
+    const TextAttributes plain = TextAttributes::withFontAndStyle(Font(QStringLiteral("Helvetica"), 12),
+                                                                  ParagraphStyle::defaultStyle());
+    TextAttributes bold = plain;
+    bold.set(TextAttributeKey::font, Font(QStringLiteral("Times"), 15, FontWeight::bold));
+    TextAttributes link = plain;
+    link.set(TextAttributeKey::link, QStringLiteral("https://example.org/a b"));
+    link.set(TextAttributeKey::foregroundColor, Color(0, 0, 1));
+    AttributedString text(QStringLiteral("plain "), plain);
+    text.append(AttributedString(QStringLiteral("bold"), bold));
+    text.append(AttributedString(QStringLiteral(" link"), link));
+    text.append(AttributedString(QStringLiteral("\nsecond"), plain));
+
+    const std::optional<QList<RtfReader::Paragraph>> paragraphs =
+        RtfReader::readParagraphs(RtfWriter(rtffixtures::helveticaOptions()).write(text));
+    ASSERT_TRUE(paragraphs);
+    EXPECT_EQ(paragraphTexts(*paragraphs), QStringList({"plain bold link", "second"}));
+    const QTextCharFormat boldRun = formatOfRun(*paragraphs, QStringLiteral("bold"));
+    EXPECT_EQ(boldRun.fontWeight(), QFont::Bold);
+    EXPECT_EQ(boldRun.fontPointSize(), 15.0);
+    EXPECT_EQ(boldRun.fontFamilies().toStringList(), QStringList({"Times"}));
+    const QTextCharFormat linkRun = formatOfRun(*paragraphs, QStringLiteral("link"));
+    EXPECT_EQ(linkRun.anchorHref(), RtfWriter::encodedLink(QStringLiteral("https://example.org/a b")));
+    EXPECT_EQ(linkRun.foreground().color(), QColor(0, 0, 255));
+    EXPECT_EQ(formatOfRun(*paragraphs, QStringLiteral("plain")).fontWeight(), QFont::Normal);
+}
+
+TEST(RtfReaderTest, ParagraphsAreBoundedAndAnythingElseGivesNothing)
+{
+    RtfReader::Limits limits;
+    limits.maximumParagraphs = 10;
+    EXPECT_TRUE(RtfReader::readParagraphs("{\\rtf1 " + QByteArray("x\\par ").repeated(10) + "}", limits));
+    EXPECT_FALSE(RtfReader::readParagraphs("{\\rtf1 " + QByteArray("x\\par ").repeated(11) + "}", limits));
+    EXPECT_FALSE(RtfReader::readParagraphs("{\\rtf1 " + QByteArray("x\\par ").repeated(10) + "last}", limits));
+    EXPECT_FALSE(RtfReader::readParagraphs("plain text, no RTF"));
+    EXPECT_EQ(RtfReader::readParagraphs("{\\rtf1" + QByteArray(100000, '{') + "deep")->size(), 0)
+        << "nesting beyond the limit ends the reading";
+    EXPECT_EQ(paragraphTexts(*RtfReader::readParagraphs("{\\rtf1 one\\line two\\par\\par three\\par}")),
+              QStringList({"one", "two", "", "three"}))
+        << "a final paragraph break adds no paragraph; an empty paragraph between others stays";
+}
+
+} // namespace
+} // namespace qw::test
