@@ -164,10 +164,6 @@ QLineEdit *OutlineTitleField::beginEditing()
             typing_->edit(titled_, [&] { title_.set(text); });
             remeasure();
         });
-        // Return ends the editing. Not editingFinished: an edited editor reports that also when a menu
-        // or another window takes the focus, and it stays for those, so that the menu commands still see
-        // its title (the focus going elsewhere in the window ends it: keyboardLeft).
-        connect(editor_, &QLineEdit::returnPressed, this, &OutlineTitleField::confirmEditing);
         showTint();
         editor_->show();
     }
@@ -207,6 +203,15 @@ bool OutlineTitleField::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         if (isPlainTitleUpOrDown(*key)) {
             editNeighbourTitle(key->key() == Qt::Key_Down);
+            return true;
+        }
+        // Return ends the editing here: the editor would let the key go on to this field, which takes
+        // it as a wish to edit again. Editing does not end with editingFinished: an edited editor reports
+        // that also when a menu or another window takes the focus, and it stays for those, so that the
+        // menu commands still see its title (the focus going elsewhere in the window ends it:
+        // keyboardLeft).
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            confirmEditing();
             return true;
         }
     }
