@@ -72,6 +72,18 @@ print(" ".join("%d-%d" % (first, last) for first, last in bands))
 ' "$1"
 }
 
+# Reads the screen rows of the section page's chapter leaders into `rows`; fails unless there are COUNT.
+read_chapter_rows() {
+  settle
+  mapfile -t rows < <(leader_rows 500 800 20 60)
+  [ "${#rows[@]}" -eq "$1" ] || fail "the section page shows ${#rows[@]} chapter lines instead of $1: ${rows[*]}"
+}
+
+# A click on the title of the chapter line whose leader stands at screen row ROW.
+click_chapter_title() {
+  click_at 380 $(($1 - 5))
+}
+
 launch_program
 
 echo "== On the contents page the chapter's title is renamed in place"
@@ -136,10 +148,8 @@ echo "Drop line at screen row(s) $(echo "$rows" | paste -sd' ')"
 echo "== On the section page a chapter title renamed with Return keeps the focus: New Chapter adds one after it"
 xdotool key ctrl+Prior
 expect_shown "Section 1 - Title"
-settle
-mapfile -t rows < <(leader_rows 500 800 20 60)
-[ "${#rows[@]}" -eq 2 ] || fail "the section page shows ${#rows[@]} chapter lines instead of 2: ${rows[*]}"
-click_at 380 $((rows[0] - 5))
+read_chapter_rows 2
+click_chapter_title "${rows[0]}"
 xdotool key ctrl+a
 xdotool type --delay 20 "Cells"
 xdotool key Return
@@ -154,15 +164,13 @@ xdotool key ctrl+s
 wait_until "the saved chapters are not the renamed one with a new one after it" chapters_saved "Cells|Title|Title"
 
 echo "== After a menu opened from the first title and closed, a click on the last title tints only that one"
-settle
-mapfile -t rows < <(leader_rows 500 800 20 60)
-[ "${#rows[@]}" -eq 3 ] || fail "the section page shows ${#rows[@]} chapter lines instead of 3: ${rows[*]}"
-click_at 380 $((rows[0] - 5))
+read_chapter_rows 3
+click_chapter_title "${rows[0]}"
 xdotool key alt+d
 settle
 xdotool key Escape
 settle
-click_at 380 $((rows[2] - 5))
+click_chapter_title "${rows[2]}"
 screenshot 06-second-title-clicked
 bands=$(tint_bands 100 400)
 echo "Tinted title rows: $bands"

@@ -22,25 +22,13 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace qw;
 
 namespace {
 
 enum class TitledPage { section, chapter, contents };
-
-std::string pageName(TitledPage page)
-{
-    switch (page) {
-    case TitledPage::section:
-        return "section page";
-    case TitledPage::chapter:
-        return "chapter page";
-    case TitledPage::contents:
-        return "contents page";
-    }
-    return {};
-}
 
 // A page shown in the active window, with two outline lines and what the menu commands see while the
 // first line's title has the focus.
@@ -160,14 +148,15 @@ protected:
     Chapter *secondChapter = nullptr;
 };
 
-constexpr TitledPage everyTitledPage[] = {TitledPage::section, TitledPage::chapter, TitledPage::contents};
+constexpr std::pair<TitledPage, const char *> everyTitledPage[] = {
+    {TitledPage::section, "section page"}, {TitledPage::chapter, "chapter page"}, {TitledPage::contents, "contents page"}};
 
 // Return ends the renaming but leaves the focus on the title, shown and tinted, so the menu commands
 // still act on its object; typing there goes on renaming it.
 TEST_F(OutlineTitleFocusTest, ReturnLeavesTheFocusOnTheRenamedTitle)
 {
-    for (const TitledPage kind : everyTitledPage) {
-        SCOPED_TRACE(pageName(kind));
+    for (const auto &[kind, name] : everyTitledPage) {
+        SCOPED_TRACE(name);
         ShownLines shown = show(kind);
         ASSERT_NE(shown.first, nullptr);
         const QRgb plain = cornerOf(*shown.second->titleField());
@@ -198,8 +187,8 @@ TEST_F(OutlineTitleFocusTest, ReturnLeavesTheFocusOnTheRenamedTitle)
 // then ends it, and only the title clicked stands tinted.
 TEST_F(OutlineTitleFocusTest, OnlyTheTitleHoldingTheKeyboardIsTinted)
 {
-    for (const TitledPage kind : everyTitledPage) {
-        SCOPED_TRACE(pageName(kind));
+    for (const auto &[kind, name] : everyTitledPage) {
+        SCOPED_TRACE(name);
         ShownLines shown = show(kind);
         ASSERT_NE(shown.second, nullptr);
         OutlineTitleField *secondTitle = shown.second->titleField();
