@@ -98,11 +98,6 @@ bool OutlineTitleField::holdsKeyboard() const
     return OutlineTitleFocus::shared().holder() == this;
 }
 
-void OutlineTitleField::keyboardTaken()
-{
-    showTint();
-}
-
 void OutlineTitleField::keyboardLeft(const QWidget *now)
 {
     showTint();

@@ -71,9 +71,9 @@ protected:
 
 private:
     friend class OutlineTitleFocus;
-    // Told by OutlineTitleFocus when this title takes the keyboard, and when it leaves it for `now`.
-    void keyboardTaken();
+    // Told by OutlineTitleFocus when this title leaves the keyboard for `now`.
     void keyboardLeft(const QWidget *now);
+    // Shows the tint while this title holds the keyboard, and none once it left it.
     void showTint();
 
     // Return: the editing ends and the title keeps the focus.

@@ -52,7 +52,7 @@ void OutlineTitleFocus::focusMoved(QWidget *now)
     if (previous)
         previous->keyboardLeft(now);
     if (title)
-        title->keyboardTaken();
+        title->showTint();
 }
 
 } // namespace qw
