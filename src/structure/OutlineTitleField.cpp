@@ -2,8 +2,10 @@
 
 #include "app/FocusedValueRegistry.h"
 #include "platform/store/TypingBurst.h"
+#include "structure/OutlineTitleFocus.h"
 #include "structure/TitleBaseline.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -17,6 +19,18 @@ namespace {
 // Room for the cursor and the editor's own text margins beside the text.
 constexpr int outlineTitleFieldSlack = 8;
 constexpr int outlineTitleTextInset = 2;
+
+QColor outlineTitleTint(const QPalette &palette)
+{
+    QColor tint = palette.color(QPalette::Highlight);
+    tint.setAlphaF(0.18f);
+    return tint;
+}
+
+bool isPlainTitleUpOrDown(const QKeyEvent &key)
+{
+    return (key.key() == Qt::Key_Up || key.key() == Qt::Key_Down) && !(key.modifiers() & ~Qt::KeypadModifier);
+}
 } // namespace
 
 OutlineTitleField::OutlineTitleField(Binding<QString> title, const ManagedObject *titled,
@@ -28,6 +42,8 @@ OutlineTitleField::OutlineTitleField(Binding<QString> title, const ManagedObject
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     if (!published.isEmpty())
         FocusedValueRegistry::shared().publish(this, published);
+    // Follows the focus from the first title on.
+    OutlineTitleFocus::shared();
 }
 
 OutlineTitleField::~OutlineTitleField()
@@ -77,11 +93,41 @@ QSize OutlineTitleField::measure() const
     return QSize(qCeil(metrics.horizontalAdvance(shown)) + outlineTitleFieldSlack, qCeil(metrics.height()) + 4);
 }
 
+bool OutlineTitleField::holdsKeyboard() const
+{
+    return OutlineTitleFocus::shared().holder() == this;
+}
+
+void OutlineTitleField::keyboardLeft(const QWidget *now)
+{
+    showTint();
+    // Another window leaves the editing for the focus to come back to. The editor is not hidden inside
+    // the focus change that moves the focus away from it.
+    if (editor_ && (!now || now->window() == window())) {
+        QTimer::singleShot(0, this, [this] {
+            if (editor_ && !holdsKeyboard())
+                endEditing();
+        });
+    }
+}
+
+void OutlineTitleField::showTint()
+{
+    if (editor_) {
+        QPalette palette = editor_->palette();
+        palette.setColor(QPalette::Base, holdsKeyboard() ? outlineTitleTint(this->palette()) : QColor(Qt::transparent));
+        editor_->setPalette(palette);
+    }
+    update();
+}
+
 void OutlineTitleField::paintEvent(QPaintEvent *)
 {
     if (editor_)
         return;
     QPainter painter(this);
+    if (holdsKeyboard())
+        painter.fillRect(rect(), outlineTitleTint(palette()));
     const bool placeholder = text_.isEmpty();
     QColor color = palette().text().color();
     if (placeholder)
@@ -102,11 +148,6 @@ QLineEdit *OutlineTitleField::beginEditing()
         editor_->setFont(font());
         editor_->setPlaceholderText(placeholder_);
         editor_->setTextMargins(0, 0, 0, 0);
-        QPalette tinted = editor_->palette();
-        QColor tint = tinted.color(QPalette::Highlight);
-        tint.setAlphaF(0.18f);
-        tinted.setColor(QPalette::Base, tint);
-        editor_->setPalette(tinted);
         editor_->setGeometry(rect());
         editor_->installEventFilter(this);
         // Tab and Shift+Tab go on from the editor as from the field: the editor takes the field's place in
@@ -118,15 +159,22 @@ QLineEdit *OutlineTitleField::beginEditing()
             typing_->edit(titled_, [&] { title_.set(text); });
             remeasure();
         });
-        // Return ends the editing. Not editingFinished: an edited editor reports that also when a menu
-        // or another window takes the focus, and it stays for those, so that the menu commands still see
-        // its title (the focus going elsewhere in the window ends it: eventFilter).
-        connect(editor_, &QLineEdit::returnPressed, this, &OutlineTitleField::endEditing);
+        showTint();
         editor_->show();
-        update();
     }
     editor_->setFocus(Qt::OtherFocusReason);
     return editor_;
+}
+
+void OutlineTitleField::confirmEditing()
+{
+    // The title takes the focus before its editor goes, which would hand it on to the next widget in the
+    // window (the page number): the menu commands still act on this title.
+    if (editor_ && editor_->hasFocus()) {
+        setFocusPolicy(Qt::StrongFocus);
+        setFocus(Qt::OtherFocusReason);
+    }
+    endEditing();
 }
 
 void OutlineTitleField::endEditing()
@@ -146,26 +194,42 @@ void OutlineTitleField::endEditing()
 
 bool OutlineTitleField::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == editor_ && event->type() == QEvent::FocusOut) {
-        // The editor goes as the focus goes elsewhere in the window, but stays for a menu (opened by the
-        // mouse or from the keyboard, when the menu bar takes the focus) or another window. It is not
-        // deleted inside its own focus event.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            QTimer::singleShot(0, this, [this] {
-                if (editor_ && !editor_->hasFocus())
-                    endEditing();
-            });
-        }
-    }
     if (watched == editor_ && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && !(key->modifiers() & ~Qt::KeypadModifier)) {
+        if (isPlainTitleUpOrDown(*key)) {
             editNeighbourTitle(key->key() == Qt::Key_Down);
+            return true;
+        }
+        // Return ends the editing here: the editor would let the key go on to this field, which takes
+        // it as a wish to edit again. Editing does not end with editingFinished: an edited editor reports
+        // that also when a menu or another window takes the focus, and it stays for those, so that the
+        // menu commands still see its title (the focus going elsewhere in the window ends it:
+        // keyboardLeft).
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            confirmEditing();
             return true;
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void OutlineTitleField::keyPressEvent(QKeyEvent *event)
+{
+    // The title keeps the focus after Return: from there the keys go on as from its editor.
+    if (isPlainTitleUpOrDown(*event)) {
+        editNeighbourTitle(event->key() == Qt::Key_Down);
+        return;
+    }
+    const bool editAgain = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool typed = !event->text().isEmpty() && event->text().at(0).isPrint() &&
+                       !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (readOnly_ || !(editAgain || typed)) {
+        MeasuredTextWidget::keyPressEvent(event);
+        return;
+    }
+    QLineEdit *editor = beginEditing();
+    if (typed)
+        QCoreApplication::sendEvent(editor, event);
 }
 
 OutlineTitleField *OutlineTitleField::neighbourTitle(bool below) const

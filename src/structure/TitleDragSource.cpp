@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 namespace qw {
@@ -47,7 +48,9 @@ bool TitleDragSource::eventFilter(QObject *watched, QEvent *event)
 
 bool TitleDragSource::pressed(QMouseEvent *press)
 {
-    const bool editing = field_->hasFocus() && !focusCameWithPress_;
+    // A field with an editor of its own is not edited when a press reaches it, though it may have the
+    // focus (an outline title keeps it after Return).
+    const bool editing = field_->hasFocus() && !focusCameWithPress_ && qobject_cast<QLineEdit *>(field_);
     const bool focusedByThisPress = focusCameWithPress_;
     focusCameWithPress_ = false;
     if (press->button() != Qt::LeftButton || editing)

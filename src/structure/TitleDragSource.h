@@ -20,7 +20,7 @@ namespace qw {
 // the mouse selects text in it as usual.
 //
 // Fields that make an editor of their own on a press (OutlineTitleField) never see a press while
-// editing: the editor takes it.
+// editing: the editor takes it. Such a field that has the focus without its editor waits as well.
 class TitleDragSource : public QObject
 {
     Q_OBJECT

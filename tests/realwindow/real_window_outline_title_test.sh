@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Drives the real Quirewright binary in Xvfb with xdotool through two things an outline line must show
-# right: a chapter title renamed in place on the contents page keeps the chapter the menu commands' target
-# while its caret stays there (Document > New Chapter adds a chapter after it), and a page dragged over
-# the lower half of a closed page line in the chapter view shows the accent line along that line's bottom.
+# Drives the real Quirewright binary in Xvfb with xdotool through what an outline line must show right: a
+# chapter title renamed in place on the contents page keeps the chapter the menu commands' target while
+# its caret stays there (Document > New Chapter adds a chapter after it); a page dragged over the lower
+# half of a closed page line in the chapter view shows the accent line along that line's bottom; on the
+# section page a title renamed and confirmed with Return keeps the focus, so New Chapter still adds a
+# chapter after it; and after a menu opened and closed from one title, a click on another leaves only
+# that one tinted.
 #   real_window_outline_title_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
 
@@ -41,6 +44,44 @@ for y in range(len(pixels) // (3 * width)):
     if tinted > width // 2:
         print(top + y)
 ' "$1"
+}
+
+# The bands of screen rows between TOP and BOTTOM where the stretch from x = 230 to 700 (the titles, left of
+# the leaders' ends and the page numbers) holds a run of pixels tinted with the selection colour, as
+# "top-bottom" (blue above red and green: the title being edited stands on a light tint of it).
+tint_bands() {
+  screen_pixels rgb "470x$(($2 - $1))+230+$1" | python3 -c '
+import sys
+top = int(sys.argv[1])
+pixels = sys.stdin.buffer.read()
+width = 470
+tinted_rows = []
+for y in range(len(pixels) // (3 * width)):
+    row = pixels[3 * width * y:3 * width * (y + 1)]
+    tinted = sum(1 for x in range(width)
+                 if row[3 * x + 2] > row[3 * x] + 15 and row[3 * x + 2] > row[3 * x + 1] + 5 and row[3 * x] > 150)
+    if tinted > 20:
+        tinted_rows.append(top + y)
+bands = []
+for y in tinted_rows:
+    if bands and y == bands[-1][1] + 1:
+        bands[-1][1] = y
+    else:
+        bands.append([y, y])
+print(" ".join("%d-%d" % (first, last) for first, last in bands))
+' "$1"
+}
+
+# Reads the screen rows of the section page's chapter leaders into `rows`; fails unless there are COUNT.
+read_chapter_rows() {
+  settle
+  mapfile -t rows < <(leader_rows 500 800 20 60)
+  [ "${#rows[@]}" -eq "$1" ] || fail "the section page shows ${#rows[@]} chapter lines instead of $1: ${rows[*]}"
+}
+
+# A click on the title of the chapter line whose leader stands at screen row ROW.
+click_chapter_title() {
+  click_at 380 $(($1 - 5))
 }
 
 launch_program
@@ -103,4 +144,37 @@ xdotool mouseup 1
 settle
 [ -n "$rows" ] || fail "no drop line was drawn below the closed page line"
 echo "Drop line at screen row(s) $(echo "$rows" | paste -sd' ')"
+
+echo "== On the section page a chapter title renamed with Return keeps the focus: New Chapter adds one after it"
+xdotool key ctrl+Prior
+expect_shown "Section 1 - Title"
+read_chapter_rows 2
+click_chapter_title "${rows[0]}"
+xdotool key ctrl+a
+xdotool type --delay 20 "Cells"
+xdotool key Return
+settle
+screenshot 05-renamed-with-return
+xdotool key alt+d
+settle
+xdotool key Down Return
+settle
+expect_shown "Section 1 - Title"
+xdotool key ctrl+s
+wait_until "the saved chapters are not the renamed one with a new one after it" chapters_saved "Cells|Title|Title"
+
+echo "== After a menu opened from the first title and closed, a click on the last title tints only that one"
+read_chapter_rows 3
+click_chapter_title "${rows[0]}"
+xdotool key alt+d
+settle
+xdotool key Escape
+settle
+click_chapter_title "${rows[2]}"
+screenshot 06-second-title-clicked
+bands=$(tint_bands 100 400)
+echo "Tinted title rows: $bands"
+[ -n "$bands" ] && [ "${bands/ /}" = "$bands" ] || fail "not one title stands tinted but these rows: \"$bands\""
+first=${bands%-*} last=${bands#*-}
+((first <= rows[2] - 5 && rows[2] - 5 <= last)) || fail "the tinted rows $bands are not the clicked title's at $((rows[2] - 5))"
 echo "The real-window outline title test passed."

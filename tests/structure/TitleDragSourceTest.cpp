@@ -89,7 +89,8 @@ TEST_F(TitleDragSourceTest, AParagraphTitleDragsTheParagraphAndClicksEditIt)
     EXPECT_TRUE(title->hasSelectedText());
 }
 
-// A page line of a chapter page is dragged by its title text too; a click there opens its editor.
+// A page line of a chapter page is dragged by its title text too; a click there opens its editor. After
+// Return the title keeps the focus but is no longer edited: it drags again.
 TEST_F(TitleDragSourceTest, AnOutlineTitleDragsItsObjectAndAClickEditsIt)
 {
     ChapterView view(chapter(), windowOutlineContext(env()));
@@ -107,6 +108,13 @@ TEST_F(TitleDragSourceTest, AnOutlineTitleDragsItsObjectAndAClickEditsIt)
     ASSERT_NE(title->editor(), nullptr);
     EXPECT_TRUE(title->editor()->hasFocus());
     EXPECT_EQ(draggedPages, 1);
+
+    QTest::keyClick(title->editor(), Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(title->hasFocus());
+    dragFrom(title, QPoint(4, title->height() / 2));
+    EXPECT_EQ(draggedPages, 2);
+    EXPECT_EQ(title->editor(), nullptr);
 }
 
 } // namespace
