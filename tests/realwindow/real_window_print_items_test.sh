@@ -186,7 +186,15 @@ wait_until "the drag did not end as a drop" grep -q dropped "$output/drag.log"
 stop_helper
 save_until_items 5
 # The reference shows the file's icon and beside it its legend, "Info" while empty, right of the text's
-# end; the file's name shows only in its help tag.
+# end; the file's name shows only in its help tag. On a busy machine the reference takes its place there
+# some time after the save: a click before then would put the caret into the text instead.
+legend_placeholder_shown() {
+  screen_pixels gray "30x14+700+150" | python3 -c '
+import sys
+print(sum(1 for value in sys.stdin.buffer.read() if value < 200))' | { read -r grey; [ "$grey" -ge 10 ]; }
+}
+wait_until "the file reference's empty legend \"Info\" did not show right of the text" legend_placeholder_shown
+settle
 click_at 712 157
 xdotool type --delay 15 "$reference_legend"
 xdotool key Return
