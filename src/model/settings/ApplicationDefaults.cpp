@@ -4,6 +4,8 @@
 #include "model/settings/DesignAssets.h"
 #include "platform/UserDefaults.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <limits>
 
@@ -99,6 +101,22 @@ QVariantMap ApplicationDefaults::registrationValues()
     values.insert(DefaultsKey::timeFormat, QStringLiteral("hh:mm"));
     values.insert(DefaultsKey::colorScheme, 0);
     return values;
+}
+
+bool ApplicationDefaults::isPreferenceKey(const QString &key)
+{
+    static const QSet<QString> keys = {
+        DefaultsKey::tocTitleFont, DefaultsKey::sectionTitleFont, DefaultsKey::chapterTitleFont,
+        DefaultsKey::pageTitleFont, DefaultsKey::paragraphTitleFont, DefaultsKey::paragraphTextFont,
+        DefaultsKey::legendTextFont, DefaultsKey::tableFieldTextFont, DefaultsKey::paragraphTextStyle,
+        DefaultsKey::pageBorderWidth, DefaultsKey::pageHeaderHeight, DefaultsKey::paragraphItemFrameWidth,
+        DefaultsKey::paragraphIndent, DefaultsKey::paragraphItemTextFlow, DefaultsKey::paragraphItemCountPerChapter,
+        DefaultsKey::backgroundStandard, DefaultsKey::backgroundCustomColor, DefaultsKey::backgroundColorLight,
+        DefaultsKey::backgroundColorDark, DefaultsKey::backgroundImageName, DefaultsKey::textLines,
+        DefaultsKey::textLineColor, DefaultsKey::textLineColorLight, DefaultsKey::textLineColorDark,
+        DefaultsKey::dateFormat, DefaultsKey::timeFormat, DefaultsKey::colorScheme,
+    };
+    return keys.contains(key);
 }
 
 Font ApplicationDefaults::font(const QString &key, double size, FontWeight weight) const

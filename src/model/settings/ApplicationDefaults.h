@@ -61,6 +61,8 @@ public:
     // The values registered for the keys at launch: the built-in fonts and measures, the paragraph style
     // (line height multiple 1.3), background and text-line settings and the date and time formats.
     static QVariantMap registrationValues();
+    // Whether `key` is one of the application preferences above (DefaultsKey), not another user default.
+    static bool isPreferenceKey(const QString &key);
 
     UserDefaults &userDefaults() const { return userDefaults_; }
 
