@@ -45,20 +45,20 @@ TEST_F(LegendFollowsSettingsTest, TheNumberAndFontFollowTheSettingsWithoutBuildi
 {
     DocumentDefaults &settings = *document->documentDefaults();
     ASSERT_FALSE(settings.paragraphItemCountPerChapter()) << "a new document counts through the whole document";
-    EXPECT_EQ(view->legend()->numberLabel()->text(), QStringLiteral("PDF 2:"));
+    EXPECT_EQ(view->legend()->numberLabel()->text().toStdString(), "PDF 2:");
 
     settings.setParagraphItemCountPerChapter(true);
     test::drainMainQueue();
-    EXPECT_EQ(view->legend()->numberLabel()->text(), QStringLiteral("PDF 1:"));
+    EXPECT_EQ(view->legend()->numberLabel()->text().toStdString(), "PDF 1:");
 
     settings.setLegendTextFont(Font(QStringLiteral("Times"), 17));
     test::drainMainQueue();
-    EXPECT_EQ(view->legend()->field()->font().family(), QStringLiteral("Times"));
+    EXPECT_EQ(view->legend()->field()->font().family().toStdString(), "Times");
     EXPECT_DOUBLE_EQ(view->legend()->field()->font().pointSizeF(), ItemLegend::scaledLegendFont(shown, 1.0).toQFont().pointSizeF());
 
     settings.setParagraphItemCountPerChapter(false);
     test::drainMainQueue();
-    EXPECT_EQ(view->legend()->numberLabel()->text(), QStringLiteral("PDF 2:"));
+    EXPECT_EQ(view->legend()->numberLabel()->text().toStdString(), "PDF 2:");
 }
 
 } // namespace

@@ -161,7 +161,7 @@ class EverySetting : public PreferencesOnOpenPageTest, public testing::WithParam
 TEST_P(EverySetting, ShowsOnTheOpenPageAtOnce)
 {
     const ShownSetting &setting = GetParam();
-    ASSERT_NE(setting.shown(*this), setting.expected) << "the case starts from another value";
+    ASSERT_NE(setting.shown(*this).toStdString(), setting.expected.toStdString()) << "the case starts from another value";
     PaintCounter paints;
     paints.watch(textEdit()->viewport());
     paints.watch(noteEdit()->viewport());
@@ -169,7 +169,7 @@ TEST_P(EverySetting, ShowsOnTheOpenPageAtOnce)
 
     setting.change(*this);
     settle();
-    EXPECT_EQ(setting.shown(*this), setting.expected);
+    EXPECT_EQ(setting.shown(*this).toStdString(), setting.expected.toStdString());
     EXPECT_EQ(paragraphView(), shownParagraph) << "the page was not built again";
     EXPECT_GT(paints.paints, 0) << "the text and the note are painted again";
 }
