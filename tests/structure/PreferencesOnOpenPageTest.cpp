@@ -27,6 +27,7 @@
 #include <QEvent>
 
 #include <functional>
+#include <ostream>
 
 using namespace qw;
 
@@ -151,6 +152,11 @@ struct ShownSetting
     std::function<QString(PreferencesOnOpenPageTest &)> shown;
     QString expected;
 };
+
+void PrintTo(const ShownSetting &setting, std::ostream *out)
+{
+    *out << setting.name;
+}
 
 class EverySetting : public PreferencesOnOpenPageTest, public testing::WithParamInterface<ShownSetting>
 {
