@@ -46,6 +46,7 @@ FileReferenceView::FileReferenceView(FileReference *reference, ParagraphItemHost
     if (host)
         state_->setHost(host);
     connect(&shell_, &ItemViewShell::scaleFactorDidChange, this, &FileReferenceView::refresh);
+    connect(&shell_, &ItemViewShell::documentSettingsChanged, this, &FileReferenceView::refresh);
     shell_.followScaleFactor(env_.contentViewState);
     if (reference)
         connect(reference->changeNotifier(), &ObjectChangeNotifier::objectDidChange, this, &FileReferenceView::refresh);

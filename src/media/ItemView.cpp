@@ -103,6 +103,7 @@ ItemView::ItemView(ParagraphItem *item, ParagraphItemHost *host, ViewEnv env, Ki
         connect(item->changeNotifier(), &ObjectChangeNotifier::objectDidChange, this, &ItemView::scheduleUpdate);
     shell_.followScaleFactor(env_.contentViewState);
     connect(&shell_, &ItemViewShell::scaleFactorDidChange, this, &ItemView::scheduleUpdate);
+    connect(&shell_, &ItemViewShell::documentSettingsChanged, this, &ItemView::scheduleUpdate);
     roomWatch_ = new ItemRoomWatch(this, [this] { scheduleUpdate(); });
 }
 

@@ -1,7 +1,9 @@
 #include "media/ItemViewShell.h"
 
 #include "media/ItemDrag.h"
+#include "model/OwningDocument.h"
 #include "model/ParagraphItem.h"
+#include "model/settings/DocumentDefaults.h"
 #include "platform/MainQueue.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ObjectContext.h"
@@ -36,6 +38,9 @@ ItemViewShell::ItemViewShell(ParagraphItem *item, ParagraphItemViewState *state,
       largeHelpText_(std::move(largeHelpText)),
       resizing_(new TypingBurst(this, item ? ItemDrag::resizeActionName(item->kind()) : QString()))
 {
+    const OwningDocument *document = item ? item->owningDocument() : nullptr;
+    if (DocumentDefaults *settings = document ? document->documentDefaults() : nullptr)
+        connect(settings, &DocumentDefaults::settingsChanged, this, &ItemViewShell::documentSettingsChanged);
 }
 
 ParagraphItem *ItemViewShell::item() const

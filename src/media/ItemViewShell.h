@@ -76,6 +76,8 @@ public:
 
 signals:
     void scaleFactorDidChange(double scale);
+    // The item's document settings changed: the legend's font or the item's number may read otherwise.
+    void documentSettingsChanged();
 
 private:
     // Ends the pinch's magnification and asks for new exclusion paths; the undo step goes on.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/settings/ApplicationDefaults.h"
 #include "preferences/PreferenceTabState.h"
 #include "platform/text/Color.h"
 #include "platform/text/ParagraphStyle.h"
@@ -12,21 +11,25 @@
 
 namespace qw {
 
+class ApplicationDefaults;
+
 // The colour of ruled text lines, with the raw values the settings store.
 enum class TextLineColor { red = 0, blue = 1, black = 2, custom = 3 };
 // The alignment choices the Paragraph pane offers; stored as left, center and right.
 enum class ParagraphAlignment { leading, center, trailing };
 
-// The values the Paragraph tab edits.
+// The values the Paragraph tab edits; as made, the factory values that "Revert to Default" gives. They
+// are not the registered defaults that fresh preferences start from (line spacing 0, items numbered
+// through the whole document, both custom colours gray).
 struct ParagraphStyleChoice
 {
-    double lineSpacing = ApplicationDefaults::factoryLineSpacing;
+    double lineSpacing = 3.0;
     ParagraphAlignment textAlignment = ParagraphAlignment::leading;
-    bool paragraphItemCountPerChapter = ApplicationDefaults::factoryItemCountPerChapter;
+    bool paragraphItemCountPerChapter = true;
     bool textLines = true;
     TextLineColor textLineColor = TextLineColor::red;
-    Color customTextLineColorLight = ApplicationDefaults::factoryTextLineColorLight();
-    Color customTextLineColorDark = ApplicationDefaults::factoryTextLineColorDark();
+    Color customTextLineColorLight = Color::system(SystemColor::gray);
+    Color customTextLineColorDark = Color(1, 1, 1);
 
     friend bool operator==(const ParagraphStyleChoice &, const ParagraphStyleChoice &) = default;
 };

@@ -200,6 +200,10 @@ TableItemView::TableItemView(DataTable *table, ParagraphItemHost *host, ViewEnv 
         scheduleUpdate(true);
     });
     shell_.followScaleFactor(env_.contentViewState);
+    connect(&shell_, &ItemViewShell::documentSettingsChanged, this, [this] {
+        state_->updateFonts();
+        scheduleUpdate(true);
+    });
     connect(qApp, &QApplication::focusChanged, this, &TableItemView::focusChanged);
     // Where the view stands in its text and how wide that text is decide the room for the grid.
     roomWatch_ = new ItemRoomWatch(this, [this] { scheduleUpdate(false); });

@@ -6,6 +6,7 @@
 #include "model/OwningDocument.h"
 #include "model/ParagraphItem.h"
 #include "model/Paragraph.h"
+#include "model/settings/DocumentDefaults.h"
 #include "platform/MainQueue.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ObjectChangeNotifier.h"
@@ -177,15 +178,28 @@ void ParagraphTextController::observeModel()
                                         // Items come and go by undo and redo too: their views follow.
                                         viewState_->requestSubviewsUpdate();
                                 }));
-    if (OwningDocument *document = owningDocument())
+    if (OwningDocument *document = owningDocument()) {
         connections_.append(connect(document, &OwningDocument::commitEditingRequested, this,
                                     &ParagraphTextController::commitEditing));
+        if (DocumentDefaults *settings = document->documentDefaults())
+            connections_.append(connect(settings, &DocumentDefaults::settingsChanged, this,
+                                        &ParagraphTextController::showDocumentSettings));
+    }
     if (options_.searchHitWindow)
         connections_.append(connect(options_.searchHitWindow.data(), &ContentViewState::foundRangeChanged, this, [this] {
             if (view_)
                 view_->viewport()->update();
         }));
     metrics_->followWindow(options_.windowGeometry, options_.windowScaleFactor);
+}
+
+// The document's settings give the font of text that names none and the colour of the ruled lines; the
+// editor shows a change of either at once.
+void ParagraphTextController::showDocumentSettings()
+{
+    document_->setParagraphTextFont(paragraphTextFont());
+    if (view_)
+        view_->viewport()->update();
 }
 
 void ParagraphTextController::cancelObservers()

@@ -141,6 +141,7 @@ protected:
 
 private:
     void observeModel();
+    void showDocumentSettings();
     void cancelObservers();
     ParagraphStyle paragraphTextStyle() const;
     // Writes the positions of the placeholders of the text as stored into their items, anchors and links.

@@ -88,8 +88,12 @@ void ParagraphTextDocument::setParagraphTextFont(const Font &font)
 
 void ParagraphTextDocument::showParagraphTextFontAt(double scaleFactor)
 {
-    if (paragraphTextFont_)
-        setDefaultFont(paragraphTextFont_->withSize(paragraphTextFont_->pointSize() * scaleFactor).toQFont());
+    if (!paragraphTextFont_)
+        return;
+    // A new default font lays the whole text out again: the font shown already changes nothing.
+    const QFont shown = paragraphTextFont_->withSize(paragraphTextFont_->pointSize() * scaleFactor).toQFont();
+    if (defaultFont() != shown)
+        setDefaultFont(shown);
 }
 
 QSizeF ParagraphTextDocument::textSize(double width, const QList<QRectF> &itemFrames) const

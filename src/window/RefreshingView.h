@@ -11,6 +11,7 @@ class Displayable;
 // The base of every view of the document window: a widget whose refresh() derives everything it shows
 // from its model and state objects. Observers call scheduleRefresh(), which runs refresh() once, after
 // the current event, however many announcements arrived (state objects announce on every assignment).
+// Every view also refreshes after each change of its document's settings (fonts, measures, colours).
 // willDisappear() runs when the page area takes the view away, before it is deleted: the place to store
 // the view's state.
 class RefreshingView : public QWidget

@@ -80,12 +80,13 @@ TEST_F(DocumentDefaultsTest, aNewStoreGetsOneSeededSavedRowAndOpeningAgainFindsI
     EXPECT_TRUE(settings->textLines());
     EXPECT_EQ(settings->dateFormatTemplate(), QStringLiteral("d.M.yyyy"));
     EXPECT_EQ(settings->timeFormatTemplate(), QStringLiteral("hh:mm"));
-    // The factory values that the preference window's "Revert to Default" gives as well.
-    EXPECT_DOUBLE_EQ(settings->paragraphTextStyle().lineSpacing, 3.0);
-    EXPECT_TRUE(settings->paragraphItemCountPerChapter());
-    EXPECT_EQ(row()->value(QStringLiteral("textLineColorLight")),
-              storedvalues::encode(Color::system(SystemColor::gray), ValueTransformerName::color));
-    EXPECT_EQ(row()->value(QStringLiteral("textLineColorDark")), storedvalues::encode(Color(1, 1, 1), ValueTransformerName::color));
+    // The registered values, which differ from what the preference window's "Revert to Default" gives: no
+    // line spacing, items counted through the whole document, both custom line colours gray.
+    EXPECT_DOUBLE_EQ(settings->paragraphTextStyle().lineSpacing, 0);
+    EXPECT_FALSE(settings->paragraphItemCountPerChapter());
+    const QVariant gray = storedvalues::encode(Color::system(SystemColor::gray), ValueTransformerName::color);
+    EXPECT_EQ(row()->value(QStringLiteral("textLineColorLight")), gray);
+    EXPECT_EQ(row()->value(QStringLiteral("textLineColorDark")), gray);
     EXPECT_DOUBLE_EQ(row()->value(QStringLiteral("relativeDocumentWidth")).toDouble(), 0.8);
 
     open();

@@ -93,29 +93,32 @@ TEST_F(FontStateTest, tickingOneRowUnticksTheOthersAndUntickingLeavesNone)
 
 // --- Paragraph style
 
-TEST_F(ParagraphStateTest, freshSettingsShowTheFactoryValuesThatRevertGives)
+TEST_F(ParagraphStateTest, startsFromTheRegisteredDefaultsAndRevertGivesOtherFactoryValues)
 {
     ParagraphStyleSelectorState state(defaults.get());
     const ParagraphStyleChoice fresh = state.values();
-    EXPECT_DOUBLE_EQ(fresh.lineSpacing, 3.0);
+    EXPECT_DOUBLE_EQ(fresh.lineSpacing, 0) << "the registered paragraph style has no line spacing";
     EXPECT_EQ(fresh.textAlignment, ParagraphAlignment::leading);
-    EXPECT_TRUE(fresh.paragraphItemCountPerChapter);
+    EXPECT_FALSE(fresh.paragraphItemCountPerChapter) << "items are registered as counted through the document";
     EXPECT_TRUE(fresh.textLines);
     EXPECT_EQ(fresh.textLineColor, TextLineColor::red);
-    // The custom colours are read from the settings at the ruled lines' opacity.
+    // Both custom colours are registered gray and read at the ruled lines' opacity.
     EXPECT_EQ(fresh.customTextLineColorLight, Color::system(SystemColor::gray).withAlpha(DesignAssets::lineAlpha));
-    EXPECT_EQ(fresh.customTextLineColorDark, Color(1, 1, 1).withAlpha(DesignAssets::lineAlpha));
+    EXPECT_EQ(fresh.customTextLineColorDark, Color::system(SystemColor::gray).withAlpha(DesignAssets::lineAlpha));
 
-    state.setLineSpacing(12);
-    state.setParagraphItemCountPerChapter(false);
     QSignalSpy changes(&state, &ParagraphStyleSelectorState::changed);
     state.revertToDefault();
     EXPECT_EQ(changes.count(), 1);
-    ParagraphStyleChoice reverted = state.values();
+    const ParagraphStyleChoice &reverted = state.values();
     EXPECT_EQ(reverted, ParagraphStyleSelectorState::factoryValues());
-    reverted.customTextLineColorLight = reverted.customTextLineColorLight.withAlpha(DesignAssets::lineAlpha);
-    reverted.customTextLineColorDark = reverted.customTextLineColorDark.withAlpha(DesignAssets::lineAlpha);
-    EXPECT_EQ(reverted, fresh) << "fresh settings and Revert to Default agree";
+    EXPECT_DOUBLE_EQ(reverted.lineSpacing, 3.0);
+    EXPECT_EQ(reverted.textAlignment, ParagraphAlignment::leading);
+    EXPECT_TRUE(reverted.paragraphItemCountPerChapter);
+    EXPECT_TRUE(reverted.textLines);
+    EXPECT_EQ(reverted.textLineColor, TextLineColor::red);
+    EXPECT_EQ(reverted.customTextLineColorLight, Color::system(SystemColor::gray));
+    EXPECT_EQ(reverted.customTextLineColorDark, Color(1, 1, 1));
+    EXPECT_TRUE(writtenKeys().isEmpty()) << "reverting writes nothing before the next save";
 }
 
 TEST_F(ParagraphStateTest, viewingWritesNothingAndASaveWritesOnlyWhatChanged)
@@ -298,7 +301,7 @@ TEST_F(PreferenceKeysTest, changingEverythingWritesExactlyTheApplicationKeys)
         row->changeFont(Font(QStringLiteral("Times"), 17));
     ParagraphStyleSelectorState paragraph(defaults.get());
     paragraph.setLineSpacing(4);
-    paragraph.setParagraphItemCountPerChapter(false);
+    paragraph.setParagraphItemCountPerChapter(true);
     paragraph.setTextLines(false);
     paragraph.setTextLineColor(TextLineColor::custom);
     paragraph.setCustomTextLineColorLight(Color(0.1, 0.2, 0.3));

@@ -179,15 +179,15 @@ TEST_F(DocumentPreferencesTest, applyToAllPagesWithoutADocumentDoesNothing)
 TEST_F(DocumentPreferencesTest, paragraphSettingsLoadValidatedAndSaveIntoTheDocument)
 {
     row().setValue(QStringLiteral("textLineColorValue"), 9);
-    ParagraphStyle spaced = settings->paragraphTextStyle();
-    spaced.lineSpacing = 7;
-    settings->setParagraphTextStyle(spaced);
     ParagraphStyleSelectorState state(applicationDefaults.get());
     state.setDocument(document.get());
     state.loadFromDocument(*document);
     EXPECT_EQ(state.values().textLineColor, TextLineColor::red);
-    EXPECT_DOUBLE_EQ(state.values().lineSpacing, 7);
+    // A new document has the registered values: no line spacing, items counted through the document.
+    EXPECT_DOUBLE_EQ(state.values().lineSpacing, 0);
+    EXPECT_FALSE(state.values().paragraphItemCountPerChapter);
 
+    // In document mode, too, "Revert to Default" gives the factory values, whatever the application holds.
     state.revertToDefault();
     state.save();
     EXPECT_EQ(settings->textLineColor(), DesignAssets::redLineColor()) << "the unknown choice still reads as red";

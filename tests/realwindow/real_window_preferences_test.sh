@@ -3,9 +3,12 @@
 # the application preferences with Ctrl+, , picks another date format on the Miscellaneous tab with the
 # keyboard and quits with the window still open; then starts the program again and checks that the
 # preference came back, in the settings file and in the window: one step down the date list from the
-# stored format must give the format after it, which is written when the tab is left. Last, a document's
+# stored format must give the format after it, which is written when the tab is left. Then a document's
 # page is shown and the appearance is switched to dark on the same tab: the page header's "TOC" link must
-# then read on the dark page (WCAG contrast of at least 4.5:1), as the screen shows it.
+# then read on the dark page (WCAG contrast of at least 4.5:1), as the screen shows it. Last, on a page of
+# a new document whose paragraph has a side note, the document preferences' Text Line Color is set to
+# blue: once that window closes, the ruled lines of the paragraph and of its note show blue on the page
+# that stayed open, without it being shown again.
 #   real_window_preferences_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
 
@@ -130,6 +133,74 @@ wait_until "the header's TOC link does not read on the dark page (contrast, page
   header_link_reads_on_dark_page
 screenshot 05-page-dark
 echo "Header link on the dark page (contrast, page, link): $(header_link_contrast)"
+quit_program
+
+# How many pixels of a ruled line's screen row, from x = LEFT to RIGHT, are reddish and how many bluish:
+# "red blue". The lines are drawn at a low opacity, so they only lean towards their colour.
+line_colours() {
+  local width=$(($2 - $1))
+  screen_pixels rgb "${width}x1+$1+$ruled_line_row" | python3 -c '
+import sys
+pixels = sys.stdin.buffer.read()
+colours = [tuple(pixels[i:i + 3]) for i in range(0, len(pixels) - 2, 3)]
+print(sum(1 for r, g, b in colours if r - b > 40), sum(1 for r, g, b in colours if b - r > 40))
+'
+}
+
+# Whether most of the stretch from LEFT to RIGHT of the ruled line's row is drawn in COLOUR (red or blue).
+ruled_line_is() {
+  local red blue
+  read -r red blue < <(line_colours "$2" "$3")
+  case $1 in
+  red) ((red > ($3 - $2) / 2 && blue == 0)) ;;
+  blue) ((blue > ($3 - $2) / 2 && red == 0)) ;;
+  esac
+}
+
+# The first ruled line of a new document's paragraph lies just under its first text line, the text's part
+# left of the note's divider (at 735) and the note's part right of it.
+ruled_line_row=148
+text_line=(310 720)
+note_line=(840 960)
+document_window="^Lines\\*?\$"
+
+echo "== Dark appearance, a page whose paragraph has a side note: the ruled lines are red"
+start_program
+create_document "Lines" >/dev/null
+open_first_paragraph "$(visible_window "$document_window")"
+add_side_column "${first_text_place[@]}"
+click_at "${page_title_place[@]}"
+screenshot 06-lines-red
+wait_until "the text's ruled line is not red (red and blue pixels: $(line_colours "${text_line[@]}"))" \
+  ruled_line_is red "${text_line[@]}"
+wait_until "the note's ruled line is not red (red and blue pixels: $(line_colours "${note_line[@]}"))" \
+  ruled_line_is red "${note_line[@]}"
+
+echo "== Edit > Document Preferences..., Paragraph tab, Text Line Color: blue; the window closed"
+# Document Preferences... is the last item of the Edit menu.
+xdotool key alt+e
+settle
+xdotool key Up Return
+preferences_window=$(wait_for_window "Lines Preferences")
+settle
+# The tab bar has the focus: to the Paragraph tab, then past the line spacing, the alignment and the two
+# check boxes to the line colours, and from red to blue.
+xdotool key Right
+settle
+xdotool key Tab Tab Tab Tab Tab
+settle
+xdotool key Right
+settle
+screenshot 07-blue-chosen
+close_window "$preferences_window"
+wait_until "the document preferences did not close" window_gone "^Lines Preferences\$"
+wait_until "closing the preferences did not mark the document edited" window_shown "^Lines\\*\$"
+wait_until "the text's ruled line did not turn blue on the open page (red and blue pixels: $(line_colours "${text_line[@]}"))" \
+  ruled_line_is blue "${text_line[@]}"
+wait_until "the note's ruled line did not turn blue on the open page (red and blue pixels: $(line_colours "${note_line[@]}"))" \
+  ruled_line_is blue "${note_line[@]}"
+screenshot 08-lines-blue
+focus_document
 quit_program
 
 echo "The preferences real-window test passed."

@@ -4,6 +4,8 @@
 #include "model/settings/DesignAssets.h"
 #include "platform/UserDefaults.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <limits>
 
@@ -74,10 +76,8 @@ QVariantMap ApplicationDefaults::registrationValues()
     QVariantMap values;
     for (const BuiltInFont &font : builtInFonts)
         values.insert(font.key, storedvalues::encode(Font::systemFont(font.size, font.weight), ValueTransformerName::font));
-    // The factory values the preference window's "Revert to Default" gives: fresh settings show the same.
     ParagraphStyle style = ParagraphStyle::defaultStyle();
     style.lineHeightMultiple = 1.3;
-    style.lineSpacing = factoryLineSpacing;
     style.paragraphSpacing = 0;
     style.paragraphSpacingBefore = 0;
     if (const QVariant archived = storedvalues::encode(style, ValueTransformerName::paragraphStyle); archived.isValid())
@@ -87,19 +87,36 @@ QVariantMap ApplicationDefaults::registrationValues()
     values.insert(DefaultsKey::paragraphItemFrameWidth, 0);
     values.insert(DefaultsKey::paragraphIndent, 20);
     values.insert(DefaultsKey::paragraphItemTextFlow, false);
-    values.insert(DefaultsKey::paragraphItemCountPerChapter, true);
+    values.insert(DefaultsKey::paragraphItemCountPerChapter, false);
     values.insert(DefaultsKey::backgroundStandard, true);
     values.insert(DefaultsKey::backgroundCustomColor, false);
     values.insert(DefaultsKey::textLines, true);
     values.insert(DefaultsKey::textLineColor, 0);
-    const QVariant gray = storedvalues::encode(factoryTextLineColorLight(), ValueTransformerName::color);
-    const QVariant white = storedvalues::encode(factoryTextLineColorDark(), ValueTransformerName::color);
+    // Both custom line colours start gray; the preference window's "Revert to Default" gives white for the
+    // dark one.
+    const QVariant gray = storedvalues::encode(Color::system(SystemColor::gray), ValueTransformerName::color);
     values.insert(DefaultsKey::textLineColorLight, gray.isValid() ? gray : QVariant(QByteArray()));
-    values.insert(DefaultsKey::textLineColorDark, white.isValid() ? white : QVariant(QByteArray()));
+    values.insert(DefaultsKey::textLineColorDark, gray.isValid() ? gray : QVariant(QByteArray()));
     values.insert(DefaultsKey::dateFormat, QStringLiteral("d.M.yyyy"));
     values.insert(DefaultsKey::timeFormat, QStringLiteral("hh:mm"));
     values.insert(DefaultsKey::colorScheme, 0);
     return values;
+}
+
+bool ApplicationDefaults::isPreferenceKey(const QString &key)
+{
+    static const QSet<QString> keys = {
+        DefaultsKey::tocTitleFont, DefaultsKey::sectionTitleFont, DefaultsKey::chapterTitleFont,
+        DefaultsKey::pageTitleFont, DefaultsKey::paragraphTitleFont, DefaultsKey::paragraphTextFont,
+        DefaultsKey::legendTextFont, DefaultsKey::tableFieldTextFont, DefaultsKey::paragraphTextStyle,
+        DefaultsKey::pageBorderWidth, DefaultsKey::pageHeaderHeight, DefaultsKey::paragraphItemFrameWidth,
+        DefaultsKey::paragraphIndent, DefaultsKey::paragraphItemTextFlow, DefaultsKey::paragraphItemCountPerChapter,
+        DefaultsKey::backgroundStandard, DefaultsKey::backgroundCustomColor, DefaultsKey::backgroundColorLight,
+        DefaultsKey::backgroundColorDark, DefaultsKey::backgroundImageName, DefaultsKey::textLines,
+        DefaultsKey::textLineColor, DefaultsKey::textLineColorLight, DefaultsKey::textLineColorDark,
+        DefaultsKey::dateFormat, DefaultsKey::timeFormat, DefaultsKey::colorScheme,
+    };
+    return keys.contains(key);
 }
 
 Font ApplicationDefaults::font(const QString &key, double size, FontWeight weight) const

@@ -59,16 +59,10 @@ public:
     static void setShared(ApplicationDefaults *defaults);
 
     // The values registered for the keys at launch: the built-in fonts and measures, the paragraph style
-    // (line height multiple 1.3, the factory line spacing), background and text-line settings with the
-    // factory values below, and the date and time formats.
+    // (line height multiple 1.3), background and text-line settings and the date and time formats.
     static QVariantMap registrationValues();
-
-    // The factory values of the paragraph settings: fresh settings have them, and the preference
-    // window's "Revert to Default" gives them back.
-    static constexpr double factoryLineSpacing = 3.0;
-    static constexpr bool factoryItemCountPerChapter = true;
-    static Color factoryTextLineColorLight() { return Color::system(SystemColor::gray); }
-    static Color factoryTextLineColorDark() { return Color(1, 1, 1); }
+    // Whether `key` is one of the application preferences above (DefaultsKey), not another user default.
+    static bool isPreferenceKey(const QString &key);
 
     UserDefaults &userDefaults() const { return userDefaults_; }
 

@@ -36,6 +36,8 @@ Color opaque(const Color &color)
 DocumentDefaults::DocumentDefaults(ApplicationDefaults *applicationDefaults, QObject *parent)
     : QObject(parent), applicationDefaults_(applicationDefaults ? *applicationDefaults : ApplicationDefaults::shared())
 {
+    connect(&applicationDefaults_.userDefaults(), &UserDefaults::valueChanged, this,
+            &DocumentDefaults::applicationPreferenceChanged);
 }
 
 DocumentDefaults::~DocumentDefaults() = default;
@@ -128,7 +130,18 @@ void DocumentDefaults::fillDocumentProperties()
 // row announces.
 void DocumentDefaults::followPropertiesRow()
 {
-    connect(properties_->changeNotifier(), &ObjectChangeNotifier::objectDidChange, this, &DocumentDefaults::forgetDecodedValues);
+    connect(properties_->changeNotifier(), &ObjectChangeNotifier::objectDidChange, this, [this] {
+        forgetDecodedValues();
+        emit settingsChanged();
+    });
+}
+
+// Reads fall back on the application preferences (a font the row lacks, the appearance): a change of one
+// may change what the settings answer. Other keys (the recent documents) change nothing here.
+void DocumentDefaults::applicationPreferenceChanged(const QString &key)
+{
+    if (ApplicationDefaults::isPreferenceKey(key))
+        emit settingsChanged();
 }
 
 void DocumentDefaults::forgetDecodedValues()

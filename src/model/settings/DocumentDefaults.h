@@ -138,6 +138,12 @@ public:
     QString timeFormatTemplate() const;
     void setTimeFormatTemplate(const QString &format);
 
+signals:
+    // A value read here may have changed: the settings row announced a change (a preference window's
+    // save, an undo or redo of one), or an application preference that a read falls back on was written.
+    // The decoded values are forgotten first, so a receiver reads the new ones.
+    void settingsChanged();
+
 private:
     QVariant stored(const QString &key) const;
     void store(const QString &key, const QVariant &value);
@@ -155,6 +161,7 @@ private:
     void refreshContent();
     void followPropertiesRow();
     void forgetDecodedValues();
+    void applicationPreferenceChanged(const QString &key);
     // Whether a value just decoded is kept: always for a copy that keeps them, otherwise when it came from
     // the row, whose changes forget it (a fallback follows the application defaults, which may change).
     bool keepsDecoded(bool fromTheRow) const;
