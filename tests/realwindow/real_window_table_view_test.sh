@@ -14,10 +14,6 @@ begin_real_window_test "$@"
 
 store="$documents/Tables.qwr/contents.qwrsq"
 
-store_query() {
-  sqlite3 -readonly -batch -noheader "$store" "$1"
-}
-
 failure_details() {
   echo "Scroll bar thumb and bar middle (x): $(thumb_and_bar_middle || echo none)"
   table_failure_details
@@ -29,7 +25,7 @@ grid_left=${table_origin[0]}
 grid_width=266
 scroll_bar_y=$((table_origin[1] + 188))
 legend_region="150x20+$((grid_left - 5))+$((scroll_bar_y + 10))"
-# The Table menu, and its "Show Legend" (or "Hide Legend") entry, the third from its end.
+# The Table menu, and its "Show Legend" (or "Hide Legend") entry, the last but one.
 table_menu_place=(351 8)
 legend_entry_place=(380 319)
 
