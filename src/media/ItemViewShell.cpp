@@ -123,8 +123,13 @@ void ItemViewShell::itemRectsChanged(std::optional<QSizeF> itemSize, std::option
     if (legendSize)
         state_->legendSize = *legendSize;
     if (itemSize) {
+        const QRectF frame = state_->itemFrame();
         // Without a host this only marks the exclusion paths stale.
-        state_->setItemFrame(QRectF(state_->itemFrame().topLeft(), *itemSize));
+        state_->setItemFrame(QRectF(frame.topLeft(), *itemSize));
+        // The text flows around the item as it is laid out now: a legend shown or hidden (by its command,
+        // an undo or a redo alike) makes the item taller or shorter. A drag asks for that when it ends.
+        if (state_->host() && !sameShownSize(frame.size(), *itemSize) && !state_->isBeingMoved())
+            state_->requestExclusionPathUpdate();
     }
 }
 

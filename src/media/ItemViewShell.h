@@ -48,7 +48,8 @@ public:
     QString helpText() const;
 
     // The sizes a layout gave the item: the content's becomes the shown size, the legend's the legend
-    // size, and the whole item's is placed through the host at the item's current origin.
+    // size, and the whole item's is placed through the host at the item's current origin. A hosted item
+    // whose whole size changed, outside a drag, asks its text for new exclusion paths.
     void itemRectsChanged(std::optional<QSizeF> itemSize, std::optional<QSizeF> objectSize,
                           std::optional<QSizeF> legendSize);
 

@@ -6,6 +6,7 @@
 #include "tables/TableEditor.h"
 #include "tables/TableGridModel.h"
 #include "tables/TableGridPaths.h"
+#include "tables/TableGridScrollBar.h"
 #include "tables/TableSelection.h"
 #include "tables/TableViewState.h"
 
@@ -103,6 +104,8 @@ TableGridView::TableGridView(TableViewState *state, TableSelection *selection, T
     setTabKeyNavigation(true);
     setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked
                     | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setHorizontalScrollBar(new TableGridScrollBar(Qt::Horizontal, this));
+    setVerticalScrollBar(new TableGridScrollBar(Qt::Vertical, this));
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFrameShape(QFrame::NoFrame);

@@ -64,8 +64,9 @@ TEST_F(ItemViewShellTest, HelpTextSwitchesAboveTheThreshold)
 }
 
 // A layout writes the content size back (unscaled into the item), keeps the legend size, and places the
-// whole item at its current origin; a report of the item alone changes no size. Unhosted, only the
-// exclusion mark is set.
+// whole item at its current origin; a report of the item alone changes no size. A new whole size (a legend
+// shown or hidden) asks the text for new exclusion paths, the same size again and a size during a drag do
+// not. Unhosted, only the exclusion mark is set.
 TEST_F(ItemViewShellTest, LayoutWritesGeometryBack)
 {
     host.setViewState(&state);
@@ -76,11 +77,22 @@ TEST_F(ItemViewShellTest, LayoutWritesGeometryBack)
     EXPECT_EQ(pdf->size(), QSizeF(240, 160));
     EXPECT_EQ(state.legendSize, QSizeF(120, 16));
     EXPECT_EQ(host.frame, QRectF(50, 50, 260, 190));
+    EXPECT_TRUE(text.requests().updateExclusionPaths());
 
-    state.requestExclusionPathUpdate();
+    text.requests().setUpdateExclusionPaths(false);
+    shell.itemRectsChanged(QSizeF(260, 190.3), std::nullopt, std::nullopt);
+    EXPECT_FALSE(text.requests().updateExclusionPaths()) << "the same size asked for new exclusion paths";
+    EXPECT_TRUE(state.exclusionPathsRequireUpdate());
+
     shell.itemRectsChanged(QSizeF(100, 100), std::nullopt, std::nullopt);
     EXPECT_EQ(state.objectSize(), QSizeF(240, 160));
-    EXPECT_TRUE(state.exclusionPathsRequireUpdate());
+    EXPECT_TRUE(text.requests().updateExclusionPaths());
+    EXPECT_FALSE(state.exclusionPathsRequireUpdate());
+
+    text.requests().setUpdateExclusionPaths(false);
+    state.setBeingMoved(true);
+    shell.itemRectsChanged(QSizeF(120, 100), std::nullopt, std::nullopt);
+    EXPECT_FALSE(text.requests().updateExclusionPaths()) << "a drag asked for new exclusion paths before it ended";
 
     ParagraphItemViewState unhosted;
     ItemViewShell loose(pdf, &unhosted, 50.0, QString());

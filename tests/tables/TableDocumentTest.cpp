@@ -4,6 +4,7 @@
 #include "model/DataTable.h"
 #include "model/Page.h"
 #include "support/MainQueueDrain.h"
+#include "tables/TableGridScrollBar.h"
 #include "tables/TableGridView.h"
 #include "tables/TableItemView.h"
 #include "tables/TableViewState.h"
@@ -11,6 +12,7 @@
 #include "window/ParagraphItemHost.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 namespace {
@@ -118,6 +120,49 @@ TEST_F(TableDocumentTest, ATableThatFitsItsFrameNeedsNoVerticalScrollBarAfterZoo
     expectSameLengths(view->viewState()->rowHeights(), heights);
     expectSameLengths(view->viewState()->columnWidths(), widths);
     EXPECT_FALSE(grid->verticalScrollBar()->isVisibleTo(grid));
+}
+
+// Sends a press, moves and a release of the left button from `from` to `to` over `widget`.
+void dragTableGridThumb(QWidget *widget, QPoint from, QPoint to)
+{
+    const auto send = [widget](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int step = 1; step <= 4; ++step)
+        send(QEvent::MouseMove, from + (to - from) * step / 4, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+// A grid wider than its frame scrolls as scroll bars do: at first the row numbers and the first columns
+// show, the value is 0 and the thumb, drawn darker than its groove, stands at the left; dragging the thumb
+// to the right end shows the last column.
+TEST_F(TableDocumentTest, TheGridsHorizontalScrollBarStandsWhereTheShownColumnsAre)
+{
+    showTable();
+    view->show();
+    QApplication::processEvents();
+    view->updateNow();
+    qw::TableGridView *grid = view->grid();
+    auto *bar = qobject_cast<qw::TableGridScrollBar *>(grid->horizontalScrollBar());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_GT(bar->maximum(), 0) << "the new table fits its frame";
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(grid->columnViewportPosition(0), 0);
+    QRect thumb = bar->thumbRect();
+    EXPECT_LT(thumb.center().x(), bar->width() / 2);
+
+    const QImage painted = bar->grab().toImage();
+    const QPoint groove(std::min(thumb.right() + 10, bar->width() - 20), thumb.center().y());
+    EXPECT_LT(qGray(painted.pixel(thumb.center())), qGray(painted.pixel(groove))) << "the thumb looks like the groove";
+
+    dragTableGridThumb(bar, thumb.center(), QPoint(bar->width() - 1, thumb.center().y()));
+    EXPECT_EQ(bar->value(), bar->maximum());
+    const int last = grid->model()->columnCount() - 1;
+    EXPECT_EQ(grid->columnViewportPosition(last) + grid->columnWidth(last), grid->viewport()->width());
+    thumb = bar->thumbRect();
+    EXPECT_GT(thumb.center().x(), bar->width() / 2);
 }
 
 } // namespace
