@@ -22,9 +22,8 @@
 
 namespace qw {
 
-FileReferenceView::FileReferenceView(FileReference *reference, ParagraphItemHost *host, ViewEnv env,
-                                     std::function<void()> requestSubviewsUpdate, QWidget *parent)
-    : QWidget(parent), env_(std::move(env)), requestSubviewsUpdate_(std::move(requestSubviewsUpdate)),
+FileReferenceView::FileReferenceView(FileReference *reference, ParagraphItemHost *host, ViewEnv env, QWidget *parent)
+    : QWidget(parent), env_(std::move(env)),
       state_(new ParagraphItemViewState(this)), shell_(reference, state_, 0.0, QString()), drag_(state_),
       icon_(new PaintedCanvas([this](QWidget *icon) { paintIcon(icon); }, this)),
       legend_(new FileReferenceLegend(reference, state_, this))
@@ -131,10 +130,9 @@ void FileReferenceView::removeFileReference()
     FileReference *shown = reference();
     if (!shown || !shown->context())
         return;
-    if (Status deleted = ItemDeletion::deleteItem(shown); !deleted)
-        return;
-    if (requestSubviewsUpdate_)
-        requestSubviewsUpdate_();
+    // The deletion takes the reference out of its text's item set, which rebuilds the text's item views.
+    if (const Status deleted = ItemDeletion::deleteItem(shown); !deleted)
+        ItemViewDialogs::showAlertLater(alertPresentingError(deleted.error()), this);
 }
 
 void FileReferenceView::fitItemFrame()

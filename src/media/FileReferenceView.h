@@ -29,9 +29,7 @@ public:
     static constexpr double iconSide = 23.0;
     static constexpr int fitDelayMilliseconds = 300;
 
-    // `requestSubviewsUpdate` has the text rebuild its item views (after a deletion).
-    FileReferenceView(FileReference *reference, ParagraphItemHost *host, ViewEnv env,
-                      std::function<void()> requestSubviewsUpdate, QWidget *parent);
+    FileReferenceView(FileReference *reference, ParagraphItemHost *host, ViewEnv env, QWidget *parent);
     ~FileReferenceView() override;
 
     FileReference *reference() const;
@@ -60,7 +58,6 @@ private:
     void paintIcon(QWidget *canvas) const;
 
     ViewEnv env_;
-    std::function<void()> requestSubviewsUpdate_;
     QPointer<ParagraphItemViewState> state_;
     ItemViewShell shell_;
     ItemDrag drag_;

@@ -42,7 +42,7 @@ void registerMediaViews()
             auto *reference = dynamic_cast<FileReference *>(context.item);
             if (!reference)
                 return nullptr;
-            auto *view = new FileReferenceView(reference, context.host, context.env, context.requestSubviewsUpdate, parent);
+            auto *view = new FileReferenceView(reference, context.host, context.env, parent);
             view->drag().repositionItemAnchor = ParagraphItemHostingController::anchorFollower(context.host);
             return view;
         });

@@ -61,9 +61,6 @@ void PrintedTextItems::addHost(ParagraphItem &item)
 {
     auto host = std::make_unique<PrintedItemHost>(item, setup_.column, [this] { frameProposed(); });
     ParagraphItemViewContext context = ParagraphItemViewContext::forItem(item, *host, item.owningDocument(), true);
-    // A printed item is never deleted from its view: its text is never asked to rebuild them.
-    context.subviewsUpdateRequested = [] { return false; };
-    context.requestSubviewsUpdate = [] {};
     QWidget *view = ParagraphItemViewFactory::makeView(context, setup_.viewParent);
     host->setView(view);
     host->setFrame(initialFrame(*host));

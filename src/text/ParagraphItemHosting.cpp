@@ -159,15 +159,6 @@ ParagraphItemHostingController *ParagraphItemHosting::addHost(ParagraphItem &ite
     ParagraphItemViewContext context =
         ParagraphItemViewContext::forItem(item, *host, text_.owningDocument(), text_.isPrinting());
     host->setIdentifier(context.viewControllerIdentifier);
-    QPointer<ParagraphTextController> weakText(&text_);
-    context.subviewsUpdateRequested = [weakText] {
-        const ParagraphViewState *state = weakText ? paragraphViewStateOf(*weakText) : nullptr;
-        return state && state->requests().requiresSubviewsUpdate();
-    };
-    context.requestSubviewsUpdate = [weakText] {
-        if (ParagraphTextViewState *state = weakText ? weakText->viewState() : nullptr)
-            state->requestSubviewsUpdate();
-    };
     QWidget *itemView = ParagraphItemViewFactory::makeView(context, view->viewport());
     host->setView(itemView);
     const QRectF frame = initialItemFrame(*host);

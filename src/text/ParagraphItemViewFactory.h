@@ -26,14 +26,9 @@ struct ParagraphItemViewContext
     ViewEnv env;
     // A fresh UUID string naming this view's host; unique among the hosts of the text.
     QString viewControllerIdentifier;
-    // The deletion binding: reading answers whether the text has been asked to rebuild its item views;
-    // requesting it (after the view deleted its item, or undid that) has the text rebuild them on its next
-    // update pass. Both are safe to call after the text is gone (they read false and do nothing).
-    std::function<bool()> subviewsUpdateRequested;
-    std::function<void()> requestSubviewsUpdate;
 
     // The context of the item's view in the text of `document` (the item's), printed or not, with a new
-    // identifier for the host; the deletion binding is left to the text.
+    // identifier for the host.
     static ParagraphItemViewContext forItem(ParagraphItem &item, ParagraphItemHost &host, OwningDocument *document,
                                             bool printing);
 };

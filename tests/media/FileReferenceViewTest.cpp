@@ -37,7 +37,7 @@ protected:
 
     FileReferenceView *makeView(QWidget *parent)
     {
-        auto *view = new FileReferenceView(reference, &host, ViewEnv{document, &window, {}}, [this] { ++rebuilds; }, parent);
+        auto *view = new FileReferenceView(reference, &host, ViewEnv{document, &window, {}}, parent);
         host.view = view;
         return view;
     }
@@ -46,7 +46,6 @@ protected:
     std::vector<Alert> alerts;
     std::vector<QUrl> opened;
     int questions = 0;
-    int rebuilds = 0;
 };
 
 // The icon follows the scale; the help text names the file; the frame fits the legend (32 more than the
@@ -113,7 +112,7 @@ TEST_F(FileReferenceViewTest, OpeningRefusesProgramsUnasked)
 }
 
 // Delete reaches the reference only once a click gave the icon the focus; it is one undo step
-// ("Delete File Reference") that brings the reference back, and the text is asked to rebuild its views.
+// ("Delete File Reference") that brings the reference back.
 TEST_F(FileReferenceViewTest, DeleteNeedsTheFocusAndUndoes)
 {
     QWidget page;
@@ -127,7 +126,6 @@ TEST_F(FileReferenceViewTest, DeleteNeedsTheFocusAndUndoes)
     ASSERT_TRUE(view->icon()->hasFocus());
     QTest::keyClick(view->icon(), Qt::Key_Delete);
     EXPECT_TRUE(reference->isDeleted());
-    EXPECT_EQ(rebuilds, 1);
     EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("Delete File Reference"));
     undoManager.undo();
     EXPECT_FALSE(reference->isDeleted());

@@ -91,12 +91,6 @@ TEST_F(ParagraphItemHostingTest, ARegisteredMakerBuildsTheViewWithItsContext)
     EXPECT_EQ(seen.item, figure);
     EXPECT_EQ(seen.host, hosting().hosts().front());
     EXPECT_EQ(seen.viewControllerIdentifier, hosting().hosts().front()->identifier());
-    EXPECT_FALSE(seen.subviewsUpdateRequested());
-    seen.requestSubviewsUpdate();
-    EXPECT_TRUE(state.requests().requiresSubviewsUpdate());
-    controller.reset();
-    EXPECT_FALSE(seen.subviewsUpdateRequested()) << "the deletion binding holds the text weakly";
-    seen.requestSubviewsUpdate();
 }
 
 TEST_F(ParagraphItemHostingTest, CharacterIndicesFollowEditsAndUndo)
