@@ -13,8 +13,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/real_window_support.sh"
 require_tools xprop sqlite3 python3
 begin_real_window_test "$@"
 
-store="$documents/Long.qwr/contents.qwrsq"
-document_window="^Long\\*?\$"
+store="$documents/Numbered.qwr/contents.qwrsq"
+document_window="^Numbered\\*?\$"
 stored_text="$(dirname "${BASH_SOURCE[0]}")/stored_paragraph_text.py"
 long_length=300000
 
@@ -89,14 +89,14 @@ expect_hit_shown_and_page_scrolling() {
 launch_program
 
 echo "== A new document, closed again, whose paragraph then holds $long_length characters of numbered words"
-create_document "Long" >/dev/null
+create_document "Numbered" >/dev/null
 quit_program
 python3 "$stored_text" numbered "$store" "$long_length" 25000 K5@20626 Z9@37500 ||
   fail "the paragraph's stored text could not be replaced"
 [ "$(python3 "$stored_text" length "$store")" -ge "$long_length" ] || fail "the store does not hold the long text"
 
-launch_program "$documents/Long.qwr"
-wait_for_window "Long" >/dev/null
+launch_program "$documents/Numbered.qwr"
+wait_for_window "Numbered" >/dev/null
 
 echo "== A hit in the middle of a line of 200,000 characters"
 expect_hit_shown_and_page_scrolling "K5w0206" 01
