@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -54,7 +55,17 @@ ParagraphPageView::ParagraphPageView(Paragraph *paragraph, ViewEnv env, QWidget 
     columnLayout->addWidget(paragraphView_);
     columnLayout->addWidget(dotsBelow_, 0, Qt::AlignHCenter);
     columnLayout->addStretch(1);
-    contentLayout->addWidget(column_, 0, Qt::AlignLeft | Qt::AlignTop);
+    // The column stands beside a strut as high as the column has ever been: the strut keeps the page from
+    // shrinking, while the column's own minimum still grows with the paragraph (a minimum set on the column
+    // would replace its layout's and hold a long paragraph to the height it had when it was first measured).
+    columnRow_ = new QHBoxLayout;
+    columnRow_->setContentsMargins(0, 0, 0, 0);
+    columnRow_->setSpacing(0);
+    columnRow_->addWidget(column_, 0, Qt::AlignTop);
+    heightKeeper_ = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    columnRow_->addItem(heightKeeper_);
+    columnRow_->addStretch(1);
+    contentLayout->addLayout(columnRow_);
     // The rest of the visible area below the column, so a short paragraph stays at the top.
     contentLayout->addStretch(1);
     scrollArea_->setWidget(content);
@@ -104,8 +115,12 @@ void ParagraphPageView::refresh()
     column_->setFixedWidth(columnWidth);
     paragraphView_->setFixedWidth(columnWidth);
     // The column never shrinks below a height it once had, so closing a level does not make the page jump.
-    largestColumnHeight_ = std::max(largestColumnHeight_, column_->sizeHint().height());
-    column_->setMinimumHeight(largestColumnHeight_);
+    const int columnHeight = column_->sizeHint().height();
+    if (columnHeight > largestColumnHeight_) {
+        largestColumnHeight_ = columnHeight;
+        heightKeeper_->changeSize(0, largestColumnHeight_, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        columnRow_->invalidate();
+    }
     actOnScrollRequest();
 }
 
@@ -116,8 +131,13 @@ void ParagraphPageView::showEvent(QShowEvent *event)
         return;
     appeared_ = true;
     const ContentViewState *window = env().contentViewState;
-    if (!window || window->relativeScrollViewPosition() == 0.0)
-        QTimer::singleShot(scrollToTopDelayMilliseconds, this, [this] { scrollToRelativePosition(0); });
+    if (!window || window->relativeScrollViewPosition() == 0.0) {
+        QTimer::singleShot(scrollToTopDelayMilliseconds, this, [this] {
+            // A search hit or an anchor brought into sight meanwhile stays in sight.
+            if (!setup_->placeReveal || !setup_->placeReveal->hasRevealedAPlace())
+                scrollToRelativePosition(0);
+        });
+    }
     lastScrollRequest_ = window ? window->relativeScrollViewPosition() : 0.0;
 }
 

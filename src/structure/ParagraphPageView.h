@@ -5,8 +5,10 @@
 
 #include <memory>
 
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
+class QSpacerItem;
 
 namespace qw {
 
@@ -21,7 +23,8 @@ class ParagraphView;
 // below it between two "..." lines. Nothing is selectable here. The view scrolls to a place in the
 // paragraph when the window asks for it (ContentViewState's relativeScrollViewPosition, set when a search
 // hit or an anchor is revealed) and resets the request; without one, it brings the paragraph's top into
-// view shortly after it first appears.
+// view shortly after it first appears, unless a search hit or an anchor in the text has been brought into
+// sight by then.
 class ParagraphPageView : public RefreshingView
 {
     Q_OBJECT
@@ -63,6 +66,9 @@ private:
     QWidget *column_;
     QLabel *dotsAbove_;
     QLabel *dotsBelow_;
+    // The row of the column and of the strut that keeps the page as high as the column has ever been.
+    QHBoxLayout *columnRow_;
+    QSpacerItem *heightKeeper_;
     ParagraphView *paragraphView_;
     int largestColumnHeight_ = 0;
     double lastScrollRequest_ = 0;

@@ -188,7 +188,7 @@ void ParagraphView::revealInText()
         return;
     ParagraphTextEdit *edit = textRow_->textEdit();
     std::optional<TextRange> range = textRow_->controller()->takeNewFoundRange();
-    QWidget *shownIn = edit;
+    ParagraphTextEdit *shownIn = edit;
     if (LinkTarget *target = std::exchange(pendingLinkTarget_, nullptr); target && !target->isDeleted()) {
         QTextCursor cursor(edit->document());
         cursor.setPosition(int(std::clamp<qint64>(target->characterIndex(), 0, edit->document()->characterCount() - 1)));
@@ -199,20 +199,8 @@ void ParagraphView::revealInText()
         range = textRow_->noteView()->controller()->takeNewFoundRange();
         shownIn = textRow_->noteView()->textEdit();
     }
-    if (!range || !setup_->reveal)
-        return;
-    // After the current update, when the text has its place in the page.
-    const QPointer<QWidget> target(shownIn);
-    const int location = range->location;
-    QTimer::singleShot(0, this, [this, target, location] {
-        auto *editor = qobject_cast<ParagraphTextEdit *>(target.data());
-        if (!editor)
-            return;
-        QTextCursor at(editor->document());
-        at.setPosition(std::clamp(location, 0, editor->document()->characterCount() - 1));
-        const int y = editor->mapTo(this, editor->cursorRect(at).center()).y();
-        setup_->reveal(*this, y);
-    });
+    if (range && setup_->placeReveal)
+        setup_->placeReveal->reveal(shownIn, std::max(0, range->location));
 }
 
 void ParagraphView::refresh()

@@ -83,12 +83,8 @@ std::shared_ptr<ParagraphViewSetup> ParagraphViewSetup::forWindow(const ViewEnv 
     setup->env = env;
     setup->selection = std::move(selection);
     setup->scrollArea = scrollArea;
-    setup->reveal = [area = QPointer<QScrollArea>(scrollArea)](QWidget &view, int y) {
-        if (!area || !area->widget() || !area->widget()->isAncestorOf(&view))
-            return;
-        const QPoint point = view.mapTo(area->widget(), QPoint(0, y));
-        area->ensureVisible(0, point.y(), 0, area->viewport()->height() / 3);
-    };
+    if (scrollArea)
+        setup->placeReveal = new TextPlaceReveal(scrollArea);
     setup->settingsDocument = env.document.data();
     setup->textWidth = [document = env.document](const Paragraph &paragraph) {
         return document ? document->paragraphTextWidth(paragraph) : ParagraphNoteRowLayout::fallbackTextWidth;

@@ -3,6 +3,7 @@
 #include "model/NewTextDefaults.h"
 #include "model/Paragraph.h"
 #include "text/ParagraphTextEdit.h" // with the controller, whose view() needs the editor complete
+#include "text/TextPlaceReveal.h"
 #include "window/Binding.h"
 #include "window/PageViewState.h"
 #include "window/ViewEnv.h"
@@ -40,9 +41,9 @@ struct ParagraphViewSetup
     std::function<double(const Paragraph &)> textWidth;
     // The scale the texts and titles are shown at.
     std::function<double()> scaleFactor;
-    // Brings the point `y` (in the coordinates of `view`) into sight: an anchor followed to the paragraph,
-    // a search hit in its text. Nothing where it is empty (print).
-    std::function<void(QWidget &view, int y)> reveal;
+    // Brings a place of a text into sight in `scrollArea`: an anchor followed to the paragraph, a search hit
+    // in its text. None where nothing scrolls (print).
+    QPointer<TextPlaceReveal> placeReveal;
     // Top-level paragraphs start with their content deferred (ParagraphView::setContentDeferred): a page
     // builds them as they come near the visible part.
     bool deferTopLevelContent = false;
@@ -68,8 +69,8 @@ struct ParagraphViewSetup
     // Sends the current date to the print run's design publisher, while printing.
     void sendDesignTick() const;
 
-    // The paragraphs of a document window's page, whose text width follows the window; `reveal` scrolls
-    // `scrollArea`.
+    // The paragraphs of a document window's page, whose text width follows the window; places in their texts
+    // are revealed in `scrollArea` (when there is one).
     static std::shared_ptr<ParagraphViewSetup> forWindow(const ViewEnv &env, Binding<QSet<Paragraph *>> selection,
                                                          QScrollArea *scrollArea);
     // The paragraphs of a printed page `pageWidth` wide.

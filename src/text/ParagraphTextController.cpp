@@ -243,10 +243,6 @@ void ParagraphTextController::setTextIsEditing(bool editing)
     metrics_->setTextIsEditing(editing);
     if (!editing)
         typing_->endTypingBurst();
-    // The room for typing is part of every measurement while editing, so ending the edit takes it off
-    // the text's own height, not off whatever size was published last (which may have been measured
-    // without it).
-    metrics_->updateTextViewSize();
 }
 
 double ParagraphTextController::availableWidth(const Paragraph *paragraph) const

@@ -84,14 +84,30 @@ void ParagraphTextMetrics::updateTextViewSize()
     const std::optional<double> width = columnWidth_();
     if (!width)
         return;
-    publishTextViewSize(withEditingRoom(view_ ? view_->textSize(*width) : document_.textSize(*width, {})));
+    publishTextViewSize(view_ ? view_->textSize(*width) : document_.textSize(*width, {}));
 }
 
-QSizeF ParagraphTextMetrics::withEditingRoom(QSizeF measured) const
+void ParagraphTextMetrics::setTextIsEditing(bool editing)
 {
-    if (textIsEditing_)
-        measured.rheight() += editingHeightChange;
-    return measured;
+    if (editing == textIsEditing_)
+        return;
+    textIsEditing_ = editing;
+    // Taken off only while it is there: a text measured since shows its own height, and taking 50 points
+    // off that would cut its last lines off.
+    if (editing || showsEditingRoom_)
+        changePublishedHeight(editing ? editingHeightChange : -editingHeightChange);
+    showsEditingRoom_ = editing;
+}
+
+void ParagraphTextMetrics::changePublishedHeight(double change)
+{
+    postToMain(this, [this, change] {
+        if (!viewState_)
+            return;
+        QSizeF size = viewState_->textViewSize();
+        size.rheight() += change;
+        viewState_->setTextViewSize(size);
+    });
 }
 
 void ParagraphTextMetrics::publishTextViewSize(const QSizeF &size)
@@ -99,6 +115,8 @@ void ParagraphTextMetrics::publishTextViewSize(const QSizeF &size)
     const QSizeF current = viewState_ ? viewState_->textViewSize() : fallbackTextViewSize;
     if (!differsByMoreThanThreshold(current, size))
         return;
+    // The text's own size replaces the room for typing, which it comes after.
+    showsEditingRoom_ = false;
     postToMain(this, [this, size] {
         if (viewState_ && differsByMoreThanThreshold(viewState_->textViewSize(), size))
             viewState_->setTextViewSize(size);

@@ -20,7 +20,7 @@ class ParagraphTextViewState;
 
 // The size of one text on screen: the scale factor it is shown at (following the window's), the width it
 // is laid out at, and the size it needs, published to the view state when it changed by more than a point
-// (with room for typing added while it is being edited).
+// (with room for typing added when editing begins).
 class ParagraphTextMetrics : public QObject
 {
     Q_OBJECT
@@ -49,9 +49,10 @@ public:
     // The text and the typing attributes follow, keeping the selection; the size is measured again.
     void setScaleFactor(double scaleFactor);
 
-    // Begin (true) and end (false) of editing: the published height grows by 50 points while editing,
-    // from the next measurement on.
-    void setTextIsEditing(bool editing) { textIsEditing_ = editing; }
+    // Begin (true) and end (false) of editing. Beginning adds 50 points of room for typing to the published
+    // height, after the current event, until the next measurement publishes the text's own size again;
+    // ending takes the room off again when no measurement has done so yet.
+    void setTextIsEditing(bool editing);
     bool textIsEditing() const { return textIsEditing_; }
 
     // Measures the text for its column width and publishes the size when it changed by more than a point.
@@ -66,7 +67,8 @@ public:
 
 private:
     void publishTextViewSize(const QSizeF &size);
-    QSizeF withEditingRoom(QSizeF measured) const;
+    // Adds `change` to the published height, after the current event.
+    void changePublishedHeight(double change);
 
     ParagraphTextSync &sync_;
     ParagraphTextDocument &document_;
@@ -76,6 +78,8 @@ private:
     QPointer<ParagraphTextEdit> view_;
     ParagraphTextViewState *viewState_ = nullptr;
     bool textIsEditing_ = false;
+    // The room for typing is (or, after the current event, will be) part of the published height.
+    bool showsEditingRoom_ = false;
     QList<QMetaObject::Connection> connections_;
 };
 

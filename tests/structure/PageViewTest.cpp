@@ -6,6 +6,7 @@
 #include "model/StructurePasteboard.h"
 #include "platform/text/AttributedString.h"
 #include "structure/NavigationHeaderLineLinks.h"
+#include "structure/NoteView.h"
 #include "structure/PageTitleField.h"
 #include "structure/PageView.h"
 #include "structure/PageViewPageHeaderLine.h"
@@ -375,6 +376,69 @@ TEST_F(PageViewTest, ParagraphPageShowsTheHoldingPage)
     window.setRelativeScrollViewPosition(0.75);
     view.refreshNow();
     EXPECT_EQ(window.relativeScrollViewPosition(), 0.0);
+}
+
+} // namespace
+
+namespace {
+
+// Numbered words ("w000001 w000002 ..."), `count` of them, a line break after every `lineWords`.
+QString numberedWords(int count, int lineWords)
+{
+    QString text;
+    for (int number = 1; number <= count; ++number) {
+        if (number > 1)
+            text += (number - 1) % lineWords == 0 ? u'\n' : u' ';
+        text += QStringLiteral("w%1").arg(number, 6, 10, QLatin1Char('0'));
+    }
+    return text;
+}
+
+// A search hit deep in a long text, laid out or still estimated when the page appears, is scrolled into sight
+// on the paragraph's page, in the paragraph's text and in its side note; the page reaches the end of the text.
+TEST_F(PageViewTest, AFoundRangeDeepInALongTextIsScrolledIntoSight)
+{
+    window.paragraphDisplayStates().insert(first->uuid(), true);
+    first->setText(AttributedString(numberedWords(30000, 30000)));
+    Note *note = createNoteForParagraph(first);
+    ASSERT_NE(note, nullptr);
+    note->setText(AttributedString(numberedWords(12000, 400)));
+    struct Case
+    {
+        ParagraphProtocol *holder;
+        QString word;
+        const char *where;
+    };
+    for (const Case &hit : {Case{first, QStringLiteral("w015000"), "one line of 240,000 characters"},
+                            Case{note, QStringLiteral("w011900"), "the last lines of a side note"}}) {
+        const int at = hit.holder->text()->string().indexOf(hit.word);
+        window.setFoundRange(*hit.holder, TextRange{at, int(hit.word.size())});
+        ParagraphPageView view(first, env());
+        view.resize(700, 500);
+        view.show();
+        ParagraphTextRow *row = view.paragraphView()->textRow();
+        ASSERT_NE(row, nullptr);
+        ParagraphTextEdit *edit = hit.holder == first ? row->textEdit() : row->noteView()->textEdit();
+        QWidget *viewport = view.scrollArea()->viewport();
+        const auto hitInSight = [&] {
+            const QRectF place = edit->characterRect(at);
+            return viewport->rect().contains(edit->viewport()->mapTo(viewport, place.center().toPoint()));
+        };
+        const auto settleLayouts = [] {
+            settle();
+            QApplication::processEvents();
+        };
+        for (int round = 0; round < 100 && !hitInSight(); ++round)
+            settleLayouts();
+        // The page's layout settles after the text's last measure; the hit stays in sight.
+        settleLayouts();
+        settleLayouts();
+        EXPECT_TRUE(hitInSight()) << hit.where;
+        const QScrollBar *scrollBar = view.scrollArea()->verticalScrollBar();
+        EXPECT_GE(scrollBar->maximum() + viewport->height(), view.paragraphView()->height()) << hit.where;
+        EXPECT_GE(view.paragraphView()->height(), row->height()) << hit.where;
+        view.willDisappear();
+    }
 }
 
 } // namespace

@@ -242,7 +242,7 @@ TEST_F(ParagraphTextControllerTest, TextTypedAtAZoomIsSavedAtItsOwnSizeAndShownA
     EXPECT_DOUBLE_EQ(shown.document()->displayedText().attributesAt(8).font()->pointSize(), storedSize * 1.5);
 }
 
-TEST_F(ParagraphTextControllerTest, SizesArePublishedOnlyBeyondOnePointAndEditingAddsFiftyPoints)
+TEST_F(ParagraphTextControllerTest, SizesArePublishedOnlyBeyondOnePoint)
 {
     auto controller = makeController(300);
     RecordingViewState state;
@@ -257,18 +257,42 @@ TEST_F(ParagraphTextControllerTest, SizesArePublishedOnlyBeyondOnePointAndEditin
     drainMainQueue();
     EXPECT_EQ(state.published, 1);
     EXPECT_EQ(state.size, measured);
+}
+
+// Beginning to edit adds 50 points of room below the text until the next measure publishes the text's own
+// size; ending the edit takes the room off only while it is still there, so a text measured meanwhile
+// keeps its whole height.
+TEST_F(ParagraphTextControllerTest, EditingAddsFiftyPointsUntilTheNextMeasure)
+{
+    auto controller = makeController(300);
+    RecordingViewState state;
+    controller->setViewState(&state);
+    controller->metrics().updateTextViewSize();
+    drainMainQueue();
+    const QSizeF measured = state.size;
+    const int measures = state.published;
 
     controller->setTextIsEditing(true);
     controller->setTextIsEditing(true);
     drainMainQueue();
-    EXPECT_EQ(state.size.height(), measured.height() + 50);
-    // A measurement while editing keeps the room; ending the edit gives the text's own height back.
+    EXPECT_EQ(state.size, QSizeF(measured.width(), measured.height() + 50));
+    EXPECT_EQ(state.published, measures + 1) << "a second begin publishes nothing";
     controller->metrics().updateTextViewSize();
     drainMainQueue();
-    EXPECT_EQ(state.size.height(), measured.height() + 50);
+    EXPECT_EQ(state.size, measured) << "the next measure publishes the laid-out size";
     controller->setTextIsEditing(false);
     drainMainQueue();
-    EXPECT_EQ(state.size.height(), measured.height());
+    EXPECT_EQ(state.size, measured) << "an end after a measure cuts nothing off";
+
+    controller->setTextIsEditing(true);
+    controller->setTextIsEditing(false);
+    drainMainQueue();
+    EXPECT_EQ(state.size, measured) << "an edit begun and ended before the room was shown";
+    controller->setTextIsEditing(true);
+    drainMainQueue();
+    controller->setTextIsEditing(false);
+    drainMainQueue();
+    EXPECT_EQ(state.size, measured) << "an end without a measure takes the room off again";
 }
 
 TEST_F(ParagraphTextControllerTest, AParagraphWithASideNoteIsMeasuredForItsShare)

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Drives the real Quirewright binary in Xvfb with xdotool through searches in a paragraph of 300,000
+# characters of numbered words ("w000001 w000002 ...", written into the package's store while the program is
+# not running): the first 200,000 characters stand on one line, the rest on lines of 500 words, which the
+# text lays out only later. A marked word in the middle of the long line ("K5w020626") and one at the end of
+# the text ("Z9w037500") are each searched for with Find in Document...; a click on the hit's place link
+# shows the paragraph's page, which must scroll to the hit and show its yellow mark, and then still scroll
+# with the wheel.
+#   real_window_long_search_test.sh <quirewright binary> <folder for screenshots and logs>
+set -euo pipefail
+
+source "$(dirname "${BASH_SOURCE[0]}")/real_window_support.sh"
+require_tools xprop sqlite3 python3
+begin_real_window_test "$@"
+
+store="$documents/Numbered.qwr/contents.qwrsq"
+document_window="^Numbered\\*?\$"
+stored_text="$(dirname "${BASH_SOURCE[0]}")/stored_paragraph_text.py"
+long_length=300000
+
+failure_details() {
+  echo "The window shows: $(shown_object)"
+  echo "The mark's top row on the screen: \"$(mark_top_row)\""
+}
+
+# The paragraph page's scroll area: right of the side pane, below the page's title, left of the scroll bar.
+page_area=770x680+210+110
+page_area_top=110
+
+# The screen row of the top of the search hit's yellow mark in the page area; nothing when none is shown.
+mark_top_row() {
+  screen_pixels rgb "$page_area" | python3 -c '
+import sys
+width, top = int(sys.argv[1]), int(sys.argv[2])
+pixels = sys.stdin.buffer.read()
+for y in range(len(pixels) // (3 * width)):
+    row = pixels[3 * width * y:3 * width * (y + 1)]
+    marked = sum(1 for x in range(width) if row[3 * x] > 240 and 190 <= row[3 * x + 1] <= 215 and row[3 * x + 2] < 40)
+    if marked >= 20:
+        print(top + y)
+        break
+' "${page_area%%x*}" "$page_area_top"
+}
+
+mark_shown() {
+  [ -n "$(mark_top_row)" ]
+}
+
+mark_above() {
+  local row
+  row=$(mark_top_row)
+  [ -n "$row" ] && [ "$row" -lt "$1" ]
+}
+
+# Searches for WORD from the search page and shows its one hit with a click on its place link, which ends the
+# result line at the right of the page below the search block.
+show_hit_of() {
+  xdotool key ctrl+shift+f
+  expect_shown "Search Results"
+  settle
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+  settle
+  local window y
+  window=$(visible_window "$document_window")
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  for y in $(seq 150 4 400); do
+    xdotool mousemove --window "$window" $((WIDTH - 60)) "$y" click 1
+    settle
+    shows "Paragraph 1*" && return 0
+    shows "Search Results" || fail "a click at height $y on the search page showed \"$(shown_object)\""
+  done
+  fail "no click on the result line of \"$1\" showed the hit's paragraph (the window shows \"$(shown_object)\")"
+}
+
+# The hit of WORD is scrolled to and marked on the paragraph's page, which then scrolls on with the wheel.
+expect_hit_shown_and_page_scrolling() {
+  local word=$1 shot=$2 row
+  show_hit_of "$word"
+  wait_until "the hit of \"$word\" is not marked in sight on the paragraph's page" mark_shown
+  screenshot "$shot-hit-shown"
+  row=$(mark_top_row)
+  xdotool mousemove 600 450 click 5 click 5 click 5
+  wait_until "the wheel does not scroll the paragraph's page on from the hit of \"$word\"" mark_above "$row"
+  screenshot "$shot-scrolled-on"
+}
+
+launch_program
+
+echo "== A new document, closed again, whose paragraph then holds $long_length characters of numbered words"
+create_document "Numbered" >/dev/null
+quit_program
+python3 "$stored_text" numbered "$store" "$long_length" 25000 K5@20626 Z9@37500 ||
+  fail "the paragraph's stored text could not be replaced"
+[ "$(python3 "$stored_text" length "$store")" -ge "$long_length" ] || fail "the store does not hold the long text"
+
+launch_program "$documents/Numbered.qwr"
+wait_for_window "Numbered" >/dev/null
+
+echo "== A hit in the middle of a line of 200,000 characters"
+expect_hit_shown_and_page_scrolling "K5w0206" 01
+
+echo "== A hit at the end of the text, in lines laid out after the page appeared"
+expect_hit_shown_and_page_scrolling "Z9w0375" 02
+quit_program
+
+echo "The real-window long search test passed."
