@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 
 using namespace qw;
@@ -240,6 +242,182 @@ TEST(LazyLineStackNesting, AColumnInALineJustMadeMakesTheLinesNearItsPlace)
     LazyLineStack *second = static_cast<LineWithColumn *>(outerLines[1])->column();
     EXPECT_GT(second->lineCount(), 0);
     EXPECT_LT(second->lineCount(), innerLines);
+}
+
+// A line whose height follows its width, as wrapped text does: it is `height` tall at 300 points wide,
+// taller when narrower. Its size hint keeps the height at 300 points, as a hint read at no width would.
+class WrappingLine : public QWidget
+{
+public:
+    explicit WrappingLine(int height) : height_(height) {}
+    void setLineHeight(int height)
+    {
+        height_ = height;
+        updateGeometry();
+    }
+    static int heightAt(int height, int width) { return height * 300 / std::max(width, 1); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return heightAt(height_, width); }
+    QSize sizeHint() const override { return {100, height_}; }
+
+private:
+    int height_;
+};
+
+// A column of 1,000 lines without estimates (their places take the mean of the lines made) in a scroll
+// area, whose lines' heights a case changes. The heights the lines take come from `heightOf`, by the
+// line's number, read when a line is made or when the case says so.
+class LazyLineStackEstimate : public testing::Test
+{
+public:
+    static constexpr int lineCount = 1000;
+
+    void SetUp() override
+    {
+        area.setWidgetResizable(true);
+        area.show();
+    }
+    // A new column of lines `lineHeight` tall, scrolled to its top.
+    void makeColumn()
+    {
+        area.resize(300, 400);
+        heightOf = [](int) { return lineHeight; };
+        stack = new LazyLineStack;
+        stack->setSpacing(spacing);
+        area.setWidget(stack); // deletes the column before
+        showLines(numberedKeys(lineCount));
+        settle();
+    }
+    void showLines(const QList<DisplayableID> &keys)
+    {
+        stack->setLines(keys, [this](const DisplayableID &key) { return new WrappingLine(heightOf(numberOf(key))); });
+    }
+    static int numberOf(const DisplayableID &key) { return int(key.id().data1); }
+    // The lines made take their heights from `heightOf` again.
+    void remeasureMadeLines()
+    {
+        for (QWidget *line : stack->linesInOrder())
+            static_cast<WrappingLine *>(line)->setLineHeight(heightOf(numberOf(stack->keys()[indexOf(line)])));
+        settle();
+    }
+    qsizetype indexOf(QWidget *line) const
+    {
+        const QList<DisplayableID> &keys = stack->keys();
+        return std::find_if(keys.begin(), keys.end(), [&](const DisplayableID &key) { return stack->line(key) == line; }) - keys.begin();
+    }
+    void scrollTo(int value)
+    {
+        area.verticalScrollBar()->setValue(value);
+        settle();
+    }
+    int lineWidth() const { return stack->linesInOrder().constFirst()->width(); }
+
+    // How tall the column would be with every line made, and how far apart the tallest and the lowest
+    // line would be.
+    struct TrueHeights
+    {
+        int total = 0;
+        int spread = 0;
+    };
+    TrueHeights trueHeights() const
+    {
+        int total = 0;
+        int lowest = INT_MAX;
+        int tallest = 0;
+        for (const DisplayableID &key : stack->keys()) {
+            const int height = WrappingLine::heightAt(heightOf(numberOf(key)), lineWidth());
+            total += height;
+            lowest = std::min(lowest, height);
+            tallest = std::max(tallest, height);
+        }
+        return {total + int(stack->keys().size() - 1) * spacing, tallest - lowest};
+    }
+    // Each place not made is estimated at most as far off as the lines differ among themselves.
+    void expectEstimateWithinTheSpread(const char *step)
+    {
+        const TrueHeights truth = trueHeights();
+        const qsizetype unmade = stack->keyCount() - stack->lineCount();
+        EXPECT_LE(std::abs(stack->height() - truth.total), unmade * truth.spread)
+            << step << ": the column is " << stack->height() << " tall, its lines " << truth.total;
+    }
+    // Down the whole column, every line made once: the column is then as tall as its lines.
+    void expectExactOnceEveryLineWasMade()
+    {
+        for (int value = 0; value < area.verticalScrollBar()->maximum(); value += area.viewport()->height())
+            scrollTo(value);
+        scrollTo(area.verticalScrollBar()->maximum());
+        EXPECT_EQ(stack->height(), trueHeights().total);
+        QWidget *last = stack->line(stack->keys().constLast());
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->geometry().bottom() + 1, stack->height());
+    }
+
+    QScrollArea area;
+    LazyLineStack *stack = nullptr;
+    std::function<int(int)> heightOf = [](int) { return lineHeight; };
+};
+
+// The estimate of the places not made follows the lines made, whatever changes them: the column's height
+// is never further off than the lines differ, and exact once every line was made.
+TEST_F(LazyLineStackEstimate, TheColumnsHeightFollowsItsLines)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(LazyLineStackEstimate &)> change;
+    };
+    const std::vector<Case> cases{
+        {"the lines made grow",
+         [](LazyLineStackEstimate &test) {
+             test.heightOf = [](int) { return 3 * lineHeight; };
+             test.remeasureMadeLines();
+         }},
+        {"the lines made shrink",
+         [](LazyLineStackEstimate &test) {
+             test.heightOf = [](int) { return 3 * lineHeight; };
+             test.remeasureMadeLines();
+             test.scrollTo(test.area.verticalScrollBar()->maximum() / 2);
+             test.heightOf = [](int) { return lineHeight / 2; };
+             test.remeasureMadeLines();
+         }},
+        {"the lines made are dropped",
+         [](LazyLineStackEstimate &test) {
+             // The first tenth of the column is three times as tall as the rest; scrolled past, its
+             // lines are dropped and no longer count in the mean.
+             test.heightOf = [](int number) { return number <= lineCount / 10 ? 3 * lineHeight : lineHeight; };
+             test.remeasureMadeLines();
+             test.scrollTo(test.area.verticalScrollBar()->maximum());
+         }},
+        {"a line made asks for a new layout",
+         [](LazyLineStackEstimate &test) {
+             test.heightOf = [](int number) { return number % 2 ? 2 * lineHeight : lineHeight; };
+             test.remeasureMadeLines();
+         }},
+        {"the lines are replaced",
+         [](LazyLineStackEstimate &test) {
+             test.heightOf = [](int number) { return number > lineCount ? 4 * lineHeight : lineHeight; };
+             QList<DisplayableID> keys;
+             for (int number = lineCount + 1; number <= 2 * lineCount; ++number)
+                 keys << keyNumbered(number);
+             test.showLines(keys);
+             settle();
+         }},
+        {"the column narrows",
+         [](LazyLineStackEstimate &test) {
+             // Lines measured, then dropped, at the first width: measured again when made at the new one.
+             test.scrollTo(test.area.viewport()->height() * 8);
+             test.area.resize(150, 400);
+             settle();
+         }},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        makeColumn();
+        expectEstimateWithinTheSpread("at first");
+        testCase.change(*this);
+        expectEstimateWithinTheSpread("after the change");
+        expectExactOnceEveryLineWasMade();
+    }
 }
 
 } // namespace
