@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHash>
+#include <QKeyEvent>
 #include <QScrollArea>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace qw {
@@ -200,19 +202,28 @@ bool LazyLineStackFocus::leave(LazyLineStack *column, bool forward)
 bool LazyLineStackFocus::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if ((type != QEvent::FocusIn && type != QEvent::FocusOut) || !watched->isWidgetType())
+    if ((type != QEvent::FocusIn && type != QEvent::FocusOut && type != QEvent::KeyPress) || !watched->isWidgetType())
         return false;
     auto *widget = static_cast<QWidget *>(watched);
+    if (type == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && widget == QApplication::focusWidget())
+            tabPressedIn_ = widget;
+        return false;
+    }
     if (type == QEvent::FocusOut) {
         lostFocus_ = widget;
         return false;
     }
+    // Only the key itself moves the focus on from where it was pressed: a focus given with the reason of
+    // Tab by a call stays where it was given.
+    const QPointer<QWidget> pressedIn = std::exchange(tabPressedIn_, nullptr);
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)
+    if ((reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) || !pressedIn || pressedIn != lostFocus_)
         return false;
     LazyLineStack *column = lazyFocusOutermostColumn(widget);
     // A move within a column went where the column sent it.
-    if (!column || (lostFocus_ && (lostFocus_ == column || column->isAncestorOf(lostFocus_))))
+    if (!column || pressedIn == column || column->isAncestorOf(pressedIn))
         return false;
     return enter(column, widget, reason == Qt::TabFocusReason);
 }

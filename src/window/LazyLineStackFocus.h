@@ -48,6 +48,8 @@ private:
     // The focus came into `column` from outside it, at `reached`: it goes on to the column's first or last place.
     static bool enter(LazyLineStack *column, QWidget *reached, bool forward);
 
+    // Where Tab or Shift+Tab was last pressed, until the focus moves; and the widget that lost it last.
+    QPointer<QWidget> tabPressedIn_;
     QPointer<QWidget> lostFocus_;
 };
 
