@@ -33,6 +33,9 @@ class LazyLineLayout;
 // the column was given a first limit for the time before it is placed (in its scroll area, or in the line
 // of another column), or stands in a column that was: it then makes that many lines until it knows where
 // it is. A nested column is given the limit 0: its line is made before it is placed.
+//
+// Tab and Shift+Tab go through the lines in their order, made or not: a line not made yet is made when the
+// focus comes to it (see LazyLineStackFocus).
 class LazyLineStack : public QWidget
 {
     Q_OBJECT

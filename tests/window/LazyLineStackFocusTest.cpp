@@ -2,7 +2,7 @@
 
 #include "window/LazyLineStack.h"
 
-#include "support/MainQueueDrain.h"
+#include "window/LazyLineTestSupport.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -10,7 +10,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <QUuid>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -21,18 +20,10 @@ namespace {
 
 constexpr int fieldLineHeight = 20;
 
-void settleFocus()
+// The name of a line is its key's number.
+QString numberName(const DisplayableID &key)
 {
-    for (int round = 0; round < 3; ++round)
-        test::drainMainQueue();
-}
-
-QList<DisplayableID> focusKeys(int count)
-{
-    QList<DisplayableID> keys;
-    for (int number = 1; number <= count; ++number)
-        keys << DisplayableID(QUuid(uint(number), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), DisplayableType::none);
-    return keys;
+    return QString::number(test::numberOfKey(key));
 }
 
 QLineEdit *namedField(const QString &name, QWidget *parent)
@@ -56,32 +47,13 @@ QWidget *fieldLine(const QString &name)
 
 // A line with a header field "<name>" above a column of its own of `count` field lines ("<name>.1" …),
 // as a line of the contents page holds the lines of the level below.
-class LineWithFieldColumn : public QWidget
+QWidget *lineWithFieldColumn(const QString &name, int count)
 {
-public:
-    LineWithFieldColumn(const QString &name, int count) : column_(new LazyLineStack(nullptr, 0))
-    {
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(namedField(name, this));
-        layout->addWidget(column_);
-        const QList<DisplayableID> keys = focusKeys(count);
-        column_->setLines(keys, [name, keys](const DisplayableID &key) {
-            return fieldLine(name + QLatin1Char('.') + QString::number(keys.indexOf(key) + 1));
-        });
-    }
-
-protected:
-    bool event(QEvent *event) override
-    {
-        if (event->type() == QEvent::ParentChange)
-            column_->makeLinesInView();
-        return QWidget::event(event);
-    }
-
-private:
-    LazyLineStack *column_;
-};
+    auto *line = new test::LineWithColumn(namedField(name, nullptr));
+    line->column()->setLines(test::numberedKeys(count),
+                             [name](const DisplayableID &key) { return fieldLine(name + QLatin1Char('.') + numberName(key)); });
+    return line;
+}
 
 // A window with a field above a scroll area and one below it; in the area a column of lines, and a field
 // after the column.
@@ -109,17 +81,17 @@ protected:
     {
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        settleFocus();
+        test::settleLines();
     }
     void scrollTo(int value)
     {
         area->verticalScrollBar()->setValue(value);
-        settleFocus();
+        test::settleLines();
     }
     void focus(const QString &name)
     {
         window.findChild<QWidget *>(name)->setFocus(Qt::OtherFocusReason);
-        settleFocus();
+        test::settleLines();
     }
 
     // The names of the widgets that hold the focus after each of `count` presses of Tab (or Shift+Tab),
@@ -132,7 +104,7 @@ protected:
             if (!focused)
                 break;
             QTest::keyClick(focused, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
-            settleFocus();
+            test::settleLines();
             focused = QApplication::focusWidget();
             visited << (focused ? focused->objectName() : QStringLiteral("(none)"));
             if (focused && stack->isAncestorOf(focused)) {
@@ -173,8 +145,8 @@ std::string namesAfterTheFirst(QStringList names, bool forward)
 TEST_F(LazyLineStackFocusTest, TabFollowsTheLinesOnScreenMadeOrNot)
 {
     constexpr int lineCount = 60;
-    const QList<DisplayableID> keys = focusKeys(lineCount);
-    stack->setLines(keys, [keys](const DisplayableID &key) { return fieldLine(QString::number(keys.indexOf(key) + 1)); });
+    const QList<DisplayableID> keys = test::numberedKeys(lineCount);
+    stack->setLines(keys, [](const DisplayableID &key) { return fieldLine(numberName(key)); });
     show();
     scrollTo(fieldLineHeight * lineCount / 2);
     scrollTo(0);
@@ -200,10 +172,8 @@ TEST_F(LazyLineStackFocusTest, TabGoesThroughTheColumnsInLinesInOrder)
 {
     constexpr int lineCount = 12;
     constexpr int innerCount = 4;
-    const QList<DisplayableID> keys = focusKeys(lineCount);
-    stack->setLines(keys, [keys](const DisplayableID &key) -> QWidget * {
-        return new LineWithFieldColumn(QString::number(keys.indexOf(key) + 1), innerCount);
-    });
+    const QList<DisplayableID> keys = test::numberedKeys(lineCount);
+    stack->setLines(keys, [](const DisplayableID &key) -> QWidget * { return lineWithFieldColumn(numberName(key), innerCount); });
     show();
     scrollTo(area->verticalScrollBar()->maximum() / 2);
     scrollTo(0);
