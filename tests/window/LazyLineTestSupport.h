@@ -5,6 +5,7 @@
 
 #include "support/MainQueueDrain.h"
 
+#include <QEvent>
 #include <QList>
 #include <QUuid>
 #include <QVBoxLayout>
