@@ -1,5 +1,7 @@
 #include "window/LazyLineStack.h"
 
+#include "window/LazyLineStackFocus.h"
+
 #include <QApplication>
 #include <QLayout>
 #include <QScrollArea>
@@ -116,6 +118,7 @@ LazyLineStack::LazyLineStack(QWidget *parent, std::optional<int> linesBeforePlac
     : QWidget(parent), layout_(new LazyLineLayout(this)), linesBeforePlacing_(linesBeforePlacing)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    LazyLineStackFocus::watchEntries();
 }
 
 LazyLineStack::~LazyLineStack() = default;
@@ -329,10 +332,75 @@ void LazyLineStack::makeLine(qsizetype index)
     QWidget *line = make_ ? make_(key) : nullptr;
     // A key without a line keeps an empty place, remembered as made so it is not asked again.
     lines_.insert(key, line);
-    meanHeight_.reset();
     madeHeightsStale_ = true;
-    if (line)
-        layout_->addLine(line);
+    if (!line)
+        return;
+    layout_->addLine(line);
+    // Tab from the page above comes to the column first, once it holds a line that takes the keyboard.
+    if (focusPolicy() == Qt::NoFocus && LazyLineStackFocus::holdsStop(line))
+        setFocusPolicy(Qt::TabFocus);
+}
+
+QWidget *LazyLineStack::lineForFocus(qsizetype index)
+{
+    const DisplayableID &key = keys_[index];
+    if (!lines_.contains(key)) {
+        makeLine(index);
+        updateGeometry();
+        emit linesChanged();
+    }
+    return lines_.value(key);
+}
+
+std::optional<qsizetype> LazyLineStack::indexOfLineHolding(const QWidget *widget) const
+{
+    while (widget && widget->parentWidget() != this)
+        widget = widget->parentWidget();
+    if (!widget)
+        return std::nullopt;
+    for (auto made = lines_.cbegin(); made != lines_.cend(); ++made) {
+        if (made->data() == widget)
+            return indexOf_.value(made.key());
+    }
+    return std::nullopt;
+}
+
+QWidget *LazyLineStack::edgeStop(bool forward)
+{
+    return keys_.isEmpty() ? nullptr : stopInLinesFrom(forward ? 0 : keys_.size() - 1, forward);
+}
+
+QWidget *LazyLineStack::stopInLinesFrom(qsizetype index, bool forward)
+{
+    for (; index >= 0 && index < keys_.size(); index += forward ? 1 : -1) {
+        QWidget *line = lineForFocus(index);
+        if (!line || isHiddenByChoice(line))
+            continue;
+        if (QWidget *stop = LazyLineStackFocus::stopIn(line, nullptr, forward))
+            return stop;
+    }
+    return nullptr;
+}
+
+bool LazyLineStack::focusNextPrevChild(bool next)
+{
+    QWidget *focus = QApplication::focusWidget();
+    const std::optional<qsizetype> index = focus ? indexOfLineHolding(focus) : std::nullopt;
+    if (!index)
+        return QWidget::focusNextPrevChild(next);
+    QWidget *stop = LazyLineStackFocus::stopIn(lines_.value(keys_[*index]), focus, next);
+    if (!stop)
+        stop = stopInLinesFrom(*index + (next ? 1 : -1), next);
+    if (stop) {
+        LazyLineStackFocus::focusStop(stop, next);
+        return true;
+    }
+    // Past the column's end: on in the line around it, or out of the outermost column.
+    for (const QWidget *widget = parentWidget(); widget; widget = widget->parentWidget()) {
+        if (qobject_cast<const LazyLineStack *>(widget))
+            return QWidget::focusNextPrevChild(next);
+    }
+    return LazyLineStackFocus::leave(this, next);
 }
 
 void LazyLineStack::dropLine(const DisplayableID &key)
@@ -349,6 +417,11 @@ void LazyLineStack::dropLine(const DisplayableID &key)
     line->deleteLater();
 }
 
+bool LazyLineStack::isHiddenByChoice(const QWidget *widget)
+{
+    return widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+
 bool LazyLineStack::mayDrop(QWidget *line) const
 {
     const QWidget *focus = QApplication::focusWidget();
@@ -361,18 +434,47 @@ void LazyLineStack::updateTops(int width) const
     if (width != measuredWidth_) {
         measuredWidth_ = width;
         madeHeightsStale_ = true;
+        forgetMeasuredHeights();
     }
     if (madeHeightsStale_) {
         madeHeightsStale_ = false;
-        for (auto made = lines_.cbegin(); made != lines_.cend(); ++made)
-            tops_.setHeight(indexOf_.value(made.key()), madeLineHeight(made->data(), width));
+        measureMadeLines(width);
     }
     tops_.update([this](qsizetype index) { return unmadeHeight(index); });
 }
 
+void LazyLineStack::measureMadeLines(int width) const
+{
+    // The mean is taken of the heights the lines stand with, so it changes with them: a line made,
+    // dropped, grown or shrunk, or a new width.
+    int total = 0;
+    int shown = 0;
+    for (auto made = lines_.cbegin(); made != lines_.cend(); ++made) {
+        QWidget *line = made->data();
+        const int height = madeLineHeight(line, width);
+        tops_.setHeight(indexOf_.value(made.key()), height);
+        if (line && !isHiddenByChoice(line)) {
+            total += height;
+            ++shown;
+        }
+    }
+    meanHeight_ = shown ? total / shown : fallbackLineHeight;
+}
+
+void LazyLineStack::forgetMeasuredHeights() const
+{
+    // Heights measured at another width no longer hold: those places take their estimate again.
+    for (std::size_t index = 0; index < measured_.size(); ++index) {
+        if (measured_[index] >= 0) {
+            measured_[index] = -1;
+            tops_.forget(qsizetype(index));
+        }
+    }
+}
+
 LineTops::Spacing LazyLineStack::spacing() const
 {
-    return LineTops::Spacing{layout_->contentsMargins().top(), layout_->spacing(), tops_.usesMean() ? meanHeight() : 0};
+    return LineTops::Spacing{layout_->contentsMargins().top(), layout_->spacing(), tops_.usesMean() ? meanHeight_ : 0};
 }
 
 int LazyLineStack::madeLineHeight(QWidget *line, int width) const
@@ -380,7 +482,7 @@ int LazyLineStack::madeLineHeight(QWidget *line, int width) const
     if (!line)
         return 0; // a key whose line was not made
     if (line->isHidden()) {
-        if (line->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        if (isHiddenByChoice(line))
             return 0;
         // A line just made is shown after the event, or with its column: it counts as shown already (the
         // layout item of a hidden widget answers no size).
@@ -400,22 +502,6 @@ int LazyLineStack::unmadeHeight(qsizetype index) const
         return std::max(0, estimate_(keys_[index]));
     // The mean follows the lines made, so it is not kept per place.
     return LineTops::meanHeight;
-}
-
-int LazyLineStack::meanHeight() const
-{
-    if (!meanHeight_) {
-        int total = 0;
-        int made = 0;
-        for (const QPointer<QWidget> &line : lines_) {
-            if (line) {
-                total += line->sizeHint().height();
-                ++made;
-            }
-        }
-        meanHeight_ = made ? total / made : fallbackLineHeight;
-    }
-    return *meanHeight_;
 }
 
 void LazyLineStack::forgetOutdatedEstimates() const

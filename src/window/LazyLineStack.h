@@ -33,6 +33,9 @@ class LazyLineLayout;
 // the column was given a first limit for the time before it is placed (in its scroll area, or in the line
 // of another column), or stands in a column that was: it then makes that many lines until it knows where
 // it is. A nested column is given the limit 0: its line is made before it is placed.
+//
+// Tab and Shift+Tab go through the lines in their order, made or not: a line not made yet is made when the
+// focus comes to it (see LazyLineStackFocus).
 class LazyLineStack : public QWidget
 {
     Q_OBJECT
@@ -93,6 +96,13 @@ public:
     // resize and a new layout of the column.
     void makeLinesInView();
 
+    // The first place Tab reaches in the column (the last for Shift+Tab, `forward` false), making the
+    // lines it passes on the way; null when no line takes the keyboard (see LazyLineStackFocus).
+    QWidget *edgeStop(bool forward);
+
+    // Whether `widget` was hidden (not only waiting, just made, for the event loop to show it).
+    static bool isHiddenByChoice(const QWidget *widget);
+
 signals:
     // After lines were made or dropped.
     void linesChanged();
@@ -102,6 +112,8 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    // Tab and Shift+Tab from a line go on in the order of the lines on screen (see LazyLineStackFocus).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     friend class LazyLineLayout;
@@ -123,6 +135,12 @@ private:
     // Where the column puts `child` if it is one of its lines, else where it stands.
     int plannedTop(const QWidget *child) const;
     void makeLine(qsizetype index);
+    // The line of the key at `index`, made now if it was not: for the keyboard, which goes to lines out of view.
+    QWidget *lineForFocus(qsizetype index);
+    // The made line that holds `widget`, by its index.
+    std::optional<qsizetype> indexOfLineHolding(const QWidget *widget) const;
+    // The first place Tab (or Shift+Tab) reaches in the lines from `index` on (or back).
+    QWidget *stopInLinesFrom(qsizetype index, bool forward);
     void dropLine(const DisplayableID &key);
     bool mayDrop(QWidget *line) const;
     // Brings the kept tops up to date for lines `width` wide; their spacing is then `spacing()`.
@@ -131,7 +149,9 @@ private:
     // The height of the place of a line made, and of a key without a line made.
     int madeLineHeight(QWidget *line, int width) const;
     int unmadeHeight(qsizetype index) const;
-    int meanHeight() const;
+    // Reads the heights of the lines made, and their mean.
+    void measureMadeLines(int width) const;
+    void forgetMeasuredHeights() const;
     void forgetOutdatedEstimates() const;
 
     LazyLineLayout *layout_;
@@ -139,8 +159,9 @@ private:
     QList<DisplayableID> keys_;
     QHash<DisplayableID, qsizetype> indexOf_;
     QHash<DisplayableID, QPointer<QWidget>> lines_;
-    std::vector<int> measured_; // -1: not measured since setLines
-    mutable std::optional<int> meanHeight_;
+    mutable std::vector<int> measured_; // -1: not measured since setLines or at this width
+    // The mean height of the lines made and shown, read with their heights.
+    mutable int meanHeight_ = 0;
     // The tops of all places, kept between layouts. The heights of the lines made are read again after
     // the layout learns that one of them may have changed, or when the width changes.
     mutable LineTops tops_;

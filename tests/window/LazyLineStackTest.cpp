@@ -1,14 +1,15 @@
 #include "window/LazyLineStack.h"
 
-#include "support/MainQueueDrain.h"
+#include "window/LazyLineTestSupport.h"
 
 #include <QScrollArea>
-#include <QUuid>
 #include <QVBoxLayout>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 
 using namespace qw;
@@ -25,6 +26,7 @@ public:
         height_ = height;
         updateGeometry();
     }
+    int lineHeight() const { return height_; }
     QSize sizeHint() const override { return {100, height_}; }
 
 private:
@@ -35,25 +37,9 @@ constexpr int lineHeight = 20;
 constexpr int estimate = 30;
 constexpr int spacing = 2;
 
-DisplayableID keyNumbered(int number)
-{
-    return DisplayableID(QUuid(uint(number), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), DisplayableType::none);
-}
-
-// Lines made are shown, and laid out again, in later turns of the event loop.
-void settle()
-{
-    for (int round = 0; round < 3; ++round)
-        test::drainMainQueue();
-}
-
-QList<DisplayableID> numberedKeys(int count)
-{
-    QList<DisplayableID> keys;
-    for (int number = 1; number <= count; ++number)
-        keys << keyNumbered(number);
-    return keys;
-}
+using test::keyNumbered;
+using test::numberedKeys;
+using test::settleLines;
 
 // A column of lines estimated taller than they are, in a scroll area 200 points high.
 class LazyLineStackTest : public testing::Test
@@ -68,7 +54,7 @@ protected:
         area.setWidget(stack);
         showKeys(numberedKeys(500));
         area.show();
-        settle();
+        settleLines();
     }
 
     void showKeys(const QList<DisplayableID> &keys)
@@ -100,7 +86,7 @@ protected:
     void scrollTo(int value)
     {
         area.verticalScrollBar()->setValue(value);
-        settle();
+        settleLines();
     }
 
     QScrollArea area;
@@ -121,7 +107,7 @@ TEST_F(LazyLineStackTest, ALineThatChangesHeightMovesOnlyTheLinesBelowIt)
     const int columnHeight = stack->height();
 
     static_cast<SizedLine *>(stack->line(keys[2]))->setLineHeight(lineHeight + 45);
-    settle();
+    settleLines();
     EXPECT_EQ(above->y(), aboveTop);
     EXPECT_EQ(below->y(), belowTop + 45);
     EXPECT_EQ(stack->height(), columnHeight + 45);
@@ -129,7 +115,7 @@ TEST_F(LazyLineStackTest, ALineThatChangesHeightMovesOnlyTheLinesBelowIt)
 
     // Hidden, a line takes no place.
     stack->line(keys[2])->hide();
-    settle();
+    settleLines();
     EXPECT_EQ(below->y(), aboveTop + lineHeight + 2 * spacing);
 }
 
@@ -165,7 +151,7 @@ TEST_F(LazyLineStackTest, LinesFollowTheirKeysWhenTheKeysChange)
     keys.removeAt(2); // the former second
     keys.insert(1, keyNumbered(9999));
     showKeys(keys);
-    settle();
+    settleLines();
     EXPECT_EQ(stack->line(keys[0]), third);
     EXPECT_FALSE(stack->hasLine(keyNumbered(2)));
     EXPECT_NE(stack->line(keys[1]), nullptr);
@@ -176,37 +162,15 @@ TEST_F(LazyLineStackTest, LinesFollowTheirKeysWhenTheKeysChange)
         EXPECT_LT(inOrder[index - 1]->y(), inOrder[index]->y());
 }
 
-// A line with a header and a column of its own below it, which looks for its lines in view as soon as
-// it is placed in the outer column, as the lines of the contents page do.
-class LineWithColumn : public QWidget
+// A line with a header and a column of `count` lines of its own below it.
+test::LineWithColumn *lineWithColumn(int count)
 {
-public:
-    explicit LineWithColumn(int lineCount) : column_(new LazyLineStack(nullptr, 0))
-    {
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        layout->addWidget(new SizedLine(lineHeight));
-        layout->addWidget(column_);
-        QList<DisplayableID> keys;
-        for (int number = 1; number <= lineCount; ++number)
-            keys << keyNumbered(number);
-        column_->setLines(
-            keys, [](const DisplayableID &) { return new SizedLine(lineHeight); }, [](const DisplayableID &) { return lineHeight; });
-    }
-    LazyLineStack *column() const { return column_; }
-
-protected:
-    bool event(QEvent *event) override
-    {
-        if (event->type() == QEvent::ParentChange)
-            column_->makeLinesInView();
-        return QWidget::event(event);
-    }
-
-private:
-    LazyLineStack *column_;
-};
+    auto *line = new test::LineWithColumn(new SizedLine(lineHeight));
+    line->column()->setLines(
+        numberedKeys(count), [](const DisplayableID &) { return new SizedLine(lineHeight); },
+        [](const DisplayableID &) { return lineHeight; });
+    return line;
+}
 
 // Lines made in one pass are shown only when the event loop comes round. Counted at no height meanwhile,
 // they would all stand at one place when first laid out, and the columns in them would make the lines of
@@ -221,25 +185,192 @@ TEST(LazyLineStackNesting, AColumnInALineJustMadeMakesTheLinesNearItsPlace)
     auto *outer = new LazyLineStack;
     area.setWidget(outer);
     area.show();
-    settle();
+    settleLines();
     outer->setLines(
-        numberedKeys(20), [](const DisplayableID &) { return new LineWithColumn(innerLines); },
+        numberedKeys(20), [](const DisplayableID &) { return lineWithColumn(innerLines); },
         [](const DisplayableID &) { return outerLineHeight; });
-    settle();
+    settleLines();
 
     const int viewBottom = area.viewport()->height();
     const QList<QWidget *> outerLines = outer->linesInOrder();
     ASSERT_GE(outerLines.size(), 2);
     for (QWidget *line : outerLines) {
-        for (QWidget *inner : static_cast<LineWithColumn *>(line)->column()->linesInOrder()) {
+        for (QWidget *inner : static_cast<test::LineWithColumn *>(line)->column()->linesInOrder()) {
             const int top = inner->mapTo(outer, QPoint(0, 0)).y();
             EXPECT_LE(top, viewBottom + viewBottom / 2 + lineHeight) << "a line at " << top << " was made far below the view";
         }
     }
     // The second line's column starts below the view's middle: it made its first lines only.
-    LazyLineStack *second = static_cast<LineWithColumn *>(outerLines[1])->column();
+    LazyLineStack *second = static_cast<test::LineWithColumn *>(outerLines[1])->column();
     EXPECT_GT(second->lineCount(), 0);
     EXPECT_LT(second->lineCount(), innerLines);
+}
+
+// A line whose height follows its width, as wrapped text does: it is `height` tall at 300 points wide,
+// taller when narrower. Its size hint keeps the height at 300 points, as a hint read at no width would.
+class WrappingLine : public SizedLine
+{
+public:
+    using SizedLine::SizedLine;
+    static int heightAt(int height, int width) { return height * 300 / std::max(width, 1); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return heightAt(lineHeight(), width); }
+};
+
+// A column of 1,000 lines without estimates (their places take the mean of the lines made) in a scroll
+// area, whose lines' heights a case changes. The heights the lines take come from `heightOf`, by the
+// line's number, read when a line is made or when the case says so.
+class LazyLineStackEstimate : public testing::Test
+{
+public:
+    static constexpr int lineCount = 1000;
+
+    void SetUp() override
+    {
+        area.setWidgetResizable(true);
+        area.show();
+    }
+    // A new column of lines `lineHeight` tall, scrolled to its top.
+    void makeColumn()
+    {
+        area.resize(300, 400);
+        heightOf = [](int) { return lineHeight; };
+        stack = new LazyLineStack;
+        stack->setSpacing(spacing);
+        area.setWidget(stack); // deletes the column before
+        showLines(numberedKeys(lineCount));
+        settleLines();
+    }
+    void showLines(const QList<DisplayableID> &keys)
+    {
+        stack->setLines(keys, [this](const DisplayableID &key) { return new WrappingLine(heightOf(numberOf(key))); });
+    }
+    static int numberOf(const DisplayableID &key) { return test::numberOfKey(key); }
+    // The lines made take their heights from `heightOf` again.
+    void remeasureMadeLines()
+    {
+        for (QWidget *line : stack->linesInOrder())
+            static_cast<WrappingLine *>(line)->setLineHeight(heightOf(numberOf(stack->keys()[indexOf(line)])));
+        settleLines();
+    }
+    qsizetype indexOf(QWidget *line) const
+    {
+        const QList<DisplayableID> &keys = stack->keys();
+        return std::find_if(keys.begin(), keys.end(), [&](const DisplayableID &key) { return stack->line(key) == line; }) - keys.begin();
+    }
+    void scrollTo(int value)
+    {
+        area.verticalScrollBar()->setValue(value);
+        settleLines();
+    }
+    int lineWidth() const { return stack->linesInOrder().constFirst()->width(); }
+
+    // How tall the column would be with every line made, and how far apart the tallest and the lowest
+    // line would be.
+    struct TrueHeights
+    {
+        int total = 0;
+        int spread = 0;
+    };
+    TrueHeights trueHeights() const
+    {
+        int total = 0;
+        int lowest = INT_MAX;
+        int tallest = 0;
+        for (const DisplayableID &key : stack->keys()) {
+            const int height = WrappingLine::heightAt(heightOf(numberOf(key)), lineWidth());
+            total += height;
+            lowest = std::min(lowest, height);
+            tallest = std::max(tallest, height);
+        }
+        return {total + int(stack->keys().size() - 1) * spacing, tallest - lowest};
+    }
+    // Each place not made is estimated at most as far off as the lines differ among themselves.
+    void expectEstimateWithinTheSpread(const char *step)
+    {
+        const TrueHeights truth = trueHeights();
+        const qsizetype unmade = stack->keyCount() - stack->lineCount();
+        EXPECT_LE(std::abs(stack->height() - truth.total), unmade * truth.spread)
+            << step << ": the column is " << stack->height() << " tall, its lines " << truth.total;
+    }
+    // Down the whole column, every line made once: the column is then as tall as its lines.
+    void expectExactOnceEveryLineWasMade()
+    {
+        for (int value = 0; value < area.verticalScrollBar()->maximum(); value += area.viewport()->height())
+            scrollTo(value);
+        scrollTo(area.verticalScrollBar()->maximum());
+        EXPECT_EQ(stack->height(), trueHeights().total);
+        QWidget *last = stack->line(stack->keys().constLast());
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->geometry().bottom() + 1, stack->height());
+    }
+
+    QScrollArea area;
+    LazyLineStack *stack = nullptr;
+    std::function<int(int)> heightOf = [](int) { return lineHeight; };
+};
+
+// The estimate of the places not made follows the lines made, whatever changes them: the column's height
+// is never further off than the lines differ, and exact once every line was made.
+TEST_F(LazyLineStackEstimate, TheColumnsHeightFollowsItsLines)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(LazyLineStackEstimate &)> change;
+    };
+    const std::vector<Case> cases{
+        {"the lines made grow",
+         [](LazyLineStackEstimate &test) {
+             test.heightOf = [](int) { return 3 * lineHeight; };
+             test.remeasureMadeLines();
+         }},
+        {"the lines made shrink",
+         [](LazyLineStackEstimate &test) {
+             test.heightOf = [](int) { return 3 * lineHeight; };
+             test.remeasureMadeLines();
+             test.scrollTo(test.area.verticalScrollBar()->maximum() / 2);
+             test.heightOf = [](int) { return lineHeight / 2; };
+             test.remeasureMadeLines();
+         }},
+        {"the lines made are dropped",
+         [](LazyLineStackEstimate &test) {
+             // The first tenth of the column is three times as tall as the rest; scrolled past, its
+             // lines are dropped and no longer count in the mean.
+             test.heightOf = [](int number) { return number <= lineCount / 10 ? 3 * lineHeight : lineHeight; };
+             test.remeasureMadeLines();
+             test.scrollTo(test.area.verticalScrollBar()->maximum());
+         }},
+        {"a line made asks for a new layout",
+         [](LazyLineStackEstimate &test) {
+             test.heightOf = [](int number) { return number % 2 ? 2 * lineHeight : lineHeight; };
+             test.remeasureMadeLines();
+         }},
+        {"the lines are replaced",
+         [](LazyLineStackEstimate &test) {
+             test.heightOf = [](int number) { return number > lineCount ? 4 * lineHeight : lineHeight; };
+             QList<DisplayableID> keys;
+             for (int number = lineCount + 1; number <= 2 * lineCount; ++number)
+                 keys << keyNumbered(number);
+             test.showLines(keys);
+             settleLines();
+         }},
+        {"the column narrows",
+         [](LazyLineStackEstimate &test) {
+             // Lines measured, then dropped, at the first width: measured again when made at the new one.
+             test.scrollTo(test.area.viewport()->height() * 8);
+             test.area.resize(150, 400);
+             settleLines();
+         }},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        makeColumn();
+        expectEstimateWithinTheSpread("at first");
+        testCase.change(*this);
+        expectEstimateWithinTheSpread("after the change");
+        expectExactOnceEveryLineWasMade();
+    }
 }
 
 } // namespace

@@ -1,0 +1,247 @@
+#include "window/LazyLineStackFocus.h"
+
+#include "window/LazyLineStack.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHash>
+#include <QKeyEvent>
+#include <QScrollArea>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace qw {
+
+namespace {
+
+// Whether Tab stops at `widget` itself (one with a focus proxy hands the focus on: the proxy is the stop).
+bool lazyFocusTakesTab(const QWidget *widget)
+{
+    return widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy();
+}
+
+// Whether `widget` is shown inside `line`, or will be once the line is: a part just made waits for the
+// event loop to show it.
+bool lazyFocusShownIn(const QWidget *widget, const QWidget *line)
+{
+    for (const QWidget *part = widget; part && part != line; part = part->parentWidget()) {
+        if (LazyLineStack::isHiddenByChoice(part))
+            return false;
+    }
+    return true;
+}
+
+// A line's own places in the window's focus order, then the columns nested in it (not their lines).
+struct LazyLineParts
+{
+    std::vector<QWidget *> stops;
+    std::vector<LazyLineStack *> columns;
+};
+
+void lazyFocusCollectParts(const QWidget *widget, const QWidget *from, LazyLineParts &parts)
+{
+    for (QObject *child : widget->children()) {
+        if (!child->isWidgetType())
+            continue;
+        auto *part = static_cast<QWidget *>(child);
+        if (part->isWindow() || LazyLineStack::isHiddenByChoice(part))
+            continue;
+        if (auto *column = qobject_cast<LazyLineStack *>(part)) {
+            parts.columns.push_back(column);
+            continue;
+        }
+        if (part == from || lazyFocusTakesTab(part))
+            parts.stops.push_back(part);
+        lazyFocusCollectParts(part, from, parts);
+    }
+}
+
+LazyLineParts lazyFocusPartsOf(QWidget *line, const QWidget *from)
+{
+    LazyLineParts parts;
+    if (line == from || lazyFocusTakesTab(line))
+        parts.stops.push_back(line);
+    lazyFocusCollectParts(line, from, parts);
+    if (parts.stops.size() < 2)
+        return parts;
+    // The parts of a line join the window's focus chain after the line, in its order (a part made later
+    // placed by setTabOrder): their ranks on the way round from the line.
+    QHash<const QWidget *, int> rank;
+    for (QWidget *stop : parts.stops)
+        rank.insert(stop, -1);
+    int ranked = 0;
+    int position = 0;
+    const QWidget *widget = line;
+    do {
+        if (auto found = rank.find(widget); found != rank.end() && *found < 0) {
+            *found = position;
+            ++ranked;
+        }
+        widget = widget->nextInFocusChain();
+        ++position;
+    } while (widget != line && ranked < int(parts.stops.size()));
+    std::stable_sort(parts.stops.begin(), parts.stops.end(),
+                     [&rank](const QWidget *a, const QWidget *b) { return rank.value(a) < rank.value(b); });
+    return parts;
+}
+
+LazyLineStack *lazyFocusOutermostColumn(QWidget *widget)
+{
+    LazyLineStack *outermost = nullptr;
+    for (QWidget *around = widget; around; around = around->parentWidget()) {
+        if (auto *column = qobject_cast<LazyLineStack *>(around))
+            outermost = column;
+    }
+    return outermost;
+}
+
+QScrollArea *lazyFocusScrollAreaOf(const QWidget *widget)
+{
+    for (QWidget *around = widget->parentWidget(); around; around = around->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(around);
+        if (area && area->widget() && area->widget()->isAncestorOf(widget))
+            return area;
+    }
+    return nullptr;
+}
+
+// Scrolls `widget`, which just took the focus, into view. The lines made for it on the way wait for the
+// event loop to be shown and laid out: they are, first, so that it stands where it will be seen.
+void lazyFocusReveal(QWidget *widget)
+{
+    QScrollArea *area = lazyFocusScrollAreaOf(widget);
+    if (!area || !area->isVisible())
+        return;
+    std::vector<QWidget *> waiting;
+    for (QWidget *part = widget; part != area->widget(); part = part->parentWidget()) {
+        if (part->isHidden() && !LazyLineStack::isHiddenByChoice(part))
+            waiting.push_back(part);
+    }
+    std::for_each(waiting.rbegin(), waiting.rend(), [](QWidget *part) { part->show(); });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // Room for a row or two around it.
+    area->ensureWidgetVisible(widget, 0, std::max(area->viewport()->height() / 8, 1));
+}
+
+} // namespace
+
+void LazyLineStackFocus::watchEntries()
+{
+    static QPointer<LazyLineStackFocus> watcher;
+    if (watcher || !qApp)
+        return;
+    watcher = new LazyLineStackFocus(qApp);
+    qApp->installEventFilter(watcher);
+}
+
+QWidget *LazyLineStackFocus::stopIn(QWidget *line, const QWidget *from, bool forward)
+{
+    const LazyLineParts parts = lazyFocusPartsOf(line, from);
+    std::vector<QWidget *> entries(parts.stops);
+    entries.insert(entries.end(), parts.columns.begin(), parts.columns.end());
+    const qsizetype count = qsizetype(entries.size());
+    qsizetype at = forward ? -1 : count;
+    if (from) {
+        const auto holdsFrom = [from](const QWidget *entry) { return entry == from || entry->isAncestorOf(from); };
+        const auto found = std::find_if(entries.begin(), entries.end(), holdsFrom);
+        if (found == entries.end())
+            return nullptr;
+        at = found - entries.begin();
+    }
+    for (at += forward ? 1 : -1; at >= 0 && at < count; at += forward ? 1 : -1) {
+        QWidget *entry = entries[std::size_t(at)];
+        if (auto *column = qobject_cast<LazyLineStack *>(entry)) {
+            if (QWidget *stop = column->edgeStop(forward))
+                return stop;
+        } else {
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
+bool LazyLineStackFocus::holdsStop(QWidget *line)
+{
+    if (lazyFocusTakesTab(line))
+        return true;
+    for (QObject *child : line->children()) {
+        auto *part = child->isWidgetType() ? static_cast<QWidget *>(child) : nullptr;
+        if (part && !part->isWindow() && lazyFocusShownIn(part, line) && holdsStop(part))
+            return true;
+    }
+    return false;
+}
+
+void LazyLineStackFocus::focusStop(QWidget *stop, bool forward)
+{
+    stop->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // A line that paints its parts hands the focus on to the part made for it.
+    if (QWidget *focused = QApplication::focusWidget())
+        lazyFocusReveal(focused);
+}
+
+bool LazyLineStackFocus::leave(LazyLineStack *column, bool forward)
+{
+    const auto step = [forward](QWidget *widget) { return forward ? widget->nextInFocusChain() : widget->previousInFocusChain(); };
+    QWidget *window = column->window();
+    for (QWidget *widget = step(column); widget != column; widget = step(widget)) {
+        if (column->isAncestorOf(widget) || widget->isWindow() || !lazyFocusTakesTab(widget) || !widget->isVisibleTo(window))
+            continue;
+        focusStop(widget, forward);
+        return true;
+    }
+    if (QWidget *stop = column->edgeStop(forward)) {
+        focusStop(stop, forward);
+        return true;
+    }
+    return false;
+}
+
+bool LazyLineStackFocus::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::FocusIn && type != QEvent::FocusOut && type != QEvent::KeyPress) || !watched->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    if (type == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && widget == QApplication::focusWidget())
+            tabPressedIn_ = widget;
+        return false;
+    }
+    if (type == QEvent::FocusOut) {
+        lostFocus_ = widget;
+        return false;
+    }
+    // Only the key itself moves the focus on from where it was pressed: a focus given with the reason of
+    // Tab by a call stays where it was given.
+    const QPointer<QWidget> pressedIn = std::exchange(tabPressedIn_, nullptr);
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    if ((reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) || !pressedIn || pressedIn != lostFocus_)
+        return false;
+    LazyLineStack *column = lazyFocusOutermostColumn(widget);
+    // A move within a column went where the column sent it.
+    if (!column || pressedIn == column || column->isAncestorOf(pressedIn))
+        return false;
+    return enter(column, widget, reason == Qt::TabFocusReason);
+}
+
+bool LazyLineStackFocus::enter(LazyLineStack *column, QWidget *reached, bool forward)
+{
+    // The window's focus chain holds the lines in the order they were made, and the column itself
+    // before them: Tab from above reaches the column, Shift-Tab from below whichever line was made first.
+    QWidget *stop = column->edgeStop(forward);
+    if (stop == reached)
+        return false;
+    if (stop)
+        focusStop(stop, forward);
+    else
+        leave(column, forward);
+    return true;
+}
+
+} // namespace qw
+
+#include "moc_LazyLineStackFocus.cpp"

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+namespace qw {
+
+class LazyLineStack;
+
+// The keyboard's order through columns of lines made as they come into view (LazyLineStack). Qt puts
+// a widget into the window's focus chain when it joins the window, so a line made as the page scrolls
+// would come last, and a line not made yet could not be reached at all. Here Tab and Shift+Tab go
+// through the lines in their order on screen instead, made or not:
+// - Within a line: its own parts that Tab reaches, in the window's focus order, then the column nested
+//   in it, if any (a line shows its header above its lines below).
+// - From a line to the next or previous one; a line not made yet is made when the focus comes to it.
+// - Out of the outermost column to what follows or precedes it in the window's focus order, and into a
+//   column from outside it at its first line (Tab) or its last (Shift+Tab).
+// The columns themselves ask these moves of it; watchEntries() follows the focus coming in from outside.
+class LazyLineStackFocus : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Starts following the focus into the columns, once for the application.
+    static void watchEntries();
+
+    // The place Tab (`forward`) or Shift+Tab reaches next in `line` after `from`, a widget in it holding
+    // the focus; from the line's start or end when `from` is null. Null when the line holds no such place
+    // there.
+    static QWidget *stopIn(QWidget *line, const QWidget *from, bool forward);
+    // Whether the keyboard reaches anything in `line` (lines below it not made yet left aside).
+    static bool holdsStop(QWidget *line);
+    // Gives `stop` the focus as Tab or Shift+Tab does, and scrolls it into view.
+    static void focusStop(QWidget *stop, bool forward);
+    // Moves the focus out of `column`, an outermost column, to the next place before or after it in the
+    // window's focus order (round to its other end when nothing else takes the focus).
+    static bool leave(LazyLineStack *column, bool forward);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit LazyLineStackFocus(QObject *parent) : QObject(parent) {}
+
+    // The focus came into `column` from outside it, at `reached`: it goes on to the column's first or last place.
+    static bool enter(LazyLineStack *column, QWidget *reached, bool forward);
+
+    // Where Tab or Shift+Tab was last pressed, until the focus moves; and the widget that lost it last.
+    QPointer<QWidget> tabPressedIn_;
+    QPointer<QWidget> lostFocus_;
+};
+
+} // namespace qw
