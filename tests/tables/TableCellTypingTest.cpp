@@ -3,6 +3,9 @@
 #include "platform/store/ObjectChangeNotifier.h"
 #include "tables/TableCellTyping.h"
 
+#include <functional>
+#include <vector>
+
 namespace qw::test {
 namespace {
 

@@ -1174,23 +1174,17 @@ Status PersistentStore::write(const std::vector<RowChange> &changes, qint64 next
             !written)
             return fail(written.error());
     }
-    if (Status written = runCached(QStringLiteral("INSERT INTO qw_internal (key, value) VALUES (?, ?) "
-                                                  "ON CONFLICT (key) DO UPDATE SET value = excluded.value"),
-                                   [&](SqliteStatement &s) {
-                                       s.bindText(1, kNextKeyEntry);
-                                       s.bindInt64(2, nextKey);
-                                   });
-        !written)
-        return fail(written.error());
     const qint64 stamp = newWriteStamp(writeStamp_);
-    if (Status written = runCached(QStringLiteral("INSERT INTO qw_internal (key, value) VALUES (?, ?) "
-                                                  "ON CONFLICT (key) DO UPDATE SET value = excluded.value"),
-                                   [&](SqliteStatement &s) {
-                                       s.bindText(1, kWriteStampEntry);
-                                       s.bindInt64(2, stamp);
-                                   });
-        !written)
-        return fail(written.error());
+    for (const std::pair<QString, qint64> &entry : {std::pair{kNextKeyEntry, nextKey}, std::pair{kWriteStampEntry, stamp}}) {
+        if (Status written = runCached(QStringLiteral("INSERT INTO qw_internal (key, value) VALUES (?, ?) "
+                                                      "ON CONFLICT (key) DO UPDATE SET value = excluded.value"),
+                                       [&](SqliteStatement &s) {
+                                           s.bindText(1, entry.first);
+                                           s.bindInt64(2, entry.second);
+                                       });
+            !written)
+            return fail(written.error());
+    }
     if (!db_.exec(QStringLiteral("COMMIT")))
         return fail(storeError(StoreErrorCode::SaveFailed,
                                QStringLiteral("The store could not be saved: %1.").arg(db_.errorMessage())));
