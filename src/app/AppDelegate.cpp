@@ -166,7 +166,7 @@ QuirewrightDocument *AppDelegate::openDocument(const QString &path)
             report(connected.error(), documentNotOpenedMessage(*packagePath));
         return nullptr;
     }
-    if (document->usesRecoveredWorkingCopy())
+    if (document->hasRecoveredChanges())
         errorPresenter_->presentAlert(recoveredWorkingCopyAlert(*packagePath, document->activeContainerURL()));
     if (document->isReadOnly())
         report(readOnlyError(*packagePath), QStringLiteral("\"%1\" is opened read-only.").arg(files::fileName(*packagePath)));

@@ -229,6 +229,14 @@ Status removeLinks(const QString &workingCopyPath, const QString &folderName)
     return {};
 }
 
+// Links point at files that live in the package already; anything that is neither a file nor a folder
+// is not the document's.
+bool isEntryOfTheWorkingCopysOwn(const QString &entry)
+{
+    const files::EntryKind kind = files::entryKind(entry);
+    return kind == files::EntryKind::File || kind == files::EntryKind::Folder;
+}
+
 Status moveRegularEntriesBack(const QString &workingCopyPath, const QString &packagePath, const QString &folderName)
 {
     const QString source = joined(workingCopyPath, folderName);
@@ -237,10 +245,7 @@ Status moveRegularEntriesBack(const QString &workingCopyPath, const QString &pac
         return wrongKindReason(folderName, kind, QStringLiteral("a folder"));
     for (const QString &name : visibleEntries(source)) {
         const QString entry = joined(source, name);
-        const files::EntryKind kind = files::entryKind(entry);
-        // Links point at files that live in the package already; anything that is neither a file nor
-        // a folder is not the document's and stays behind.
-        if (kind != files::EntryKind::File && kind != files::EntryKind::Folder)
+        if (!isEntryOfTheWorkingCopysOwn(entry))
             continue;
         if (Status moved = files::moveEntry(entry, joined(target, name)); !moved)
             return moved;
@@ -421,6 +426,18 @@ Status writeBackWorkingCopy(const QString &workingCopyPathGiven, const QString &
             QStringLiteral("Error in trying to close the document. The document deleted resources folder could not be properly saved."),
             deleted.error());
     return {};
+}
+
+bool workingCopyHoldsEntriesOfItsOwn(const QString &workingCopyPath)
+{
+    for (const QString &folderName : {kResourcesFolderName, kDeletedResourcesFolderName}) {
+        const QString folder = joined(workingCopyPath, folderName);
+        for (const QString &name : visibleEntries(folder)) {
+            if (isEntryOfTheWorkingCopysOwn(joined(folder, name)))
+                return true;
+        }
+    }
+    return false;
 }
 
 Status removeWorkingCopy(const QString &workingCopyPath, std::unique_ptr<QLockFile> &lock)

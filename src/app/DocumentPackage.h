@@ -88,6 +88,10 @@ Status writeBackWorkingCopy(const QString &workingCopyPath, const QString &packa
                             const StoreSnapshotWriter &writer = copyStoreFile,
                             StoreWriteBack storeWriteBack = StoreWriteBack::Write);
 
+// True when a resource folder of the working copy holds a file or folder of its own, not a link into the
+// package: something the write-back has still to move into the package.
+bool workingCopyHoldsEntriesOfItsOwn(const QString &workingCopyPath);
+
 // Removes a working copy with everything in it. Its marker goes first, so that a removal cut short
 // leaves a copy the clean-up may take; the lock file, when `lock` holds it, goes last, as the lock is
 // released.

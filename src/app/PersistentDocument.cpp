@@ -69,6 +69,20 @@ Error namingThePackage(Error error, const QString &workingCopy, const QString &p
     return error;
 }
 
+// Whether a working copy that a former run left behind holds anything its package lacks: a store write
+// the package did not get, or files the write-back has still to move. Its marker alone does not tell: it
+// goes up before the working store's first write after a save, and comes down only after the package got
+// that write, so a run killed in the middle of a save leaves it up, whether the working store or the
+// package was written yet or not. The write stamp tells: the package holds the working store's last
+// write exactly when the two files carry the same stamp.
+bool leftBehindCopyIsAhead(const QString &workingCopy, const PersistentStore &workingStore, const QString &packageStore)
+{
+    if (workingCopyHoldsEntriesOfItsOwn(workingCopy))
+        return true;
+    const Result<qint64> packageStamp = PersistentStore::readWriteStamp(packageStore);
+    return workingStore.writeStamp() == 0 || !packageStamp || *packageStamp != workingStore.writeStamp();
+}
+
 } // namespace
 
 Error storeOpeningError(const Error &reason)
@@ -107,12 +121,16 @@ PersistentDocument::PersistentDocument(std::unique_ptr<ObjectContext> context, s
         packageStoreWriter_ = std::make_unique<PackageStoreWriter>(packagePath_ + QLatin1Char('/') + kStoreFileName);
         resourceManager_->setStoreSnapshotWriter(packageStoreWriter_->stampingSnapshots(storeBackupWriter(context_.get())));
         resources_ = std::make_unique<PackageResources>(*resourceManager_);
-        // A new working copy has just been copied from the package: both stores are the same, unless
-        // opening set up or upgraded the working one.
-        const bool sameAsPackage = !resourceManager_->isRecoveredWorkingCopy() && !context_->store()->changedWhenOpened()
+        recoveredChanges_ = resourceManager_->isRecoveredWorkingCopy()
+            && leftBehindCopyIsAhead(resourceManager_->activeBaseContainerURL(), *context_->store(),
+                                     packageStoreWriter_->packageStorePath());
+        // A new working copy has just been copied from the package, and one left behind without changes
+        // holds the package's store: both stores are the same, unless opening set up or upgraded the
+        // working one.
+        const bool sameAsPackage = !recoveredChanges_ && !context_->store()->changedWhenOpened()
             && packageStoreWriter_->recordPackageStore().ok();
         packageStoreCurrent_ = sameAsPackage;
-        workingCopyAheadOfPackage_ = resourceManager_->isRecoveredWorkingCopy();
+        workingCopyAheadOfPackage_ = recoveredChanges_;
         packageMatchesRecording_ = sameAsPackage && context_->store()->restartChangeRecording().ok();
         // From its first store write on, the working copy may hold changes that only it has.
         markWorkingCopyBeforeNextWrite();

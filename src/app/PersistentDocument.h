@@ -96,6 +96,12 @@ public:
     UndoManager *undoManager() const;
     void setUndoManager(UndoManager *manager);
 
+    // True when the working copy that a former run left behind held changes its package lacks (a store
+    // write the package did not get, or files its write-back had not moved): they are the document's now.
+    // A copy left behind by a run killed in a save, before its working store was written or after the
+    // package had been, holds none.
+    bool holdsRecoveredChanges() const { return recoveredChanges_; }
+
     // True while the document has changes that are not in its package: in the context, or in the working
     // copy only (flushed into it, or left in it by a run that ended without saving).
     bool isDocumentEdited() const;
@@ -153,6 +159,7 @@ private:
     // The working copy's store may hold changes that are not in the package: flushed into it since the last
     // save, or left in it by a former run.
     bool workingCopyAheadOfPackage_ = false;
+    bool recoveredChanges_ = false;
     bool packageStoreCurrent_ = false;
     bool readOnly_ = false;
     // The package's store is the working store as it was when the store's change recording started.

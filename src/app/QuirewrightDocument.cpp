@@ -129,10 +129,9 @@ QString QuirewrightDocument::activeContainerURL() const
     return manager ? manager->activeBaseContainerURL() : QString();
 }
 
-bool QuirewrightDocument::usesRecoveredWorkingCopy() const
+bool QuirewrightDocument::hasRecoveredChanges() const
 {
-    const ResourceManager *manager = resourceManager();
-    return manager && manager->isRecoveredWorkingCopy();
+    return persistentDocument_ && persistentDocument_->holdsRecoveredChanges();
 }
 
 ResourceManager *QuirewrightDocument::resourceManager() const

@@ -85,9 +85,9 @@ public:
     // Why the last setDatabaseURL failed; none after a success.
     const std::optional<QuirewrightDocumentInitializationError> &connectionFailure() const { return connectionFailure_; }
     // True when the document was connected to a working copy that an earlier run left behind (after a
-    // failed write-back or a crash): it may hold changes the package does not have yet, which the next
-    // save or close writes into the package.
-    bool usesRecoveredWorkingCopy() const;
+    // failed write-back or a crash) holding changes the package does not have yet, which the next save or
+    // close writes into the package.
+    bool hasRecoveredChanges() const;
     // The package's store file; empty until connected.
     const QString &databaseURL() const { return databaseURL_; }
     // The package folder; empty until connected.

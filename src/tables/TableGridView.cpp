@@ -1,7 +1,10 @@
 #include "tables/TableGridView.h"
 
 #include "model/TableCell.h"
+#include "model/TableHeaderCell.h"
+#include "platform/store/ObjectContext.h"
 #include "tables/TableCellEditor.h"
+#include "tables/TableCellTyping.h"
 #include "tables/TableClipboardReader.h"
 #include "tables/TableEditor.h"
 #include "tables/TableGridModel.h"
@@ -50,11 +53,11 @@ public:
             paintSortButton(painter, option, index.column() - 1);
     }
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
         auto *editor = new TableCellEditor(parent);
         editor->setFrame(editor->style()->styleHint(QStyle::SH_ItemView_DrawDelegateFrame, nullptr, editor));
-        view_->adoptCellEditor(editor);
+        view_->adoptCellEditor(editor, index);
         return editor;
     }
 
@@ -91,7 +94,8 @@ private:
 
 TableGridView::TableGridView(TableViewState *state, TableSelection *selection, TableEditor *editor,
                              TableGridModel *model, QWidget *parent)
-    : QTableView(parent), state_(state), selection_(selection), editor_(editor), model_(model)
+    : QTableView(parent), state_(state), selection_(selection), editor_(editor), model_(model),
+      typing_(new TableCellTyping({}, this))
 {
     setModel(model_);
     setItemDelegate(new TableGridDelegate(this, state_));
@@ -241,9 +245,18 @@ TableCellEditor *TableGridView::cellEditor() const
     return isEditing() ? cellEditor_.data() : nullptr;
 }
 
-void TableGridView::adoptCellEditor(TableCellEditor *editor)
+void TableGridView::adoptCellEditor(TableCellEditor *editor, const QModelIndex &index)
 {
     cellEditor_ = editor;
+    ModelObject *cell = model_->cellAt(index);
+    if (!cell)
+        cell = model_->headerCellAt(index);
+    typing_->begin(cell, [field = QPointer<TableCellEditor>(editor)](const QString &text) {
+        if (field)
+            field->setText(text);
+    });
+    connect(editor, &QLineEdit::textEdited, typing_, &TableCellTyping::textEdited);
+    editor->setUndoManager(cell && cell->context() ? cell->context()->undoManager() : nullptr);
     editor->tableCommand = [this, editor](QKeySequence::StandardKey command) {
         if (!clipboardCommand || (selection_->isEmpty() && command != QKeySequence::Paste))
             return false;
@@ -260,6 +273,25 @@ void TableGridView::commitEdit()
 {
     if (TableCellEditor *editor = cellEditor())
         commitData(editor);
+}
+
+void TableGridView::commitData(QWidget *editor)
+{
+    // The field's text reaches its cell through its typing, whose undo step began with its first key.
+    if (editor == cellEditor_ && typing_->cell()) {
+        if (cellEditor_->text() != typing_->typedText())
+            typing_->textEdited(cellEditor_->text());
+        typing_->flush();
+        return;
+    }
+    QTableView::commitData(editor);
+}
+
+void TableGridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (editor == cellEditor_)
+        typing_->end();
+    QTableView::closeEditor(editor, hint);
 }
 
 void TableGridView::finishEditing()

@@ -14,6 +14,7 @@
 namespace qw {
 
 class TableCellEditor;
+class TableCellTyping;
 class TableEditor;
 class TableGridModel;
 class TableSelection;
@@ -56,8 +57,11 @@ public:
     // the clipboard's cells it read to decide that the table takes them, so a large clipboard is parsed once.
     std::function<void(QKeySequence::StandardKey command, std::optional<TableClipboardReader::Grid> readCells)>
         clipboardCommand;
-    // Connects a new cell field to the table's commands and remembers it as the field being edited.
-    void adoptCellEditor(TableCellEditor *editor);
+    // Connects a new cell field to the table's commands and to the typing of the cell at `index`, and
+    // remembers it as the field being edited.
+    void adoptCellEditor(TableCellEditor *editor, const QModelIndex &index);
+    // The typing in the field being edited, which reaches its cell while the field stays open.
+    TableCellTyping *cellTyping() const { return typing_; }
 
 public slots:
     // The Edit menu's commands while the grid itself has the focus.
@@ -75,6 +79,10 @@ protected:
     bool focusNextPrevChild(bool next) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
+protected slots:
+    void commitData(QWidget *editor) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+
 private:
     void runClipboardCommand(QKeySequence::StandardKey command,
                              std::optional<TableClipboardReader::Grid> readCells = std::nullopt);
@@ -87,6 +95,7 @@ private:
     TableEditor *editor_;
     TableGridModel *model_;
     QPointer<TableCellEditor> cellEditor_;
+    TableCellTyping *typing_;
     QHash<int, SortDirection> nextDirections_;
     int hoveredColumn_ = -1;
 };

@@ -125,7 +125,7 @@ public:
     virtual void deleteNote();
 
 protected:
-    static constexpr int paragraphWriteBackInterval = 500;
+    static constexpr int paragraphWriteBackInterval = kParagraphWriteBackInterval;
     static constexpr int noteWriteBackInterval = 3000;
 
     ParagraphTextController(ModelObject *holder, ParagraphProtocol *protocol, int writeBackInterval, Options options,

@@ -7,6 +7,10 @@
 
 namespace qw {
 
+// How long what is typed into a paragraph's text, or into a table's cell, may wait to reach the stored
+// text (milliseconds).
+inline constexpr int kParagraphWriteBackInterval = 500;
+
 // Runs an action at most once per interval after it was requested, at the end of the interval (the
 // action reads the latest state when it runs), unless flushed earlier. A flush runs a pending action at
 // once, so what was requested is never dropped when the requester goes away.

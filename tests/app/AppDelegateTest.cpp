@@ -151,7 +151,7 @@ TEST_F(AppDelegateTest, TheChangesOfAKilledDocumentAreRecoveredWhenItsPackageIsO
     QuirewrightDocument *document = delegate.openDocument(package);
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->activeContainerURL(), leftBehind);
-    EXPECT_TRUE(document->usesRecoveredWorkingCopy());
+    EXPECT_TRUE(document->hasRecoveredChanges());
     EXPECT_EQ(firstSection(*document)->title(), QStringLiteral("Only in the working copy"));
     ASSERT_EQ(alerts.alerts().size(), 2u);
     EXPECT_EQ(alerts.alerts()[1].messageText, QStringLiteral("\"Killed.qwr\" was not closed properly, and its last changes were recovered."));
@@ -178,7 +178,7 @@ TEST_F(AppDelegateTest, ADocumentKilledAfterASaveOpensWithoutARecovery)
     EXPECT_FALSE(QFileInfo::exists(leftBehind));
     QuirewrightDocument *document = delegate.openDocument(package);
     ASSERT_NE(document, nullptr);
-    EXPECT_FALSE(document->usesRecoveredWorkingCopy());
+    EXPECT_FALSE(document->hasRecoveredChanges());
     EXPECT_EQ(firstSection(*document)->title(), QStringLiteral("Saved before the kill"));
     EXPECT_TRUE(alerts.alerts().empty());
 
@@ -189,6 +189,71 @@ TEST_F(AppDelegateTest, ADocumentKilledAfterASaveOpensWithoutARecovery)
     ASSERT_TRUE(document->objectContext()->save().ok());
     EXPECT_TRUE(hasWorkingCopyMarker(document->activeContainerURL()));
     EXPECT_TRUE(delegate.closeDocument(document));
+}
+
+// A run that edited a saved document is killed at some moment around its next save; the disk then holds
+// the states below. The next opening says that changes were recovered only when the working copy held an
+// edit that the package lacked, and shows the document with everything either of them held.
+TEST_F(AppDelegateTest, TheRecoveryAlertTellsOfChangesOnlyWhenTheWorkingCopyHeldSome)
+{
+    struct KillCase
+    {
+        const char *moment;
+        // Runs on the document edited after its save, up to the moment of the kill.
+        std::function<void(QuirewrightDocument &)> untilTheKill;
+        bool recovered;
+        QString shownTitle;
+    };
+    const auto keptInWorkingCopy = [](QuirewrightDocument &document) { ASSERT_TRUE(document.objectContext()->save().ok()); };
+    const std::vector<KillCase> cases{
+        {"before a save, the edit kept in the working copy", keptInWorkingCopy, true, QStringLiteral("Edited")},
+        // A save first marks the working copy, then writes its store, then the package's.
+        {"in a save, the working copy marked, its store not written yet",
+         [](QuirewrightDocument &document) { ASSERT_TRUE(document.resourceManager()->markWorkingCopy().ok()); }, false,
+         QStringLiteral("Saved")},
+        {"in a save, the working copy's store written, the package's not yet", keptInWorkingCopy, true, QStringLiteral("Edited")},
+        {"in a save, the package written, the working copy's mark not taken away yet",
+         [](QuirewrightDocument &document) {
+             ASSERT_TRUE(document.save().ok());
+             ASSERT_TRUE(document.resourceManager()->markWorkingCopy().ok());
+         },
+         false, QStringLiteral("Edited")},
+        {"right after a save", [](QuirewrightDocument &document) { ASSERT_TRUE(document.save().ok()); }, false,
+         QStringLiteral("Edited")},
+        {"after a save and another edit kept in the working copy",
+         [](QuirewrightDocument &document) {
+             ASSERT_TRUE(document.save().ok());
+             firstSection(document)->setTitle(QStringLiteral("Edited again"));
+             ASSERT_TRUE(document.objectContext()->save().ok());
+         },
+         true, QStringLiteral("Edited again")},
+    };
+    const QString recoveredMessage = QStringLiteral("\"Killed.qwr\" was not closed properly, and its last changes were recovered.");
+    for (const KillCase &killed : cases) {
+        SCOPED_TRACE(killed.moment);
+        QDir(place(QStringLiteral("Killed.qwr"))).removeRecursively();
+        const QString package = makeDocument(delegate, QStringLiteral("Killed"));
+        {
+            // Goes away without closing, as a process that is killed does.
+            auto document = std::make_unique<QuirewrightDocument>(base);
+            ASSERT_TRUE(document->setDatabaseURL(package + QStringLiteral("/contents.qwrsq")).ok());
+            firstSection(*document)->setTitle(QStringLiteral("Saved"));
+            ASSERT_TRUE(document->save().ok());
+            firstSection(*document)->setTitle(QStringLiteral("Edited"));
+            killed.untilTheKill(*document);
+        }
+        const size_t alertsBefore = alerts.alerts().size();
+        QuirewrightDocument *document = delegate.openDocument(package);
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(firstSection(*document)->title(), killed.shownTitle);
+        EXPECT_EQ(document->hasRecoveredChanges(), killed.recovered);
+        EXPECT_EQ(document->isDocumentEdited(), killed.recovered) << "the document is edited while the package lacks its changes";
+        EXPECT_EQ(countAlerts(alerts.alerts(), recoveredMessage), killed.recovered ? 1 : 0);
+        EXPECT_EQ(alerts.alerts().size(), alertsBefore + (killed.recovered ? 1 : 0));
+        ASSERT_TRUE(delegate.closeDocument(document));
+        EXPECT_EQ(storedSectionTitles(package), QStringList{killed.shownTitle});
+        alerts.clear();
+    }
 }
 
 TEST_F(AppDelegateTest, AFailedWriteBackIsTakenUpAtTheNextOpening)
@@ -273,7 +338,7 @@ TEST_F(AppDelegateTest, APackageOpenInAnotherProcessIsRefusedUntilThatProcessDie
     ASSERT_TRUE(child->waitForFinished());
     QuirewrightDocument *document = delegate.openDocument(package);
     ASSERT_NE(document, nullptr);
-    EXPECT_TRUE(document->usesRecoveredWorkingCopy());
+    EXPECT_TRUE(document->hasRecoveredChanges());
     EXPECT_EQ(firstSection(*document)->title(), QStringLiteral("Edited elsewhere"));
     EXPECT_EQ(opened, 1);
     ASSERT_TRUE(delegate.closeDocument(document));
@@ -301,7 +366,7 @@ TEST_F(AppDelegateTest, APackageOpenInAnInstanceWithAnotherDataFolderIsRefusedUn
     ASSERT_TRUE(child->waitForFinished());
     QuirewrightDocument *document = delegate.openDocument(package);
     ASSERT_NE(document, nullptr);
-    EXPECT_FALSE(document->usesRecoveredWorkingCopy());
+    EXPECT_FALSE(document->hasRecoveredChanges());
     firstSection(*document)->setTitle(QStringLiteral("Edited here"));
     ASSERT_TRUE(delegate.closeDocument(document));
     EXPECT_EQ(storedSectionTitles(package), QStringList{QStringLiteral("Edited here")});

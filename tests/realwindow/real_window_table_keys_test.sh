@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Drives the real Quirewright binary in Xvfb with xdotool through a table that takes the keyboard and a
-# movie with sound: texts typed into a new table's cells with Tab and Shift+Tab between them; a 3 x 4 range
-# of spreadsheet cells (an HTML table and tab-separated text, as a spreadsheet offers them) pasted with
-# Ctrl+V onto two cells selected by a click and a Shift-click; the page left with Ctrl+Shift+T while a cell is in editing; a movie with a
-# sound track played on this X server, which has no audio device. The program keeps running throughout,
-# and the saved store holds every typed and pasted text.
+# movie with sound: Ctrl+Z in a cell being edited, which takes that cell's typing before the typing of the
+# cell edited before it, and Ctrl+Shift+Z; texts typed into a new table's cells with Tab and Shift+Tab
+# between them; a 3 x 4 range of spreadsheet cells (an HTML table and tab-separated text, as a spreadsheet
+# offers them) pasted with Ctrl+V onto two cells selected by a click and a Shift-click; the page left with
+# Ctrl+Shift+T while a cell is in editing; a movie with a sound track played on this X server, which has no
+# audio device. The program keeps running throughout, and the saved store holds every typed and pasted text.
 #   real_window_table_keys_test.sh <quirewright binary> <output folder> <clipboard cells helper> <movie>
 set -euo pipefail
 
@@ -31,6 +32,32 @@ xdotool key super+ctrl+alt+t
 settle
 screenshot 01-table
 
+echo "== Ctrl+Z in a cell being edited takes that cell's typing first, then the typing of the cell before"
+click_at $(cell_place 4 1)
+xdotool type --delay 20 "Ben"
+xdotool key Return
+settle
+click_at $(cell_place 5 1)
+xdotool type --delay 20 "Carl"
+# Ben, Carl: how many cells of the saved store hold each.
+cells_hold() {
+  [ "$(cells_holding Ben),$(cells_holding Carl)" = "$1" ]
+}
+xdotool key ctrl+z
+settle
+screenshot 02-undone-in-cell
+xdotool key ctrl+s
+wait_until "Ctrl+Z in a cell being edited did not take that cell's typing alone" cells_hold 1,0
+xdotool key ctrl+z
+settle
+xdotool key ctrl+s
+wait_until "the next Ctrl+Z did not take the typing of the cell before" cells_hold 0,0
+xdotool key ctrl+shift+z
+settle
+xdotool key Return ctrl+s
+wait_until "Ctrl+Shift+Z did not bring back the typing of the cell before alone" cells_hold 1,0
+program_runs
+
 echo "== Texts typed into the cells, Tab and Shift+Tab between them"
 click_at $(cell_place 1 1)
 for text in one two three four five; do
@@ -42,7 +69,7 @@ xdotool key shift+Tab
 xdotool type --delay 20 "FIVE"
 xdotool key Return
 settle
-screenshot 02-typed
+screenshot 03-typed
 program_runs
 
 echo "== A 3 x 4 spreadsheet range pasted with Ctrl+V onto two cells selected by a click and a Shift-click"
@@ -55,7 +82,7 @@ xdotool keyup shift
 xdotool key ctrl+v
 settle
 stop_helper
-screenshot 03-pasted
+screenshot 04-pasted
 program_runs
 
 echo "== Saved, the store holds every typed and pasted text"
@@ -76,7 +103,7 @@ echo "== The page left with Ctrl+Shift+T while a cell is in editing"
 click_at $(cell_place 2 2)
 xdotool key ctrl+shift+t
 expect_shown "Table of Contents*"
-screenshot 04-left
+screenshot 05-left
 program_runs
 
 echo "== A movie with a sound track plays on a machine without an audio device"
@@ -88,7 +115,7 @@ click_at "${first_text_place[@]}"
 xdotool key super+ctrl+alt+m
 choose_in_panel "Movie Selection" "$sandbox/counter-sound.mp4"
 settle
-screenshot 05-movie
+screenshot 06-movie
 # The video above its transport bar, whose Play button stands at its lower left.
 video_area=250x100+305+195
 play_button=(313 328)
@@ -101,7 +128,7 @@ picture_moved_on() {
 }
 click_at "${play_button[@]}"
 wait_until "the picture did not change after Play" picture_moved_on
-screenshot 06-playing
+screenshot 07-playing
 program_runs
 
 echo "== Saved and quit: the program ends normally"

@@ -8,6 +8,7 @@
 #include "media/DragGesture.h"
 #include "media/ItemHandle.h"
 #include "tables/AlignmentPopover.h"
+#include "tables/TableCellEditor.h"
 #include "tables/PrintedTableGrid.h"
 #include "tables/TableClipboardReader.h"
 #include "tables/TableGridModel.h"
@@ -160,6 +161,56 @@ TEST_F(TableItemViewTest, RowNumbersSelectRowsAndTypingEditsACell)
     QApplication::processEvents();
     EXPECT_EQ(column(1).at(1), QStringLiteral("forty"));
     EXPECT_TRUE(undoManager.canUndo());
+}
+
+// What is typed into a cell reaches the table while its field stays open, caret and selection kept; the
+// field's Undo takes its own cell's typing first, then the typing of the cell before, as Redo brings them
+// back in turn.
+TEST_F(TableItemViewTest, TypingReachesTheCellWhileItsFieldStaysOpenAndItsUndoComesFirst)
+{
+    const auto typeIntoCell = [this](int row, const QString &typed) {
+        click(row, 1);
+        QApplication::processEvents();
+        auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        EXPECT_TRUE(field && view->grid()->isAncestorOf(field));
+        if (field) {
+            field->selectAll();
+            QTest::keyClicks(field, typed);
+        }
+        return field;
+    };
+    QLineEdit *field = typeIntoCell(1, QStringLiteral("Ben"));
+    ASSERT_TRUE(field);
+    QTest::keyClick(field, Qt::Key_Return);
+    field = typeIntoCell(2, QStringLiteral("Carl"));
+    ASSERT_TRUE(field);
+    QTest::keyClick(field, Qt::Key_Left, Qt::ShiftModifier);
+    QTRY_COMPARE(column(0), QStringList({"Ben", "Carl", "c"}));
+    EXPECT_EQ(view->grid()->cellEditor(), field) << "the write-back leaves the field open";
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->text(), QStringLiteral("Carl"));
+    EXPECT_EQ(field->selectedText(), QStringLiteral("l"));
+    EXPECT_EQ(field->cursorPosition(), 3);
+
+    struct Key
+    {
+        Qt::KeyboardModifiers modifiers;
+        QStringList texts;
+        QString fieldText;
+    };
+    const Key keys[] = {
+        {Qt::ControlModifier, {"Ben", "a", "c"}, "a"},
+        {Qt::ControlModifier, {"b", "a", "c"}, "a"},
+        {Qt::ControlModifier | Qt::ShiftModifier, {"Ben", "a", "c"}, "a"},
+        {Qt::ControlModifier | Qt::ShiftModifier, {"Ben", "Carl", "c"}, "Carl"},
+    };
+    for (const Key &key : keys) {
+        QTest::keyClick(field, Qt::Key_Z, key.modifiers);
+        EXPECT_EQ(column(0), key.texts);
+        EXPECT_EQ(field->text(), key.fieldText);
+        EXPECT_EQ(view->grid()->cellEditor(), field);
+    }
+    EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("Typing"));
 }
 
 // Tab and Shift+Tab go from cell to cell in reading order, past the row numbers, and what is typed next goes

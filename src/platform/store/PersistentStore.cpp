@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QUuid>
 #include <QtEndian>
@@ -29,6 +30,7 @@ const QString kKeyColumn = QStringLiteral("qw_pk");
 const QString kMetadataTable = QStringLiteral("qw_metadata");
 const QString kInternalTable = QStringLiteral("qw_internal");
 const QString kNextKeyEntry = QStringLiteral("nextKey");
+const QString kWriteStampEntry = QStringLiteral("writeStamp");
 // Stores with fewer rows ever made than this are checked before opening returns.
 constexpr qint64 kSynchronousCheckLimit = 20000;
 // The page size of new stores. Most rows of the large-value tables are texts of half a kilobyte to a few,
@@ -218,6 +220,36 @@ Result<SqliteDatabase> openForMetadata(const QString &path, bool writable)
     if (!ok || !tables.contains(kMetadataTable))
         return notAStore(path);
     return db;
+}
+
+// The stamp of the store's last write; 0 for a store that no write stamped (or without the internal table).
+Result<qint64> readWriteStampEntry(SqliteDatabase &db)
+{
+    bool listed = false;
+    const bool hasInternalTable = tableNames(db, &listed).contains(kInternalTable);
+    if (!listed)
+        return storeError(StoreErrorCode::ReadFailed, QStringLiteral("The store's tables could not be listed: %1.").arg(db.errorMessage()));
+    if (!hasInternalTable)
+        return qint64(0);
+    SqliteStatement select = db.prepare(QStringLiteral("SELECT value FROM qw_internal WHERE key = ?"));
+    if (!select.isValid())
+        return storeError(StoreErrorCode::ReadFailed, QStringLiteral("The store's write stamp could not be read: %1.").arg(db.errorMessage()));
+    select.bindText(1, kWriteStampEntry);
+    const int rc = select.step();
+    if (rc == SQLITE_DONE)
+        return qint64(0);
+    if (rc != SQLITE_ROW)
+        return storeError(StoreErrorCode::ReadFailed, QStringLiteral("The store's write stamp could not be read: %1.").arg(db.errorMessage()));
+    return select.columnInt64(0);
+}
+
+// A random stamp, never 0 (no stamp) and never the one before.
+qint64 newWriteStamp(qint64 previous)
+{
+    qint64 stamp = 0;
+    while (stamp == 0 || stamp == previous)
+        stamp = qint64(QRandomGenerator::system()->generate64());
+    return stamp;
 }
 
 // A read-only connection for a pass over many rows that reads each page once: a small page cache is as
@@ -615,6 +647,10 @@ Status PersistentStore::loadInternalState()
             return keysUsedUpError(path_);
         nextKey_ = std::max(nextKey_, next.columnInt64(0));
     }
+    const Result<qint64> stamp = readWriteStampEntry(db_);
+    if (!stamp)
+        return stamp.error();
+    writeStamp_ = *stamp;
 
     SqliteStatement entries = db_.prepare(QStringLiteral("SELECT key, value FROM qw_metadata"));
     if (!entries.isValid())
@@ -670,6 +706,14 @@ Result<QHash<QString, QByteArray>> PersistentStore::readMetadata(const QString &
         return storeError(StoreErrorCode::MetadataFailed, QStringLiteral("The metadata of \"%1\" could not be read: %2.")
                                                               .arg(path, db->errorMessage()));
     return metadata;
+}
+
+Result<qint64> PersistentStore::readWriteStamp(const QString &path)
+{
+    Result<SqliteDatabase> db = openForMetadata(path, false);
+    if (!db)
+        return db.error();
+    return readWriteStampEntry(*db);
 }
 
 Status PersistentStore::writeMetadata(const QString &path, const QString &key, const QByteArray &value)
@@ -1130,20 +1174,24 @@ Status PersistentStore::write(const std::vector<RowChange> &changes, qint64 next
             !written)
             return fail(written.error());
     }
-    if (Status written = runCached(QStringLiteral("INSERT INTO qw_internal (key, value) VALUES (?, ?) "
-                                                  "ON CONFLICT (key) DO UPDATE SET value = excluded.value"),
-                                   [&](SqliteStatement &s) {
-                                       s.bindText(1, kNextKeyEntry);
-                                       s.bindInt64(2, nextKey);
-                                   });
-        !written)
-        return fail(written.error());
+    const qint64 stamp = newWriteStamp(writeStamp_);
+    for (const std::pair<QString, qint64> &entry : {std::pair{kNextKeyEntry, nextKey}, std::pair{kWriteStampEntry, stamp}}) {
+        if (Status written = runCached(QStringLiteral("INSERT INTO qw_internal (key, value) VALUES (?, ?) "
+                                                      "ON CONFLICT (key) DO UPDATE SET value = excluded.value"),
+                                       [&](SqliteStatement &s) {
+                                           s.bindText(1, entry.first);
+                                           s.bindInt64(2, entry.second);
+                                       });
+            !written)
+            return fail(written.error());
+    }
     if (!db_.exec(QStringLiteral("COMMIT")))
         return fail(storeError(StoreErrorCode::SaveFailed,
                                QStringLiteral("The store could not be saved: %1.").arg(db_.errorMessage())));
     metadata_ = metadata();
     pendingMetadata_.clear();
     nextKey_ = nextKey;
+    writeStamp_ = stamp;
     return {};
 }
 

@@ -143,6 +143,13 @@ public:
     // copied from.
     bool changedWhenOpened() const { return changedWhenOpened_; }
 
+    // Every write stores a new random stamp with its changes, so two store files with the same stamp hold
+    // the same write of one store: a copy made by backupTo or brought up to date by writeRecordedChanges
+    // carries the stamp along. 0 for a file that no write stamped.
+    qint64 writeStamp() const { return writeStamp_; }
+    // The stamp of a closed store file, for callers that must not open the whole store.
+    static Result<qint64> readWriteStamp(const QString &path);
+
     // The first row key not used by any object ever stored.
     qint64 nextKey() const { return nextKey_; }
 
@@ -212,6 +219,7 @@ private:
     QHash<QString, QByteArray> metadata_;
     QHash<QString, QByteArray> pendingMetadata_;
     qint64 nextKey_ = 1;
+    qint64 writeStamp_ = 0;
     mutable std::unordered_map<QString, SqliteStatement> statements_;
     QStringList deferredCheckTables_;
     std::future<Status> pendingCheck_;

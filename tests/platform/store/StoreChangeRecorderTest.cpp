@@ -64,6 +64,13 @@ QStringList dump(const QString &path)
     return rows;
 }
 
+// The write stamp of a closed store file; -1 when it cannot be read.
+qint64 stampOf(const QString &path)
+{
+    const Result<qint64> stamp = PersistentStore::readWriteStamp(path);
+    return stamp ? *stamp : -1;
+}
+
 class StoreChangeRecorderTest : public ::testing::Test
 {
 protected:
@@ -126,6 +133,32 @@ TEST_F(StoreChangeRecorderTest, TheChangesOfSeveralSavesBringTheCopyUpToDate)
     ASSERT_TRUE(context->save().ok());
     ASSERT_TRUE(context->store()->writeRecordedChanges(copyPath()).ok());
     EXPECT_EQ(dump(copyPath()), dump(path()));
+}
+
+// Two files with the same write stamp hold the same write: a copy taken along by the recorded changes or
+// made by a backup carries the stamp of the write it holds, and every write stamps anew.
+TEST_F(StoreChangeRecorderTest, EveryWriteStampsTheStoreAndCopiesCarryTheStampAlong)
+{
+    std::unique_ptr<ObjectContext> context = openWithCopy();
+    const qint64 copied = context->store()->writeStamp();
+    EXPECT_NE(copied, 0);
+    EXPECT_EQ(stampOf(copyPath()), copied);
+
+    editAndSave(*context);
+    const qint64 edited = context->store()->writeStamp();
+    EXPECT_NE(edited, copied);
+    EXPECT_EQ(stampOf(path()), edited);
+    EXPECT_EQ(stampOf(copyPath()), copied) << "the copy lacks the edit";
+
+    ASSERT_TRUE(context->store()->writeRecordedChanges(copyPath()).ok());
+    EXPECT_EQ(stampOf(copyPath()), edited);
+    const QString backup = folder.filePath(QStringLiteral("backup.qwrsq"));
+    ASSERT_TRUE(context->store()->backupTo(backup).ok());
+    EXPECT_EQ(stampOf(backup), edited);
+
+    // A save with nothing to write leaves the file, and its stamp, as it was.
+    ASSERT_TRUE(context->save().ok());
+    EXPECT_EQ(context->store()->writeStamp(), edited);
 }
 
 TEST_F(StoreChangeRecorderTest, ACopyThatIsNotWhereTheRecordingStartedIsLeftAsItWas)
