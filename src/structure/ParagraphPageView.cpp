@@ -55,9 +55,10 @@ ParagraphPageView::ParagraphPageView(Paragraph *paragraph, ViewEnv env, QWidget 
     columnLayout->addWidget(paragraphView_);
     columnLayout->addWidget(dotsBelow_, 0, Qt::AlignHCenter);
     columnLayout->addStretch(1);
-    // The column stands beside a strut as high as the column has ever been: the strut keeps the page from
-    // shrinking, while the column's own minimum still grows with the paragraph (a minimum set on the column
-    // would replace its layout's and hold a long paragraph to the height it had when it was first measured).
+    // The column stands beside a strut as high as the column has been since its text's last measure
+    // (keepColumnHeight): the strut keeps the page from shrinking, while the column's own minimum still
+    // grows with the paragraph (a minimum set on the column would replace its layout's and hold a long
+    // paragraph to the height it had when it was first measured).
     columnRow_ = new QHBoxLayout;
     columnRow_->setContentsMargins(0, 0, 0, 0);
     columnRow_->setSpacing(0);
@@ -66,6 +67,7 @@ ParagraphPageView::ParagraphPageView(Paragraph *paragraph, ViewEnv env, QWidget 
     columnRow_->addItem(heightKeeper_);
     columnRow_->addStretch(1);
     contentLayout->addLayout(columnRow_);
+    column_->installEventFilter(this);
     // The rest of the visible area below the column, so a short paragraph stays at the top.
     contentLayout->addStretch(1);
     scrollArea_->setWidget(content);
@@ -114,14 +116,42 @@ void ParagraphPageView::refresh()
     const int columnWidth = qRound(std::max(20.0, pageWidth - 2 * border));
     column_->setFixedWidth(columnWidth);
     paragraphView_->setFixedWidth(columnWidth);
-    // The column never shrinks below a height it once had, so closing a level does not make the page jump.
-    const int columnHeight = column_->sizeHint().height();
-    if (columnHeight > largestColumnHeight_) {
-        largestColumnHeight_ = columnHeight;
-        heightKeeper_->changeSize(0, largestColumnHeight_, QSizePolicy::Fixed, QSizePolicy::Minimum);
-        columnRow_->invalidate();
-    }
+    forgetHeightOfAnotherMeasure(columnWidth);
     actOnScrollRequest();
+}
+
+void ParagraphPageView::forgetHeightOfAnotherMeasure(int columnWidth)
+{
+    // A height from another width, or from before the text published its size, is forgotten: a new editor
+    // first lays a long text out at its default width, far narrower than the column and so far taller, and
+    // a lazily laid-out text publishes an estimate before its exact height. The column still has its old
+    // height here (its layout follows this refresh): the strut takes the height of its next resize.
+    const ColumnMeasure measure{columnWidth, paragraphView_->viewState()->textViewSize(),
+                                paragraphView_->noteViewState()->textViewSize()};
+    if (measure == keptHeightMeasure_)
+        return;
+    keptHeightMeasure_ = measure;
+    keptColumnHeight_ = 0;
+    heightKeeper_->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    columnRow_->invalidate();
+}
+
+void ParagraphPageView::keepColumnHeight(int columnHeight)
+{
+    // The column never shrinks below a height it had since its last measure, so closing a level does not
+    // make the page jump.
+    if (columnHeight <= keptColumnHeight_)
+        return;
+    keptColumnHeight_ = columnHeight;
+    heightKeeper_->changeSize(0, keptColumnHeight_, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    columnRow_->invalidate();
+}
+
+bool ParagraphPageView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == column_ && event->type() == QEvent::Resize)
+        keepColumnHeight(column_->height());
+    return RefreshingView::eventFilter(watched, event);
 }
 
 void ParagraphPageView::showEvent(QShowEvent *event)

@@ -3,6 +3,8 @@
 #include "structure/ParagraphViewSetup.h"
 #include "window/RefreshingView.h"
 
+#include <QSizeF>
+
 #include <memory>
 
 class QHBoxLayout;
@@ -52,8 +54,21 @@ public:
 protected:
     void refresh() override;
     void showEvent(QShowEvent *event) override;
+    // Keeps the column's height as its layout resizes it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // What the column's height was measured with: its width and the sizes its text and side note published.
+    struct ColumnMeasure
+    {
+        int width = 0;
+        QSizeF textSize;
+        QSizeF noteSize;
+        bool operator==(const ColumnMeasure &) const = default;
+    };
+
+    void forgetHeightOfAnotherMeasure(int columnWidth);
+    void keepColumnHeight(int columnHeight);
     void actOnScrollRequest();
 
     Paragraph *paragraph_;
@@ -66,11 +81,13 @@ private:
     QWidget *column_;
     QLabel *dotsAbove_;
     QLabel *dotsBelow_;
-    // The row of the column and of the strut that keeps the page as high as the column has ever been.
+    // The row of the column and of the strut that keeps the page as high as the column has been since its
+    // last measure.
     QHBoxLayout *columnRow_;
     QSpacerItem *heightKeeper_;
     ParagraphView *paragraphView_;
-    int largestColumnHeight_ = 0;
+    int keptColumnHeight_ = 0;
+    ColumnMeasure keptHeightMeasure_;
     double lastScrollRequest_ = 0;
     bool appeared_ = false;
 };

@@ -13,6 +13,9 @@
 #include "structure/ParagraphPageView.h"
 #include "structure/ParagraphTextRow.h"
 #include "structure/StructureDropDelegate.h"
+#include "text/ExclusionTextLayout.h"
+#include "text/ParagraphTextController.h"
+#include "text/ParagraphTextDocument.h"
 #include "window/DisclosureRow.h"
 #include "window/PageViewState.h"
 
@@ -439,6 +442,55 @@ TEST_F(PageViewTest, AFoundRangeDeepInALongTextIsScrolledIntoSight)
         EXPECT_GE(view.paragraphView()->height(), row->height()) << hit.where;
         view.willDisappear();
     }
+}
+
+} // namespace
+
+namespace {
+
+// A long paragraph's page ends with its text, though the text is first laid out at the editor's default
+// width, far narrower and so far taller than its column; closing its sub-paragraphs still leaves the page
+// as high as it was.
+TEST_F(PageViewTest, ALongParagraphsPageEndsWithItsText)
+{
+    window.paragraphDisplayStates().insert(first->uuid(), true);
+    first->setText(AttributedString(numberedWords(37500, 100)));
+    addSubParagraph(first, QStringLiteral("below"));
+    ParagraphPageView view(first, env());
+    view.resize(700, 500);
+    view.show();
+    ParagraphTextRow *row = view.paragraphView()->textRow();
+    ASSERT_NE(row, nullptr);
+    ExclusionTextLayout *layout = row->controller()->document()->exclusionLayout();
+    for (int round = 0; round < 400 && !(layout->isLaidOutInFull() && row->width() == qRound(row->availableWidth()));
+         ++round) {
+        settle();
+        QApplication::processEvents();
+    }
+    settle();
+    QApplication::processEvents();
+    ASSERT_TRUE(layout->isLaidOutInFull());
+    ASSERT_EQ(row->width(), qRound(row->availableWidth()));
+
+    QWidget *content = view.scrollArea()->widget();
+    const QScrollBar *scrollBar = view.scrollArea()->verticalScrollBar();
+    const int viewportHeight = view.scrollArea()->viewport()->height();
+    const auto pageEnd = [&] { return scrollBar->maximum() + viewportHeight; };
+    const int textEnd = row->mapTo(content, QPoint(0, row->height())).y();
+    // The sub-paragraph's line, the "..." below and the page border.
+    const int roomBelowTheText = 200;
+    EXPECT_GE(pageEnd(), textEnd);
+    EXPECT_LE(pageEnd(), textEnd + roomBelowTheText);
+
+    const int heightBeforeClosing = pageEnd();
+    view.paragraphView()->viewState()->setDisplayed(false);
+    for (int round = 0; round < 5; ++round) {
+        settle();
+        QApplication::processEvents();
+    }
+    EXPECT_LT(view.paragraphView()->height(), row->height());
+    EXPECT_EQ(pageEnd(), heightBeforeClosing);
+    view.willDisappear();
 }
 
 } // namespace
