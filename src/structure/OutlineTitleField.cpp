@@ -52,6 +52,8 @@ OutlineTitleField::~OutlineTitleField()
     // focus then: that must not reach this half-destroyed field.
     if (editor_)
         editor_->disconnect(this);
+    // The focus leaves this field only in the base destructor, when it is no longer a title field.
+    OutlineTitleFocus::titleGoes(this);
 }
 
 void OutlineTitleField::refresh(const QFont &font)

@@ -10,10 +10,20 @@
 
 namespace qw {
 
+namespace {
+
+QPointer<OutlineTitleFocus> &sharedOutlineTitleFocus()
+{
+    static QPointer<OutlineTitleFocus> focus;
+    return focus;
+}
+
+} // namespace
+
 OutlineTitleFocus &OutlineTitleFocus::shared()
 {
     // Parented to the application so it goes before the application does.
-    static QPointer<OutlineTitleFocus> focus;
+    QPointer<OutlineTitleFocus> &focus = sharedOutlineTitleFocus();
     if (!focus)
         focus = new OutlineTitleFocus(QCoreApplication::instance());
     return *focus;
@@ -33,6 +43,13 @@ OutlineTitleField *OutlineTitleFocus::titleOf(QWidget *widget)
         return title;
     auto *title = qobject_cast<OutlineTitleField *>(widget->parentWidget());
     return title && title->editor() == widget ? title : nullptr;
+}
+
+void OutlineTitleFocus::titleGoes(const OutlineTitleField *title)
+{
+    OutlineTitleFocus *focus = sharedOutlineTitleFocus();
+    if (focus && focus->holder_ == title)
+        focus->holder_ = nullptr;
 }
 
 void OutlineTitleFocus::focusMoved(QWidget *now)

@@ -23,6 +23,9 @@ public:
     static OutlineTitleFocus &shared();
 
     OutlineTitleField *holder() const { return holder_; }
+    // Called by a title field as it is destroyed, while it still is one: the focus change its base
+    // destructor sends must not find it as the holder.
+    static void titleGoes(const OutlineTitleField *title);
 
 private:
     explicit OutlineTitleFocus(QObject *parent);
