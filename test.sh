@@ -63,6 +63,20 @@ if $quick; then
 fi
 
 echo "== Sanitizer build (with the fuzz targets), begun beside the first build"
+# Nothing of the first leg is left to yield to: the rest of the build runs at the usual priority, or on a
+# machine that other work keeps busy it would get almost no processor time and never end. Ninja runs each
+# compiler in a process group of its own, so the whole tree is raised: those running now, and through
+# Ninja those it starts later. Lowering a niceness needs root (as in CI); elsewhere the build goes on as
+# it is.
+raise_to_usual_priority() {
+  local generation=("$1") tree=()
+  while [ ${#generation[@]} -gt 0 ]; do
+    tree+=("${generation[@]}")
+    mapfile -t generation < <(pgrep -P "$(IFS=,; echo "${generation[*]}")" || true)
+  done
+  renice -n 0 -p "${tree[@]}" >/dev/null 2>&1 || true
+}
+raise_to_usual_priority "$sanitizer_build"
 if ! wait "$sanitizer_build"; then
   sanitizer_build=""
   cat "$sanitizer_build_log"
