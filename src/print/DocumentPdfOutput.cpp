@@ -196,12 +196,14 @@ QPointer<PrintRun> DocumentPdfOutput::generatePDF(QuirewrightDocument &document,
 {
     // What the editors hold and the window's view state reach the store first, so the copy has them. The
     // view state (paragraphs opened or closed, the page shown) is no edit and alone makes no save: it is
-    // written and kept with this one, so the printout shows what the window shows now.
-    if (ObjectContext *context = document.objectContext(); context && !document.isReadOnly()) {
-        if (ContentViewState *window = contentViewStateOf(&document))
-            window->storeViewState();
+    // written and kept with this one, so the printout shows what the window shows now. Every view state
+    // also writes its record into the window's view states, which the printed views read: the contents'
+    // open levels live only there, never in the store.
+    ContentViewState *window = contentViewStateOf(&document);
+    if (window)
+        window->storeViewState();
+    if (ObjectContext *context = document.objectContext(); context && !document.isReadOnly())
         context->keepBaselineWritesWithNextSave();
-    }
     if (const Status saved = document.save(); !saved) {
         interaction_.showAlert(alertPresentingError(saved.error(), saveFailedMessage), parent);
         return nullptr;
@@ -232,6 +234,8 @@ QPointer<PrintRun> DocumentPdfOutput::generatePDF(QuirewrightDocument &document,
     request.scaleFactor = scaleFactor > 0 ? scaleFactor : 1.0;
     request.pageSetup = settings_.pageSetup;
     request.title = packageBaseName(document);
+    if (window)
+        request.windowViewsStates = window->windowViewsStates();
     if (target) {
         request.destination = *target;
         request.placement = PdfPageWriter::Placement::ReplaceFile;
