@@ -544,6 +544,7 @@ void ExclusionTextLayout::measureNextBlocks(int characters)
     }
     measure.complete = !block.isValid();
     if (measure.complete) {
+        measure.shownWidth = shownWidth;
         measure.shownHeight = height_;
         lastCompleteMeasure_ = measure;
     }
@@ -551,8 +552,9 @@ void ExclusionTextLayout::measureNextBlocks(int characters)
 
 QRectF ExclusionTextLayout::estimatedMeasure(qreal width) const
 {
-    // The last exact measure at that width, grown or shrunk as the text shown since.
-    if (lastCompleteMeasure_ && lastCompleteMeasure_->width == width) {
+    // The last exact measure at that width, grown or shrunk as the text shown since, while the text is shown
+    // at the width it was then: a new page width changes the shown height without a change of the text.
+    if (lastCompleteMeasure_ && lastCompleteMeasure_->width == width && lastCompleteMeasure_->shownWidth == textWidth()) {
         QRectF used = lastCompleteMeasure_->used;
         used.setBottom(std::max(used.top(), used.bottom() + height_ - lastCompleteMeasure_->shownHeight));
         return used;
@@ -574,7 +576,7 @@ QRectF ExclusionTextLayout::lazyMeasure(qreal width)
     if (measure_ && measure_->width == width && measure_->complete)
         return measure_->used;
     if (!measure_ || measure_->width != width)
-        measure_ = Measure{width, 0, 0.0, QRectF(), false, 0.0};
+        measure_ = Measure{width, 0, 0.0, QRectF(), false, 0.0, 0.0};
     estimated_ = true;
     backgroundLayout_.schedule();
     return estimatedMeasure(width);

@@ -190,7 +190,9 @@ private:
         qreal nextStart = 0.0;
         QRectF used;
         bool complete = false;
-        // The height of the text laid out at the page width when the measure was complete.
+        // The page width and the height of the text laid out there when the measure was complete: the
+        // measure follows later edits by the height they add at the same page width, never across another.
+        qreal shownWidth = 0.0;
         qreal shownHeight = 0.0;
     };
     struct Row;

@@ -104,7 +104,7 @@ QSizeF ParagraphTextDocument::textSize(double width, const QList<QRectF> &itemFr
         && lastMeasure_->exclusions == layout_->exclusionRects() && lastMeasure_->defaultFont == defaultFont())
         return lastMeasure_->size;
     constexpr double minimumExtent = 8.0;
-    const QRectF used = layout_->usedRectAtWidth(std::max(width - 20.0, 10.0));
+    const QRectF used = layout_->usedRectAtWidth(width);
     QRectF united(0.0, 0.0, std::max(used.width(), minimumExtent), std::max(used.bottom(), minimumExtent));
     for (const QRectF &frame : itemFrames)
         united = united.united(frame);

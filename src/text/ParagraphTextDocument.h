@@ -42,8 +42,8 @@ public:
     void setParagraphTextFont(const Font &font);
 
     // The size the text needs at the width w: (w, height), the height at least 8 and taking in the item
-    // frames; (0, 0) for a width of 0 or less. Lines are measured 20 points narrower than w (at least 10),
-    // as on the desktop; the layout's width is set back afterwards.
+    // frames; (0, 0) for a width of 0 or less. Lines are measured at w, the width the editor shows them at,
+    // so the editor ends with its last line; the layout's width is set back afterwards.
     QSizeF textSize(double width, const QList<QRectF> &itemFrames) const;
 
     // A range computed on stored text, clamped into this document: negative ends become 0, ends past the

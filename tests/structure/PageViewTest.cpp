@@ -448,7 +448,7 @@ TEST_F(PageViewTest, AFoundRangeDeepInALongTextIsScrolledIntoSight)
 
 namespace {
 
-// A long paragraph's page ends with its text, though the text is first laid out at the editor's default
+// A long paragraph's page ends with its text, and so does its editor, though the text is first laid out at the editor's default
 // width, far narrower and so far taller than its column; closing its sub-paragraphs still leaves the page
 // as high as it was.
 TEST_F(PageViewTest, ALongParagraphsPageEndsWithItsText)
@@ -471,6 +471,8 @@ TEST_F(PageViewTest, ALongParagraphsPageEndsWithItsText)
     QApplication::processEvents();
     ASSERT_TRUE(layout->isLaidOutInFull());
     ASSERT_EQ(row->width(), qRound(row->availableWidth()));
+    // The editor ends with the text's last line.
+    EXPECT_LE(row->height(), qCeil(layout->documentSize().height()));
 
     QWidget *content = view.scrollArea()->widget();
     const QScrollBar *scrollBar = view.scrollArea()->verticalScrollBar();

@@ -704,6 +704,31 @@ TEST(ExclusionTextLayout, ALazyMeasureAtAnotherWidthEndsAsTheWholeMeasure)
     EXPECT_LT(announced.front().height(), 3 * editedLine.height());
 }
 
+// A measure says how the text's height at its width follows an edit only while the text is shown at the width
+// it was shown at then: after the page width changed, an edited text's measure is estimated from its lines.
+TEST(ExclusionTextLayout, AMeasureIsNotCarriedOverToAnotherPageWidth)
+{
+    const AttributedString text = manyParagraphs(150);
+    LaidOutLazily lazy(text, 300);
+    lazy.layout()->usedRectAtWidth(380);
+    lazy.settle();
+    lazy.document.setPageSize(QSizeF(400, -1));
+    lazy.settle();
+    const auto typeAtTheEnd = [](QTextDocument &document) {
+        QTextCursor cursor(&document);
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral(" typed"));
+    };
+    typeAtTheEnd(lazy.document);
+    LaidOut whole(text, 400, {});
+    typeAtTheEnd(whole.document);
+    const QRectF exact = whole.layout()->usedRectAtWidth(380);
+
+    EXPECT_NEAR(lazy.layout()->usedRectAtWidth(380).bottom(), exact.bottom(), exact.bottom() * 0.05);
+    lazy.settle();
+    EXPECT_EQ(lazy.layout()->usedRectAtWidth(380), exact);
+}
+
 TEST(ExclusionTextLayout, EditsToAPartlyLaidOutTextEndAsTheWholeLayoutOfTheEditedText)
 {
     const AttributedString text = manyParagraphs(150);

@@ -136,6 +136,19 @@ TEST(ParagraphTextDocument, TextSizeHasAFloorTakesInItemsAndRestoresTheWidth)
     EXPECT_EQ(empty.textSize(100, {}), QSizeF(100, std::max(8.0, empty.exclusionLayout()->usedRect().bottom())));
 }
 
+// The editor is as high as the text measured at its width: it ends with the text's last line, however many
+// lines the text wraps into, with no paper left below it.
+TEST(ParagraphTextDocument, TheMeasureAtTheShownWidthEndsWithTheLastLine)
+{
+    ParagraphTextDocument document;
+    document.setPageSize(QSizeF(300, -1));
+    QString words;
+    for (int sentence = 0; sentence < 40; ++sentence)
+        words += QStringLiteral("Several words that wrap at the width the editor shows them at. ");
+    document.loadStoredText(AttributedString(words, styled(12)));
+    EXPECT_EQ(document.textSize(300, {}).height(), document.exclusionLayout()->usedRect().bottom());
+}
+
 TEST(ParagraphTextDocument, AMeasureFollowsEveryChangeOfTextFormatAndExclusions)
 {
     ParagraphTextDocument document;
@@ -160,8 +173,9 @@ TEST(ParagraphTextDocument, AMeasureFollowsEveryChangeOfTextFormatAndExclusions)
     EXPECT_GT(document.textSize(200, {}).height(), enlarged);
 }
 
-// The editor measures its text after every write-back, at a width narrower than the one it shows; the
-// shown lines come back as they were, so the measure announces nothing and the editor paints nothing.
+// The editor measures its text at its column's width, which it shows only once it has taken that width (a
+// new editor, a resized window); the shown lines come back as they were, so the measure announces nothing
+// and the editor paints nothing.
 TEST(ParagraphTextDocument, MeasuringDrawnTextAtAnotherWidthAnnouncesNoChange)
 {
     ParagraphTextDocument document;
