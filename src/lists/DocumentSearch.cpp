@@ -109,6 +109,11 @@ bool DocumentSearch::isFinished() const
     return finished_;
 }
 
+bool DocumentSearch::stoppedByTimeLimit() const
+{
+    return matcher_->timedOut();
+}
+
 QList<SearchResult> DocumentSearch::searchMore(qsizetype minimumHits, const std::function<bool()> &timeIsUp)
 {
     QList<SearchResult> hits;

@@ -43,6 +43,9 @@ public:
     // True once every page number has been searched, the context has gone, or a runaway regular
     // expression has stopped the search.
     bool isFinished() const;
+    // True once a regular expression that kept the matcher busy beyond its time limit has stopped the
+    // search before the end of the document: the hits answered are those found until then.
+    bool stoppedByTimeLimit() const;
 
     // Searches on until at least `minimumHits` more hits are found, `timeIsUp` answers true (asked after
     // each page number; without it there is no time limit) or the search is finished, and answers the new

@@ -23,6 +23,7 @@ ListOfSearchResultsObject::~ListOfSearchResultsObject() = default;
 void ListOfSearchResultsObject::setSearchResults(const QList<SearchResult> &results)
 {
     stopSearch();
+    searchStoppedByTimeLimit_ = false;
     searchResults_ = results;
     emit objectDidChange();
 }
@@ -31,6 +32,7 @@ void ListOfSearchResultsObject::search(const QString &searchString, bool isRegul
 {
     setSearchString(searchString);
     stopSearch();
+    searchStoppedByTimeLimit_ = false;
     const quint64 generation = searchGeneration_;
     runningSearch_ = std::make_unique<DocumentSearch>(document_ ? document_->objectContext() : nullptr, searchString,
                                                       isRegularExpression);
@@ -46,6 +48,7 @@ void ListOfSearchResultsObject::search(const QString &searchString, bool isRegul
 void ListOfSearchResultsObject::continueSearch()
 {
     if (runningSearch_->isFinished()) {
+        searchStoppedByTimeLimit_ = runningSearch_->stoppedByTimeLimit();
         endSearch();
         return;
     }

@@ -47,6 +47,10 @@ public:
     bool isSearching() const { return runningSearch_ != nullptr; }
     // Ends a running search: the hits found so far stay.
     void stopSearch();
+    // Whether the last search ended before the end of the document because its regular expression kept
+    // the matcher busy too long; the hits stored are those found until then. A search the user stopped
+    // does not count, nor hits stored from elsewhere.
+    bool searchStoppedByTimeLimit() const { return searchStoppedByTimeLimit_; }
 
     // The hits stored before a search returns, unless the time below runs out first.
     static constexpr qsizetype firstScreenHits = 200;
@@ -76,7 +80,7 @@ public:
 
 signals:
     void objectDidChange();
-    // A search started or ended (finished or stopped).
+    // A search started or ended (finished, stopped by the user or by the time limit).
     void searchingChanged();
 
 private:
@@ -89,6 +93,7 @@ private:
     QString searchString_;
     QList<SearchResult> searchResults_;
     std::unique_ptr<DocumentSearch> runningSearch_;
+    bool searchStoppedByTimeLimit_ = false;
     // Tells a posted slice whether the search it belongs to is still the running one.
     quint64 searchGeneration_ = 0;
     Clock clock_ = [] { return std::chrono::steady_clock::now(); };

@@ -472,6 +472,40 @@ TEST_F(DocumentSearchTest, ASearchSliceEndsWithAScreenOfHitsOrWhenItsTimeIsUp)
         EXPECT_LE(sizes[index] - sizes[index - 1], hitsPerPage) << "slice " << index << " ran past its time";
 }
 
+// A regular expression that keeps the matcher busy past its time limit stops the search there: the page
+// keeps the hits found until then and says the search was stopped. The time limit counts the matcher's
+// steps, so a long text without punctuation stops the same patterns on every machine.
+TEST_F(DocumentSearchTest, ARunawayPatternKeepsItsHitsAndTheSearchPageSaysItWasStopped)
+{
+    Chapter *chapter = makeChapter(makeSection(1.0), 1.0);
+    makeParagraph(makePage(chapter, 1.0), 1.0, QStringLiteral("The sidemark stays. A second sidemark"));
+    makeParagraph(makePage(chapter, 2.0), 1.0,
+                  QStringLiteral("sidemark ") + QStringLiteral("lorem ipsum dolor sit amet ").repeated(400) + QStringLiteral("end."));
+    makeParagraph(makePage(chapter, 3.0), 1.0, QStringLiteral("A last sidemark"));
+
+    struct Case
+    {
+        QString searchString;
+        bool regularExpression;
+        qsizetype hits;
+        bool stoppedByTimeLimit;
+    };
+    // Each search after a stopped one shows that a new search starts without the notice.
+    const QList<Case> cases = {
+        {"(\\w|\\s)*sidemark", true, 2 + 1, true},
+        {"sidemark", false, 2 + 1 + 1, false},
+        {"(\\w+\\s?)+$", true, 1, true},
+        {"(\\w+)$", true, 1 + 1, false},
+    };
+    for (const Case &each : cases) {
+        searchResults()->search(each.searchString, each.regularExpression);
+        drainMainQueue();
+        ASSERT_FALSE(searchResults()->isSearching()) << each.searchString.toStdString();
+        EXPECT_EQ(searchResults()->numberOfEntries(), each.hits) << each.searchString.toStdString();
+        EXPECT_EQ(searchResults()->searchStoppedByTimeLimit(), each.stoppedByTimeLimit) << each.searchString.toStdString();
+    }
+}
+
 TEST_F(DocumentSearchTest, TheSearchPageStoresStringAndHitsAndAnnounces)
 {
     Page *page = makePage(makeChapter(makeSection(1.0), 1.0), 1.0);

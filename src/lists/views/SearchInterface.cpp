@@ -13,6 +13,12 @@
 
 namespace qw {
 
+namespace {
+
+const QString kTimeLimitNotice = QStringLiteral("The search stopped before the end: the pattern took too long.");
+
+} // namespace
+
 SearchInterface::SearchInterface(ListOfSearchResultsObject &list, ListLineEnv env, QWidget *parent)
     : QWidget(parent)
     , list_(list)
@@ -101,7 +107,11 @@ void SearchInterface::refresh()
     QPalette gray = count_->palette();
     gray.setColor(QPalette::WindowText, QColor(142, 142, 147));
     count_->setPalette(gray);
-    count_->setText(QStringLiteral("%1 hits").arg(list_.searchResults().size()));
+    QString count = QStringLiteral("%1 hits").arg(list_.searchResults().size());
+    // The count of a search cut short is not the document's: the line below it says so.
+    if (list_.searchStoppedByTimeLimit())
+        count += QLatin1Char('\n') + kTimeLimitNotice;
+    count_->setText(count);
     stop_->setVisible(list_.isSearching());
 }
 

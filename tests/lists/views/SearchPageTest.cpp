@@ -284,6 +284,8 @@ TEST_F(SearchPageTest, LongSearchListsFirstHitsAtOnceAndCanBeStopped)
     EXPECT_FALSE(page->searchInterface()->stopButton()->isVisibleTo(page.get()));
     drainMainQueue();
     EXPECT_EQ(searchResults()->searchResults().size(), first) << "a stopped search keeps its hits and adds none";
+    EXPECT_EQ(page->searchInterface()->hitCount()->text(), QStringLiteral("%1 hits").arg(first))
+        << "the user's own stop needs no notice";
 
     // Left to run, the search appends the rest as rows after those listed.
     submit(*page, QStringLiteral("word"));
@@ -293,6 +295,20 @@ TEST_F(SearchPageTest, LongSearchListsFirstHitsAtOnceAndCanBeStopped)
     EXPECT_EQ(page->resultList()->model()->rowCount(), 12 * 40 * 2);
     EXPECT_TRUE(firstRow.isValid()) << "appended hits must not reset the rows already listed";
     EXPECT_FALSE(page->searchInterface()->stopButton()->isVisibleTo(page.get()));
+}
+
+// A search that a runaway regular expression stopped keeps its hits and says below their count that it
+// stopped before the end.
+TEST_F(SearchPageTest, ASearchStoppedByTheTimeLimitSaysSoBelowItsCount)
+{
+    makeParagraph(firstPage, 1, QStringLiteral("sidemark ") + QStringLiteral("lorem ipsum dolor sit amet ").repeated(400));
+    makeParagraph(secondPage, 1, QStringLiteral("sidemark"));
+    auto page = showSearchPage();
+    submit(*page, QStringLiteral("(\\w|\\s)*sidemark"), true);
+    drainMainQueue();
+    EXPECT_EQ(page->searchInterface()->hitCount()->text(),
+              QStringLiteral("1 hits\nThe search stopped before the end: the pattern took too long."));
+    EXPECT_EQ(page->resultList()->model()->rowCount(), 1);
 }
 
 // Thousands of hits show their first lines at once: rows are measured as they come into view, not all
