@@ -59,6 +59,8 @@ const QSet<QByteArray> &skippedRtfDestinations()
         "footnote",   "object", "themedata", "colorschememapping", "datastore", "latentstyles", "listtable",
         "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "filetbl", "revtbl", "pgdsctbl", "shp",
         "nonshppict", "template", "xe", "tc",
+        // What a writer adds for readers that cannot show nested tables; the nested cells are read instead.
+        "nonesttables",
     };
     return destinations;
 }
@@ -127,11 +129,16 @@ public:
                 i = controlAt(i);
                 continue;
             }
+            // Line ends in RTF are no text: a group's destination may follow one.
+            if (character == '\r' || character == '\n') {
+                ++i;
+                continue;
+            }
             atGroupStart_ = false;
-            // Line ends in RTF are no text; the characters up to the next one or the next control are.
+            // The characters up to the next line end or control are text.
             const qsizetype textEnd = std::find_if(rtf_.begin() + i, rtf_.end(), isRtfSyntax) - rtf_.begin();
             appendBytes(QByteArrayView(rtf_).sliced(i, textEnd - i));
-            i = std::max(textEnd, i + 1);
+            i = textEnd;
         }
         endParagraph();
         finishTable();
@@ -252,6 +259,9 @@ private:
 
     qsizetype controlWord(const QByteArray &word, std::optional<int> parameter, qsizetype next)
     {
+        // A skipped destination is left out whole: its words neither add text nor end cells and rows.
+        if (group().destination == RtfDestination::skipped)
+            return next;
         if (tableWord(word, parameter) || characterWord(word, parameter))
             return next;
         if (word == "ansicpg" && parameter) {

@@ -18,8 +18,10 @@ namespace qw {
 //     link), for pasting into paragraph text. The cells of tables are paragraphs of their own.
 // Understood: groups; the destinations to skip (style sheets, pictures, headers, footnotes, "\*" groups
 // and the like); the font and colour tables; \b \i \ul… \strike \fN \fsN \cfN \cbN \highlightN \plain;
-// HYPERLINK fields; \trowd \cell \row; \par \line \tab; \uN with \ucN; \'hh in the document's ANSI code
-// page, and escaped characters. Hidden text (\v) is never read: what the writer hid is not pasted.
+// HYPERLINK fields; \trowd \cell \row; \nestcell, a nested table's cells read as the outer table's (so
+// the \nonesttables text meant for readers without nested tables is not); \par \line \tab; \uN with \ucN;
+// \'hh in the document's ANSI code page, and escaped characters. Hidden text (\v) is never read: what the
+// writer hid is not pasted.
 // Input is untrusted: nesting depth, rows, columns and paragraphs are bounded, and anything malformed ends
 // the reading with what was read.
 class RtfReader

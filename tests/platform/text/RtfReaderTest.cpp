@@ -39,6 +39,33 @@ QTextCharFormat formatOfRun(const QList<RtfReader::Paragraph> &paragraphs, const
     return {};
 }
 
+// What is pasted of an RTF, one line a paragraph or a row: its paragraphs into paragraph text; its table's
+// cells (separated by tabs), else its plain text, into table cells.
+struct RtfReadings
+{
+    QString paragraphs;
+    QString cells;
+    QString plainText;
+};
+
+RtfReadings readingsOf(const QByteArray &rtf)
+{
+    const RtfReader::Document document = RtfReader::read(rtf);
+    QStringList rows;
+    for (const QStringList &row : document.table)
+        rows.append(row.join(u'\t'));
+    return {paragraphTexts(RtfReader::readParagraphs(rtf).value_or(QList<RtfReader::Paragraph>())).join(u'\n'),
+            rows.join(u'\n'), document.plainText};
+}
+
+// Each of the texts once, and nothing of a group meant for readers that cannot show nested tables.
+void expectEachTextOnceWithoutFallback(const QString &reading, const QStringList &texts)
+{
+    for (const QString &text : texts)
+        EXPECT_EQ(reading.count(text), 1) << text.toStdString() << " in:\n" << reading.toStdString();
+    EXPECT_FALSE(reading.contains(QStringLiteral("FALLBACK"))) << reading.toStdString();
+}
+
 // An RTF document as pandoc writes one: headings, inline formatting, lists, a link, a table, and hidden text
 // in a paragraph and in a cell.
 TEST(RtfReaderTest, APandocDocumentReadsAsFormattedParagraphsWithoutItsHiddenText)
@@ -113,6 +140,64 @@ TEST(RtfReaderTest, TheProgramsOwnRtfReadsBackWithItsFormatting)
     EXPECT_EQ(linkRun.anchorHref(), RtfWriter::encodedLink(QStringLiteral("https://example.org/a b")));
     EXPECT_EQ(linkRun.foreground().color(), QColor(0, 0, 255));
     EXPECT_EQ(formatOfRun(*paragraphs, QStringLiteral("plain")).fontWeight(), QFont::Normal);
+}
+
+// A cell of an outer table holds a nested table, with the groups a writer adds for readers that cannot show
+// nested tables: the nested cells are read, so what those groups hold is not read beside them.
+TEST(RtfReaderTest, TheFallbackForNestedTablesIsNotReadBesideTheNestedCells)
+{
+    const RtfReadings readings = readingsOf(rtfFixture("nested-table.rtf"));
+    const QStringList cellTexts = {"Parent one", "Nested one", "Nested two", "Parent two"};
+    EXPECT_EQ(readings.paragraphs.toStdString(),
+              "Before the table.\nParent one\nNested one\nNested two\nParent two\nAfter the table.");
+    expectEachTextOnceWithoutFallback(readings.cells, cellTexts);
+    expectEachTextOnceWithoutFallback(readings.plainText, QStringList{"Before the table."} + cellTexts
+                                                              + QStringList{"After the table."});
+}
+
+// Wherever the fallback group stands and whatever it holds, the reading is that of the RTF without it.
+TEST(RtfReaderTest, AFallbackForNestedTablesIsLeftOutWholeWhereverItStands)
+{
+    const QByteArray nestedTable = "{\\rtf1\\ansi Before\\par\n"
+                                   "\\trowd\\cellx3000\\cellx6000\n"
+                                   "\\pard\\intbl Parent one\\cell\n"
+                                   "\\pard\\intbl\\itap2 Nested one[in nested cell]\\nestcell\n"
+                                   "\\pard\\intbl\\itap2 Nested two\\nestcell\n"
+                                   "{\\*\\nesttableprops\\trowd\\cellx1500\\cellx3000\\nestrow}[after nested row]\n"
+                                   "\\pard\\intbl\\itap1 Parent two\\cell\n"
+                                   "\\trowd\\cellx3000\\cellx6000\\row[after outer row]\n"
+                                   "\\pard After\\par}";
+    const QList<QByteArray> places = {"[in nested cell]", "[after nested row]", "[after outer row]"};
+    const struct
+    {
+        QByteArray place;
+        QByteArray fallback;
+    } cases[] = {
+        {"[after nested row]", "{\\nonesttables\\par NESTED FALLBACK ONE\\tab NESTED FALLBACK TWO\\par}"},
+        {"[in nested cell]", "{\\nonesttables NESTED FALLBACK}"},
+        {"[after outer row]", "{\\nonesttables PARENT FALLBACK\\par}"},
+        {"[after nested row]", "{\\*\\nonesttables NESTED FALLBACK\\par}"},
+        {"[after nested row]", "{\r\n\\nonesttables NESTED FALLBACK\\par}"},
+        {"[after nested row]", "{\\nonesttables NESTED FALLBACK ONE\\cell NESTED FALLBACK TWO\\cell\\row}"},
+        {"[in nested cell]", "{\\nonesttables\\trowd\\intbl NESTED FALLBACK\\nestcell\\par}"},
+    };
+    const auto withFallback = [&](const QByteArray &place, const QByteArray &fallback) {
+        QByteArray rtf = nestedTable;
+        for (const QByteArray &other : places)
+            rtf.replace(other, other == place ? fallback : QByteArray());
+        return rtf;
+    };
+    const RtfReadings withoutFallback = readingsOf(withFallback({}, {}));
+    const QStringList cellTexts = {"Parent one", "Nested one", "Nested two", "Parent two"};
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.fallback.toStdString());
+        const RtfReadings readings = readingsOf(withFallback(testCase.place, testCase.fallback));
+        EXPECT_EQ(readings.paragraphs.toStdString(), withoutFallback.paragraphs.toStdString());
+        EXPECT_EQ(readings.cells.toStdString(), withoutFallback.cells.toStdString());
+        EXPECT_EQ(readings.plainText.toStdString(), withoutFallback.plainText.toStdString());
+        expectEachTextOnceWithoutFallback(readings.paragraphs, QStringList{"Before"} + cellTexts + QStringList{"After"});
+        expectEachTextOnceWithoutFallback(readings.cells, cellTexts);
+    }
 }
 
 TEST(RtfReaderTest, ParagraphsAreBoundedAndAnythingElseGivesNothing)
