@@ -215,11 +215,57 @@ void LazyLineStack::followScrollArea(QScrollArea *area)
     if (followedArea_)
         followedArea_->verticalScrollBar()->disconnect(this);
     followedArea_ = area;
+    setKeepsViewAtEnd(false);
     if (!area)
         return;
     // A scroll brings new lines into view at once, before the page paints them.
     connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &LazyLineStack::makeLinesInView);
     connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { pass_.schedule(); });
+    // The columns nested in its lines scroll with it: one column is enough to keep the view at the end.
+    if (!followedOuter_) {
+        connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &LazyLineStack::noteViewEnd);
+        connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, this, &LazyLineStack::keepViewAtEnd);
+    }
+}
+
+void LazyLineStack::noteViewEnd(int value)
+{
+    const QScrollBar *bar = followedArea_->verticalScrollBar();
+    setKeepsViewAtEnd(value == bar->maximum() && bar->maximum() > bar->minimum());
+}
+
+void LazyLineStack::keepViewAtEnd()
+{
+    // Called before the scroll bar bounds its value by the new range: a view at the end stays at the end
+    // as the range grows, where it would stay at the old end and leave the last lines below it.
+    QScrollBar *bar = followedArea_->verticalScrollBar();
+    if (keepsViewAtEnd_ && bar->value() != bar->maximum())
+        bar->setValue(bar->maximum());
+}
+
+void LazyLineStack::setKeepsViewAtEnd(bool keep)
+{
+    if (keepsViewAtEnd_ == keep)
+        return;
+    keepsViewAtEnd_ = keep;
+    if (keep)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool LazyLineStack::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+        setKeepsViewAtEnd(false);
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void LazyLineStack::followOuterStack()
@@ -285,8 +331,8 @@ void LazyLineStack::makeLinesInView()
         pass_.schedule();
     } else {
         QScrollArea *area = enclosingScrollArea();
-        followScrollArea(area);
         followOuterStack();
+        followScrollArea(area);
         // The lines below a closed line are not shown: none is made or dropped until they are.
         if (!isVisibleTo(area->widget()))
             return;

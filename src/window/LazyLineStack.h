@@ -112,6 +112,8 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    // A press or a key while the view is kept at its end (see keepViewAtEnd()).
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Tab and Shift+Tab from a line go on in the order of the lines on screen (see LazyLineStackFocus).
     bool focusNextPrevChild(bool next) override;
 
@@ -128,6 +130,14 @@ private:
     Placing placing(ViewExtent *extent) const;
     QScrollArea *enclosingScrollArea() const;
     void followScrollArea(QScrollArea *area);
+    // A view taken to the end of its range stays at the end while the lines made there, and what comes
+    // with them, take their heights: they are often taller or shorter than their places were estimated,
+    // so the range changes after the scroll that reached its end. The outermost column in the scroll area
+    // keeps the view there until it is scrolled elsewhere or the user presses a mouse button or a key:
+    // what changes the page's height then (a line opened at the end) leaves the view where it was.
+    void noteViewEnd(int value);
+    void keepViewAtEnd();
+    void setKeepsViewAtEnd(bool keep);
     void followOuterStack();
     // The top of this column in `content` (the page of its scroll area), counting each line of a lazy
     // column at its place, where the column puts it also before it is laid out.
@@ -173,6 +183,7 @@ private:
     mutable quint64 estimatesMadeIn_ = 0;
     QPointer<QScrollArea> followedArea_;
     QPointer<LazyLineStack> followedOuter_;
+    bool keepsViewAtEnd_ = false;
     std::optional<int> lastTopInPage_;
     CoalescedCall pass_{this, [this] { makeLinesInView(); }};
 };

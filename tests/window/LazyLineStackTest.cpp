@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,31 @@ TEST_F(LazyLineStackTest, ScrolledToTheEndTheColumnMakesItsLastLinesWhereTheyBel
     EXPECT_LT(stack->lineCount(), 150);
     expectLinesAtTheirPlaces();
     EXPECT_EQ(stack->line(keys.constLast())->geometry().bottom() + 1, stack->height());
+}
+
+// Lines made at the end of the column may be taller than their places were estimated: a view taken to
+// the end of its range in one jump stays there as they grow, and shows the last line. Once the user
+// clicks, a line that grows (opened, say) leaves the view where it was.
+TEST_F(LazyLineStackTest, AViewTakenToTheEndShowsTheLastLine)
+{
+    stack->setLines(
+        numberedKeys(500), [](const DisplayableID &) { return new SizedLine(3 * lineHeight); },
+        [](const DisplayableID &) { return lineHeight / 2; });
+    settleLines();
+    QScrollBar *scrollBar = area.verticalScrollBar();
+    scrollTo(scrollBar->maximum());
+
+    auto *last = static_cast<SizedLine *>(stack->line(stack->keys().constLast()));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(scrollBar->value(), scrollBar->maximum());
+    EXPECT_EQ(last->mapTo(area.viewport(), QPoint(0, last->height())).y(), area.viewport()->height());
+
+    QTest::mouseClick(last, Qt::LeftButton);
+    const int value = scrollBar->value();
+    last->setLineHeight(last->lineHeight() + 100);
+    settleLines();
+    EXPECT_EQ(scrollBar->value(), value);
+    EXPECT_EQ(scrollBar->maximum(), value + 100);
 }
 
 // Keys moved, inserted and removed keep the lines made for the keys that stay, at their new places.

@@ -442,6 +442,38 @@ TEST_F(TOCViewTest, SectionLinesComeAsTheReaderScrollsNearThem)
     EXPECT_EQ(printed.rows()->rows().size(), std::size_t(sections.size()));
 }
 
+// The contents of a section opened to every level above a closed one, taken to the end of their range in
+// one jump, show the last line, the list page's, at the view's bottom. The list-page lines come only with
+// the last section's line, which the jump makes: the column grows after the scroll reached its end.
+TEST_F(TOCViewTest, ContentsTakenToTheEndShowTheLastLine)
+{
+    ObjectContext &context = *document->objectContext();
+    for (int chapterNumber = 3; chapterNumber <= 12; ++chapterNumber) {
+        Chapter *added = test::insertChapter(context, section(), chapterNumber);
+        for (int pageNumber = 1; pageNumber <= 30; ++pageNumber)
+            test::insertPage(context, added, pageNumber);
+    }
+    auto *figure = context.insert<Figure>(EntityName::figure);
+    figure->setParagraph(page()->sortedParagraphs().value(0));
+    context.processPendingChanges();
+
+    auto view = makeView();
+    view->show();
+    settle(*view);
+    sectionLine(*view, section())->tap(Qt::ShiftModifier);
+    settle(*view);
+    EXPECT_TRUE(view->sections()->listPageLines()->isHidden());
+
+    QScrollBar *scrollBar = view->listArea()->verticalScrollBar();
+    scrollBar->setValue(scrollBar->maximum());
+    settle(*view);
+    const DynamicPagesLines *lastLines = view->sections()->listPageLines();
+    ASSERT_FALSE(lastLines->isHidden());
+    EXPECT_EQ(scrollBar->value(), scrollBar->maximum());
+    QWidget *viewport = view->listArea()->viewport();
+    EXPECT_EQ(lastLines->mapTo(viewport, QPoint(0, lastLines->height())).y(), viewport->height());
+}
+
 } // namespace
 
 namespace {
