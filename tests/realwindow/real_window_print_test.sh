@@ -2,7 +2,9 @@
 # Drives the real Quirewright binary in Xvfb with xdotool through the PDF commands: a new document,
 # File > Print Page to PDF... (Ctrl+P), File > Print Document to PDF... (Shift+Ctrl+P) and
 # File > Export > As PDF...; checks each PDF's pages and text with poppler's tools, turns the whole
-# document's PDF into PNG pages for a look, and checks that every PDF was handed to the viewer.
+# document's PDF into PNG pages for a look, and checks that every PDF was handed to the viewer. Last, with
+# a second section added, the contents page printed with only the first section opened shows that
+# section's chapter and not the second's, while the printed document opens every level.
 #   real_window_print_test.sh <quirewright binary> <folder for screenshots, PDFs and logs>
 set -euo pipefail
 step_timeout=30
@@ -10,6 +12,7 @@ step_timeout=30
 source "$(dirname "${BASH_SOURCE[0]}")/real_window_support.sh"
 require_tools pdfinfo pdftotext pdftoppm
 begin_real_window_test "$@"
+document_window="^Biology\\*?\$"
 
 # The desktop's viewer stands in as the harness's stub opener, which notes what it was asked to open; it
 # is there only after the first print, which finds no viewer and has to say where its PDF went.
@@ -106,6 +109,38 @@ wait_until "the exported PDF was not opened in the viewer" has_opened 3
 [ "$(opened_file 3)" = "$documents/Biology notes.pdf" ] || fail "the viewer got $(opened_file 3)"
 [ "$(page_count "$documents/Biology notes.pdf")" -eq 4 ] || fail "the exported PDF has the wrong number of pages"
 screenshot 03-after-export
+
+echo "== Print Page to PDF... of the contents prints the levels the window shows open, and no others"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+# Document > New Section, the menu's first item, adds a second section with a chapter of its own.
+xdotool key alt+d
+settle
+xdotool key Return
+settle
+xdotool key ctrl+shift+t
+expect_shown "Table of Contents"
+settle
+# Section 1's open arrow: its chapter's line shows below it, and section 2 stays closed.
+click_at 242 118
+screenshot 04-contents-first-section-open
+printed_chapter_lines() {
+  pdftotext "$1" - | grep -c "^Chapter 1 - " || true
+}
+xdotool key ctrl+p
+accept_print_question "Page Printing Context"
+wait_until "the printed contents page was not opened in the viewer" has_opened 4
+cp "$(opened_file 4)" "$output/contents.pdf"
+pdftotext "$output/contents.pdf" - | grep -q "^Section 2 - " || fail "the printed contents lack the second section"
+[ "$(printed_chapter_lines "$output/contents.pdf")" -eq 1 ] ||
+  fail "the printed contents show $(printed_chapter_lines "$output/contents.pdf") chapter lines, not the opened section's one"
+# Print Document prints every level open.
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key ctrl+shift+p
+accept_print_question "Document Printing Context"
+wait_until "the printed document was not opened in the viewer" has_opened 5
+pdftotext -f 1 -l 1 "$(opened_file 5)" "$output/document-contents.txt"
+[ "$(grep -c "^Chapter 1 - " "$output/document-contents.txt" || true)" -eq 2 ] ||
+  fail "the printed document's contents do not show both sections' chapters: $(cat "$output/document-contents.txt")"
 
 echo "== Quit"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
