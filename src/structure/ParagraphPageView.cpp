@@ -7,6 +7,7 @@
 #include "structure/ParagraphView.h"
 #include "window/ParagraphViewState.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -79,6 +80,8 @@ ParagraphPageView::ParagraphPageView(Paragraph *paragraph, ViewEnv env, QWidget 
     if (Page *page = holdingPage())
         observe(page);
     observe(paragraphView_->viewState(), &ParagraphViewState::objectDidChange);
+    // The side note's measured size bounds the column as the text's does.
+    observe(paragraphView_->noteViewState(), &ParagraphViewState::objectDidChange);
     if (this->env().contentViewState)
         observe(this->env().contentViewState.data(), &ContentViewState::objectDidChange);
     refreshNow();
@@ -147,11 +150,51 @@ void ParagraphPageView::keepColumnHeight(int columnHeight)
     columnRow_->invalidate();
 }
 
+namespace {
+
+const QEvent::Type columnSettledEvent = QEvent::Type(QEvent::registerEventType());
+
+// Lays out, innermost first, every widget below `widget` whose layout waits for its layout request, so that
+// the widget's size hint reflects the sizes its content has now.
+void settleLayoutsBelow(QWidget *widget)
+{
+    for (QObject *child : widget->children()) {
+        auto *childWidget = qobject_cast<QWidget *>(child);
+        if (childWidget && !childWidget->isWindow())
+            settleLayoutsBelow(childWidget);
+    }
+    if (QLayout *layout = widget->layout())
+        layout->activate();
+}
+
+} // namespace
+
 bool ParagraphPageView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == column_ && event->type() == QEvent::Resize)
-        keepColumnHeight(column_->height());
+        keepColumnHeightOnceSettled();
     return RefreshingView::eventFilter(watched, event);
+}
+
+void ParagraphPageView::keepColumnHeightOnceSettled()
+{
+    if (std::exchange(keepingColumnHeight_, true))
+        return;
+    // Events of a lower priority come after those of the usual priority waiting now: the view refreshes and
+    // the layout requests that the resize set going.
+    QCoreApplication::postEvent(this, new QEvent(columnSettledEvent), Qt::LowEventPriority);
+}
+
+bool ParagraphPageView::event(QEvent *event)
+{
+    if (event->type() != columnSettledEvent)
+        return RefreshingView::event(event);
+    keepingColumnHeight_ = false;
+    // A layout request may still be on its way up from a text row that took a new height; the column's
+    // height can then be one sized for the row's former height, which the column is about to lose.
+    settleLayoutsBelow(column_);
+    keepColumnHeight(std::min(column_->height(), column_->sizeHint().height()));
+    return true;
 }
 
 void ParagraphPageView::showEvent(QShowEvent *event)

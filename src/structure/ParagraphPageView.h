@@ -54,8 +54,9 @@ public:
 protected:
     void refresh() override;
     void showEvent(QShowEvent *event) override;
-    // Keeps the column's height as its layout resizes it.
+    // Keeps the column's height once its layouts have settled after a resize.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     // What the column's height was measured with: its width and the sizes its text and side note published.
@@ -69,6 +70,10 @@ private:
 
     void forgetHeightOfAnotherMeasure(int columnWidth);
     void keepColumnHeight(int columnHeight);
+    // After the work already waiting: the column is resized in steps (a text row, then each layout above
+    // it takes its new size in an event of its own), and a height from the middle of them, sized for a
+    // text measured before, is not one the column had.
+    void keepColumnHeightOnceSettled();
     void actOnScrollRequest();
 
     Paragraph *paragraph_;
@@ -87,6 +92,7 @@ private:
     QSpacerItem *heightKeeper_;
     ParagraphView *paragraphView_;
     int keptColumnHeight_ = 0;
+    bool keepingColumnHeight_ = false;
     ColumnMeasure keptHeightMeasure_;
     double lastScrollRequest_ = 0;
     bool appeared_ = false;

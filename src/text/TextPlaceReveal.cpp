@@ -58,8 +58,10 @@ void TextPlaceReveal::scrollToPlace()
     QRectF place = editor_->characterRect(position_);
     if (place.isNull())
         place = QRectF(0, 0, 1, 1);
-    // Until the editor is as tall as the text down to the place, the page does not reach it.
-    if (place.bottom() > shown->height())
+    // Until the editor is as tall as the text down to the place, the page does not reach it. The middle of the
+    // place is what is scrolled to: the editor ends with its last line, whose rectangle may reach a fraction
+    // of a point below it.
+    if (place.center().y() > shown->height())
         return;
     const QPoint centre = shown->mapTo(content, place.center().toPoint());
     // A third of the visible height above and below the place: the lines around it stay readable.

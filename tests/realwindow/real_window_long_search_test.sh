@@ -5,7 +5,9 @@
 # text lays out only later. A marked word in the middle of the long line ("K5w020626") and one at the end of
 # the text ("Z9w037500") are each searched for with Find in Document...; a click on the hit's place link
 # shows the paragraph's page, which must scroll to the hit and show its yellow mark, and then still scroll
-# with the wheel.
+# with the wheel. Then, with busy loops on the program's processor, Ctrl+End and a word typed key by key: the
+# page shows the text after every key, Save stores the word at the end, and the wheel stops where the page
+# ends, with the text's last lines in view.
 #   real_window_long_search_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
 
@@ -26,6 +28,7 @@ failure_details() {
 # The paragraph page's scroll area: right of the side pane, below the page's title, left of the scroll bar.
 page_area=770x680+210+110
 page_area_top=110
+page_area_bottom=790
 
 # The screen row of the top of the search hit's yellow mark in the page area; nothing when none is shown.
 mark_top_row() {
@@ -42,6 +45,38 @@ for y in range(len(pixels) // (3 * width)):
 ' "${page_area%%x*}" "$page_area_top"
 }
 
+# The screen rows of the page area that show a line of text: many dark pixels (the "..." below the text
+# has only a few).
+text_rows() {
+  screen_pixels gray "$page_area" | python3 -c '
+import sys
+width, top = int(sys.argv[1]), int(sys.argv[2])
+pixels = sys.stdin.buffer.read()
+for y in range(len(pixels) // width):
+    if sum(1 for value in pixels[width * y:width * (y + 1)] if value < 100) >= 20:
+        print(top + y)
+' "${page_area%%x*}" "$page_area_top"
+}
+
+text_rows_at_least() {
+  [ "$(text_rows | wc -l)" -ge "$1" ]
+}
+
+lowest_text_row() {
+  text_rows | tail -n 1
+}
+
+stored_text_ends_with() {
+  [[ "$(python3 "$stored_text" end "$store" 2>/dev/null)" == *"$1" ]]
+}
+
+busy_loops=()
+stop_busy_loops() {
+  [ ${#busy_loops[@]} -eq 0 ] || kill "${busy_loops[@]}" 2>/dev/null || true
+  busy_loops=()
+}
+trap 'stop_busy_loops; end_real_window_test' EXIT
+
 mark_shown() {
   [ -n "$(mark_top_row)" ]
 }
@@ -50,6 +85,13 @@ mark_above() {
   local row
   row=$(mark_top_row)
   [ -n "$row" ] && [ "$row" -lt "$1" ]
+}
+
+# The mark stands lower than row ROW, or has gone below the page area.
+mark_lower() {
+  local row
+  row=$(mark_top_row)
+  [ -z "$row" ] || [ "$row" -gt "$1" ]
 }
 
 # Searches for WORD from the search page and shows its one hit with a click on its place link, which ends the
@@ -74,15 +116,21 @@ show_hit_of() {
   fail "no click on the result line of \"$1\" showed the hit's paragraph (the window shows \"$(shown_object)\")"
 }
 
-# The hit of WORD is scrolled to and marked on the paragraph's page, which then scrolls on with the wheel.
+# The hit of WORD is scrolled to and marked on the paragraph's page, which then scrolls on with the wheel,
+# down (DIRECTION "down") or, from a hit at the end of the page, up.
 expect_hit_shown_and_page_scrolling() {
-  local word=$1 shot=$2 row
+  local word=$1 shot=$2 direction=$3 row
   show_hit_of "$word"
   wait_until "the hit of \"$word\" is not marked in sight on the paragraph's page" mark_shown
   screenshot "$shot-hit-shown"
   row=$(mark_top_row)
-  xdotool mousemove 600 450 click 5 click 5 click 5
-  wait_until "the wheel does not scroll the paragraph's page on from the hit of \"$word\"" mark_above "$row"
+  if [ "$direction" = down ]; then
+    xdotool mousemove 600 450 click 5 click 5 click 5
+    wait_until "the wheel does not scroll the paragraph's page on from the hit of \"$word\"" mark_above "$row"
+  else
+    xdotool mousemove 600 450 click 4 click 4 click 4
+    wait_until "the wheel does not scroll the paragraph's page back from the hit of \"$word\"" mark_lower "$row"
+  fi
   screenshot "$shot-scrolled-on"
 }
 
@@ -99,10 +147,39 @@ launch_program "$documents/Numbered.qwr"
 wait_for_window "Numbered" >/dev/null
 
 echo "== A hit in the middle of a line of 200,000 characters"
-expect_hit_shown_and_page_scrolling "K5w0206" 01
+expect_hit_shown_and_page_scrolling "K5w0206" 01 down
 
 echo "== A hit at the end of the text, in lines laid out after the page appeared"
-expect_hit_shown_and_page_scrolling "Z9w0375" 02
+expect_hit_shown_and_page_scrolling "Z9w0375" 02 up
+
+echo "== Typed at the end of the text beside busy processes, each key is shown and the page ends with the text"
+# The program shares one processor with busy loops, as on a loaded machine: its layouts, measures and
+# resizes then come in other orders than on a quiet one. Only that processor is loaded.
+processor=$(sed -n 's/^Cpus_allowed_list:[[:space:]]*\([0-9]*\).*/\1/p' "/proc/$app_pid/status")
+taskset -a -p -c "$processor" "$app_pid" >/dev/null
+for loop in 1 2 3 4 5 6; do
+  taskset -c "$processor" bash -c 'while :; do :; done' &
+  busy_loops+=($!)
+done
+click_at 600 400
+xdotool key ctrl+End
+settle
+for key in space T A I L T Y P E D; do
+  xdotool key "$key"
+  settle
+  wait_until "the page shows no text after the key $key was typed at the end" text_rows_at_least 20
+done
+screenshot 03-typed-at-the-end
+stop_busy_loops
+xdotool key ctrl+s
+wait_until "the store does not hold \"TAILTYPED\" at the end of the text after Save" stored_text_ends_with " TAILTYPED"
+# Ten wheel clicks go past the end of the text: the view stops where the page ends, with its last lines.
+xdotool mousemove 600 450 click --repeat 10 --delay 50 5
+settle
+screenshot 04-page-end
+lowest=$(lowest_text_row)
+[ -n "$lowest" ] && [ "$lowest" -ge $((page_area_bottom - 150)) ] ||
+  fail "at the end of the page its text ends at screen row \"$lowest\", above blank paper down to row $page_area_bottom"
 quit_program
 
 echo "The real-window long search test passed."

@@ -413,6 +413,7 @@ TEST_F(PageViewTest, AFoundRangeDeepInALongTextIsScrolledIntoSight)
         const char *where;
     };
     for (const Case &hit : {Case{first, QStringLiteral("w015000"), "one line of 240,000 characters"},
+                            Case{first, QStringLiteral("w030000"), "the end of one line of 240,000 characters"},
                             Case{note, QStringLiteral("w011900"), "the last lines of a side note"}}) {
         const int at = hit.holder->text()->string().indexOf(hit.word);
         window.setFoundRange(*hit.holder, TextRange{at, int(hit.word.size())});
@@ -440,6 +441,9 @@ TEST_F(PageViewTest, AFoundRangeDeepInALongTextIsScrolledIntoSight)
         const QScrollBar *scrollBar = view.scrollArea()->verticalScrollBar();
         EXPECT_GE(scrollBar->maximum() + viewport->height(), view.paragraphView()->height()) << hit.where;
         EXPECT_GE(view.paragraphView()->height(), row->height()) << hit.where;
+        // The page ends with the text: below it only the "..." line and the page border.
+        const int textEnd = row->mapTo(view.scrollArea()->widget(), QPoint(0, row->height())).y();
+        EXPECT_LE(scrollBar->maximum() + viewport->height(), textEnd + 100) << hit.where;
         view.willDisappear();
     }
 }
@@ -447,6 +451,42 @@ TEST_F(PageViewTest, AFoundRangeDeepInALongTextIsScrolledIntoSight)
 } // namespace
 
 namespace {
+
+// After the text takes a new height, its row, the paragraph view, the column and the page take theirs in
+// layout passes of their own, and a pass queued before the change can give the column the height it had for
+// the former text in between. Kept, that height would leave blank paper below the shortened text.
+TEST_F(PageViewTest, AColumnHeightFromBeforeTheTextsLastMeasureIsNotKept)
+{
+    window.paragraphDisplayStates().insert(first->uuid(), true);
+    first->setText(AttributedString(numberedWords(6000, 100)));
+    ParagraphPageView view(first, env());
+    view.resize(700, 500);
+    view.show();
+    ParagraphTextRow *row = view.paragraphView()->textRow();
+    ASSERT_NE(row, nullptr);
+    const auto settleLayouts = [] {
+        for (int round = 0; round < 5; ++round) {
+            settle();
+            QApplication::processEvents();
+        }
+    };
+    settleLayouts();
+    QWidget *column = view.paragraphView()->parentWidget();
+    const int formerColumnHeight = column->height();
+
+    first->setText(AttributedString(numberedWords(3000, 100)));
+    for (int round = 0; round < 100 && column->height() >= formerColumnHeight; ++round)
+        settleLayouts();
+    ASSERT_LT(column->height(), formerColumnHeight);
+    column->resize(column->width(), formerColumnHeight);
+    settleLayouts();
+
+    const QScrollBar *scrollBar = view.scrollArea()->verticalScrollBar();
+    const int textEnd = row->mapTo(view.scrollArea()->widget(), QPoint(0, row->height())).y();
+    // Below the text only the "..." line and the page border.
+    EXPECT_LE(scrollBar->maximum() + view.scrollArea()->viewport()->height(), textEnd + 100);
+    view.willDisappear();
+}
 
 // A long paragraph's page ends with its text, and so does its editor, though the text is first laid out at the editor's default
 // width, far narrower and so far taller than its column; closing its sub-paragraphs still leaves the page
