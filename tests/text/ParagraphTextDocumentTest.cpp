@@ -136,16 +136,22 @@ TEST(ParagraphTextDocument, TextSizeHasAFloorTakesInItemsAndRestoresTheWidth)
     EXPECT_EQ(empty.textSize(100, {}), QSizeF(100, std::max(8.0, empty.exclusionLayout()->usedRect().bottom())));
 }
 
+// Shows `sentences` sentences 300 points wide, where they wrap onto several lines.
+void loadWrappingText(ParagraphTextDocument &document, int sentences)
+{
+    document.setPageSize(QSizeF(300, -1));
+    QString words;
+    for (int sentence = 0; sentence < sentences; ++sentence)
+        words += QStringLiteral("Several words that wrap at the width the editor shows them at. ");
+    document.loadStoredText(AttributedString(words, styled(12)));
+}
+
 // The editor is as high as the text measured at its width: it ends with the text's last line, however many
 // lines the text wraps into, with no paper left below it.
 TEST(ParagraphTextDocument, TheMeasureAtTheShownWidthEndsWithTheLastLine)
 {
     ParagraphTextDocument document;
-    document.setPageSize(QSizeF(300, -1));
-    QString words;
-    for (int sentence = 0; sentence < 40; ++sentence)
-        words += QStringLiteral("Several words that wrap at the width the editor shows them at. ");
-    document.loadStoredText(AttributedString(words, styled(12)));
+    loadWrappingText(document, 40);
     EXPECT_EQ(document.textSize(300, {}).height(), document.exclusionLayout()->usedRect().bottom());
 }
 
@@ -179,11 +185,7 @@ TEST(ParagraphTextDocument, AMeasureFollowsEveryChangeOfTextFormatAndExclusions)
 TEST(ParagraphTextDocument, MeasuringDrawnTextAtAnotherWidthAnnouncesNoChange)
 {
     ParagraphTextDocument document;
-    document.setPageSize(QSizeF(300, -1));
-    QString words;
-    for (int sentence = 0; sentence < 20; ++sentence)
-        words += QStringLiteral("Several words that wrap at the narrower width of the measure. ");
-    document.loadStoredText(AttributedString(words, styled(12)));
+    loadWrappingText(document, 20);
     QImage image(300, 2000, QImage::Format_ARGB32_Premultiplied);
     {
         QPainter painter(&image);
