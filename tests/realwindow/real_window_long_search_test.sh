@@ -5,9 +5,10 @@
 # text lays out only later. A marked word in the middle of the long line ("K5w020626") and one at the end of
 # the text ("Z9w037500") are each searched for with Find in Document...; a click on the hit's place link
 # shows the paragraph's page, which must scroll to the hit and show its yellow mark, and then still scroll
-# with the wheel. Then, with busy loops on the program's processor, Ctrl+End and a word typed key by key: the
+# with the wheel; a plain search's count stands alone. Then, with busy loops on the program's processor, Ctrl+End and a word typed key by key: the
 # page shows the text after every key, Save stores the word at the end, and the wheel stops where the page
-# ends, with the text's last lines in view.
+# ends, with the text's last lines in view. Last, a regular expression that runs away on the long line says
+# below its count that the search stopped before the end.
 #   real_window_long_search_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
 
@@ -76,6 +77,19 @@ stop_busy_loops() {
   busy_loops=()
 }
 trap 'stop_busy_loops; end_real_window_test' EXIT
+
+# Whether the line below the search page's hit count shows grey text: the notice of a search its time limit
+# stopped (the hit count stands above it, the first result line's black text would stand there otherwise).
+time_limit_notice_shown() {
+  screen_pixels gray 470x18+230+147 | python3 -c '
+import sys
+pixels = sys.stdin.buffer.read()
+width = 470
+rows = [pixels[width * y:width * (y + 1)] for y in range(len(pixels) // width)]
+inked = [row for row in rows if sum(1 for value in row if value < 200) >= 20]
+sys.exit(0 if inked and min(min(row) for row in inked) >= 100 else 1)
+'
+}
 
 mark_shown() {
   [ -n "$(mark_top_row)" ]
@@ -148,6 +162,10 @@ wait_for_window "Numbered" >/dev/null
 
 echo "== A hit in the middle of a line of 200,000 characters"
 expect_hit_shown_and_page_scrolling "K5w0206" 01 down
+xdotool key ctrl+shift+f
+expect_shown "Search Results"
+settle
+time_limit_notice_shown && fail "the search page says a plain search was stopped by the time limit"
 
 echo "== A hit at the end of the text, in lines laid out after the page appeared"
 expect_hit_shown_and_page_scrolling "Z9w0375" 02 up
@@ -180,6 +198,19 @@ screenshot 04-page-end
 lowest=$(lowest_text_row)
 [ -n "$lowest" ] && [ "$lowest" -ge $((page_area_bottom - 150)) ] ||
   fail "at the end of the page its text ends at screen row \"$lowest\", above blank paper down to row $page_area_bottom"
+
+echo "== A regular expression that runs away on the long line: the search page says it stopped before the end"
+xdotool key ctrl+shift+f
+expect_shown "Search Results"
+settle
+# The "Regular Expression" switch right of the search field, then the field.
+click_at 787 113
+click_at 500 113
+xdotool key ctrl+a
+xdotool type --delay 20 '(\w+\s?)+!'
+xdotool key Return
+wait_until "the search page does not say the runaway search stopped before the end" time_limit_notice_shown
+screenshot 05-stopped-by-the-time-limit
 quit_program
 
 echo "The real-window long search test passed."
