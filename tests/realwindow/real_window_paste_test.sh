@@ -2,8 +2,8 @@
 # Drives the real Quirewright binary in Xvfb with xdotool through pasting an image into a paragraph: a new
 # document, its page, the paragraph opened, an image that another program holds on the clipboard pasted
 # at the end of the text (it becomes a figure shown below the line), text typed around it and one typing
-# step undone, rich text that another program offers only as RTF pasted at the end (its words, without
-# the words it hides), then the document saved, quit, checked in its package and reopened.
+# step undone, rich text that another program offers only as RTF pasted at the end (its words and its
+# nested table's cells, without the words it hides or its text for readers without nested tables), then the document saved, quit, checked in its package and reopened.
 #   real_window_paste_test.sh <quirewright binary> <folder for screenshots and logs> <clipboard helper>
 set -euo pipefail
 
@@ -61,7 +61,12 @@ settle
 screenshot 03-typed-and-undone
 
 echo "== Another program offers rich text only as RTF; Ctrl+V at the end of the text pastes its words"
-printf '%s' '{\rtf1\ansi{\fonttbl{\f0 Helvetica;}}\f0 Rich {\b bold} words{\v  secret}\par}' >"$sandbox/words.rtf"
+# A table follows whose cell holds a nested one, with the text a writer adds for readers that cannot show
+# nested tables: the nested cells are pasted, that text is not.
+printf '%s' '{\rtf1\ansi{\fonttbl{\f0 Helvetica;}}\f0 Rich {\b bold} words{\v  secret}\par
+\trowd\cellx3000\cellx6000\pard\intbl\itap1 Outer cell\cell
+\pard\intbl\itap2 Nested cell\nestcell{\*\nesttableprops\trowd\cellx3000\nestrow}
+{\nonesttables\par NESTED FALLBACK\par}\pard\intbl\itap1 Last cell\cell\trowd\cellx3000\cellx6000\row}' >"$sandbox/words.rtf"
 start_helper "$output/clipboard-rtf.log" "$clipboard_helper" "$sandbox/words.rtf" text/rtf
 wait_until "the clipboard helper did not take the clipboard" grep -q ready "$output/clipboard-rtf.log"
 xdotool key ctrl+End ctrl+v
@@ -80,6 +85,8 @@ paragraph_text_holds "Content" " more" "ParagraphItem" || fail "the paragraph's 
 paragraph_text_holds "Hi " && fail "the undone typing is still in the paragraph's text"
 paragraph_text_holds "Rich bold words" || fail "the words of the RTF on the clipboard were not pasted"
 paragraph_text_holds "secret" && fail "the RTF's hidden text was pasted"
+paragraph_text_holds "Outer cell" "Nested cell" "Last cell" || fail "the cells of the RTF's nested table were not pasted"
+paragraph_text_holds "FALLBACK" && fail "the RTF's text for readers without nested tables was pasted"
 
 echo "== Reopened, the figure is still there and keeps its placeholder"
 launch_program "$package"
