@@ -576,6 +576,12 @@ private:
             return;
         if (!cellText_.isEmpty())
             endCell();
+        appendRow();
+    }
+
+    // Every row of the table passes the limit, also one whose cells ended but whose \row never came.
+    void appendRow()
+    {
         document_.table.append(rowCells_);
         rowCells_.clear();
         if (document_.table.size() > limits_.maximumRows)
@@ -585,7 +591,7 @@ private:
     void finishTable()
     {
         if (!rowCells_.isEmpty() && !tableDone_)
-            document_.table.append(rowCells_);
+            appendRow();
         document_.table.removeIf([](const QStringList &row) { return row.isEmpty(); });
         if (document_.tooLarge)
             document_.table.clear();

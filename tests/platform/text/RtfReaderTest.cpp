@@ -215,5 +215,31 @@ TEST(RtfReaderTest, ParagraphsAreBoundedAndAnythingElseGivesNothing)
         << "a final paragraph break adds no paragraph; an empty paragraph between others stays";
 }
 
+// A table at its row limit is read whole; one row more is refused, whether the last row is closed by \row
+// or its cells end and the \row never comes.
+TEST(RtfReaderTest, ATableOverItsRowLimitIsRefusedAlsoWhenItsLastRowIsOpen)
+{
+    RtfReader::Limits limits;
+    limits.maximumRows = 20;
+    const QByteArray closedRow = "\\trowd\\intbl a\\cell b\\cell \\row\n";
+    const QByteArray openRow = "\\trowd\\intbl a\\cell b\\cell ";
+    const struct
+    {
+        const char *shape;
+        QByteArray rows;
+        qsizetype rowsRead;
+    } cases[] = {
+        {"20 closed rows", closedRow.repeated(20), 20},
+        {"19 closed rows and an open one", closedRow.repeated(19) + openRow, 20},
+        {"21 closed rows", closedRow.repeated(21), 0},
+        {"20 closed rows and an open one", closedRow.repeated(20) + openRow, 0},
+    };
+    for (const auto &each : cases) {
+        const RtfReader::Document document = RtfReader::read("{\\rtf1 " + each.rows + "}", limits);
+        EXPECT_EQ(document.table.size(), each.rowsRead) << each.shape;
+        EXPECT_EQ(document.tooLarge, each.rowsRead == 0) << each.shape;
+    }
+}
+
 } // namespace
 } // namespace qw::test
