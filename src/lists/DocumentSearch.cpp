@@ -119,6 +119,11 @@ bool DocumentSearch::stoppedByTimeLimit() const
     return stoppedByTimeLimit_;
 }
 
+QString DocumentSearch::invalidPatternReason() const
+{
+    return matcher_->invalidPatternReason();
+}
+
 QList<SearchResult> DocumentSearch::searchMore(qsizetype minimumHits, const std::function<bool()> &timeIsUp)
 {
     QList<SearchResult> hits;

@@ -51,6 +51,8 @@ public:
     // its time limit, and stopped there before the end of the document: the hits answered are those found
     // until then.
     bool stoppedByTimeLimit() const;
+    // Why the search string cannot be used as a regular expression (see TextMatcher); empty when it can.
+    QString invalidPatternReason() const;
 
     // Searches on until at least `minimumHits` more hits are found, `timeIsUp` answers true (asked after
     // each page number; without it there is no time limit) or the search is finished, and answers the new

@@ -630,6 +630,39 @@ INSTANTIATE_TEST_SUITE_P(
         StoppedSearchCase{"sideNoteAmongOthers", RunawayPlace::sideNoteAmongOthers, 2 + 3 + 1}),
     [](const ::testing::TestParamInfo<StoppedSearchCase> &info) { return std::string(info.param.name); });
 
+// A pattern that cannot run finds nothing and says why; the next search, or hits stored from elsewhere,
+// take the reason away.
+TEST_F(DocumentSearchTest, APatternThatIsNotARegularExpressionGivesItsReason)
+{
+    makeParagraph(makePage(makeChapter(makeSection(1.0), 1.0), 1.0), 1.0, QStringLiteral("The rates rise."));
+    struct Case
+    {
+        QString searchString;
+        bool regularExpression;
+        qsizetype hits;
+        QString reason;
+    };
+    const QList<Case> cases = {
+        {"rate(s", true, 0, "its parentheses do not pair up"},
+        {"rates", true, 1, ""},
+        {"rates)", true, 0, "its parentheses do not pair up"},
+        {"[rate", true, 0, "a square bracket is not closed"},
+        {"*rate", true, 0, "a character stands where the syntax does not allow it"},
+        {"rate{2,1}", true, 0, "a repetition in braces has its maximum below its minimum"},
+        {"(rate)\\2", true, 0, "a back reference names a group that does not exist"},
+        {"rate(s", false, 0, ""},
+    };
+    for (const Case &each : cases) {
+        searchResults()->search(each.searchString, each.regularExpression);
+        drainMainQueue();
+        EXPECT_EQ(searchResults()->numberOfEntries(), each.hits) << each.searchString.toStdString();
+        EXPECT_EQ(searchResults()->invalidPatternReason(), each.reason) << each.searchString.toStdString();
+    }
+    searchResults()->search(QStringLiteral("rate(s"), true);
+    searchResults()->setSearchResults({});
+    EXPECT_EQ(searchResults()->invalidPatternReason(), QString());
+}
+
 TEST_F(DocumentSearchTest, TheSearchPageStoresStringAndHitsAndAnnounces)
 {
     Page *page = makePage(makeChapter(makeSection(1.0), 1.0), 1.0);
