@@ -80,13 +80,17 @@ struct DocumentSearch::PendingGroups
 
 // The matches in the texts read ahead from the file, which are searched there and then and not kept: a
 // search that reads every text would otherwise fill the objects with all of them. Each text is listed
-// until its group is searched; one without readable text is listed with no matches.
+// until its group is searched; one without readable text is listed with no matches. Once the time limit
+// strikes in a text, no text is searched ahead any more: the texts that came after it in the read are not
+// listed, and those of them that come before it in the search are read again when their groups come up.
 struct DocumentSearch::TextsReadAhead
 {
     struct SearchedText
     {
         QList<TextRange> matches;
         qsizetype plainLength = 0;
+        // The time limit struck in this text: the matches are those found before it did.
+        bool stoppedByTimeLimit = false;
     };
     QHash<const ManagedObject *, SearchedText> byHolder;
     // The context's change count when they were read: once it moves, a text may have changed since.
@@ -96,6 +100,7 @@ struct DocumentSearch::TextsReadAhead
 DocumentSearch::DocumentSearch(ObjectContext *context, const QString &searchString, bool isRegularExpression)
     : context_(context), run_(new SearchRun(searchString, isRegularExpression)),
       matcher_(std::make_unique<TextMatcher>(searchString, isRegularExpression)),
+      readAheadMatcher_(std::make_unique<TextMatcher>(searchString, isRegularExpression)),
       textsAhead_(std::make_unique<TextsReadAhead>())
 {
     finished_ = !context || searchString.isEmpty() || !matcher_->isValid();
@@ -111,7 +116,12 @@ bool DocumentSearch::isFinished() const
 
 bool DocumentSearch::stoppedByTimeLimit() const
 {
-    return matcher_->timedOut();
+    return stoppedByTimeLimit_;
+}
+
+QString DocumentSearch::invalidPatternReason() const
+{
+    return matcher_->invalidPatternReason();
 }
 
 QList<SearchResult> DocumentSearch::searchMore(qsizetype minimumHits, const std::function<bool()> &timeIsUp)
@@ -135,7 +145,7 @@ qsizetype DocumentSearch::searchMore(QList<SearchResult> &hits, qsizetype minimu
         const auto next = pending_->byPageNumber.begin();
         searchGroup(next->first, next->second, hits);
         pending_->byPageNumber.erase(next);
-        finished_ = matcher_->timedOut();
+        finished_ = stoppedByTimeLimit_;
         if (hits.size() - hitsBefore >= minimumHits || (timeIsUp && timeIsUp()))
             break;
     }
@@ -196,7 +206,11 @@ void DocumentSearch::readTextsAhead()
     if (textsAhead_->changeCount != context_->changeCount()) {
         textsAhead_->byHolder.clear();
         textsReadThrough_.reset();
+        if (readAheadMatcher_->timedOut())
+            readAheadMatcher_ = std::make_unique<TextMatcher>(run_->searchString(), run_->isRegularExpression());
     }
+    if (readAheadMatcher_->timedOut())
+        return;
     const auto &groups = pending_->byPageNumber;
     if (textsReadThrough_ && groups.begin()->first <= *textsReadThrough_)
         return;
@@ -216,6 +230,8 @@ void DocumentSearch::readTextsAhead()
     // they are there when their group comes up. A text a failed query left out is read when searched.
     context_->readStoredLazyValues(holders, QStringLiteral("text"), ObjectContext::StoredValueSelection::notReadYet,
                                    [this](const ManagedObject *holder, QByteArrayView stored) {
+                                       if (readAheadMatcher_->timedOut())
+                                           return;
                                        TextsReadAhead::SearchedText &searched = textsAhead_->byHolder[holder];
                                        const std::optional<QString> text =
                                            stored.isNull() ? std::nullopt
@@ -223,7 +239,8 @@ void DocumentSearch::readTextsAhead()
                                        if (!text)
                                            return;
                                        searched.plainLength = text->size();
-                                       searched.matches = matcher_->allMatches(*text);
+                                       searched.matches = readAheadMatcher_->allMatches(*text);
+                                       searched.stoppedByTimeLimit = readAheadMatcher_->timedOut();
                                    });
 }
 
@@ -258,9 +275,12 @@ void DocumentSearch::searchGroup(qint64 pageNumber, const PageNumberGroup &group
 void DocumentSearch::searchText(const ManagedObject &holder, const DisplayableID &shown, qint64 pageNumber,
                                 TypeOfSearchResult type, QList<SearchResult> &hits)
 {
+    if (stoppedByTimeLimit_)
+        return;
     if (const auto readAhead = textsAhead_->byHolder.find(&holder); readAhead != textsAhead_->byHolder.end()) {
         const TextsReadAhead::SearchedText searched = std::move(readAhead.value());
         textsAhead_->byHolder.erase(readAhead);
+        stoppedByTimeLimit_ = searched.stoppedByTimeLimit;
         if (searched.matches.isEmpty())
             return;
         const quint32 source = run_->addSource({.displayedPageID = shown, .type = type, .pageNumber = pageNumber,
@@ -278,6 +298,7 @@ void DocumentSearch::searchText(const ManagedObject &holder, const DisplayableID
     if (!text)
         return;
     const QList<TextRange> matches = matcher_->allMatches(*text);
+    stoppedByTimeLimit_ = matcher_->timedOut();
     if (matches.isEmpty())
         return;
     const quint32 source = run_->addSource(
@@ -289,7 +310,10 @@ void DocumentSearch::searchText(const ManagedObject &holder, const DisplayableID
 void DocumentSearch::searchTitle(const QString &title, const DisplayableID &shown, qint64 pageNumber,
                                  QList<SearchResult> &hits)
 {
+    if (stoppedByTimeLimit_)
+        return;
     const std::optional<TextRange> match = matcher_->firstMatch(title);
+    stoppedByTimeLimit_ = matcher_->timedOut();
     if (!match)
         return;
     const quint32 source = run_->addSource(

@@ -32,6 +32,10 @@ class TextMatcher;
 // document is still being searched. The objects to search and their page numbers are taken when the first
 // hits are asked for; should the document change before the last, each text is searched as it is when its
 // page number comes up, objects deleted by then are passed over and objects made since are not searched.
+//
+// A search that a runaway regular expression stops lists what the whole search would list up to the text
+// where the time limit struck: every title, text and note before it, then the matches found in that text
+// before the limit, and nothing after it.
 class DocumentSearch
 {
 public:
@@ -43,9 +47,12 @@ public:
     // True once every page number has been searched, the context has gone, or a runaway regular
     // expression has stopped the search.
     bool isFinished() const;
-    // True once a regular expression that kept the matcher busy beyond its time limit has stopped the
-    // search before the end of the document: the hits answered are those found until then.
+    // True once the search has come to a text in which a regular expression kept the matcher busy beyond
+    // its time limit, and stopped there before the end of the document: the hits answered are those found
+    // until then.
     bool stoppedByTimeLimit() const;
+    // Why the search string cannot be used as a regular expression (see TextMatcher); empty when it can.
+    QString invalidPatternReason() const;
 
     // Searches on until at least `minimumHits` more hits are found, `timeIsUp` answers true (asked after
     // each page number; without it there is no time limit) or the search is finished, and answers the new
@@ -63,7 +70,8 @@ private:
 
     void prepare();
     // Reads and searches the texts of the groups ahead, from the next group to search on, unless read
-    // already, and keeps their matches until their groups are searched.
+    // already, and keeps their matches until their groups are searched. Stops at a text in which the time
+    // limit strikes.
     void readTextsAhead();
     void searchGroup(qint64 pageNumber, const PageNumberGroup &group, QList<SearchResult> &hits);
     // Every match in the text of a paragraph or note.
@@ -74,12 +82,16 @@ private:
 
     QPointer<ObjectContext> context_;
     QExplicitlySharedDataPointer<SearchRun> run_;
+    // Searches the titles, and the texts as their groups come up; the texts read ahead have a matcher of
+    // their own, so that a runaway text ahead leaves what comes before it to be searched.
     std::unique_ptr<TextMatcher> matcher_;
+    std::unique_ptr<TextMatcher> readAheadMatcher_;
     std::unique_ptr<PendingGroups> pending_;
     std::unique_ptr<TextsReadAhead> textsAhead_;
     // The last page number whose texts readTextsAhead has read.
     std::optional<qint64> textsReadThrough_;
     bool finished_ = false;
+    bool stoppedByTimeLimit_ = false;
 };
 
 // Every hit at once.

@@ -24,6 +24,7 @@ void ListOfSearchResultsObject::setSearchResults(const QList<SearchResult> &resu
 {
     stopSearch();
     searchStoppedByTimeLimit_ = false;
+    invalidPatternReason_.clear();
     searchResults_ = results;
     emit objectDidChange();
 }
@@ -36,6 +37,7 @@ void ListOfSearchResultsObject::search(const QString &searchString, bool isRegul
     const quint64 generation = searchGeneration_;
     runningSearch_ = std::make_unique<DocumentSearch>(document_ ? document_->objectContext() : nullptr, searchString,
                                                       isRegularExpression);
+    invalidPatternReason_ = runningSearch_->invalidPatternReason();
     emit searchingChanged();
     searchResults_ = QList<SearchResult>();
     runningSearch_->searchMore(searchResults_, firstScreenHits, sliceEndsAfter(firstSliceMilliseconds));

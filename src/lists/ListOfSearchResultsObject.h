@@ -51,6 +51,9 @@ public:
     // the matcher busy too long; the hits stored are those found until then. A search the user stopped
     // does not count, nor hits stored from elsewhere.
     bool searchStoppedByTimeLimit() const { return searchStoppedByTimeLimit_; }
+    // Why the last search's string could not be used as a regular expression, so that it searched nothing
+    // (see TextMatcher::invalidPatternReason); empty when it could, or when hits were stored from elsewhere.
+    const QString &invalidPatternReason() const { return invalidPatternReason_; }
 
     // The hits stored before a search returns, unless the time below runs out first.
     static constexpr qsizetype firstScreenHits = 200;
@@ -94,6 +97,7 @@ private:
     QList<SearchResult> searchResults_;
     std::unique_ptr<DocumentSearch> runningSearch_;
     bool searchStoppedByTimeLimit_ = false;
+    QString invalidPatternReason_;
     // Tells a posted slice whether the search it belongs to is still the running one.
     quint64 searchGeneration_ = 0;
     Clock clock_ = [] { return std::chrono::steady_clock::now(); };

@@ -300,6 +300,7 @@ class TextMatcher::Engine
 public:
     virtual ~Engine() = default;
     virtual bool isValid() const = 0;
+    virtual QString invalidPatternReason() const { return {}; }
     // False only when the text cannot hold a match.
     virtual bool mayMatch(QStringView) { return true; }
     virtual void setText(QStringView text) = 0;
@@ -383,12 +384,15 @@ public:
         matcher_ = std::make_unique<icu::RegexMatcher>(aliasOf(pattern), UREGEX_CASE_INSENSITIVE, status);
         if (U_FAILURE(status)) {
             matcher_.reset();
+            compileError_ = status;
             return;
         }
         matcher_->setTimeLimit(regexTimeLimit, status);
     }
 
     bool isValid() const override { return matcher_ != nullptr; }
+
+    QString invalidPatternReason() const override { return isValid() ? QString() : reasonOf(compileError_); }
 
     void setText(QStringView text) override
     {
@@ -414,8 +418,49 @@ public:
     bool timedOut() const override { return timedOut_; }
 
 private:
+    static QString reasonOf(UErrorCode error)
+    {
+        switch (error) {
+        case U_REGEX_MISMATCHED_PAREN:
+            return QStringLiteral("its parentheses do not pair up");
+        case U_REGEX_MISSING_CLOSE_BRACKET:
+            return QStringLiteral("a square bracket is not closed");
+        case U_REGEX_RULE_SYNTAX:
+            return QStringLiteral("a character stands where the syntax does not allow it");
+        case U_REGEX_BAD_ESCAPE_SEQUENCE:
+            return QStringLiteral("it holds an unknown backslash sequence");
+        case U_REGEX_PROPERTY_SYNTAX:
+            return QStringLiteral("a character property (\\p{...}) is not written correctly");
+        case U_REGEX_BAD_INTERVAL:
+            return QStringLiteral("a repetition in braces is not written correctly");
+        case U_REGEX_MAX_LT_MIN:
+            return QStringLiteral("a repetition in braces has its maximum below its minimum");
+        case U_REGEX_NUMBER_TOO_BIG:
+            return QStringLiteral("a number in it is too big");
+        case U_REGEX_INVALID_BACK_REF:
+            return QStringLiteral("a back reference names a group that does not exist");
+        case U_REGEX_INVALID_FLAG:
+            return QStringLiteral("it sets an unknown flag");
+        case U_REGEX_LOOK_BEHIND_LIMIT:
+            return QStringLiteral("a look-behind can match texts of any length");
+        case U_REGEX_SET_CONTAINS_STRING:
+            return QStringLiteral("a set in square brackets holds a string");
+        case U_REGEX_OCTAL_TOO_BIG:
+            return QStringLiteral("an octal escape is above \\377");
+        case U_REGEX_INVALID_RANGE:
+            return QStringLiteral("a range in square brackets runs backwards");
+        case U_REGEX_PATTERN_TOO_BIG:
+            return QStringLiteral("it is too long");
+        case U_REGEX_INVALID_CAPTURE_GROUP_NAME:
+            return QStringLiteral("a group's name is not valid");
+        default:
+            return QStringLiteral("the matcher refused it (%1)").arg(QLatin1String(u_errorName(error)));
+        }
+    }
+
     icu::UnicodeString text_;
     std::unique_ptr<icu::RegexMatcher> matcher_;
+    UErrorCode compileError_ = U_ZERO_ERROR;
     bool timedOut_ = false;
 };
 
@@ -435,6 +480,11 @@ TextMatcher::~TextMatcher() = default;
 bool TextMatcher::isValid() const
 {
     return engine_ && engine_->isValid();
+}
+
+QString TextMatcher::invalidPatternReason() const
+{
+    return engine_ ? engine_->invalidPatternReason() : QString();
 }
 
 QList<TextRange> TextMatcher::allMatches(QStringView text)

@@ -15,7 +15,7 @@ namespace qw {
 // diacritics ("cafe" finds "Café" and "CAFÉ"; collation at primary strength), or an ICU regular
 // expression ignoring case. Ranges are UTF-16 positions of the text searched.
 //
-// A pattern that cannot be compiled finds nothing. A regular expression that keeps the matcher busy beyond
+// A pattern that cannot be compiled finds nothing, and says why. A regular expression that keeps the matcher busy beyond
 // its time limit stops the search: the matches found until then are kept and timedOut() turns true, after
 // which nothing more is searched.
 class TextMatcher
@@ -32,6 +32,9 @@ public:
     const QString &searchString() const { return searchString_; }
     bool isRegularExpression() const { return isRegularExpression_; }
     bool isValid() const;
+    // Why the search string cannot be used as a regular expression, a phrase that can follow a colon ("its
+    // parentheses do not pair up"); empty for one that can, and for a plain search string.
+    QString invalidPatternReason() const;
     bool timedOut() const { return timedOut_; }
 
     // Every match from the start of the text to its end, each search resuming at the end of the previous

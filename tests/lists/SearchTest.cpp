@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <tuple>
 
@@ -504,6 +505,162 @@ TEST_F(DocumentSearchTest, ARunawayPatternKeepsItsHitsAndTheSearchPageSaysItWasS
         EXPECT_EQ(searchResults()->numberOfEntries(), each.hits) << each.searchString.toStdString();
         EXPECT_EQ(searchResults()->searchStoppedByTimeLimit(), each.stoppedByTimeLimit) << each.searchString.toStdString();
     }
+}
+
+// Where, in a document, lies the text in which the pattern below runs away.
+enum class RunawayPlace {
+    // The only paragraph's text, under a section, chapter, page and paragraph whose titles match.
+    onlyParagraphUnderMatchingTitles,
+    // The middle paragraph of page 16 of 30, the pages made last to first: the file gives the texts in
+    // another order than the search lists them.
+    middleOfPagesMadeLastToFirst,
+    // The side note of the middle paragraph of a page, after the texts of its page.
+    sideNoteAmongOthers,
+};
+
+struct StoppedSearchCase
+{
+    const char *name;
+    RunawayPlace place;
+    // The hits the whole search lists before the runaway text's own.
+    qsizetype hitsBefore;
+};
+
+void PrintTo(const StoppedSearchCase &each, std::ostream *out)
+{
+    *out << each.name;
+}
+
+// A search that the time limit stops lists what the whole search lists up to the text where the limit
+// struck: every title, text and note before it, then the matches found in that text before the limit. The
+// texts may be in memory, or read from the file, where they are read and searched ahead of the page number
+// being listed, in the file's order.
+class StoppedSearchTest : public DocumentSearchTest, public ::testing::WithParamInterface<StoppedSearchCase>
+{
+protected:
+    const QString pattern = QStringLiteral("(\\w|\\s)*sidemark");
+    const QString runawayTitle = QStringLiteral("Sidemark runaway");
+    // Its one match comes before the stretch without punctuation in which the pattern runs away.
+    const QString runaway =
+        QStringLiteral("sidemark ") + QStringLiteral("lorem ipsum dolor sit amet ").repeated(400) + QStringLiteral("end.");
+
+    void build(RunawayPlace place)
+    {
+        switch (place) {
+        case RunawayPlace::onlyParagraphUnderMatchingTitles: {
+            Section *section = makeSection(1.0, QStringLiteral("Sidemark section"));
+            Page *page = makePage(makeChapter(section, 1.0, QStringLiteral("Sidemark chapter")), 1.0,
+                                  QStringLiteral("Sidemark page"));
+            makeParagraph(page, 1.0, runaway, runawayTitle);
+            break;
+        }
+        case RunawayPlace::middleOfPagesMadeLastToFirst: {
+            Chapter *chapter = makeChapter(makeSection(1.0, QStringLiteral("Sidemark section")), 1.0);
+            for (int number = 30; number >= 1; --number) {
+                Page *page = makePage(chapter, number, QStringLiteral("Sidemark page %1").arg(number));
+                makeNote(makeParagraph(page, 1.0, QStringLiteral("a sidemark")), QStringLiteral("a noted sidemark"));
+                if (number == 16)
+                    makeParagraph(page, 2.0, runaway, runawayTitle);
+                else
+                    makeParagraph(page, 2.0, QStringLiteral("the sidemark"));
+                makeParagraph(page, 3.0, QStringLiteral("another sidemark"));
+            }
+            break;
+        }
+        case RunawayPlace::sideNoteAmongOthers: {
+            Chapter *chapter = makeChapter(makeSection(1.0), 1.0);
+            Page *page = makePage(chapter, 1.0, QStringLiteral("Sidemark page"));
+            makeNote(makeParagraph(page, 1.0, QStringLiteral("first sidemark")), QStringLiteral("first noted sidemark"));
+            makeNote(makeParagraph(page, 2.0, QStringLiteral("second sidemark"), runawayTitle), runaway);
+            makeNote(makeParagraph(page, 3.0, QStringLiteral("third sidemark")), QStringLiteral("third noted sidemark"));
+            makeParagraph(makePage(chapter, 2.0, QStringLiteral("Sidemark page after")), 1.0, QStringLiteral("last sidemark"));
+            break;
+        }
+        }
+    }
+
+    QList<HitFacts> searchStoppedByTheTimeLimit()
+    {
+        DocumentSearch search(context.get(), pattern, true);
+        const QList<SearchResult> hits = search.searchMore(std::numeric_limits<qsizetype>::max());
+        EXPECT_TRUE(search.stoppedByTimeLimit());
+        EXPECT_TRUE(search.isFinished());
+        return facts(hits);
+    }
+
+    // The whole search's hits, up to and including the one of the runaway text, once its runaway stretch is
+    // taken out.
+    QList<HitFacts> hitsOfTheWholeSearchUpToTheRunaway(RunawayPlace place)
+    {
+        Paragraph *paragraph = paragraphTitled(runawayTitle);
+        const bool inNote = place == RunawayPlace::sideNoteAmongOthers;
+        ParagraphProtocol &holder = inNote ? static_cast<ParagraphProtocol &>(*paragraph->note()) : *paragraph;
+        holder.setText(AttributedString(QStringLiteral("sidemark end.")));
+        const QList<HitFacts> whole = facts(search(pattern, true));
+        const HitFacts runawayHit = {inNote ? TypeOfSearchResult::note : TypeOfSearchResult::paragraph,
+                                     paragraph->id().id(), 0, 8, paragraph->rootParagraph()->page()->pageNumber()};
+        return whole.mid(0, whole.indexOf(runawayHit) + 1);
+    }
+};
+
+TEST_P(StoppedSearchTest, ListsWhatTheWholeSearchListsBeforeTheTextWhereItStopped)
+{
+    build(GetParam().place);
+    const QList<HitFacts> inMemory = searchStoppedByTheTimeLimit();
+    saveAndReopen();
+    const QList<HitFacts> fromFile = searchStoppedByTheTimeLimit();
+
+    const QList<HitFacts> expected = hitsOfTheWholeSearchUpToTheRunaway(GetParam().place);
+    ASSERT_EQ(expected.size(), GetParam().hitsBefore + 1);
+    EXPECT_EQ(inMemory.size(), expected.size());
+    EXPECT_EQ(inMemory, expected);
+    EXPECT_EQ(fromFile.size(), expected.size());
+    EXPECT_EQ(fromFile, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RunawayTexts, StoppedSearchTest,
+    ::testing::Values(
+        // The four titles.
+        StoppedSearchCase{"onlyParagraphUnderMatchingTitles", RunawayPlace::onlyParagraphUnderMatchingTitles, 4},
+        // The section's title; on each of pages 1 to 15 its title, three texts and a note; on page 16 the
+        // runaway paragraph's title, the page's title and the first paragraph's text.
+        StoppedSearchCase{"middleOfPagesMadeLastToFirst", RunawayPlace::middleOfPagesMadeLastToFirst, 1 + 15 * 5 + 3},
+        // The two titles, the three texts and the first note.
+        StoppedSearchCase{"sideNoteAmongOthers", RunawayPlace::sideNoteAmongOthers, 2 + 3 + 1}),
+    [](const ::testing::TestParamInfo<StoppedSearchCase> &info) { return std::string(info.param.name); });
+
+// A pattern that cannot run finds nothing and says why; the next search, or hits stored from elsewhere,
+// take the reason away.
+TEST_F(DocumentSearchTest, APatternThatIsNotARegularExpressionGivesItsReason)
+{
+    makeParagraph(makePage(makeChapter(makeSection(1.0), 1.0), 1.0), 1.0, QStringLiteral("The rates rise."));
+    struct Case
+    {
+        QString searchString;
+        bool regularExpression;
+        qsizetype hits;
+        QString reason;
+    };
+    const QList<Case> cases = {
+        {"rate(s", true, 0, "its parentheses do not pair up"},
+        {"rates", true, 1, ""},
+        {"rates)", true, 0, "its parentheses do not pair up"},
+        {"[rate", true, 0, "a square bracket is not closed"},
+        {"*rate", true, 0, "a character stands where the syntax does not allow it"},
+        {"rate{2,1}", true, 0, "a repetition in braces has its maximum below its minimum"},
+        {"(rate)\\2", true, 0, "a back reference names a group that does not exist"},
+        {"rate(s", false, 0, ""},
+    };
+    for (const Case &each : cases) {
+        searchResults()->search(each.searchString, each.regularExpression);
+        drainMainQueue();
+        EXPECT_EQ(searchResults()->numberOfEntries(), each.hits) << each.searchString.toStdString();
+        EXPECT_EQ(searchResults()->invalidPatternReason(), each.reason) << each.searchString.toStdString();
+    }
+    searchResults()->search(QStringLiteral("rate(s"), true);
+    searchResults()->setSearchResults({});
+    EXPECT_EQ(searchResults()->invalidPatternReason(), QString());
 }
 
 TEST_F(DocumentSearchTest, TheSearchPageStoresStringAndHitsAndAnnounces)

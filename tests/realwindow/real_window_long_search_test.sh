@@ -8,7 +8,8 @@
 # with the wheel; a plain search's count stands alone. Then, with busy loops on the program's processor, Ctrl+End and a word typed key by key: the
 # page shows the text after every key, Save stores the word at the end, and the wheel stops where the page
 # ends, with the text's last lines in view. Last, a regular expression that runs away on the long line says
-# below its count that the search stopped before the end.
+# below its count that the search stopped before the end; after the document is opened again, with the long
+# text read from the file, such a search still lists the four titles that come before the text.
 #   real_window_long_search_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
 
@@ -182,7 +183,7 @@ done
 click_at 600 400
 xdotool key ctrl+End
 settle
-for key in space T A I L T Y P E D; do
+for key in space T A I L T Y P E D period; do
   xdotool key "$key"
   settle
   wait_until "the page shows no text after the key $key was typed at the end" text_rows_at_least 20
@@ -190,7 +191,7 @@ done
 screenshot 03-typed-at-the-end
 stop_busy_loops
 xdotool key ctrl+s
-wait_until "the store does not hold \"TAILTYPED\" at the end of the text after Save" stored_text_ends_with " TAILTYPED"
+wait_until "the store does not hold \"TAILTYPED.\" at the end of the text after Save" stored_text_ends_with " TAILTYPED."
 # Ten wheel clicks go past the end of the text: the view stops where the page ends, with its last lines.
 xdotool mousemove 600 450 click --repeat 10 --delay 50 5
 settle
@@ -211,6 +212,25 @@ xdotool type --delay 20 '(\w+\s?)+!'
 xdotool key Return
 wait_until "the search page does not say the runaway search stopped before the end" time_limit_notice_shown
 screenshot 05-stopped-by-the-time-limit
+quit_program
+
+echo "== Opened again, the runaway search lists the titles that come before the long text"
+launch_program "$documents/Numbered.qwr"
+wait_for_window "Numbered" >/dev/null
+xdotool key ctrl+shift+f
+expect_shown "Search Results"
+settle
+click_at 787 113
+click_at 500 113
+xdotool key ctrl+a
+xdotool type --delay 20 '(\w+\s?)+$'
+xdotool key Return
+wait_until "the search page does not say the runaway search stopped before the end" time_limit_notice_shown
+screenshot 06-stopped-after-reopening
+# One result line, with its dotted leader, for each of the section's, chapter's, page's and paragraph's titles.
+mapfile -t rows < <(leader_rows 640 880 15 30 | awk '$1 > 170 && $1 < 790')
+[ "${#rows[@]}" -eq 4 ] ||
+  fail "opened again, the stopped search lists ${#rows[@]} hits, not the four titles before the long text (leader rows: ${rows[*]})"
 quit_program
 
 echo "The real-window long search test passed."

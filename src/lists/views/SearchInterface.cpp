@@ -16,6 +16,7 @@ namespace qw {
 namespace {
 
 const QString kTimeLimitNotice = QStringLiteral("The search stopped before the end: the pattern took too long.");
+const QString kInvalidPatternNotice = QStringLiteral("The pattern is not a valid regular expression: %1.");
 
 } // namespace
 
@@ -108,9 +109,12 @@ void SearchInterface::refresh()
     gray.setColor(QPalette::WindowText, QColor(142, 142, 147));
     count_->setPalette(gray);
     QString count = QStringLiteral("%1 hits").arg(list_.searchResults().size());
-    // The count of a search cut short is not the document's: the line below it says so.
+    // The count of a search cut short is not the document's, and that of a pattern that could not run
+    // says nothing about it: the line below it says so.
     if (list_.searchStoppedByTimeLimit())
         count += QLatin1Char('\n') + kTimeLimitNotice;
+    else if (!list_.invalidPatternReason().isEmpty())
+        count += QLatin1Char('\n') + kInvalidPatternNotice.arg(list_.invalidPatternReason());
     count_->setText(count);
     stop_->setVisible(list_.isSearching());
 }

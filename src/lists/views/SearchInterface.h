@@ -15,7 +15,8 @@ class ListOfSearchResultsObject;
 
 // The search block of the search page: "Search:", the search field and the "Regular Expression" switch
 // between margins of 50 points; below them the hit count ("12 hits", with a line below it when the time
-// limit of a regular expression stopped the search before the end) and, while a search is still going
+// limit of a regular expression stopped the search before the end, or when the pattern is not a valid
+// regular expression) and, while a search is still going
 // through the document, a "Stop" button. Pressing Return in the field stores the string with the page's
 // list object and searches the document; nothing else starts a search. The field starts with the last
 // submitted string and the switch off.

@@ -311,6 +311,31 @@ TEST_F(SearchPageTest, ASearchStoppedByTheTimeLimitSaysSoBelowItsCount)
     EXPECT_EQ(page->resultList()->model()->rowCount(), 1);
 }
 
+// A pattern that is not a valid regular expression says so below its count, with the matcher's reason,
+// rather than reading as a search that found nothing; the next search clears it.
+TEST_F(SearchPageTest, APatternThatIsNotARegularExpressionSaysSoBelowItsCount)
+{
+    makeParagraph(firstPage, 1, QStringLiteral("The rates rise."));
+    auto page = showSearchPage();
+    struct Case
+    {
+        QString searchString;
+        bool regularExpression;
+        QString countText;
+    };
+    const QList<Case> cases = {
+        {"rate(s", true, "0 hits\nThe pattern is not a valid regular expression: its parentheses do not pair up."},
+        {"rate(s)", true, "1 hits"},
+        {"[rate", true, "0 hits\nThe pattern is not a valid regular expression: a square bracket is not closed."},
+        {"rate(s", false, "0 hits"},
+    };
+    for (const Case &each : cases) {
+        submit(*page, each.searchString, each.regularExpression);
+        drainMainQueue();
+        EXPECT_EQ(page->searchInterface()->hitCount()->text(), each.countText) << each.searchString.toStdString();
+    }
+}
+
 // Thousands of hits show their first lines at once: rows are measured as they come into view, not all
 // before the first is painted (a million hits of a common word took minutes).
 TEST_F(SearchPageTest, ManyHitsShowTheirFirstLinesAtOnce)
