@@ -7,6 +7,7 @@
 #include "commands/StructureDeletion.h"
 #include "commands/UserInteraction.h"
 #include "model/Chapter.h"
+#include "model/Note.h"
 #include "model/Page.h"
 #include "model/PageController.h"
 #include "model/Paragraph.h"
@@ -63,6 +64,41 @@ Section *focusedSection(const FocusedValues &values, bool &anyPresent)
         return CommandTargets::sectionOf(CommandTargets::chapterOf(values.focusedParagraph));
     anyPresent = false;
     return nullptr;
+}
+
+// The page a paragraph stands on: a sub-paragraph's is its top-level paragraph's.
+Page *pageHolding(const Paragraph *paragraph)
+{
+    return paragraph ? paragraph->rootParagraph()->page() : nullptr;
+}
+
+// The section that "Delete Section" takes from the outline: the focused section, else the section of
+// the focused chapter, page or paragraph (a sub-paragraph's through its top-level paragraph).
+// `anyPresent` tells whether one of them was.
+Section *focusedSectionToDelete(const FocusedValues &values, bool &anyPresent)
+{
+    anyPresent = true;
+    if (values.focusedSection)
+        return values.focusedSection;
+    if (values.focusedChapter)
+        return CommandTargets::sectionOf(values.focusedChapter);
+    if (values.focusedPage)
+        return CommandTargets::sectionOf(CommandTargets::chapterOf(values.focusedPage));
+    if (values.focusedParagraph)
+        return CommandTargets::sectionOf(CommandTargets::chapterOf(pageHolding(values.focusedParagraph)));
+    anyPresent = false;
+    return nullptr;
+}
+
+// The paragraph whose text, or whose side note's text, has the keyboard focus.
+Paragraph *paragraphBeingEdited(const ParagraphViewState *state)
+{
+    if (!state)
+        return nullptr;
+    if (Paragraph *paragraph = state->paragraph())
+        return paragraph;
+    const Note *note = state->note();
+    return note && !note->isDeleted() ? note->paragraph() : nullptr;
 }
 
 PageController *pageControllerOf(QuirewrightDocument *document)
@@ -235,23 +271,37 @@ void DocumentCommands::deleteSection()
     QuirewrightDocument *document = targets_.editableDocument();
     if (!document)
         return;
-    bool anyFocused = false;
-    Section *section = focusedSection(targets_.values(), anyFocused);
-    if (!anyFocused) {
-        // Nothing points at a section: the last one goes, but only when the user says so.
-        const QList<Section *> sections = document->sortedSections();
-        if (sections.isEmpty())
-            return;
-        section = sections.constLast();
-        const QString title = section->title().isEmpty() ? QStringLiteral("Untitled") : section->title();
-        if (!environment_.interaction.confirm(
-                {QStringLiteral("Do you want to delete the last section \u201C%1\u201D?").arg(title),
-                 QStringLiteral("No section is selected. The section is deleted with its chapters, pages and paragraphs."),
-                 QStringLiteral("Delete Section")}))
-            return;
-    }
+    bool outlineFocused = false;
+    Section *section = focusedSectionToDelete(targets_.values(), outlineFocused);
+    if (!outlineFocused)
+        section = sectionToDeleteAfterAsking(*document);
     if (section)
         StructureDeletion::deleteSection(section, pageControllerOf(document));
+}
+
+Section *DocumentCommands::sectionToDeleteAfterAsking(const QuirewrightDocument &document)
+{
+    const auto confirmed = [this](Section *section, const QString &question, const QString &reason) -> Section * {
+        const QString title = section->title().isEmpty() ? QStringLiteral("Untitled") : section->title();
+        const QString consequence = QStringLiteral(" The section is deleted with its chapters, pages and paragraphs.");
+        const bool yes = environment_.interaction.confirm(
+            {question.arg(title), reason + consequence, QStringLiteral("Delete Section")});
+        return yes ? section : nullptr;
+    };
+    // The text being edited leads to its section, which the user did not point at itself.
+    if (Paragraph *edited = paragraphBeingEdited(targets_.firstResponderState())) {
+        Section *section = CommandTargets::sectionOf(CommandTargets::chapterOf(pageHolding(edited)));
+        if (!section)
+            return nullptr;
+        return confirmed(section, QStringLiteral("Do you want to delete the section \u201C%1\u201D?"),
+                         QStringLiteral("It holds the paragraph being edited."));
+    }
+    // Nothing leads to a section: the last one goes.
+    const QList<Section *> sections = document.sortedSections();
+    if (sections.isEmpty())
+        return nullptr;
+    return confirmed(sections.constLast(), QStringLiteral("Do you want to delete the last section \u201C%1\u201D?"),
+                     QStringLiteral("No section is selected."));
 }
 
 void DocumentCommands::deleteChapters()
@@ -263,7 +313,7 @@ void DocumentCommands::deleteChapters()
     else if (values.focusedPage)
         single = CommandTargets::chapterOf(values.focusedPage);
     else if (values.focusedParagraph)
-        single = CommandTargets::chapterOf(values.focusedParagraph);
+        single = CommandTargets::chapterOf(pageHolding(values.focusedParagraph));
     else if (values.focusedSection)
         single = values.focusedSection->lastChapter();
     const QList<Chapter *> chapters = selectionOr(values.selectedChapters, single);
@@ -278,7 +328,7 @@ void DocumentCommands::deletePages()
     if (values.focusedPage)
         single = values.focusedPage;
     else if (values.focusedParagraph)
-        single = values.focusedParagraph->page();
+        single = pageHolding(values.focusedParagraph);
     else if (values.focusedChapter)
         single = values.focusedChapter->lastPage();
     const QList<Page *> pages = selectionOr(values.selectedPages, single);

@@ -10,6 +10,8 @@ class QMenuBar;
 namespace qw {
 
 class CommandRegistry;
+class QuirewrightDocument;
+class Section;
 
 // The "Document" menu: it grows and trims the outline next to what the user works on.
 //
@@ -45,13 +47,16 @@ public:
     void newChapter();
     void newPage();
     // The deletions: "Delete Section" (the frontmost document has a window) the section the focused
-    // values lead to, else, after the user agreed, the last section; "Delete Chapters" (a page, chapter,
-    // section or chapter selection is present) the selected chapters, else the focused chapter, the
-    // focused page's or paragraph's chapter, or the focused section's last chapter; "Delete Pages" (a
-    // paragraph, page, chapter or page selection) the selected pages, else the focused page, the focused
-    // paragraph's page or the focused chapter's last page; "Delete Paragraphs" (a page, paragraph,
-    // paragraph selection or text in focus) the selected paragraphs, else the focused paragraph, else the
-    // paragraph of the text in focus, else the focused page's last paragraph. See StructureDeletion.
+    // values lead to, else, after the user agreed, the section of the paragraph whose text (or side
+    // note's text) is being edited, else, after the user agreed, the last section; "Delete Chapters" (a
+    // page, chapter, section or chapter selection is present) the selected chapters, else the focused
+    // chapter, the focused page's or paragraph's chapter, or the focused section's last chapter; "Delete
+    // Pages" (a paragraph, page, chapter or page selection) the selected pages, else the focused page,
+    // the focused paragraph's page or the focused chapter's last page; "Delete Paragraphs" (a page,
+    // paragraph, paragraph selection or text in focus) the selected paragraphs, else the focused
+    // paragraph, else the paragraph of the text in focus, else the focused page's last paragraph. A
+    // sub-paragraph leads to the page, chapter and section of its top-level paragraph. See
+    // StructureDeletion.
     void deleteSection();
     void deleteChapters();
     void deletePages();
@@ -62,6 +67,9 @@ public:
     bool canShowHigherLevel() const;
 
 private:
+    // With no section, chapter, page or paragraph focused: the section to delete once the user agreed.
+    Section *sectionToDeleteAfterAsking(const QuirewrightDocument &document);
+
     CommandEnvironment environment_;
     CommandTargets targets_;
 };

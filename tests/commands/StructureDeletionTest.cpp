@@ -13,8 +13,11 @@
 #include "structure/ParagraphView.h"
 #include "structure/SectionViewChapterHeaderLine.h"
 #include "structure/StructureOutlineViews.h"
+#include "text/NoteTextController.h"
+#include "text/ParagraphTextEdit.h"
 #include "toc/views/SectionHeaderLine.h"
 #include "toc/views/TOCViews.h"
+#include "window/WindowContentViewState.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,6 +72,22 @@ protected:
     {
         settle();
         undoManager->removeAllActions();
+    }
+
+    // The text view the window shows for a paragraph's own text, or for a side note's.
+    ParagraphTextEdit *shownText(const Paragraph *paragraph, const Note *note = nullptr) const
+    {
+        for (ParagraphTextEdit *edit : window->findChildren<ParagraphTextEdit *>()) {
+            const ParagraphTextController *controller = edit->controller();
+            if (!controller || !edit->isVisibleTo(window))
+                continue;
+            const auto *noteController = qobject_cast<const NoteTextController *>(controller);
+            const bool shows = note ? noteController && noteController->note() == note
+                                    : !noteController && controller->paragraph() == paragraph;
+            if (shows)
+                return edit;
+        }
+        return nullptr;
     }
 
     UndoManager *undoManager = nullptr;
@@ -186,11 +205,29 @@ TEST_F(StructureDeletionTest, ParagraphsAndPagesFollowTheirChains)
     Paragraph *sub = test::insertSubParagraph(*context, top, 1.0);
     forgetSetupSteps();
 
-    // A sub-paragraph has no page of its own: "Delete Pages" finds nothing.
+    // A sub-paragraph stands on its top-level paragraph's page, in that page's chapter.
+    const struct
+    {
+        const char *name;
+        QString command;
+        std::function<bool()> deleted;
+    } throughTopLevel[] = {
+        {"page", commandIds::deletePages, [&] { return page->isDeleted() && !otherPage->isDeleted(); }},
+        {"chapter", commandIds::deleteChapters, [&] { return chapter->isDeleted(); }},
+    };
+    for (const auto &each : throughTopLevel) {
+        FocusedValues values = focusedOn(sub);
+        // An empty chapter selection enables "Delete Chapters" without taking part.
+        values.selectedChapters = QSet<Chapter *>{};
+        focus(values);
+        ASSERT_TRUE(trigger(each.command)) << each.name;
+        EXPECT_TRUE(each.deleted()) << each.name;
+        if (undoManager->canUndo()) {
+            ASSERT_TRUE(trigger(commandIds::undo)) << each.name;
+        }
+        ASSERT_FALSE(sub->isDeleted()) << each.name;
+    }
     focus(focusedOn(sub));
-    ASSERT_TRUE(isEnabled(commandIds::deletePages));
-    ASSERT_TRUE(trigger(commandIds::deletePages));
-    EXPECT_FALSE(page->isDeleted());
 
     // "Delete Paragraphs" deletes the sub-paragraph; its parent hears of it after the deletion and
     // again after the undo.
@@ -225,6 +262,85 @@ TEST_F(StructureDeletionTest, ParagraphsAndPagesFollowTheirChains)
     focus(focusedOn(second));
     ASSERT_TRUE(trigger(commandIds::deleteParagraphs));
     EXPECT_EQ(document->pageController()->displayedObjectID(), otherPage->id());
+}
+
+// "Delete Section" with a paragraph in focus takes the section that holds it, at whatever depth the
+// paragraph stands and whether its title, its text or its side note's text has the focus, also on the
+// paragraph's own page; text in focus leads there once the user agreed to the question naming it.
+TEST_F(StructureDeletionTest, AParagraphInFocusLeadsToTheSectionThatHoldsIt)
+{
+    registerPageViews();
+    Section *alpha = firstSection(*document);
+    alpha->setTitle(QStringLiteral("Alpha"));
+    Page *page = alpha->firstChapter()->firstPage();
+    Paragraph *top = page->firstParagraph();
+    Paragraph *sub = test::insertSubParagraph(*context, top, 1.0);
+    Note *note = test::insertNote(*context, top);
+    Section *last = createSection(document, alpha, nullptr);
+    for (const Paragraph *open : {top, sub})
+        contentViewStateOf(document)->paragraphDisplayStates().insert(open->uuid(), true);
+    forgetSetupSteps();
+
+    const struct
+    {
+        const char *name;
+        DisplayableID shown;
+        Paragraph *titleInFocus;
+        Paragraph *textInFocus;
+        Note *noteInFocus;
+    } cases[] = {
+        {"top-level paragraph's title", page->id(), top, nullptr, nullptr},
+        {"sub-paragraph's title", page->id(), sub, nullptr, nullptr},
+        {"top-level paragraph's text", page->id(), nullptr, top, nullptr},
+        {"sub-paragraph's text", page->id(), nullptr, sub, nullptr},
+        {"side note's text", page->id(), nullptr, top, note},
+        {"sub-paragraph's text on its own page", sub->id(), nullptr, sub, nullptr},
+    };
+    for (const auto &each : cases) {
+        document->pageController()->navigate(each.shown);
+        settle();
+        if (each.titleInFocus) {
+            focus(focusedOn(each.titleInFocus));
+        } else {
+            ParagraphTextEdit *text = shownText(each.textInFocus, each.noteInFocus);
+            ASSERT_NE(text, nullptr) << each.name;
+            text->setFocus();
+            settle();
+            ASSERT_NE(commands.tracker().firstResponderParagraphViewState(), nullptr) << each.name;
+            user.answerConfirmation(true);
+        }
+        user.confirmations.clear();
+        ASSERT_TRUE(trigger(commandIds::deleteSection)) << each.name;
+        EXPECT_TRUE(alpha->isDeleted()) << each.name;
+        EXPECT_FALSE(last->isDeleted()) << each.name;
+        if (each.titleInFocus) {
+            EXPECT_TRUE(user.confirmations.empty()) << each.name;
+        } else {
+            ASSERT_EQ(user.confirmations.size(), 1u) << each.name;
+            EXPECT_EQ(user.confirmations.front().messageText,
+                      QStringLiteral("Do you want to delete the section \u201CAlpha\u201D?"))
+                << each.name;
+        }
+        // Whatever went comes back for the next case.
+        if (undoManager->canUndo()) {
+            ASSERT_TRUE(trigger(commandIds::undo)) << each.name;
+        }
+        ASSERT_FALSE(alpha->isDeleted()) << each.name;
+        EXPECT_FALSE(undoManager->canUndo()) << each.name;
+    }
+
+    // Declined, the question leaves every section.
+    document->pageController()->navigate(page->id());
+    settle();
+    ParagraphTextEdit *text = shownText(top);
+    ASSERT_NE(text, nullptr);
+    text->setFocus();
+    settle();
+    user.answerConfirmation(false);
+    ASSERT_TRUE(trigger(commandIds::deleteSection));
+    EXPECT_FALSE(alpha->isDeleted());
+    EXPECT_FALSE(last->isDeleted());
+    EXPECT_FALSE(undoManager->canUndo());
 }
 
 // The lines of one kind the window shows.

@@ -2,8 +2,9 @@
 # Drives the real Quirewright binary in a real X server (Xvfb) through its menus, as a user does with the
 # keyboard: a chapter and a page added through the Document menu, then the chapter whose page holds a
 # figure deleted and the deletion undone, saved, and the package opened again with the figure's file back
-# in "Resources". The menus are photographed as they open (each popup window by itself, as Xvfb has no
-# compositor to put it on the screen's image).
+# in "Resources"; then, in a new document, Delete Section with the caret in the first section's paragraph
+# asks about that section and deletes it, not the last one. The menus and the question are photographed as
+# they open (each popup window by itself, as Xvfb has no compositor to put it on the screen's image).
 #   real_window_menus_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
 
@@ -17,6 +18,11 @@ document_window="^Atlas\\*?\$"
 
 failure_details() {
   echo "Shown: $(shown_object)"
+  echo "Sections saved: $(section_titles)"
+}
+
+section_titles() {
+  store_query 'select title from Section order by sectionSortNumber' | paste -sd'|'
 }
 
 # Opens a menu of the menu bar by its underlined letter and photographs its popup.
@@ -131,6 +137,52 @@ settle
 quit_program
 [ -f "$package/Resources/photo.png" ] || fail "reopening lost the figure's file"
 [ "$(store_query 'select count(*) from Figure')" = "1" ] || fail "reopening lost the figure"
+
+echo "== Document > Delete Section with the caret in a paragraph's text asks about that paragraph's section, Alpha"
+launch_program
+window=$(create_document "Sections")
+package="$documents/Sections.qwr"
+store="$package/contents.qwrsq"
+document_window="^Sections\\*?\$"
+# The one section's title on the contents page, renamed in place; New Section then adds Section 2 after it.
+click_at 385 119
+xdotool key ctrl+a
+xdotool type --delay 20 "Alpha"
+xdotool key Return
+settle
+open_menu d document-new-section
+choose_item 0
+focus_document
+xdotool key ctrl+s
+sections_saved() {
+  [ "$(section_titles)" = "$1" ]
+}
+wait_until "the saved sections are not Alpha and a new one after it" sections_saved "Alpha|Title"
+open_first_paragraph "$window"
+expect_shown "Page 1 - *"
+click_at "${first_text_place[@]}"
+screenshot 05-caret-in-alpha
+# New Chapter and New Page are dimmed with only text in focus: Delete Section follows New Section.
+open_menu d document-text-in-focus
+choose_item 1
+question_window() {
+  xwininfo -root -tree | awk '/"Quirewright": \("quirewright"/ && !/1000x800/ {print $1; exit}'
+}
+question_shown() {
+  [ -n "$(question_window)" ]
+}
+wait_until "Delete Section asked nothing" question_shown
+settle
+question=$(question_window)
+xwd -id "$question" -silent >"$output/06-delete-section-question.xwd" 2>/dev/null || true
+# Cancel is the default button; Tab moves to Delete Section.
+xdotool windowfocus --sync "$question" 2>/dev/null || true
+xdotool key Tab space
+settle
+focus_document
+xdotool key ctrl+s
+wait_until "the saved sections are not Section 2 alone" sections_saved "Title"
+quit_program
 
 for image in "$output"/*.xwd; do
   /usr/bin/convert "xwd:$image" "${image%.xwd}.png" 2>/dev/null && rm -f "$image" || true
