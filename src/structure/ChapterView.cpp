@@ -62,6 +62,11 @@ void ChapterView::publishSelections()
     FocusedValueRegistry::shared().publish(this, values);
 }
 
+QString ChapterView::titleNumberText() const
+{
+    return chapter_->isDeleted() ? QString() : QStringLiteral("Chapter %1 - ").arg(chapter_->number());
+}
+
 void ChapterView::refresh()
 {
     if (chapter_->isDeleted())
@@ -69,8 +74,7 @@ void ChapterView::refresh()
     setUpStateOnce(
         state_, [this] { state_.setChapter(chapter_); },
         [this] { loadPrintedChapterViewState(state_, *chapter_, context()->windowViewsStates); });
-    refreshPage(scaledTitleFont(context()->defaults().chapterTitleFont(), context()->scaleFactor()),
-                QStringLiteral("Chapter %1 - ").arg(chapter_->number()));
+    refreshPage(scaledTitleFont(context()->defaults().chapterTitleFont(), context()->scaleFactor()));
     if (printedRows()) {
         refreshPrintedRows();
         return;

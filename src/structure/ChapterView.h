@@ -28,6 +28,7 @@ public:
 
 protected:
     void refresh() override;
+    QString titleNumberText() const override;
     void publishSelections() override;
 
 private:

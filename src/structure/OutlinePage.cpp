@@ -1,5 +1,6 @@
 #include "structure/OutlinePage.h"
 
+#include "model/StructureGeneration.h"
 #include "model/settings/DocumentDefaults.h"
 #include "window/GeneratedPageFrame.h"
 
@@ -15,6 +16,13 @@ OutlinePage::OutlinePage(OutlineContext context, QWidget *parent)
     numberText_->setTextFormat(Qt::PlainText);
     column_->setSpacing(0);
     observe(context_->env.contentViewState.data(), &ContentViewState::objectDidChange);
+    // A section or chapter deleted or moved before this page's object renumbers it without announcing
+    // it (the window moves to the next section before deleting the one it showed). The number is cheap
+    // to read: it follows at once, without refreshing the page's lines. A printed page follows nothing.
+    StructureGeneration *outline =
+        context_->document && !context_->isPrinting() ? StructureGeneration::counterOf(context_->document->objectContext()) : nullptr;
+    if (outline)
+        connect(outline, &StructureGeneration::outlineChanged, this, &OutlinePage::showTitleNumber);
 }
 
 void OutlinePage::buildPage(OutlinePageHeaderLine *header, OutlineTitleField *titleField)
@@ -65,7 +73,7 @@ void OutlinePage::setUpStateOnce(OutlineViewState &state, const std::function<vo
     state.setInitialized(true);
 }
 
-void OutlinePage::refreshPage(const Font &titleFont, const QString &numberText)
+void OutlinePage::refreshPage(const Font &titleFont)
 {
     const QMargins margins = GeneratedPageFrame::marginsFor(context_->defaults().pageBorderWidth());
     if (column_->contentsMargins() != margins)
@@ -73,9 +81,15 @@ void OutlinePage::refreshPage(const Font &titleFont, const QString &numberText)
     const QFont font = titleFont.toQFont();
     if (numberText_->font() != font)
         numberText_->setFont(font);
-    numberText_->setText(numberText);
+    showTitleNumber();
     titleField_->refresh(font);
     header_->refresh();
+}
+
+void OutlinePage::showTitleNumber()
+{
+    if (const QString text = titleNumberText(); !text.isEmpty())
+        numberText_->setText(text);
 }
 
 } // namespace qw

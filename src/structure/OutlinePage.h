@@ -43,7 +43,10 @@ protected:
     void setUpStateOnce(OutlineViewState &state, const std::function<void()> &setOwner,
                         const std::function<void()> &loadPrinted);
     // Borders from the document's settings, the title row in `titleFont`, and the header bar.
-    void refreshPage(const Font &titleFont, const QString &numberText);
+    void refreshPage(const Font &titleFont);
+    // "Section N - " or "Chapter N - ": the page's object as the outline numbers it now; empty once the
+    // object is deleted (the page keeps the number it showed until it goes).
+    virtual QString titleNumberText() const = 0;
     // Shows one line per object (in order), kept by the object's identifier: `make` makes the line of an
     // object once it comes into view. Screen only: a printed outline is made of rows.
     template<typename T, typename Make>
@@ -63,6 +66,8 @@ protected:
     virtual void publishSelections() = 0;
 
 private:
+    void showTitleNumber();
+
     SharedOutlineContext context_;
     OutlinePageHeaderLine *header_ = nullptr;
     QLabel *numberText_;

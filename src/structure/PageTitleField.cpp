@@ -15,25 +15,34 @@ QFont PageTitleField::titleFont(const DocumentDefaults &defaults, double scaleFa
     return font.toQFont();
 }
 
-PageTitleField::PageTitleField(Page *page, bool editable, QWidget *parent) : QLineEdit(parent), page_(page), typing_(new TypingBurst(this))
+PageTitleField::PageTitleField(Page *page, bool editable, QWidget *parent)
+    : QLineEdit(parent), editable_(editable), typing_(new TypingBurst(this))
 {
     setFrame(false);
     setPlaceholderText(tr("Page"));
-    setReadOnly(!editable || !page);
     QPalette transparent = palette();
     transparent.setColor(QPalette::Base, Qt::transparent);
     setPalette(transparent);
     setAccessibleName(tr("Page Title"));
-    if (!page)
-        return;
-    setText(page->title());
     connect(this, &QLineEdit::textEdited, this, [this](const QString &title) {
-        if (!page_->isDeleted())
+        if (page_ && !page_->isDeleted())
             typing_->edit(page_, [&] { page_->setTitle(title); });
     });
     connect(this, &QLineEdit::editingFinished, typing_, &TypingBurst::end);
+    setReadOnly(true);
+    setPage(page);
+}
+
+void PageTitleField::setPage(Page *page)
+{
+    if (page == page_)
+        return;
+    page_ = page;
+    setReadOnly(!editable_ || !page);
+    setText(page ? page->title() : QString());
     FocusedValues values;
     values.focusedPage = page;
+    // Without a page there is nothing to publish: the former page is withdrawn.
     FocusedValueRegistry::shared().publish(this, values);
 }
 

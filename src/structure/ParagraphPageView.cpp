@@ -77,8 +77,6 @@ ParagraphPageView::ParagraphPageView(Paragraph *paragraph, ViewEnv env, QWidget 
     outer->addWidget(scrollArea_, 1);
 
     observe(paragraph);
-    if (Page *page = holdingPage())
-        observe(page);
     observe(paragraphView_->viewState(), &ParagraphViewState::objectDidChange);
     // The side note's measured size bounds the column as the text's does.
     observe(paragraphView_->noteViewState(), &ParagraphViewState::objectDidChange);
@@ -109,7 +107,10 @@ void ParagraphPageView::refresh()
 {
     if (!paragraph())
         return;
-    header_->refresh(holdingPage());
+    Page *page = holdingPage();
+    followHoldingChain(page);
+    header_->refresh(page);
+    title_->setPage(page);
     const QFont titleFont = PageTitleField::titleFont(setup_->defaults(), setup_->currentScaleFactor());
     title_->refresh(titleFont);
     dotsAbove_->setFont(titleFont);
@@ -121,6 +122,23 @@ void ParagraphPageView::refresh()
     paragraphView_->setFixedWidth(columnWidth);
     forgetHeightOfAnotherMeasure(columnWidth);
     actOnScrollRequest();
+}
+
+void ParagraphPageView::followHoldingChain(Page *page)
+{
+    QList<Displayable *> chain;
+    for (Paragraph *above = paragraph_->parent(); above; above = above->parent())
+        chain.append(above);
+    if (page)
+        chain.append(page);
+    if (chain == followedChain_)
+        return;
+    for (const QMetaObject::Connection &connection : std::as_const(chainConnections_))
+        disconnect(connection);
+    chainConnections_.clear();
+    followedChain_ = chain;
+    for (Displayable *each : std::as_const(chain))
+        chainConnections_.append(each->onObjectDidChange(this, [this] { scheduleRefresh(); }));
 }
 
 void ParagraphPageView::forgetHeightOfAnotherMeasure(int columnWidth)

@@ -75,6 +75,9 @@ private:
     // text measured before, is not one the column had.
     void keepColumnHeightOnceSettled();
     void actOnScrollRequest();
+    // Refreshes after every announcement of the paragraphs above this one and of `page`, the page that
+    // holds them now, in place of those followed before.
+    void followHoldingChain(Page *page);
 
     Paragraph *paragraph_;
     // The paragraph's store: once it is closed the paragraph is gone and nothing may read it.
@@ -91,6 +94,11 @@ private:
     QHBoxLayout *columnRow_;
     QSpacerItem *heightKeeper_;
     ParagraphView *paragraphView_;
+    // A move of the paragraph, of one above it or of the outermost one to another page (a drag, an undo)
+    // gives the paragraph another page; each of them announces only itself. The chain changes with such
+    // a move, so it is followed afresh at each refresh.
+    QList<Displayable *> followedChain_;
+    QList<QMetaObject::Connection> chainConnections_;
     int keptColumnHeight_ = 0;
     bool keepingColumnHeight_ = false;
     ColumnMeasure keptHeightMeasure_;

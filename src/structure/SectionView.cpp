@@ -56,6 +56,11 @@ void SectionView::publishSelections()
     FocusedValueRegistry::shared().publish(this, values);
 }
 
+QString SectionView::titleNumberText() const
+{
+    return section_->isDeleted() ? QString() : QStringLiteral("Section %1 - ").arg(section_->number());
+}
+
 void SectionView::refresh()
 {
     if (section_->isDeleted())
@@ -63,8 +68,7 @@ void SectionView::refresh()
     setUpStateOnce(
         state_, [this] { state_.setSection(section_); },
         [this] { loadPrintedSectionViewState(state_, *section_, context()->windowViewsStates); });
-    refreshPage(scaledTitleFont(context()->defaults().sectionTitleFont(), context()->scaleFactor()),
-                QStringLiteral("Section %1 - ").arg(section_->number()));
+    refreshPage(scaledTitleFont(context()->defaults().sectionTitleFont(), context()->scaleFactor()));
     if (printedRows()) {
         refreshPrintedRows();
         return;

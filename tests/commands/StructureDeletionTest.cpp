@@ -11,12 +11,14 @@
 #include "structure/ChapterViewPageHeaderLine.h"
 #include "structure/PageViewRegistration.h"
 #include "structure/ParagraphView.h"
+#include "structure/SectionView.h"
 #include "structure/SectionViewChapterHeaderLine.h"
 #include "structure/StructureOutlineViews.h"
 #include "text/NoteTextController.h"
 #include "text/ParagraphTextEdit.h"
 #include "toc/views/SectionHeaderLine.h"
 #include "toc/views/TOCViews.h"
+#include "window/ContentPage.h"
 #include "window/WindowContentViewState.h"
 
 #include <QDir>
@@ -404,6 +406,47 @@ TEST_F(StructureDeletionTest, TheShownListFollowsEachDeletionItsUndoAndRedo)
         settle();
         EXPECT_EQ(each.shownCount(), before - 1) << each.name << " redone";
     }
+}
+
+// With the sections in the order a drag left them (Sec2, Sec3, Sec1), Delete Section on a page of Sec3
+// shows Sec1's page before Sec3 goes, which makes Sec1 the second section: its page reads the number the
+// contents and the side pane read, and again after Undo.
+TEST_F(StructureDeletionTest, TheSectionShownAfterADeletionReadsItsNewNumber)
+{
+    registerPageViews();
+    registerStructureOutlineViews();
+    Section *sec1 = firstSection(*document);
+    Section *sec2 = test::insertSection(*context, 2.0);
+    Section *sec3 = test::insertSection(*context, 3.0);
+    Page *sec3Page = test::insertPage(*context, test::insertChapter(*context, sec3, 1.0), 1.0);
+    sec1->setTitle(QStringLiteral("Sec1"));
+    sec2->setTitle(QStringLiteral("Sec2"));
+    sec3->setTitle(QStringLiteral("Sec3"));
+    forgetSetupSteps();
+    undoManager->beginUndoGrouping();
+    sec1->setSectionSortNumber(4.0);
+    undoManager->endUndoGrouping();
+    settle();
+    ASSERT_TRUE(trigger(commandIds::undo));
+    ASSERT_TRUE(trigger(commandIds::redo));
+    settle();
+    const QList<Section *> dragged = document->sortedSections();
+    ASSERT_EQ(dragged, QList<Section *>({sec2, sec3, sec1}));
+
+    document->pageController()->navigate(sec3Page->id());
+    focus(focusedOn(sec3Page));
+    ASSERT_TRUE(trigger(commandIds::deleteSection));
+    settle();
+    const auto *content = qobject_cast<ContentView *>(window->content());
+    ASSERT_NE(content, nullptr);
+    const auto shownNumber = [content, sec1] {
+        const auto *shown = qobject_cast<SectionView *>(content->contentPage()->currentView());
+        return shown && shown->section() == sec1 ? shown->numberText()->text().toStdString() : "not Sec1's page";
+    };
+    EXPECT_EQ(shownNumber(), "Section 2 - ");
+    ASSERT_TRUE(trigger(commandIds::undo));
+    settle();
+    EXPECT_EQ(shownNumber(), "Section 3 - ");
 }
 
 TEST_F(StructureDeletionTest, NothingFocusedDeletesTheLastSectionOnlyWhenTheUserAgrees)

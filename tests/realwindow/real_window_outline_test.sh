@@ -3,7 +3,9 @@
 # whose chapter is given three pages A, B and C (written into the package's store while the program is
 # not running), the chapter's page shown, page A's line dragged below page C's, then dragged back above
 # page B by its title text, then Undo twice. The saved store holds the order after each step. The window
-# names the object it shows in its icon text.
+# names the object it shows in its icon text. Then, with three sections in the order a drag leaves them
+# (Sec2, Sec3, Sec1), Document > Delete Section from the title of Sec3's page shows Sec1's page, whose
+# number reads as on the same page shown again, after the deletion and after its Undo.
 #   real_window_outline_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
 
@@ -86,5 +88,74 @@ wait_until "after Undo the saved store lists the pages as $(page_order), not A B
 screenshot 04-after-undo
 quit_program
 [ "$(page_order)" = "A B C" ] || fail "after quitting the store lists the pages as $(page_order)"
+
+# Sec1 (the document's section) goes last; Sec2 and Sec3 come before it, each with a chapter and a page.
+python3 - "$store" <<'PYTHON'
+import sqlite3, sys, uuid
+connection = sqlite3.connect(sys.argv[1])
+connection.execute("update Section set title = 'Sec1', sectionSortNumber = 3.0")
+(next_key,) = connection.execute("select value from qw_internal where key = 'nextKey'").fetchone()
+for title, sort in (("Sec2", 1.0), ("Sec3", 2.0)):
+    section, chapter, page = next_key, next_key + 1, next_key + 2
+    next_key += 3
+    connection.execute("insert into Section (qw_pk, uuid, title, sectionSortNumber) values (?, ?, ?, ?)",
+                       (section, uuid.uuid4().bytes, title, sort))
+    connection.execute("insert into Chapter (qw_pk, uuid, title, chapterSortNumber, section) values (?, ?, ?, ?, ?)",
+                       (chapter, uuid.uuid4().bytes, title + " chapter", 1.0, section))
+    connection.execute("insert into Page (qw_pk, uuid, title, pageSortNumber, chapter) values (?, ?, ?, ?, ?)",
+                       (page, uuid.uuid4().bytes, title + " page", 1.0, chapter))
+connection.execute("update qw_internal set value = ? where key = 'nextKey'", (next_key,))
+connection.commit()
+PYTHON
+
+# The section page's "Section N - ", left of its title.
+section_number_pixels() {
+  screen_pixels gray 120x30+225+70 | md5sum
+}
+# Shows the chapter's page and the section's page again: a page made afresh reads the number as it is now.
+section_number_shown_afresh() {
+  xdotool key ctrl+Next
+  expect_shown "Chapter 1 - Title"
+  xdotool key ctrl+Prior
+  expect_shown "$1"
+  settle
+  section_number_pixels
+}
+
+echo "== Delete Section from the title of Sec3's page shows Sec1's page, numbered 2"
+# Edits leave the document's title marked until the next save.
+document_window="^Biology\\*?\$"
+launch_program "$documents/Biology.qwr"
+wait_for_window "Biology" >/dev/null
+xdotool key ctrl+shift+t
+expect_shown "Table of Contents"
+# Sec2, its chapter and page, then Sec3, its chapter and page.
+for _ in 1 2 3 4 5 6; do
+  xdotool key ctrl+Next
+done
+expect_shown "Page 1 - Sec3 page"
+settle
+click_at 345 84
+# Document > Delete Section, after New Section, New Chapter and New Page.
+xdotool key alt+d
+settle
+xdotool key Down Down Down Return
+expect_shown "Section 2 - Sec1"
+settle
+screenshot 05-after-delete-section
+after_deletion=$(section_number_pixels)
+[ "$after_deletion" = "$(section_number_shown_afresh "Section 2 - Sec1")" ] ||
+  fail "after Delete Section Sec1's page read another number than the same page shown again (05-after-delete-section)"
+
+echo "== Undo brings Sec3 back before Sec1: the page shown reads 3"
+xdotool key ctrl+z
+expect_shown "Section 3 - Sec1"
+settle
+screenshot 06-after-undo
+after_undo=$(section_number_pixels)
+[ "$after_undo" = "$(section_number_shown_afresh "Section 3 - Sec1")" ] ||
+  fail "after Undo of Delete Section Sec1's page read another number than the same page shown again (06-after-undo)"
+[ "$after_undo" != "$after_deletion" ] || fail "Sec1's page read the same number before and after the Undo"
+quit_program
 
 echo "The real-window outline test passed."
