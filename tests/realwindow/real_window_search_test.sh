@@ -3,8 +3,10 @@
 # paragraph is given a text with an accented word (written into the package's store while the program is
 # not running), Find in Document... (Ctrl+F), the word typed without its accent, Return, and a click on the
 # hit's place link, which shows the hit's paragraph; back on the search page, the hit is reached with Tab
-# and shown with Return. The window names the object it shows in its icon
-# text (_NET_WM_ICON_NAME), which xprop reads.
+# and shown with Return. The paragraph text font is DejaVu Serif 24 (in the settings file before the first
+# start), in which the hit's place "1.1 - 4" needs more than the 60 points its link is at least given: it
+# must be shown whole. The window names the object it shows in its icon text (_NET_WM_ICON_NAME), which
+# xprop reads.
 #   real_window_search_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
 
@@ -37,6 +39,35 @@ connection.commit()
 PYTHON
 }
 
+# The width in pixels of the first place link on the search page: the link-blue ink (not the greyer blue of
+# the focused field's frame) of the topmost line that has any, in the right part of the window.
+first_place_ink_width() {
+  local window
+  window=$(visible_window "$document_window")
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  screen_pixels rgb "300x300+$((X + WIDTH - 300))+$((Y + 120))" | python3 -c '
+import sys
+width = 300
+pixels = sys.stdin.buffer.read()
+blue = [(i % width, i // width) for i in range(len(pixels) // 3)
+        if pixels[3 * i + 2] > 200 and pixels[3 * i + 2] - max(pixels[3 * i], pixels[3 * i + 1]) > 100]
+if blue:
+    top = min(y for _, y in blue)
+    line = [x for x, y in blue if y < top + 20]
+    print(max(line) - min(line) + 1)
+else:
+    print(0)
+'
+}
+
+# The application's paragraph text font, which a new document takes, in the form the program stores a font:
+# a CBOR map of family "DejaVu Serif", size 24.0 (a double), weight 400 and not italic.
+mkdir -p "$XDG_CONFIG_HOME/Quirewright"
+cat >"$XDG_CONFIG_HOME/Quirewright/Quirewright.conf" <<'SETTINGS'
+[General]
+paragraphTextFont=@ByteArray(\xa3\x66\x66ormat\x1\x64typedFontevalue\xa4\x66\x66\x61milylDejaVu Serifdsize\xfb@8\0\0\0\0\0\0\x66weight\x19\x1\x90\x66italic\xf4)
+SETTINGS
+
 launch_program
 
 echo "== A new document, closed again, whose paragraph then holds a text with an accented word"
@@ -54,6 +85,11 @@ xdotool type --delay 20 "cafe"
 xdotool key Return
 settle
 screenshot 01-search-results
+
+echo "== The hit's place is shown whole in a large text font: wider than the least width of its link"
+place_width=$(first_place_ink_width)
+[ "$place_width" -gt 60 ] ||
+  fail "the hit's place is $place_width pixels wide: cut to its link's least width of 60 points, or not shown"
 
 echo "== A click on the hit's place shows its paragraph"
 window=$(visible_window "^Biology\$")

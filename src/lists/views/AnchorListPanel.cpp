@@ -3,6 +3,7 @@
 #include "model/LinkTarget.h"
 #include "model/Paragraph.h"
 #include "platform/store/TypingBurst.h"
+#include "window/ColorSchemePalette.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -55,9 +56,11 @@ AnchorListPanel::AnchorListPanel(ObjectContext *context, std::function<void(Link
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Anchor List"));
-    QPalette background = palette();
-    background.setColor(QPalette::Window, anchorPanelBackground);
-    setPalette(background);
+    // The panel's background is light in either appearance, so it takes the light scheme's colours whole:
+    // its text, fields and buttons read dark on it, whatever the application's palette is or becomes.
+    QPalette light = lightSchemePalette();
+    light.setColor(QPalette::Window, anchorPanelBackground);
+    setPalette(light);
     setAutoFillBackground(true);
 
     gridLayout_->setHorizontalSpacing(15);

@@ -117,6 +117,10 @@ void SearchInterface::refresh()
         count += QLatin1Char('\n') + kInvalidPatternNotice.arg(list_.invalidPatternReason());
     count_->setText(count);
     stop_->setVisible(list_.isSearching());
+    // While a search runs, its slices keep the event loop busy and a posted layout request comes only after
+    // the next repaint: the count would be painted cut to the width of the one before. The rows take their
+    // new widths now.
+    layout()->activate();
 }
 
 } // namespace qw

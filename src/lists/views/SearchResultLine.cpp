@@ -20,6 +20,8 @@ QFont SearchResultLine::lineFont(const ListLineEnv &env)
 SearchResultLine::SearchResultLine(const SearchResult &result, const ListLineEnv &env)
     : font_(lineFont(env)), place_(searchResultPlaceText(result, env.document))
 {
+    // The place is read whole: its frame widens to the left when the text font makes it wider.
+    linkWidth_ = std::max(linkWidth, std::ceil(QFontMetricsF(font_).horizontalAdvance(place_)));
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
     for (const TaggedSubstring &piece : result.taggedContext()) {
@@ -46,8 +48,8 @@ SearchResultLine::SearchResultLine(const SearchResult &result, const ListLineEnv
 
 QRectF SearchResultLine::linkRect(double width) const
 {
-    const double left = std::max(contextWidth + 2 * elementGap, width - linkWidth);
-    return QRectF(left, 0, linkWidth, rowHeight_);
+    const double left = std::max(contextWidth + 2 * elementGap, width - linkWidth_);
+    return QRectF(left, 0, linkWidth_, rowHeight_);
 }
 
 QRectF SearchResultLine::leaderRect(double width) const

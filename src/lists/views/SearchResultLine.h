@@ -17,11 +17,13 @@ class SearchResult;
 
 // The line of one search hit, laid out for a given width: the context in a column 400 points wide
 // (wrapping inside it) with every match of the search string in bold, a dotted leader, and the hit's
-// place ("2.3 - 12") as a link in a frame 60 points wide at the bottom right. 8 points of room follow.
+// place ("2.3 - 12") as a link at the bottom right, in a frame 60 points wide or as wide as the place
+// needs in a large font. 8 points of room follow.
 class SearchResultLine
 {
 public:
     static constexpr double contextWidth = 400.0;
+    // The least width of the link's frame.
     static constexpr double linkWidth = 60.0;
     static constexpr double elementGap = 3.0;
     static constexpr double spacerBelow = 8.0;
@@ -49,6 +51,7 @@ private:
     QFont font_;
     QString context_;
     QString place_;
+    double linkWidth_ = linkWidth;
     QList<QTextLayout::FormatRange> bold_;
     std::shared_ptr<QTextLayout> layout_;
     double rowHeight_ = 0;

@@ -9,10 +9,16 @@
 #include "model/Section.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ObjectContext.h"
+#include "window/ColorSchemePalette.h"
+#include "window/PagePalette.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
 
@@ -218,6 +224,48 @@ TEST_F(AnchorListPanelTest, ManyAnchorsScrollInsideAFixedHeight)
     EXPECT_EQ(panel->gridAreaHeight(), AnchorListPanel::maximumGridHeight);
     EXPECT_GT(panel->gridArea()->widget()->height(), AnchorListPanel::maximumGridHeight);
     EXPECT_EQ(panel->gridArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+// The strongest contrast between the panel's background and a pixel drawn inside the cell's border.
+double strongestContrastInside(QWidget &cell, const QColor &background)
+{
+    const QImage image = cell.grab().toImage();
+    const QRect inside = image.rect().adjusted(2, 2, -2, -2);
+    double strongest = 1;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            strongest = std::max(strongest, PagePalette::contrastRatio(image.pixelColor(x, y), background));
+    return strongest;
+}
+
+// The panel's background is light in either appearance, and so its text is dark in either: in a panel
+// opened in the dark appearance and in one opened before the appearance turned dark.
+TEST_F(AnchorListPanelTest, TextReadsOnTheLightPanelInEitherAppearance)
+{
+    paragraph->setTitle(QStringLiteral("Membranes"));
+    addAnchor(QStringLiteral("alpha"));
+    const QPalette applicationPalette = QApplication::palette();
+    const auto restorePalette = qScopeGuard([&] { QApplication::setPalette(applicationPalette); });
+    QApplication::setPalette(*paletteForColorScheme(1));
+    auto openedInLight = openPanel();
+    QApplication::setPalette(*paletteForColorScheme(2));
+    auto openedInDark = openPanel();
+    settle();
+
+    const QColor panelBackground = QColor::fromRgbF(0.95f, 0.95f, 0.95f);
+    for (AnchorListPanel *panel : {openedInLight.get(), openedInDark.get()}) {
+        const QList<QWidget *> cells = panel->gridArea()->widget()->findChildren<QWidget *>();
+        ASSERT_EQ(cells.size(), 4) << "the name field, place, title and excerpt of the one anchor";
+        for (QWidget *cell : cells) {
+            const QString shown = qobject_cast<QLineEdit *>(cell) ? qobject_cast<QLineEdit *>(cell)->text()
+                                                                  : qobject_cast<QLabel *>(cell)->text();
+            if (shown.isEmpty())
+                continue;
+            EXPECT_GE(strongestContrastInside(*cell, panelBackground), 4.5)
+                << "\"" << shown.toStdString() << "\" in the panel opened "
+                << (panel == openedInLight.get() ? "in light" : "in dark");
+        }
+    }
 }
 
 } // namespace

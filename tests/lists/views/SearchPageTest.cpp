@@ -7,8 +7,11 @@
 #include "lists/views/SearchResultPlace.h"
 #include "lists/views/SearchResultsPage.h"
 #include "window/ColorSchemePalette.h"
+#include "support/TestSettings.h"
 
 #include <QApplication>
+#include <QScopeGuard>
+#include <QFontMetricsF>
 #include <QCheckBox>
 #include <QImage>
 #include <QStyle>
@@ -258,6 +261,58 @@ TEST_F(SearchPageTest, PlaceTextNamesSectionChapterAndPage)
     EXPECT_EQ(places.value(deleted->id()), QString::number(firstPage->pageNumber())) << "a hit deleted since";
     for (const SearchResult &hit : hits)
         EXPECT_EQ(searchResultPlaceText(hit, nullptr), QString::number(hit.pageNumber()));
+}
+
+// With a large paragraph text font the place of a hit and the count of a search still running are shown
+// whole: neither is cut to a box laid out for a smaller font.
+// With a large paragraph text font the place of a hit and the count of a search still running are shown
+// whole, not cut to room measured for a smaller font or a shorter count.
+TEST_F(SearchPageTest, PlaceAndCountAreWholeInALargeFont)
+{
+    TestApplicationDefaults applicationDefaults(folder.filePath(QStringLiteral("preferences.conf")));
+    const std::unique_ptr<DocumentDefaults> settings = attachDocumentSettings(*document, applicationDefaults.get());
+    const auto detachSettings = qScopeGuard([this] { document->setDocumentDefaults(nullptr); });
+    // More hits than the first slice of a search takes, the last of them on a page numbered above 10.
+    Section *second = makeSection(2);
+    makeChapter(second, 1);
+    Chapter *secondChapter = makeChapter(second, 2);
+    Page *farPage = nullptr;
+    for (int pageIndex = 0; pageIndex < 14; ++pageIndex) {
+        farPage = makePage(secondChapter, 1 + pageIndex);
+        for (int index = 0; index < 20; ++index)
+            makeParagraph(farPage, index, QStringLiteral("word %1").arg(index));
+    }
+    searchResults()->setClock([] { return std::chrono::steady_clock::time_point(); });
+
+    for (const double size : {14.0, 16.0, 24.0}) {
+        settings->setParagraphTextFont(Font(QStringLiteral("DejaVu Serif"), size));
+        searchResults()->setSearchResults({});
+        auto page = showSearchPage();
+        submit(*page, QStringLiteral("word"));
+        ASSERT_TRUE(searchResults()->isSearching()) << size;
+        // The count of the first slice, as it is painted while the search goes on.
+        page->refreshNow();
+        const QLabel *count = page->searchInterface()->hitCount();
+        EXPECT_GE(count->contentsRect().width(), count->fontMetrics().horizontalAdvance(count->text()))
+            << "the count \"" << count->text().toStdString() << "\" at " << size << " points";
+
+        drainMainQueue();
+        QCoreApplication::processEvents();
+        const SearchResultListView *list = page->resultList();
+        const QFontMetricsF lineFont(SearchResultLine::lineFont(ListLineEnv::inWindow(document.get(), env)));
+        const int width = list->viewport()->width();
+        const int lastRow = int(list->model()->rowCount()) - 1;
+        ASSERT_EQ(list->line(lastRow).placeText(), QStringLiteral("2.2 - %1").arg(farPage->pageNumber()));
+        for (const int row : {0, lastRow}) {
+            const SearchResultLine &line = list->line(row);
+            const QRectF link = line.linkRect(width);
+            EXPECT_GE(link.width(), lineFont.horizontalAdvance(line.placeText()))
+                << "the place \"" << line.placeText().toStdString() << "\" at " << size << " points";
+            EXPECT_GE(link.width(), SearchResultLine::linkWidth);
+            EXPECT_LE(link.right(), width);
+            EXPECT_LE(line.leaderRect(width).right(), link.left());
+        }
+    }
 }
 
 TEST_F(SearchPageTest, LongSearchListsFirstHitsAtOnceAndCanBeStopped)
