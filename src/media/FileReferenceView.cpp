@@ -158,7 +158,9 @@ bool FileReferenceView::eventFilter(QObject *watched, QEvent *event)
             state_->reportFocus(true);
             break;
         case QEvent::FocusOut:
-            state_->reportFocus(false);
+            // A menu takes the keyboard only while it shows: the reference keeps the focus meanwhile.
+            if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+                state_->reportFocus(false);
             break;
         case QEvent::KeyPress: {
             auto *key = static_cast<QKeyEvent *>(event);

@@ -11,11 +11,12 @@
 #include "platform/store/ObjectChangeNotifier.h"
 #include "window/ParagraphItemViewState.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -123,11 +124,6 @@ void ItemView::setContent(QWidget *content)
     if (resizeHandle_)
         contentRow_->addWidget(resizeHandle_, 0, Qt::AlignBottom);
     contentRow_->addStretch();
-    auto *copy = new QAction(content);
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutContext(Qt::WidgetShortcut);
-    connect(copy, &QAction::triggered, this, &ItemView::copyItem);
-    content->addAction(copy);
     // Not at once: the host gives the view its first frame only after the view is made, and a write-back
     // before that would store a made-up origin into the item (and mark the document edited).
     scheduleUpdate();
@@ -230,8 +226,15 @@ void ItemView::exportItemFile()
 
 void ItemView::copyItem()
 {
-    if (const ParagraphItem *shown = item())
-        QApplication::clipboard()->setMimeData(ItemPasteboard::mimeData(*shown).release());
+    const ParagraphItem *shown = item();
+    if (!shown)
+        return;
+    auto data = std::make_unique<QMimeData>();
+    if (const std::optional<Error> failed = ItemPasteboard::write(*shown, *data)) {
+        ItemViewDialogs::showAlertLater(alertPresentingError(*failed), this);
+        return;
+    }
+    QApplication::clipboard()->setMimeData(data.release());
 }
 
 bool ItemView::eventFilter(QObject *watched, QEvent *event)
@@ -243,7 +246,23 @@ bool ItemView::eventFilter(QObject *watched, QEvent *event)
                 state_->reportFocus(true);
             break;
         case QEvent::FocusOut:
-            state_->reportFocus(false);
+            // A menu that opens (the window's or the item's own) takes the keyboard only while it shows:
+            // the item keeps the focus, so the menu's entries for the focused item stay enabled.
+            if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+                state_->reportFocus(false);
+            break;
+        case QEvent::ShortcutOverride:
+            // Copy is the item's own, not the hosting text's (whose Copy would take the key from the item).
+            if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+                event->accept();
+                return true;
+            }
+            break;
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+                copyItem();
+                return true;
+            }
             break;
         case QEvent::MouseButtonDblClick:
             if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
