@@ -11,6 +11,7 @@
 #include "tables/TableGridView.h"
 #include "tables/TableItemView.h"
 
+#include <QAbstractAnimation>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -103,6 +104,12 @@ protected:
         return nullptr;
     }
 
+    // Waits until the page has slid into place: until then the slide repaints the whole page anyway.
+    bool pageStandsStill() const
+    {
+        return QTest::qWaitFor([&] { return window->findChild<QAbstractAnimation *>() == nullptr; });
+    }
+
     // The colour the screen shows at the middle of `widget`, read from the window as it was last painted;
     // invalid while the widget stands outside the window (the page still sliding into place).
     QColor shownColourAt(QWidget *widget) const
@@ -188,8 +195,9 @@ TEST_F(FocusedItemTest, DeletingTheImageShowsThePlaceholderAtOnce)
     ASSERT_NE(view, nullptr);
     QWidget *content = click(figure);
     ASSERT_NE(content, nullptr);
+    ASSERT_TRUE(pageStandsStill());
     const QColor picture = QColor(Qt::darkCyan);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownColourAt(content) == picture; })) << "the picture never showed";
+    ASSERT_EQ(shownColourAt(content), picture);
 
     QTest::keyClick(content, Qt::Key_Delete);
     settleViews();
