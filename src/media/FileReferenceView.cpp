@@ -52,8 +52,10 @@ FileReferenceView::FileReferenceView(FileReference *reference, ParagraphItemHost
     refresh();
     // The window fits the frame to the legend a moment after showing the view; a print is laid out and
     // painted before then, so its text would keep a cell of the stored size, too small for the legend.
-    if (env_.print.printing)
+    if (env_.print.printing) {
+        legend_->hidePlaceholder();
         fitItemFrame();
+    }
 }
 
 FileReferenceView::~FileReferenceView()

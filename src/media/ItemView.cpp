@@ -83,6 +83,7 @@ ItemView::ItemView(ParagraphItem *item, ParagraphItemHost *host, ViewEnv env, Ki
     }
 
     if (env_.print.printing) {
+        legend_->hidePlaceholder();
         for (QWidget *control : {static_cast<QWidget *>(moveHandle_), static_cast<QWidget *>(resizeHandle_),
                                  static_cast<QWidget *>(menuButton_)}) {
             if (!control)

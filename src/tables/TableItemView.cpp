@@ -166,6 +166,7 @@ TableItemView::TableItemView(DataTable *table, ParagraphItemHost *host, ViewEnv 
     });
 
     if (env_.print.printing) {
+        legend_->hidePlaceholder();
         for (QWidget *control : {static_cast<QWidget *>(moveHandle_), static_cast<QWidget *>(resizeHandle_),
                                  static_cast<QWidget *>(menuButton_)}) {
             QSizePolicy keepRoom = control->sizePolicy();
