@@ -5,6 +5,7 @@
 #include "items/ItemPasteboard.h"
 #include "media/DragGesture.h"
 #include "media/FileReferenceLegend.h"
+#include "media/ItemFocusReport.h"
 #include "media/ItemViewDialogs.h"
 #include "media/PaintedCanvas.h"
 #include "model/FileReference.h"
@@ -36,6 +37,8 @@ FileReferenceView::FileReferenceView(FileReference *reference, ParagraphItemHost
     row->addWidget(legend_, 0, Qt::AlignVCenter);
     icon_->setFocusPolicy(Qt::ClickFocus);
     icon_->installEventFilter(this);
+    if (!env_.print.printing)
+        new ItemFocusReport(icon_, state_, this);
 
     auto *gesture = new DragGesture(this);
     connect(gesture, &DragGesture::dragChanged, this, [this](QSizeF moved) { drag_.moveChanged(moved); });
@@ -156,14 +159,6 @@ bool FileReferenceView::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseButtonDblClick:
             openFile();
             return true;
-        case QEvent::FocusIn:
-            state_->reportFocus(true);
-            break;
-        case QEvent::FocusOut:
-            // A menu takes the keyboard only while it shows: the reference keeps the focus meanwhile.
-            if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
-                state_->reportFocus(false);
-            break;
         case QEvent::KeyPress: {
             auto *key = static_cast<QKeyEvent *>(event);
             if (key->matches(QKeySequence::Delete) || key->key() == Qt::Key_Backspace) {

@@ -2,6 +2,7 @@
 
 #include "items/ItemPasteboard.h"
 #include "media/DragGesture.h"
+#include "media/ItemFocusReport.h"
 #include "media/ItemHandle.h"
 #include "media/ItemLegend.h"
 #include "media/ItemRoomWatch.h"
@@ -121,6 +122,8 @@ void ItemView::setContent(QWidget *content)
     content_ = content;
     content->setFocusPolicy(Qt::ClickFocus);
     content->installEventFilter(this);
+    if (!env_.print.printing)
+        new ItemFocusReport(content, state_, this);
     contentRow_->addWidget(content, 0, Qt::AlignTop | Qt::AlignLeft);
     if (resizeHandle_)
         contentRow_->addWidget(resizeHandle_, 0, Qt::AlignBottom);
@@ -242,16 +245,6 @@ bool ItemView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == content_ && state_) {
         switch (event->type()) {
-        case QEvent::FocusIn:
-            if (!env_.print.printing)
-                state_->reportFocus(true);
-            break;
-        case QEvent::FocusOut:
-            // A menu that opens (the window's or the item's own) takes the keyboard only while it shows:
-            // the item keeps the focus, so the menu's entries for the focused item stay enabled.
-            if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
-                state_->reportFocus(false);
-            break;
         case QEvent::ShortcutOverride:
             // Copy is the item's own, not the hosting text's (whose Copy would take the key from the item).
             if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {

@@ -1,6 +1,7 @@
 #include "tables/TableItemView.h"
 
 #include "media/DragGesture.h"
+#include "media/ItemFocusReport.h"
 #include "media/ItemHandle.h"
 #include "media/ItemLegend.h"
 #include "media/ItemRoomWatch.h"
@@ -253,7 +254,7 @@ void TableItemView::focusChanged()
         focused = this;
         if (!env_.print.printing)
             state_->reportFocus(true);
-    } else if (!hasFocus && focused == this && !(now && isAncestorOf(now))) {
+    } else if (!hasFocus && focused == this && !(now && (isAncestorOf(now) || ItemFocusReport::isMenu(now)))) {
         focused = nullptr;
         state_->reportFocus(false);
     }

@@ -120,9 +120,9 @@ protected:
     }
 };
 
-// The deletion entry of the clicked item's kind stays enabled while the Paragraph menu is open (the menu
-// takes the keyboard focus for as long as it shows), and choosing it there deletes the item; Undo brings
-// it back.
+// The deletion entry of the clicked item's kind stays enabled while the menu bar or the Paragraph menu has
+// the keyboard (they take it for as long as they are worked), and choosing it there deletes the item; Undo
+// brings it back. A click elsewhere ends the item's focus.
 TEST_F(FocusedItemTest, TheParagraphMenuDeletesTheClickedItemOfEachKind)
 {
     const struct
@@ -139,7 +139,17 @@ TEST_F(FocusedItemTest, TheParagraphMenuDeletesTheClickedItemOfEachKind)
         SCOPED_TRACE(c.stepName.toStdString());
         ParagraphItem *item = attach(c.kind);
         ASSERT_NE(item, nullptr);
-        ASSERT_NE(click(item), nullptr) << "the click gave the item no focus";
+        QWidget *clicked = click(item);
+        ASSERT_NE(clicked, nullptr) << "the click gave the item no focus";
+
+        // Alt alone gives the menu bar the keyboard, to open a menu from its key.
+        QTest::keyClick(clicked, Qt::Key_Alt);
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), window->menuBar());
+        EXPECT_TRUE(action(c.command)->isEnabled()) << "disabled once the menu bar took the keyboard";
+        QTest::keyClick(window->menuBar(), Qt::Key_Escape);
+        settle();
+        ASSERT_TRUE(clicked->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == clicked);
 
         menu->popup(window->mapToGlobal(QPoint(10, 10)));
         settle();
@@ -155,6 +165,8 @@ TEST_F(FocusedItemTest, TheParagraphMenuDeletesTheClickedItemOfEachKind)
         ASSERT_TRUE(undo());
         EXPECT_FALSE(item->isDeleted());
         EXPECT_NE(itemViewOf(first, item), nullptr);
+        focusText(first, 0);
+        EXPECT_FALSE(action(c.command)->isEnabled()) << "still enabled with the text in focus";
         ASSERT_TRUE(item->context()->deleteObject(item).ok());
         settleViews();
     }
