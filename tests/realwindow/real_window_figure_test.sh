@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Drives the real Quirewright binary in Xvfb with xdotool through a figure's life in a paragraph: an image
 # that another program holds on the clipboard pasted into the paragraph (it becomes a figure showing the
-# picture); the picture clicked, after which Ctrl+C puts the figure on the clipboard as another program sees
-# it, Delete shows the placeholder at once (Undo the picture), and the Paragraph menu's Delete Figure is
-# enabled and deletes the figure (Undo brings it back); the figure enlarged with Ctrl+wheel over it, the
+# picture); the picture clicked, after which an upright image pasted over it replaces it (one Undo brings
+# back the first), Delete shows the placeholder at once (Undo the picture), Ctrl+C puts the figure on the
+# clipboard as another program sees it, and the Paragraph menu's Delete Figure is enabled and deletes the
+# figure (Undo brings it back); the figure enlarged with Ctrl+wheel over it, the
 # document saved and quit, then reopened: the figure keeps its new size, and opening alone does not mark
 # the document edited.
 #   real_window_figure_test.sh <quirewright binary> <folder for screenshots and logs> <clipboard helper>
@@ -22,14 +23,24 @@ figure_frame() {
   sqlite3 "$store" "select hex(frameValue) from qw_large_Figure"
 }
 
-# A place inside the pasted picture (the window stands at the screen's top left), and whether the screen
-# shows the picture's blue there.
+# A place inside the pasted picture (the window stands at the screen's top left), the colour the screen
+# shows there ("R G B"), and whether it shows the blue or the green picture there, or neither.
 picture_place=(330 260)
-shows_picture() {
-  [ "$(screen_pixels rgb "1x1+${picture_place[0]}+${picture_place[1]}" | od -An -tu1 | xargs)" = "40 120 200" ]
+blue="40 120 200"
+green="60 170 80"
+picture_colour() {
+  screen_pixels rgb "1x1+${picture_place[0]}+${picture_place[1]}" | od -An -tu1 | xargs
+}
+shows_blue() {
+  [ "$(picture_colour)" = "$blue" ]
+}
+shows_green() {
+  [ "$(picture_colour)" = "$green" ]
 }
 shows_no_picture() {
-  ! shows_picture
+  local colour
+  colour=$(picture_colour)
+  [ "$colour" != "$blue" ] && [ "$colour" != "$green" ]
 }
 
 # Opens the Paragraph menu with the mouse, wherever the menu bar places it, and prints the popup's window
@@ -85,8 +96,28 @@ settle
 pasted_frame=$(figure_frame)
 [ -n "$pasted_frame" ] || fail "the pasted figure has no stored frame"
 
-echo "== A click on the picture gives the figure the focus: Ctrl+C puts the figure, and only it, on the clipboard"
+echo "== A green upright image pasted over the clicked picture replaces it; one Undo brings back the blue one"
+write_png "$sandbox/green.png" 100 150 60 170 80
+start_helper "$output/clipboard-green.log" "$clipboard_helper" "$sandbox/green.png"
+wait_until "the clipboard helper did not take the clipboard" grep -q ready "$output/clipboard-green.log"
+shows_blue || fail "the pasted picture is not where the test looks for it"
 click_at "${picture_place[@]}"
+xdotool key ctrl+v
+wait_until "pasting over the picture did not show the green image" shows_green
+stop_helper
+xdotool key ctrl+z
+wait_until "one Undo did not bring back the picture that was replaced" shows_blue
+xdotool key ctrl+shift+z
+wait_until "Redo did not show the green image again" shows_green
+
+echo "== Delete on the focused picture shows the placeholder at once; Undo shows the picture again"
+xdotool key Delete
+wait_until "Delete left the picture on the screen" shows_no_picture
+screenshot 02-image-deleted
+xdotool key ctrl+z
+wait_until "Undo did not show the picture again" shows_green
+
+echo "== Ctrl+C on the focused figure puts the figure, and only it, on the clipboard"
 xdotool key ctrl+c
 settle
 # The MIME types offered, without the X selection's own targets (TARGETS, TIMESTAMP...).
@@ -94,14 +125,6 @@ copied=$("$clipboard_helper" --formats | grep / || true)
 echo "$copied" | grep -Eq '^application/x-quirewright-figure [1-9][0-9]*$' \
   || fail "Ctrl+C on the figure did not put its archive on the clipboard: ${copied:-nothing}"
 [ "$(echo "$copied" | wc -l)" = 1 ] || fail "Ctrl+C on the figure offered more than the figure: $copied"
-
-echo "== Delete on the focused picture shows the placeholder at once; Undo shows the picture again"
-shows_picture || fail "the pasted picture is not where the test looks for it"
-xdotool key Delete
-wait_until "Delete left the picture on the screen" shows_no_picture
-screenshot 02-image-deleted
-xdotool key ctrl+z
-wait_until "Undo did not show the picture again" shows_picture
 
 echo "== With the figure focused, the Paragraph menu's Delete Figure is enabled and deletes it; Undo brings it back"
 click_at "${picture_place[@]}"
@@ -118,7 +141,7 @@ xdotool key ctrl+s
 settle
 [ "$(sqlite3 "$store" "select count(*) from Figure")" = 0 ] || fail "the chosen entry did not delete the figure"
 xdotool key ctrl+z
-wait_until "Undo did not bring the figure back" shows_picture
+wait_until "Undo did not bring the figure back" shows_green
 
 echo "== Ctrl+wheel over the picture enlarges the figure; saved and quit"
 xdotool mousemove --window "$window" 330 260
