@@ -15,8 +15,7 @@ namespace qw {
 
 ItemLegend::ItemLegend(ParagraphItem *item, const QString &label, const QString &placeholder, QWidget *parent)
     : QWidget(parent), item_(item), labelText_(label), placeholder_(placeholder), label_(new QLabel(this)),
-      field_(new QLineEdit(this)),
-      typing_(new TypingBurst(this))
+      field_(new QLineEdit(this)), typing_(new TypingBurst(this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
