@@ -83,7 +83,12 @@ void FigureImage::storeImageFileName(Figure *figure, const std::optional<QString
     if (current.isEmpty())
         replace();
     else
-        asUndoStep(figure, QStringLiteral("New Figure Image"), replace);
+        asUndoStep(figure, newImageActionName(), replace);
+}
+
+QString FigureImage::newImageActionName()
+{
+    return QStringLiteral("New Figure Image");
 }
 
 void FigureImage::deleteImage(Figure *figure)

@@ -36,6 +36,8 @@ public:
     // them again. Replacing an image names the step "New Figure Image". The pixel size follows the file.
     // Storing the name the figure already has changes nothing but still announces a change.
     static void storeImageFileName(Figure *figure, const std::optional<QString> &name);
+    // The name of the step that gives a figure a new image: "New Figure Image".
+    static QString newImageActionName();
     // Removes the image and keeps the figure, as the undo step "Delete Image"; does nothing without an image.
     static void deleteImage(Figure *figure);
 

@@ -2,9 +2,12 @@
 
 #include "items/FigureImage.h"
 #include "items/ImageFile.h"
+#include "media/ItemDrag.h"
 #include "model/DocumentResources.h"
 #include "model/Figure.h"
 #include "model/ItemResourceFile.h"
+#include "platform/UndoManager.h"
+#include "platform/store/ObjectContext.h"
 #include "window/ParagraphItemViewState.h"
 
 #include <QBuffer>
@@ -77,6 +80,9 @@ FigureImagePaste::Outcome FigureImagePaste::store(Figure *figure, ParagraphItemV
         return outcome;
     }
     const QString before = ItemResourceFile::fileName(figure);
+    // The new file and the frame fitted to it are one step: Undo puts back the picture with its frame.
+    const NamedUndoStep step(figure->context() ? figure->context()->undoManager() : nullptr,
+                             FigureImage::newImageActionName());
     if (Status stored = storeImageData(figure, normalized->first, normalized->second, baseName); !stored) {
         outcome.alert = alertPresentingError(stored.error(), stored.error().localizedDescription);
         outcome.alert->informativeText.clear();
@@ -84,7 +90,7 @@ FigureImagePaste::Outcome FigureImagePaste::store(Figure *figure, ParagraphItemV
     }
     outcome.stored = ItemResourceFile::fileName(figure) != before;
     if (outcome.stored)
-        fitFrameToImage(figure, state);
+        ItemDrag::changePlacement(figure, [&] { fitFrameToImage(figure, state); });
     return outcome;
 }
 

@@ -18,8 +18,9 @@ class ParagraphItemViewState;
 // A new image for a figure from the clipboard or from a dropped file. The data is normalised first (a
 // one-page PDF kept as it is, any other readable image turned into PNG, anything else refused), then
 // written into the document's resources under a free name ("pastedImage.png", "pastedImage_1.png", ...,
-// or the dropped file's name) and given to the figure, with undo when it replaces an image. The figure
-// keeps its shown width and takes the new image's proportions.
+// or the dropped file's name) and given to the figure. The figure keeps its shown width and takes the new
+// image's proportions; the new file and the fitted frame are one undo step "New Figure Image", whose undo
+// and redo show the picture and the frame together.
 //
 // Only local files are taken from a drop, and only regular files no larger than maximumFileBytes; image
 // data is decoded with the image reader's allocation limit, so a hostile file is refused, never trusted.

@@ -99,8 +99,13 @@ void FigureView::reload()
     const bool grown = pixels.width() > loadedPixels_.width() * 1.25 || pixels.height() > loadedPixels_.height() * 1.25;
     if (path == loadedPath_ && !grown)
         return;
-    if (path != loadedPath_)
+    if (path != loadedPath_) {
+        // The former picture goes at once: the placeholder shows until the new one is decoded, and for
+        // good when the image was removed (no decoding will repaint then).
         picture_ = QImage();
+        if (content())
+            content()->update();
+    }
     loadedPath_ = path;
     loadedPixels_ = pixels;
     if (env().print.printing) {

@@ -19,7 +19,7 @@ FileReferenceLegend::FileReferenceLegend(FileReference *reference, ParagraphItem
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(field_, 0, Qt::AlignTop);
     field_->setFrame(false);
-    field_->setPlaceholderText(QStringLiteral("Info"));
+    field_->setPlaceholderText(QLatin1String(placeholder));
     field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     connect(field_, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (reference_ && !reference_->isDeleted())
@@ -48,10 +48,15 @@ void FileReferenceLegend::refresh(double scale)
 void FileReferenceLegend::measure()
 {
     const QFontMetricsF metrics(field_->font());
-    const QString shown = field_->text().isEmpty() ? field_->placeholderText() : field_->text();
+    const QString shown = field_->text().isEmpty() ? QLatin1String(placeholder) : field_->text();
     legendSize_ = QSizeF(std::ceil(metrics.horizontalAdvance(shown)) + 8, std::ceil(metrics.height()) + 2);
     field_->setFixedSize(legendSize_.toSize());
     state_->legendSize = legendSize_;
+}
+
+void FileReferenceLegend::hidePlaceholder()
+{
+    field_->setPlaceholderText(QString());
 }
 
 void FileReferenceLegend::fitItemFrame(ParagraphItemViewState *state, QSizeF legendSize)

@@ -30,11 +30,15 @@ public:
     QSizeF legendSize() const { return legendSize_; }
 
     void refresh(double scale);
+    // For paper: an empty legend keeps the room of "Info" but shows none of it.
+    void hidePlaceholder();
     // Fits the item's frame to the legend size at the frame's current origin and has the paragraph
     // refresh its content size.
     static void fitItemFrame(ParagraphItemViewState *state, QSizeF legendSize);
 
 private:
+    static constexpr auto placeholder = "Info";
+
     void measure();
 
     FileReference *reference_;

@@ -5,6 +5,7 @@
 #include "items/ItemPasteboard.h"
 #include "media/DragGesture.h"
 #include "media/FileReferenceLegend.h"
+#include "media/ItemFocusReport.h"
 #include "media/ItemViewDialogs.h"
 #include "media/PaintedCanvas.h"
 #include "model/FileReference.h"
@@ -36,6 +37,8 @@ FileReferenceView::FileReferenceView(FileReference *reference, ParagraphItemHost
     row->addWidget(legend_, 0, Qt::AlignVCenter);
     icon_->setFocusPolicy(Qt::ClickFocus);
     icon_->installEventFilter(this);
+    if (!env_.print.printing)
+        new ItemFocusReport(icon_, state_, this);
 
     auto *gesture = new DragGesture(this);
     connect(gesture, &DragGesture::dragChanged, this, [this](QSizeF moved) { drag_.moveChanged(moved); });
@@ -52,8 +55,10 @@ FileReferenceView::FileReferenceView(FileReference *reference, ParagraphItemHost
     refresh();
     // The window fits the frame to the legend a moment after showing the view; a print is laid out and
     // painted before then, so its text would keep a cell of the stored size, too small for the legend.
-    if (env_.print.printing)
+    if (env_.print.printing) {
+        legend_->hidePlaceholder();
         fitItemFrame();
+    }
 }
 
 FileReferenceView::~FileReferenceView()
@@ -154,12 +159,6 @@ bool FileReferenceView::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseButtonDblClick:
             openFile();
             return true;
-        case QEvent::FocusIn:
-            state_->reportFocus(true);
-            break;
-        case QEvent::FocusOut:
-            state_->reportFocus(false);
-            break;
         case QEvent::KeyPress: {
             auto *key = static_cast<QKeyEvent *>(event);
             if (key->matches(QKeySequence::Delete) || key->key() == Qt::Key_Backspace) {

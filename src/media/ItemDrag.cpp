@@ -86,6 +86,16 @@ void ItemDrag::changePlacementInBurst(TypingBurst &burst, ParagraphItem *item, c
     });
 }
 
+void ItemDrag::changePlacement(ParagraphItem *item, const std::function<void()> &change)
+{
+    ObjectContext *context = item ? item->context() : nullptr;
+    UndoManager *manager = context ? context->undoManager() : nullptr;
+    if (manager && manager->isUndoRegistrationEnabled())
+        registerPlacement(manager, item, placementOf(*item));
+    const UndoRegistrationDisabler theStepPutsItBack(manager);
+    change();
+}
+
 UndoManager *ItemDrag::undoManager() const
 {
     const ParagraphItem *item = state_->paragraphItem();

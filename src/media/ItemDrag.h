@@ -41,6 +41,10 @@ public:
     // where the item was, in the store and on the screen, as a drag does; the changes register nothing of
     // their own, which the store would put back without the screen.
     static void changePlacementInBurst(TypingBurst &burst, ParagraphItem *item, const std::function<void()> &change);
+    // Runs `change`, a change of the item's origin, size or text flow that follows from another edit (a new
+    // picture's proportions), in the undo group open now: it registers the way back to where the item was,
+    // in the store and on the screen, and the change registers nothing of its own.
+    static void changePlacement(ParagraphItem *item, const std::function<void()> &change);
 
     // Moves the item's placeholder character under the item's new place; set by whoever hosts the view
     // (nothing happens without it).

@@ -14,8 +14,8 @@
 namespace qw {
 
 ItemLegend::ItemLegend(ParagraphItem *item, const QString &label, const QString &placeholder, QWidget *parent)
-    : QWidget(parent), item_(item), labelText_(label), label_(new QLabel(this)), field_(new QLineEdit(this)),
-      typing_(new TypingBurst(this))
+    : QWidget(parent), item_(item), labelText_(label), placeholder_(placeholder), label_(new QLabel(this)),
+      field_(new QLineEdit(this)), typing_(new TypingBurst(this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -57,8 +57,13 @@ void ItemLegend::refresh(double scale)
     if (!field_->hasFocus() && field_->text() != item_->legend())
         field_->setText(item_->legend());
     // As wide as its text (or placeholder), never squeezed by the item.
-    const QString shown = field_->text().isEmpty() ? field_->placeholderText() : field_->text();
+    const QString shown = field_->text().isEmpty() ? placeholder_ : field_->text();
     field_->setFixedWidth(QFontMetrics(field_->font()).horizontalAdvance(shown) + 12);
+}
+
+void ItemLegend::hidePlaceholder()
+{
+    field_->setPlaceholderText(QString());
 }
 
 } // namespace qw

@@ -30,6 +30,9 @@ public:
 
     // Shows the item's number and legend again, in the fonts of `scale`.
     void refresh(double scale);
+    // For paper: an empty legend keeps the room of its placeholder but shows none of it, as the grey words
+    // only invite typing and are no content.
+    void hidePlaceholder();
 
     QLabel *numberLabel() const { return label_; }
     QLineEdit *field() const { return field_; }
@@ -40,6 +43,7 @@ public:
 private:
     ParagraphItem *item_;
     QString labelText_;
+    QString placeholder_;
     QLabel *label_;
     QLineEdit *field_;
     TypingBurst *typing_;

@@ -2,6 +2,7 @@
 
 #include "items/ItemPasteboard.h"
 #include "media/DragGesture.h"
+#include "media/ItemFocusReport.h"
 #include "media/ItemHandle.h"
 #include "media/ItemLegend.h"
 #include "media/ItemRoomWatch.h"
@@ -11,11 +12,12 @@
 #include "platform/store/ObjectChangeNotifier.h"
 #include "window/ParagraphItemViewState.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -82,6 +84,7 @@ ItemView::ItemView(ParagraphItem *item, ParagraphItemHost *host, ViewEnv env, Ki
     }
 
     if (env_.print.printing) {
+        legend_->hidePlaceholder();
         for (QWidget *control : {static_cast<QWidget *>(moveHandle_), static_cast<QWidget *>(resizeHandle_),
                                  static_cast<QWidget *>(menuButton_)}) {
             if (!control)
@@ -119,15 +122,12 @@ void ItemView::setContent(QWidget *content)
     content_ = content;
     content->setFocusPolicy(Qt::ClickFocus);
     content->installEventFilter(this);
+    if (!env_.print.printing)
+        new ItemFocusReport(content, state_, this);
     contentRow_->addWidget(content, 0, Qt::AlignTop | Qt::AlignLeft);
     if (resizeHandle_)
         contentRow_->addWidget(resizeHandle_, 0, Qt::AlignBottom);
     contentRow_->addStretch();
-    auto *copy = new QAction(content);
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutContext(Qt::WidgetShortcut);
-    connect(copy, &QAction::triggered, this, &ItemView::copyItem);
-    content->addAction(copy);
     // Not at once: the host gives the view its first frame only after the view is made, and a write-back
     // before that would store a made-up origin into the item (and mark the document edited).
     scheduleUpdate();
@@ -230,20 +230,33 @@ void ItemView::exportItemFile()
 
 void ItemView::copyItem()
 {
-    if (const ParagraphItem *shown = item())
-        QApplication::clipboard()->setMimeData(ItemPasteboard::mimeData(*shown).release());
+    const ParagraphItem *shown = item();
+    if (!shown)
+        return;
+    auto data = std::make_unique<QMimeData>();
+    if (const std::optional<Error> failed = ItemPasteboard::write(*shown, *data)) {
+        ItemViewDialogs::showAlertLater(alertPresentingError(*failed), this);
+        return;
+    }
+    QApplication::clipboard()->setMimeData(data.release());
 }
 
 bool ItemView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == content_ && state_) {
         switch (event->type()) {
-        case QEvent::FocusIn:
-            if (!env_.print.printing)
-                state_->reportFocus(true);
+        case QEvent::ShortcutOverride:
+            // Copy is the item's own, not the hosting text's (whose Copy would take the key from the item).
+            if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+                event->accept();
+                return true;
+            }
             break;
-        case QEvent::FocusOut:
-            state_->reportFocus(false);
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+                copyItem();
+                return true;
+            }
             break;
         case QEvent::MouseButtonDblClick:
             if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {

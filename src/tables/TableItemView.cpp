@@ -1,6 +1,7 @@
 #include "tables/TableItemView.h"
 
 #include "media/DragGesture.h"
+#include "media/ItemFocusReport.h"
 #include "media/ItemHandle.h"
 #include "media/ItemLegend.h"
 #include "media/ItemRoomWatch.h"
@@ -166,6 +167,7 @@ TableItemView::TableItemView(DataTable *table, ParagraphItemHost *host, ViewEnv 
     });
 
     if (env_.print.printing) {
+        legend_->hidePlaceholder();
         for (QWidget *control : {static_cast<QWidget *>(moveHandle_), static_cast<QWidget *>(resizeHandle_),
                                  static_cast<QWidget *>(menuButton_)}) {
             QSizePolicy keepRoom = control->sizePolicy();
@@ -252,7 +254,7 @@ void TableItemView::focusChanged()
         focused = this;
         if (!env_.print.printing)
             state_->reportFocus(true);
-    } else if (!hasFocus && focused == this && !(now && isAncestorOf(now))) {
+    } else if (!hasFocus && focused == this && !(now && (isAncestorOf(now) || ItemFocusReport::isMenu(now)))) {
         focused = nullptr;
         state_->reportFocus(false);
     }

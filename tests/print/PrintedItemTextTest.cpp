@@ -404,6 +404,35 @@ TEST_F(PrintedItemTextTest, AFileReferencePrintsItsLegendClearOfTheTextAroundIt)
     EXPECT_GT(after->left(), printedLegend->right()) << "The text after the reference starts under its legend.";
 }
 
+// The grey words an empty legend shows on the screen ("Info", "Figure Legend", ...) are no content: the
+// printout keeps the legend's label and room but not those words.
+TEST_F(PrintedItemTextTest, EmptyLegendsPrintNoPlaceholder)
+{
+    Paragraph *paragraph = fillFirstPage(1, 0)->paragraphs().constFirst();
+    const QString text = QStringLiteral("Cells exchange water and salts through their membranes.");
+    paragraph->setText(AttributedString(text, TextAttributes::withFontAndStyle(Font(QStringLiteral("DejaVu Sans"), 12), {})));
+    const TextHolder holder(paragraph);
+    ASSERT_NE(holder.attachFileReference(nullptr, text.indexOf(QStringLiteral("salts"))), nullptr);
+    Figure *figure = holder.attachFigure(nullptr, text.indexOf(QStringLiteral("water")));
+    DataTable *table = holder.attachTable(nullptr, text.indexOf(QStringLiteral("membranes")));
+    ASSERT_TRUE(figure && table);
+    figure->setShowLegend(true);
+    table->setShowLegend(true);
+    ASSERT_TRUE(document->save().ok());
+
+    const QString path = temporaryFolder() + QStringLiteral("/empty-legends.pdf");
+    ASSERT_NE(output().generatePDF(*document, path, false, 1.0, nullptr, &factory), nullptr);
+    waitUntilIdle();
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
+    const QString printed = pageTexts(pdf).join(QLatin1Char('\n'));
+    EXPECT_TRUE(printed.contains(QStringLiteral("Cells exchange"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Figure 1:"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Table 1:"))) << printed.toStdString();
+    for (const QString &placeholder : {QStringLiteral("Info"), QStringLiteral("Figure Legend"), QStringLiteral("Table Legend")})
+        EXPECT_FALSE(printed.contains(placeholder)) << placeholder.toStdString() << " printed: " << printed.toStdString();
+}
+
 // The lines of a laid-out text, in the coordinates of `page`.
 QList<QRectF> linesOnPage(const ParagraphTextDocument &document, const QRect &column, const PrintedParagraph &paragraph,
                           const PrintedPageView &page)

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Drives the real Quirewright binary in Xvfb with xdotool through a figure's life in a paragraph: an image
 # that another program holds on the clipboard pasted into the paragraph (it becomes a figure showing the
-# picture), the figure enlarged with Ctrl+wheel over it, the document saved and quit, then reopened: the
-# figure keeps its new size, and opening alone does not mark the document edited.
+# picture); the picture clicked, after which an upright image pasted over it replaces it (one Undo brings
+# back the first), Delete shows the placeholder at once (Undo the picture), Ctrl+C puts the figure on the
+# clipboard as another program sees it, and the Paragraph menu's Delete Figure is enabled and deletes the
+# figure (Undo brings it back); the figure enlarged with Ctrl+wheel over it, the
+# document saved and quit, then reopened: the figure keeps its new size, and opening alone does not mark
+# the document edited.
 #   real_window_figure_test.sh <quirewright binary> <folder for screenshots and logs> <clipboard helper>
 set -euo pipefail
 
@@ -17,6 +21,55 @@ store="$package/contents.qwrsq"
 # The figure's stored frame, as hexadecimal bytes.
 figure_frame() {
   sqlite3 "$store" "select hex(frameValue) from qw_large_Figure"
+}
+
+# A place inside the pasted picture (the window stands at the screen's top left), the colour the screen
+# shows there ("R G B"), and whether it shows the blue or the green picture there, or neither.
+picture_place=(330 260)
+blue="40 120 200"
+green="60 170 80"
+picture_colour() {
+  screen_pixels rgb "1x1+${picture_place[0]}+${picture_place[1]}" | od -An -tu1 | xargs
+}
+shows_blue() {
+  [ "$(picture_colour)" = "$blue" ]
+}
+shows_green() {
+  [ "$(picture_colour)" = "$green" ]
+}
+shows_no_picture() {
+  local colour
+  colour=$(picture_colour)
+  [ "$colour" != "$blue" ] && [ "$colour" != "$green" ]
+}
+
+# Opens the Paragraph menu with the mouse, wherever the menu bar places it, and prints the popup's window
+# and geometry as shell assignments (WINDOW, X, Y, WIDTH, HEIGHT). A menu opened from the keyboard takes no clicks in
+# Xvfb, so its mnemonic only finds the menu's place; the menu is closed again and opened with the mouse.
+open_paragraph_menu() {
+  local candidate menu_x="" popup=""
+  xdotool key alt+p
+  settle
+  for candidate in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$candidate")"
+    if [ "$Y" -ge 15 ] && [ "$Y" -le 40 ] && [ "$HEIGHT" -lt 700 ]; then
+      menu_x=$X
+      break
+    fi
+  done
+  [ -n "$menu_x" ] || fail "the Paragraph menu did not open from its key"
+  xdotool key Escape Escape
+  settle
+  click_at $((menu_x + 20)) 8
+  for candidate in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$candidate")"
+    if [ "$Y" -ge 15 ] && [ "$Y" -le 40 ] && [ "$HEIGHT" -lt 700 ]; then
+      popup=$candidate
+      break
+    fi
+  done
+  [ -n "$popup" ] || fail "the Paragraph menu did not open from a click"
+  xdotool getwindowgeometry --shell "$popup"
 }
 
 
@@ -43,6 +96,53 @@ settle
 pasted_frame=$(figure_frame)
 [ -n "$pasted_frame" ] || fail "the pasted figure has no stored frame"
 
+echo "== A green upright image pasted over the clicked picture replaces it; one Undo brings back the blue one"
+write_png "$sandbox/green.png" 100 150 60 170 80
+start_helper "$output/clipboard-green.log" "$clipboard_helper" "$sandbox/green.png"
+wait_until "the clipboard helper did not take the clipboard" grep -q ready "$output/clipboard-green.log"
+shows_blue || fail "the pasted picture is not where the test looks for it"
+click_at "${picture_place[@]}"
+xdotool key ctrl+v
+wait_until "pasting over the picture did not show the green image" shows_green
+stop_helper
+xdotool key ctrl+z
+wait_until "one Undo did not bring back the picture that was replaced" shows_blue
+xdotool key ctrl+shift+z
+wait_until "Redo did not show the green image again" shows_green
+
+echo "== Delete on the focused picture shows the placeholder at once; Undo shows the picture again"
+xdotool key Delete
+wait_until "Delete left the picture on the screen" shows_no_picture
+screenshot 02-image-deleted
+xdotool key ctrl+z
+wait_until "Undo did not show the picture again" shows_green
+
+echo "== Ctrl+C on the focused figure puts the figure, and only it, on the clipboard"
+xdotool key ctrl+c
+settle
+# The MIME types offered, without the X selection's own targets (TARGETS, TIMESTAMP...).
+copied=$("$clipboard_helper" --formats | grep / || true)
+echo "$copied" | grep -Eq '^application/x-quirewright-figure [1-9][0-9]*$' \
+  || fail "Ctrl+C on the figure did not put its archive on the clipboard: ${copied:-nothing}"
+[ "$(echo "$copied" | wc -l)" = 1 ] || fail "Ctrl+C on the figure offered more than the figure: $copied"
+
+echo "== With the figure focused, the Paragraph menu's Delete Figure is enabled and deletes it; Undo brings it back"
+click_at "${picture_place[@]}"
+eval "$(open_paragraph_menu)"
+xwd -id "$WINDOW" -silent >"$output/03-paragraph-menu.xwd" 2>/dev/null || true
+# Delete Figure is the menu's eleventh entry, below three separators. The menu is its 17 entries and 4
+# separators, each entry as high as the others and each separator 2 pixels: the entry's middle follows.
+separator_height=2
+entry_height=$(((HEIGHT - 4 * separator_height) / 17))
+click_at $((X + 40)) $((Y + 10 * entry_height + 3 * separator_height + entry_height / 2))
+wait_until "Paragraph > Delete Figure did not take the figure away" shows_no_picture
+screenshot 04-figure-deleted
+xdotool key ctrl+s
+settle
+[ "$(sqlite3 "$store" "select count(*) from Figure")" = 0 ] || fail "the chosen entry did not delete the figure"
+xdotool key ctrl+z
+wait_until "Undo did not bring the figure back" shows_green
+
 echo "== Ctrl+wheel over the picture enlarges the figure; saved and quit"
 xdotool mousemove --window "$window" 330 260
 settle
@@ -52,7 +152,7 @@ settle
 xdotool click 4
 xdotool keyup ctrl
 settle
-screenshot 02-figure-enlarged
+screenshot 05-figure-enlarged
 xdotool key ctrl+s
 settle
 quit_program
@@ -64,7 +164,7 @@ echo "== Reopened, the figure keeps its size and the document is not marked edit
 launch_program "$package"
 wait_for_window "Gallery" >/dev/null
 settle
-screenshot 03-reopened
+screenshot 06-reopened
 wait_for_window "Gallery" >/dev/null
 quit_program
 [ "$(figure_frame)" = "$enlarged_frame" ] || fail "reopening changed the figure's stored frame"
