@@ -1,6 +1,10 @@
 #include "TablesFixture.h"
 
+#include "items/DataTableContent.h"
 #include "model/TableViewStateRecord.h"
+#include "tables/TableTransfer.h"
+
+#include <QMimeData>
 
 namespace qw::test {
 namespace {
@@ -104,6 +108,11 @@ TEST_F(TableViewStateTest, SortingRewritesTheTablesOrderWithoutAnUndoStep)
     EXPECT_EQ(shown, QStringList({"3", "2", "1"}));
     EXPECT_EQ(fresh.sortedColumnIndex(), 0);
     EXPECT_EQ(fresh.sortDirection(), SortDirection::descending);
+
+    // The table's Export and Copy list the rows so too.
+    EXPECT_EQ(DataTableContent::tabSeparatedText(table), QStringLiteral("A\tB\r3\ty\r2\tx\r1\tz\r"));
+    DocumentDefaults defaults;
+    EXPECT_EQ(TableTransfer::wholeTableMimeData(table, *state, &defaults)->text(), QStringLiteral("A\tB\n3\ty\n2\tx\n1\tz"));
 }
 
 struct RecordCase
