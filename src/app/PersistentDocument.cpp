@@ -14,10 +14,12 @@
 #include "platform/FreeHeapPages.h"
 #include "platform/MainQueue.h"
 #include "platform/UndoManager.h"
+#include "platform/store/StoreError.h"
 
 #include <QCoreApplication>
 #include <algorithm>
 #include <QDebug>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QThread>
 
@@ -81,6 +83,14 @@ bool leftBehindCopyIsAhead(const QString &workingCopy, const PersistentStore &wo
         return true;
     const Result<qint64> packageStamp = PersistentStore::readWriteStamp(packageStore);
     return workingStore.writeStamp() == 0 || !packageStamp || *packageStamp != workingStore.writeStamp();
+}
+
+// Whether opening a store read-only failed only because it is of an older version, which needs an upgrade
+// (an empty store file, which needs setting up, fails alike).
+bool olderStoreInReadOnlyCopy(const Error &failure, const QString &storePath)
+{
+    return failure.domain == kStoreErrorDomain && failure.code == int(StoreErrorCode::ReadOnly)
+        && QFileInfo(storePath).size() > 0;
 }
 
 } // namespace
@@ -216,8 +226,16 @@ Result<std::unique_ptr<PersistentDocument>> PersistentDocument::open(const QStri
     if (Result<QString> made = manager->openWorkingCopy(); !made)
         return made.error();
 
-    Result<std::unique_ptr<ObjectContext>> opened =
-        ObjectContext::open(model ? std::move(model) : DocumentModel::shared(), manager->workingStoreURL(), storeMode);
+    if (!model)
+        model = DocumentModel::shared();
+    Result<std::unique_ptr<ObjectContext>> opened = ObjectContext::open(model, manager->workingStoreURL(), storeMode);
+    if (!opened && access == PackageAccess::ReadOnly && olderStoreInReadOnlyCopy(opened.error(), manager->workingStoreURL())) {
+        // The working copy of a package that cannot be written is a fresh copy of its own: an older store
+        // is upgraded there, and the document opens read-only as a current one.
+        if (Result<std::unique_ptr<PersistentStore>> upgraded =
+                PersistentStore::open(manager->workingStoreURL(), model, PersistentStore::OpenMode::ReadWrite))
+            opened = ObjectContext::open(model, manager->workingStoreURL(), storeMode);
+    }
     if (!opened) {
         if (manager->isRecoveredWorkingCopy())
             return keptWorkingCopyError(storeOpeningError(opened.error()), manager->activeBaseContainerURL());

@@ -15,6 +15,7 @@ namespace {
 
 const QString headerCellsKey = QStringLiteral("tableHeaderCells");
 const QString cellsKey = QStringLiteral("tableCells");
+const QString rowsKey = QStringLiteral("tableRows");
 
 TableCell *newCell(ObjectContext *context)
 {
@@ -107,7 +108,7 @@ void DataTableContent::insertColumn(DataTable *table, qint64 count, std::optiona
     table->setTableDataReload(true);
 }
 
-QList<DataTableRow *> DataTableContent::insertRow(DataTable *table, qint64 count)
+QList<DataTableRow *> DataTableContent::insertRow(DataTable *table, qint64 count, std::optional<qsizetype> position)
 {
     QList<DataTableRow *> added;
     ObjectContext *context = table->context();
@@ -116,7 +117,11 @@ QList<DataTableRow *> DataTableContent::insertRow(DataTable *table, qint64 count
     const qsizetype columns = table->columnCount();
     for (qint64 made = 0; context && made < count; ++made) {
         auto *row = context->insert<DataTableRow>(EntityName::dataTableRow);
-        row->setTable(table);
+        // Joined at its place at once: undoing the insertion takes the row out wherever it stands then.
+        if (position)
+            table->insertRelatedObject(rowsKey, row, *position + made);
+        else
+            row->setTable(table);
         for (qsizetype column = 0; column < columns; ++column)
             newCell(context)->setTableRow(row);
         added.append(row);

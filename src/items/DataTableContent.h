@@ -18,7 +18,7 @@ class TableHeaderCell;
 
 // The grid of a data table: its default content, growth by columns and rows, and its renderings for export
 // and the clipboard (rich text with a text table, and tab-separated text). Rows are rendered in the table's
-// stable row order (the order they were made in).
+// order, the one its view shows, sorted or not.
 class DataTableContent
 {
 public:
@@ -31,8 +31,9 @@ public:
     // `count` new empty columns at `column` (clamped to the columns there are), or at the end: a header cell
     // and a cell in every row each. Announces a reconfiguration and a reload of the table when count > 0.
     static void insertColumn(DataTable *table, qint64 count, std::optional<qint64> column = std::nullopt);
-    // `count` new rows with one empty cell per column, in the order made; announces a reload when count > 0.
-    static QList<DataTableRow *> insertRow(DataTable *table, qint64 count);
+    // `count` new rows with one empty cell per column, in the order made, placed in the table's order from
+    // `position` on (clamped to the rows there are), or at its end; announces a reload when count > 0.
+    static QList<DataTableRow *> insertRow(DataTable *table, qint64 count, std::optional<qsizetype> position = std::nullopt);
     // The cell half of insertColumn: `count` new empty cells in each row, at `column` or at the end.
     static void insertTableCells(const QList<DataTableRow *> &rows, qint64 count, std::optional<qint64> column = std::nullopt);
 

@@ -344,7 +344,7 @@ Result<DataTable *> TableArchive::objectWithItemProviderData(const QByteArray &d
             return row.error();
         rows.append(std::move(*row));
     }
-    // The rows are made in the order the original showed them: the new table's stable row order.
+    // The rows are made in the order the original showed them, which becomes the new table's order.
     std::stable_sort(rows.begin(), rows.end(), [](const CheckedRow &a, const CheckedRow &b) { return a.order < b.order; });
 
     auto *table = context->insert<DataTable>(EntityName::dataTable);

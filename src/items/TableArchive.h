@@ -18,7 +18,7 @@ class TableHeaderCell;
 // A data table on the clipboard and in drag and drop: one item archive (ItemArchiveFormat) of the table's
 // attributes that also carries, under "tableHeaderCells", the archives of its header cells in column order
 // and, under "tableRows", the archives of its rows, each holding the archives of its cells ("tableCells")
-// in column order and its position among the rows ("rowIndex", the table's stable row order), so the pasted
+// in column order and its position among the rows ("rowIndex", the table's row order), so the pasted
 // table shows its rows as the original did. Nested archives are KeyedArchive values, decoded in one strict,
 // bounded pass with the table's.
 //

@@ -2,6 +2,8 @@
 
 #include "model/DataTableRow.h"
 #include "model/TableHeaderCell.h"
+#include "model/TableRowOrder.h"
+#include "platform/store/ObjectContext.h"
 
 namespace qw {
 
@@ -13,6 +15,18 @@ QList<TableHeaderCell *> DataTable::headerCells() const
 QList<DataTableRow *> DataTable::rows() const
 {
     return relatedObjects<DataTableRow>(QStringLiteral("tableRows"));
+}
+
+void DataTable::setRowOrder(const QList<DataTableRow *> &order)
+{
+    setRelatedObjectsOrder(QStringLiteral("tableRows"), QList<ManagedObject *>(order.begin(), order.end()));
+}
+
+void DataTable::awakeFromFetch()
+{
+    ParagraphItem::awakeFromFetch();
+    if (ObjectContext *loading = context(); loading && loading->loadedWithoutStoredOrder(this, QStringLiteral("tableRows")))
+        TableRowOrder::orderLoadedRows(this);
 }
 
 } // namespace qw

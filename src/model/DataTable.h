@@ -8,9 +8,9 @@ namespace qw {
 class DataTableRow;
 class TableHeaderCell;
 
-// A table embedded in a paragraph's or note's text: ordered header cells (the columns) and an unordered
-// set of rows, each with one cell per column. Growth and export come with the items library
-// (DataTableContent).
+// A table embedded in a paragraph's or note's text: ordered header cells (the columns) and ordered rows,
+// each with one cell per column. The rows' order is the one the user sees everywhere (TableRowOrder).
+// Growth and export come with the items library (DataTableContent).
 class DataTable : public ParagraphItem
 {
 public:
@@ -21,8 +21,10 @@ public:
     ParagraphItemKind kind() const override { return ParagraphItemKind::table; }
 
     QList<TableHeaderCell *> headerCells() const;
-    // In a stable order (the order the rows were made in); the table views sort them themselves.
+    // In the table's order, which the table views, printing, export and the archive show.
     QList<DataTableRow *> rows() const;
+    // Puts the rows in `order`, which must hold exactly the table's rows (else nothing changes).
+    void setRowOrder(const QList<DataTableRow *> &order);
     qsizetype columnCount() const { return relatedObjectCount(QStringLiteral("tableHeaderCells")); }
 
     // The persisted state of the table view (JSON written by the view).
@@ -43,6 +45,9 @@ public:
         tableReconfiguration_ = reconfigure;
         sendObjectDidChange();
     }
+
+protected:
+    void awakeFromFetch() override;
 
 private:
     bool tableDataReload_ = false;

@@ -232,7 +232,8 @@ void addItemEntities(ObjectModel &model)
         .addAttribute(bytes(QStringLiteral("viewState")))
         .addRelationship(owning(QStringLiteral("tableHeaderCells"), EntityName::tableHeaderCell,
                                 QStringLiteral("table"), RelationshipKind::OrderedToMany))
-        .addRelationship(owning(QStringLiteral("tableRows"), EntityName::dataTableRow, QStringLiteral("table")));
+        .addRelationship(owning(QStringLiteral("tableRows"), EntityName::dataTableRow, QStringLiteral("table"),
+                                RelationshipKind::OrderedToMany));
 
     model.addEntity(EntityName::dataTableRow)
         .addAttribute(identifier(QStringLiteral("id")))

@@ -35,8 +35,10 @@ inline bool isOutlineLevel(const QString &entity)
 } // namespace EntityName
 
 // The object model of a document: all sixteen entities with their attributes, defaults, relationships,
-// inverses and delete rules, each bound to its class. Later features add behaviour to the classes, never
-// columns, so a store made now opens unchanged later.
+// inverses and delete rules, each bound to its class. Features add behaviour to the classes; a column is
+// added only with a new version, whose store a former program refuses instead of misreading, and an older
+// store is upgraded as it opens (PersistentStore). Version 2 keeps the order of a table's rows: a store of
+// version 1 has none, and its tables show their rows as they did (TableRowOrder::orderLoadedRows).
 //
 // Deleting a container deletes what it holds (section → chapters → pages → paragraphs → sub-paragraphs,
 // notes, items, anchors and links; a table's header cells and rows; a row's cells); deleting an anchor
@@ -44,7 +46,7 @@ inline bool isOutlineLevel(const QString &entity)
 class DocumentModel
 {
 public:
-    static constexpr int version = 1;
+    static constexpr int version = 2;
 
     // The one finalized model that every document store of the program opens with.
     static std::shared_ptr<const ObjectModel> shared();

@@ -4,6 +4,7 @@
 #include "model/DataTable.h"
 #include "model/DataTableRow.h"
 #include "model/OwningDocument.h"
+#include "model/TableRowOrder.h"
 #include "model/TableHeaderCell.h"
 #include "model/settings/DocumentDefaults.h"
 #include "platform/ClipboardFormats.h"
@@ -20,41 +21,113 @@
 
 namespace qw {
 
-struct TableEditor::OrderSnapshot
+// How a command moves the sort mark's column, both ways: the mark after the command from the mark before
+// it, and back. Commands that leave the columns as they are keep the mark.
+struct TableSortMarkShift
 {
-    QList<DataTableRow *> rows;
-    std::optional<qint64> sortColumn;
+    std::function<std::optional<qint64>(std::optional<qint64>)> forward = [](std::optional<qint64> column) { return column; };
+    std::function<std::optional<qint64>(std::optional<qint64>)> back = [](std::optional<qint64> column) { return column; };
 };
 
 namespace {
 
-// Registers the step that puts `apply` back as the display order; when it runs it registers the way back
-// to `inverse`, so undo and redo keep swapping the two orders. It is registered first in its group, so an
-// undo runs it after the rows themselves are back.
-template<typename Snapshot>
-void registerTableOrderRestore(UndoManager *undo, const DataTable *table, QPointer<TableViewState> state,
-                               std::shared_ptr<Snapshot> apply, std::shared_ptr<Snapshot> inverse)
+TableSortMarkShift shiftByInsertedColumns(qint64 position, qint64 count)
 {
-    undo->registerUndo(table, [undo, table, state, apply, inverse] {
-        if (state)
-            state->restoreDisplayOrder(apply->rows, apply->sortColumn);
-        registerTableOrderRestore(undo, table, state, inverse, apply);
+    return {[=](std::optional<qint64> column) -> std::optional<qint64> {
+                if (column && *column >= position)
+                    return *column + count;
+                return column;
+            },
+            [=](std::optional<qint64> column) -> std::optional<qint64> {
+                if (!column || *column < position)
+                    return column;
+                // A mark on one of the inserted columns goes with them.
+                if (*column < position + count)
+                    return std::nullopt;
+                return *column - count;
+            }};
+}
+
+TableSortMarkShift shiftByDeletedColumns(const QSet<qint64> &deleted)
+{
+    return {[=](std::optional<qint64> column) -> std::optional<qint64> {
+                if (!column || deleted.contains(*column))
+                    return std::nullopt;
+                const auto below = std::count_if(deleted.begin(), deleted.end(), [&](qint64 d) { return d < *column; });
+                return *column - below;
+            },
+            [=](std::optional<qint64> column) -> std::optional<qint64> {
+                if (!column)
+                    return column;
+                // The column at that place among those that stayed, counted among all of them again.
+                qint64 original = *column;
+                QList<qint64> sorted(deleted.begin(), deleted.end());
+                std::sort(sorted.begin(), sorted.end());
+                for (qint64 d : sorted) {
+                    if (d <= original)
+                        ++original;
+                }
+                return original;
+            }};
+}
+
+TableSortMark shifted(TableSortMark mark, const std::function<std::optional<qint64>(std::optional<qint64>)> &shift)
+{
+    mark.column = shift(mark.column);
+    return mark;
+}
+
+// The sort mark around one table command, undone and redone with it. The command's mark before and after
+// are put back when nobody sorted since; after a sort by another mark, that mark stays, moved with the
+// columns, and an undo sorts the rows it brought back into their places by it. The rows' order itself is
+// the store's and comes back with the undo and redo.
+struct SortMarkStep
+{
+    TableSortMark before;
+    TableSortMark after;
+    TableSortMarkShift shift;
+    // An insertion of rows switches the sort off, also when it is redone after a sort.
+    bool switchesSortOff = false;
+};
+
+void undoSortMark(DataTable *table, const SortMarkStep &step)
+{
+    const TableSortMark now = TableViewState::storedSortMark(table);
+    if (now == step.after) {
+        TableViewState::storeSortMark(table, step.before);
+        return;
+    }
+    const TableSortMark kept = shifted(now, step.shift.back);
+    if (kept.column) {
+        const ObjectContext::UndoRegistrationPause sortIsNoStep(table->context());
+        TableRowOrder::sort(table, kept);
+    }
+    TableViewState::storeSortMark(table, kept);
+}
+
+void redoSortMark(DataTable *table, const SortMarkStep &step)
+{
+    const TableSortMark now = TableViewState::storedSortMark(table);
+    TableSortMark mark = now == step.before ? step.after : shifted(now, step.shift.forward);
+    if (step.switchesSortOff)
+        mark.column = std::nullopt;
+    TableViewState::storeSortMark(table, mark);
+}
+
+// Registered first in its command's group, so that an undo runs it last, once the rows are back; it then
+// registers its redo, which a redo runs first (the mark needs no rows), and that registers the undo again,
+// first in the group once more.
+void registerSortMarkUndo(UndoManager *undo, DataTable *table, std::shared_ptr<const SortMarkStep> step)
+{
+    undo->registerUndo(table, [undo, table, step] {
+        if (!table->isDeleted())
+            undoSortMark(table, *step);
+        undo->registerUndo(table, [undo, table, step] {
+            if (!table->isDeleted())
+                redoSortMark(table, *step);
+            registerSortMarkUndo(undo, table, step);
+        });
     });
-}
-
-std::optional<qint64> sortColumnAfterInsert(std::optional<qint64> sorted, qint64 position, qint64 count)
-{
-    if (sorted && *sorted >= position)
-        return *sorted + count;
-    return sorted;
-}
-
-std::optional<qint64> sortColumnAfterDelete(std::optional<qint64> sorted, const QSet<qint64> &deleted)
-{
-    if (!sorted || deleted.contains(*sorted))
-        return std::nullopt;
-    const auto below = std::count_if(deleted.begin(), deleted.end(), [&](qint64 column) { return column < *sorted; });
-    return *sorted - below;
 }
 
 } // namespace
@@ -65,10 +138,8 @@ TableEditor::TableEditor(DataTable *table, TableViewState *state, TableSelection
     // Whatever undo or redo did to the table, the sizes follow its rows and columns afterwards.
     if (UndoManager *undo = table_ && table_->context() ? table_->context()->undoManager() : nullptr) {
         auto refit = [this] {
-            if (state_ && table_ && !table_->isDeleted()) {
-                state_->reconcileWithTable();
+            if (state_ && table_ && !table_->isDeleted())
                 state_->adjustRowHeightsAndColumnWidths();
-            }
             emit tableEdited();
         };
         connect(undo, &UndoManager::didUndo, this, refit);
@@ -103,27 +174,29 @@ const DocumentDefaults *TableEditor::documentDefaults() const
     return fallbackDefaults_.get();
 }
 
-TableEditor::OrderSnapshot TableEditor::snapshot() const
-{
-    return {state_->sortedTableRows(), state_->sortedColumnIndex()};
-}
-
 template<typename Work>
-void TableEditor::performTableEdit(const QString &actionName, Work work)
+void TableEditor::performTableEdit(const QString &actionName, Work work, TableSortMarkShift shift, bool switchesSortOff)
 {
     ObjectContext *context = table_ ? table_->context() : nullptr;
     if (!context || table_->isDeleted() || !state_)
         return;
     UndoManager *undo = context->undoManager();
-    auto before = std::make_shared<OrderSnapshot>(snapshot());
-    auto after = std::make_shared<OrderSnapshot>();
+    auto step = std::make_shared<SortMarkStep>();
+    step->before = state_->sortMark();
+    step->shift = std::move(shift);
+    step->switchesSortOff = switchesSortOff;
     if (undo) {
         undo->beginUndoGrouping();
-        registerTableOrderRestore(undo, table_, state_, before, after);
+        registerSortMarkUndo(undo, table_, step);
     }
     work();
+    state_->adjustRowHeightsAndColumnWidths();
+    if (switchesSortOff)
+        state_->setSortMark({std::nullopt, state_->sortDirection()});
+    else
+        state_->setSortMark(shifted(step->before, step->shift.forward));
+    step->after = state_->sortMark();
     context->processPendingChanges();
-    *after = snapshot();
     if (undo) {
         undo->setActionName(actionName);
         undo->endUndoGrouping();
@@ -145,13 +218,8 @@ void TableEditor::insertRows()
             position = *row;
     }
     position = std::clamp<qsizetype>(position, 0, displayed.size());
-    performTableEdit(QStringLiteral("Insert Rows"), [&] {
-        QList<DataTableRow *> order = displayed;
-        const QList<DataTableRow *> added = DataTableContent::insertRow(table_, count);
-        for (qsizetype i = 0; i < added.size(); ++i)
-            order.insert(position + i, added.at(i));
-        state_->restoreDisplayOrder(order, std::nullopt);
-    });
+    performTableEdit(
+        QStringLiteral("Insert Rows"), [&] { DataTableContent::insertRow(table_, count, position); }, {}, true);
 }
 
 void TableEditor::insertColumns()
@@ -165,12 +233,13 @@ void TableEditor::insertColumns()
         if (const std::optional<qsizetype> column = selection_->coordinate(cell).columnIndex)
             position = *column;
     }
-    performTableEdit(QStringLiteral("Insert Columns"), [&] {
-        const std::optional<qint64> sorted = state_->sortedColumnIndex();
-        DataTableContent::insertColumn(table_, count, position);
-        state_->restoreDisplayOrder(state_->sortedTableRows(), sortColumnAfterInsert(sorted, position, count));
-        state_->adjustRowHeightsAndColumnWidths();
-    });
+    position = std::clamp<qint64>(position, 0, table_->columnCount());
+    performTableEdit(
+        QStringLiteral("Insert Columns"),
+        [&] {
+            DataTableContent::insertColumn(table_, count, position);
+        },
+        shiftByInsertedColumns(position, count), false);
 }
 
 void TableEditor::deleteSelectedRows()
@@ -178,16 +247,16 @@ void TableEditor::deleteSelectedRows()
     const QSet<DataTableRow *> doomed = selection_->rows();
     if (doomed.isEmpty())
         return;
-    performTableEdit(QStringLiteral("Delete Rows"), [&] {
-        QList<DataTableRow *> order = state_->sortedTableRows();
-        for (DataTableRow *row : doomed) {
-            if (row->table() == table_ && !row->isDeleted())
-                table_->context()->deleteObject(row).ok();
-        }
-        selection_->setRows({});
-        order.removeIf([&doomed](DataTableRow *row) { return doomed.contains(row); });
-        state_->restoreDisplayOrder(order, state_->sortedColumnIndex());
-    });
+    performTableEdit(
+        QStringLiteral("Delete Rows"),
+        [&] {
+            for (DataTableRow *row : doomed) {
+                if (row->table() == table_ && !row->isDeleted())
+                    table_->context()->deleteObject(row).ok();
+            }
+            selection_->setRows({});
+        },
+        {}, false);
 }
 
 void TableEditor::deleteSelectedColumns()
@@ -195,7 +264,9 @@ void TableEditor::deleteSelectedColumns()
     const QSet<qint64> columns = selection_->columnIndexes();
     if (columns.isEmpty())
         return;
-    performTableEdit(QStringLiteral("Delete Columns"), [&] {
+    performTableEdit(
+        QStringLiteral("Delete Columns"),
+        [&] {
         // Every position names the column as it was before the first deletion.
         QList<ManagedObject *> doomed;
         const QList<TableHeaderCell *> headers = table_->headerCells();
@@ -213,9 +284,8 @@ void TableEditor::deleteSelectedColumns()
         for (ManagedObject *object : doomed)
             table_->context()->deleteObject(object).ok();
         selection_->setColumnIndexes({});
-        state_->restoreDisplayOrder(state_->sortedTableRows(), sortColumnAfterDelete(state_->sortedColumnIndex(), columns));
-        state_->adjustRowHeightsAndColumnWidths();
-    });
+        },
+        shiftByDeletedColumns(columns), false);
 }
 
 std::unique_ptr<QMimeData> TableEditor::copySelection() const
@@ -236,14 +306,17 @@ std::unique_ptr<QMimeData> TableEditor::cutSelection()
         return std::any_of(line.begin(), line.end(), [](const TableCell *cell) { return !cell->text().isEmpty(); });
     });
     if (anyText) {
-        performTableEdit(QStringLiteral("Cut"), [&] {
-            for (const QList<TableCell *> &line : lines) {
-                for (TableCell *cell : line) {
-                    if (!cell->text().isEmpty())
-                        cell->setText(QString());
+        performTableEdit(
+            QStringLiteral("Cut"),
+            [&] {
+                for (const QList<TableCell *> &line : lines) {
+                    for (TableCell *cell : line) {
+                        if (!cell->text().isEmpty())
+                            cell->setText(QString());
+                    }
                 }
-            }
-        });
+            },
+            {}, false);
     }
     return data;
 }
@@ -287,12 +360,6 @@ void TableEditor::writeGrid(const QList<QStringList> &rows, const QList<DataTabl
                 cells.at(column)->setText(texts.at(c));
         }
     }
-}
-
-void TableEditor::finishPaste(const QList<DataTableRow *> &order)
-{
-    state_->restoreDisplayOrder(order, std::nullopt);
-    state_->adjustRowHeightsAndColumnWidths();
 }
 
 namespace {
@@ -366,32 +433,33 @@ TableEditor::PasteResult TableEditor::paste(const TableClipboardReader::Grid &gr
         const qsizetype lastRow = targets.constLast().row;
         const qsizetype width = std::count_if(targets.begin(), targets.end(), [&](const Placed &p) { return p.row == firstRow; });
         const qsizetype startColumn = targets.constFirst().column;
-        performTableEdit(QStringLiteral("Paste"), [&] {
-            if (width < pastedColumns)
-                DataTableContent::insertColumn(table_, pastedColumns - width, targets.constLast().column + 1);
-            QList<DataTableRow *> order = displayed;
-            QList<DataTableRow *> rowsToWrite = order.mid(firstRow, height);
-            if (height < pastedRows) {
-                const QList<DataTableRow *> added = DataTableContent::insertRow(table_, pastedRows - height);
-                for (qsizetype i = 0; i < added.size(); ++i)
-                    order.insert(lastRow + 1 + i, added.at(i));
-                rowsToWrite += added;
-            }
-            writeGrid(grid.rows, rowsToWrite, startColumn);
-            finishPaste(order);
-        });
+        const qsizetype addedColumns = std::max<qsizetype>(pastedColumns - width, 0);
+        const qsizetype addedAt = targets.constLast().column + 1;
+        performTableEdit(
+            QStringLiteral("Paste"),
+            [&] {
+                if (addedColumns > 0)
+                    DataTableContent::insertColumn(table_, addedColumns, addedAt);
+                QList<DataTableRow *> rowsToWrite = displayed.mid(firstRow, height);
+                if (height < pastedRows)
+                    rowsToWrite += DataTableContent::insertRow(table_, pastedRows - height, lastRow + 1);
+                writeGrid(grid.rows, rowsToWrite, startColumn);
+            },
+            shiftByInsertedColumns(addedAt, addedColumns), true);
         return {};
     }
-    performTableEdit(QStringLiteral("Paste"), [&] {
-        const qsizetype startColumn = *focusedAt.columnIndex + 1;
-        DataTableContent::insertColumn(table_, pastedColumns, startColumn);
-        QList<DataTableRow *> order = displayed;
-        const qsizetype missing = *focusedAt.rowIndex + pastedRows - order.size();
-        if (missing > 0)
-            order += DataTableContent::insertRow(table_, missing);
-        writeGrid(grid.rows, order.mid(*focusedAt.rowIndex, pastedRows), startColumn);
-        finishPaste(order);
-    });
+    const qsizetype startColumn = *focusedAt.columnIndex + 1;
+    performTableEdit(
+        QStringLiteral("Paste"),
+        [&] {
+            DataTableContent::insertColumn(table_, pastedColumns, startColumn);
+            QList<DataTableRow *> order = displayed;
+            const qsizetype missing = *focusedAt.rowIndex + pastedRows - order.size();
+            if (missing > 0)
+                order += DataTableContent::insertRow(table_, missing);
+            writeGrid(grid.rows, order.mid(*focusedAt.rowIndex, pastedRows), startColumn);
+        },
+        shiftByInsertedColumns(startColumn, pastedColumns), true);
     return {};
 }
 
@@ -418,10 +486,13 @@ void TableEditor::applyCellsAlignment(TextAlignmentID alignment)
     targets.removeIf([alignment](const TableCell *cell) { return cell->textAlignmentID() == alignment; });
     if (targets.isEmpty())
         return;
-    performTableEdit(QStringLiteral("Text Alignment"), [&] {
-        for (TableCell *cell : targets)
-            cell->setTextAlignmentID(alignment);
-    });
+    performTableEdit(
+        QStringLiteral("Text Alignment"),
+        [&] {
+            for (TableCell *cell : targets)
+                cell->setTextAlignmentID(alignment);
+        },
+        {}, false);
 }
 
 void TableEditor::toggleTextFlow()

@@ -22,15 +22,17 @@ class TableHeaderCell;
 class TableSelection;
 class TableViewState;
 class UndoManager;
+struct TableSortMarkShift;
 
 // The commands of one table view, without widgets: insert and delete rows and columns, cut, copy and
 // paste cells, cell alignment, and the item's text flow, legend and size. It works on the table, its view
 // state and the view's selection; the view tells it which cell or header cell has the keyboard focus.
 //
 // Every command that changes the table is one undo step under its own name ("Insert Rows",
-// "Insert Columns", "Delete Rows", "Delete Columns", "Cut", "Paste"), holding the change and the display
-// order before and after it, so one undo brings the table and its rows' order back and one redo repeats
-// both. A command that would change nothing registers nothing.
+// "Insert Columns", "Delete Rows", "Delete Columns", "Cut", "Paste"): one undo brings the table, its rows'
+// order (which the table keeps) and its sort mark back, and one redo repeats them. Inserting rows, also
+// by a paste, switches the sort off: the rows stay where they were put. A command that would change nothing
+// registers nothing.
 class TableEditor : public QObject
 {
     Q_OBJECT
@@ -104,12 +106,10 @@ signals:
     void tableEdited();
 
 private:
-    struct OrderSnapshot;
+    // One undo step: the work, then the sort mark as `shift` moves it, or switched off.
     template<typename Work>
-    void performTableEdit(const QString &actionName, Work work);
-    OrderSnapshot snapshot() const;
+    void performTableEdit(const QString &actionName, Work work, TableSortMarkShift shift, bool switchesSortOff);
     void writeGrid(const QList<QStringList> &rows, const QList<DataTableRow *> &targetRows, qsizetype startColumn);
-    void finishPaste(const QList<DataTableRow *> &order);
     // The cells the selection covers: those of its columns, else of its rows, else the selected cells.
     QList<TableCell *> targetCells() const;
 

@@ -153,8 +153,7 @@ void TableGridView::clickSortButton(int column, Qt::KeyboardModifiers modifiers)
     }
     selection_->setColumnIndexes({});
     const SortDirection direction = nextSortDirection(column);
-    state_->setSortDirection(direction);
-    state_->setSortedColumnIndex(column);
+    state_->sortBy(column, direction);
     nextDirections_[column] = direction == SortDirection::ascending ? SortDirection::descending : SortDirection::ascending;
 }
 

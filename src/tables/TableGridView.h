@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tables/TableClipboardReader.h"
-#include "tables/TableViewStateRecord.h"
+#include "model/TableViewStateRecord.h"
 
 #include <QHash>
 #include <QKeySequence>

@@ -337,7 +337,7 @@ void TableItemView::updateNow()
     updating_ = true;
     if (tableChanged_ || model_->displayedRows() != state_->sortedTableRows()) {
         tableChanged_ = false;
-        state_->reconcileWithTable();
+        state_->adjustRowHeightsAndColumnWidths();
         model_->reload();
         measureGrid();
     }

@@ -3,8 +3,10 @@
 #include "model/DataTable.h"
 #include "model/DataTableRow.h"
 #include "model/DocumentChanges.h"
+#include "model/TableRowOrder.h"
 #include "model/settings/DocumentDefaults.h"
 #include "model/settings/DocumentDefaultsOf.h"
+#include "platform/store/ObjectChangeNotifier.h"
 #include "platform/store/ObjectContext.h"
 #include "window/ContentViewState.h"
 
@@ -16,28 +18,6 @@
 namespace qw {
 
 namespace {
-
-// UTF-16 units compared as code points: surrogates (D800–DFFF) rank above E000–FFFF.
-int codePointRank(char16_t unit)
-{
-    if (unit >= 0xE000)
-        return unit - 0x800;
-    if (unit >= 0xD800)
-        return unit + 0x2000;
-    return unit;
-}
-
-bool precedesByCodePoints(const QString &x, const QString &y)
-{
-    const qsizetype common = std::min(x.size(), y.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        const char16_t a = x.at(i).unicode();
-        const char16_t b = y.at(i).unicode();
-        if (a != b)
-            return codePointRank(a) < codePointRank(b);
-    }
-    return x.size() < y.size();
-}
 
 void printViewStateProblem(const QString &line)
 {
@@ -152,105 +132,110 @@ void TableViewState::setSortDirection(SortDirection direction)
     announceChange();
 }
 
-QList<DataTableRow *> TableViewState::sortedTableRows()
+void TableViewState::sortBy(qint64 column, SortDirection direction)
 {
-    if (!sortedTableRows_)
-        sortTableRows();
-    if (!sortedTableRows_)
-        return {};
-    QList<DataTableRow *> rows = *sortedTableRows_;
-    rows.removeIf([](const DataTableRow *row) { return row->isDeleted(); });
-    return rows;
-}
-
-void TableViewState::setSortedTableRows(const std::optional<QList<DataTableRow *>> &rows)
-{
-    sortedTableRows_ = rows;
-    adjustRowHeightsAndColumnWidths();
+    sortDirection_ = direction;
+    sortedColumnIndex_ = column;
+    sortTableRows();
     announceChange();
 }
 
-void TableViewState::restoreDisplayOrder(const QList<DataTableRow *> &rows, std::optional<qint64> sortColumn)
+void TableViewState::setSortMark(const TableSortMark &mark)
 {
-    sortedColumnIndex_ = sortColumn;
-    setSortedTableRows(rows);
+    if (mark == sortMark())
+        return;
+    sortedColumnIndex_ = mark.column;
+    sortDirection_ = mark.direction;
+    storeViewState();
     announceChange();
 }
 
-void TableViewState::reconcileWithTable()
+QList<DataTableRow *> TableViewState::sortedTableRows() const
 {
     const DataTable *shown = table();
-    if (!shown || !sortedTableRows_)
-        return;
-    QList<DataTableRow *> rows = sortedTableRows();
-    const QList<DataTableRow *> tableRows = shown->rows();
-    if (rows.size() == tableRows.size() && rows.size() == sortedTableRows_->size())
-        return;
-    const QSet<DataTableRow *> shownRows(rows.begin(), rows.end());
-    for (DataTableRow *row : tableRows) {
-        if (!shownRows.contains(row))
-            rows.append(row);
-    }
-    rows.removeIf([shown](const DataTableRow *row) { return row->table() != shown; });
-    setSortedTableRows(rows);
-}
-
-bool TableViewState::sortsBefore(const QString &x, const QString &y, SortDirection direction)
-{
-    if (x.isEmpty())
-        return false;
-    if (y.isEmpty())
-        return true;
-    if (x == y)
-        return false;
-    return direction == SortDirection::ascending ? precedesByCodePoints(x, y) : precedesByCodePoints(y, x);
+    return shown && !shown->isDeleted() ? shown->rows() : QList<DataTableRow *>();
 }
 
 void TableViewState::sortTableRows()
 {
-    const DataTable *shown = table();
-    if (!shown)
+    DataTable *shown = table();
+    if (!shown || shown->isDeleted())
         return;
-    if (!sortedColumnIndex_) {
-        if (sortedTableRows_)
-            return;
-        sortedTableRows_ = shown->rows();
-        adjustRowHeightsAndColumnWidths();
-        return;
+    if (sortedColumnIndex_) {
+        // The order is the document's, and a sort is no step of its own to undo: the header shows what
+        // it did, and another click sorts again.
+        const ObjectContext::UndoRegistrationPause notAnUndoStep(shown->context());
+        TableRowOrder::sort(shown, sortMark());
     }
-    const qint64 column = *sortedColumnIndex_;
-    struct Keyed
-    {
-        QString key;
-        DataTableRow *row;
-    };
-    QList<Keyed> keyed;
-    const QList<DataTableRow *> rows = shown->rows();
-    keyed.reserve(rows.size());
-    for (DataTableRow *row : rows)
-        keyed.append({row->columnText(column).normalized(QString::NormalizationForm_C), row});
-    const SortDirection direction = sortDirection_;
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [direction](const Keyed &x, const Keyed &y) { return sortsBefore(x.key, y.key, direction); });
-    QList<DataTableRow *> sorted;
-    sorted.reserve(keyed.size());
-    for (const Keyed &entry : keyed)
-        sorted.append(entry.row);
-    sortedTableRows_ = sorted;
     adjustRowHeightsAndColumnWidths();
-    announceChange();
+    storeViewState();
 }
 
 void TableViewState::adjustRowHeightsAndColumnWidths()
 {
-    QList<DataTableRow *> rows = sortedTableRows_ ? *sortedTableRows_ : QList<DataTableRow *>();
-    rows.removeIf([](const DataTableRow *row) { return row->isDeleted(); });
-    const qsizetype rowCount = rows.size();
+    const QList<DataTableRow *> rows = sortedTableRows();
     const qsizetype columnCount = rows.isEmpty() ? 0 : rows.constFirst()->cellCount();
-    if (rowHeights_.size() != rowCount + 1)
-        setRowHeights(fittedSizes(rowHeights_, rowCount + 1, defaultRowHeight));
+    QList<double> heights;
+    if (rows == heightRows_) {
+        heights = fittedSizes(rowHeights_, rows.size() + 1, defaultRowHeight);
+    } else {
+        // Every row keeps the height it had wherever it stands now; a new row starts at the default.
+        QHash<const DataTableRow *, double> byRow;
+        for (qsizetype i = 0; i < heightRows_.size() && i + 1 < rowHeights_.size(); ++i)
+            byRow.insert(heightRows_.at(i), rowHeights_.at(i + 1));
+        heights.reserve(rows.size() + 1);
+        heights.append(rowHeights_.value(0, defaultRowHeight));
+        for (const DataTableRow *row : rows)
+            heights.append(byRow.value(row, defaultRowHeight));
+        heightRows_ = rows;
+    }
+    if (heights != rowHeights_)
+        setRowHeights(heights);
     if (columnWidths_.size() != columnCount + 1)
         setColumnWidths(fittedSizes(columnWidths_, columnCount + 1, defaultColumnWidth));
+}
+
+TableSortMark TableViewState::storedSortMark(const DataTable *table)
+{
+    if (!table || table->viewState().isEmpty())
+        return {};
+    const Result<TableViewStateRecord> record = TableViewStateRecord::decode(table->viewState());
+    return record ? record->sortMark() : TableSortMark();
+}
+
+void TableViewState::storeSortMark(DataTable *table, const TableSortMark &mark)
+{
+    if (!table || table->isDeleted() || storedSortMark(table) == mark)
+        return;
+    TableViewStateRecord record;
+    if (!table->viewState().isEmpty()) {
+        if (Result<TableViewStateRecord> stored = TableViewStateRecord::decode(table->viewState()))
+            record = *stored;
+    }
+    record.sortedColumnIndex = mark.column;
+    record.sortDirection = mark.direction;
+    const Result<QByteArray> encoded = record.encode();
+    if (!encoded)
+        return;
+    {
+        const ObjectContext::BaselineScope asViewState(table->context());
+        table->setViewState(*encoded);
+    }
+    table->sendObjectDidChange();
+}
+
+void TableViewState::takeOverStoredSortMark()
+{
+    const DataTable *shown = table();
+    if (!shown || shown->isDeleted() || shown->viewState() == knownStoredState_)
+        return;
+    knownStoredState_ = shown->viewState();
+    const TableSortMark stored = storedSortMark(shown);
+    if (stored == sortMark())
+        return;
+    sortedColumnIndex_ = stored.column;
+    sortDirection_ = stored.direction;
+    announceChange();
 }
 
 void TableViewState::bindTable(DataTable *table)
@@ -263,15 +248,18 @@ void TableViewState::bindTable(DataTable *table)
     }
     settingsLoaded_ = true;
     loadViewState();
+    adjustRowHeightsAndColumnWidths();
     updateFonts();
     if (DocumentChanges *changes = DocumentChanges::of(table->context()))
         connect(changes, &DocumentChanges::storeViewState, this, &TableViewState::storeViewState);
+    connect(table->changeNotifier(), &ObjectChangeNotifier::objectDidChange, this, &TableViewState::takeOverStoredSortMark);
 }
 
 void TableViewState::loadViewState()
 {
     const DataTable *shown = table();
     const QByteArray stored = shown ? shown->viewState() : QByteArray();
+    knownStoredState_ = stored;
     if (stored.isEmpty())
         return;
     Result<TableViewStateRecord> decoded = TableViewStateRecord::decode(stored);
@@ -280,11 +268,14 @@ void TableViewState::loadViewState()
                               + decoded.error().localizedDescription);
         return;
     }
-    setSortedColumnIndex(decoded->sortedColumnIndex);
-    setSortDirection(decoded->sortDirection);
+    // The rows stand as the table keeps them, which is the order the stored heights were measured in.
+    sortedColumnIndex_ = decoded->sortedColumnIndex;
+    sortDirection_ = decoded->sortDirection;
+    heightRows_ = sortedTableRows();
     setRowHeights(decoded->rowHeights);
     setColumnWidths(decoded->columnWidths);
     adjustRowHeightsAndColumnWidths();
+    announceChange();
 }
 
 TableViewStateRecord TableViewState::record() const
@@ -303,6 +294,7 @@ void TableViewState::storeViewState()
                               + encoded.error().localizedDescription);
         return;
     }
+    knownStoredState_ = *encoded;
     if (shown->viewState() == *encoded)
         return;
     // The view state is no edit of the user's: it neither marks the document edited nor makes an undo step,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tables/TableViewStateRecord.h"
+#include "model/TableViewStateRecord.h"
 #include "window/ParagraphItemViewState.h"
 
 #include <QFont>
@@ -15,18 +15,19 @@ class DataTable;
 class DataTableRow;
 
 // The view state of one data table shown in paragraph text: its fonts at the window's scale, the heights
-// of the grid's lines and the widths of its columns, the sort column and direction and the rows in display
-// order. Sizes are indexed with the header line and the row-number column first: rowHeights[0] is the
-// header line and rowHeights[r + 1] the row at display position r; columnWidths[0] is the row-number
-// column and columnWidths[c + 1] the table's column c.
+// of the grid's lines and the widths of its columns, and the sort mark of its header. Sizes are indexed
+// with the header line and the row-number column first: rowHeights[0] is the header line and
+// rowHeights[r + 1] the row at display position r; columnWidths[0] is the row-number column and
+// columnWidths[c + 1] the table's column c. A row's height goes with the row wherever it moves.
 //
-// The display order is cached and rebuilt only when the sort changes, on sortTableRows() with a sort
-// column, or on the first read after setSortedTableRows(std::nullopt). Rows without a sort text (an empty
-// cell in the sort column) stay last in both directions; texts compare by the code points of their NFC
-// forms, so the order is case-sensitive ("B" before "a") and digit by digit ("10" before "9").
+// The rows are shown in the table's own order (DataTable::rows), which the state does not keep: sorting by
+// a column rewrites that order in the document (no undo step of its own; TableRowOrder), and an insertion
+// switches the sort mark off, so that the rows stay where they were put.
 //
-// The sort and the sizes are written into the table (storeViewState) when the view goes and before every
-// save of the document (the "storeViewState" notification), without an undo step of their own.
+// The sort mark and the sizes are written into the table (storeViewState) when the view goes, before every
+// save of the document (the "storeViewState" notification) and, for the sort mark, whenever it changes,
+// without an undo step of their own. A sort mark written into the table by someone else (the undo and redo
+// of table commands, storeSortMark) is taken over at once.
 class TableViewState : public ParagraphItemViewState
 {
     Q_OBJECT
@@ -62,25 +63,29 @@ public:
     void setFirstColumnBorder(double border);
 
     std::optional<qint64> sortedColumnIndex() const { return sortedColumnIndex_; }
-    // Both setters re-sort the rows.
+    // Both setters sort the rows by the new mark.
     void setSortedColumnIndex(std::optional<qint64> column);
     SortDirection sortDirection() const { return sortDirection_; }
     void setSortDirection(SortDirection direction);
+    // A click on a column's sort button: sorts the rows by `column` in `direction`, once.
+    void sortBy(qint64 column, SortDirection direction);
+    TableSortMark sortMark() const { return {sortedColumnIndex_, sortDirection_}; }
+    // Shows and stores the mark without sorting (an insertion switching it off, undo and redo).
+    void setSortMark(const TableSortMark &mark);
 
-    // The rows in display order; builds the order on first use. Deleted rows never show.
-    QList<DataTableRow *> sortedTableRows();
-    // Replaces the order (nothing: rebuilt on the next read) and fits the sizes to it.
-    void setSortedTableRows(const std::optional<QList<DataTableRow *>> &rows);
-    // Puts back an order and sort column as they were (undo and redo of table commands): no re-sort.
-    void restoreDisplayOrder(const QList<DataTableRow *> &rows, std::optional<qint64> sortColumn);
-    // After a change of the table that no table command made (an undo or redo of the Edit menu): drops
-    // deleted rows from the order and puts rows that are not in it at its end, in the table's row order.
-    void reconcileWithTable();
-
+    // The rows in display order: the table's order. Deleted rows never show.
+    QList<DataTableRow *> sortedTableRows() const;
+    // Sorts the table's rows by the sort mark; nothing without a sort column.
     void sortTableRows();
     // Pads rowHeights to the rows plus one with defaultRowHeight and columnWidths to the first row's cells
-    // plus one with defaultColumnWidth, or trims them at the end; assigns only what changes length.
+    // plus one with defaultColumnWidth, or trims them at the end, keeping every row's height with its row
+    // when rows were added, removed or moved; assigns only what changes.
     void adjustRowHeightsAndColumnWidths();
+
+    // The sort mark the table holds in its stored view state (none when it holds none that decodes), and
+    // the same mark written into it; view states of the table take a written mark over.
+    static TableSortMark storedSortMark(const DataTable *table);
+    static void storeSortMark(DataTable *table, const TableSortMark &mark);
 
     // A grid narrowed to the limit keeps its height: it scrolls sideways instead of shrinking its rows.
     QSizeF shownSize() const override;
@@ -92,20 +97,21 @@ public:
     void storeViewState();
     TableViewStateRecord record() const;
 
-    // Whether `x` sorts before `y` in `direction` (empty texts after all others).
-    static bool sortsBefore(const QString &x, const QString &y, SortDirection direction);
-
 private:
     void announceChange() { emit objectDidChange(); }
+    void takeOverStoredSortMark();
 
     QHash<QString, QFont> fonts_;
     QList<double> rowHeights_;
     QList<double> columnWidths_;
     double firstColumnBorder_ = 0.0;
+    // The rows whose heights rowHeights holds from entry 1 on, in that order.
+    QList<DataTableRow *> heightRows_;
     std::optional<qint64> sortedColumnIndex_;
     SortDirection sortDirection_ = SortDirection::ascending;
-    std::optional<QList<DataTableRow *>> sortedTableRows_;
     bool settingsLoaded_ = false;
+    // The table's stored view state as this state last wrote or read it: other bytes come from elsewhere.
+    QByteArray knownStoredState_;
 };
 
 } // namespace qw

@@ -5,6 +5,7 @@
 
 #include "DocumentStoreTestSupport.h"
 #include "PermissionTestSupport.h"
+#include "support/PlainSqliteConnection.h"
 
 using namespace packagetest;
 
@@ -58,6 +59,26 @@ TEST_F(ReadOnlyPackageTest, AReadOnlyPackageOpensWithoutLockOrMarkerAndIsNeverWr
     EXPECT_TRUE(document->close().ok());
     EXPECT_FALSE(QFileInfo::exists(workingCopy));
     EXPECT_EQ(workingCopiesAnyKind(), QStringList());
+    EXPECT_EQ(treeState(package), before);
+}
+
+TEST_F(ReadOnlyPackageTest, AStoreOfAnOlderVersionOpensReadOnlyAndIsNeverWritten)
+{
+    // The store as the program before table rows kept their order wrote it.
+    {
+        PlainSqliteConnection store(inPackage(QStringLiteral("contents.qwrsq")));
+        store.run("ALTER TABLE DataTableRow DROP COLUMN qw_pos_table");
+        store.run("PRAGMA user_version = 1");
+    }
+    const auto before = treeState(package);
+    permissiontest::PermissionsChanged readOnly(package, 0555);
+    permissiontest::OrdinaryUser user;
+    ASSERT_TRUE(user.active()) << "The test runs as root and could not act as an ordinary user.";
+
+    auto document = openDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->isReadOnly());
+    EXPECT_TRUE(document->close().ok());
     EXPECT_EQ(treeState(package), before);
 }
 

@@ -154,6 +154,18 @@ TEST_F(TableArchiveTest, rowsComeBackInTheOrderTheyHadWhateverTheOrderOfTheirArc
     EXPECT_EQ(grid(*copy), grid(original));
 }
 
+TEST_F(TableArchiveTest, aCopiedTableKeepsTheOrderOfItsRows)
+{
+    DataTable *original = filledTable();
+    QList<DataTableRow *> rows = original->rows();
+    std::reverse(rows.begin(), rows.end());
+    rows.move(0, 2);
+    original->setRowOrder(rows);
+    Result<DataTable *> copy = readTable(document.get(), *TableArchive::archive(*original).data);
+    ASSERT_TRUE(copy.ok());
+    EXPECT_EQ(grid(*copy), grid(original));
+}
+
 TEST_F(TableArchiveTest, emptyTablesAndRowsTravelAsEmptyLists)
 {
     DataTable *table = TextHolder(makePlacedParagraph()).createDataTable();

@@ -67,7 +67,7 @@ TEST(DocumentModelSchema, holdsAllSixteenEntitiesWithTheFixedDeleteRulesAndDefau
     }
     EXPECT_TRUE(model->entity(EntityName::dataTable)->relationship(QStringLiteral("tableHeaderCells"))->isOrdered());
     EXPECT_TRUE(model->entity(EntityName::dataTableRow)->relationship(QStringLiteral("tableCells"))->isOrdered());
-    EXPECT_FALSE(model->entity(EntityName::dataTable)->relationship(QStringLiteral("tableRows"))->isOrdered());
+    EXPECT_TRUE(model->entity(EntityName::dataTable)->relationship(QStringLiteral("tableRows"))->isOrdered());
 
     EXPECT_EQ(model->entity(EntityName::paragraph)->attribute(QStringLiteral("paragraphSortNumber"))->defaultValue, 1.0);
     EXPECT_EQ(model->entity(EntityName::note)->attribute(QStringLiteral("relativeWidth"))->defaultValue, 0.33);

@@ -1,5 +1,6 @@
 #include "TablesFixture.h"
 
+#include "model/DocumentModel.h"
 #include "tables/TableClipboardReader.h"
 
 namespace qw::test {
@@ -120,6 +121,151 @@ TEST_F(TableEditorTest, CutEmptiesTheCellsAndUndoBringsThemBack)
     EXPECT_EQ(table->rows().size(), 5);
     expectOneUndoRestores(QStringLiteral("Cut"), before, {"A", "B", "C"});
 }
+
+// What a reader of the table sees: the first column's texts in the order shown, and the sort mark.
+struct ShownTable
+{
+    QStringList rows;
+    std::optional<qint64> sortColumn;
+    SortDirection direction = SortDirection::ascending;
+    friend bool operator==(const ShownTable &, const ShownTable &) = default;
+    friend std::ostream &operator<<(std::ostream &out, const ShownTable &shown)
+    {
+        out << shown.rows.join(u' ').toStdString() << " sorted by ";
+        return out << (shown.sortColumn ? std::to_string(*shown.sortColumn) : std::string("none")) << "/"
+                   << int(shown.direction);
+    }
+};
+
+ShownTable shownBy(TableViewState &state)
+{
+    ShownTable shown{{}, state.sortedColumnIndex(), state.sortDirection()};
+    for (const DataTableRow *row : state.sortedTableRows())
+        shown.rows.append(row->columnText(0));
+    return shown;
+}
+
+class TableOrderTest;
+
+struct OrderCase
+{
+    const char *name;
+    // The edit, made on the five rows "0a".."4a" sorted by nothing.
+    std::function<void(TableOrderTest &)> edit;
+    ShownTable afterEdit;
+    ShownTable afterUndo;
+    friend void PrintTo(const OrderCase &orderCase, std::ostream *out) { *out << orderCase.name; }
+};
+
+class TableOrderTest : public TableEditorTest, public ::testing::WithParamInterface<OrderCase>
+{
+public:
+    using TableEditorTest::cellAt;
+    using TableEditorTest::editor;
+    using TableEditorTest::grid;
+    using TableEditorTest::rowAt;
+    using TableEditorTest::selection;
+    using TableEditorTest::state;
+
+    // A click on a column's sort button.
+    void sortBy(qint64 column, SortDirection direction)
+    {
+        state->setSortDirection(direction);
+        state->setSortedColumnIndex(column);
+    }
+
+protected:
+    // The view that made the edit, a view made afresh (the page shown again) and the saved document as a
+    // print run reads it (a copy of the store) all show the same.
+    void expectEverywhere(const ShownTable &expected, const char *when)
+    {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(shownBy(*state), expected) << "on screen";
+        TableViewState fresh;
+        fresh.bindTable(table);
+        EXPECT_EQ(shownBy(fresh), expected) << "shown again";
+        ASSERT_TRUE(context->save().ok());
+        const QString copyPath = folder.filePath(QStringLiteral("printed.qwrsq"));
+        QFile::remove(copyPath);
+        ASSERT_TRUE(context->store()->backupTo(copyPath, PersistentStore::CopyDurability::Disposable).ok());
+        Result<std::unique_ptr<ObjectContext>> copy =
+            ObjectContext::open(DocumentModel::shared(), copyPath, PersistentStore::OpenMode::ReadOnly);
+        ASSERT_TRUE(copy.ok());
+        const QList<DataTable *> tables = (*copy)->fetch<DataTable>(DataTable::fetchRequest()).value();
+        ASSERT_EQ(tables.size(), 1);
+        TableViewState printed;
+        printed.bindTable(tables.constFirst());
+        EXPECT_EQ(shownBy(printed), expected) << "printed";
+    }
+};
+
+TEST_P(TableOrderTest, EveryUndoAndRedoShowsOneOrderEverywhere)
+{
+    showFiveRows();
+    GetParam().edit(*this);
+    expectEverywhere(GetParam().afterEdit, "after the edit");
+    ASSERT_TRUE(undoManager.undo());
+    expectEverywhere(GetParam().afterUndo, "after undo");
+    ASSERT_TRUE(undoManager.redo());
+    expectEverywhere(GetParam().afterEdit, "after redo");
+}
+
+// Sorted by nothing (the direction stays as it was: ascending), or by the first column ascending.
+const std::optional<qint64> unsorted;
+const std::optional<qint64> byFirstColumn = 0;
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, TableOrderTest,
+    ::testing::Values(
+        OrderCase{"InsertRowsAfterTheThirdRow",
+                  [](TableOrderTest &t) {
+                      t.selection->setRows({t.rowAt(2)});
+                      t.editor->insertRows();
+                  },
+                  {{"0a", "1a", "2a", "", "3a", "4a"}, unsorted},
+                  {{"0a", "1a", "2a", "3a", "4a"}, unsorted}},
+        OrderCase{"DeleteARowInTheMiddle",
+                  [](TableOrderTest &t) {
+                      t.selection->setRows({t.rowAt(2)});
+                      t.editor->deleteSelectedRows();
+                  },
+                  {{"0a", "1a", "3a", "4a"}, unsorted},
+                  {{"0a", "1a", "2a", "3a", "4a"}, unsorted}},
+        OrderCase{"PasteAddsRowsAfterTheSelectedRow",
+                  [](TableOrderTest &t) {
+                      t.selection->setCells({t.cellAt(1, 0)});
+                      ASSERT_TRUE(t.editor->paste(t.grid(QStringLiteral("p\nq"))));
+                  },
+                  {{"0a", "p", "q", "2a", "3a", "4a"}, unsorted},
+                  {{"0a", "1a", "2a", "3a", "4a"}, unsorted}},
+        // Sorted descending, edited, sorted ascending again: the undo keeps the order and the mark shown.
+        OrderCase{"InsertColumnsThenSortedAgain",
+                  [](TableOrderTest &t) {
+                      t.sortBy(0, SortDirection::descending);
+                      t.editor->insertColumns();
+                      t.sortBy(0, SortDirection::ascending);
+                  },
+                  {{"0a", "1a", "2a", "3a", "4a"}, byFirstColumn},
+                  {{"0a", "1a", "2a", "3a", "4a"}, byFirstColumn}},
+        OrderCase{"DeleteColumnsThenSortedAgain",
+                  [](TableOrderTest &t) {
+                      t.sortBy(0, SortDirection::descending);
+                      t.selection->setColumnIndexes({1});
+                      t.editor->deleteSelectedColumns();
+                      t.sortBy(0, SortDirection::ascending);
+                  },
+                  {{"0a", "1a", "2a", "3a", "4a"}, byFirstColumn},
+                  {{"0a", "1a", "2a", "3a", "4a"}, byFirstColumn}},
+        OrderCase{"DeleteTheSortColumnThenSortByAnother",
+                  [](TableOrderTest &t) {
+                      t.sortBy(1, SortDirection::descending);
+                      t.selection->setColumnIndexes({1});
+                      t.editor->deleteSelectedColumns();
+                      t.sortBy(1, SortDirection::ascending);
+                  },
+                  {{"0a", "1a", "2a", "3a", "4a"}, 1},
+                  {{"0a", "1a", "2a", "3a", "4a"}, 2}}),
+    [](const ::testing::TestParamInfo<OrderCase> &info) { return std::string(info.param.name); });
 
 struct PasteCase
 {

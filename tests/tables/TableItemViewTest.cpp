@@ -519,11 +519,16 @@ TEST_F(TableItemViewTest, ResizeHandleGrowsTheShownSizeAndTheViewStateIsStoredWh
 
     // The view goes as its window is torn down: the state is written without announcing a change to
     // anyone and without marking the document edited.
-    ASSERT_TRUE(context->save().ok());
+    // Sorting rewrites the rows' order, an edit, and stores the sort mark at once.
     view->viewState()->setSortedColumnIndex(1);
+    EXPECT_TRUE(table->viewState().contains("\"sortedColumnIndex\":1"));
+    ASSERT_TRUE(context->save().ok());
+    QList<double> widths = view->viewState()->columnWidths();
+    widths.last() = 77.5;
+    view->viewState()->setColumnWidths(widths);
     QSignalSpy announcements(context.get(), &ObjectContext::objectsDidChange);
     view.reset();
-    EXPECT_TRUE(table->viewState().contains("\"sortedColumnIndex\":1"));
+    EXPECT_TRUE(table->viewState().contains("77.5"));
     context->processPendingChanges();
     EXPECT_EQ(announcements.count(), 0);
     EXPECT_FALSE(context->hasChanges());

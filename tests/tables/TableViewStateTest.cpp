@@ -1,6 +1,10 @@
 #include "TablesFixture.h"
 
-#include "tables/TableViewStateRecord.h"
+#include "items/DataTableContent.h"
+#include "model/TableViewStateRecord.h"
+#include "tables/TableTransfer.h"
+
+#include <QMimeData>
 
 namespace qw::test {
 namespace {
@@ -70,23 +74,45 @@ TEST_F(TableViewStateTest, ASortColumnBeyondTheCellsKeepsTheMadeOrder)
     EXPECT_EQ(firstColumn(), QStringList({"b", "a"}));
 }
 
-TEST_F(TableViewStateTest, DroppingTheOrderTrimsSizesAndTheNextReadRebuildsIt)
+TEST_F(TableViewStateTest, RowHeightsFollowTheirRowsWhenTheOrderChanges)
 {
-    show({"A", "B"}, {{"1", "2"}, {"3", "4"}});
-    state->setRowHeights({30, 31, 32});
-    state->setSortedTableRows(std::nullopt);
-    EXPECT_EQ(state->rowHeights(), QList<double>({30}));
-    EXPECT_EQ(state->columnWidths(), QList<double>({100}));
-    EXPECT_EQ(state->sortedTableRows().size(), 2);
-    EXPECT_EQ(state->rowHeights(), QList<double>({30, 25, 25}));
+    show({"A"}, {{"b"}, {"c"}, {"a"}});
+    state->setRowHeights({30, 41, 42, 43});
+    state->setSortedColumnIndex(0);
+    EXPECT_EQ(firstColumn(), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(state->rowHeights(), QList<double>({30, 43, 41, 42}));
+
+    selection->setRows({rowAt(1)});
+    editor->deleteSelectedRows();
+    EXPECT_EQ(state->rowHeights(), QList<double>({30, 43, 42}));
+    ASSERT_TRUE(undoManager.undo());
+    EXPECT_EQ(firstColumn(), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(state->rowHeights(), QList<double>({30, 43, 25, 42})) << "a row brought back starts at the default";
 }
 
-TEST_F(TableViewStateTest, WithoutASortColumnResortingKeepsTheCachedOrder)
+TEST_F(TableViewStateTest, SortingRewritesTheTablesOrderWithoutAnUndoStep)
 {
-    show({"A"}, {{"1"}, {"2"}});
-    state->setSortedTableRows(QList<DataTableRow *>{rowAt(1), rowAt(0)});
-    state->sortTableRows();
-    EXPECT_EQ(firstColumn(), QStringList({"2", "1"}));
+    show({"A", "B"}, {{"2", "x"}, {"3", "y"}, {"1", "z"}});
+    state->setSortDirection(SortDirection::descending);
+    state->setSortedColumnIndex(0);
+    EXPECT_EQ(firstColumn(), QStringList({"3", "2", "1"}));
+    EXPECT_FALSE(undoManager.canUndo());
+    EXPECT_TRUE(context->hasChanges()) << "the order is part of the document";
+
+    // Whoever reads the rows afresh sees them so, with the same sort mark.
+    TableViewState fresh;
+    fresh.bindTable(table);
+    QStringList shown;
+    for (const DataTableRow *row : fresh.sortedTableRows())
+        shown.append(row->columnText(0));
+    EXPECT_EQ(shown, QStringList({"3", "2", "1"}));
+    EXPECT_EQ(fresh.sortedColumnIndex(), 0);
+    EXPECT_EQ(fresh.sortDirection(), SortDirection::descending);
+
+    // The table's Export and Copy list the rows so too.
+    EXPECT_EQ(DataTableContent::tabSeparatedText(table), QStringLiteral("A\tB\r3\ty\r2\tx\r1\tz\r"));
+    DocumentDefaults defaults;
+    EXPECT_EQ(TableTransfer::wholeTableMimeData(table, *state, &defaults)->text(), QStringLiteral("A\tB\n3\ty\n2\tx\n1\tz"));
 }
 
 struct RecordCase
@@ -162,10 +188,11 @@ TEST_F(TableViewStateTest, ARejectedRecordLeavesTheStateAsItWas)
 TEST_F(TableViewStateTest, StoringRoundTripsWithoutAnUndoStepOrAnEdit)
 {
     show({"A", "B"}, {{"b", "1"}, {"a", "2"}});
-    ASSERT_TRUE(context->save().ok());
-    undoManager.removeAllActions();
+    // Sorting rewrites the rows' order, an edit of the document (without an undo step).
     state->setSortDirection(SortDirection::descending);
     state->setSortedColumnIndex(1);
+    EXPECT_FALSE(undoManager.canUndo());
+    ASSERT_TRUE(context->save().ok());
     state->setColumnWidths({40, 120, 80});
     state->storeViewState();
     EXPECT_FALSE(undoManager.canUndo());

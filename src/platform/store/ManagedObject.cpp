@@ -308,6 +308,16 @@ void ManagedObject::moveRelatedObject(const QString &key, qsizetype from, qsizet
     context_->moveMember(this, relationship, from, to);
 }
 
+void ManagedObject::setRelatedObjectsOrder(const QString &key, const QList<ManagedObject *> &order)
+{
+    if (!isLive())
+        return;
+    const int relationship = entity_->relationshipIndex(key);
+    if (relationship < 0 || !entity_->relationships()[relationship].isOrdered())
+        return;
+    context_->reorderMembers(this, relationship, std::vector<ManagedObject *>(order.begin(), order.end()));
+}
+
 // MARK: Notices
 
 ObjectChangeNotifier *ManagedObject::changeNotifier()

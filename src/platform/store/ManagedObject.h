@@ -101,6 +101,9 @@ public:
     void insertRelatedObject(const QString &key, ManagedObject *object, qsizetype index);
     // Ordered to-many only: the member at `from` ends up at `to`. Out-of-range positions do nothing.
     void moveRelatedObject(const QString &key, qsizetype from, qsizetype to);
+    // Ordered to-many only: puts the members in the order of `order`, which must hold exactly the members
+    // (else nothing changes). Its undo puts back the former order, whatever moved in between.
+    void setRelatedObjectsOrder(const QString &key, const QList<ManagedObject *> &order);
 
     // The object's change signals (made on first use).
     ObjectChangeNotifier *changeNotifier();

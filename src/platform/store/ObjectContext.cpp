@@ -339,6 +339,7 @@ Status ObjectContext::loadObjects()
             }
         }
     }
+    std::vector<std::pair<ManagedObject *, int>> misnumberedLists;
     for (auto it = orderedLists.begin(); it != orderedLists.end(); ++it) {
         std::vector<Positioned> &list = it.value();
         std::stable_sort(list.begin(), list.end(), [](const Positioned &a, const Positioned &b) {
@@ -348,11 +349,24 @@ Status ObjectContext::loadObjects()
         });
         std::vector<ManagedObject *> &members = it.key().first->relations()[it.key().second].editableMembers();
         members.reserve(list.size());
-        for (const Positioned &entry : list)
-            members.push_back(entry.object);
+        bool numbered = true;
+        bool anyPosition = false;
+        for (std::size_t index = 0; index < list.size(); ++index) {
+            members.push_back(list[index].object);
+            numbered = numbered && list[index].position == qint64(index);
+            anyPosition = anyPosition || list[index].position >= 0;
+        }
+        if (!numbered)
+            misnumberedLists.emplace_back(it.key().first, it.key().second);
+        if (!anyPosition)
+            listsLoadedWithoutOrder_.insert(it.key());
     }
 
     ++baselineDepth_;
+    // A list whose positions are missing (a file of a program that kept no order there), repeated or
+    // with gaps (a damaged file) is numbered afresh in the order it was read, with the next save.
+    for (const auto &[owner, relationship] : misnumberedLists)
+        markPositionsChanged(owner, relationship, 0, static_cast<qsizetype>(owner->relations()[relationship].members().size()));
     for (const auto &entity : model_->entities()) {
         // Index-based: a hook may insert objects, which appends to the vector.
         auto &objects = entities_[entity->index()].objects;
@@ -361,7 +375,14 @@ Status ObjectContext::loadObjects()
             objects[row]->awakeFromFetch();
     }
     --baselineDepth_;
+    listsLoadedWithoutOrder_.clear();
     return {};
+}
+
+bool ObjectContext::loadedWithoutStoredOrder(const ManagedObject *owner, const QString &key) const
+{
+    const int relationship = owner && owner->entity_ ? owner->entity_->relationshipIndex(key) : -1;
+    return relationship >= 0 && listsLoadedWithoutOrder_.contains({const_cast<ManagedObject *>(owner), relationship});
 }
 
 // MARK: Attributes
@@ -676,6 +697,34 @@ void ObjectContext::moveMember(ManagedObject *owner, int relationship, qsizetype
     markPositionsChanged(owner, relationship, std::min(from, to), std::max(from, to) + 1);
     markRelationshipChanged(owner, relationship);
     registerUndo([this, owner, relationship, from, to] { moveMember(owner, relationship, to, from); });
+    if (notify)
+        owner->announceChange(owner->entity_->relationships()[relationship].name);
+}
+
+void ObjectContext::reorderMembers(ManagedObject *owner, int relationship, const std::vector<ManagedObject *> &order)
+{
+    std::vector<ManagedObject *> &members = owner->relations()[relationship].editableMembers();
+    if (order == members || order.size() != members.size())
+        return;
+    std::vector<ManagedObject *> given = order;
+    std::vector<ManagedObject *> held = members;
+    std::sort(given.begin(), given.end());
+    std::sort(held.begin(), held.end());
+    if (given != held)
+        return;
+    const bool notify = baselineDepth_ == 0;
+    std::vector<ManagedObject *> former = members;
+    members = order;
+    const auto count = static_cast<qsizetype>(members.size());
+    qsizetype first = 0;
+    while (first < count && members[first] == former[first])
+        ++first;
+    qsizetype end = count;
+    while (end > first && members[end - 1] == former[end - 1])
+        --end;
+    markPositionsChanged(owner, relationship, first, end);
+    markRelationshipChanged(owner, relationship);
+    registerUndo([this, owner, relationship, former = std::move(former)] { reorderMembers(owner, relationship, former); });
     if (notify)
         owner->announceChange(owner->entity_->relationships()[relationship].name);
 }

@@ -167,6 +167,11 @@ public:
                               StoredValueSelection selection,
                               const std::function<void(const ManagedObject *, QByteArrayView)> &visit) const;
 
+    // While the loaded objects awake (awakeFromFetch): whether the ordered list `key` of `owner` was read
+    // without any stored position, as a file written before the list kept its order holds it. Such a list
+    // is in key order, and it is numbered with the next save.
+    bool loadedWithoutStoredOrder(const ManagedObject *owner, const QString &key) const;
+
     // The live object with that identifier in this context, or null (deleted, missing, another store).
     ManagedObject *existingObject(const ObjectID &id) const;
     // The identifier a URI names, when it names a live object of this context's store.
@@ -231,6 +236,8 @@ private:
     void link(ManagedObject *object, int relationship, ManagedObject *target, qsizetype index);
     void unlink(ManagedObject *object, int relationship);
     void moveMember(ManagedObject *owner, int relationship, qsizetype from, qsizetype to);
+    // Puts the members in the order given, which must hold exactly them; its undo puts back the former order.
+    void reorderMembers(ManagedObject *owner, int relationship, const std::vector<ManagedObject *> &order);
     void markRelationshipChanged(ManagedObject *object, int relationship);
     void markPositionsChanged(ManagedObject *owner, int relationship, qsizetype from, qsizetype to);
     bool canRelate(const ManagedObject *object, int relationship, const ManagedObject *target) const;
@@ -269,6 +276,8 @@ private:
     std::vector<bool> keepsLazyValues_;
     mutable std::vector<ManagedObject *> lazyValuesRead_;
     QHash<QPair<ManagedObject *, int>, ExplicitChange> explicitChanges_;
+    // Only while loading: the ordered lists read without any stored position (loadedWithoutStoredOrder).
+    QSet<QPair<ManagedObject *, int>> listsLoadedWithoutOrder_;
 };
 
 } // namespace qw

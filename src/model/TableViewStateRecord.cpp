@@ -1,4 +1,4 @@
-#include "tables/TableViewStateRecord.h"
+#include "model/TableViewStateRecord.h"
 
 #include "platform/Error.h"
 

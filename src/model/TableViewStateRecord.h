@@ -15,6 +15,15 @@ enum class SortDirection {
     descending = 1,
 };
 
+// How a table's rows were last sorted, as its header marks it: by the column (none: the rows are in the
+// order the user gave them) in the direction.
+struct TableSortMark
+{
+    std::optional<qint64> column;
+    SortDirection direction = SortDirection::ascending;
+    friend bool operator==(const TableSortMark &, const TableSortMark &) = default;
+};
+
 // The part of a table view's state that is kept in the table itself (DataTable::viewState): the sort
 // column and direction and the sizes of the grid's lines and columns, as one JSON object
 // {"sortedColumnIndex" (left out without a sort), "sortDirection" 0 or 1, "rowHeights" [..], "columnWidths" [..]}.
@@ -30,6 +39,8 @@ struct TableViewStateRecord
     SortDirection sortDirection = SortDirection::ascending;
     QList<double> rowHeights;
     QList<double> columnWidths;
+
+    TableSortMark sortMark() const { return {sortedColumnIndex, sortDirection}; }
 
     static Result<TableViewStateRecord> decode(const QByteArray &bytes);
     // Fails for a size that is not a finite number (JSON has no form for it).
