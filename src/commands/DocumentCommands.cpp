@@ -49,33 +49,19 @@ void renumberSections(const QList<Section *> &sorted)
     }
 }
 
-// The section the focused values lead to: the first of section, chapter, page and paragraph that is
-// present, followed up the outline. `anyPresent` tells whether one of them was.
-Section *focusedSection(const FocusedValues &values, bool &anyPresent)
-{
-    anyPresent = true;
-    if (values.focusedSection)
-        return values.focusedSection;
-    if (values.focusedChapter)
-        return CommandTargets::sectionOf(values.focusedChapter);
-    if (values.focusedPage)
-        return CommandTargets::sectionOf(CommandTargets::chapterOf(values.focusedPage));
-    if (values.focusedParagraph)
-        return CommandTargets::sectionOf(CommandTargets::chapterOf(values.focusedParagraph));
-    anyPresent = false;
-    return nullptr;
-}
-
 // The page a paragraph stands on: a sub-paragraph's is its top-level paragraph's.
 Page *pageHolding(const Paragraph *paragraph)
 {
     return paragraph ? paragraph->rootParagraph()->page() : nullptr;
 }
 
-// The section that "Delete Section" takes from the outline: the focused section, else the section of
-// the focused chapter, page or paragraph (a sub-paragraph's through its top-level paragraph).
-// `anyPresent` tells whether one of them was.
-Section *focusedSectionToDelete(const FocusedValues &values, bool &anyPresent)
+// How a focused sub-paragraph, which has no page of its own, leads up the outline: New Section takes it
+// as leading to no section, Delete Section through its top-level paragraph to the section holding it.
+enum class SubParagraphs { leadNowhere, leadThroughTopLevelParagraph };
+
+// The section the focused values lead to: the first of section, chapter, page and paragraph that is
+// present, followed up the outline. `anyPresent` tells whether one of them was.
+Section *focusedSection(const FocusedValues &values, SubParagraphs subParagraphs, bool &anyPresent)
 {
     anyPresent = true;
     if (values.focusedSection)
@@ -84,8 +70,11 @@ Section *focusedSectionToDelete(const FocusedValues &values, bool &anyPresent)
         return CommandTargets::sectionOf(values.focusedChapter);
     if (values.focusedPage)
         return CommandTargets::sectionOf(CommandTargets::chapterOf(values.focusedPage));
-    if (values.focusedParagraph)
-        return CommandTargets::sectionOf(CommandTargets::chapterOf(pageHolding(values.focusedParagraph)));
+    if (const Paragraph *paragraph = values.focusedParagraph) {
+        const Page *page =
+            subParagraphs == SubParagraphs::leadThroughTopLevelParagraph ? pageHolding(paragraph) : paragraph->page();
+        return CommandTargets::sectionOf(CommandTargets::chapterOf(page));
+    }
     anyPresent = false;
     return nullptr;
 }
@@ -189,7 +178,7 @@ void DocumentCommands::newSection()
     if (!document)
         return;
     bool anyFocused = false;
-    Section *anchor = focusedSection(targets_.values(), anyFocused);
+    Section *anchor = focusedSection(targets_.values(), SubParagraphs::leadNowhere, anyFocused);
     // A focused sub-paragraph leads to no section; the new section then goes last rather than taking
     // the number of a first section beside the others.
     const QList<Section *> sections = document->sortedSections();
@@ -272,7 +261,7 @@ void DocumentCommands::deleteSection()
     if (!document)
         return;
     bool outlineFocused = false;
-    Section *section = focusedSectionToDelete(targets_.values(), outlineFocused);
+    Section *section = focusedSection(targets_.values(), SubParagraphs::leadThroughTopLevelParagraph, outlineFocused);
     if (!outlineFocused)
         section = sectionToDeleteAfterAsking(*document);
     if (section)
