@@ -92,6 +92,19 @@ sys.exit(0 if inked and min(min(row) for row in inked) >= 100 else 1)
 '
 }
 
+# Shows the search page and searches for the regular expression $1: the "Regular Expression" switch right
+# of the search field, then the field.
+search_for_regular_expression() {
+  xdotool key ctrl+shift+f
+  expect_shown "Search Results"
+  settle
+  click_at 787 113
+  click_at 500 113
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+}
+
 mark_shown() {
   [ -n "$(mark_top_row)" ]
 }
@@ -201,15 +214,7 @@ lowest=$(lowest_text_row)
   fail "at the end of the page its text ends at screen row \"$lowest\", above blank paper down to row $page_area_bottom"
 
 echo "== A regular expression that runs away on the long line: the search page says it stopped before the end"
-xdotool key ctrl+shift+f
-expect_shown "Search Results"
-settle
-# The "Regular Expression" switch right of the search field, then the field.
-click_at 787 113
-click_at 500 113
-xdotool key ctrl+a
-xdotool type --delay 20 '(\w+\s?)+!'
-xdotool key Return
+search_for_regular_expression '(\w+\s?)+!'
 wait_until "the search page does not say the runaway search stopped before the end" time_limit_notice_shown
 screenshot 05-stopped-by-the-time-limit
 quit_program
@@ -217,14 +222,7 @@ quit_program
 echo "== Opened again, the runaway search lists the titles that come before the long text"
 launch_program "$documents/Numbered.qwr"
 wait_for_window "Numbered" >/dev/null
-xdotool key ctrl+shift+f
-expect_shown "Search Results"
-settle
-click_at 787 113
-click_at 500 113
-xdotool key ctrl+a
-xdotool type --delay 20 '(\w+\s?)+$'
-xdotool key Return
+search_for_regular_expression '(\w+\s?)+$'
 wait_until "the search page does not say the runaway search stopped before the end" time_limit_notice_shown
 screenshot 06-stopped-after-reopening
 # One result line, with its dotted leader, for each of the section's, chapter's, page's and paragraph's titles.
