@@ -100,7 +100,7 @@ struct DocumentSearch::TextsReadAhead
 DocumentSearch::DocumentSearch(ObjectContext *context, const QString &searchString, bool isRegularExpression)
     : context_(context), run_(new SearchRun(searchString, isRegularExpression)),
       matcher_(std::make_unique<TextMatcher>(searchString, isRegularExpression)),
-      readAheadMatcher_(std::make_unique<TextMatcher>(searchString, isRegularExpression)),
+      ownReadAheadMatcher_(isRegularExpression ? std::make_unique<TextMatcher>(searchString, true) : nullptr),
       textsAhead_(std::make_unique<TextsReadAhead>())
 {
     finished_ = !context || searchString.isEmpty() || !matcher_->isValid();
@@ -206,10 +206,10 @@ void DocumentSearch::readTextsAhead()
     if (textsAhead_->changeCount != context_->changeCount()) {
         textsAhead_->byHolder.clear();
         textsReadThrough_.reset();
-        if (readAheadMatcher_->timedOut())
-            readAheadMatcher_ = std::make_unique<TextMatcher>(run_->searchString(), run_->isRegularExpression());
+        if (ownReadAheadMatcher_ && ownReadAheadMatcher_->timedOut())
+            ownReadAheadMatcher_ = std::make_unique<TextMatcher>(run_->searchString(), run_->isRegularExpression());
     }
-    if (readAheadMatcher_->timedOut())
+    if (readAheadMatcher().timedOut())
         return;
     const auto &groups = pending_->byPageNumber;
     if (textsReadThrough_ && groups.begin()->first <= *textsReadThrough_)
@@ -230,7 +230,7 @@ void DocumentSearch::readTextsAhead()
     // they are there when their group comes up. A text a failed query left out is read when searched.
     context_->readStoredLazyValues(holders, QStringLiteral("text"), ObjectContext::StoredValueSelection::notReadYet,
                                    [this](const ManagedObject *holder, QByteArrayView stored) {
-                                       if (readAheadMatcher_->timedOut())
+                                       if (readAheadMatcher().timedOut())
                                            return;
                                        TextsReadAhead::SearchedText &searched = textsAhead_->byHolder[holder];
                                        const std::optional<QString> text =
@@ -239,8 +239,8 @@ void DocumentSearch::readTextsAhead()
                                        if (!text)
                                            return;
                                        searched.plainLength = text->size();
-                                       searched.matches = readAheadMatcher_->allMatches(*text);
-                                       searched.stoppedByTimeLimit = readAheadMatcher_->timedOut();
+                                       searched.matches = readAheadMatcher().allMatches(*text);
+                                       searched.stoppedByTimeLimit = readAheadMatcher().timedOut();
                                    });
 }
 

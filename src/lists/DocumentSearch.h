@@ -82,10 +82,14 @@ private:
 
     QPointer<ObjectContext> context_;
     QExplicitlySharedDataPointer<SearchRun> run_;
-    // Searches the titles, and the texts as their groups come up; the texts read ahead have a matcher of
-    // their own, so that a runaway text ahead leaves what comes before it to be searched.
+    // The matcher of the texts read ahead: a regular expression's own, so that a runaway text ahead
+    // leaves what comes before it to be searched; a plain string's is matcher_, as it has no time limit
+    // and its matcher takes milliseconds to make.
+    TextMatcher &readAheadMatcher() { return ownReadAheadMatcher_ ? *ownReadAheadMatcher_ : *matcher_; }
+
+    // Searches the titles, and the texts as their groups come up.
     std::unique_ptr<TextMatcher> matcher_;
-    std::unique_ptr<TextMatcher> readAheadMatcher_;
+    std::unique_ptr<TextMatcher> ownReadAheadMatcher_;
     std::unique_ptr<PendingGroups> pending_;
     std::unique_ptr<TextsReadAhead> textsAhead_;
     // The last page number whose texts readTextsAhead has read.
