@@ -231,9 +231,8 @@ Result<std::unique_ptr<PersistentDocument>> PersistentDocument::open(const QStri
     Result<std::unique_ptr<ObjectContext>> opened = ObjectContext::open(model, manager->workingStoreURL(), storeMode);
     if (!opened && access == PackageAccess::ReadOnly && olderStoreInReadOnlyCopy(opened.error(), manager->workingStoreURL())) {
         // The working copy of a package that cannot be written is a fresh copy of its own: an older store
-        // is upgraded there, and the document opens read-only as a current one.
-        if (Result<std::unique_ptr<PersistentStore>> upgraded =
-                PersistentStore::open(manager->workingStoreURL(), model, PersistentStore::OpenMode::ReadWrite))
+        // is upgraded there (and closed again), and the document opens read-only as a current one.
+        if (PersistentStore::open(manager->workingStoreURL(), model, PersistentStore::OpenMode::ReadWrite))
             opened = ObjectContext::open(model, manager->workingStoreURL(), storeMode);
     }
     if (!opened) {

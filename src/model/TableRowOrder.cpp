@@ -71,13 +71,17 @@ void TableRowOrder::sort(DataTable *table, const TableSortMark &mark)
     table->setRowOrder(sorted(table->rows(), *mark.column, mark.direction));
 }
 
-void TableRowOrder::orderLoadedRows(DataTable *table)
+TableSortMark TableRowOrder::storedSortMark(const DataTable *table)
 {
     if (!table || table->viewState().isEmpty())
-        return;
-    // A view state that does not decode sorts nothing, as the table view ignores it.
-    if (const Result<TableViewStateRecord> record = TableViewStateRecord::decode(table->viewState()))
-        sort(table, record->sortMark());
+        return {};
+    const Result<TableViewStateRecord> record = TableViewStateRecord::decode(table->viewState());
+    return record ? record->sortMark() : TableSortMark();
+}
+
+void TableRowOrder::orderLoadedRows(DataTable *table)
+{
+    sort(table, storedSortMark(table));
 }
 
 } // namespace qw

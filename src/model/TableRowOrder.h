@@ -25,6 +25,9 @@ public:
     // Puts the table's rows in the order the mark sorts them into; nothing for a mark without a column. An
     // ordinary write of the table: the caller decides whether it is an undo step.
     static void sort(DataTable *table, const TableSortMark &mark);
+    // The sort mark the table holds in its stored view state; none when it holds none that decodes, as
+    // the table view then ignores it.
+    static TableSortMark storedSortMark(const DataTable *table);
     // A table saved before its rows kept their order shows them as it always did: in the order they were
     // made, sorted by the sort its stored view state names. Runs as the table is loaded.
     static void orderLoadedRows(DataTable *table);

@@ -92,7 +92,7 @@ struct SortMarkStep
 
 void undoSortMark(DataTable *table, const SortMarkStep &step)
 {
-    const TableSortMark now = TableViewState::storedSortMark(table);
+    const TableSortMark now = TableRowOrder::storedSortMark(table);
     if (now == step.after) {
         TableViewState::storeSortMark(table, step.before);
         return;
@@ -107,7 +107,7 @@ void undoSortMark(DataTable *table, const SortMarkStep &step)
 
 void redoSortMark(DataTable *table, const SortMarkStep &step)
 {
-    const TableSortMark now = TableViewState::storedSortMark(table);
+    const TableSortMark now = TableRowOrder::storedSortMark(table);
     TableSortMark mark = now == step.before ? step.after : shifted(now, step.shift.forward);
     if (step.switchesSortOff)
         mark.column = std::nullopt;

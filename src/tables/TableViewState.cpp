@@ -195,17 +195,9 @@ void TableViewState::adjustRowHeightsAndColumnWidths()
         setColumnWidths(fittedSizes(columnWidths_, columnCount + 1, defaultColumnWidth));
 }
 
-TableSortMark TableViewState::storedSortMark(const DataTable *table)
-{
-    if (!table || table->viewState().isEmpty())
-        return {};
-    const Result<TableViewStateRecord> record = TableViewStateRecord::decode(table->viewState());
-    return record ? record->sortMark() : TableSortMark();
-}
-
 void TableViewState::storeSortMark(DataTable *table, const TableSortMark &mark)
 {
-    if (!table || table->isDeleted() || storedSortMark(table) == mark)
+    if (!table || table->isDeleted() || TableRowOrder::storedSortMark(table) == mark)
         return;
     TableViewStateRecord record;
     if (!table->viewState().isEmpty()) {
@@ -230,7 +222,7 @@ void TableViewState::takeOverStoredSortMark()
     if (!shown || shown->isDeleted() || shown->viewState() == knownStoredState_)
         return;
     knownStoredState_ = shown->viewState();
-    const TableSortMark stored = storedSortMark(shown);
+    const TableSortMark stored = TableRowOrder::storedSortMark(shown);
     if (stored == sortMark())
         return;
     sortedColumnIndex_ = stored.column;

@@ -82,9 +82,8 @@ public:
     // when rows were added, removed or moved; assigns only what changes.
     void adjustRowHeightsAndColumnWidths();
 
-    // The sort mark the table holds in its stored view state (none when it holds none that decodes), and
-    // the same mark written into it; view states of the table take a written mark over.
-    static TableSortMark storedSortMark(const DataTable *table);
+    // Writes the sort mark into the table's stored view state (TableRowOrder::storedSortMark reads it);
+    // view states of the table take a written mark over.
     static void storeSortMark(DataTable *table, const TableSortMark &mark);
 
     // A grid narrowed to the limit keeps its height: it scrolls sideways instead of shrinking its rows.
