@@ -43,31 +43,33 @@ shows_no_picture() {
   [ "$colour" != "$blue" ] && [ "$colour" != "$green" ]
 }
 
+# The program's visible window that stands just below the menu bar and is smaller than the screen: an open
+# menu. Prints nothing when there is none.
+open_menu_window() {
+  local candidate
+  for candidate in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$candidate")"
+    if [ "$Y" -ge 15 ] && [ "$Y" -le 40 ] && [ "$HEIGHT" -lt 700 ]; then
+      echo "$candidate"
+      return
+    fi
+  done
+}
+
 # Opens the Paragraph menu with the mouse, wherever the menu bar places it, and prints the popup's window
 # and geometry as shell assignments (WINDOW, X, Y, WIDTH, HEIGHT). A menu opened from the keyboard takes no clicks in
 # Xvfb, so its mnemonic only finds the menu's place; the menu is closed again and opened with the mouse.
 open_paragraph_menu() {
-  local candidate menu_x="" popup=""
+  local from_key popup
   xdotool key alt+p
   settle
-  for candidate in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$candidate")"
-    if [ "$Y" -ge 15 ] && [ "$Y" -le 40 ] && [ "$HEIGHT" -lt 700 ]; then
-      menu_x=$X
-      break
-    fi
-  done
-  [ -n "$menu_x" ] || fail "the Paragraph menu did not open from its key"
+  from_key=$(open_menu_window)
+  [ -n "$from_key" ] || fail "the Paragraph menu did not open from its key"
+  eval "$(xdotool getwindowgeometry --shell "$from_key")"
   xdotool key Escape Escape
   settle
-  click_at $((menu_x + 20)) 8
-  for candidate in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$candidate")"
-    if [ "$Y" -ge 15 ] && [ "$Y" -le 40 ] && [ "$HEIGHT" -lt 700 ]; then
-      popup=$candidate
-      break
-    fi
-  done
+  click_at $((X + 20)) 8
+  popup=$(open_menu_window)
   [ -n "$popup" ] || fail "the Paragraph menu did not open from a click"
   xdotool getwindowgeometry --shell "$popup"
 }
