@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Drives the real Quirewright binary in Xvfb with xdotool through a long list of search hits: a new
-# document whose page is given 60 paragraphs titled "Hit 01" to "Hit 60" (written into the package's store
-# while the program is not running) is searched for "hit". The list of hits is scrolled to its end with the
-# mouse wheel and the last line's place link clicked: the press must leave the list where the wheel left
-# it, and the click show the last hit's paragraph, "Hit 60". The window names the object it shows in its
-# icon text (_NET_WM_ICON_NAME), which xprop reads.
+# Drives the real Quirewright binary in Xvfb with xdotool through searches of a document of 60 pages (written
+# into the package's store while the program is not running), each holding one paragraph titled "Hit 01" to
+# "Hit 60" with a text of a thousand characters of words and spaces.
+# - The titles' hits of "hit" are scrolled to their end with the mouse wheel and the last line's place link
+#   clicked: the press must leave the list where the wheel left it, and the click show paragraph "Hit 60".
+# - A slow regular expression (each text takes it tens of milliseconds) searches page after page: while it
+#   runs the page shows the "Stop" button, and a click on it ends the search with fewer hits than the whole
+#   search lists.
+# The window names the object it shows in its icon text (_NET_WM_ICON_NAME), which xprop reads.
 #   real_window_search_list_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
 
@@ -14,6 +17,7 @@ begin_real_window_test "$@"
 
 store="$documents/Hits.qwr/contents.qwrsq"
 document_window="^Hits\$"
+stored_text="$(dirname "${BASH_SOURCE[0]}")/stored_paragraph_text.py"
 
 failure_details() {
   echo "The window shows: $(shown_object)"
@@ -36,26 +40,65 @@ if rows:
 ' "$((Y + 150))"
 }
 
+# The row of the hit count, below the search field: the count in grey and, while a search runs, the
+# "Stop" button beside it.
+count_row=400x24+230+128
+
+# The place of the "Stop" button's black label ("X Y"); nothing while the row shows only the grey count.
+stop_label_place() {
+  screen_pixels gray "$count_row" | python3 -c '
+import sys
+width, left, top = 400, 230, 128
+pixels = sys.stdin.buffer.read()
+dark = [i for i, value in enumerate(pixels) if value < 90]
+if len(dark) >= 10:
+    print(left + sum(i % width for i in dark) // len(dark), top + sum(i // width for i in dark) // len(dark))
+'
+}
+
+stop_shown() {
+  [ -n "$(stop_label_place)" ]
+}
+
+count_row_pixels() {
+  screen_pixels gray "$count_row" | md5sum
+}
+
+# Types PATTERN into the search field as a regular expression and presses Return.
+search_for_regular_expression() {
+  click_at 787 113
+  click_at 500 113
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+}
+
 launch_program
 
-echo "== A new document, closed again, whose page then holds 60 paragraphs titled \"Hit 01\" to \"Hit 60\""
+echo "== A new document, closed again, that then holds 60 pages of a paragraph each"
 create_document "Hits" >/dev/null
 quit_program
+python3 "$stored_text" prose "$store" 1000 || fail "the paragraph's stored text could not be replaced"
 python3 - "$store" <<'PYTHON'
 import sqlite3, sys, uuid
 connection = sqlite3.connect(sys.argv[1])
+(page, chapter) = connection.execute("select qw_pk, chapter from Page").fetchone()
 (paragraph,) = connection.execute("select qw_pk from Paragraph").fetchone()
 (next_key,) = connection.execute("select value from qw_internal where key = 'nextKey'").fetchone()
+connection.execute("update Page set title = 'Page 01', pageSortNumber = 1.0")
 connection.execute("update Paragraph set title = 'Hit 01', paragraphSortNumber = 1.0")
 columns = [row[1] for row in connection.execute("pragma table_info(Paragraph)")
-           if row[1] not in ("qw_pk", "uuid", "title", "paragraphSortNumber")]
+           if row[1] not in ("qw_pk", "uuid", "title", "paragraphSortNumber", "page")]
 for number in range(2, 61):
-    connection.execute("insert into Paragraph (qw_pk, uuid, title, paragraphSortNumber, %s) select ?, ?, ?, ?, %s "
-                       "from Paragraph where qw_pk = ?" % (", ".join(columns), ", ".join(columns)),
-                       (next_key, uuid.uuid4().bytes, "Hit %02d" % number, float(number), paragraph))
+    connection.execute("insert into Page (qw_pk, uuid, title, pageSortNumber, chapter) values (?, ?, ?, ?, ?)",
+                       (next_key, uuid.uuid4().bytes, "Page %02d" % number, float(number), chapter))
+    connection.execute("insert into Paragraph (qw_pk, uuid, title, paragraphSortNumber, page, %s) "
+                       "select ?, ?, ?, 1.0, ?, %s from Paragraph where qw_pk = ?"
+                       % (", ".join(columns), ", ".join(columns)),
+                       (next_key + 1, uuid.uuid4().bytes, "Hit %02d" % number, next_key, paragraph))
     connection.execute("insert into qw_large_Paragraph (qw_pk, text) select ?, text from qw_large_Paragraph "
-                       "where qw_pk = ?", (next_key, paragraph))
-    next_key += 1
+                       "where qw_pk = ?", (next_key + 1, paragraph))
+    next_key += 2
 connection.execute("update qw_internal set value = ? where key = 'nextKey'", (next_key,))
 connection.commit()
 PYTHON
@@ -85,6 +128,28 @@ xdotool mouseup 1
 settle
 screenshot 04-hit-shown
 shows "Paragraph *Hit 60" || fail "the click on the last line's place showed \"$(shown_object)\", not paragraph Hit 60"
+
+echo "== A slow regular expression searched to its end"
+slow_pattern='(\w|\s)*zzq|cell'
+xdotool key ctrl+shift+f
+expect_shown "Search Results"
+settle
+search_for_regular_expression "$slow_pattern"
+settle
+stop_shown && fail "the \"Stop\" button is still shown after the search ended"
+whole_count=$(count_row_pixels)
+screenshot 05-slow-search-ended
+
+echo "== Searched again, the slow search shows \"Stop\" while it runs, and stops when it is clicked"
+xdotool key Return
+wait_until "the page shows no \"Stop\" button while the slow search runs" stop_shown
+screenshot 06-stop-shown
+read -r stop_x stop_y < <(stop_label_place)
+xdotool mousemove "$stop_x" "$stop_y" click 1
+settle
+screenshot 07-stopped
+stop_shown && fail "the \"Stop\" button is still shown after it was clicked"
+[ "$(count_row_pixels)" != "$whole_count" ] || fail "the stopped search shows the count of the whole search"
 quit_program
 
 echo "The real-window search list test passed."
