@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Drives the real Quirewright binary in Xvfb with xdotool through searches of a document of 60 pages (written
-# into the package's store while the program is not running), each holding one paragraph titled "Hit 01" to
-# "Hit 60" with a text of a thousand characters of words and spaces.
-# - The titles' hits of "hit" are scrolled to their end with the mouse wheel and the last line's place link
-#   clicked: the press must leave the list where the wheel left it, and the click show paragraph "Hit 60".
+# Drives the real Quirewright binary in Xvfb with xdotool through long lists of a document of 60 pages
+# (written into the package's store while the program is not running), each holding one paragraph titled
+# "Hit 01" to "Hit 60" with a text of a thousand characters of words and spaces, a figure and an anchor.
+# - The search page's hits of "hit", the list of figures and the list of anchors are each scrolled to their
+#   end with the mouse wheel and the lowest line's place link clicked: the press must leave the list where
+#   the wheel left it, and the click show that line's paragraph ("Hit 60" for the hits and the figures).
 # - A slow regular expression (each text takes it tens of milliseconds) searches page after page: while it
 #   runs the page shows the "Stop" button, and a click on it ends the search with fewer hits than the whole
 #   search lists.
@@ -16,7 +17,7 @@ require_tools xprop sqlite3 python3
 begin_real_window_test "$@"
 
 store="$documents/Hits.qwr/contents.qwrsq"
-document_window="^Hits\$"
+document_window="^Hits\\*?\$"
 stored_text="$(dirname "${BASH_SOURCE[0]}")/stored_paragraph_text.py"
 
 failure_details() {
@@ -38,6 +39,35 @@ rows = [i // width for i in range(len(pixels) // 3)
 if rows:
     print(top + max(rows))
 ' "$((Y + 150))"
+}
+
+# The list area's dark ink above screen row BOTTOM (the line pressed below it may take a tint).
+list_ink_above() {
+  screen_pixels gray "740x$(($1 - 150))+220+150" | python3 -c '
+import hashlib, sys
+print(hashlib.md5(bytes(value < 100 for value in sys.stdin.buffer.read())).hexdigest())
+'
+}
+
+# Scrolls the list page shown ($1 names it) to its end with the wheel and clicks the place link of its
+# lowest line: the press must not move the list, and the click must show a paragraph.
+click_the_last_link_after_the_wheel() {
+  local row before window
+  xdotool mousemove 600 600 click --repeat 40 --delay 30 5
+  settle
+  screenshot "$1-scrolled-to-the-end"
+  row=$(lowest_link_row)
+  [ -n "$row" ] || fail "no place link is shown on the $1 after the wheel scrolled it"
+  before=$(list_ink_above $((row - 40)))
+  window=$(visible_window "$document_window")
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove $((X + WIDTH - 60)) $((row - 4)) mousedown 1
+  settle
+  screenshot "$1-pressed"
+  [ "$(list_ink_above $((row - 40)))" = "$before" ] || fail "a press on the last line's place link moved the $1"
+  xdotool mouseup 1
+  expect_shown "Paragraph *"
+  settle
 }
 
 # The row of the hit count, below the search field: the count in grey and, while a search runs, the
@@ -75,10 +105,11 @@ search_for_regular_expression() {
 
 launch_program
 
-echo "== A new document, closed again, that then holds 60 pages of a paragraph each"
+echo "== A new document, closed again, that then holds 60 pages of a paragraph with a figure and an anchor each"
 create_document "Hits" >/dev/null
 quit_program
 python3 "$stored_text" prose "$store" 1000 || fail "the paragraph's stored text could not be replaced"
+write_png "$documents/Hits.qwr/Resources/photo.png" 4 4 40 120 200
 python3 - "$store" <<'PYTHON'
 import sqlite3, sys, uuid
 connection = sqlite3.connect(sys.argv[1])
@@ -99,6 +130,13 @@ for number in range(2, 61):
     connection.execute("insert into qw_large_Paragraph (qw_pk, text) select ?, text from qw_large_Paragraph "
                        "where qw_pk = ?", (next_key + 1, paragraph))
     next_key += 2
+for number, (owner,) in enumerate(connection.execute("select qw_pk from Paragraph order by title").fetchall(), start=1):
+    connection.execute("insert into Figure (qw_pk, id, characterIndex, legend, imageFileName, pixelWidth, pixelHeight, "
+                       "paragraph) values (?, ?, 0, ?, 'photo.png', 4, 4, ?)",
+                       (next_key, uuid.uuid4().bytes, "Figure %02d" % number, owner))
+    connection.execute("insert into LinkTarget (qw_pk, id, characterIndex, name, paragraph) values (?, ?, 0, ?, ?)",
+                       (next_key + 1, uuid.uuid4().bytes, "Anchor %02d" % number, owner))
+    next_key += 2
 connection.execute("update qw_internal set value = ? where key = 'nextKey'", (next_key,))
 connection.commit()
 PYTHON
@@ -113,21 +151,23 @@ xdotool key Return
 settle
 screenshot 01-search-results
 
-echo "== The wheel scrolls the list of hits to its end; a click on the last line's place shows the last hit"
-xdotool mousemove 600 600 click --repeat 30 --delay 30 5
+echo "== Each long list, scrolled to its end with the wheel, shows the paragraph of the last line clicked"
+click_the_last_link_after_the_wheel "search page"
+shows "Paragraph *Hit 60" || fail "the click on the last hit's place showed \"$(shown_object)\", not paragraph Hit 60"
+# The list pages come before the search page, the anchors last.
+xdotool key ctrl+shift+f
+expect_shown "Search Results"
+xdotool key ctrl+Prior
+expect_shown "List of Anchors"
 settle
-screenshot 02-scrolled-to-the-end
-row=$(lowest_link_row)
-[ -n "$row" ] || fail "no place link is shown after the wheel scrolled the list"
-window=$(visible_window "$document_window")
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + WIDTH - 60)) $((row - 4)) mousedown 1
+click_the_last_link_after_the_wheel "list of anchors"
+xdotool key ctrl+shift+f
+expect_shown "Search Results"
+xdotool key ctrl+Prior ctrl+Prior
+expect_shown "List of Figures"
 settle
-screenshot 03-pressed
-xdotool mouseup 1
-settle
-screenshot 04-hit-shown
-shows "Paragraph *Hit 60" || fail "the click on the last line's place showed \"$(shown_object)\", not paragraph Hit 60"
+click_the_last_link_after_the_wheel "list of figures"
+shows "Paragraph *Hit 60" || fail "the click on the last figure's place showed \"$(shown_object)\", not paragraph Hit 60"
 
 echo "== A slow regular expression searched to its end"
 slow_pattern='(\w|\s)*zzq|cell'
