@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <chrono>
@@ -217,6 +218,28 @@ TEST_F(SearchPageTest, TheHitsAreReachedAndShownFromTheKeyboard)
     QTest::keyClick(page->resultList(), Qt::Key_Up);
     QTest::keyClick(page->resultList(), Qt::Key_Space);
     EXPECT_EQ(pageController->displayedObjectID(), first->id());
+}
+
+// The press that gives the list the focus leaves it where it was scrolled to (by the wheel, which gives
+// no focus): the click shows the hit under the pointer, not one of the list's first hits.
+TEST_F(SearchPageTest, AClickOnAListScrolledWithoutTheFocusShowsTheHitClicked)
+{
+    QList<Paragraph *> paragraphs;
+    for (int index = 0; index < 60; ++index)
+        paragraphs.append(makeParagraph(firstPage, index, QStringLiteral("cell %1").arg(index)));
+    auto page = showSearchPage();
+    QApplication::setActiveWindow(page.get());
+    submit(*page, QStringLiteral("cell"));
+    SearchResultListView &list = *page->resultList();
+    const int lastRow = list.model()->rowCount() - 1;
+    ASSERT_EQ(lastRow, 60);
+    QCoreApplication::processEvents();
+    list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
+    ASSERT_FALSE(list.hasFocus());
+
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, list.linkRect(lastRow).center());
+    EXPECT_TRUE(list.hasFocus());
+    EXPECT_EQ(pageController->displayedObjectID(), paragraphs.constLast()->id());
 }
 
 TEST_F(SearchPageTest, MarkGoesOnEditOrLeavingAndIsClippedToTheCurrentText)
