@@ -9,7 +9,7 @@
 #   runs the page shows the "Stop" button, and a click on it ends the search with fewer hits than the whole
 #   search lists.
 # The window names the object it shows in its icon text (_NET_WM_ICON_NAME), which xprop reads.
-#   real_window_search_list_test.sh <quirewright binary> <folder for screenshots and logs>
+#   real_window_long_lists_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/real_window_support.sh"
@@ -55,7 +55,7 @@ click_the_last_link_after_the_wheel() {
   local row before window
   xdotool mousemove 600 600 click --repeat 40 --delay 30 5
   settle
-  screenshot "$1-scrolled-to-the-end"
+  screenshot "${1// /-}-scrolled-to-the-end"
   row=$(lowest_link_row)
   [ -n "$row" ] || fail "no place link is shown on the $1 after the wheel scrolled it"
   before=$(list_ink_above $((row - 40)))
@@ -63,7 +63,7 @@ click_the_last_link_after_the_wheel() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
   xdotool mousemove $((X + WIDTH - 60)) $((row - 4)) mousedown 1
   settle
-  screenshot "$1-pressed"
+  screenshot "${1// /-}-pressed"
   [ "$(list_ink_above $((row - 40)))" = "$before" ] || fail "a press on the last line's place link moved the $1"
   xdotool mouseup 1
   expect_shown "Paragraph *"
@@ -192,4 +192,4 @@ stop_shown && fail "the \"Stop\" button is still shown after it was clicked"
 [ "$(count_row_pixels)" != "$whole_count" ] || fail "the stopped search shows the count of the whole search"
 quit_program
 
-echo "The real-window search list test passed."
+echo "The real-window long lists test passed."
