@@ -9,6 +9,8 @@
 //   BM_OpenToFirstPage/50000 within 2x BM_RawScan/50000 (every table of the store read with SQLite);
 //   BM_SearchCommonWord/50000 within 3x BM_ScanCommonWord/50000 (an ICU regular-expression scan that
 //   finds the same hits);
+//   BM_SlowPatternToFirstSlice/50000 within 1.5x BM_SlowPatternOnFirstPage/50000 (a slow regular
+//   expression's first slice, until the page can paint, against its matching of the first page's texts);
 //   BM_ExportRichText/50000: counter peak_rss_mb under 300;
 //   counter store_bytes_per_text_byte (on BM_RawScan) at most 2;
 //   BM_OpenAndClose/50000: counter rss_after_close_mb within 20 of rss_before_open_mb.
@@ -20,6 +22,7 @@
 #include "lists/DocumentSearch.h"
 #include "lists/DynamicPages.h"
 #include "lists/ListOfSearchResultsObject.h"
+#include "lists/TextMatcher.h"
 #include "model/Note.h"
 #include "model/Page.h"
 #include "model/PageController.h"
@@ -39,6 +42,7 @@
 #include <sqlite3.h>
 #include <unicode/regex.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -398,6 +402,71 @@ void BM_ScanCommonWord(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(texts.joinedBodies.size()) * 2);
 }
 BENCHMARK(BM_ScanCommonWord)->Name("BM_ScanCommonWord/50000")->Unit(benchmark::kMillisecond);
+
+// A regular expression that takes the matcher some milliseconds on each text and never its time limit:
+// the sentences' periods do not end its stretch of letters, spaces and periods, which it tries from every
+// place. The common word gives it hits.
+QString slowPattern()
+{
+    return QStringLiteral("(\\w|\\s|\\.)*zzq|") + generatedCommonWord();
+}
+
+// What a window does between Return in the search field and its first paint: the search's first slice,
+// which the search page stores before it is shown, here with texts read from the file (a document of its
+// own, whose texts nothing else reads into memory). The rest of the search is stopped.
+void BM_SlowPatternToFirstSlice(benchmark::State &state)
+{
+    static std::unique_ptr<QuirewrightDocument> document;
+    if (!document) {
+        document = openBenchmarkDocument(packageCopy(kLargeParagraphs, QStringLiteral("SlowPattern")));
+        drainEvents();
+        bench::releaseAtEnd([] { closeBenchmarkDocument(std::move(document)); });
+    }
+    auto *list = dynamic_cast<ListOfSearchResultsObject *>(
+        document->pageController()->dynamicPage(DynamicPageType::listOfSearchResults));
+    if (!list) {
+        state.SkipWithError("The document has no search page.");
+        return;
+    }
+    qsizetype hits = 0;
+    for (auto _ : state) {
+        list->search(slowPattern(), true);
+        hits = list->searchResults().size();
+        list->stopSearch();
+    }
+    state.counters["hits"] = double(hits);
+    if (hits == 0)
+        state.SkipWithError("The first slice found nothing.");
+}
+BENCHMARK(BM_SlowPatternToFirstSlice)->Name("BM_SlowPatternToFirstSlice/50000")->Unit(benchmark::kMillisecond);
+
+// The floor: the same pattern matched in the texts of the first page, all in memory, the least a slice
+// searches (a whole page number). It leaves out the reading of the texts and the titles.
+void BM_SlowPatternOnFirstPage(benchmark::State &state)
+{
+    QuirewrightDocument &document = readDocument();
+    const QList<Page *> pages = document.objectContext()->fetch<Page>(Page::fetchRequest()).value();
+    const auto first = std::min_element(pages.begin(), pages.end(),
+                                        [](const Page *a, const Page *b) { return a->pageNumber() < b->pageNumber(); });
+    QStringList texts;
+    for (const Paragraph *paragraph : first == pages.end() ? QList<Paragraph *>() : (*first)->sortedParagraphs()) {
+        if (const std::optional<AttributedString> text = paragraph->text())
+            texts.append(text->string());
+        if (const Note *note = paragraph->note(); note && note->text())
+            texts.append(note->text()->string());
+    }
+    TextMatcher matcher(slowPattern(), true);
+    qsizetype hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        for (const QString &text : texts)
+            hits += matcher.allMatches(text).size();
+    }
+    state.counters["hits"] = double(hits);
+    if (hits == 0 || matcher.timedOut())
+        state.SkipWithError("The pattern found nothing, or ran into its time limit.");
+}
+BENCHMARK(BM_SlowPatternOnFirstPage)->Name("BM_SlowPatternOnFirstPage/50000")->Unit(benchmark::kMillisecond);
 
 // Each round opens the document in a fresh process, which exports it and reports its time and memory.
 void BM_ExportRichText(benchmark::State &state)

@@ -78,21 +78,14 @@ struct DocumentSearch::PendingGroups
     std::map<qint64, PageNumberGroup> byPageNumber;
 };
 
-// The matches in the texts read ahead from the file, which are searched there and then and not kept: a
-// search that reads every text would otherwise fill the objects with all of them. Each text is listed
-// until its group is searched; one without readable text is listed with no matches. Once the time limit
-// strikes in a text, no text is searched ahead any more: the texts that came after it in the read are not
-// listed, and those of them that come before it in the search are read again when their groups come up.
+// The texts read ahead from the file, as plain text, each listed until its group is searched (one without
+// readable text listed empty). They are matched only when their group comes up, in the slice that searches
+// it: a slow pattern keeps a slice no longer than it does on texts in memory, and the time limit strikes
+// where the whole search would meet it. They are kept here, not in the objects: a search that reads every
+// text would otherwise fill the objects with all of them.
 struct DocumentSearch::TextsReadAhead
 {
-    struct SearchedText
-    {
-        QList<TextRange> matches;
-        qsizetype plainLength = 0;
-        // The time limit struck in this text: the matches are those found before it did.
-        bool stoppedByTimeLimit = false;
-    };
-    QHash<const ManagedObject *, SearchedText> byHolder;
+    QHash<const ManagedObject *, QString> byHolder;
     // The context's change count when they were read: once it moves, a text may have changed since.
     quint64 changeCount = 0;
 };
@@ -100,7 +93,6 @@ struct DocumentSearch::TextsReadAhead
 DocumentSearch::DocumentSearch(ObjectContext *context, const QString &searchString, bool isRegularExpression)
     : context_(context), run_(new SearchRun(searchString, isRegularExpression)),
       matcher_(std::make_unique<TextMatcher>(searchString, isRegularExpression)),
-      ownReadAheadMatcher_(isRegularExpression ? std::make_unique<TextMatcher>(searchString, true) : nullptr),
       textsAhead_(std::make_unique<TextsReadAhead>())
 {
     finished_ = !context || searchString.isEmpty() || !matcher_->isValid();
@@ -206,11 +198,7 @@ void DocumentSearch::readTextsAhead()
     if (textsAhead_->changeCount != context_->changeCount()) {
         textsAhead_->byHolder.clear();
         textsReadThrough_.reset();
-        if (ownReadAheadMatcher_ && ownReadAheadMatcher_->timedOut())
-            ownReadAheadMatcher_ = std::make_unique<TextMatcher>(run_->searchString(), run_->isRegularExpression());
     }
-    if (readAheadMatcher().timedOut())
-        return;
     const auto &groups = pending_->byPageNumber;
     if (textsReadThrough_ && groups.begin()->first <= *textsReadThrough_)
         return;
@@ -230,17 +218,10 @@ void DocumentSearch::readTextsAhead()
     // they are there when their group comes up. A text a failed query left out is read when searched.
     context_->readStoredLazyValues(holders, QStringLiteral("text"), ObjectContext::StoredValueSelection::notReadYet,
                                    [this](const ManagedObject *holder, QByteArrayView stored) {
-                                       if (readAheadMatcher().timedOut())
-                                           return;
-                                       TextsReadAhead::SearchedText &searched = textsAhead_->byHolder[holder];
                                        const std::optional<QString> text =
                                            stored.isNull() ? std::nullopt
                                                            : SearchRun::plainTextOf(QByteArray::fromRawData(stored.data(), stored.size()));
-                                       if (!text)
-                                           return;
-                                       searched.plainLength = text->size();
-                                       searched.matches = readAheadMatcher().allMatches(*text);
-                                       searched.stoppedByTimeLimit = readAheadMatcher().timedOut();
+                                       textsAhead_->byHolder.insert(holder, text.value_or(QString()));
                                    });
 }
 
@@ -278,31 +259,30 @@ void DocumentSearch::searchText(const ManagedObject &holder, const DisplayableID
     if (stoppedByTimeLimit_)
         return;
     if (const auto readAhead = textsAhead_->byHolder.find(&holder); readAhead != textsAhead_->byHolder.end()) {
-        const TextsReadAhead::SearchedText searched = std::move(readAhead.value());
+        const QString text = std::move(readAhead.value());
         textsAhead_->byHolder.erase(readAhead);
-        stoppedByTimeLimit_ = searched.stoppedByTimeLimit;
-        if (searched.matches.isEmpty())
-            return;
-        const quint32 source = run_->addSource({.displayedPageID = shown, .type = type, .pageNumber = pageNumber,
-                                                .text = TextInFile{.holder = &holder, .plainLength = searched.plainLength},
-                                                .wholeTextIsContext = false});
-        for (const TextRange &match : searched.matches)
-            hits.emplaceBack(run_.data(), source, match);
+        addTextHits(matcher_->allMatches(text),
+                    {.displayedPageID = shown, .type = type, .pageNumber = pageNumber,
+                     .text = TextInFile{.holder = &holder, .plainLength = text.size()}, .wholeTextIsContext = false},
+                    hits);
         return;
     }
     const QVariant stored = holder.value(QStringLiteral("text"));
     if (stored.typeId() != QMetaType::QByteArray)
         return;
     const QByteArray bytes = stored.toByteArray();
-    const std::optional<QString> text = SearchRun::plainTextOf(bytes);
-    if (!text)
-        return;
-    const QList<TextRange> matches = matcher_->allMatches(*text);
+    if (const std::optional<QString> text = SearchRun::plainTextOf(bytes))
+        addTextHits(matcher_->allMatches(*text),
+                    {.displayedPageID = shown, .type = type, .pageNumber = pageNumber, .text = bytes, .wholeTextIsContext = false},
+                    hits);
+}
+
+void DocumentSearch::addTextHits(const QList<TextRange> &matches, SearchSource text, QList<SearchResult> &hits)
+{
     stoppedByTimeLimit_ = matcher_->timedOut();
     if (matches.isEmpty())
         return;
-    const quint32 source = run_->addSource(
-        {.displayedPageID = shown, .type = type, .pageNumber = pageNumber, .text = bytes, .wholeTextIsContext = false});
+    const quint32 source = run_->addSource(std::move(text));
     for (const TextRange &match : matches)
         hits.emplaceBack(run_.data(), source, match);
 }

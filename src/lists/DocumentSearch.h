@@ -16,6 +16,7 @@ namespace qw {
 class ManagedObject;
 class ObjectContext;
 class SearchRun;
+struct SearchSource;
 class TextMatcher;
 
 // The search of a whole document: every match in the texts of paragraphs and side notes, and the first
@@ -69,27 +70,21 @@ private:
     struct TextsReadAhead;
 
     void prepare();
-    // Reads and searches the texts of the groups ahead, from the next group to search on, unless read
-    // already, and keeps their matches until their groups are searched. Stops at a text in which the time
-    // limit strikes.
+    // Reads the texts of the groups ahead, from the next group to search on, unless read already, and
+    // keeps them until their groups are searched.
     void readTextsAhead();
     void searchGroup(qint64 pageNumber, const PageNumberGroup &group, QList<SearchResult> &hits);
     // Every match in the text of a paragraph or note.
     void searchText(const ManagedObject &holder, const DisplayableID &shown, qint64 pageNumber,
                     TypeOfSearchResult type, QList<SearchResult> &hits);
+    // Lists the matches found in `text` (with what it is and where it is listed), noting a time limit struck there.
+    void addTextHits(const QList<TextRange> &matches, SearchSource text, QList<SearchResult> &hits);
     // The first match in a title.
     void searchTitle(const QString &title, const DisplayableID &shown, qint64 pageNumber, QList<SearchResult> &hits);
 
     QPointer<ObjectContext> context_;
     QExplicitlySharedDataPointer<SearchRun> run_;
-    // The matcher of the texts read ahead: a regular expression's own, so that a runaway text ahead
-    // leaves what comes before it to be searched; a plain string's is matcher_, as it has no time limit
-    // and its matcher takes milliseconds to make.
-    TextMatcher &readAheadMatcher() { return ownReadAheadMatcher_ ? *ownReadAheadMatcher_ : *matcher_; }
-
-    // Searches the titles, and the texts as their groups come up.
     std::unique_ptr<TextMatcher> matcher_;
-    std::unique_ptr<TextMatcher> ownReadAheadMatcher_;
     std::unique_ptr<PendingGroups> pending_;
     std::unique_ptr<TextsReadAhead> textsAhead_;
     // The last page number whose texts readTextsAhead has read.

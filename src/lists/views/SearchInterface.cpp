@@ -29,12 +29,17 @@ SearchInterface::SearchInterface(ListOfSearchResultsObject &list, ListLineEnv en
     , regularExpression_(new QCheckBox(QStringLiteral("Regular Expression"), this))
     , count_(new QLabel(this))
     , stop_(new QPushButton(QStringLiteral("Stop"), this))
+    , notice_(new QLabel(this))
 {
     field_->setObjectName(QStringLiteral("searchField"));
     field_->setPlaceholderText(QStringLiteral("Text"));
     field_->setClearButtonEnabled(true);
     count_->setObjectName(QStringLiteral("hitCount"));
     count_->setTextFormat(Qt::PlainText);
+    notice_->setObjectName(QStringLiteral("searchNotice"));
+    notice_->setTextFormat(Qt::PlainText);
+    // A sentence in a large font is wider than the page: it goes on in the next line.
+    notice_->setWordWrap(true);
     stop_->setToolTip(QStringLiteral("Stop searching; the hits found so far stay."));
 
     auto *searchRow = new QHBoxLayout;
@@ -46,10 +51,15 @@ SearchInterface::SearchInterface(ListOfSearchResultsObject &list, ListLineEnv en
     countRow->addWidget(count_);
     countRow->addWidget(stop_);
     countRow->addStretch(1);
+    // The notice stands right below the count, as the count's next line.
+    auto *countBlock = new QVBoxLayout;
+    countBlock->setSpacing(0);
+    countBlock->addLayout(countRow);
+    countBlock->addWidget(notice_);
     auto *rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->addLayout(searchRow);
-    rows->addLayout(countRow);
+    rows->addLayout(countBlock);
 
     connect(field_, &QLineEdit::returnPressed, this, &SearchInterface::submit);
     connect(stop_, &QPushButton::clicked, &list_, &ListOfSearchResultsObject::stopSearch);
@@ -104,18 +114,22 @@ void SearchInterface::refresh()
     labelFont.setBold(true);
     label_->setFont(labelFont);
     field_->setFont(interfaceFont);
-    count_->setFont(interfaceFont);
     QPalette gray = count_->palette();
     gray.setColor(QPalette::WindowText, QColor(142, 142, 147));
-    count_->setPalette(gray);
-    QString count = QStringLiteral("%1 hits").arg(list_.searchResults().size());
+    for (QLabel *label : {count_, notice_}) {
+        label->setFont(interfaceFont);
+        label->setPalette(gray);
+    }
+    count_->setText(QStringLiteral("%1 hits").arg(list_.searchResults().size()));
     // The count of a search cut short is not the document's, and that of a pattern that could not run
     // says nothing about it: the line below it says so.
+    QString notice;
     if (list_.searchStoppedByTimeLimit())
-        count += QLatin1Char('\n') + kTimeLimitNotice;
+        notice = kTimeLimitNotice;
     else if (!list_.invalidPatternReason().isEmpty())
-        count += QLatin1Char('\n') + kInvalidPatternNotice.arg(list_.invalidPatternReason());
-    count_->setText(count);
+        notice = kInvalidPatternNotice.arg(list_.invalidPatternReason());
+    notice_->setText(notice);
+    notice_->setVisible(!notice.isEmpty());
     stop_->setVisible(list_.isSearching());
     // While a search runs, its slices keep the event loop busy and a posted layout request comes only after
     // the next repaint: the count would be painted cut to the width of the one before. The rows take their

@@ -14,10 +14,10 @@ namespace qw {
 class ListOfSearchResultsObject;
 
 // The search block of the search page: "Search:", the search field and the "Regular Expression" switch
-// between margins of 50 points; below them the hit count ("12 hits", with a line below it when the time
-// limit of a regular expression stopped the search before the end, or when the pattern is not a valid
-// regular expression) and, while a search is still going
-// through the document, a "Stop" button. Pressing Return in the field stores the string with the page's
+// between margins of 50 points; below them the hit count ("12 hits") and, while a search is still going
+// through the document, a "Stop" button; below the count, wrapped to the interface's width, a notice when
+// the time limit of a regular expression stopped the search before the end, or when the pattern is not a
+// valid regular expression. Pressing Return in the field stores the string with the page's
 // list object and searches the document; nothing else starts a search. The field starts with the last
 // submitted string and the switch off.
 class SearchInterface : public QWidget
@@ -33,6 +33,8 @@ public:
     QCheckBox *regularExpressionSwitch() const { return regularExpression_; }
     QLabel *hitCount() const { return count_; }
     QPushButton *stopButton() const { return stop_; }
+    // Hidden while there is nothing to say.
+    QLabel *notice() const { return notice_; }
 
     // Runs what Return in the field runs.
     void submit();
@@ -52,6 +54,7 @@ private:
     QCheckBox *regularExpression_;
     QLabel *count_;
     QPushButton *stop_;
+    QLabel *notice_;
 };
 
 } // namespace qw

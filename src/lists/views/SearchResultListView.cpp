@@ -122,10 +122,19 @@ void SearchResultListView::keyPressEvent(QKeyEvent *event)
     QTreeView::keyPressEvent(event);
 }
 
+// The focus never moves the list: scrolled to a current hit out of view, the list would move the line
+// under a press before the click lands, and the click would open another hit. A press makes its own line
+// current; the keyboard starts at the first hit in view.
 void SearchResultListView::focusInEvent(QFocusEvent *event)
 {
-    if (!currentIndex().isValid() && model_.rowCount() > 0)
-        setCurrentIndex(model_.index(0));
+    if (!currentIndex().isValid() && event->reason() != Qt::MouseFocusReason) {
+        if (const QModelIndex firstInView = indexAt(QPoint(0, 0)); firstInView.isValid()) {
+            const bool scrollsToCurrent = hasAutoScroll();
+            setAutoScroll(false);
+            setCurrentIndex(firstInView);
+            setAutoScroll(scrollsToCurrent);
+        }
+    }
     QTreeView::focusInEvent(event);
     viewport()->update();
 }

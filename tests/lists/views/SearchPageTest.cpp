@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <chrono>
@@ -56,6 +57,14 @@ protected:
         field->clear();
         QTest::keyClicks(field, text);
         QTest::keyClick(field, Qt::Key_Return);
+    }
+
+    // The count, and the notice below it when one is shown, a line each.
+    static QString countAndNotice(const SearchResultsPage &page)
+    {
+        const SearchInterface &interface = *page.searchInterface();
+        const QLabel *notice = interface.notice();
+        return interface.hitCount()->text() + (notice->isVisibleTo(&page) ? QLatin1Char('\n') + notice->text() : QString());
     }
 
     static QStringList contexts(const SearchResultsPage &page)
@@ -211,6 +220,28 @@ TEST_F(SearchPageTest, TheHitsAreReachedAndShownFromTheKeyboard)
     EXPECT_EQ(pageController->displayedObjectID(), first->id());
 }
 
+// The press that gives the list the focus leaves it where it was scrolled to (by the wheel, which gives
+// no focus): the click shows the hit under the pointer, not one of the list's first hits.
+TEST_F(SearchPageTest, AClickOnAListScrolledWithoutTheFocusShowsTheHitClicked)
+{
+    QList<Paragraph *> paragraphs;
+    for (int index = 0; index < 60; ++index)
+        paragraphs.append(makeParagraph(firstPage, index, QStringLiteral("cell %1").arg(index)));
+    auto page = showSearchPage();
+    QApplication::setActiveWindow(page.get());
+    submit(*page, QStringLiteral("cell"));
+    SearchResultListView &list = *page->resultList();
+    const int lastRow = list.model()->rowCount() - 1;
+    ASSERT_EQ(lastRow, 60);
+    QCoreApplication::processEvents();
+    list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
+    ASSERT_FALSE(list.hasFocus());
+
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, list.linkRect(lastRow).center());
+    EXPECT_TRUE(list.hasFocus());
+    EXPECT_EQ(pageController->displayedObjectID(), paragraphs.constLast()->id());
+}
+
 TEST_F(SearchPageTest, MarkGoesOnEditOrLeavingAndIsClippedToTheCurrentText)
 {
     Paragraph *paragraph = makeParagraph(firstPage, 1, QStringLiteral("abc target"));
@@ -315,6 +346,47 @@ TEST_F(SearchPageTest, PlaceAndCountAreWholeInALargeFont)
     }
 }
 
+// The notice below the count, a sentence wider than the page in a large paragraph text font, shows every
+// word within the page.
+TEST_F(SearchPageTest, TheNoticeBelowTheCountIsWholeInALargeFont)
+{
+    TestApplicationDefaults applicationDefaults(folder.filePath(QStringLiteral("preferences.conf")));
+    const std::unique_ptr<DocumentDefaults> settings = attachDocumentSettings(*document, applicationDefaults.get());
+    const auto detachSettings = qScopeGuard([this] { document->setDocumentDefaults(nullptr); });
+    makeParagraph(firstPage, 1, QStringLiteral("sidemark ") + QStringLiteral("lorem ipsum dolor sit amet ").repeated(400));
+    // The page's width in a document window beside the side pane.
+    constexpr int pageWidth = 760;
+    struct Case
+    {
+        QString pattern;
+        QString notice;
+    };
+    const QList<Case> cases = {
+        {"(\\w|\\s)*sidemark", "The search stopped before the end: the pattern took too long."},
+        {"rate(s", "The pattern is not a valid regular expression: its parentheses do not pair up."},
+    };
+    for (const Case &each : cases) {
+        submit(*showSearchPage(), each.pattern, true);
+        drainMainQueue();
+        // The page shown again shows the notice of the last search.
+        for (const double size : {14.0, 16.0, 24.0}) {
+            settings->setParagraphTextFont(Font(QStringLiteral("DejaVu Serif"), size));
+            auto page = showSearchPage();
+            page->resize(pageWidth, page->height());
+            QCoreApplication::processEvents();
+            const QLabel &label = *page->searchInterface()->notice();
+            ASSERT_TRUE(label.isVisible() && label.text() == each.notice) << each.notice.toStdString() << " at " << size;
+            const QRect onPage(label.mapTo(page.get(), QPoint(0, 0)), label.size());
+            const QRect text = label.fontMetrics().boundingRect(label.contentsRect(), label.wordWrap() ? Qt::TextWordWrap : 0,
+                                                                label.text());
+            EXPECT_TRUE(onPage.left() >= 0 && onPage.right() < pageWidth && label.contentsRect().contains(text))
+                << each.notice.toStdString() << " at " << size << " points: the label stands at " << onPage.left() << ".."
+                << onPage.right() << " on a page " << pageWidth << " wide, its text needs " << text.width() << " x "
+                << text.height() << " of " << label.contentsRect().width() << " x " << label.contentsRect().height();
+        }
+    }
+}
+
 TEST_F(SearchPageTest, LongSearchListsFirstHitsAtOnceAndCanBeStopped)
 {
     // More pages of hits than the first slice of a search takes.
@@ -361,8 +433,7 @@ TEST_F(SearchPageTest, ASearchStoppedByTheTimeLimitSaysSoBelowItsCount)
     auto page = showSearchPage();
     submit(*page, QStringLiteral("(\\w|\\s)*sidemark"), true);
     drainMainQueue();
-    EXPECT_EQ(page->searchInterface()->hitCount()->text(),
-              QStringLiteral("1 hits\nThe search stopped before the end: the pattern took too long."));
+    EXPECT_EQ(countAndNotice(*page), QStringLiteral("1 hits\nThe search stopped before the end: the pattern took too long."));
     EXPECT_EQ(page->resultList()->model()->rowCount(), 1);
 }
 
@@ -387,7 +458,7 @@ TEST_F(SearchPageTest, APatternThatIsNotARegularExpressionSaysSoBelowItsCount)
     for (const Case &each : cases) {
         submit(*page, each.searchString, each.regularExpression);
         drainMainQueue();
-        EXPECT_EQ(page->searchInterface()->hitCount()->text(), each.countText) << each.searchString.toStdString();
+        EXPECT_EQ(countAndNotice(*page), each.countText) << each.searchString.toStdString();
     }
 }
 
