@@ -197,6 +197,53 @@ TEST_F(FocusedItemTest, CopyPutsTheClickedItemsArchiveOnTheClipboard)
     }
 }
 
+// What the clipboard holds: each format with its data.
+QMap<QString, QByteArray> clipboardContents()
+{
+    QMap<QString, QByteArray> contents;
+    if (const QMimeData *data = QGuiApplication::clipboard()->mimeData())
+        for (const QString &format : data->formats())
+            contents.insert(format, data->data(format));
+    return contents;
+}
+
+// The Edit menu's Copy is enabled on a clicked figure, PDF item or table and copies what Ctrl+C copies
+// there; its Paste is enabled over a figure, which takes an image from it as from Ctrl+V.
+TEST_F(FocusedItemTest, TheEditMenuCopiesAndPastesTheClickedItemAsItsKeysDo)
+{
+    for (ParagraphItemKind kind : {ParagraphItemKind::figure, ParagraphItemKind::pdfObject, ParagraphItemKind::table}) {
+        SCOPED_TRACE(int(kind));
+        ParagraphItem *item = attach(kind);
+        ASSERT_NE(item, nullptr);
+        QWidget *clicked = click(item);
+        ASSERT_NE(clicked, nullptr);
+        QTest::keyClick(clicked, Qt::Key_C, Qt::ControlModifier);
+        settle();
+        const QMap<QString, QByteArray> copiedByKey = clipboardContents();
+        ASSERT_FALSE(copiedByKey.isEmpty());
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
+        EXPECT_TRUE(isEnabled(commandIds::copy));
+        EXPECT_TRUE(trigger(commandIds::copy));
+        EXPECT_EQ(clipboardContents(), copiedByKey);
+        EXPECT_EQ(isEnabled(commandIds::paste), kind != ParagraphItemKind::pdfObject);
+        ASSERT_TRUE(item->context()->deleteObject(item).ok());
+        settleViews();
+    }
+
+    Figure *figure = figureShowing(90, 60, Qt::darkCyan);
+    ASSERT_NE(figure, nullptr);
+    ASSERT_NE(click(figure), nullptr);
+    const QString shownFile = ItemResourceFile::fileName(figure);
+    auto *portrait = new QMimeData;
+    portrait->setData(QStringLiteral("image/png"), png(60, 120, Qt::darkMagenta));
+    QGuiApplication::clipboard()->setMimeData(portrait);
+    EXPECT_TRUE(trigger(commandIds::paste));
+    settleViews();
+    EXPECT_NE(ItemResourceFile::fileName(figure), shownFile);
+    EXPECT_EQ(undoManager().undoActionName(), QStringLiteral("New Figure Image"));
+}
+
 // Delete on a clicked figure's picture shows the placeholder at once, in the store and on the screen; Undo
 // shows the picture again at once, and Redo takes it away again.
 TEST_F(FocusedItemTest, DeletingTheImageShowsThePlaceholderAtOnce)
