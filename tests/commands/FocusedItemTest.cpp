@@ -172,31 +172,6 @@ TEST_F(FocusedItemTest, TheParagraphMenuDeletesTheClickedItemOfEachKind)
     }
 }
 
-// Ctrl+C on a clicked figure or PDF item puts the item's archive on the clipboard, under its kind's type
-// alone, whatever the clipboard held before.
-TEST_F(FocusedItemTest, CopyPutsTheClickedItemsArchiveOnTheClipboard)
-{
-    for (ParagraphItemKind kind : {ParagraphItemKind::figure, ParagraphItemKind::pdfObject}) {
-        const QString type = ItemArchive::typeIdentifier(kind);
-        SCOPED_TRACE(type.toStdString());
-        QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
-        ParagraphItem *item = attach(kind);
-        ASSERT_NE(item, nullptr);
-        QWidget *content = click(item);
-        ASSERT_NE(content, nullptr);
-
-        QTest::keyClick(content, Qt::Key_C, Qt::ControlModifier);
-        settle();
-        const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
-        ASSERT_NE(copied, nullptr);
-        EXPECT_EQ(copied->formats(), QStringList{type});
-        EXPECT_FALSE(copied->data(type).isEmpty());
-        EXPECT_FALSE(item->isDeleted());
-        ASSERT_TRUE(item->context()->deleteObject(item).ok());
-        settleViews();
-    }
-}
-
 // What the clipboard holds: each format with its data.
 QMap<QString, QByteArray> clipboardContents()
 {
@@ -207,41 +182,47 @@ QMap<QString, QByteArray> clipboardContents()
     return contents;
 }
 
-// The Edit menu's Copy is enabled on a clicked figure, PDF item or table and copies what Ctrl+C copies
-// there; its Paste is enabled over a figure, which takes an image from it as from Ctrl+V.
-TEST_F(FocusedItemTest, TheEditMenuCopiesAndPastesTheClickedItemAsItsKeysDo)
+// Ctrl+C on a clicked figure or PDF item puts the item's archive on the clipboard, under its kind's type
+// alone, whatever the clipboard held before; on a clicked table, the table. The Edit menu's Copy is enabled
+// there and copies the same, and its Paste is enabled where the item takes a paste: a figure takes an image
+// from it as from Ctrl+V.
+TEST_F(FocusedItemTest, CopyPutsTheClickedItemOnTheClipboardFromItsKeyAndTheEditMenu)
 {
     for (ParagraphItemKind kind : {ParagraphItemKind::figure, ParagraphItemKind::pdfObject, ParagraphItemKind::table}) {
-        SCOPED_TRACE(int(kind));
+        const QString type = ItemArchive::typeIdentifier(kind);
+        SCOPED_TRACE(type.toStdString());
+        QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
         ParagraphItem *item = attach(kind);
         ASSERT_NE(item, nullptr);
-        QWidget *clicked = click(item);
-        ASSERT_NE(clicked, nullptr);
-        QTest::keyClick(clicked, Qt::Key_C, Qt::ControlModifier);
+        QWidget *content = click(item);
+        ASSERT_NE(content, nullptr);
+
+        QTest::keyClick(content, Qt::Key_C, Qt::ControlModifier);
         settle();
         const QMap<QString, QByteArray> copiedByKey = clipboardContents();
-        ASSERT_FALSE(copiedByKey.isEmpty());
+        if (kind != ParagraphItemKind::table) {
+            EXPECT_EQ(copiedByKey.keys(), QStringList{type});
+        }
+        EXPECT_FALSE(copiedByKey.value(type).isEmpty());
 
         QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
         EXPECT_TRUE(isEnabled(commandIds::copy));
         EXPECT_TRUE(trigger(commandIds::copy));
-        EXPECT_EQ(clipboardContents(), copiedByKey);
+        EXPECT_EQ(clipboardContents(), copiedByKey) << "Edit > Copy copied other data than Ctrl+C";
         EXPECT_EQ(isEnabled(commandIds::paste), kind != ParagraphItemKind::pdfObject);
+        if (kind == ParagraphItemKind::figure) {
+            auto *image = new QMimeData;
+            image->setData(QStringLiteral("image/png"), png(60, 120, Qt::darkMagenta));
+            QGuiApplication::clipboard()->setMimeData(image);
+            EXPECT_TRUE(trigger(commandIds::paste));
+            settleViews();
+            EXPECT_FALSE(ItemResourceFile::fileName(static_cast<Figure *>(item)).isEmpty());
+            EXPECT_EQ(undoManager().undoActionName(), QStringLiteral("New Figure Image"));
+        }
+        EXPECT_FALSE(item->isDeleted());
         ASSERT_TRUE(item->context()->deleteObject(item).ok());
         settleViews();
     }
-
-    Figure *figure = figureShowing(90, 60, Qt::darkCyan);
-    ASSERT_NE(figure, nullptr);
-    ASSERT_NE(click(figure), nullptr);
-    const QString shownFile = ItemResourceFile::fileName(figure);
-    auto *portrait = new QMimeData;
-    portrait->setData(QStringLiteral("image/png"), png(60, 120, Qt::darkMagenta));
-    QGuiApplication::clipboard()->setMimeData(portrait);
-    EXPECT_TRUE(trigger(commandIds::paste));
-    settleViews();
-    EXPECT_NE(ItemResourceFile::fileName(figure), shownFile);
-    EXPECT_EQ(undoManager().undoActionName(), QStringLiteral("New Figure Image"));
 }
 
 // Delete on a clicked figure's picture shows the placeholder at once, in the store and on the screen; Undo
