@@ -3,6 +3,7 @@
 #include "commands/CommandIds.h"
 #include "commands/CommandRegistry.h"
 #include "commands/FocusTracker.h"
+#include "media/ItemView.h"
 #include "text/ParagraphTextEdit.h"
 
 #include <QApplication>
@@ -14,11 +15,21 @@ namespace qw {
 
 namespace {
 
-// Whether the widget has the slot (a text field's "cut", say). Read-only text still copies and selects,
+// Whether the object has the slot (a text field's "cut", say). Read-only text still copies and selects,
 // and its cut and paste do nothing, so only the slot is asked for.
-bool focusOffers(const QWidget *focus, const char *slot)
+bool offersSlot(const QObject *target, const char *slot)
 {
-    return focus && focus->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(slot)) >= 0;
+    return target && target->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(slot)) >= 0;
+}
+
+// What the command goes to: the focus when it offers the command, else the item view whose content has
+// the focus (a figure's picture, a PDF's pages), which copies and pastes as its keys there do.
+QObject *editCommandTarget(QWidget *focus, const char *slot)
+{
+    if (offersSlot(focus, slot))
+        return focus;
+    ItemView *item = ItemView::ofContent(focus);
+    return offersSlot(item, slot) ? item : nullptr;
 }
 
 ParagraphTextEdit *editableParagraphText(const FocusTracker &tracker)
@@ -53,11 +64,11 @@ void TextEditingCommands::registerIn(CommandRegistry &registry)
         const QByteArray slot(each.slot);
         registry.add(each.id, each.title, QKeySequence(each.key),
                      CommandRegistry::enabledWhen([this, slot] {
-                         return focusOffers(environment_.tracker.keyboardFocus(), slot.constData());
+                         return editCommandTarget(environment_.tracker.keyboardFocus(), slot.constData()) != nullptr;
                      }),
                      [this, slot] {
-                         if (QWidget *focus = environment_.tracker.keyboardFocus())
-                             QMetaObject::invokeMethod(focus, slot.left(slot.indexOf('(')).constData());
+                         if (QObject *target = editCommandTarget(environment_.tracker.keyboardFocus(), slot.constData()))
+                             QMetaObject::invokeMethod(target, slot.left(slot.indexOf('(')).constData());
                      });
     }
     registry.add(commandIds::pasteAndMatchStyle, QStringLiteral("Paste and Match Style"),

@@ -145,6 +145,12 @@ void FigureView::pasteImage(const QMimeData &data)
         ItemViewDialogs::showAlertLater(*outcome.alert, this);
 }
 
+void FigureView::paste()
+{
+    if (const QMimeData *data = QApplication::clipboard()->mimeData())
+        pasteImage(*data);
+}
+
 void FigureView::dropImageFile(const QMimeData &data)
 {
     Figure *shown = figure();
@@ -163,8 +169,7 @@ bool FigureView::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->matches(QKeySequence::Paste)) {
-            if (const QMimeData *data = QApplication::clipboard()->mimeData())
-                pasteImage(*data);
+            paste();
             return true;
         }
         if (key->matches(QKeySequence::Delete) || key->key() == Qt::Key_Backspace) {

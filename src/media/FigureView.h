@@ -42,6 +42,10 @@ public:
     // The part of `frame` the picture takes at the proportions width / height.
     static QSizeF fittedSize(QSizeF frame, double heightToWidth);
 
+public slots:
+    // Ctrl+V and the Edit menu's Paste while the picture has the focus: the clipboard's image replaces it.
+    void paste();
+
 protected:
     QSizeF reportedContentSize() const override;
     void openContent() override;

@@ -1,6 +1,7 @@
 #include "media/FileReferenceLegend.h"
 
 #include "media/ItemLegend.h"
+#include "media/LegendField.h"
 #include "model/FileReference.h"
 #include "platform/store/TypingBurst.h"
 #include "platform/text/Font.h"
@@ -13,7 +14,7 @@
 namespace qw {
 
 FileReferenceLegend::FileReferenceLegend(FileReference *reference, ParagraphItemViewState *state, QWidget *parent)
-    : QWidget(parent), reference_(reference), state_(state), field_(new QLineEdit(this)), typing_(new TypingBurst(this))
+    : QWidget(parent), reference_(reference), state_(state), field_(new LegendField(this)), typing_(new TypingBurst(this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

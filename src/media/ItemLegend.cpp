@@ -2,6 +2,7 @@
 
 #include "items/ItemCaption.h"
 #include "items/ItemNumbers.h"
+#include "media/LegendField.h"
 #include "model/OwningDocument.h"
 #include "model/ParagraphItem.h"
 #include "platform/store/TypingBurst.h"
@@ -15,7 +16,7 @@ namespace qw {
 
 ItemLegend::ItemLegend(ParagraphItem *item, const QString &label, const QString &placeholder, QWidget *parent)
     : QWidget(parent), item_(item), labelText_(label), placeholder_(placeholder), label_(new QLabel(this)),
-      field_(new QLineEdit(this)), typing_(new TypingBurst(this))
+      field_(new LegendField(this)), typing_(new TypingBurst(this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

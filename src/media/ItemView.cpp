@@ -228,7 +228,16 @@ void ItemView::exportItemFile()
     }
 }
 
-void ItemView::copyItem()
+ItemView *ItemView::ofContent(const QWidget *focus)
+{
+    for (QWidget *above = focus ? focus->parentWidget() : nullptr; above; above = above->parentWidget()) {
+        if (auto *view = qobject_cast<ItemView *>(above))
+            return view->content() == focus ? view : nullptr;
+    }
+    return nullptr;
+}
+
+void ItemView::copy()
 {
     const ParagraphItem *shown = item();
     if (!shown)
@@ -254,7 +263,7 @@ bool ItemView::eventFilter(QObject *watched, QEvent *event)
             break;
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
-                copyItem();
+                copy();
                 return true;
             }
             break;

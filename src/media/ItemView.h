@@ -76,6 +76,13 @@ public:
     // Lays out and writes the geometry back now (otherwise done once per event-loop pass).
     void updateNow();
 
+    // The item view whose content is `focus` (a figure's picture, a PDF's pages); null for any other widget.
+    static ItemView *ofContent(const QWidget *focus);
+
+public slots:
+    // Ctrl+C and the Edit menu's Copy while the content has the focus: the item goes to the clipboard.
+    void copy();
+
 protected:
     // Puts the content in place; called once by the subclass's constructor.
     void setContent(QWidget *content);
@@ -96,7 +103,6 @@ private:
     // What stands beside the content in its row (the PDF's resize handle), which the room must hold too.
     double besideContentWidth() const;
     void fillMenu();
-    void copyItem();
 
     ViewEnv env_;
     Kind kind_;

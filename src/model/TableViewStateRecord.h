@@ -15,6 +15,11 @@ enum class SortDirection {
     descending = 1,
 };
 
+constexpr SortDirection reversed(SortDirection direction)
+{
+    return direction == SortDirection::ascending ? SortDirection::descending : SortDirection::ascending;
+}
+
 // How a table's rows were last sorted, as its header marks it: by the column (none: the rows are in the
 // order the user gave them) in the direction.
 struct TableSortMark

@@ -142,7 +142,11 @@ QRect TableGridView::sortButtonRect(int column) const
 
 SortDirection TableGridView::nextSortDirection(int column) const
 {
-    return nextDirections_.value(column, state_->sortDirection());
+    // The sorted column's arrow points the way its rows go, however the mark came to it (a click, a
+    // column inserted or deleted before it, undo, the document reopened): its next sort goes the other way.
+    if (state_->sortedColumnIndex() == column)
+        return reversed(state_->sortDirection());
+    return nextDirections_.value(model_->headerCellAt(model_->index(0, column + 1)), state_->sortDirection());
 }
 
 void TableGridView::clickSortButton(int column, Qt::KeyboardModifiers modifiers)
@@ -154,7 +158,8 @@ void TableGridView::clickSortButton(int column, Qt::KeyboardModifiers modifiers)
     selection_->setColumnIndexes({});
     const SortDirection direction = nextSortDirection(column);
     state_->sortBy(column, direction);
-    nextDirections_[column] = direction == SortDirection::ascending ? SortDirection::descending : SortDirection::ascending;
+    if (const TableHeaderCell *header = model_->headerCellAt(model_->index(0, column + 1)))
+        nextDirections_[header] = reversed(direction);
 }
 
 void TableGridView::paintEvent(QPaintEvent *event)

@@ -17,6 +17,7 @@ class TableCellEditor;
 class TableCellTyping;
 class TableEditor;
 class TableGridModel;
+class TableHeaderCell;
 class TableSelection;
 class TableViewState;
 
@@ -40,7 +41,7 @@ public:
     void applySizes();
     // The sort button of the header cell of `column` (0-based data column), in viewport coordinates.
     QRect sortButtonRect(int column) const;
-    // The direction the next click on `column`'s sort button sorts in.
+    // The direction the next click on `column`'s sort button sorts in, which its arrow shows (down: ascending).
     SortDirection nextSortDirection(int column) const;
     void clickSortButton(int column, Qt::KeyboardModifiers modifiers);
     int hoveredColumn() const { return hoveredColumn_; }
@@ -96,7 +97,9 @@ private:
     TableGridModel *model_;
     QPointer<TableCellEditor> cellEditor_;
     TableCellTyping *typing_;
-    QHash<int, SortDirection> nextDirections_;
+    // The direction of the next sort by each column that is not the sorted one, kept with its header cell
+    // wherever the column moves; a column never sorted here takes the table's direction.
+    QHash<const TableHeaderCell *, SortDirection> nextDirections_;
     int hoveredColumn_ = -1;
 };
 

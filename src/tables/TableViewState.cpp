@@ -222,7 +222,12 @@ void TableViewState::takeOverStoredSortMark()
     if (!shown || shown->isDeleted() || shown->viewState() == knownStoredState_)
         return;
     knownStoredState_ = shown->viewState();
+    // Another view of the table also writes the state as it goes, with sizes of its own: only a mark
+    // other than the one known here is someone else's, while a sort by this view's mark is under way too.
     const TableSortMark stored = TableRowOrder::storedSortMark(shown);
+    if (stored == knownStoredMark_)
+        return;
+    knownStoredMark_ = stored;
     if (stored == sortMark())
         return;
     sortedColumnIndex_ = stored.column;
@@ -252,6 +257,7 @@ void TableViewState::loadViewState()
     const DataTable *shown = table();
     const QByteArray stored = shown ? shown->viewState() : QByteArray();
     knownStoredState_ = stored;
+    knownStoredMark_ = TableRowOrder::storedSortMark(shown);
     if (stored.isEmpty())
         return;
     Result<TableViewStateRecord> decoded = TableViewStateRecord::decode(stored);
@@ -287,6 +293,7 @@ void TableViewState::storeViewState()
         return;
     }
     knownStoredState_ = *encoded;
+    knownStoredMark_ = sortMark();
     if (shown->viewState() == *encoded)
         return;
     // The view state is no edit of the user's: it neither marks the document edited nor makes an undo step,

@@ -111,6 +111,7 @@ private:
     bool settingsLoaded_ = false;
     // The table's stored view state as this state last wrote or read it: other bytes come from elsewhere.
     QByteArray knownStoredState_;
+    TableSortMark knownStoredMark_;
 };
 
 } // namespace qw

@@ -172,11 +172,23 @@ TEST_F(FocusedItemTest, TheParagraphMenuDeletesTheClickedItemOfEachKind)
     }
 }
 
-// Ctrl+C on a clicked figure or PDF item puts the item's archive on the clipboard, under its kind's type
-// alone, whatever the clipboard held before.
-TEST_F(FocusedItemTest, CopyPutsTheClickedItemsArchiveOnTheClipboard)
+// What the clipboard holds: each format with its data.
+QMap<QString, QByteArray> clipboardContents()
 {
-    for (ParagraphItemKind kind : {ParagraphItemKind::figure, ParagraphItemKind::pdfObject}) {
+    QMap<QString, QByteArray> contents;
+    if (const QMimeData *data = QGuiApplication::clipboard()->mimeData())
+        for (const QString &format : data->formats())
+            contents.insert(format, data->data(format));
+    return contents;
+}
+
+// Ctrl+C on a clicked figure or PDF item puts the item's archive on the clipboard, under its kind's type
+// alone, whatever the clipboard held before; on a clicked table, the table. The Edit menu's Copy is enabled
+// there and copies the same, and its Paste is enabled where the item takes a paste: a figure takes an image
+// from it as from Ctrl+V.
+TEST_F(FocusedItemTest, CopyPutsTheClickedItemOnTheClipboardFromItsKeyAndTheEditMenu)
+{
+    for (ParagraphItemKind kind : {ParagraphItemKind::figure, ParagraphItemKind::pdfObject, ParagraphItemKind::table}) {
         const QString type = ItemArchive::typeIdentifier(kind);
         SCOPED_TRACE(type.toStdString());
         QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
@@ -187,10 +199,26 @@ TEST_F(FocusedItemTest, CopyPutsTheClickedItemsArchiveOnTheClipboard)
 
         QTest::keyClick(content, Qt::Key_C, Qt::ControlModifier);
         settle();
-        const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
-        ASSERT_NE(copied, nullptr);
-        EXPECT_EQ(copied->formats(), QStringList{type});
-        EXPECT_FALSE(copied->data(type).isEmpty());
+        const QMap<QString, QByteArray> copiedByKey = clipboardContents();
+        if (kind != ParagraphItemKind::table) {
+            EXPECT_EQ(copiedByKey.keys(), QStringList{type});
+        }
+        EXPECT_FALSE(copiedByKey.value(type).isEmpty());
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
+        EXPECT_TRUE(isEnabled(commandIds::copy));
+        EXPECT_TRUE(trigger(commandIds::copy));
+        EXPECT_EQ(clipboardContents(), copiedByKey) << "Edit > Copy copied other data than Ctrl+C";
+        EXPECT_EQ(isEnabled(commandIds::paste), kind != ParagraphItemKind::pdfObject);
+        if (kind == ParagraphItemKind::figure) {
+            auto *image = new QMimeData;
+            image->setData(QStringLiteral("image/png"), png(60, 120, Qt::darkMagenta));
+            QGuiApplication::clipboard()->setMimeData(image);
+            EXPECT_TRUE(trigger(commandIds::paste));
+            settleViews();
+            EXPECT_FALSE(ItemResourceFile::fileName(static_cast<Figure *>(item)).isEmpty());
+            EXPECT_EQ(undoManager().undoActionName(), QStringLiteral("New Figure Image"));
+        }
         EXPECT_FALSE(item->isDeleted());
         ASSERT_TRUE(item->context()->deleteObject(item).ok());
         settleViews();

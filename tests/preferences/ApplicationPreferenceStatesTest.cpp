@@ -28,7 +28,10 @@ TEST_F(FontStateTest, startsFromFactoryFontsAndWritesNothingUntilAFontChanges)
     AppFontSelectorState state(defaults.get());
     const std::vector<FontSelectorElement *> rows = state.fontSelectors();
     ASSERT_EQ(rows.size(), 8u);
-    EXPECT_EQ(rows[1]->label(), QStringLiteral("Section Titel"));
+    QStringList titleLabels;
+    for (FontRow row : {FontRow::sectionTitle, FontRow::chapterTitle, FontRow::pageTitle, FontRow::paragraphTitle})
+        titleLabels.append(rows[int(row)]->label());
+    EXPECT_EQ(titleLabels, QStringList({"Section Title", "Chapter Title", "Page Title", "Paragraph Title"}));
     EXPECT_EQ(state.font(FontRow::tocTitle), Font::systemFont(15, FontWeight::semibold));
     EXPECT_EQ(state.font(FontRow::paragraphText), Font::systemFont(10));
 

@@ -2,8 +2,8 @@
 # Drives the real Quirewright binary in Xvfb with xdotool through a figure's life in a paragraph: an image
 # that another program holds on the clipboard pasted into the paragraph (it becomes a figure showing the
 # picture); the picture clicked, after which an upright image pasted over it replaces it (one Undo brings
-# back the first), Delete shows the placeholder at once (Undo the picture), Ctrl+C puts the figure on the
-# clipboard as another program sees it, and the Paragraph menu's Delete Figure is enabled and deletes the
+# back the first), Delete shows the placeholder at once (Undo the picture), Ctrl+C and Edit > Copy put the
+# figure on the clipboard as another program sees it, and the Paragraph menu's Delete Figure is enabled and deletes the
 # figure (Undo brings it back); the figure enlarged with Ctrl+wheel over it, the
 # document saved and quit, then reopened: the figure keeps its new size, and opening alone does not mark
 # the document edited.
@@ -56,22 +56,48 @@ open_menu_window() {
   done
 }
 
-# Opens the Paragraph menu with the mouse, wherever the menu bar places it, and prints the popup's window
-# and geometry as shell assignments (WINDOW, X, Y, WIDTH, HEIGHT). A menu opened from the keyboard takes no clicks in
-# Xvfb, so its mnemonic only finds the menu's place; the menu is closed again and opened with the mouse.
-open_paragraph_menu() {
+# Opens a menu of the menu bar with the mouse, wherever the menu bar places it, from its key (alt+p for
+# the Paragraph menu) and name, and prints the popup's window and geometry as shell assignments (WINDOW,
+# X, Y, WIDTH, HEIGHT). A menu opened from the keyboard takes no clicks in Xvfb, so its mnemonic only finds
+# the menu's place; the menu is closed again and opened with the mouse.
+open_menu() {
   local from_key popup
-  xdotool key alt+p
+  xdotool key "$1"
   settle
   from_key=$(open_menu_window)
-  [ -n "$from_key" ] || fail "the Paragraph menu did not open from its key"
+  [ -n "$from_key" ] || fail "the $2 menu did not open from its key"
   eval "$(xdotool getwindowgeometry --shell "$from_key")"
   xdotool key Escape Escape
   settle
   click_at $((X + 20)) 8
   popup=$(open_menu_window)
-  [ -n "$popup" ] || fail "the Paragraph menu did not open from a click"
+  [ -n "$popup" ] || fail "the $2 menu did not open from a click"
   xdotool getwindowgeometry --shell "$popup"
+}
+
+# The middle of a menu's entry ENTRY (1 = the first) below SEPARATORS separators, in a menu opened by
+# open_menu of ENTRIES entries and SEPARATORS_IN_ALL separators: each entry is as high as the others and
+# each separator 2 pixels.
+menu_entry_y() {
+  local entry_height=$(((HEIGHT - 2 * $4) / $3))
+  echo $((Y + ($1 - 1) * entry_height + 2 * $2 + entry_height / 2))
+}
+
+# The MIME types the clipboard offers, without the X selection's own targets (TARGETS, TIMESTAMP...).
+clipboard_formats() {
+  "$clipboard_helper" --formats | grep / || true
+}
+
+clipboard_is_empty() {
+  [ -z "$(clipboard_formats)" ]
+}
+
+expect_figure_on_clipboard() {
+  local copied
+  copied=$(clipboard_formats)
+  echo "$copied" | grep -Eq '^application/x-quirewright-figure [1-9][0-9]*$' \
+    || fail "$1 did not put the figure's archive on the clipboard: ${copied:-nothing}"
+  [ "$(echo "$copied" | wc -l)" = 1 ] || fail "$1 offered more than the figure: $copied"
 }
 
 
@@ -122,21 +148,27 @@ wait_until "Undo did not show the picture again" shows_green
 echo "== Ctrl+C on the focused figure puts the figure, and only it, on the clipboard"
 xdotool key ctrl+c
 settle
-# The MIME types offered, without the X selection's own targets (TARGETS, TIMESTAMP...).
-copied=$("$clipboard_helper" --formats | grep / || true)
-echo "$copied" | grep -Eq '^application/x-quirewright-figure [1-9][0-9]*$' \
-  || fail "Ctrl+C on the figure did not put its archive on the clipboard: ${copied:-nothing}"
-[ "$(echo "$copied" | wc -l)" = 1 ] || fail "Ctrl+C on the figure offered more than the figure: $copied"
+expect_figure_on_clipboard "Ctrl+C on the figure"
+
+echo "== Edit > Copy, enabled with the figure focused, does the same"
+# A clipboard owner that leaves takes what it held with it: the clipboard is empty again.
+start_helper "$output/clipboard-emptied.log" "$clipboard_helper" "$sandbox/blue.png"
+wait_until "the clipboard helper did not take the clipboard" grep -q ready "$output/clipboard-emptied.log"
+stop_helper
+wait_until "the clipboard still holds the image of the helper that left" clipboard_is_empty
+click_at "${picture_place[@]}"
+eval "$(open_menu alt+e Edit)"
+xwd -id "$WINDOW" -silent >"$output/03-edit-menu.xwd" 2>/dev/null || true
+# Copy is the Edit menu's fourth entry, below one separator; the menu is 10 entries and 3 separators.
+click_at $((X + 40)) "$(menu_entry_y 4 1 10 3)"
+expect_figure_on_clipboard "Edit > Copy on the figure"
 
 echo "== With the figure focused, the Paragraph menu's Delete Figure is enabled and deletes it; Undo brings it back"
 click_at "${picture_place[@]}"
-eval "$(open_paragraph_menu)"
+eval "$(open_menu alt+p Paragraph)"
 xwd -id "$WINDOW" -silent >"$output/03-paragraph-menu.xwd" 2>/dev/null || true
-# Delete Figure is the menu's eleventh entry, below three separators. The menu is its 17 entries and 4
-# separators, each entry as high as the others and each separator 2 pixels: the entry's middle follows.
-separator_height=2
-entry_height=$(((HEIGHT - 4 * separator_height) / 17))
-click_at $((X + 40)) $((Y + 10 * entry_height + 3 * separator_height + entry_height / 2))
+# Delete Figure is the menu's eleventh entry, below three separators; the menu is 17 entries and 4 separators.
+click_at $((X + 40)) "$(menu_entry_y 11 3 17 4)"
 wait_until "Paragraph > Delete Figure did not take the figure away" shows_no_picture
 screenshot 04-figure-deleted
 xdotool key ctrl+s

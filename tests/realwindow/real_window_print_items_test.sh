@@ -6,7 +6,8 @@
 # rendered with pdftoppm and read with pdftotext, and each item's printed form is checked against what the
 # window shows: the figure's and the PDF page's colours, every column's header and cells, no scroll bar
 # drawn over the table, the table's columns at the widths and its rows at the heights the window gives them
-# (the figure's width the scale between the two), the movie's poster and the file reference's legend.
+# (the figure's width the scale between the two), the movie's poster and the file reference's legend. Return
+# after typing that legend leaves the paragraph's text as it was.
 #   real_window_print_items_test.sh <quirewright binary> <output folder> <drag helper> <clipboard image helper>
 #                                   <clipboard cells helper> <movie>
 set -euo pipefail
@@ -195,6 +196,10 @@ print(sum(1 for value in sys.stdin.buffer.read() if value < 200))' | { read -r g
 }
 wait_until "the file reference's empty legend \"Info\" did not show right of the text" legend_placeholder_shown
 settle
+stored_text_length() {
+  python3 "$(dirname "${BASH_SOURCE[0]}")/stored_paragraph_text.py" length "$store"
+}
+length_before_legend=$(stored_text_length)
 click_at 712 157
 xdotool type --delay 15 "$reference_legend"
 xdotool key Return
@@ -203,6 +208,9 @@ legend_stored() {
   [ "$(store_query "select count(*) from FileReference where legend = '$reference_legend'" 2>/dev/null)" = 1 ]
 }
 wait_until "the file reference's typed legend was not stored" legend_stored
+# Return ends the legend's editing and nothing else: the text holding the reference takes no line break.
+[ "$(stored_text_length)" = "$length_before_legend" ] ||
+  fail "Return in the legend changed the paragraph's text to end in: $(python3 "$(dirname "${BASH_SOURCE[0]}")/stored_paragraph_text.py" end "$store" | od -c | tail -3)"
 
 echo "== View > Zoom Out until the whole page fits the window; its screenshot"
 focus_document
@@ -424,23 +432,26 @@ if problems:
     sys.exit("; ".join(problems))
 PYTHON
 }
-# The window shows the file reference on a row of its own, its cell as large as its icon and legend, between
-# the text line it was dropped after and the next one; the printout keeps that row, so its legend prints
-# below the words before it and above the words after it, over neither.
+# The window shows the file reference at the end of the line it was dropped on, its cell as large as its
+# icon and legend, so that line is as high as the cell and its words stand at its foot; the printout keeps
+# that line, so the legend prints right of the line's last word, below the paragraph's title and above the
+# line's words, over none of them.
 check_reference_row() {
   python3 - "$1" "$reference_legend" <<'PYTHON'
 import re, sys
-words = re.findall(r'<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>',
+words = re.findall(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>',
                    open(sys.argv[1]).read())
-def rows(text):
-    return [(float(top), float(bottom)) for top, bottom, word in words if word == text]
-legend = rows(sys.argv[2].split()[-1])
-before, after = rows("and"), rows("salts")
-if not (legend and before and after):
-    sys.exit("the printed page lacks the reference's legend or the words around it")
-if not (before[0][1] <= legend[0][0] and legend[0][1] <= after[0][0]):
-    sys.exit(f"the reference's legend prints from {legend[0]} down, not between the line above it, ending at "
-             f"{before[0][1]}, and the line below it, starting at {after[0][0]}")
+def boxes(text):
+    return [tuple(float(value) for value in box) for *box, word in words if word == text]
+legend, last_word, titles = boxes(sys.argv[2].split()[0]), boxes("membranes."), boxes("Title")
+if not (legend and last_word and titles):
+    sys.exit("the printed page lacks the reference's legend, the line's last word or the paragraph's title")
+(left, top, _, bottom), (_, word_top, word_right, _) = legend[0], last_word[0]
+title_bottom = max(title[3] for title in titles)
+if not (word_right <= left and title_bottom <= top and bottom <= word_top):
+    sys.exit(f"the reference's legend prints at {legend[0]}, not right of the line's last word, ending at "
+             f"{word_right}, between the paragraph's title, ending at {title_bottom}, and the line's words, "
+             f"starting at {word_top}")
 PYTHON
 }
 pictures_match=true

@@ -5,6 +5,9 @@
 # printed to PDF (File > Print Page to PDF...) lists the rows in the order the screen shows them: right
 # after the insertion, after the page was shown again (Ctrl+PgDown, Ctrl+PgUp), after a row in the middle
 # was deleted (Table > Delete Selected Rows) and the deletion undone, and after Save, Quit and reopening.
+# Then the first column's sort arrow points the way its rows go: up sorted ascending, down sorted
+# descending, also after a column was inserted before it (Table > Insert Columns), Save, Quit and
+# reopening, where the next click sorts ascending.
 #   real_window_table_order_test.sh <quirewright binary> <folder for screenshots, PDFs and logs>
 set -euo pipefail
 step_timeout=30
@@ -59,7 +62,30 @@ expect_printed_order() {
   [ "$rows" = "$expected" ] || fail "the page printed $2 lists the rows as \"$rows\", not \"$expected\""
 }
 
-# An entry of the window's Table menu, by its place: 1 Insert Rows, 3 Delete Selected Rows.
+# Which way the sort arrow in the header of column C points, from the screen: "up" when its wide side is
+# below (more of its dark pixels in the lower half), "down" when above, "none" without an arrow.
+sort_arrow() {
+  local x=$((table_origin[0] + 83 + ($1 - 1) * 74)) y=$((table_origin[1] + 7))
+  screen_pixels gray "12x12+$((x - 6))+$((y - 6))" | python3 -c '
+import sys
+pixels = sys.stdin.buffer.read()
+dark = [sum(1 for value in pixels[row * 12:(row + 1) * 12] if value < 160) for row in range(12)]
+upper, lower = sum(dark[:6]), sum(dark[6:])
+print("none" if upper + lower == 0 else "up" if lower > upper else "down")
+'
+}
+
+expect_sort_arrow() {
+  local arrow
+  arrow=$(sort_arrow "$1")
+  [ "$arrow" = "$2" ] || fail "the sort arrow of column $1 points $arrow $3, not $2"
+}
+
+click_sort_button() {
+  click_at $((table_origin[0] + 85 + ($1 - 1) * 74)) "${table_origin[1]}"
+}
+
+# An entry of the window's Table menu, by its place: 1 Insert Rows, 2 Insert Columns, 3 Delete Selected Rows.
 choose_in_table_menu() {
   click_at 351 8
   click_at 380 $((33 + ($1 - 1) * 24))
@@ -132,6 +158,37 @@ window=$(wait_for_window "$document_window")
 settle
 screenshot 06-reopened
 expect_printed_order 5-reopened "after reopening"
+
+echo "== Sorted descending by the first column, a column inserted before it, saved and reopened"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+click_sort_button 1
+expect_sort_arrow 1 up "over the rows sorted ascending"
+click_sort_button 1
+screenshot 07-sorted-descending
+expect_sort_arrow 1 down "over the rows sorted descending"
+expected="Re Rd Rc Rb Ra NEWROW"
+expect_printed_order 6-sorted-descending "sorted descending"
+click_at $(cell_place 1 1)
+xdotool key Escape
+settle
+choose_in_table_menu 2
+screenshot 08-column-inserted
+expect_sort_arrow 2 down "after a column was inserted before it"
+xdotool key ctrl+s
+settle
+quit_program
+[ "$(store_query "select viewState from qw_large_DataTable" | grep -o '"sortDirection":[01]')" = '"sortDirection":1' ] ||
+  fail "the store does not keep the descending sort"
+launch_program "$package"
+window=$(wait_for_window "$document_window")
+settle
+screenshot 09-reopened-sorted
+expect_sort_arrow 2 down "after reopening"
+click_sort_button 2
+screenshot 10-sorted-again
+expect_sort_arrow 2 up "after the next click"
+expected="NEWROW Ra Rb Rc Rd Re"
+expect_printed_order 7-sorted-again "after the next click"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 quit_program
 

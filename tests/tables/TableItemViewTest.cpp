@@ -6,6 +6,7 @@
 
 #include "items/ItemPasteboard.h"
 #include "media/DragGesture.h"
+#include "model/TableRowOrder.h"
 #include "media/ItemHandle.h"
 #include "tables/AlignmentPopover.h"
 #include "tables/TableCellEditor.h"
@@ -142,6 +143,99 @@ TEST_F(TableItemViewTest, ShowsNumberedRowsAndSortsFromTheHeader)
     QTest::mouseClick(view->grid()->viewport(), Qt::LeftButton, Qt::AltModifier, view->grid()->sortButtonRect(1).center());
     EXPECT_EQ(view->selection()->columnIndexes(), QSet<qint64>({1}));
 }
+
+// A column edit made on a table sorted from its header: the column it moved the mark to, none when it
+// switched the sort off.
+struct SortMarkCase
+{
+    const char *name;
+    int sortedColumn;
+    std::function<void(TableItemView &)> edit;
+    std::optional<qint64> markedColumnAfter;
+    friend void PrintTo(const SortMarkCase &sortMarkCase, std::ostream *out) { *out << sortMarkCase.name; }
+};
+
+class TableSortMarkTest : public TableItemViewTest,
+                          public ::testing::WithParamInterface<std::tuple<SortMarkCase, SortDirection>>
+{
+protected:
+    // The sorted column's arrow on screen, in a view made afresh from the stored state (the document
+    // reopened) and the stored mark all point the way the rows go: the next click sorts the other way.
+    void expectOneMark(std::optional<qint64> column, SortDirection direction, const char *when)
+    {
+        SCOPED_TRACE(when);
+        view->updateNow();
+        const TableSortMark mark{column, direction};
+        EXPECT_EQ(view->viewState()->sortMark().column, column);
+        EXPECT_EQ(TableRowOrder::storedSortMark(table).column, column) << "stored";
+        if (!column)
+            return;
+        EXPECT_EQ(TableRowOrder::storedSortMark(table), mark) << "stored";
+        EXPECT_EQ(view->grid()->nextSortDirection(int(*column)), reversed(direction)) << "on screen";
+        TableTestHost otherHost;
+        TableItemView reopened(table, &otherHost, ViewEnv{});
+        reopened.updateNow();
+        EXPECT_EQ(reopened.viewState()->sortMark(), mark) << "reopened";
+        EXPECT_EQ(reopened.grid()->nextSortDirection(int(*column)), reversed(direction)) << "reopened";
+    }
+};
+
+TEST_P(TableSortMarkTest, TheArrowPointsTheWayTheRowsGoThroughEveryColumnEditAndItsUndo)
+{
+    const auto &[edit, direction] = GetParam();
+    const QPoint sortButton = view->grid()->sortButtonRect(edit.sortedColumn).center();
+    QTest::mouseClick(view->grid()->viewport(), Qt::LeftButton, Qt::NoModifier, sortButton);
+    if (direction == SortDirection::descending)
+        QTest::mouseClick(view->grid()->viewport(), Qt::LeftButton, Qt::NoModifier, sortButton);
+    expectOneMark(edit.sortedColumn, direction, "sorted");
+
+    edit.edit(*view);
+    expectOneMark(edit.markedColumnAfter, direction, "after the edit");
+    ASSERT_TRUE(undoManager.undo());
+    expectOneMark(edit.sortedColumn, direction, "after undo");
+    ASSERT_TRUE(undoManager.redo());
+    expectOneMark(edit.markedColumnAfter, direction, "after redo");
+
+    if (!edit.markedColumnAfter)
+        return;
+    QTest::mouseClick(view->grid()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->grid()->sortButtonRect(int(*edit.markedColumnAfter)).center());
+    expectOneMark(edit.markedColumnAfter, reversed(direction), "sorted again by a click");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ColumnEdits, TableSortMarkTest,
+    ::testing::Combine(
+        ::testing::Values(
+            SortMarkCase{"InsertColumnsBeforeTheSortedColumn", 0,
+                         [](TableItemView &v) {
+                             v.editor()->setFocusedCell(v.viewState()->sortedTableRows().at(0)->cells().at(0));
+                             v.editor()->insertColumns();
+                         },
+                         1},
+            SortMarkCase{"InsertColumnsAfterTheSortedColumn", 0,
+                         [](TableItemView &v) {
+                             v.selection()->setColumnIndexes({0});
+                             v.editor()->insertColumns();
+                         },
+                         0},
+            SortMarkCase{"DeleteAColumnBeforeTheSortedColumn", 1,
+                         [](TableItemView &v) {
+                             v.selection()->setColumnIndexes({0});
+                             v.editor()->deleteSelectedColumns();
+                         },
+                         0},
+            SortMarkCase{"PasteThatAddsColumns", 1,
+                         [](TableItemView &v) {
+                             v.selection()->setCells({v.viewState()->sortedTableRows().at(0)->cells().at(1)});
+                             ASSERT_TRUE(v.editor()->paste(TableClipboardReader::readTabSeparated(QStringLiteral("x\ty\tz"))));
+                         },
+                         std::nullopt}),
+        ::testing::Values(SortDirection::ascending, SortDirection::descending)),
+    [](const ::testing::TestParamInfo<std::tuple<SortMarkCase, SortDirection>> &info) {
+        return std::string(std::get<0>(info.param).name)
+               + (std::get<1>(info.param) == SortDirection::ascending ? "Ascending" : "Descending");
+    });
 
 TEST_F(TableItemViewTest, RowNumbersSelectRowsAndTypingEditsACell)
 {
