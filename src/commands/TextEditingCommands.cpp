@@ -3,11 +3,13 @@
 #include "commands/CommandIds.h"
 #include "commands/CommandRegistry.h"
 #include "commands/FocusTracker.h"
+#include "platform/ClipboardFormats.h"
 #include "text/ParagraphTextEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMetaMethod>
+#include <QMimeData>
 #include <QWidget>
 
 namespace qw {
@@ -69,7 +71,8 @@ void TextEditingCommands::registerIn(CommandRegistry &registry)
 void TextEditingCommands::pasteAndMatchStyle()
 {
     ParagraphTextEdit *textView = editableParagraphText(environment_.tracker);
-    const QString text = QGuiApplication::clipboard()->text();
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    const QString text = data ? ClipboardFormats(*data).text() : QString();
     if (textView && !text.isEmpty())
         textView->textCursor().insertText(text);
 }

@@ -165,7 +165,7 @@ QString withParagraphBreaks(QString plain)
 // the cells as lines of tab-separated values, in the style it is typed with.
 bool isSpreadsheetRange(const QMimeData &data, const QString &html)
 {
-    return data.hasText() && html.contains(QLatin1String("<table"), Qt::CaseInsensitive);
+    return ClipboardFormats::offersText(data) && html.contains(QLatin1String("<table"), Qt::CaseInsensitive);
 }
 
 Error pastedTextTooLongError()
@@ -324,7 +324,7 @@ PastedContent pastedContent(const QMimeData &data, ClipboardFormats &formats)
 
 bool PastedText::canInsert(const QMimeData &data)
 {
-    return data.hasText() || data.hasHtml()
+    return ClipboardFormats::offersText(data) || data.hasHtml()
            || std::any_of(RtfReader::mimeTypes.begin(), RtfReader::mimeTypes.end(),
                           [&data](const QString &type) { return data.hasFormat(type); });
 }
@@ -383,9 +383,9 @@ std::optional<QString> PastedText::flattenedHtml(const QString &html)
 
 bool PastedText::holdsText(const QMimeData &data)
 {
-    if (!data.text().trimmed().isEmpty())
-        return true;
     ClipboardFormats formats(data);
+    if (!formats.text().trimmed().isEmpty())
+        return true;
     bool rtfRefused = false;
     if (const std::optional<QList<RtfReader::Paragraph>> rtf = pastedRtf(formats, rtfRefused)) {
         for (const RtfReader::Paragraph &paragraph : *rtf)

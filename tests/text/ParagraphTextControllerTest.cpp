@@ -914,6 +914,19 @@ INSTANTIATE_TEST_SUITE_P(
                       QStringLiteral("The clipboard holds no text that can be pasted into the text.")}),
     [](const ::testing::TestParamInfo<TextPasteCase> &info) { return std::string(info.param.clipboard.name); });
 
+// A program may offer its text only in a text/plain form that names a charset.
+TEST_F(PastedTextTest, PlainTextInAnyCharsetPastes)
+{
+    for (const auto &[type, bytes] : plainTextInCharsets) {
+        view->selectAll();
+        QGuiApplication::clipboard()->setMimeData(clipboardWithForm(type, bytes));
+        view->paste();
+        controller->commitEditing();
+        EXPECT_EQ(paragraph->text()->string(), QStringLiteral("caf\u00E9\tbar")) << type.toStdString();
+    }
+    EXPECT_TRUE(alerts.alerts().empty());
+}
+
 // Pasted RTF keeps the formatting paragraph text holds, over the format the text is typed with.
 TEST_F(PastedTextTest, PastedRtfKeepsItsFormatting)
 {
