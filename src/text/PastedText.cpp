@@ -36,13 +36,23 @@ TextAttributes withoutObjectKeys(TextAttributes attributes)
     return attributes;
 }
 
+// Rich text may name a transparent background (a word processor's HTML does for every paragraph): it is
+// no background, and the text keeps none.
+TextAttributes withoutTransparentBackground(TextAttributes attributes)
+{
+    if (const std::optional<Color> background = attributes.backgroundColor(); background && background->alpha() == 0)
+        attributes.remove(QLatin1String(TextAttributeKey::backgroundColor));
+    return attributes;
+}
+
 // What the pasted text says about a run of characters wins; the rest (all of it for plain text) comes from the format
 // the text would be typed with. The result is what the document can store, and nothing more.
 QTextCharFormat pastedCharFormat(const QTextCharFormat &typing, const QTextCharFormat &pasted)
 {
     QTextCharFormat merged = typing;
     merged.merge(pasted);
-    return AttributedString::charFormatFor(withoutObjectKeys(AttributedString::attributesOf(merged)));
+    return AttributedString::charFormatFor(
+        withoutTransparentBackground(withoutObjectKeys(AttributedString::attributesOf(merged))));
 }
 
 // A run's format with the font size it names (a size at scale 1.0) brought to the zoom the text is shown at.

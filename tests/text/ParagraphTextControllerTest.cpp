@@ -5,8 +5,10 @@
 #include "platform/ClipboardFormats.h"
 #include "platform/RecordingErrorPresenter.h"
 #include "platform/store/ObjectChangeNotifier.h"
+#include "platform/text/RtfWriter.h"
 #include "support/ClipboardSamples.h"
 #include "support/MainQueueDrain.h"
+#include "support/ZipEntry.h"
 #include "text/ExclusionTextLayout.h"
 #include "text/NoteTextController.h"
 #include "text/ItemPasteAndDrop.h"
@@ -925,6 +927,45 @@ TEST_F(PastedTextTest, PlainTextInAnyCharsetPastes)
         EXPECT_EQ(paragraph->text()->string(), QStringLiteral("caf\u00E9\tbar")) << type.toStdString();
     }
     EXPECT_TRUE(alerts.alerts().empty());
+}
+
+// A file of tests/text/data: what Writer's export filters write for a selection.
+QByteArray writerOutput(const QString &name)
+{
+    QFile file(QStringLiteral(QW_TEXT_TEST_DATA "/") + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    return file.readAll();
+}
+
+// Writer's HTML names a transparent background for every paragraph: pasted, the text keeps none. Text
+// that holds one (pasted before) is copied out and exported without it, never as black.
+TEST_F(PastedTextTest, TransparentBackgroundsAreNeitherPastedNorWrittenOut)
+{
+    auto *writerHtml = new QMimeData;
+    writerHtml->setHtml(QString::fromUtf8(writerOutput(QStringLiteral("writer-selection.html"))));
+    view->selectAll();
+    QGuiApplication::clipboard()->setMimeData(writerHtml);
+    view->paste();
+    controller->commitEditing();
+    const AttributedString pasted = *paragraph->text();
+    ASSERT_TRUE(pasted.string().startsWith(QStringLiteral("Some bold"))) << pasted.string().toStdString();
+    for (int index = 0; index < pasted.length(); ++index)
+        ASSERT_FALSE(pasted.attributesAt(index).backgroundColor()) << "at " << index;
+
+    TextAttributes transparent = pasted.attributesAt(0);
+    transparent.set(TextAttributeKey::backgroundColor, Color(0, 0, 0, 0));
+    paragraph->setText(AttributedString(QStringLiteral("Boxed"), transparent));
+    const auto copying = makeController();
+    ParagraphTextEdit copyingView(copying.get());
+    copyingView.selectAll();
+    copyingView.copy();
+    const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+    const QByteArray openDocument =
+        zipEntry(copied->data(QStringLiteral("application/vnd.oasis.opendocument.text")), "content.xml");
+    ASSERT_TRUE(openDocument.contains("Boxed"));
+    EXPECT_FALSE(openDocument.contains("background-color")) << openDocument.toStdString();
+    EXPECT_FALSE(copied->html().contains(QStringLiteral("background"))) << copied->html().toStdString();
+    EXPECT_FALSE(RtfWriter().write(*paragraph->text()).contains("\\highlight"));
 }
 
 // Pasted RTF keeps the formatting paragraph text holds, over the format the text is typed with.
