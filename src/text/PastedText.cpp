@@ -4,9 +4,9 @@
 #include "platform/Error.h"
 #include "platform/text/RtfReader.h"
 #include "platform/text/AttributedString.h"
+#include "text/PastedHtml.h"
 #include "text/TextScaling.h"
 
-#include <QHash>
 #include <QLocale>
 #include <QMimeData>
 #include <QTextBlock>
@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <vector>
 
 namespace qw {
 
@@ -80,90 +79,6 @@ protected:
     }
 };
 
-// The elements that hold no text of their own and close themselves.
-bool isVoidHtmlElement(QStringView name)
-{
-    static const QStringList names = {
-        QStringLiteral("area"), QStringLiteral("base"), QStringLiteral("br"), QStringLiteral("col"),
-        QStringLiteral("embed"), QStringLiteral("hr"), QStringLiteral("img"), QStringLiteral("input"),
-        QStringLiteral("link"), QStringLiteral("meta"), QStringLiteral("param"), QStringLiteral("source"),
-        QStringLiteral("track"), QStringLiteral("wbr"),
-    };
-    return names.contains(name);
-}
-
-// Elements that a following one of the same name closes when their end tag is left out.
-bool closesItsSibling(QStringView name)
-{
-    return name == u"p" || name == u"li" || name == u"dt" || name == u"dd" || name == u"option";
-}
-
-// Elements whose start closes a paragraph whose end tag is left out.
-bool closesAParagraph(QStringView name)
-{
-    static const QStringList names = {
-        QStringLiteral("address"), QStringLiteral("blockquote"), QStringLiteral("dd"), QStringLiteral("div"),
-        QStringLiteral("dl"), QStringLiteral("dt"), QStringLiteral("h1"), QStringLiteral("h2"),
-        QStringLiteral("h3"), QStringLiteral("h4"), QStringLiteral("h5"), QStringLiteral("h6"),
-        QStringLiteral("li"), QStringLiteral("ol"), QStringLiteral("p"), QStringLiteral("pre"),
-        QStringLiteral("ul"),
-    };
-    return names.contains(name);
-}
-
-// The elements of a table's structure, which are left out, and its cells, which become blocks.
-bool isTableStructure(QStringView name)
-{
-    return name == u"table" || name == u"tbody" || name == u"thead" || name == u"tfoot" || name == u"tr"
-           || name == u"colgroup";
-}
-
-bool isTableCell(QStringView name)
-{
-    return name == u"td" || name == u"th" || name == u"caption";
-}
-
-// The open elements while HTML is scanned, innermost last, with a count per name so that an end tag of an
-// element that is not open costs nothing to find out.
-class OpenHtmlElements
-{
-public:
-    qsizetype depth() const { return qsizetype(names_.size()); }
-
-    void open(const QString &name)
-    {
-        if (closesAParagraph(name) && !names_.empty() && names_.back() == u"p")
-            popOne();
-        if (closesItsSibling(name) && !names_.empty() && names_.back() == name)
-            popOne();
-        names_.push_back(name);
-        ++counts_[name];
-    }
-
-    // Closes the innermost open element of that name and those inside it, as parsers do.
-    void close(const QString &name)
-    {
-        if (counts_.value(name) == 0)
-            return;
-        while (!names_.empty()) {
-            const bool found = names_.back() == name;
-            popOne();
-            if (found)
-                return;
-        }
-    }
-
-private:
-    void popOne()
-    {
-        --counts_[names_.back()];
-        names_.pop_back();
-    }
-
-    std::vector<QString> names_;
-    QHash<QString, int> counts_;
-};
-
 QString withParagraphBreaks(QString plain)
 {
     plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -171,11 +86,12 @@ QString withParagraphBreaks(QString plain)
     return plain;
 }
 
-// A range of spreadsheet cells comes as an HTML table beside its tab-separated text: paragraph text takes
-// the cells as lines of tab-separated values, in the style it is typed with.
+// A range of spreadsheet cells comes as HTML that holds one table alone, beside its tab-separated text:
+// paragraph text takes the cells as lines of tab-separated values, in the style it is typed with. A
+// document selection that holds a table among its paragraphs is rich text.
 bool isSpreadsheetRange(const QMimeData &data, const QString &html)
 {
-    return ClipboardFormats::offersText(data) && html.contains(QLatin1String("<table"), Qt::CaseInsensitive);
+    return ClipboardFormats::offersText(data) && PastedHtml::isTableAlone(html);
 }
 
 Error pastedTextTooLongError()
@@ -209,8 +125,8 @@ Error pastedMarkupTooLargeError()
 class PastedParagraphWriter
 {
 public:
-    PastedParagraphWriter(QTextCursor &cursor, double scaleFactor)
-        : cursor_(cursor), typing_(cursor.charFormat()), scaleFactor_(scaleFactor)
+    PastedParagraphWriter(QTextCursor &cursor, const QTextCharFormat &typing, double scaleFactor)
+        : cursor_(cursor), typing_(typing), scaleFactor_(scaleFactor)
     {
     }
 
@@ -224,6 +140,7 @@ public:
     void writeRun(QString text, const QTextCharFormat &format)
     {
         text.removeIf(isStructureCharacter);
+        text.replace(PastedHtml::cellSeparator, u'\t');
         if (!text.isEmpty() && !format.isImageFormat())
             cursor_.insertText(text, insertedFormat(format));
     }
@@ -317,7 +234,7 @@ PastedContent pastedContent(const QMimeData &data, ClipboardFormats &formats)
     }
     if (!markup.isEmpty()) {
         if (markup.size() <= PastedText::maximumHtmlLength)
-            content.html = PastedText::flattenedHtml(markup);
+            content.html = PastedHtml::flattened(markup);
         if (content.html)
             return content;
         content.markupRefused = true;
@@ -337,58 +254,6 @@ bool PastedText::canInsert(const QMimeData &data)
     return ClipboardFormats::offersText(data) || data.hasHtml()
            || std::any_of(RtfReader::mimeTypes.begin(), RtfReader::mimeTypes.end(),
                           [&data](const QString &type) { return data.hasFormat(type); });
-}
-
-std::optional<QString> PastedText::flattenedHtml(const QString &html)
-{
-    QString flat;
-    flat.reserve(html.size());
-    OpenHtmlElements elements;
-    int blocks = 0;
-    const qsizetype size = html.size();
-    qsizetype at = 0;
-    while (at < size) {
-        const qsizetype tagStart = html.indexOf(u'<', at);
-        if (tagStart < 0) {
-            flat += QStringView(html).mid(at);
-            break;
-        }
-        flat += QStringView(html).mid(at, tagStart - at);
-        const bool comment = QStringView(html).mid(tagStart, 4) == u"<!--";
-        const qsizetype tagEnd = comment ? html.indexOf(QStringLiteral("-->"), tagStart + 4) : html.indexOf(u'>', tagStart);
-        if (tagEnd < 0) {
-            flat += QStringView(html).mid(tagStart);
-            break;
-        }
-        at = tagEnd + (comment ? 3 : 1);
-        const QStringView tag = QStringView(html).mid(tagStart, at - tagStart);
-        const bool closing = tag.size() > 1 && tag.at(1) == u'/';
-        const qsizetype nameStart = closing ? 2 : 1;
-        qsizetype nameEnd = nameStart;
-        while (nameEnd < tag.size() && tag.at(nameEnd).isLetterOrNumber())
-            ++nameEnd;
-        const QString name = tag.mid(nameStart, nameEnd - nameStart).toString().toLower();
-        if (comment || name.isEmpty()) {
-            flat += tag;
-            continue;
-        }
-        if (isTableStructure(name))
-            continue;
-        const QString element = isTableCell(name) ? QStringLiteral("div") : name;
-        if (closing) {
-            elements.close(element);
-        } else if (!isVoidHtmlElement(element) && !tag.endsWith(u"/>")) {
-            if (elements.depth() >= maximumHtmlDepth)
-                return std::nullopt;
-            if (closesAParagraph(element) && ++blocks > maximumHtmlParagraphs)
-                return std::nullopt;
-            elements.open(element);
-        }
-        flat += closing ? QStringView(u"</") : QStringView(u"<");
-        flat += element;
-        flat += tag.mid(nameEnd);
-    }
-    return flat;
 }
 
 bool PastedText::holdsText(const QMimeData &data)
@@ -412,7 +277,7 @@ bool PastedText::holdsText(const QMimeData &data)
         return true;
     // Markup too deep or too long to parse is not looked into (it is refused as text later). Markup that
     // only refers to an image (as a browser puts beside the image it copies) holds no text.
-    const std::optional<QString> flat = flattenedHtml(html);
+    const std::optional<QString> flat = PastedHtml::flattened(html);
     if (!flat)
         return true;
     PasteParsingDocument scratch;
@@ -442,8 +307,11 @@ Status PastedText::insert(const QMimeData &data, QTextCursor &cursor, double sca
     else if (!content.rtf)
         scratch.setPlainText(plain);
     cursor.beginEditBlock();
+    // The format the text would be typed with, taken while the selection is there, as typing takes it: a
+    // selection of the whole text leaves nothing to take it from.
+    const QTextCharFormat typing = cursor.charFormat();
     cursor.removeSelectedText();
-    PastedParagraphWriter writer(cursor, scaleFactor);
+    PastedParagraphWriter writer(cursor, typing, scaleFactor);
     if (content.rtf)
         writeRtfParagraphs(*content.rtf, writer);
     else
