@@ -139,11 +139,17 @@ public:
 
     void writeRun(QString text, const QTextCharFormat &format)
     {
+        if (format.isImageFormat()) {
+            picturesLeftOut_ = true;
+            return;
+        }
         text.removeIf(isStructureCharacter);
         text.replace(PastedHtml::cellSeparator, u'\t');
-        if (!text.isEmpty() && !format.isImageFormat())
+        if (!text.isEmpty())
             cursor_.insertText(text, insertedFormat(format));
     }
+
+    bool picturesLeftOut() const { return picturesLeftOut_; }
 
 private:
     // Pasted text uses a few formats over and over; each is worked out once.
@@ -166,6 +172,7 @@ private:
     const QTextCharFormat typing_;
     const double scaleFactor_;
     bool firstParagraph_ = true;
+    bool picturesLeftOut_ = false;
 };
 
 void writeParsedParagraphs(const QTextDocument &parsed, PastedParagraphWriter &writer)
@@ -199,14 +206,14 @@ void writeRtfParagraphs(const QList<RtfReader::Paragraph> &paragraphs, PastedPar
 struct PastedContent
 {
     std::optional<QString> html;
-    std::optional<QList<RtfReader::Paragraph>> rtf;
+    std::optional<RtfReader::FormattedText> rtf;
     QString plain;
     bool markupRefused = false;
 };
 
 // The RTF of the clipboard as paragraphs; nothing when it offers none that reads within the limits (then
 // `refused` tells whether it offered some that is too large).
-std::optional<QList<RtfReader::Paragraph>> pastedRtf(ClipboardFormats &formats, bool &refused)
+std::optional<RtfReader::FormattedText> pastedRtf(ClipboardFormats &formats, bool &refused)
 {
     for (const QString &type : RtfReader::mimeTypes) {
         const QByteArray rtf = formats.bytes(type);
@@ -214,12 +221,12 @@ std::optional<QList<RtfReader::Paragraph>> pastedRtf(ClipboardFormats &formats, 
             continue;
         RtfReader::Limits limits;
         limits.maximumParagraphs = PastedText::maximumHtmlParagraphs;
-        std::optional<QList<RtfReader::Paragraph>> paragraphs =
+        std::optional<RtfReader::FormattedText> text =
             rtf.size() <= PastedText::maximumHtmlLength ? RtfReader::readParagraphs(rtf, limits) : std::nullopt;
-        refused = !paragraphs;
-        if (paragraphs && paragraphs->isEmpty())
+        refused = !text;
+        if (text && text->paragraphs.isEmpty())
             return std::nullopt;
-        return paragraphs;
+        return text;
     }
     return std::nullopt;
 }
@@ -262,8 +269,8 @@ bool PastedText::holdsText(const QMimeData &data)
     if (!formats.text().trimmed().isEmpty())
         return true;
     bool rtfRefused = false;
-    if (const std::optional<QList<RtfReader::Paragraph>> rtf = pastedRtf(formats, rtfRefused)) {
-        for (const RtfReader::Paragraph &paragraph : *rtf)
+    if (const std::optional<RtfReader::FormattedText> rtf = pastedRtf(formats, rtfRefused)) {
+        for (const RtfReader::Paragraph &paragraph : rtf->paragraphs)
             for (const RtfReader::Run &run : paragraph)
                 if (!run.text.trimmed().isEmpty())
                     return true;
@@ -287,7 +294,7 @@ bool PastedText::holdsText(const QMimeData &data)
     return !text.trimmed().isEmpty();
 }
 
-Status PastedText::insert(const QMimeData &data, QTextCursor &cursor, double scaleFactor)
+Result<PastedText::Insertion> PastedText::insert(const QMimeData &data, QTextCursor &cursor, double scaleFactor)
 {
     ClipboardFormats formats(data);
     const PastedContent content = pastedContent(data, formats);
@@ -313,11 +320,18 @@ Status PastedText::insert(const QMimeData &data, QTextCursor &cursor, double sca
     cursor.removeSelectedText();
     PastedParagraphWriter writer(cursor, typing, scaleFactor);
     if (content.rtf)
-        writeRtfParagraphs(*content.rtf, writer);
+        writeRtfParagraphs(content.rtf->paragraphs, writer);
     else
         writeParsedParagraphs(scratch, writer);
     cursor.endEditBlock();
-    return {};
+    return Insertion{writer.picturesLeftOut() || (content.rtf && content.rtf->picturesLeftOut)};
+}
+
+Alert PastedText::picturesLeftOutAlert()
+{
+    return Alert{Alert::Style::Informational, QStringLiteral("The text was pasted without its pictures."),
+                 QStringLiteral("Pictures inside pasted text are left out. Copy each picture by itself and paste it "
+                                "to make it a figure.")};
 }
 
 } // namespace qw

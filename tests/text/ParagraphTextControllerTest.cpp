@@ -971,6 +971,25 @@ TEST_F(PastedTextTest, ADocumentSelectionWithATableKeepsItsFormatting)
     EXPECT_FALSE(attributesOf("Some").link());
 }
 
+// A picture inside Writer's HTML or RTF is left out of the pasted text, and the paste says so once.
+TEST_F(PastedTextTest, PicturesInsidePastedTextAreLeftOutAndTold)
+{
+    for (const auto &[type, file] : {std::pair{"text/html", "writer-picture.html"}, {"text/rtf", "writer-picture.rtf"}}) {
+        alerts.clear();
+        view->selectAll();
+        QGuiApplication::clipboard()->setMimeData(clipboardWithForm(QLatin1String(type), writerOutput(QLatin1String(file))));
+        view->paste();
+        controller->commitEditing();
+        EXPECT_EQ(paragraph->text()->string().simplified(), QStringLiteral("Before the picture after the picture.")) << type;
+        ASSERT_EQ(alerts.alerts().size(), 1u) << type;
+        EXPECT_EQ(alerts.alerts().front(), PastedText::picturesLeftOutAlert()) << type;
+    }
+    alerts.clear();
+    QGuiApplication::clipboard()->setMimeData(writerSelection());
+    view->paste();
+    EXPECT_TRUE(alerts.alerts().empty()) << "text without pictures is pasted without a word";
+}
+
 // Writer's HTML names a transparent background for every paragraph: pasted, the text keeps none. Text
 // that holds one (pasted before) is copied out and exported without it, never as black.
 TEST_F(PastedTextTest, TransparentBackgroundsAreNeitherPastedNorWrittenOut)
