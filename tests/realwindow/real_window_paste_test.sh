@@ -4,7 +4,7 @@
 # at the end of the text (it becomes a figure shown below the line), text typed around it and one typing
 # step undone, rich text that another program offers only as RTF pasted at the end (its words and its
 # nested table's cells, without the words it hides or its text for readers without nested tables), text
-# offered only as text/plain;charset=utf-8 (into the text and the paragraph's title), LibreOffice Writer's selection of formatted words around a
+# offered only as text/plain;charset=utf-8 (into the text) or ISO-8859-1 (into the paragraph's title), LibreOffice Writer's selection of formatted words around a
 # table (HTML and text: pasted as rich text, the table as tab-separated lines), Writer's HTML with a
 # picture inside (its words pasted, an alert says the picture was left out), the whole text copied out
 # (its OpenDocument form holds no black background), then the document saved, quit, checked in its
@@ -79,12 +79,16 @@ settle
 screenshot 04-rtf-pasted
 stop_helper
 
-echo "== Another program offers its text only as text/plain;charset=utf-8; Ctrl+V pastes it"
+echo "== Another program offers its text only as text/plain with a charset; Ctrl+V pastes it into the text and a title"
 printf ' Charset words' >"$sandbox/charset.txt"
 start_helper "$output/clipboard-charset.log" "$clipboard_helper" "$sandbox/charset.txt" "text/plain;charset=utf-8"
 wait_until "the clipboard helper did not take the clipboard" grep -q ready "$output/clipboard-charset.log"
 xdotool key ctrl+End ctrl+v
 settle
+stop_helper
+printf ' Caf\351 words' >"$sandbox/latin1.txt"
+start_helper "$output/clipboard-latin1.log" "$clipboard_helper" "$sandbox/latin1.txt" "text/plain;charset=ISO-8859-1"
+wait_until "the clipboard helper did not take the clipboard" grep -q ready "$output/clipboard-latin1.log"
 click_at "${first_paragraph_title_place[@]}"
 xdotool key End ctrl+v
 settle
@@ -141,8 +145,8 @@ paragraph_text_holds "secret" && fail "the RTF's hidden text was pasted"
 paragraph_text_holds "Outer cell" "Nested cell" "Last cell" || fail "the cells of the RTF's nested table were not pasted"
 paragraph_text_holds "FALLBACK" && fail "the RTF's text for readers without nested tables was pasted"
 paragraph_text_holds " Charset words" || fail "the text offered only as text/plain;charset=utf-8 was not pasted"
-sqlite3 "$store" "select title from Paragraph" | grep -q "Charset words" ||
-  fail "the paragraph's title did not take the text offered only as text/plain;charset=utf-8"
+sqlite3 "$store" "select title from Paragraph" | grep -q "Café words" ||
+  fail "the paragraph's title did not take the text offered only as text/plain;charset=ISO-8859-1"
 paragraph_text_holds "https://example.org/" $'r1c1\tr1c2\tr1c3\nr2c1' "After the table." ||
   fail "Writer's selection lost its link or its table's tab-separated lines"
 paragraph_text_holds "Before the picture" "after the picture." || fail "the words around Writer's picture were not pasted"
