@@ -179,9 +179,9 @@ private:
 
 // Writes the HTML Qt is given. Outside tables every piece stays as it is. The outermost table becomes one
 // paragraph per row, its cells separated by PastedHtml::cellSeparator (a span that keeps a tab costs Qt ten
-// times as long to parse): the text of a cell stays inline (its paragraphs and line
-// breaks become spaces, a nested table's cells too), its white space collapsed and trimmed as a browser
-// shows it, so no space stands beside a tab.
+// times as long to parse). The text of a cell stays inline: its paragraphs and line breaks become spaces,
+// and so do the rows and cells of a table nested in it; its white space is collapsed and trimmed as a
+// browser shows it, so no space stands beside a tab.
 class HtmlFlattener
 {
 public:
@@ -229,13 +229,11 @@ public:
         if (tableDepth_ > 0 && isTableFraming(name))
             return true;
         if (name == u"tr" || isTableCell(name)) {
-            if (tableDepth_ != 1)
+            if (tableDepth_ != 1) {
                 spacePending_ = true;
-            else if (name == u"tr")
-                return beginRow();
-            else
-                return beginCell();
-            return true;
+                return true;
+            }
+            return name == u"tr" ? beginRow() : beginCell();
         }
         if (cellStart_ && (closesAParagraph(name) || name == u"br" || name == u"hr" || name == u"caption")) {
             spacePending_ = true;
