@@ -748,6 +748,8 @@ TEST_F(ParagraphTextControllerTest, PastedHtmlIsFlattenedOrRefusedByItsDepth)
         {"one paragraph more", repeated("<p>x", PastedText::maximumHtmlParagraphs + 1), false},
         {"a table of more rows", QStringLiteral("<table>") + repeated("<tr><td>x</td></tr>", PastedText::maximumHtmlParagraphs + 1), false},
         {"an unclosed tag and comment", QStringLiteral("<b>x</b><!-- <div> <div"), true},
+        {"cells that never close what they open", QStringLiteral("<table>") + repeated("<tr><td><b>x<td><i><p>y", 50000), true},
+        {"end tags in a cell of what opened before the table", repeated("<b><table><tr><td>x</b></u></table></b>", 50000), true},
     };
     for (const auto &testCase : cases)
         EXPECT_EQ(PastedHtml::flattened(testCase.html).has_value(), testCase.accepted) << testCase.name;
