@@ -151,6 +151,23 @@ void BM_PasteFlatHtmlTableIntoText(benchmark::State &state)
 }
 BENCHMARK(BM_PasteFlatHtmlTableIntoText)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A document selection whose table fills the length taken as rich text: a paragraph before it makes it rich
+// text, each row one paragraph of tab-separated cells.
+void BM_PasteDocumentTableIntoText(benchmark::State &state)
+{
+    const int columns = 10;
+    const QString row = QStringLiteral("<tr>") + QStringLiteral("<td>cell</td>").repeated(columns) + QStringLiteral("</tr>");
+    const QString before = QStringLiteral("<p>Before the table.</p><table>");
+    const int rows = int((PastedText::maximumHtmlLength - before.size()) / row.size()) - 1;
+    const QString html = before + row.repeated(rows) + QStringLiteral("</table>");
+    QMimeData data;
+    data.setHtml(html);
+    data.setText(QStringLiteral("Before the table.\n")
+                 + (QStringLiteral("cell\t").repeated(columns - 1) + QStringLiteral("cell\n")).repeated(rows));
+    pasteIntoText(state, data, html.size());
+}
+BENCHMARK(BM_PasteDocumentTableIntoText)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_PasteDeepHtmlIntoText(benchmark::State &state)
 {
     QMimeData data;

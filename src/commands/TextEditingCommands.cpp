@@ -4,11 +4,13 @@
 #include "commands/CommandRegistry.h"
 #include "commands/FocusTracker.h"
 #include "media/ItemView.h"
+#include "platform/ClipboardFormats.h"
 #include "text/ParagraphTextEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMetaMethod>
+#include <QMimeData>
 #include <QWidget>
 
 namespace qw {
@@ -80,7 +82,8 @@ void TextEditingCommands::registerIn(CommandRegistry &registry)
 void TextEditingCommands::pasteAndMatchStyle()
 {
     ParagraphTextEdit *textView = editableParagraphText(environment_.tracker);
-    const QString text = QGuiApplication::clipboard()->text();
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    const QString text = data ? ClipboardFormats(*data).text() : QString();
     if (textView && !text.isEmpty())
         textView->textCursor().insertText(text);
 }

@@ -26,13 +26,17 @@ public:
 
     // The bytes of the form; empty when it is not offered, could not be read or is too large.
     QByteArray bytes(const QString &type);
-    // The text (its characters counted against the bound); empty as for bytes().
+    // The text (its characters counted against the bound); empty as for bytes(). Every text/plain form is
+    // read: UTF-8 first, then a form without a charset, then one in any other charset Qt decodes.
     QString text();
     // The HTML; empty as for bytes().
     QString html();
 
     bool anyTooLarge() const { return anyTooLarge_; }
     bool anyUnreadable() const { return anyUnreadable_; }
+
+    // Whether the data offers plain text in any of the forms text() reads.
+    static bool offersText(const QMimeData &data);
 
     // Why a paste that found nothing it could read did nothing.
     static Error unreadableError();

@@ -4,6 +4,7 @@
 #include "platform/store/TypingBurst.h"
 #include "structure/OutlineTitleFocus.h"
 #include "structure/TitleBaseline.h"
+#include "window/PastingLineEdit.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -145,7 +146,7 @@ QLineEdit *OutlineTitleField::beginEditing()
     if (readOnly_)
         return nullptr;
     if (!editor_) {
-        editor_ = new QLineEdit(text_, this);
+        editor_ = new PastingLineEdit(text_, this);
         editor_->setFrame(false);
         editor_->setFont(font());
         editor_->setPlaceholderText(placeholder_);

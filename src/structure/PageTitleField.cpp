@@ -16,7 +16,7 @@ QFont PageTitleField::titleFont(const DocumentDefaults &defaults, double scaleFa
 }
 
 PageTitleField::PageTitleField(Page *page, bool editable, QWidget *parent)
-    : QLineEdit(parent), editable_(editable), typing_(new TypingBurst(this))
+    : PastingLineEdit(parent), editable_(editable), typing_(new TypingBurst(this))
 {
     setFrame(false);
     setPlaceholderText(tr("Page"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QLineEdit>
+#include "window/PastingLineEdit.h"
 
 namespace qw {
 
@@ -13,7 +13,7 @@ class TypingBurst;
 // page is the focused page of the menu commands. Without a page (a paragraph whose outermost paragraph
 // lies on no page) it shows only its placeholder and edits nothing. A paragraph's own page gives it the
 // page that holds the paragraph now, which a move or its undo changes (setPage).
-class PageTitleField : public QLineEdit
+class PageTitleField : public PastingLineEdit
 {
     Q_OBJECT
 

@@ -25,7 +25,7 @@ QFont ParagraphTitleField::titleFont(const DocumentDefaults &defaults, double sc
 }
 
 ParagraphTitleField::ParagraphTitleField(Paragraph *paragraph, bool editable, QWidget *parent)
-    : QLineEdit(parent), paragraph_(paragraph), typing_(new TypingBurst(this))
+    : PastingLineEdit(parent), paragraph_(paragraph), typing_(new TypingBurst(this))
 {
     setFrame(false);
     setReadOnly(!editable);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QLineEdit>
+#include "window/PastingLineEdit.h"
 
 namespace qw {
 
@@ -11,7 +11,7 @@ class TypingBurst;
 // The editable title of a paragraph, in the paragraph title font: every keystroke writes the paragraph's
 // title, the keystrokes of one editing being one undo step "Typing". While it has the focus, the paragraph
 // is the focused paragraph of the menu commands.
-class ParagraphTitleField : public QLineEdit
+class ParagraphTitleField : public PastingLineEdit
 {
     Q_OBJECT
 

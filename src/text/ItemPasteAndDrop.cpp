@@ -21,6 +21,15 @@ ErrorPresenter *&textErrorPresenter()
     return presenter;
 }
 
+// The presenter set for the text (tests), else the application's; none without an application.
+ErrorPresenter *presenterForText()
+{
+    if (ErrorPresenter *presenter = textErrorPresenter())
+        return presenter;
+    AppDelegate *delegate = AppDelegate::shared();
+    return delegate ? &delegate->errorPresenter() : nullptr;
+}
+
 } // namespace
 
 void ItemPasteAndDrop::setErrorPresenter(ErrorPresenter *presenter)
@@ -30,12 +39,18 @@ void ItemPasteAndDrop::setErrorPresenter(ErrorPresenter *presenter)
 
 void ItemPasteAndDrop::presentError(const Error &error)
 {
-    if (ErrorPresenter *presenter = textErrorPresenter())
+    if (ErrorPresenter *presenter = presenterForText())
         presenter->presentError(error);
-    else if (AppDelegate *delegate = AppDelegate::shared())
-        delegate->errorPresenter().presentError(error);
     else
         qWarning().noquote() << error.localizedDescription;
+}
+
+void ItemPasteAndDrop::presentAlert(const Alert &alert)
+{
+    if (ErrorPresenter *presenter = presenterForText())
+        presenter->presentAlert(alert);
+    else
+        qWarning().noquote() << alert.messageText << alert.informativeText;
 }
 
 bool ItemPasteAndDrop::pasteItem(ParagraphTextController &text, const QMimeData &data, qint64 index)

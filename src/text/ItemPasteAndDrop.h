@@ -9,6 +9,7 @@ namespace qw {
 
 class ErrorPresenter;
 class ParagraphTextController;
+struct Alert;
 struct Error;
 
 // Items that reach a text by the clipboard or a drop: a pasted item archive or image becomes a new item of
@@ -25,6 +26,8 @@ public:
 
     static void setErrorPresenter(ErrorPresenter *presenter);
     static void presentError(const Error &error);
+    // Tells something a paste left out through the same presenter.
+    static void presentAlert(const Alert &alert);
 };
 
 } // namespace qw

@@ -663,7 +663,8 @@ void ParagraphTextEdit::insertFromMimeData(const QMimeData *source)
     const int start = cursor.selectionStart();
     cursor.beginEditBlock();
     const double scaleFactor = controller_ ? controller_->metrics().scaleFactor() : 1.0;
-    if (const Status inserted = PastedText::insert(*source, cursor, scaleFactor); !inserted) {
+    const Result<PastedText::Insertion> inserted = PastedText::insert(*source, cursor, scaleFactor);
+    if (!inserted) {
         cursor.endEditBlock();
         ItemPasteAndDrop::presentError(inserted.error());
         return;
@@ -677,6 +678,8 @@ void ParagraphTextEdit::insertFromMimeData(const QMimeData *source)
     cursor.endEditBlock();
     setTextCursor(cursor);
     ensureCursorVisible();
+    if (inserted->picturesLeftOut)
+        ItemPasteAndDrop::presentAlert(PastedText::picturesLeftOutAlert());
 }
 
 } // namespace qw

@@ -4,9 +4,9 @@
 #include "platform/Error.h"
 #include "platform/text/RtfReader.h"
 #include "platform/text/AttributedString.h"
+#include "text/PastedHtml.h"
 #include "text/TextScaling.h"
 
-#include <QHash>
 #include <QLocale>
 #include <QMimeData>
 #include <QTextBlock>
@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <vector>
 
 namespace qw {
 
@@ -36,13 +35,23 @@ TextAttributes withoutObjectKeys(TextAttributes attributes)
     return attributes;
 }
 
+// Rich text may name a transparent background (a word processor's HTML does for every paragraph): it is
+// no background, and the text keeps none.
+TextAttributes withoutTransparentBackground(TextAttributes attributes)
+{
+    if (const std::optional<Color> background = attributes.backgroundColor(); background && background->alpha() == 0)
+        attributes.remove(QLatin1String(TextAttributeKey::backgroundColor));
+    return attributes;
+}
+
 // What the pasted text says about a run of characters wins; the rest (all of it for plain text) comes from the format
 // the text would be typed with. The result is what the document can store, and nothing more.
 QTextCharFormat pastedCharFormat(const QTextCharFormat &typing, const QTextCharFormat &pasted)
 {
     QTextCharFormat merged = typing;
     merged.merge(pasted);
-    return AttributedString::charFormatFor(withoutObjectKeys(AttributedString::attributesOf(merged)));
+    return AttributedString::charFormatFor(
+        withoutTransparentBackground(withoutObjectKeys(AttributedString::attributesOf(merged))));
 }
 
 // A run's format with the font size it names (a size at scale 1.0) brought to the zoom the text is shown at.
@@ -70,90 +79,6 @@ protected:
     }
 };
 
-// The elements that hold no text of their own and close themselves.
-bool isVoidHtmlElement(QStringView name)
-{
-    static const QStringList names = {
-        QStringLiteral("area"), QStringLiteral("base"), QStringLiteral("br"), QStringLiteral("col"),
-        QStringLiteral("embed"), QStringLiteral("hr"), QStringLiteral("img"), QStringLiteral("input"),
-        QStringLiteral("link"), QStringLiteral("meta"), QStringLiteral("param"), QStringLiteral("source"),
-        QStringLiteral("track"), QStringLiteral("wbr"),
-    };
-    return names.contains(name);
-}
-
-// Elements that a following one of the same name closes when their end tag is left out.
-bool closesItsSibling(QStringView name)
-{
-    return name == u"p" || name == u"li" || name == u"dt" || name == u"dd" || name == u"option";
-}
-
-// Elements whose start closes a paragraph whose end tag is left out.
-bool closesAParagraph(QStringView name)
-{
-    static const QStringList names = {
-        QStringLiteral("address"), QStringLiteral("blockquote"), QStringLiteral("dd"), QStringLiteral("div"),
-        QStringLiteral("dl"), QStringLiteral("dt"), QStringLiteral("h1"), QStringLiteral("h2"),
-        QStringLiteral("h3"), QStringLiteral("h4"), QStringLiteral("h5"), QStringLiteral("h6"),
-        QStringLiteral("li"), QStringLiteral("ol"), QStringLiteral("p"), QStringLiteral("pre"),
-        QStringLiteral("ul"),
-    };
-    return names.contains(name);
-}
-
-// The elements of a table's structure, which are left out, and its cells, which become blocks.
-bool isTableStructure(QStringView name)
-{
-    return name == u"table" || name == u"tbody" || name == u"thead" || name == u"tfoot" || name == u"tr"
-           || name == u"colgroup";
-}
-
-bool isTableCell(QStringView name)
-{
-    return name == u"td" || name == u"th" || name == u"caption";
-}
-
-// The open elements while HTML is scanned, innermost last, with a count per name so that an end tag of an
-// element that is not open costs nothing to find out.
-class OpenHtmlElements
-{
-public:
-    qsizetype depth() const { return qsizetype(names_.size()); }
-
-    void open(const QString &name)
-    {
-        if (closesAParagraph(name) && !names_.empty() && names_.back() == u"p")
-            popOne();
-        if (closesItsSibling(name) && !names_.empty() && names_.back() == name)
-            popOne();
-        names_.push_back(name);
-        ++counts_[name];
-    }
-
-    // Closes the innermost open element of that name and those inside it, as parsers do.
-    void close(const QString &name)
-    {
-        if (counts_.value(name) == 0)
-            return;
-        while (!names_.empty()) {
-            const bool found = names_.back() == name;
-            popOne();
-            if (found)
-                return;
-        }
-    }
-
-private:
-    void popOne()
-    {
-        --counts_[names_.back()];
-        names_.pop_back();
-    }
-
-    std::vector<QString> names_;
-    QHash<QString, int> counts_;
-};
-
 QString withParagraphBreaks(QString plain)
 {
     plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -161,11 +86,12 @@ QString withParagraphBreaks(QString plain)
     return plain;
 }
 
-// A range of spreadsheet cells comes as an HTML table beside its tab-separated text: paragraph text takes
-// the cells as lines of tab-separated values, in the style it is typed with.
+// A range of spreadsheet cells comes as HTML that holds one table alone, beside its tab-separated text:
+// paragraph text takes the cells as lines of tab-separated values, in the style it is typed with. A
+// document selection that holds a table among its paragraphs is rich text.
 bool isSpreadsheetRange(const QMimeData &data, const QString &html)
 {
-    return data.hasText() && html.contains(QLatin1String("<table"), Qt::CaseInsensitive);
+    return ClipboardFormats::offersText(data) && PastedHtml::isTableAlone(html);
 }
 
 Error pastedTextTooLongError()
@@ -199,8 +125,8 @@ Error pastedMarkupTooLargeError()
 class PastedParagraphWriter
 {
 public:
-    PastedParagraphWriter(QTextCursor &cursor, double scaleFactor)
-        : cursor_(cursor), typing_(cursor.charFormat()), scaleFactor_(scaleFactor)
+    PastedParagraphWriter(QTextCursor &cursor, const QTextCharFormat &typing, double scaleFactor)
+        : cursor_(cursor), typing_(typing), scaleFactor_(scaleFactor)
     {
     }
 
@@ -213,10 +139,17 @@ public:
 
     void writeRun(QString text, const QTextCharFormat &format)
     {
+        if (format.isImageFormat()) {
+            picturesLeftOut_ = true;
+            return;
+        }
         text.removeIf(isStructureCharacter);
-        if (!text.isEmpty() && !format.isImageFormat())
+        text.replace(PastedHtml::cellSeparator, u'\t');
+        if (!text.isEmpty())
             cursor_.insertText(text, insertedFormat(format));
     }
+
+    bool picturesLeftOut() const { return picturesLeftOut_; }
 
 private:
     // Pasted text uses a few formats over and over; each is worked out once.
@@ -239,6 +172,7 @@ private:
     const QTextCharFormat typing_;
     const double scaleFactor_;
     bool firstParagraph_ = true;
+    bool picturesLeftOut_ = false;
 };
 
 void writeParsedParagraphs(const QTextDocument &parsed, PastedParagraphWriter &writer)
@@ -272,14 +206,14 @@ void writeRtfParagraphs(const QList<RtfReader::Paragraph> &paragraphs, PastedPar
 struct PastedContent
 {
     std::optional<QString> html;
-    std::optional<QList<RtfReader::Paragraph>> rtf;
+    std::optional<RtfReader::FormattedText> rtf;
     QString plain;
     bool markupRefused = false;
 };
 
 // The RTF of the clipboard as paragraphs; nothing when it offers none that reads within the limits (then
 // `refused` tells whether it offered some that is too large).
-std::optional<QList<RtfReader::Paragraph>> pastedRtf(ClipboardFormats &formats, bool &refused)
+std::optional<RtfReader::FormattedText> pastedRtf(ClipboardFormats &formats, bool &refused)
 {
     for (const QString &type : RtfReader::mimeTypes) {
         const QByteArray rtf = formats.bytes(type);
@@ -287,12 +221,12 @@ std::optional<QList<RtfReader::Paragraph>> pastedRtf(ClipboardFormats &formats, 
             continue;
         RtfReader::Limits limits;
         limits.maximumParagraphs = PastedText::maximumHtmlParagraphs;
-        std::optional<QList<RtfReader::Paragraph>> paragraphs =
+        std::optional<RtfReader::FormattedText> text =
             rtf.size() <= PastedText::maximumHtmlLength ? RtfReader::readParagraphs(rtf, limits) : std::nullopt;
-        refused = !paragraphs;
-        if (paragraphs && paragraphs->isEmpty())
+        refused = !text;
+        if (text && text->paragraphs.isEmpty())
             return std::nullopt;
-        return paragraphs;
+        return text;
     }
     return std::nullopt;
 }
@@ -307,7 +241,7 @@ PastedContent pastedContent(const QMimeData &data, ClipboardFormats &formats)
     }
     if (!markup.isEmpty()) {
         if (markup.size() <= PastedText::maximumHtmlLength)
-            content.html = PastedText::flattenedHtml(markup);
+            content.html = PastedHtml::flattened(markup);
         if (content.html)
             return content;
         content.markupRefused = true;
@@ -324,71 +258,19 @@ PastedContent pastedContent(const QMimeData &data, ClipboardFormats &formats)
 
 bool PastedText::canInsert(const QMimeData &data)
 {
-    return data.hasText() || data.hasHtml()
+    return ClipboardFormats::offersText(data) || data.hasHtml()
            || std::any_of(RtfReader::mimeTypes.begin(), RtfReader::mimeTypes.end(),
                           [&data](const QString &type) { return data.hasFormat(type); });
 }
 
-std::optional<QString> PastedText::flattenedHtml(const QString &html)
-{
-    QString flat;
-    flat.reserve(html.size());
-    OpenHtmlElements elements;
-    int blocks = 0;
-    const qsizetype size = html.size();
-    qsizetype at = 0;
-    while (at < size) {
-        const qsizetype tagStart = html.indexOf(u'<', at);
-        if (tagStart < 0) {
-            flat += QStringView(html).mid(at);
-            break;
-        }
-        flat += QStringView(html).mid(at, tagStart - at);
-        const bool comment = QStringView(html).mid(tagStart, 4) == u"<!--";
-        const qsizetype tagEnd = comment ? html.indexOf(QStringLiteral("-->"), tagStart + 4) : html.indexOf(u'>', tagStart);
-        if (tagEnd < 0) {
-            flat += QStringView(html).mid(tagStart);
-            break;
-        }
-        at = tagEnd + (comment ? 3 : 1);
-        const QStringView tag = QStringView(html).mid(tagStart, at - tagStart);
-        const bool closing = tag.size() > 1 && tag.at(1) == u'/';
-        const qsizetype nameStart = closing ? 2 : 1;
-        qsizetype nameEnd = nameStart;
-        while (nameEnd < tag.size() && tag.at(nameEnd).isLetterOrNumber())
-            ++nameEnd;
-        const QString name = tag.mid(nameStart, nameEnd - nameStart).toString().toLower();
-        if (comment || name.isEmpty()) {
-            flat += tag;
-            continue;
-        }
-        if (isTableStructure(name))
-            continue;
-        const QString element = isTableCell(name) ? QStringLiteral("div") : name;
-        if (closing) {
-            elements.close(element);
-        } else if (!isVoidHtmlElement(element) && !tag.endsWith(u"/>")) {
-            if (elements.depth() >= maximumHtmlDepth)
-                return std::nullopt;
-            if (closesAParagraph(element) && ++blocks > maximumHtmlParagraphs)
-                return std::nullopt;
-            elements.open(element);
-        }
-        flat += closing ? QStringView(u"</") : QStringView(u"<");
-        flat += element;
-        flat += tag.mid(nameEnd);
-    }
-    return flat;
-}
-
 bool PastedText::holdsText(const QMimeData &data)
 {
-    if (!data.text().trimmed().isEmpty())
-        return true;
     ClipboardFormats formats(data);
+    if (!formats.text().trimmed().isEmpty())
+        return true;
     bool rtfRefused = false;
-    if (const std::optional<QList<RtfReader::Paragraph>> rtf = pastedRtf(formats, rtfRefused)) {
-        for (const RtfReader::Paragraph &paragraph : *rtf)
+    if (const std::optional<RtfReader::FormattedText> rtf = pastedRtf(formats, rtfRefused)) {
+        for (const RtfReader::Paragraph &paragraph : rtf->paragraphs)
             for (const RtfReader::Run &run : paragraph)
                 if (!run.text.trimmed().isEmpty())
                     return true;
@@ -402,7 +284,7 @@ bool PastedText::holdsText(const QMimeData &data)
         return true;
     // Markup too deep or too long to parse is not looked into (it is refused as text later). Markup that
     // only refers to an image (as a browser puts beside the image it copies) holds no text.
-    const std::optional<QString> flat = flattenedHtml(html);
+    const std::optional<QString> flat = PastedHtml::flattened(html);
     if (!flat)
         return true;
     PasteParsingDocument scratch;
@@ -412,7 +294,7 @@ bool PastedText::holdsText(const QMimeData &data)
     return !text.trimmed().isEmpty();
 }
 
-Status PastedText::insert(const QMimeData &data, QTextCursor &cursor, double scaleFactor)
+Result<PastedText::Insertion> PastedText::insert(const QMimeData &data, QTextCursor &cursor, double scaleFactor)
 {
     ClipboardFormats formats(data);
     const PastedContent content = pastedContent(data, formats);
@@ -432,14 +314,24 @@ Status PastedText::insert(const QMimeData &data, QTextCursor &cursor, double sca
     else if (!content.rtf)
         scratch.setPlainText(plain);
     cursor.beginEditBlock();
+    // The format the text would be typed with, taken while the selection is there, as typing takes it: a
+    // selection of the whole text leaves nothing to take it from.
+    const QTextCharFormat typing = cursor.charFormat();
     cursor.removeSelectedText();
-    PastedParagraphWriter writer(cursor, scaleFactor);
+    PastedParagraphWriter writer(cursor, typing, scaleFactor);
     if (content.rtf)
-        writeRtfParagraphs(*content.rtf, writer);
+        writeRtfParagraphs(content.rtf->paragraphs, writer);
     else
         writeParsedParagraphs(scratch, writer);
     cursor.endEditBlock();
-    return {};
+    return Insertion{writer.picturesLeftOut() || (content.rtf && content.rtf->picturesLeftOut)};
+}
+
+Alert PastedText::picturesLeftOutAlert()
+{
+    return Alert{Alert::Style::Informational, QStringLiteral("The text was pasted without its pictures."),
+                 QStringLiteral("Pictures inside pasted text are left out. Copy each picture by itself and paste it "
+                                "to make it a figure.")};
 }
 
 } // namespace qw

@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (row.isEmpty() || row.size() > limits.maximumColumns)
             __builtin_trap();
 
-    const std::optional<QList<qw::RtfReader::Paragraph>> paragraphs = qw::RtfReader::readParagraphs(rtf, limits);
-    if (paragraphs && paragraphs->size() > limits.maximumParagraphs)
+    const std::optional<qw::RtfReader::FormattedText> text = qw::RtfReader::readParagraphs(rtf, limits);
+    if (text && text->paragraphs.size() > limits.maximumParagraphs)
         __builtin_trap();
     return 0;
 }

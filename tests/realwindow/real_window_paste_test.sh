@@ -3,7 +3,12 @@
 # document, its page, the paragraph opened, an image that another program holds on the clipboard pasted
 # at the end of the text (it becomes a figure shown below the line), text typed around it and one typing
 # step undone, rich text that another program offers only as RTF pasted at the end (its words and its
-# nested table's cells, without the words it hides or its text for readers without nested tables), then the document saved, quit, checked in its package and reopened.
+# nested table's cells, without the words it hides or its text for readers without nested tables), text
+# offered only as text/plain;charset=utf-8 (into the text) or ISO-8859-1 (into the paragraph's title), LibreOffice Writer's selection of formatted words around a
+# table (HTML and text: pasted as rich text, the table as tab-separated lines), Writer's HTML with a
+# picture inside (its words pasted, an alert says the picture was left out), the whole text copied out
+# (its OpenDocument form holds no black background), then the document saved, quit, checked in its
+# package and reopened.
 #   real_window_paste_test.sh <quirewright binary> <folder for screenshots and logs> <clipboard helper>
 set -euo pipefail
 
@@ -74,6 +79,58 @@ settle
 screenshot 04-rtf-pasted
 stop_helper
 
+echo "== Another program offers its text only as text/plain with a charset; Ctrl+V pastes it into the text and a title"
+printf ' Charset words' >"$sandbox/charset.txt"
+start_helper "$output/clipboard-charset.log" "$clipboard_helper" "$sandbox/charset.txt" "text/plain;charset=utf-8"
+wait_until "the clipboard helper did not take the clipboard" grep -q ready "$output/clipboard-charset.log"
+xdotool key ctrl+End ctrl+v
+settle
+stop_helper
+printf ' Caf\351 words' >"$sandbox/latin1.txt"
+start_helper "$output/clipboard-latin1.log" "$clipboard_helper" "$sandbox/latin1.txt" "text/plain;charset=ISO-8859-1"
+wait_until "the clipboard helper did not take the clipboard" grep -q ready "$output/clipboard-latin1.log"
+click_at "${first_paragraph_title_place[@]}"
+xdotool key End ctrl+v
+settle
+screenshot 05-charset-text-pasted
+click_at "${first_text_place[@]}"
+stop_helper
+
+echo "== Writer's selection of formatted words around a table pastes as rich text, the table as tab-separated lines"
+writer_output="$(dirname "${BASH_SOURCE[0]}")/../text/data"
+start_helper "$output/clipboard-writer.log" "$clipboard_helper" "$writer_output/writer-selection.html" text/html \
+  "$writer_output/writer-selection.txt" text/plain
+wait_until "the clipboard helper did not take the clipboard" grep -q ready "$output/clipboard-writer.log"
+xdotool key ctrl+End Return ctrl+v
+settle
+screenshot 06-writer-selection-pasted
+stop_helper
+
+echo "== Writer's HTML with a picture inside: its words are pasted and an alert says the picture was left out"
+start_helper "$output/clipboard-picture.log" "$clipboard_helper" "$writer_output/writer-picture.html" text/html
+wait_until "the clipboard helper did not take the clipboard" grep -q ready "$output/clipboard-picture.log"
+xdotool key ctrl+End Return ctrl+v
+wait_until "no alert told that the pasted text's picture was left out" alert_shown
+settle
+screenshot 07-picture-left-out-alert
+xdotool windowfocus --sync "$(alert_window)" 2>/dev/null || true
+xdotool key Return
+wait_until "the alert did not close" eval "! alert_shown"
+document_window="^Atlas\\*?\$"
+focus_document
+stop_helper
+
+echo "== The whole text copied out: its OpenDocument form writes no background the text does not show"
+xdotool key ctrl+a ctrl+c
+settle
+"$clipboard_helper" --save application/vnd.oasis.opendocument.text "$sandbox/copied.odt"
+python3 - "$sandbox/copied.odt" <<'PYTHON' || fail "the copied OpenDocument text lacks the words or writes a black background"
+import sys, zipfile
+content = zipfile.ZipFile(sys.argv[1]).read("content.xml").decode("utf-8")
+sys.exit(0 if "Before the picture" in content and 'background-color="#000000"' not in content else 1)
+PYTHON
+xdotool key ctrl+End
+
 echo "== Saved and quit: the package holds the figure, its image, the placeholder and the pasted words"
 xdotool key ctrl+s
 settle
@@ -87,12 +144,18 @@ paragraph_text_holds "Rich bold words" || fail "the words of the RTF on the clip
 paragraph_text_holds "secret" && fail "the RTF's hidden text was pasted"
 paragraph_text_holds "Outer cell" "Nested cell" "Last cell" || fail "the cells of the RTF's nested table were not pasted"
 paragraph_text_holds "FALLBACK" && fail "the RTF's text for readers without nested tables was pasted"
+paragraph_text_holds " Charset words" || fail "the text offered only as text/plain;charset=utf-8 was not pasted"
+sqlite3 "$store" "select title from Paragraph" | grep -q "Café words" ||
+  fail "the paragraph's title did not take the text offered only as text/plain;charset=ISO-8859-1"
+paragraph_text_holds "https://example.org/" $'r1c1\tr1c2\tr1c3\nr2c1' "After the table." ||
+  fail "Writer's selection lost its link or its table's tab-separated lines"
+paragraph_text_holds "Before the picture" "after the picture." || fail "the words around Writer's picture were not pasted"
 
 echo "== Reopened, the figure is still there and keeps its placeholder"
 launch_program "$package"
 wait_for_window "Atlas" >/dev/null
 settle
-screenshot 05-reopened
+screenshot 08-reopened
 quit_program
 [ "$(figure_count)" = 1 ] || fail "after reopening the store holds $(figure_count) figures"
 paragraph_text_holds "ParagraphItem" || fail "reopening removed the figure's placeholder"

@@ -457,6 +457,21 @@ focus_document() {
   xdotool windowfocus --sync "$(visible_window "$document_window")" 2>/dev/null || true
 }
 
+# The program's alerts are dialog windows of its own: the id of the one shown, or nothing.
+alert_window() {
+  local window
+  for window in $(xdotool search --onlyvisible --class quirewright 2>/dev/null); do
+    if xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
+      echo "$window"
+      return 0
+    fi
+  done
+}
+
+alert_shown() {
+  [ -n "$(alert_window)" ]
+}
+
 # Waits until a visible window has exactly this title, focuses it and prints its id.
 wait_for_window() {
   local title=$1 window="" waited

@@ -32,12 +32,25 @@ struct ClipboardSample
     std::function<QMimeData *()> make;
 };
 
-inline QMimeData *clipboardWithRtf(const QByteArray &rtf)
+// Clipboard data that offers one form alone, as another program may.
+inline QMimeData *clipboardWithForm(const QString &type, const QByteArray &bytes)
 {
     auto *data = new QMimeData;
-    data->setData(QStringLiteral("text/rtf"), rtf);
+    data->setData(type, bytes);
     return data;
 }
+
+inline QMimeData *clipboardWithRtf(const QByteArray &rtf)
+{
+    return clipboardWithForm(QStringLiteral("text/rtf"), rtf);
+}
+
+// "café\tbar" in the text/plain forms a program may offer alone, each with a charset.
+inline const QList<std::pair<QString, QByteArray>> plainTextInCharsets = {
+    {QStringLiteral("text/plain;charset=utf-8"), "caf\xC3\xA9\tbar"},
+    {QStringLiteral("text/plain; charset=\"ISO-8859-1\""), "caf\xE9\tbar"},
+    {QStringLiteral("text/plain;charset=UTF-16LE"), QByteArray("c\0a\0f\0\xE9\0\t\0b\0a\0r\0", 16)},
+};
 
 // Two paragraphs, "Plain bold" (its second word bold) and "second", in a word processor's RTF.
 inline const QByteArray formattedRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Helvetica;}}\\f0\\fs24 Plain {\\b bold}\\par "

@@ -1,6 +1,7 @@
 #include "TablesFixture.h"
 
 #include "items/ItemPasteboard.h"
+#include "support/ClipboardSamples.h"
 #include "tables/HtmlTableReader.h"
 #include "platform/text/RtfReader.h"
 #include "tables/TableClipboardReader.h"
@@ -153,6 +154,15 @@ TEST(TableClipboardReaderTest, RichTextWithoutATablePastesIntoOneCellAndUnreadab
     broken.setData(TableTransfer::rtfMimeType, "not rtf at all");
     broken.setData(TableTransfer::tabSeparatedMimeType, "1\t2\n");
     EXPECT_EQ(TableClipboardReader::read(broken).rows, Grid({{"1", "2"}}));
+}
+
+TEST(TableClipboardReaderTest, PlainTextInAnyCharsetIsRead)
+{
+    for (const auto &[type, bytes] : plainTextInCharsets) {
+        QMimeData data;
+        data.setData(type, bytes);
+        EXPECT_EQ(TableClipboardReader::read(data).rows, Grid({{"caf\u00E9", "bar"}})) << type.toStdString();
+    }
 }
 
 TEST(TableClipboardReaderTest, HostileDataIsBoundedAndNeverCrashes)

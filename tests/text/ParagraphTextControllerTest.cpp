@@ -5,8 +5,10 @@
 #include "platform/ClipboardFormats.h"
 #include "platform/RecordingErrorPresenter.h"
 #include "platform/store/ObjectChangeNotifier.h"
+#include "platform/text/RtfWriter.h"
 #include "support/ClipboardSamples.h"
 #include "support/MainQueueDrain.h"
+#include "support/ZipEntry.h"
 #include "text/ExclusionTextLayout.h"
 #include "text/NoteTextController.h"
 #include "text/ItemPasteAndDrop.h"
@@ -16,6 +18,7 @@
 #include "text/ParagraphTextEdit.h"
 #include "text/ParagraphTextMetrics.h"
 #include "text/ParagraphTextSync.h"
+#include "text/PastedHtml.h"
 #include "text/PastedText.h"
 #include "window/ContentViewState.h"
 #include "window/ParagraphTextViewState.h"
@@ -646,7 +649,7 @@ TEST_F(ParagraphTextControllerTest, PastedTextKeepsCharactersFormatsAndBreaksBut
     EXPECT_FALSE(text.contains(QChar(0xFDD0)));
     EXPECT_FALSE(text.contains(QChar(0xFDD1)));
     EXPECT_TRUE(text.startsWith(QStringLiteral("HelloBold  text\n"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("cell one\ncell two\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\ncell one\tcell two\n"))) << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral("\nitem"))) << text.toStdString();
     EXPECT_EQ(controller->document()->textLength(), stored.length()) << "positions stay equal to stored indices";
     const std::optional<Font> bold = stored.attributesAt(5).font();
@@ -715,15 +718,19 @@ TEST_F(ParagraphTextControllerTest, CopiedTextKeepsItsStoredSizeWhateverTheZoomO
     }
 }
 
-// What Qt is given of pasted HTML: tables as one block per cell, and nothing when the elements nest so deep
-// that parsing would take minutes.
+// What Qt is given of pasted HTML: a table as one block per row, its cells apart by tabs (a cell's own
+// paragraphs, line breaks and nested tables as spaces, its white space trimmed); and nothing when the
+// elements nest so deep that parsing would take minutes.
 TEST_F(ParagraphTextControllerTest, PastedHtmlIsFlattenedOrRefusedByItsDepth)
 {
     const auto repeated = [](const char *part, int times) { return QString::fromLatin1(part).repeated(times); };
     const int limit = PastedText::maximumHtmlDepth;
-    EXPECT_EQ(PastedText::flattenedHtml(QStringLiteral("<TABLE border=1><tr><td class=\"a\">x</td><th>y<br/></th></tr>"
-                                                       "<caption>c</caption></table>")),
-              QStringLiteral("<div class=\"a\">x</div><div>y<br/></div><div>c</div>"));
+    const QString tab = PastedHtml::cellSeparator;
+    EXPECT_EQ(PastedHtml::flattened(QStringLiteral("<TABLE border=1>\n <tr>\n  <td class=\"a\"><p>x</p>\n  <p> <b>y</b> z</p>\n"
+                                                   "  </td><th>a<br/>b</th></tr><tr><td>\n<table><tr><td>n1</td><td>n2</td></tr>"
+                                                   "</table></td><td><i>open</td></tr><caption>c</caption></table>")),
+              QStringLiteral("<div>x<b> y</b> z") + tab + QStringLiteral("a b</div><div>n1 n2") + tab
+                  + QStringLiteral("<i>open</i></div><div>c</div>"));
     const struct
     {
         const char *name;
@@ -732,18 +739,20 @@ TEST_F(ParagraphTextControllerTest, PastedHtmlIsFlattenedOrRefusedByItsDepth)
     } cases[] = {
         {"as deep as allowed", repeated("<div>", limit) + QStringLiteral("x"), true},
         {"one level deeper", repeated("<div>", limit + 1) + QStringLiteral("x"), false},
-        {"deep nested tables", repeated("<table><tr><td>", 20000) + QStringLiteral("x"), false},
+        {"deep nested tables, which Qt never sees", repeated("<table><tr><td>", 20000) + QStringLiteral("x"), true},
         {"many closed levels", repeated("<div><span>x</span></div>", 50000), true},
         {"unclosed list items and paragraphs", QStringLiteral("<ul>") + repeated("<li><p>item", 5000), true},
         {"end tags of nothing open", repeated("</div>", 100000) + QStringLiteral("<b>x</b>"), true},
         {"void elements", repeated("<br><img src=x><hr>", 5000), true},
         {"as many paragraphs as allowed", repeated("<p>x", PastedText::maximumHtmlParagraphs), true},
         {"one paragraph more", repeated("<p>x", PastedText::maximumHtmlParagraphs + 1), false},
-        {"a table of more cells", repeated("<tr><td>x</td></tr>", PastedText::maximumHtmlParagraphs + 1), false},
+        {"a table of more rows", QStringLiteral("<table>") + repeated("<tr><td>x</td></tr>", PastedText::maximumHtmlParagraphs + 1), false},
         {"an unclosed tag and comment", QStringLiteral("<b>x</b><!-- <div> <div"), true},
+        {"cells that never close what they open", QStringLiteral("<table>") + repeated("<tr><td><b>x<td><i><p>y", 50000), true},
+        {"end tags in a cell of what opened before the table", repeated("<b><table><tr><td>x</b></u></table></b>", 50000), true},
     };
     for (const auto &testCase : cases)
-        EXPECT_EQ(PastedText::flattenedHtml(testCase.html).has_value(), testCase.accepted) << testCase.name;
+        EXPECT_EQ(PastedHtml::flattened(testCase.html).has_value(), testCase.accepted) << testCase.name;
 
     auto controller = makeController();
     ParagraphTextEdit view(controller.get());
@@ -760,14 +769,14 @@ TEST_F(ParagraphTextControllerTest, PastedHtmlIsFlattenedOrRefusedByItsDepth)
     view.paste();
     EXPECT_TRUE(controller->document()->toPlainText().endsWith(QStringLiteral(" plain")));
 
-    // A large flat table: one paragraph per cell.
+    // A large flat table: one paragraph per row.
     auto *table = new QMimeData;
     table->setHtml(QStringLiteral("<table>") + repeated("<tr><td>a</td><td>b</td><td>c</td></tr>", 10000)
                    + QStringLiteral("</table>"));
     QGuiApplication::clipboard()->setMimeData(table);
     view.paste();
-    EXPECT_EQ(controller->document()->blockCount(), paragraphsBefore + 30000 - 1) << "the first cell joins the caret's paragraph";
-    EXPECT_TRUE(controller->document()->toPlainText().endsWith(QStringLiteral("a\nb\nc")));
+    EXPECT_EQ(controller->document()->blockCount(), paragraphsBefore + 10000 - 1) << "the first row joins the caret's paragraph";
+    EXPECT_TRUE(controller->document()->toPlainText().endsWith(QStringLiteral("c\na\tb\tc")));
 }
 
 // Plain text longer than paragraph text takes is refused as a whole, with an alert that says why.
@@ -913,6 +922,106 @@ INSTANTIATE_TEST_SUITE_P(
                       {},
                       QStringLiteral("The clipboard holds no text that can be pasted into the text.")}),
     [](const ::testing::TestParamInfo<TextPasteCase> &info) { return std::string(info.param.clipboard.name); });
+
+// A program may offer its text only in a text/plain form that names a charset.
+TEST_F(PastedTextTest, PlainTextInAnyCharsetPastes)
+{
+    for (const auto &[type, bytes] : plainTextInCharsets) {
+        view->selectAll();
+        QGuiApplication::clipboard()->setMimeData(clipboardWithForm(type, bytes));
+        view->paste();
+        controller->commitEditing();
+        EXPECT_EQ(paragraph->text()->string(), QStringLiteral("caf\u00E9\tbar")) << type.toStdString();
+    }
+    EXPECT_TRUE(alerts.alerts().empty());
+}
+
+// A file of tests/text/data: what Writer's export filters write for a selection.
+QByteArray writerOutput(const QString &name)
+{
+    QFile file(QStringLiteral(QW_TEXT_TEST_DATA "/") + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    return file.readAll();
+}
+
+// What Writer offers for a selection of formatted paragraphs around a table: its HTML beside its plain text.
+QMimeData *writerSelection()
+{
+    auto *data = new QMimeData;
+    data->setHtml(QString::fromUtf8(writerOutput(QStringLiteral("writer-selection.html"))));
+    data->setText(QString::fromUtf8(writerOutput(QStringLiteral("writer-selection.txt"))).remove(QChar(0xFEFF)));
+    return data;
+}
+
+// A document selection is rich text even when it holds a table, which comes as tab-separated lines in it;
+// only a table alone (a spreadsheet's range) comes as the plain text beside it.
+TEST_F(PastedTextTest, ADocumentSelectionWithATableKeepsItsFormatting)
+{
+    view->selectAll();
+    QGuiApplication::clipboard()->setMimeData(writerSelection());
+    view->paste();
+    controller->commitEditing();
+    const AttributedString stored = *paragraph->text();
+    const QString text = stored.string();
+    EXPECT_EQ(text, QStringLiteral("Some bold, italic, a red word and a link.\nr1c1\tr1c2\tr1c3\nr2c1\tr2c2\tr2c3\n"
+                                   "r3c1\tr3c2\tr3c3\nAfter the table."));
+    const auto attributesOf = [&](const char *word) { return stored.attributesAt(int(text.indexOf(QLatin1String(word)))); };
+    EXPECT_EQ(attributesOf("bold").font().value_or(Font()).weight(), FontWeight::bold);
+    EXPECT_TRUE(attributesOf("italic").font().value_or(Font()).isItalic());
+    EXPECT_EQ(attributesOf("red").foregroundColor().value_or(Color()).toQColor(), QColor(Qt::red));
+    EXPECT_EQ(attributesOf("link").link(), QStringLiteral("https://example.org/"));
+    EXPECT_FALSE(attributesOf("Some").link());
+}
+
+// A picture inside Writer's HTML or RTF is left out of the pasted text, and the paste says so once.
+TEST_F(PastedTextTest, PicturesInsidePastedTextAreLeftOutAndTold)
+{
+    for (const auto &[type, file] : {std::pair{"text/html", "writer-picture.html"}, {"text/rtf", "writer-picture.rtf"}}) {
+        alerts.clear();
+        view->selectAll();
+        QGuiApplication::clipboard()->setMimeData(clipboardWithForm(QLatin1String(type), writerOutput(QLatin1String(file))));
+        view->paste();
+        controller->commitEditing();
+        EXPECT_EQ(paragraph->text()->string().simplified(), QStringLiteral("Before the picture after the picture.")) << type;
+        ASSERT_EQ(alerts.alerts().size(), 1u) << type;
+        EXPECT_EQ(alerts.alerts().front(), PastedText::picturesLeftOutAlert()) << type;
+    }
+    alerts.clear();
+    QGuiApplication::clipboard()->setMimeData(writerSelection());
+    view->paste();
+    EXPECT_TRUE(alerts.alerts().empty()) << "text without pictures is pasted without a word";
+}
+
+// Writer's HTML names a transparent background for every paragraph: pasted, the text keeps none. Text
+// that holds one (pasted before) is copied out and exported without it, never as black.
+TEST_F(PastedTextTest, TransparentBackgroundsAreNeitherPastedNorWrittenOut)
+{
+    auto *writerHtml = new QMimeData;
+    writerHtml->setHtml(QString::fromUtf8(writerOutput(QStringLiteral("writer-selection.html"))));
+    view->selectAll();
+    QGuiApplication::clipboard()->setMimeData(writerHtml);
+    view->paste();
+    controller->commitEditing();
+    const AttributedString pasted = *paragraph->text();
+    ASSERT_TRUE(pasted.string().startsWith(QStringLiteral("Some bold"))) << pasted.string().toStdString();
+    for (int index = 0; index < pasted.length(); ++index)
+        ASSERT_FALSE(pasted.attributesAt(index).backgroundColor()) << "at " << index;
+
+    TextAttributes transparent = pasted.attributesAt(0);
+    transparent.set(TextAttributeKey::backgroundColor, Color(0, 0, 0, 0));
+    paragraph->setText(AttributedString(QStringLiteral("Boxed"), transparent));
+    const auto copying = makeController();
+    ParagraphTextEdit copyingView(copying.get());
+    copyingView.selectAll();
+    copyingView.copy();
+    const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+    const QByteArray openDocument =
+        zipEntry(copied->data(QStringLiteral("application/vnd.oasis.opendocument.text")), "content.xml");
+    ASSERT_TRUE(openDocument.contains("Boxed"));
+    EXPECT_FALSE(openDocument.contains("background-color")) << openDocument.toStdString();
+    EXPECT_FALSE(copied->html().contains(QStringLiteral("background"))) << copied->html().toStdString();
+    EXPECT_FALSE(RtfWriter().write(*paragraph->text()).contains("\\highlight"));
+}
 
 // Pasted RTF keeps the formatting paragraph text holds, over the format the text is typed with.
 TEST_F(PastedTextTest, PastedRtfKeepsItsFormatting)

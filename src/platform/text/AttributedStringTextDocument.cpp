@@ -50,7 +50,8 @@ QTextCharFormat charFormat(const TextAttributes &attributes)
     }
     if (const std::optional<Color> color = attributes.foregroundColor())
         format.setForeground(color->toQColor());
-    if (const std::optional<Color> color = attributes.backgroundColor())
+    // A transparent background shows nothing, and Qt's ODF writer would write it as black.
+    if (const std::optional<Color> color = attributes.backgroundColor(); color && color->alpha() > 0)
         format.setBackground(color->toQColor());
     if (const std::optional<QString> link = attributes.link()) {
         format.setAnchor(true);

@@ -147,6 +147,8 @@ public:
         return std::move(document_);
     }
 
+    bool picturesSeen() const { return picturesSeen_; }
+
     // The paragraphs read, with the fonts and colours the tables name; a final empty one left out.
     QList<RtfReader::Paragraph> paragraphs() const
     {
@@ -207,6 +209,7 @@ private:
     // Whether the word, at the start of a group, named what becomes of the group's text.
     bool enterDestination(const QByteArray &word)
     {
+        picturesSeen_ = picturesSeen_ || word == "pict";
         RtfDestination destination = group().destination;
         if (word == "fonttbl")
             destination = RtfDestination::fontTable;
@@ -645,6 +648,7 @@ private:
     const bool formatted_;
     std::vector<RtfGroupState> groups_;
     RtfReader::Document document_;
+    bool picturesSeen_ = false;
     QByteArray pendingBytes_;
     // Table and plain-text reading.
     QString cellText_;
@@ -682,17 +686,17 @@ RtfReader::Document RtfReader::read(const QByteArray &rtf, Limits limits)
     return RtfParser(rtf, limits, RtfParser::Reading::tableAndPlainText).run();
 }
 
-std::optional<QList<RtfReader::Paragraph>> RtfReader::readParagraphs(const QByteArray &rtf, Limits limits)
+std::optional<RtfReader::FormattedText> RtfReader::readParagraphs(const QByteArray &rtf, Limits limits)
 {
     if (!looksLikeRtf(rtf))
         return std::nullopt;
     RtfParser parser(rtf, limits, RtfParser::Reading::paragraphs);
     if (parser.run().tooLarge)
         return std::nullopt;
-    QList<Paragraph> paragraphs = parser.paragraphs();
-    if (paragraphs.size() > limits.maximumParagraphs)
+    FormattedText text{parser.paragraphs(), parser.picturesSeen()};
+    if (text.paragraphs.size() > limits.maximumParagraphs)
         return std::nullopt;
-    return paragraphs;
+    return text;
 }
 
 } // namespace qw

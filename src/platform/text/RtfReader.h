@@ -59,10 +59,17 @@ public:
     static bool looksLikeRtf(const QByteArray &data) { return data.startsWith("{\\rtf"); }
     static Document read(const QByteArray &rtf, Limits limits);
     static Document read(const QByteArray &rtf) { return read(rtf, Limits()); }
+    // The paragraphs of the text, and whether the RTF held pictures (\pict), which are not read.
+    struct FormattedText
+    {
+        QList<Paragraph> paragraphs;
+        bool picturesLeftOut = false;
+    };
+
     // Nothing when the data is no RTF or makes more paragraphs than the limit allows. A final paragraph
     // break adds no empty paragraph.
-    static std::optional<QList<Paragraph>> readParagraphs(const QByteArray &rtf, Limits limits);
-    static std::optional<QList<Paragraph>> readParagraphs(const QByteArray &rtf) { return readParagraphs(rtf, Limits()); }
+    static std::optional<FormattedText> readParagraphs(const QByteArray &rtf, Limits limits);
+    static std::optional<FormattedText> readParagraphs(const QByteArray &rtf) { return readParagraphs(rtf, Limits()); }
 };
 
 } // namespace qw

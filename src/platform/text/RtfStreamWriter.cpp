@@ -631,7 +631,8 @@ private:
         words += strikethroughWords(attributes.integerValue(TextAttributeKey::strikethrough).value_or(0));
         if (const std::optional<Color> color = attributes.foregroundColor())
             words += "\\cf" + number(document_.colorIndex(*color));
-        if (const std::optional<Color> color = attributes.backgroundColor())
+        // A transparent background is none; RTF has no alpha to write it with.
+        if (const std::optional<Color> color = attributes.backgroundColor(); color && color->alpha() > 0)
             words += "\\highlight" + number(document_.colorIndex(*color));
         return words;
     }

@@ -48,13 +48,19 @@ struct RtfReadings
     QString plainText;
 };
 
+std::optional<QList<RtfReader::Paragraph>> paragraphsOf(const QByteArray &rtf)
+{
+    const std::optional<RtfReader::FormattedText> text = RtfReader::readParagraphs(rtf);
+    return text ? std::optional(text->paragraphs) : std::nullopt;
+}
+
 RtfReadings readingsOf(const QByteArray &rtf)
 {
     const RtfReader::Document document = RtfReader::read(rtf);
     QStringList rows;
     for (const QStringList &row : document.table)
         rows.append(row.join(u'\t'));
-    return {paragraphTexts(RtfReader::readParagraphs(rtf).value_or(QList<RtfReader::Paragraph>())).join(u'\n'),
+    return {paragraphTexts(RtfReader::readParagraphs(rtf).value_or(RtfReader::FormattedText()).paragraphs).join(u'\n'),
             rows.join(u'\n'), document.plainText};
 }
 
@@ -71,7 +77,7 @@ void expectEachTextOnceWithoutFallback(const QString &reading, const QStringList
 TEST(RtfReaderTest, APandocDocumentReadsAsFormattedParagraphsWithoutItsHiddenText)
 {
     const QByteArray rtf = rtfFixture("pandoc-like.rtf");
-    const std::optional<QList<RtfReader::Paragraph>> paragraphs = RtfReader::readParagraphs(rtf);
+    const std::optional<QList<RtfReader::Paragraph>> paragraphs = paragraphsOf(rtf);
     ASSERT_TRUE(paragraphs);
     EXPECT_EQ(paragraphTexts(*paragraphs),
               QStringList({"Study Notes", "This is emphasized, this is strong, struck and code.", "\u2022\tFirst item",
@@ -105,7 +111,7 @@ TEST(RtfReaderTest, HiddenTextIsNeverRead)
 {
     const QByteArray rtf = "{\\rtf1\\ansi seen{\\v secret}\\v hidden\\v0  again\\v gone\\plain  back\\par"
                            "\\trowd\\intbl {\\v secret}cell\\cell \\v secret\\v0 two\\cell \\row}";
-    const std::optional<QList<RtfReader::Paragraph>> paragraphs = RtfReader::readParagraphs(rtf);
+    const std::optional<QList<RtfReader::Paragraph>> paragraphs = paragraphsOf(rtf);
     ASSERT_TRUE(paragraphs);
     EXPECT_EQ(paragraphTexts(*paragraphs), QStringList({"seen again back", "cell", "two"}));
     const RtfReader::Document cells = RtfReader::read(rtf);
@@ -129,7 +135,7 @@ TEST(RtfReaderTest, TheProgramsOwnRtfReadsBackWithItsFormatting)
     text.append(AttributedString(QStringLiteral("\nsecond"), plain));
 
     const std::optional<QList<RtfReader::Paragraph>> paragraphs =
-        RtfReader::readParagraphs(RtfWriter(rtffixtures::helveticaOptions()).write(text));
+        paragraphsOf(RtfWriter(rtffixtures::helveticaOptions()).write(text));
     ASSERT_TRUE(paragraphs);
     EXPECT_EQ(paragraphTexts(*paragraphs), QStringList({"plain bold link", "second"}));
     const QTextCharFormat boldRun = formatOfRun(*paragraphs, QStringLiteral("bold"));
@@ -200,6 +206,17 @@ TEST(RtfReaderTest, AFallbackForNestedTablesIsLeftOutWholeWhereverItStands)
     }
 }
 
+// Pictures are not read, and the reading says that the text held some.
+TEST(RtfReaderTest, PicturesAreLeftOutAndSaidToBe)
+{
+    const std::optional<RtfReader::FormattedText> pictured =
+        RtfReader::readParagraphs("{\\rtf1 before {\\*\\shppict{\\pict\\pngblip 89504e47}}{\\nonshppict{\\pict\\wmetafile8 0100}} after}");
+    ASSERT_TRUE(pictured);
+    EXPECT_EQ(paragraphTexts(pictured->paragraphs), QStringList({"before  after"}));
+    EXPECT_TRUE(pictured->picturesLeftOut);
+    EXPECT_FALSE(RtfReader::readParagraphs("{\\rtf1 no \\\\pict picture}")->picturesLeftOut);
+}
+
 TEST(RtfReaderTest, ParagraphsAreBoundedAndAnythingElseGivesNothing)
 {
     RtfReader::Limits limits;
@@ -208,9 +225,9 @@ TEST(RtfReaderTest, ParagraphsAreBoundedAndAnythingElseGivesNothing)
     EXPECT_FALSE(RtfReader::readParagraphs("{\\rtf1 " + QByteArray("x\\par ").repeated(11) + "}", limits));
     EXPECT_FALSE(RtfReader::readParagraphs("{\\rtf1 " + QByteArray("x\\par ").repeated(10) + "last}", limits));
     EXPECT_FALSE(RtfReader::readParagraphs("plain text, no RTF"));
-    EXPECT_EQ(RtfReader::readParagraphs("{\\rtf1" + QByteArray(100000, '{') + "deep")->size(), 0)
+    EXPECT_EQ(RtfReader::readParagraphs("{\\rtf1" + QByteArray(100000, '{') + "deep")->paragraphs.size(), 0)
         << "nesting beyond the limit ends the reading";
-    EXPECT_EQ(paragraphTexts(*RtfReader::readParagraphs("{\\rtf1 one\\line two\\par\\par three\\par}")),
+    EXPECT_EQ(paragraphTexts(*paragraphsOf("{\\rtf1 one\\line two\\par\\par three\\par}")),
               QStringList({"one", "two", "", "three"}))
         << "a final paragraph break adds no paragraph; an empty paragraph between others stays";
 }
