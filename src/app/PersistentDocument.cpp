@@ -344,8 +344,11 @@ Status PersistentDocument::save()
         return {};
     const Status written = writeStoreToPackage();
     packageStoreCurrent_ = written.ok();
-    if (!written)
+    if (!written) {
+        if (std::optional<Error> gone = packageGoneError(packagePath_))
+            return *gone;
         return written;
+    }
     setWorkingCopyAheadOfPackage(false);
     // The package holds everything the working copy does: a process killed from now on until the next
     // store write leaves nothing to recover, and the next opening says nothing of a recovery.
@@ -416,6 +419,23 @@ Status PersistentDocument::close()
     if (writtenBack)
         resourceManager_.reset();
     return saved ? writtenBack : saved;
+}
+
+Status PersistentDocument::closeKeepingWorkingCopy()
+{
+    if (!context_)
+        return {};
+    cancelWorkingCopyFlush();
+    Status kept = context_->hasChanges() ? context_->save() : Status();
+    if (kept && resourceManager_)
+        kept = resourceManager_->markWorkingCopy();
+    if (!kept)
+        kept = workingCopyWriteError(kept.error(), resourceManager_ ? resourceManager_->activeBaseContainerURL() : storeURL());
+    context_.reset();
+    resources_.reset();
+    returnFreeHeapPages();
+    resourceManager_.reset();
+    return kept;
 }
 
 } // namespace qw

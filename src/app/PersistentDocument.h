@@ -137,6 +137,12 @@ public:
     // error, else the write-back's; the document is closed either way. After a failed write-back the
     // working copy stays, marked, and the next opening of the package takes it up.
     Status close();
+    // Closes a document whose package is gone (packageGoneError) without writing anything into it: saves
+    // the context into the working copy and marks the copy, which then holds all that is left of the
+    // document, so that the next start keeps it and says where it is; closes the store and gives up the
+    // locks, leaving the working copy where it is. Returns the error of keeping the changes; the document is
+    // closed either way.
+    Status closeKeepingWorkingCopy();
 
 signals:
     // isDocumentEdited() may have changed without a change or save of the context: the package got what
