@@ -196,6 +196,7 @@ if mount -t tmpfs -o size=8m tmpfs "$working_copies" 2>/dev/null; then
   screenshot 04-unprotected
   xdotool key ctrl+s
   wait_until "a failed save said nothing" alert_shown
+  settle
   screenshot 05-save-refused
   close_alert
   unprotected_bar_shown || fail "the bar went although the edits still cannot reach the working copy"
@@ -237,6 +238,7 @@ gone_working_copy=$(dirname "$(working_store)")
 rm -rf "$documents/Gone.qwr"
 xdotool key ctrl+w
 wait_until "closing asked nothing" alert_shown
+settle
 screenshot 07-folder-gone
 xdotool windowfocus --sync "$(alert_window)" 2>/dev/null || true
 # Cancel is the default button; Tab goes to the one that closes.
@@ -248,5 +250,6 @@ wait_for_window "Quirewright" >/dev/null
 quit_program
 launch_program
 wait_until "the next start did not say where the kept working copy is" alert_shown
+settle
 screenshot 08-kept-working-copy
 echo "The real-window crash recovery test passed."
