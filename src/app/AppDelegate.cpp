@@ -77,6 +77,20 @@ Error keptWorkingCopyError(const KeptWorkingCopy &kept)
     return customErrorWithDomain(quirewrightErrorDomain, kWorkingCopyKeptCode, description);
 }
 
+// The question before a document whose folder is gone is closed: what closing keeps and what is lost.
+Alert packageGoneAlert(const QuirewrightDocument &document, const Error &gone)
+{
+    return Alert{Alert::Style::Critical,
+                 QStringLiteral("\"%1\" cannot be saved, because its folder is gone. Close it anyway?")
+                     .arg(files::fileName(document.packagePath())),
+                 gone.localizedDescription
+                     + QStringLiteral(" Closing keeps the document, with the changes since the last save, in its working "
+                                      "copy \"%1\"; put the document's folder back at that place and open it to take "
+                                      "them up. The pictures, movies, PDFs and other files that were in the folder are "
+                                      "lost unless the folder comes back.")
+                           .arg(document.activeContainerURL())};
+}
+
 } // namespace
 
 AppDelegate::AppDelegate(Settings settings, QObject *parent)
@@ -218,11 +232,23 @@ bool AppDelegate::closeDocument(QuirewrightDocument *document)
     if (!document->isClosed()) {
         qInfo().noquote() << QStringLiteral("Error when trying to save the document before closing. Reason: ")
                                  + closed.error().localizedDescription;
+        if (const std::optional<Error> gone = packageGoneError(document->packagePath()))
+            return closeDocumentWithoutPackage(document, *gone);
         report(closed.error(), QStringLiteral("The document could not be saved, so it stays open."));
         return false;
     }
     if (!closed)
         report(closed.error(), QStringLiteral("The document was saved, but its working copy could not be written back."));
+    removeClosedDocument(document);
+    return true;
+}
+
+bool AppDelegate::closeDocumentWithoutPackage(QuirewrightDocument *document, const Error &gone)
+{
+    if (!errorPresenter_->confirmAlert(packageGoneAlert(*document, gone), QStringLiteral("Close")))
+        return false;
+    if (const Status kept = document->closeKeepingWorkingCopy(); !kept)
+        report(kept.error(), QStringLiteral("The changes since the last save could not be kept."));
     removeClosedDocument(document);
     return true;
 }
@@ -283,6 +309,8 @@ void AppDelegate::followApplication()
             if (const Status closed = document->close(); !closed)
                 qInfo().noquote() << QStringLiteral("Error when closing a document at the end of the application. Reason: ")
                                          + closed.error().localizedDescription;
+            if (!document->isClosed() && packageGoneError(document->packagePath()))
+                (void)document->closeKeepingWorkingCopy();
         }
     });
 }

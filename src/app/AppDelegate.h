@@ -98,6 +98,8 @@ public:
     bool saveDocument(QuirewrightDocument *document);
     // Closes the document and forgets it. When it cannot be saved, an alert says so, the document stays
     // open and the result is false. A failed write-back is shown too, but the document is closed then.
+    // A document whose folder is gone cannot be saved ever again: the user is asked once whether to close
+    // it, keeping what it holds in its working copy for the next start (false when the user cancels).
     bool closeDocument(QuirewrightDocument *document);
     // Forgets a closed document.
     void removeClosedDocument(QuirewrightDocument *document);
@@ -123,6 +125,8 @@ signals:
 private:
     void runAutosave();
     void report(const Error &error, const QString &message) const;
+    // Closing a document whose folder is gone: asks once, then keeps what it holds in its working copy.
+    bool closeDocumentWithoutPackage(QuirewrightDocument *document, const Error &gone);
 
     UserDefaults &userDefaults_;
     QString workingCopyBaseFolder_;

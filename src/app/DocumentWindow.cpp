@@ -11,7 +11,9 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 
 namespace qw {
 
@@ -64,8 +66,11 @@ DocumentWindow::DocumentWindow(QuirewrightDocument *document, AppDelegate &deleg
         connect(context, &ObjectContext::objectsDidChange, this, &DocumentWindow::showEditedState);
         connect(context, &ObjectContext::didSave, this, &DocumentWindow::showEditedState);
     }
-    if (PersistentDocument *persistent = document->persistentDocument())
+    if (PersistentDocument *persistent = document->persistentDocument()) {
         connect(persistent, &PersistentDocument::editedStateChanged, this, &DocumentWindow::showEditedState);
+        connect(persistent, &PersistentDocument::workingCopyWriteFailureChanged, this,
+                &DocumentWindow::showWorkingCopyProtection);
+    }
     connect(document, &QuirewrightDocument::closed, this, &QWidget::close);
     showEditedState();
     // A line edit takes Undo and Redo for a history of its own before any shortcut or key handler of
@@ -83,6 +88,27 @@ void DocumentWindow::setContent(QWidget *content)
 void DocumentWindow::showEditedState()
 {
     setWindowModified(document_ && document_->isDocumentEdited());
+}
+
+void DocumentWindow::showWorkingCopyProtection()
+{
+    const PersistentDocument *persistent = document_ ? document_->persistentDocument() : nullptr;
+    const std::optional<Error> failure = persistent ? persistent->workingCopyWriteFailure() : std::nullopt;
+    if (!failure) {
+        setStatusBar(nullptr);
+        return;
+    }
+    // A bar, not an alert: the failure comes a few seconds after a key, often while the user types on,
+    // and an alert would take those keys.
+    auto *mark = new QLabel(QStringLiteral("The changes since the last save are not protected against a crash. ")
+                            + QString(failure->localizedDescription).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+    mark->setWordWrap(true);
+    mark->setTextFormat(Qt::PlainText);
+    mark->setStyleSheet(QStringLiteral("QLabel { background: #ffd966; color: black; padding: 4px; }"));
+    auto *bar = new QStatusBar;
+    bar->setSizeGripEnabled(false);
+    bar->addWidget(mark, 1);
+    setStatusBar(bar);
 }
 
 // A title field's typing is already a change of the document, one step of its undo manager; a second,

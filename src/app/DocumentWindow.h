@@ -41,6 +41,9 @@ public:
     // Marks the window as edited exactly while the document has changes its package lacks; follows
     // the document's edits and saves by itself.
     void showEditedState();
+    // While the document's changes cannot reach its working copy, a bar at the foot of the window says
+    // that they are not protected against a crash, and why; it goes once they reach it again.
+    void showWorkingCopyProtection();
 
 signals:
     // The window accepted its close; it goes away once control is back in the event loop.

@@ -4,6 +4,8 @@
 #include <QSysInfo>
 #include <QUrl>
 
+#include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,6 +81,16 @@ void nameLockedFolder(const QString &path, const QString &folder)
     ::close(descriptor);
 }
 
+// Whether the lock names a process of this computer that no longer runs. Qt finds such a lock stale too,
+// but only removes it after writing a lock of its own beside it, so on a full disk the dead owner's lock
+// would stay and read as a live one.
+bool ownerHasDied(qint64 ownerId, const QString &ownerHost)
+{
+    if (ownerId <= 0 || (!ownerHost.isEmpty() && ownerHost != QSysInfo::machineHostName()))
+        return false;
+    return ::kill(pid_t(ownerId), 0) != 0 && errno == ESRCH;
+}
+
 } // namespace
 
 std::unique_ptr<QLockFile> takeLockFile(const QString &path, QLockFile::LockError *error)
@@ -91,8 +103,10 @@ std::unique_ptr<QLockFile> takeLockFile(const QString &path, QLockFile::LockErro
     QString ownerHost;
     QString ownerName;
     // removeStaleLockFile only removes the file when no living process holds its native lock, so a lock
-    // being written right now by a live owner stays.
-    if (lock->error() == QLockFile::LockFailedError && !lock->getLockInfo(&ownerId, &ownerHost, &ownerName)
+    // being written right now by a live owner stays. Once a dead owner's lock is gone, a lock that still
+    // cannot be taken fails with its own reason.
+    if (lock->error() == QLockFile::LockFailedError
+        && (!lock->getLockInfo(&ownerId, &ownerHost, &ownerName) || ownerHasDied(ownerId, ownerHost))
         && lock->removeStaleLockFile() && lock->tryLock(0)) {
         return lock;
     }

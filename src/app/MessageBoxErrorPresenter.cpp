@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 
 namespace qw {
@@ -31,6 +32,17 @@ void MessageBoxErrorPresenter::presentAlert(const Alert &alert)
         queued_.push_back(alert);
         showQueuedAlerts();
     });
+}
+
+bool MessageBoxErrorPresenter::confirmAlert(const Alert &alert, const QString &goOnLabel)
+{
+    const std::unique_ptr<QMessageBox> box = makeMessageBox(alert);
+    box->setStandardButtons(QMessageBox::Cancel);
+    box->setDefaultButton(QMessageBox::Cancel);
+    const QAbstractButton *goOn = box->addButton(goOnLabel, QMessageBox::AcceptRole);
+    const Runner runner = runner_;
+    runner(*box);
+    return box->clickedButton() == goOn;
 }
 
 void MessageBoxErrorPresenter::showQueuedAlerts()

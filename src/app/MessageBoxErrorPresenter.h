@@ -31,6 +31,8 @@ public:
 
     void presentError(const Error &error, const std::optional<QString> &message = std::nullopt) override;
     void presentAlert(const Alert &alert) override;
+    // Runs the question's box at once, through the runner, and gives whether its go-on button was chosen.
+    bool confirmAlert(const Alert &alert, const QString &goOnLabel) override;
 
     // The message box that shows `alert`, not yet shown: critical or informational icon, the two texts
     // and the single default button.

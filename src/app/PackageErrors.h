@@ -3,7 +3,10 @@
 #include "app/FileOperations.h"
 #include "platform/Error.h"
 
+#include <QFileInfo>
 #include <QString>
+
+#include <optional>
 
 namespace qw {
 
@@ -17,6 +20,8 @@ constexpr int kPackageReadOnlyCode = 75;
 // Every random name drawn for a working copy or a temporary file was taken. (73 stays unused: it once
 // meant a recovered working copy.)
 constexpr int kNoFreeNameCode = 77;
+// The package folder of an open document was deleted, moved or renamed.
+constexpr int kPackageGoneCode = 78;
 
 // The errors that the document package, its working copy and its resource files report.
 inline Error packageError(int code, const QString &message)
@@ -35,6 +40,17 @@ inline Error packageErrorWithReason(int code, const QString &messageEndingInReas
 inline Error packageErrorWrapping(int code, const QString &message, const Error &cause)
 {
     return customErrorWithDomain(cause, quirewrightErrorDomain, code, message);
+}
+
+// Why an open document's package cannot be written: its folder is no longer at its path. None while a folder
+// is there.
+inline std::optional<Error> packageGoneError(const QString &packagePath)
+{
+    if (QFileInfo(packagePath).isDir())
+        return std::nullopt;
+    return packageError(kPackageGoneCode, QStringLiteral("The document's folder is no longer at \"%1\": it was deleted, "
+                                                         "moved or renamed while the document was open.")
+                                              .arg(packagePath));
 }
 
 // The headline of the alert for a document that could not be opened: it names the file the user chose

@@ -18,8 +18,10 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cerrno>
 #include <QDebug>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QLockFile>
 #include <QThread>
 
@@ -93,6 +95,24 @@ bool olderStoreInReadOnlyCopy(const Error &failure, const QString &storePath)
         && QFileInfo(storePath).size() > 0;
 }
 
+// Why the working copy could not take the changes, said of the folder of the working copies, which the
+// user can find and make room in, not of a file inside it that the user never sees.
+Error workingCopyWriteError(const Error &failure, const QString &workingCopy)
+{
+    const QString folder = files::parentFolder(workingCopy);
+    const bool systemFailure = failure.domain == QStringLiteral("FileSystem") && failure.code != 0;
+    if ((systemFailure && (failure.code == ENOSPC || failure.code == EDQUOT)) || QStorageInfo(folder).bytesAvailable() == 0)
+        return Error{QStringLiteral("FileSystem"), ENOSPC,
+                     QStringLiteral("The changes could not be kept in the working copy, because the disk that holds "
+                                    "the folder \"%1\" is full.")
+                         .arg(folder),
+                     {}};
+    const QString notKept = QStringLiteral("The changes could not be kept in the working copy in the folder \"%1\"").arg(folder);
+    if (systemFailure)
+        return files::fileSystemError(failure.code, notKept);
+    return customErrorWithDomain(failure, failure.domain, failure.code, notKept + QLatin1Char('.'));
+}
+
 } // namespace
 
 Error storeOpeningError(const Error &reason)
@@ -148,6 +168,7 @@ PersistentDocument::PersistentDocument(std::unique_ptr<ObjectContext> context, s
     // Any save of the context, also one that does not go through save() (an inserted movie's or PDF's
     // item, say), leaves the package behind: the document stays edited until save() writes the package.
     connect(context_.get(), &ObjectContext::didSave, this, [this] {
+        clearWorkingCopyWriteFailure();
         packageStoreCurrent_ = false;
         if (resourceManager_)
             setWorkingCopyAheadOfPackage(true);
@@ -194,12 +215,28 @@ Status PersistentDocument::flushToWorkingCopy()
         return {};
     // Set before the save, whose observers (the window's edited mark) ask while it notifies them.
     setWorkingCopyAheadOfPackage(true);
-    if (Status saved = context_->save(); !saved) {
-        qInfo().noquote() << QStringLiteral("The changes could not be kept in the working copy. Reason: ")
-                                 + saved.error().localizedDescription;
-        return saved;
-    }
+    if (Status saved = context_->save(); !saved)
+        return noteWorkingCopyWriteFailure(saved.error());
     return {};
+}
+
+Error PersistentDocument::noteWorkingCopyWriteFailure(const Error &failure)
+{
+    const Error error = workingCopyWriteError(failure, resourceManager_->activeBaseContainerURL());
+    if (workingCopyWriteFailure_)
+        return error;
+    qInfo().noquote() << QStringLiteral("The changes could not be kept in the working copy. Reason: ") + failure.localizedDescription;
+    workingCopyWriteFailure_ = error;
+    emit workingCopyWriteFailureChanged();
+    return error;
+}
+
+void PersistentDocument::clearWorkingCopyWriteFailure()
+{
+    if (!workingCopyWriteFailure_)
+        return;
+    workingCopyWriteFailure_.reset();
+    emit workingCopyWriteFailureChanged();
 }
 
 PersistentDocument::~PersistentDocument() = default;
@@ -302,13 +339,16 @@ Status PersistentDocument::save()
         return {};
     cancelWorkingCopyFlush();
     if (Status saved = context_->save(); !saved)
-        return saved;
+        return resourceManager_ ? noteWorkingCopyWriteFailure(saved.error()) : saved;
     if (!resourceManager_)
         return {};
     const Status written = writeStoreToPackage();
     packageStoreCurrent_ = written.ok();
-    if (!written)
+    if (!written) {
+        if (std::optional<Error> gone = packageGoneError(packagePath_))
+            return *gone;
         return written;
+    }
     setWorkingCopyAheadOfPackage(false);
     // The package holds everything the working copy does: a process killed from now on until the next
     // store write leaves nothing to recover, and the next opening says nothing of a recovery.
@@ -379,6 +419,23 @@ Status PersistentDocument::close()
     if (writtenBack)
         resourceManager_.reset();
     return saved ? writtenBack : saved;
+}
+
+Status PersistentDocument::closeKeepingWorkingCopy()
+{
+    if (!context_)
+        return {};
+    cancelWorkingCopyFlush();
+    Status kept = context_->hasChanges() ? context_->save() : Status();
+    if (kept && resourceManager_)
+        kept = resourceManager_->markWorkingCopy();
+    if (!kept)
+        kept = workingCopyWriteError(kept.error(), resourceManager_ ? resourceManager_->activeBaseContainerURL() : storeURL());
+    context_.reset();
+    resources_.reset();
+    returnFreeHeapPages();
+    resourceManager_.reset();
+    return kept;
 }
 
 } // namespace qw

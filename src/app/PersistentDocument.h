@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace qw {
 
@@ -114,13 +115,18 @@ public:
     static constexpr int kWorkingCopyFlushDelayMs = 3000;
     static constexpr int kWorkingCopyFlushLimitMs = 10000;
     Status flushToWorkingCopy();
+    // Why the changes could not be written into the working copy at the last try (a flush or a save), said
+    // of its folder (a full disk as such); none while they reach it. While there is one, a crash loses what
+    // changed since the last save. The next change tries again; the first store write that succeeds clears it.
+    const std::optional<Error> &workingCopyWriteFailure() const { return workingCopyWriteFailure_; }
     // True when the package's store holds everything: the last save wrote it (or the working copy was
     // just copied from it), and nothing was changed or saved into the working copy since.
     bool packageHoldsAllChanges() const;
 
     // Saves the context (with pending store metadata), then writes the store into the package
-    // (code 59). A failed context save returns the store's error unchanged; the context keeps its
-    // changes and the package is not touched.
+    // (code 59). A failed context save keeps the store's domain and code, and for a document with a
+    // working copy says why that copy could not be written (workingCopyWriteFailure); the context keeps
+    // its changes and the package is not touched.
     Status save();
 
     // Closes the document: saves it (unless the package holds all changes already, so that a save just
@@ -131,11 +137,19 @@ public:
     // error, else the write-back's; the document is closed either way. After a failed write-back the
     // working copy stays, marked, and the next opening of the package takes it up.
     Status close();
+    // Closes a document whose package is gone (packageGoneError) without writing anything into it: saves
+    // the context into the working copy and marks the copy, which then holds all that is left of the
+    // document, so that the next start keeps it and says where it is; closes the store and gives up the
+    // locks, leaving the working copy where it is. Returns the error of keeping the changes; the document is
+    // closed either way.
+    Status closeKeepingWorkingCopy();
 
 signals:
     // isDocumentEdited() may have changed without a change or save of the context: the package got what
     // only the working copy held.
     void editedStateChanged();
+    // workingCopyWriteFailure() came or went; a try that fails again while it is there says nothing.
+    void workingCopyWriteFailureChanged();
 
 private:
     PersistentDocument(std::unique_ptr<ObjectContext> context, std::unique_ptr<ResourceManager> resourceManager,
@@ -146,6 +160,9 @@ private:
     void markWorkingCopyBeforeNextWrite();
     void scheduleWorkingCopyFlush();
     void cancelWorkingCopyFlush();
+    // Records a failed write of the working copy's store and gives the error that names its cause.
+    Error noteWorkingCopyWriteFailure(const Error &failure);
+    void clearWorkingCopyWriteFailure();
 
     std::unique_ptr<ObjectContext> context_;
     std::unique_ptr<ResourceManager> resourceManager_;
@@ -156,6 +173,7 @@ private:
     QTimer workingCopyFlushTimer_;
     // Runs from the first change that is not in the working copy's store yet.
     QElapsedTimer unflushedSince_;
+    std::optional<Error> workingCopyWriteFailure_;
     // The working copy's store may hold changes that are not in the package: flushed into it since the last
     // save, or left in it by a former run.
     bool workingCopyAheadOfPackage_ = false;

@@ -298,10 +298,26 @@ Status QuirewrightDocument::close()
     if (Status saved = save(); !saved)
         return saved;
 
+    // The package holds every change now, so the persistent document's close does not save again.
+    return finishClosing([this] { return persistentDocument_ ? persistentDocument_->close() : Status(); });
+}
+
+Status QuirewrightDocument::closeKeepingWorkingCopy()
+{
+    if (closed_)
+        return {};
+    if (preferenceWindow_)
+        preferenceWindow_->close();
+    // What the editors still hold goes into the working copy with the rest.
+    commitEditing();
+    return finishClosing([this] { return persistentDocument_ ? persistentDocument_->closeKeepingWorkingCopy() : Status(); });
+}
+
+Status QuirewrightDocument::finishClosing(const std::function<Status()> &closeStore)
+{
     if (userInteractionWindow_)
         userInteractionWindow_->close();
-    // The package holds every change now, so the persistent document's close does not save again.
-    const Status closedStatus = persistentDocument_ ? persistentDocument_->close() : Status();
+    const Status closedStatus = closeStore();
     closed_ = true;
     DocumentRegistry::unregisterDocument(this);
     setResources(nullptr);

@@ -127,6 +127,10 @@ public:
     // kept, for the next opening of the package to take up. The package's store is written once.
     // Emits closed() once the document is closed.
     Status close();
+    // Closes a document whose package is gone, so that close() cannot save it: what it holds stays in its
+    // working copy (PersistentDocument::closeKeepingWorkingCopy), for the next start to offer. Returns the
+    // error of keeping it there; the document is closed either way and emits closed().
+    Status closeKeepingWorkingCopy();
 
     // The document's sections, placed by their sort numbers; none of these saves or makes an undo step.
     // `index` is the position the section is to take; one beyond the last places it at the end.
@@ -168,6 +172,8 @@ private:
     void connectNavigation();
     void showFirstPage();
     void registerAsOpenDocument();
+    // The end of every close: closes the store with `closeStore`, forgets the document, emits closed().
+    Status finishClosing(const std::function<Status()> &closeStore);
     // The undo manager the object store records into: the window's, none for a read-only document.
     UndoManager *storeUndoManager() const;
 

@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/DocumentWindow.h"
 #include "app/FileOperations.h"
+#include "app/PackageErrors.h"
 #include "app/QuirewrightApp.h"
 #include "app/QuirewrightDocument.h"
 #include "app/ResourceManager.h"
@@ -46,6 +47,20 @@ QString withoutFinalStop(QString description)
 QString baseName(const QString &packagePath)
 {
     return QFileInfo(packagePath).completeBaseName();
+}
+
+// A document whose folder is gone has nothing left to copy or move: the user learns that before choosing
+// a place, and what can be done instead. True when refused.
+bool refusedAsGone(const QString &packagePath, const QString &headline, ErrorPresenter &alerts)
+{
+    const std::optional<Error> gone = packageGoneError(packagePath);
+    if (!gone)
+        return false;
+    Error advised = *gone;
+    advised.localizedDescription += QStringLiteral(" Put the folder back at that place, or close the document, which "
+                                                   "keeps it in its working copy until then.");
+    alerts.presentError(advised, headline);
+    return true;
 }
 
 } // namespace
@@ -127,6 +142,9 @@ void SaveCommands::duplicateDocument()
     if (!document || !document->resourceManager())
         return;
     const QString package = document->packagePath();
+    const QString failureHeadline = QStringLiteral("Error in duplicating the document ") + baseName(package);
+    if (refusedAsGone(package, failureHeadline, environment_.alerts))
+        return;
     saveBeforeCopying(*document);
 
     const std::optional<QString> chosen = environment_.interaction.choosePackagePath(
@@ -136,7 +154,6 @@ void SaveCommands::duplicateDocument()
     if (!chosen || !document || !document->resourceManager())
         return;
 
-    const QString failureHeadline = QStringLiteral("Error in duplicating the document ") + baseName(package);
     const PackagePlacement placement(environment_, {kDuplicateErrorCode, QStringLiteral("The document could not be duplicated. Reason: "),
                                                     failureHeadline});
     const PackageDestination destination = placement.examine(*chosen, document);
@@ -161,6 +178,9 @@ void SaveCommands::moveDocument()
     if (!document || document->databaseURL().isEmpty() || document->isReadOnly())
         return;
     const QString package = document->packagePath();
+    const QString failureHeadline = QStringLiteral("The document could not be moved.");
+    if (refusedAsGone(package, failureHeadline, environment_.alerts))
+        return;
     saveBeforeCopying(*document);
 
     const std::optional<QString> chosen = environment_.interaction.choosePackagePath(
@@ -170,7 +190,7 @@ void SaveCommands::moveDocument()
         return;
 
     const PackagePlacement placement(environment_, {kMoveErrorCode, QStringLiteral("Error in renaming a document. Reason: "),
-                                                    QStringLiteral("The document could not be moved.")});
+                                                    failureHeadline});
     const PackageDestination destination = placement.examine(*chosen, document);
     if (!placement.accept(destination))
         return;

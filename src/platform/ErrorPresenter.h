@@ -23,6 +23,15 @@ public:
     {
         presentError(Error{QString(), 0, alert.informativeText, {}}, alert.messageText);
     }
+    // Asks at once, on the GUI thread, whether to go on despite what the alert says: the alert with a
+    // button titled `goOnLabel` and a Cancel button, which is the default. True when the user chose to go
+    // on. A presenter that cannot ask shows the alert and goes on.
+    virtual bool confirmAlert(const Alert &alert, const QString &goOnLabel)
+    {
+        (void)goOnLabel;
+        presentAlert(alert);
+        return true;
+    }
 };
 
 } // namespace qw

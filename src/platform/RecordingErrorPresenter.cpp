@@ -13,6 +13,20 @@ void RecordingErrorPresenter::presentAlert(const Alert &alert)
     alerts_.push_back(alert);
 }
 
+bool RecordingErrorPresenter::confirmAlert(const Alert &alert, const QString &goOnLabel)
+{
+    (void)goOnLabel;
+    QMutexLocker lock(&mutex_);
+    alerts_.push_back(alert);
+    return confirmationAnswer_;
+}
+
+void RecordingErrorPresenter::setConfirmationAnswer(bool goOn)
+{
+    QMutexLocker lock(&mutex_);
+    confirmationAnswer_ = goOn;
+}
+
 std::vector<Alert> RecordingErrorPresenter::alerts() const
 {
     QMutexLocker lock(&mutex_);

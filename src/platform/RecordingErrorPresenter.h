@@ -15,6 +15,9 @@ class RecordingErrorPresenter : public ErrorPresenter
 public:
     void presentError(const Error &error, const std::optional<QString> &message = std::nullopt) override;
     void presentAlert(const Alert &alert) override;
+    // Records the question's alert and answers as setConfirmationAnswer says (go on unless told otherwise).
+    bool confirmAlert(const Alert &alert, const QString &goOnLabel) override;
+    void setConfirmationAnswer(bool goOn);
 
     std::vector<Alert> alerts() const;
     void clear();
@@ -22,6 +25,7 @@ public:
 private:
     mutable QMutex mutex_;
     std::vector<Alert> alerts_;
+    bool confirmationAnswer_ = true;
 };
 
 } // namespace qw

@@ -417,6 +417,68 @@ TEST_F(AppDelegateTest, QuittingStopsAtADocumentThatCannotBeSaved)
     EXPECT_EQ(storedSectionTitles(blocked), QStringList{QStringLiteral("Blocked edited")});
 }
 
+// A document whose folder was deleted or moved while it was open can never be saved there again: closing
+// and quitting ask once, saying what is kept and what is lost, and then close. The working copy keeps the
+// changes, and the next start says where it is and where to put the document back.
+TEST_F(AppDelegateTest, ADocumentWhoseFolderIsGoneClosesAfterOneQuestionAndKeepsItsWorkingCopy)
+{
+    const struct
+    {
+        const char *name;
+        std::function<bool(const QString &)> takeAway;
+        std::function<bool()> close;
+    } cases[] = {
+        {"Deleted", [](const QString &package) { return QDir(package).removeRecursively(); },
+         [&] { return delegate.closeDocument(delegate.documents().value(0)); }},
+        {"Renamed", [](const QString &package) { return QDir().rename(package, package + QStringLiteral(" moved.qwr")); },
+         [&] { return delegate.applicationShouldTerminate(); }},
+    };
+    for (const auto &[name, takeAway, close] : cases) {
+        SCOPED_TRACE(name);
+        const QString package = makeDocument(delegate, QString::fromLatin1(name));
+        QuirewrightDocument *document = delegate.openDocument(package);
+        ASSERT_NE(document, nullptr);
+        const QString workingCopy = document->activeContainerURL();
+        ASSERT_TRUE(takeAway(package));
+        firstSection(*document)->setTitle(QStringLiteral("Typed after the folder went"));
+
+        const Status saved = document->save();
+        ASSERT_FALSE(saved.ok());
+        EXPECT_EQ(text(saved.error().localizedDescription),
+                  text(QStringLiteral("The document's folder is no longer at \"%1\": it was deleted, moved or renamed "
+                                      "while the document was open.")
+                           .arg(package)));
+
+        alerts.clear();
+        alerts.setConfirmationAnswer(false);
+        EXPECT_FALSE(close());
+        EXPECT_EQ(delegate.documents(), QList<QuirewrightDocument *>{document});
+        alerts.clear();
+        alerts.setConfirmationAnswer(true);
+        EXPECT_TRUE(close());
+        ASSERT_EQ(alerts.alerts().size(), 1u) << "Closing asked more than once, or said more.";
+        const Alert question = alerts.alerts()[0];
+        EXPECT_EQ(text(question.messageText),
+                  text(QStringLiteral("\"%1.qwr\" cannot be saved, because its folder is gone. Close it anyway?").arg(name)));
+        EXPECT_TRUE(question.informativeText.startsWith(saved.error().localizedDescription)) << text(question.informativeText);
+        EXPECT_TRUE(question.informativeText.contains(workingCopy)) << text(question.informativeText);
+        EXPECT_TRUE(delegate.documents().isEmpty());
+
+        EXPECT_TRUE(hasWorkingCopyMarker(workingCopy));
+        EXPECT_EQ(storedSectionTitles(workingCopy), QStringList{QStringLiteral("Typed after the folder went")});
+        alerts.clear();
+        delegate.applicationDidFinishLaunching();
+        ASSERT_TRUE(QFileInfo(workingCopy).isDir());
+        const std::vector<Alert> told = alerts.alerts();
+        EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                                [&](const Alert &alert) {
+                                    return alert.informativeText.contains(workingCopy)
+                                        && alert.informativeText.contains(QStringLiteral("Put the document back at that place"));
+                                }),
+                  1);
+    }
+}
+
 TEST_F(AppDelegateTest, AutosaveIsCoalescedAndSavesOnlyEditedDocuments)
 {
     const QString edited = makeDocument(delegate, QStringLiteral("Edited"));

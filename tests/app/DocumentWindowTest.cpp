@@ -1,4 +1,5 @@
 #include "LifecycleTestSupport.h"
+#include "support/FileSizeLimit.h"
 
 #include "app/DocumentOutlineView.h"
 #include "app/DocumentWindow.h"
@@ -9,7 +10,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
+#include <QStatusBar>
 
 using namespace qw;
 using lifecycletest::text;
@@ -172,6 +175,47 @@ TEST_F(DocumentWindowTest, AWindowWhoseDocumentCannotBeSavedStaysOpen)
     EXPECT_TRUE(window->close());
     settle();
     EXPECT_EQ(storedSectionTitles(package), QStringList{QStringLiteral("Not lost")});
+}
+
+// The bar at the window's foot: its text, or nothing while there is none.
+QString footBarText(const QMainWindow &window)
+{
+    const auto *bar = window.findChild<QStatusBar *>();
+    const auto *mark = bar ? bar->findChild<QLabel *>() : nullptr;
+    return mark && bar->isVisible() ? mark->text() : QString();
+}
+
+// Edits that cannot reach the working copy are told by a bar that stays, not by an alert that would take
+// the keys typed meanwhile.
+TEST_F(DocumentWindowTest, AWindowSaysWhileItsChangesAreNotProtectedAgainstACrash)
+{
+    const QString package = makeDocument(app.delegate(), QStringLiteral("Unprotected"));
+    app.launch({package});
+    settle();
+    ASSERT_EQ(app.documentWindows().size(), 1);
+    DocumentWindow *window = app.documentWindows().constFirst();
+    PersistentDocument *persistent = window->document()->persistentDocument();
+    EXPECT_EQ(footBarText(*window), QString());
+
+    {
+        const FileSizeLimit cannotWrite(0);
+        firstSection(*window->document())->setTitle(QStringLiteral("Typed"));
+        EXPECT_FALSE(persistent->flushToWorkingCopy().ok());
+    }
+    settle();
+    const QString told = footBarText(*window);
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The changes since the last save are not protected against a crash. "
+                                               "The changes could not be kept in the working copy in the folder \"%1\": ")
+                                    .arg(base)))
+        << text(told);
+    EXPECT_EQ(alerts.alerts().size(), 0u);
+
+    firstSection(*window->document())->setTitle(QStringLiteral("Typed on"));
+    EXPECT_TRUE(persistent->flushToWorkingCopy().ok());
+    settle();
+    EXPECT_EQ(footBarText(*window), QString());
+    EXPECT_TRUE(window->close());
+    settle();
 }
 
 // Quitting leaves the windows undrawn while the documents close; a quit that a document refuses leaves its

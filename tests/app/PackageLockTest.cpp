@@ -2,6 +2,7 @@
 #include "app/ResourceManager.h"
 
 #include "DocumentStoreTestSupport.h"
+#include "support/FileSizeLimit.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -101,6 +102,29 @@ TEST_F(PackageLockTest, ALockLeftInThePackageIsTakenOverOnlyWhenItsOwnerHasDiedO
             ASSERT_TRUE(QFile::remove(inPackageLock()));
         }
     }
+}
+
+// A process killed while the working copies' disk was full leaves its lock behind, and on that disk no new
+// lock can be written: the opening fails for that reason, not as if the document were open elsewhere.
+TEST_F(PackageLockTest, ADeadOwnersLockNeverHidesWhyANewLockCannotBeWritten)
+{
+    const QString lockPath = qw::packageLockPath(base, package);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(lockPath).path()));
+    writeFile(lockPath, "2147483646\nquirewright\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+
+    qw::ResourceManager manager(package, base);
+    qw::Status locked;
+    {
+        const FileSizeLimit diskFull(0);
+        locked = manager.lockPackage();
+    }
+    ASSERT_FALSE(locked.ok());
+    EXPECT_NE(locked.error().code, qw::kPackageInUseCode) << text(locked.error().localizedDescription);
+    EXPECT_TRUE(locked.error().localizedDescription.contains(QStringLiteral("The lock file \"%1\" could not be created.").arg(lockPath)))
+        << text(locked.error().localizedDescription);
+    EXPECT_FALSE(qw::files::entryExists(lockPath)) << "The dead owner's lock is still there.";
+
+    ASSERT_TRUE(manager.lockPackage().ok()) << "Once the disk has room, the package can be claimed.";
 }
 
 // A copy of an open package (made with "cp -a" or a file manager) carries the lock along: it names the

@@ -3,12 +3,15 @@
 
 #include "DocumentStoreTestSupport.h"
 #include "support/ChildTestProcess.h"
+#include "support/FileSizeLimit.h"
 
 #include <QEventLoop>
 #include <QProcess>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 using namespace packagetest;
 
@@ -67,6 +70,48 @@ TEST_F(WorkingCopyFlushTest, AChangeReachesTheWorkingCopyAfterAPauseButNotThePac
     auto reopened = openDocument();
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(sectionTitles(*reopened), (QStringList{QStringLiteral("Saved"), QStringLiteral("Typed")}));
+}
+
+// A working copy that cannot be written leaves the changes since the last save unprotected against a crash:
+// that is said once, the next change tries again, and the first write that succeeds ends it. A save then
+// fails for the working copy's reason, not with the name of a hidden file in it.
+TEST_F(WorkingCopyFlushTest, AWriteBackThatFailsIsToldOnceAndTriedAgainAtTheNextChange)
+{
+    auto document = openDocument();
+    ASSERT_NE(document, nullptr);
+    addSection(*document, QStringLiteral("Saved"));
+    ASSERT_TRUE(document->save().ok());
+    int notices = 0;
+    QObject::connect(document.get(), &qw::PersistentDocument::workingCopyWriteFailureChanged, [&] { ++notices; });
+
+    qw::Status saved;
+    {
+        const FileSizeLimit cannotWrite(0);
+        addSection(*document, QStringLiteral("Typed"));
+        EXPECT_FALSE(document->flushToWorkingCopy().ok());
+        addSection(*document, QStringLiteral("Typed on"));
+        EXPECT_FALSE(document->flushToWorkingCopy().ok());
+        saved = document->save();
+    }
+    ASSERT_TRUE(document->workingCopyWriteFailure().has_value());
+    EXPECT_EQ(notices, 1) << "Every failed try was told.";
+    const QString description = document->workingCopyWriteFailure()->localizedDescription;
+    EXPECT_EQ(description, QStringLiteral("The changes could not be kept in the working copy in the folder \"%1\": %2.")
+                               .arg(base, QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << text(description);
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().localizedDescription, description);
+    EXPECT_TRUE(document->isDocumentEdited());
+
+    addSection(*document, QStringLiteral("Room again"));
+    ASSERT_TRUE(waitForFlush(*document->objectContext())) << "The next change did not try again.";
+    EXPECT_FALSE(document->workingCopyWriteFailure().has_value());
+    EXPECT_EQ(notices, 2);
+    ASSERT_TRUE(document->close().ok());
+    auto reopened = openDocument();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(sectionTitles(*reopened), (QStringList{QStringLiteral("Room again"), QStringLiteral("Saved"),
+                                                     QStringLiteral("Typed"), QStringLiteral("Typed on")}));
 }
 
 // Run only as the child of the test below: types into an open document, says when the change has been

@@ -307,6 +307,39 @@ TEST_F(FileCommandsTest, FailedDuplicateAndMoveAreReportedAndLeaveTheDocumentOpe
     EXPECT_EQ(app.documentWindows().size(), 1);
 }
 
+// A document whose folder is gone has nothing to copy or move: both say so before asking for a place, and
+// what can be done instead, never to duplicate it in the file manager.
+TEST_F(FileCommandsTest, DuplicateAndMoveOfADocumentWhoseFolderIsGoneSayWhyAtOnce)
+{
+    launch();
+    QuirewrightDocument *document = newDocumentAt(place(QStringLiteral("Vanished")));
+    ASSERT_NE(document, nullptr);
+    const QString package = document->packagePath();
+    ASSERT_TRUE(QDir(package).removeRecursively());
+    user.panels.clear();
+
+    const struct
+    {
+        QString command;
+        QString headline;
+    } cases[] = {
+        {commandIds::duplicateDocument, QStringLiteral("Error in duplicating the document Vanished")},
+        {commandIds::moveDocument, QStringLiteral("The document could not be moved.")},
+    };
+    for (const auto &[command, headline] : cases) {
+        SCOPED_TRACE(text(command));
+        alerts.clear();
+        EXPECT_TRUE(trigger(command));
+        EXPECT_TRUE(user.panels.empty()) << "A place was asked for.";
+        ASSERT_EQ(alerts.alerts().size(), 1u);
+        EXPECT_EQ(alerts.alerts()[0].messageText, headline);
+        EXPECT_TRUE(alerts.alerts()[0].informativeText.startsWith(
+            QStringLiteral("The document's folder is no longer at \"%1\"").arg(package)))
+            << text(alerts.alerts()[0].informativeText);
+        EXPECT_EQ(app.delegate().documents(), QList<QuirewrightDocument *>{document});
+    }
+}
+
 TEST_F(FileCommandsTest, OpenFindsThePackageAndNeverOpensItTwice)
 {
     launch();

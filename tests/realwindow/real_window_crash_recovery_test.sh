@@ -5,6 +5,10 @@
 # that says so; saving puts it into the package. Killed again right after that save, the program leaves
 # nothing to recover: the document opens without an alert. Text typed into a table cell whose field is
 # still open reaches the working copy the same way and is there after a kill too.
+# Where the test may mount a small file system (as root), the working copies' folder then lies on a full
+# one: the window says that the edits are not protected, and after a kill the dead program's lock gives way,
+# so the document is not refused as open elsewhere. Last, a document whose folder is deleted while it is
+# open closes after one question, and its working copy is kept for the next start.
 #   real_window_crash_recovery_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
 
@@ -50,6 +54,29 @@ close_alert() {
   wait_until "the recovery's alert did not close" eval "! alert_shown"
   focus_document
 }
+
+# The bar at the foot of the document window that says the edits are not protected against a crash: the
+# bar's colour along the window's last rows.
+unprotected_bar_shown() {
+  screen_pixels rgb 600x30+200+765 | od -An -v -tu1 -w3 | grep -c "255 217 102" | awk '$1 > 1000 {found = 1} END {exit !found}'
+}
+
+small_disk=""
+# Ends the program and unmounts the small file system, which the sandbox's removal would leave behind.
+unmount_small_disk() {
+  [ -n "$small_disk" ] || return 0
+  end_process "$app_pid"
+  app_pid=""
+  umount "$small_disk" 2>/dev/null || umount -l "$small_disk" 2>/dev/null || true
+  small_disk=""
+}
+
+# Fills the small file system: large blocks first, then single pages, until not one page is left.
+fill_small_disk() {
+  dd if=/dev/zero of="$(mktemp -p "$small_disk" filler-XXXXXX)" bs=64k 2>/dev/null || true
+  dd if=/dev/zero of="$(mktemp -p "$small_disk" filler-XXXXXX)" bs=4k 2>/dev/null || true
+}
+trap 'unmount_small_disk; end_real_window_test' EXIT
 
 working_copy_holds() {
   local working
@@ -132,4 +159,82 @@ settle
 screenshot 03-reopened-after-save
 alert_shown && fail "an alert told of a recovery although the package held everything"
 window_title_is "$window" "Notes" || fail "the document opened as edited although the package held everything"
+quit_program
+
+if mount -t tmpfs -o size=8m tmpfs "$working_copies" 2>/dev/null; then
+  small_disk=$working_copies
+  echo "== With the working copies' folder on a full disk, the window says that the edits are not protected"
+  launch_program
+  wait_for_window "Quirewright" >/dev/null
+  xdotool key ctrl+o
+  choose_in_panel "Open a document" "$package"
+  window=$(wait_for_window "Notes")
+  # The document opens on the page and with the paragraph it showed when it was last saved. What is typed
+  # first reaches the working copy, which then holds changes of its own.
+  click_at "${first_text_place[@]}"
+  xdotool key ctrl+End
+  xdotool type --delay 10 " kept"
+  wait_until "the typed text never reached the working copy" working_copy_holds "Saved words typed later kept"
+  fill_small_disk
+  xdotool type --delay 10 " unprotected"
+  wait_until "no bar said that the edits are not protected" unprotected_bar_shown
+  screenshot 04-unprotected
+  xdotool key ctrl+s
+  wait_until "a failed save said nothing" alert_shown
+  settle
+  screenshot 05-save-refused
+  close_alert
+  unprotected_bar_shown || fail "the bar went although the edits still cannot reach the working copy"
+
+  echo "== After a kill on the full disk, the dead program's lock gives way and the document opens again"
+  kill -KILL "$app_pid"
+  wait "$app_pid" 2>/dev/null || true
+  # What the program had in the air is freed with it.
+  fill_small_disk
+  launch_program
+  wait_for_window "Quirewright" >/dev/null
+  xdotool key ctrl+o
+  choose_in_panel "Open a document" "$package"
+  window=$(wait_for_window "Notes\\*?")
+  screenshot 06-reopened-on-full-disk
+  grep -q "is open in another Quirewright window" "$output/quirewright.log" &&
+    fail "the opening was refused as if the document were open in another window"
+  if alert_shown; then
+    close_alert
+  fi
+  rm -f "$working_copies"/filler-*
+  quit_program
+  unmount_small_disk
+else
+  echo "== The working copies' folder on a full disk is not tried: no file system can be mounted here"
+fi
+
+echo "== A document whose folder is deleted while it is open closes after one question"
+launch_program
+document_window="^Gone\\*?\$"
+window=$(create_document "Gone")
+open_first_paragraph "$window"
+click_at "${first_text_place[@]}"
+xdotool key ctrl+a
+xdotool type --delay 10 "Words without a folder"
+click_at "${page_title_place[@]}"
+wait_until "the typed text never reached the working copy" working_copy_holds "Words without a folder"
+gone_working_copy=$(dirname "$(working_store)")
+rm -rf "$documents/Gone.qwr"
+xdotool key ctrl+w
+wait_until "closing asked nothing" alert_shown
+settle
+screenshot 07-folder-gone
+xdotool windowfocus --sync "$(alert_window)" 2>/dev/null || true
+# Cancel is the default button; Tab goes to the one that closes.
+xdotool key Tab space
+wait_until "the document window did not close" window_gone "$document_window"
+alert_shown && fail "closing said more than the one question"
+[ -f "$gone_working_copy/contents.qwrsq" ] || fail "the working copy of the document whose folder is gone was not kept"
+wait_for_window "Quirewright" >/dev/null
+quit_program
+launch_program
+wait_until "the next start did not say where the kept working copy is" alert_shown
+settle
+screenshot 08-kept-working-copy
 echo "The real-window crash recovery test passed."

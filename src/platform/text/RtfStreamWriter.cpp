@@ -1,5 +1,7 @@
 #include "platform/text/RtfStreamWriter.h"
 
+#include "platform/FileWrites.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -344,7 +346,7 @@ public:
     {
         if (body_.isEmpty() || (!all && body_.size() < bodyBufferBytes))
             return {};
-        if (storage_.write(body_) != body_.size())
+        if (!writeAllBytes(storage_, body_))
             return deviceError(storage_);
         body_.resize(0);
         return {};
@@ -355,25 +357,23 @@ public:
     {
         if (const Status flushed = flush(true); !flushed)
             return flushed;
-        if (!writeWhole(output, header()))
+        if (!writeAllBytes(output, header()))
             return deviceError(output);
-        if (!storage_.seek(0))
+        if (!flushAllBytes(storage_) || !storage_.seek(0))
             return deviceError(storage_);
         while (!storage_.atEnd()) {
             const QByteArray chunk = storage_.read(bodyBufferBytes);
             if (chunk.isEmpty())
                 return deviceError(storage_);
-            if (!writeWhole(output, chunk))
+            if (!writeAllBytes(output, chunk))
                 return deviceError(output);
         }
-        if (!writeWhole(output, "}"))
+        if (!writeAllBytes(output, "}"))
             return deviceError(output);
         return {};
     }
 
 private:
-    static bool writeWhole(QIODevice &device, const QByteArray &bytes) { return device.write(bytes) == bytes.size(); }
-
     static Error deviceError(const QIODevice &device)
     {
         return customErrorWithDomain(quirewrightErrorDomain, rtfWriteErrorCode,

@@ -1,5 +1,6 @@
 #include "platform/text/RtfdPackageWriter.h"
 
+#include "platform/FileWrites.h"
 #include "platform/text/RtfStreamWriter.h"
 
 #include <QBuffer>
@@ -88,7 +89,7 @@ Error fileWriteError(const QString &path, const QString &reason)
 Status writeContents(const QString &path, const QByteArray &contents)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !writeAllBytes(file, contents) || !commitSaveFile(file))
         return fileWriteError(path, file.errorString());
     return {};
 }
@@ -109,10 +110,10 @@ Result<CopyOutcome> copyFile(const QString &source, const QString &destination)
         const QByteArray chunk = input.read(copyChunkBytes);
         if (chunk.isEmpty() && input.error() != QFileDevice::NoError)
             return CopyOutcome::sourceUnreadable;
-        if (output.write(chunk) != chunk.size())
+        if (!writeAllBytes(output, chunk))
             return fileWriteError(destination, output.errorString());
     }
-    if (!output.commit())
+    if (!commitSaveFile(output))
         return fileWriteError(destination, output.errorString());
     return CopyOutcome::copied;
 }
@@ -223,7 +224,7 @@ Result<RtfdPackageWriter::Summary> fillPackage(const RtfdPackageWriter::TextSour
         return fileWriteError(textPath, text.errorString());
     if (const Status written = rtf.finish(text); !written)
         return written.error();
-    if (!text.commit())
+    if (!commitSaveFile(text))
         return fileWriteError(textPath, text.errorString());
     return summary;
 }

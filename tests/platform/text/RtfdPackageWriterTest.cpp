@@ -1,16 +1,18 @@
 #include "RtfFixtures.h"
 
 #include "platform/text/RtfdPackageWriter.h"
+#include "support/FileSizeLimit.h"
 #include "support/TemporaryFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <cerrno>
+#include <cstring>
 
 using namespace qw;
 using namespace rtffixtures;
@@ -22,6 +24,11 @@ QStringList entriesOf(const QString &folder)
     QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     names.sort();
     return names;
+}
+
+QString systemMessage(int errorNumber)
+{
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
 }
 
 QByteArray contentsOf(const QString &path)
@@ -36,31 +43,6 @@ void writeFile(const QString &path, const QByteArray &contents)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(contents);
 }
-
-// Limits the size of files this process may write, so that writing a larger one fails as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 } // namespace
 
@@ -213,7 +195,7 @@ TEST(RtfdPackageWriter, APieceThatFailsEndsTheWriteAndLeavesTheOldPackage)
              }
              return {};
          },
-         QStringLiteral("The rich text could not be written: ")},
+         QStringLiteral("The rich text could not be written: ") + systemMessage(EFBIG)},
     };
     for (const auto &[name, source, reason] : cases) {
         Result<RtfdPackageWriter::Summary> written = RtfdPackageWriter::Summary{};
@@ -228,6 +210,29 @@ TEST(RtfdPackageWriter, APieceThatFailsEndsTheWriteAndLeavesTheOldPackage)
         EXPECT_EQ(contentsOf(package + QStringLiteral("/TXT.rtf")), QByteArray("old text")) << name;
         EXPECT_EQ(entriesOf(folder.path()), QStringList{QStringLiteral("Notes.rtfd")}) << name;
     }
+}
+
+// A disk with room for the body but not for the whole text file takes only part of TXT.rtf's last write.
+TEST(RtfdPackageWriter, ATextFileTheDiskCutsShortIsAnErrorThatNamesTheCause)
+{
+    TemporaryFolder folder;
+    const QString package = folder.filePath(QStringLiteral("Notes.rtfd"));
+    const AttributedString text(QString(3000, u'x') + u'\r');
+    ASSERT_TRUE(RtfdPackageWriter(helveticaOptions()).write(text, package));
+    const qint64 wholeSize = QFileInfo(package + QStringLiteral("/TXT.rtf")).size();
+    writeFile(package + QStringLiteral("/TXT.rtf"), "old text");
+
+    Result<RtfdPackageWriter::Summary> written = RtfdPackageWriter::Summary{};
+    {
+        const FileSizeLimit limit(rlim_t(wholeSize - 1));
+        written = RtfdPackageWriter(helveticaOptions()).write(text, package);
+    }
+    ASSERT_FALSE(written) << "The package was written with a cut text file.";
+    EXPECT_TRUE(written.error().localizedDescription.endsWith(
+        QStringLiteral("The file “TXT.rtf” could not be written: ") + systemMessage(EFBIG) + u'.'))
+        << written.error().localizedDescription.toStdString();
+    EXPECT_EQ(contentsOf(package + QStringLiteral("/TXT.rtf")), QByteArray("old text"));
+    EXPECT_EQ(entriesOf(folder.path()), QStringList{QStringLiteral("Notes.rtfd")});
 }
 
 TEST(RtfdPackageWriter, AMissingFolderIsAnError)
