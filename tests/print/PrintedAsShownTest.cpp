@@ -1,5 +1,6 @@
 #include "PrintTestSupport.h"
 
+#include "model/Note.h"
 #include "model/Page.h"
 #include "model/settings/ApplicationDefaults.h"
 #include "platform/UserDefaults.h"
@@ -224,6 +225,46 @@ TEST_F(PrintedAsShownTest, NoLineIsInThePdfsTextTwiceAcrossASheetBreak)
         EXPECT_EQ(seen.size(), 240u);
         for (const auto &[text, count] : seen)
             EXPECT_EQ(count, 1) << text.toStdString();
+    }
+}
+
+// A paragraph of one long run of words, beside a side note of another, runs over several sheets: each word
+// is in the PDF's text once. The sheet after a break drew the last line of the one before again, clipped
+// away, at its top.
+TEST_F(PrintedAsShownTest, NoWordOfALongParagraphOrItsNoteIsInThePdfsTextTwice)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler's pdftotext is not installed.";
+    const auto words = [](QChar letter, int count) {
+        QStringList list;
+        for (int number = 1; number <= count; ++number)
+            list.append(QStringLiteral("%1%2").arg(letter).arg(number, 5, 10, QLatin1Char('0')));
+        return list.join(QLatin1Char(' '));
+    };
+    Page *page = fillFirstPage(1, 1);
+    Paragraph *paragraph = page->sortedParagraphs().constFirst();
+    paragraph->setText(AttributedString(words(QLatin1Char('w'), 1200)));
+    auto *note = document->objectContext()->insert<Note>(EntityName::note);
+    note->setParagraph(paragraph);
+    note->setText(AttributedString(words(QLatin1Char('n'), 400)));
+    openParagraphs();
+    for (const double scale : {1.0, 1.37}) {
+        SCOPED_TRACE(scale);
+        answeredScale = scale;
+        openedInViewer.clear();
+        printPage();
+        ASSERT_EQ(openedInViewer.size(), 1);
+
+        std::map<QString, int> seen;
+        const QRegularExpression word(QStringLiteral("\\b[wn]\\d{5}\\b"));
+        for (auto match = word.globalMatch(popplerText()); match.hasNext();)
+            ++seen[match.next().captured(0)];
+        QStringList twice;
+        for (const auto &[text, count] : seen)
+            if (count != 1)
+                twice.append(text);
+        EXPECT_EQ(seen.size(), 1600u);
+        EXPECT_TRUE(twice.isEmpty()) << twice.join(QLatin1Char(' ')).toStdString();
     }
 }
 
