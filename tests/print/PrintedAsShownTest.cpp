@@ -268,6 +268,62 @@ TEST_F(PrintedAsShownTest, NoWordOfALongParagraphOrItsNoteIsInThePdfsTextTwice)
     }
 }
 
+// The left ends of the words poppler reads on the first sheet of the PDF the last run handed to the viewer.
+std::map<QString, double> wordLeftEnds(const QString &pdf)
+{
+    QProcess extract;
+    extract.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                                QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(extract.waitForFinished(30000));
+    std::map<QString, double> ends;
+    const QRegularExpression word(QStringLiteral("<word xMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
+    for (auto match = word.globalMatch(QString::fromUtf8(extract.readAllStandardOutput())); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        ends.emplace(found.captured(2), found.captured(1).toDouble());
+    }
+    return ends;
+}
+
+// A printed view that draws a line of text at a point, as the outline's rows and the lists' lines do.
+class DrawnTextPrintedView : public PrintedView
+{
+public:
+    explicit DrawnTextPrintedView(const QString &text) : text_(text) {}
+
+    int layoutForWidth(int width) override
+    {
+        setFixedSize(width, 100);
+        return 100;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).drawText(QPointF(20, 50), text_); }
+
+private:
+    QString text_;
+};
+
+// A text that begins in Hebrew and that the window draws in its widgets' left-to-right direction (a
+// section title in the contents, say) prints in that direction: "Latin" stays right of "42", as on screen.
+TEST_F(PrintedAsShownTest, TextsDrawnLeftToRightOnScreenPrintSo)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler's pdftotext is not installed.";
+    const QString title = QStringLiteral("\u05db\u05d5\u05ea\u05e8\u05ea \u05e2\u05d1\u05e8\u05d9\u05ea 42 \u05e2\u05dd Latin");
+    PrintedViewFactory drawn;
+    drawn.registerMaker(DisplayableType::page, [title](Displayable &, const PrintedViewContext &) {
+        return std::make_unique<DrawnTextPrintedView>(title);
+    });
+    document->pageController()->setDisplayedObjectID(firstPage()->id());
+    output().generatePDF(*document, std::nullopt, true, 1.0, nullptr, &drawn);
+    waitUntilIdle();
+    ASSERT_EQ(openedInViewer.size(), 1);
+
+    const std::map<QString, double> words = wordLeftEnds(openedInViewer.constLast());
+    ASSERT_TRUE(words.count(QStringLiteral("Latin")) && words.count(QStringLiteral("42")));
+    EXPECT_GT(words.at(QStringLiteral("Latin")), words.at(QStringLiteral("42")));
+}
+
 // A change a view proposes while the run hands out its last events before painting (an item that takes
 // its size and moves the text around it) is waited for: the page prints as it is once the change is made.
 TEST_F(PrintedAsShownTest, AChangeProposedJustBeforePrintingIsWaitedFor)
