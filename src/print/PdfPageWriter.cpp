@@ -188,6 +188,10 @@ void PdfPageWriter::paintSlice(PrintView &view, const QRect &slice)
     // what is drawn to the slice: a clip set on the painter beforehand would make Qt clip the lines
     // nested inside other lines at the wrong place, so that only parts of them printed.
     painter_->save();
+    // The widgets paint through this painter and take its direction, where on screen each painter takes
+    // its widget's: a painter made for the PDF leaves it to each text, so a title that begins in a
+    // right-to-left script printed in the other order from the screen's.
+    painter_->setLayoutDirection(view.layoutDirection());
     view.render(painter_.get(), QPoint(0, 0), QRegion(slice), QWidget::DrawChildren);
     painter_->restore();
 }

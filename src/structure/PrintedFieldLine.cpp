@@ -45,13 +45,15 @@ QRectF inkRect(const QTextLine &line)
 } // namespace
 
 void paintPrintedFieldText(QPainter &painter, const QRect &line, const QString &text, const QFont &font,
-                           Qt::LayoutDirection direction, const std::optional<QRect> &room)
+                           const std::optional<QRect> &room)
 {
+    // The field takes its direction from its text, whatever the direction of the widgets around it.
+    const bool rightToLeft = text.isRightToLeft();
     QTextLayout layout(text, font);
     // The glyphs shaped for the line are the ones drawn: without the cache Qt would shape them again.
     layout.setCacheEnabled(true);
     QTextOption option = layout.textOption();
-    option.setTextDirection(direction);
+    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     option.setFlags(QTextOption::IncludeTrailingSpaces);
     layout.setTextOption(option);
     layout.beginLayout();
@@ -66,6 +68,9 @@ void paintPrintedFieldText(QPainter &painter, const QRect &line, const QString &
     if (leftBearing + widthUsed > line.width()) {
         const int cursorX = qRound(laidOut.cursorToX(int(text.size())));
         scroll = cursorX >= line.width() ? cursorX - line.width() + 1 : 0;
+    } else if (rightToLeft) {
+        // A text that fits stands at the right end, where the field aligns it (by its advance alone).
+        scroll = qRound(laidOut.naturalTextWidth()) + 2 - line.width();
     }
     const QPoint origin = line.topLeft() - QPoint(scroll, qRound(laidOut.ascent()) - metrics.ascent());
     // A clip that cuts nothing is left out: on a PDF every clip writes the painter's whole state again.

@@ -19,11 +19,12 @@ namespace qw {
 // line of the font), centred in the room's height, 2 points in from either side.
 QRect printedFieldLineRect(const QRect &contents, const QFont &font, const QString &shown);
 
-// Paints `text` in `line` as the field shows it after taking the text: laid out on one line and, when it
-// does not fit, moved so that the insertion point at its end stays in sight. The pen is the painter's.
-// With a `room`, the text is clipped to it where its glyphs would reach outside it; without, the clip
-// is the painter's.
+// Paints `text` in `line` as the field shows it after taking the text: laid out on one line in the
+// direction of the text (a text that begins in a right-to-left script reads from the right end, aligned
+// to it) and, when it does not fit, moved so that the insertion point at its end stays in sight. The pen
+// is the painter's. With a `room`, the text is clipped to it where its glyphs would reach outside it;
+// without, the clip is the painter's.
 void paintPrintedFieldText(QPainter &painter, const QRect &line, const QString &text, const QFont &font,
-                           Qt::LayoutDirection direction, const std::optional<QRect> &room = std::nullopt);
+                           const std::optional<QRect> &room = std::nullopt);
 
 } // namespace qw

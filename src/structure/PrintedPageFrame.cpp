@@ -2,6 +2,7 @@
 
 #include "model/Page.h"
 #include "model/settings/DocumentDefaults.h"
+#include "print/PrintedRowHolder.h"
 #include "structure/PageTitleField.h"
 #include "structure/NavigationHeaderLineLinks.h"
 #include "structure/PrintedPageHeader.h"
@@ -97,8 +98,9 @@ QRectF PrintedPageFrame::lineRectAt(double y) const
     if (paragraphsView_) {
         const QPoint offset = paragraphsView_->mapTo(this, QPoint());
         const QList<const PrintedParagraph *> paragraphs = paragraphsView_->allParagraphs();
-        // Every text's lines at y: a paragraph's text and its side note stand side by side.
-        QRectF lines;
+        // Every text's lines at y, and the rows of the items' tables: a paragraph's text, its side note and
+        // an item beside them stand side by side.
+        QRectF lines = itemRowAt(y);
         for (const PrintedParagraph *paragraph : paragraphs)
             lines |= paragraph->textLineAt(y - offset.y()).translated(offset);
         if (!lines.isNull())
@@ -122,19 +124,47 @@ QRectF PrintedPageFrame::lineRectAt(double y) const
     return {};
 }
 
-QList<QRectF> PrintedPageFrame::itemFrames() const
+QRectF PrintedPageFrame::itemRowAt(double y) const
 {
-    QList<QRectF> frames;
+    QRectF rows;
+    for (const QWidget *view : shownItemViews()) {
+        const QRect frame(view->mapTo(this, QPoint()), view->size());
+        if (y < frame.top() || y >= frame.top() + frame.height())
+            continue;
+        for (const QWidget *part : view->findChildren<const QWidget *>()) {
+            const auto *holder = dynamic_cast<const PrintedRowHolder *>(part);
+            if (!holder || part->isHidden())
+                continue;
+            const QPointF origin = part->mapTo(this, QPoint());
+            const QRectF row = holder->printedRowAt(y - origin.y());
+            if (!row.isNull())
+                rows |= row.translated(origin);
+        }
+    }
+    return rows;
+}
+
+QList<const QWidget *> PrintedPageFrame::shownItemViews() const
+{
+    QList<const QWidget *> views;
     if (!paragraphsView_)
-        return frames;
+        return views;
     for (const PrintedParagraph *paragraph : paragraphsView_->allParagraphs()) {
         const PrintedParagraphText *text = paragraph->printedText();
         if (!text)
             continue;
         for (const QWidget *view : text->itemViews())
             if (!view->isHidden())
-                frames.append(QRectF(QRect(view->mapTo(this, QPoint()), view->size())));
+                views.append(view);
     }
+    return views;
+}
+
+QList<QRectF> PrintedPageFrame::itemFrames() const
+{
+    QList<QRectF> frames;
+    for (const QWidget *view : shownItemViews())
+        frames.append(QRectF(QRect(view->mapTo(this, QPoint()), view->size())));
     return frames;
 }
 

@@ -28,7 +28,8 @@ public:
     PrintedPageFrame(const PrintedViewContext &context, bool forParagraphPage, QWidget *parent = nullptr);
 
     int layoutForWidth(int width) override;
-    // The lines of the paragraphs' texts and side notes that hold `y`, united, or else the page's title there.
+    // The lines of the paragraphs' texts and side notes and the rows of their tables that hold `y`, united,
+    // or else the page's title there.
     QRectF lineRectAt(double y) const override;
     // The frames of the items hosted in the paragraphs' texts.
     QList<QRectF> itemFrames() const override;
@@ -52,6 +53,10 @@ protected:
 
 private:
     int measuredHeight();
+    // The item views of the paragraphs' texts that are shown.
+    QList<const QWidget *> shownItemViews() const;
+    // The rows of the items' printed parts (a table's grid) that hold `y`, united; null where none does.
+    QRectF itemRowAt(double y) const;
 
     ViewEnv env_;
     std::shared_ptr<ParagraphViewSetup> setup_;

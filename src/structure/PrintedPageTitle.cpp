@@ -102,7 +102,7 @@ void PrintedPageTitle::paintEvent(QPaintEvent *)
         return;
     }
     painter.setPen(palette().color(QPalette::Text));
-    paintPrintedFieldText(painter, line, text_, font(), layoutDirection());
+    paintPrintedFieldText(painter, line, text_, font());
 }
 
 } // namespace qw

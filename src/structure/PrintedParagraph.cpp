@@ -104,8 +104,7 @@ bool PrintedParagraph::placeItems()
     return printedText_ && printedText_->placeItems();
 }
 
-void PrintedParagraph::paint(QPainter &painter, const QRegion &region, const QPalette &palette,
-                             Qt::LayoutDirection direction) const
+void PrintedParagraph::paint(QPainter &painter, const QRegion &region, const QPalette &palette) const
 {
     // Each part is painted only where the paint asks for it: a page slice that ends above a part must not
     // draw its text into the page.
@@ -113,14 +112,14 @@ void PrintedParagraph::paint(QPainter &painter, const QRegion &region, const QPa
     if (!bounds.intersects(rect_))
         return;
     if (const QRect line = titleLineRect(); region.intersects(line))
-        title_.paint(painter, line, palette, direction);
+        title_.paint(painter, line, palette);
     if (!printedText_)
         return;
     const QRect text(printedTextOrigin(), printedText_->size());
     if (const QRect area = bounds.intersected(text); !area.isEmpty())
         printedText_->paint(painter, text.topLeft(), area.translated(-text.topLeft()), palette);
     for (const std::unique_ptr<PrintedParagraph> &below : subParagraphs_)
-        below->paint(painter, region, palette, direction);
+        below->paint(painter, region, palette);
 }
 
 } // namespace qw

@@ -68,7 +68,7 @@ public:
 
     // Paints the title lines that `region` touches and the texts' parts inside its bounding rectangle, of
     // this paragraph and the ones below it, as widgets of their own would be painted.
-    void paint(QPainter &painter, const QRegion &region, const QPalette &palette, Qt::LayoutDirection direction) const;
+    void paint(QPainter &painter, const QRegion &region, const QPalette &palette) const;
     // Places the text's items again; true when the text's size changed (measureAgain() then gives the
     // paragraphs that hold it their new sizes).
     bool placeItems();

@@ -64,19 +64,17 @@ QRect PrintedParagraphTitle::titleRect(const QRect &line)
     return QRect(line.x() + box, line.y(), std::max(0, line.width() - box), line.height());
 }
 
-void PrintedParagraphTitle::paint(QPainter &painter, const QRect &line, const QPalette &palette,
-                                  Qt::LayoutDirection direction) const
+void PrintedParagraphTitle::paint(QPainter &painter, const QRect &line, const QPalette &palette) const
 {
     const int box = DisclosureArrow::boxSize;
     // The arrow's box stands centred in the line's height, on the background it is drawn on.
     const QPoint arrowOrigin(line.x(), line.y() + (line.height() - box) / 2);
     painter.fillRect(QRect(arrowOrigin, QSize(box, box)), palette.base());
     DisclosureArrow::paintArrow(painter, open_, arrowScaleFactor_, palette.windowText(), arrowOrigin);
-    paintTitle(painter, line, palette, direction);
+    paintTitle(painter, line, palette);
 }
 
-void PrintedParagraphTitle::paintTitle(QPainter &painter, const QRect &line, const QPalette &palette,
-                                       Qt::LayoutDirection direction) const
+void PrintedParagraphTitle::paintTitle(QPainter &painter, const QRect &line, const QPalette &palette) const
 {
     const QRect field = titleRect(line);
     if (field.isEmpty() || title_.isEmpty())
@@ -85,7 +83,7 @@ void PrintedParagraphTitle::paintTitle(QPainter &painter, const QRect &line, con
     // The pen stays the text's: everything painted after the title sets its own, and on a PDF restoring
     // the painter would write its state once more for each title.
     painter.setPen(palette.color(QPalette::Text));
-    paintPrintedFieldText(painter, printedFieldLineRect(field, font_, text), text, font_, direction, field);
+    paintPrintedFieldText(painter, printedFieldLineRect(field, font_, text), text, font_, field);
 }
 
 } // namespace qw

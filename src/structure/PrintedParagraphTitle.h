@@ -29,10 +29,10 @@ public:
     QString title() const { return title_; }
 
     // Paints the line into `line` in the colours of `palette`; the painter's pen is left the text's.
-    void paint(QPainter &painter, const QRect &line, const QPalette &palette, Qt::LayoutDirection direction) const;
+    void paint(QPainter &painter, const QRect &line, const QPalette &palette) const;
 
 private:
-    void paintTitle(QPainter &painter, const QRect &line, const QPalette &palette, Qt::LayoutDirection direction) const;
+    void paintTitle(QPainter &painter, const QRect &line, const QPalette &palette) const;
 
     QString title_;
     QFont font_;

@@ -102,7 +102,7 @@ void PrintedParagraphsView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     for (const std::unique_ptr<PrintedParagraph> &paragraph : paragraphs_)
-        paragraph->paint(painter, event->region(), palette(), layoutDirection());
+        paragraph->paint(painter, event->region(), palette());
 }
 
 } // namespace qw

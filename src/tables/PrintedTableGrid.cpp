@@ -3,6 +3,7 @@
 #include "tables/TableGridModel.h"
 #include "tables/TableGridPaths.h"
 #include "tables/TableGridView.h"
+#include "text/RuledLines.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -52,6 +53,19 @@ void PrintedTableGrid::fitTo(int availableWidth)
     update();
 }
 
+QRectF PrintedTableGrid::printedRowAt(double y) const
+{
+    const TableGridModel *model = grid_.gridModel();
+    double top = 0;
+    for (int row = 0; row < model->rowCount() && top * scale_ <= y; ++row) {
+        const double bottom = top + grid_.rowHeight(row);
+        if (y < bottom * scale_)
+            return QRectF(0, top * scale_, width(), (bottom - top) * scale_);
+        top = bottom;
+    }
+    return {};
+}
+
 void PrintedTableGrid::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
@@ -69,11 +83,13 @@ void PrintedTableGrid::paintEvent(QPaintEvent *event)
     painter.restore();
 
     const TableGridModel *model = grid_.gridModel();
-    const QRectF exposed = QRectF(event->rect()).adjusted(-1, -1, 1, 1);
+    // A row the sheet shows only a sliver of, as page breaks at whole points leave them, prints its text on
+    // the sheet beside it alone.
+    const QRectF exposed = printedLinesClip(QRectF(event->rect()));
     double top = 0;
     for (int row = 0; row < model->rowCount(); ++row) {
         const double height = grid_.rowHeight(row);
-        const bool rowShown = (top + height) * scale_ >= exposed.top() && top * scale_ <= exposed.bottom();
+        const bool rowShown = (top + height) * scale_ > exposed.top() && top * scale_ < exposed.bottom();
         double left = 0;
         for (int column = 0; rowShown && column < model->columnCount(); ++column) {
             const double width = grid_.columnWidth(column);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "print/PrintedRowHolder.h"
+
 #include <QSize>
 #include <QWidget>
 
@@ -11,8 +13,8 @@ class TableGridView;
 // row heights and column widths the grid has, with its lines and stripes, without scroll bars or sort
 // buttons. A grid wider than the room it has is scaled down as a whole to that width; a taller one is as
 // tall as it needs, and the page breaks continue it on the next page. The grid it shows stays hidden and
-// only lends its sizes and its model.
-class PrintedTableGrid : public QWidget
+// only lends its sizes and its model. A page ends above a row it would cut.
+class PrintedTableGrid : public QWidget, public PrintedRowHolder
 {
     Q_OBJECT
 
@@ -25,6 +27,8 @@ public:
     // not above 0).
     void fitTo(int availableWidth);
     double scale() const { return scale_; }
+
+    QRectF printedRowAt(double y) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -951,7 +951,10 @@ void ExclusionTextLayout::draw(QPainter *painter, const PaintContext &context)
                 selections.append({line.textStart(), line.textLength(), selection.format});
             }
         }
-        layout->draw(painter, QPointF(), selections, context.clip.isValid() ? context.clip : QRectF());
+        if (selections.isEmpty() && context.clip.isValid())
+            drawLinesMeetingClip(*painter, *layout, context.clip);
+        else
+            layout->draw(painter, QPointF(), selections, context.clip.isValid() ? context.clip : QRectF());
         drawWavyUnderlines(*painter, block, context.clip);
 
         const int cursor = context.cursorPosition;
@@ -963,6 +966,20 @@ void ExclusionTextLayout::draw(QPainter *painter, const PaintContext &context)
         }
     }
     painter->restore();
+}
+
+void ExclusionTextLayout::drawLinesMeetingClip(QPainter &painter, const QTextLayout &layout, const QRectF &clip)
+{
+    // QTextLayout::draw starts at the last line wholly above its clip: on screen that line is clipped
+    // away, but in a PDF its text stays, so a sheet held the line the sheet before ended with once more
+    // (what search and copying read). Without selections it draws each of its lines as this does.
+    const QPointF origin = layout.position();
+    for (int index = 0; index < layout.lineCount(); ++index) {
+        const QTextLine line = layout.lineAt(index);
+        const QRectF rect = line.rect().translated(origin);
+        if (rect.bottom() > clip.top() && rect.top() < clip.bottom())
+            line.draw(&painter, origin);
+    }
 }
 
 void ExclusionTextLayout::drawWavyUnderlines(QPainter &painter, const QTextBlock &block, const QRectF &clip) const

@@ -244,6 +244,8 @@ private:
     // they stood and as they stand (empty when none does); null when the block count changed (everything
     // is announced then).
     QRectF changedLinesArea(const std::vector<BlockBox> &old, int first, int last) const;
+    // The block's lines that reach into the clip, and no other.
+    static void drawLinesMeetingClip(QPainter &painter, const QTextLayout &layout, const QRectF &clip);
     // The wavy underlines of the block on its lines that meet the clip (every line when it is null).
     void drawWavyUnderlines(QPainter &painter, const QTextBlock &block, const QRectF &clip) const;
 

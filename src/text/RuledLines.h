@@ -26,10 +26,10 @@ double adjustedPageBottom(double top, double proposedBottom, double minimumFill,
                           const std::function<QRectF(double y)> &lineRectAt);
 
 // The clip with which a printed text draws its lines in the `area` of a sheet it shows (both in the text's
-// coordinates). A text layout draws every line that touches its clip: a line ending on a sheet's top edge,
-// or a fraction of a point beyond it as page breaks at whole points leave them, was drawn on both sheets,
-// clipped away on one but twice in the PDF's text (what search and copying read). A line reaching less
-// than `sliver` into the area is left to the sheet beside it.
+// coordinates). A line ending a fraction of a point beyond a sheet's edge, as page breaks at whole points
+// leave them, reaches into the next sheet as well: drawn on both, clipped away on one, it was twice in the
+// PDF's text (what search and copying read). A line reaching less than `sliver` into the area is left to
+// the sheet beside it.
 QRectF printedLinesClip(const QRectF &area, double sliver = 2.0);
 
 } // namespace qw

@@ -1,5 +1,6 @@
 #include "PrintTestSupport.h"
 
+#include "model/Note.h"
 #include "model/Page.h"
 #include "model/settings/ApplicationDefaults.h"
 #include "platform/UserDefaults.h"
@@ -225,6 +226,102 @@ TEST_F(PrintedAsShownTest, NoLineIsInThePdfsTextTwiceAcrossASheetBreak)
         for (const auto &[text, count] : seen)
             EXPECT_EQ(count, 1) << text.toStdString();
     }
+}
+
+// A paragraph of one long run of words, beside a side note of another, runs over several sheets: each word
+// is in the PDF's text once. The sheet after a break drew the last line of the one before again, clipped
+// away, at its top.
+TEST_F(PrintedAsShownTest, NoWordOfALongParagraphOrItsNoteIsInThePdfsTextTwice)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler's pdftotext is not installed.";
+    const auto words = [](QChar letter, int count) {
+        QStringList list;
+        for (int number = 1; number <= count; ++number)
+            list.append(QStringLiteral("%1%2").arg(letter).arg(number, 5, 10, QLatin1Char('0')));
+        return list.join(QLatin1Char(' '));
+    };
+    Page *page = fillFirstPage(1, 1);
+    Paragraph *paragraph = page->sortedParagraphs().constFirst();
+    paragraph->setText(AttributedString(words(QLatin1Char('w'), 1200)));
+    auto *note = document->objectContext()->insert<Note>(EntityName::note);
+    note->setParagraph(paragraph);
+    note->setText(AttributedString(words(QLatin1Char('n'), 400)));
+    openParagraphs();
+    for (const double scale : {1.0, 1.37}) {
+        SCOPED_TRACE(scale);
+        answeredScale = scale;
+        openedInViewer.clear();
+        printPage();
+        ASSERT_EQ(openedInViewer.size(), 1);
+
+        std::map<QString, int> seen;
+        const QRegularExpression word(QStringLiteral("\\b[wn]\\d{5}\\b"));
+        for (auto match = word.globalMatch(popplerText()); match.hasNext();)
+            ++seen[match.next().captured(0)];
+        QStringList twice;
+        for (const auto &[text, count] : seen)
+            if (count != 1)
+                twice.append(text);
+        EXPECT_EQ(seen.size(), 1600u);
+        EXPECT_TRUE(twice.isEmpty()) << twice.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+// The left ends of the words poppler reads on the first sheet of the PDF the last run handed to the viewer.
+std::map<QString, double> wordLeftEnds(const QString &pdf)
+{
+    QProcess extract;
+    extract.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                                QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(extract.waitForFinished(30000));
+    std::map<QString, double> ends;
+    const QRegularExpression word(QStringLiteral("<word xMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
+    for (auto match = word.globalMatch(QString::fromUtf8(extract.readAllStandardOutput())); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        ends.emplace(found.captured(2), found.captured(1).toDouble());
+    }
+    return ends;
+}
+
+// A printed view that draws a line of text at a point, as the outline's rows and the lists' lines do.
+class DrawnTextPrintedView : public PrintedView
+{
+public:
+    explicit DrawnTextPrintedView(const QString &text) : text_(text) {}
+
+    int layoutForWidth(int width) override
+    {
+        setFixedSize(width, 100);
+        return 100;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).drawText(QPointF(20, 50), text_); }
+
+private:
+    QString text_;
+};
+
+// A text that begins in Hebrew and that the window draws in its widgets' left-to-right direction (a
+// section title in the contents, say) prints in that direction: "Latin" stays right of "42", as on screen.
+TEST_F(PrintedAsShownTest, TextsDrawnLeftToRightOnScreenPrintSo)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler's pdftotext is not installed.";
+    const QString title = QStringLiteral("\u05db\u05d5\u05ea\u05e8\u05ea \u05e2\u05d1\u05e8\u05d9\u05ea 42 \u05e2\u05dd Latin");
+    PrintedViewFactory drawn;
+    drawn.registerMaker(DisplayableType::page, [title](Displayable &, const PrintedViewContext &) {
+        return std::make_unique<DrawnTextPrintedView>(title);
+    });
+    document->pageController()->setDisplayedObjectID(firstPage()->id());
+    output().generatePDF(*document, std::nullopt, true, 1.0, nullptr, &drawn);
+    waitUntilIdle();
+    ASSERT_EQ(openedInViewer.size(), 1);
+
+    const std::map<QString, double> words = wordLeftEnds(openedInViewer.constLast());
+    ASSERT_TRUE(words.count(QStringLiteral("Latin")) && words.count(QStringLiteral("42")));
+    EXPECT_GT(words.at(QStringLiteral("Latin")), words.at(QStringLiteral("42")));
 }
 
 // A change a view proposes while the run hands out its last events before painting (an item that takes

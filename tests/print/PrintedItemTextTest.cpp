@@ -350,7 +350,7 @@ TEST_F(PrintedItemTextTest, ATableWiderAndTallerThanAPagePrintsEveryRowWithinThe
         tablePages += QString(text).remove(spaces).contains(QRegularExpression(QStringLiteral("R\\d+C1"))) ? 1 : 0;
     EXPECT_GE(tablePages, 2) << "The table is taller than a page.";
     for (int row = 1; row <= rows; ++row)
-        EXPECT_TRUE(all.contains(QStringLiteral("R%1C10").arg(row))) << "Row " << row << " did not print.";
+        EXPECT_EQ(all.count(QStringLiteral("R%1C10").arg(row)), 1) << "Row " << row << " did not print once.";
 
     const qsizetype headerPage = texts.indexOf(QRegularExpression(QStringLiteral(".*Measured quantity 10.*"),
                                                                   QRegularExpression::DotMatchesEverythingOption));

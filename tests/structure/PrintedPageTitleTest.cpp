@@ -30,6 +30,10 @@ TEST_F(PrintedPageTitleTest, PaintsWhatTheWindowsTitleFieldPrints)
         {"an empty title shows the placeholder", QString(), false, 18, 500},
         {"no page shows the placeholder", QString(), true, 18, 500},
         {"a larger font", QStringLiteral("Osmosis"), false, 30, 400},
+        // Right-to-left titles read from the right, as the field shows them.
+        {"a Hebrew title", QStringLiteral("כותרת עברית 42 עם Latin"), false, 18, 500},
+        {"an Arabic title", QStringLiteral("عنوان الصفحة 7 中文標題"), false, 18, 500},
+        {"a right-to-left title wider than the page", QStringLiteral("כותרת עברית ").repeated(12), false, 18, 300},
     };
     for (const PrintedTitleCase &testCase : cases) {
         SCOPED_TRACE(testCase.name);

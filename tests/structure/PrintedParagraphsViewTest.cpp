@@ -82,6 +82,12 @@ TEST_F(PrintedParagraphsViewTest, PaintsWhatTheWindowsParagraphViewPrints)
              addSubParagraph(&paragraph, QStringLiteral("Below"))->setText(words(9));
              addSubParagraph(&paragraph, QStringLiteral("Also below"));
          }},
+        {"right-to-left titles", true, 1.0,
+         [this](Paragraph &paragraph) {
+             paragraph.setTitle(QStringLiteral("\u05db\u05d5\u05ea\u05e8\u05ea \u05e2\u05d1\u05e8\u05d9\u05ea 42 \u05e2\u05dd Latin"));
+             paragraph.setText(words(3));
+             addSubParagraph(&paragraph, QStringLiteral("\u0639\u0646\u0648\u0627\u0646 \u0627\u0644\u0635\u0641\u062d\u0629 7"));
+         }},
         {"closed on a single page", false, 1.0, [](Paragraph &paragraph) { paragraph.setText(words(8)); }},
         {"printed at a larger scale", true, 1.5,
          [](Paragraph &paragraph) {
