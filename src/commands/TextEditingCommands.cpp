@@ -14,11 +14,17 @@ namespace qw {
 
 namespace {
 
-// Whether the widget has the slot (a text field's "cut", say). Read-only text still copies and selects,
-// and its cut and paste do nothing, so only the slot is asked for.
+// Whether the widget has the slot (a text field's "cut", say).
 bool focusOffers(const QWidget *focus, const char *slot)
 {
     return focus && focus->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(slot)) >= 0;
+}
+
+// Read-only text (Qt's `readOnly`, which the views of a read-only document set) still copies and selects,
+// but its cut and paste would do nothing: they are off there.
+bool focusTakesChanges(const QWidget *focus)
+{
+    return !focus->property("readOnly").toBool();
 }
 
 ParagraphTextEdit *editableParagraphText(const FocusTracker &tracker)
@@ -45,15 +51,17 @@ void TextEditingCommands::registerIn(CommandRegistry &registry)
         QString title;
         QKeySequence::StandardKey key;
         const char *slot;
-    } routed[] = {{commandIds::cut, QStringLiteral("Cut"), QKeySequence::Cut, "cut()"},
-                  {commandIds::copy, QStringLiteral("Copy"), QKeySequence::Copy, "copy()"},
-                  {commandIds::paste, QStringLiteral("Paste"), QKeySequence::Paste, "paste()"},
-                  {commandIds::selectAll, QStringLiteral("Select All"), QKeySequence::SelectAll, "selectAll()"}};
+        bool changes;
+    } routed[] = {{commandIds::cut, QStringLiteral("Cut"), QKeySequence::Cut, "cut()", true},
+                  {commandIds::copy, QStringLiteral("Copy"), QKeySequence::Copy, "copy()", false},
+                  {commandIds::paste, QStringLiteral("Paste"), QKeySequence::Paste, "paste()", true},
+                  {commandIds::selectAll, QStringLiteral("Select All"), QKeySequence::SelectAll, "selectAll()", false}};
     for (const auto &each : routed) {
         const QByteArray slot(each.slot);
         registry.add(each.id, each.title, QKeySequence(each.key),
-                     CommandRegistry::enabledWhen([this, slot] {
-                         return focusOffers(environment_.tracker.keyboardFocus(), slot.constData());
+                     CommandRegistry::enabledWhen([this, slot, changes = each.changes] {
+                         const QWidget *focus = environment_.tracker.keyboardFocus();
+                         return focusOffers(focus, slot.constData()) && (!changes || focusTakesChanges(focus));
                      }),
                      [this, slot] {
                          if (QWidget *focus = environment_.tracker.keyboardFocus())
