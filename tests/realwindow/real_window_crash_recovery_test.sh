@@ -29,21 +29,6 @@ working_store() {
   find "$working_copies" -mindepth 2 -maxdepth 2 -name contents.qwrsq 2>/dev/null | head -n 1
 }
 
-# The program's alerts are dialog windows of its own: the id of the one shown, or nothing.
-alert_window() {
-  local window
-  for window in $(xdotool search --onlyvisible --class quirewright 2>/dev/null); do
-    if xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
-      echo "$window"
-      return 0
-    fi
-  done
-}
-
-alert_shown() {
-  [ -n "$(alert_window)" ]
-}
-
 # Kills the program, starts it again and opens the document PACKAGE (Notes unless given); sets $window
 # to its window.
 kill_and_reopen() {

@@ -16,19 +16,6 @@ begin_real_window_test "$@"
 package="$documents/Cells.qwr"
 document_window='^Cells \(Read-Only\)$'
 
-# The program's alerts are dialog windows of its own: the id of the one shown, or nothing.
-alert_window() {
-  local window
-  for window in $(xdotool search --onlyvisible --class quirewright 2>/dev/null); do
-    if xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
-      echo "$window"
-      return 0
-    fi
-  done
-}
-alert_shown() {
-  [ -n "$(alert_window)" ]
-}
 close_alert() {
   xdotool windowfocus --sync "$(alert_window)" 2>/dev/null || true
   xdotool key Return
@@ -47,21 +34,21 @@ fresh_table_pixels() {
   screen_pixels rgb 400x260+320+170 | md5sum
 }
 
-# Clicks the entry of the window's Table menu that stands `from_bottom` entries above its last one (0: the
-# last), each entry as high as the first, then closes the menu if a dimmed entry left it open.
+# Clicks into the window's Table menu OFFSET pixels below its top (above its bottom when negative), then
+# closes the menu that a dimmed entry leaves open.
 choose_in_table_menu() {
-  local candidate from_top=$1
+  local menu
   click_at 351 8
-  for candidate in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$candidate")"
-    if [ "$Y" -ge 15 ] && [ "$Y" -le 40 ] && [ "$HEIGHT" -lt 700 ]; then
-      click_at $((X + 40)) $((Y + from_top))
-      xdotool key Escape
-      settle
-      return 0
-    fi
-  done
-  fail "the Table menu did not open"
+  menu=$(open_menu_window)
+  [ -n "$menu" ] || fail "the Table menu did not open"
+  eval "$(xdotool getwindowgeometry --shell "$menu")"
+  if [ "$1" -lt 0 ]; then
+    click_at $((X + 40)) $((Y + HEIGHT + $1))
+  else
+    click_at $((X + 40)) $((Y + $1))
+  fi
+  xdotool key Escape
+  settle
 }
 
 launch_program
@@ -95,9 +82,9 @@ settle
 xdotool type --delay 20 "zz"
 xdotool key Return
 settle
-# The menu's first entry, Insert Rows, and its last, Small Size (16 entries and 2 separators below it).
+# The menu's first entry, Insert Rows, and its last, Small Size.
 choose_in_table_menu 12
-choose_in_table_menu 330
+choose_in_table_menu -12
 screenshot 02-after-edits
 
 echo "== Ctrl+V with spreadsheet cells on the clipboard is refused with an alert"

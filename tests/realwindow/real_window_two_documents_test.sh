@@ -28,20 +28,6 @@ colour_at() {
   screen_pixels rgb "1x1+$1+$2" | od -An -tu1 | xargs
 }
 
-# The program's alerts are dialog windows of its own: the id of the one shown, or nothing.
-alert_window() {
-  local window
-  for window in $(xdotool search --onlyvisible --class quirewright 2>/dev/null); do
-    if xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
-      echo "$window"
-      return 0
-    fi
-  done
-}
-alert_shown() {
-  [ -n "$(alert_window)" ]
-}
-
 launch_program
 
 echo "== Gallery, whose paragraph holds a pasted picture, stands left of Other, each showing its paragraph"
