@@ -566,6 +566,11 @@ TEST_F(TableItemViewTest, ATableOfAReadOnlyDocumentIsShownButNeverChanged)
     editor.toggleLegend();
     editor.toggleTextFlow();
     EXPECT_EQ(editor.cutSelection(), nullptr);
+    DragGesture *resize = view->resizeHandle()->gesture();
+    resize->press(QPointF(100, 100));
+    resize->moveTo(QPointF(160, 140));
+    resize->release();
+    view->updateNow();
     EXPECT_EQ(shownTexts(), texts);
     EXPECT_EQ(view->viewState()->objectSize(), size);
     EXPECT_FALSE(table->showLegend());
