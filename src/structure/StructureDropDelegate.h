@@ -113,14 +113,18 @@ public:
     Level *target() const { return target_; }
     static QString typeIdentifier() { return Level::typeIdentifier(); }
 
-    // Whether the data carries an object of this level.
-    bool validateDrop(const QMimeData &data) const { return StructurePasteboard::canRead<Level>(data); }
+    // Whether the data carries an object of this level and the target's document may change (a read-only
+    // document's outline takes no drop).
+    bool validateDrop(const QMimeData &data) const
+    {
+        return StructurePasteboard::canRead<Level>(data) && target_->isEditable();
+    }
     // The pointer entered or moved to `y` from the top of the line.
     void dropEntered(double y) const { dropPosition_.set(dropPositionAt(y, titleViewHeight_)); }
     void dropUpdated(double y) const { dropEntered(y); }
     void dropExited() const { dropPosition_.set(DropPosition::none); }
 
-    // False (and nothing else) when the data carries no object of this level. Otherwise true: the
+    // False (and nothing else) when validateDrop refuses the data. Otherwise true: the
     // object is read now, in the target's document, and moved on the main queue at the position held
     // now, after which the position is cleared. Data naming no live object of this level in that
     // document is reported on standard output and moves nothing; empty data does nothing at all.

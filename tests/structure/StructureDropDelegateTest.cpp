@@ -2,6 +2,7 @@
 
 #include "structure/StructureDropDelegate.h"
 #include "structure/StructureDropTarget.h"
+#include "model/DocumentRegistry.h"
 #include "platform/ErrorPresenter.h"
 #include "text/ItemPasteAndDrop.h"
 
@@ -348,6 +349,31 @@ TEST_F(DropDelegateTest, APageOfAnotherDocumentIsNotFoundInThisOneAndTheUserIsTo
                              "the items in their text move only within their own document."));
     EXPECT_EQ(foreignPage->chapter(), firstSection(*other)->firstChapter());
     EXPECT_TRUE(delegate.closeDocument(other));
+}
+
+// A document whose package cannot be written.
+class ReadOnlyOutlineDocument : public OwningDocument
+{
+public:
+    bool isReadOnly() const override { return true; }
+};
+
+// A read-only document's title lines take no drop: no drop line, and nothing moves.
+TEST_F(DropDelegateTest, AReadOnlyDocumentTakesNoDrop)
+{
+    ReadOnlyOutlineDocument readOnly;
+    readOnly.setObjectContext(&context());
+    DocumentRegistry::unregisterDocument(document);
+    DocumentRegistry::registerDocument(&readOnly);
+    const PageViewDropDelegate delegate = delegateFor(pageC);
+    const auto data = StructurePasteboard::mimeData(*pageA);
+    EXPECT_FALSE(delegate.validateDrop(*data));
+    EXPECT_FALSE(delegate.performDrop(*data));
+    qw::test::drainMainQueue();
+    DocumentRegistry::unregisterDocument(&readOnly);
+    DocumentRegistry::registerDocument(document, document->packagePath());
+    EXPECT_EQ(pageOrder(chapter()), (QStringList{"A", "B", "C"}));
+    EXPECT_FALSE(undoManager.canUndo());
 }
 
 // The widget side: synthetic drag events over a title line set its position from the pointer and
