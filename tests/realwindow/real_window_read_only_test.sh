@@ -69,7 +69,10 @@ echo "== Opened read-only by an ordinary user, after the alert that says so"
 chmod -R a+rwX "$sandbox"
 chmod -R a-w "$package"
 find "$package" -type f -exec md5sum {} + | sort >"$output/package-before.txt"
-setpriv --reuid=nobody --regid=nogroup --clear-groups "$binary" "$package" >>"$output/quirewright.log" 2>&1 &
+# Root may write any folder: the program then runs as "nobody"; any other user is bound by the bits already.
+ordinary_user=()
+[ "$(id -u)" != 0 ] || ordinary_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+"${ordinary_user[@]}" "$binary" "$package" >>"$output/quirewright.log" 2>&1 &
 app_pid=$!
 wait_until "no alert said the document opens read-only" alert_shown
 close_alert
