@@ -4,6 +4,7 @@
 #include "app/QuirewrightDocument.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRegistry.h"
+#include "commands/CommandTargets.h"
 #include "commands/FocusTracker.h"
 #include "commands/UserInteraction.h"
 #include "model/PageController.h"
@@ -66,12 +67,13 @@ void ApplicationCommands::registerIn(CommandRegistry &registry)
                  QKeySequence(Qt::CTRL | Qt::Key_Comma),
                  CommandRegistry::enabledWhen([this] { return bool(handlers_.openApplicationPreferences); }),
                  [this] { handlers_.openApplicationPreferences(); });
+    // The settings a document's preferences change are stored in it: a read-only document has none to open.
     registry.add(commandIds::documentPreferences, QStringLiteral("Document Preferences..."), {},
                  CommandRegistry::enabledWhen([this] {
-                     return handlers_.openDocumentPreferences && environment_.tracker.frontmostDocument();
+                     return handlers_.openDocumentPreferences && CommandTargets(environment_.tracker).editableDocument();
                  }),
                  [this] {
-                     if (QuirewrightDocument *document = environment_.tracker.frontmostDocument())
+                     if (QuirewrightDocument *document = CommandTargets(environment_.tracker).editableDocument())
                          handlers_.openDocumentPreferences(*document);
                  });
     registry.add(commandIds::introduction, QStringLiteral("Quirewright - Introduction"), {}, CommandRegistry::alwaysEnabled(),

@@ -16,7 +16,7 @@ class UndoManager;
 //   before launching has finished they read "Undo" and "Redo" and are disabled;
 // - "Application Preferences..." (Ctrl+,) shows the preferences through its installed handler (disabled
 //   without one); "Document Preferences..." shows those of the frontmost document (disabled without a
-//   document or a handler);
+//   document window or a handler, and for a read-only document);
 // - "Quirewright - Introduction" opens the help pages in the browser (an alert names the address when
 //   no browser takes them);
 // - "Quit" (Ctrl+Q) closes every document and ends the application.

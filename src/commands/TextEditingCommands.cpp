@@ -17,8 +17,7 @@ namespace qw {
 
 namespace {
 
-// Whether the object has the slot (a text field's "cut", say). Read-only text still copies and selects,
-// and its cut and paste do nothing, so only the slot is asked for.
+// Whether the object has the slot (a text field's "cut", say).
 bool offersSlot(const QObject *target, const char *slot)
 {
     return target && target->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(slot)) >= 0;
@@ -32,6 +31,13 @@ QObject *editCommandTarget(QWidget *focus, const char *slot)
         return focus;
     ItemView *item = ItemView::ofContent(focus);
     return offersSlot(item, slot) ? item : nullptr;
+}
+
+// Read-only text (Qt's `readOnly`, which the views of a read-only document set) still copies and selects,
+// but its cut and paste would do nothing: they are off there.
+bool targetTakesChanges(const QObject *target)
+{
+    return !target->property("readOnly").toBool();
 }
 
 ParagraphTextEdit *editableParagraphText(const FocusTracker &tracker)
@@ -58,15 +64,17 @@ void TextEditingCommands::registerIn(CommandRegistry &registry)
         QString title;
         QKeySequence::StandardKey key;
         const char *slot;
-    } routed[] = {{commandIds::cut, QStringLiteral("Cut"), QKeySequence::Cut, "cut()"},
-                  {commandIds::copy, QStringLiteral("Copy"), QKeySequence::Copy, "copy()"},
-                  {commandIds::paste, QStringLiteral("Paste"), QKeySequence::Paste, "paste()"},
-                  {commandIds::selectAll, QStringLiteral("Select All"), QKeySequence::SelectAll, "selectAll()"}};
+        bool changes;
+    } routed[] = {{commandIds::cut, QStringLiteral("Cut"), QKeySequence::Cut, "cut()", true},
+                  {commandIds::copy, QStringLiteral("Copy"), QKeySequence::Copy, "copy()", false},
+                  {commandIds::paste, QStringLiteral("Paste"), QKeySequence::Paste, "paste()", true},
+                  {commandIds::selectAll, QStringLiteral("Select All"), QKeySequence::SelectAll, "selectAll()", false}};
     for (const auto &each : routed) {
         const QByteArray slot(each.slot);
         registry.add(each.id, each.title, QKeySequence(each.key),
-                     CommandRegistry::enabledWhen([this, slot] {
-                         return editCommandTarget(environment_.tracker.keyboardFocus(), slot.constData()) != nullptr;
+                     CommandRegistry::enabledWhen([this, slot, changes = each.changes] {
+                         const QObject *target = editCommandTarget(environment_.tracker.keyboardFocus(), slot.constData());
+                         return target && (!changes || targetTakesChanges(target));
                      }),
                      [this, slot] {
                          if (QObject *target = editCommandTarget(environment_.tracker.keyboardFocus(), slot.constData()))

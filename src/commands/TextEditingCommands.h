@@ -10,7 +10,7 @@ class CommandRegistry;
 
 // The Edit menu's text items: "Cut" (Ctrl+X), "Copy" (Ctrl+C), "Paste" (Ctrl+V) and "Select All"
 // (Ctrl+A) go to the widget with the keyboard focus when it offers them (a text field, a paragraph's
-// text); "Paste and Match Style" (Ctrl+Shift+V) puts the clipboard's plain text into the paragraph or
+// text), Cut and Paste only when it is not read-only; "Paste and Match Style" (Ctrl+Shift+V) puts the clipboard's plain text into the paragraph or
 // side-note text in focus, in the style at the insertion point.
 class TextEditingCommands : public QObject
 {

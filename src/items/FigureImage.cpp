@@ -93,7 +93,7 @@ QString FigureImage::newImageActionName()
 
 void FigureImage::deleteImage(Figure *figure)
 {
-    if (!figure->context() || ItemResourceFile::fileName(figure).isEmpty())
+    if (!figure->context() || !figure->isEditable() || ItemResourceFile::fileName(figure).isEmpty())
         return;
     asUndoStep(figure, QStringLiteral("Delete Image"), [&] { ItemResourceFile::replace(figure, std::nullopt); });
 }

@@ -38,7 +38,8 @@ public:
     static void storeImageFileName(Figure *figure, const std::optional<QString> &name);
     // The name of the step that gives a figure a new image: "New Figure Image".
     static QString newImageActionName();
-    // Removes the image and keeps the figure, as the undo step "Delete Image"; does nothing without an image.
+    // Removes the image and keeps the figure, as the undo step "Delete Image"; does nothing without an image
+    // and in a read-only document.
     static void deleteImage(Figure *figure);
 
     // For pasted or dropped image data: keeps a one-page PDF, turns other images into PNG, writes the result

@@ -1,6 +1,7 @@
 #include "items/ItemDeletion.h"
 
 #include "model/ItemResourceFile.h"
+#include "model/OwningDocument.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ObjectContext.h"
 
@@ -16,6 +17,8 @@ Status ItemDeletion::deleteItem(ParagraphItem *item)
     ObjectContext *context = item ? item->context() : nullptr;
     if (!context)
         return customErrorWithDomain(quirewrightErrorDomain, 0, QStringLiteral("The item is already deleted."));
+    if (!item->isEditable())
+        return customErrorWithDomain(quirewrightErrorDomain, 0, OwningDocument::readOnlyReason());
     if (!item->resourceFileKey().isEmpty() && !item->owningDocument())
         return customErrorWithDomain(quirewrightErrorDomain, 0,
                                      QStringLiteral("The item cannot be deleted because its document is not open."));

@@ -17,8 +17,9 @@ class ItemDeletion
 public:
     static QString actionName(ParagraphItemKind kind);
 
-    // Fails, changing nothing, for an item without context, and for a figure, movie or PDF object that is in
-    // no open document (its file could not be put aside).
+    // Fails, changing nothing, for an item without context, for an item of a read-only document (with the
+    // reason), and for a figure, movie or PDF object that is in no open document (its file could not be put
+    // aside).
     static Status deleteItem(ParagraphItem *item);
 };
 

@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace qw {
 
 DragGesture::DragGesture(QWidget *target) : QObject(target)
@@ -42,6 +44,13 @@ void DragGesture::release()
     }
 }
 
+QPointF DragGesture::withinWindow(QPointF globalPosition) const
+{
+    const QRectF window = static_cast<const QWidget *>(parent())->window()->geometry();
+    return {std::clamp(globalPosition.x(), window.left(), window.right()),
+            std::clamp(globalPosition.y(), window.top(), window.bottom())};
+}
+
 bool DragGesture::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -54,7 +63,7 @@ bool DragGesture::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseMove: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (pressed_ && (mouse->buttons() & Qt::LeftButton)) {
-            moveTo(mouse->globalPosition());
+            moveTo(withinWindow(mouse->globalPosition()));
             if (dragging_)
                 return true; // a drag is the view's, not a text selection in a child
         }

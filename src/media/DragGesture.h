@@ -12,7 +12,9 @@ namespace qw {
 // dragThreshold points with the left button held, and reports its translation in global coordinates, so
 // a view that moves with the pointer does not change what it reports. A press released before that is a
 // click. Installed as an event filter, so a whole view (a figure, a file reference) or a small handle can
-// be the thing dragged while its children keep their own clicks.
+// be the thing dragged while its children keep their own clicks. A drag never leaves the window it began
+// in: a pointer beyond the window's edge counts as on the edge, so an item let go over another window or
+// the desktop stays where a drag inside its window could have put it, on its own page.
 class DragGesture : public QObject
 {
     Q_OBJECT
@@ -37,6 +39,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The global position moved into the watched widget's window.
+    QPointF withinWindow(QPointF globalPosition) const;
+
     bool pressed_ = false;
     bool dragging_ = false;
     QPointF start_;

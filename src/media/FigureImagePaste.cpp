@@ -5,6 +5,7 @@
 #include "media/ItemDrag.h"
 #include "model/DocumentResources.h"
 #include "model/Figure.h"
+#include "model/OwningDocument.h"
 #include "model/ItemResourceFile.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ObjectContext.h"
@@ -73,6 +74,11 @@ FigureImagePaste::Outcome FigureImagePaste::store(Figure *figure, ParagraphItemV
                                                   const QString &baseName, bool alertWhenRefused)
 {
     Outcome outcome;
+    if (!figure->isEditable()) {
+        outcome.alert = Alert{Alert::Style::Critical, QStringLiteral("The image could not be pasted."),
+                              OwningDocument::readOnlyReason()};
+        return outcome;
+    }
     const auto normalized = ImageFile::normalizedImageData(data);
     if (!normalized) {
         if (alertWhenRefused)

@@ -44,7 +44,8 @@ public:
     // The first local file of a drop.
     static std::optional<QString> droppedFile(const QMimeData &data);
 
-    // Refused data: the alert "The image could not be pasted.".
+    // Refused data, or a figure of a read-only document: the alert "The image could not be pasted.", with the
+    // reason for the read-only document (also for a drop).
     static Outcome paste(Figure *figure, ParagraphItemViewState *state, const QMimeData &data);
     // A refused or unreadable file changes nothing and shows nothing.
     static Outcome drop(Figure *figure, ParagraphItemViewState *state, const QMimeData &data);

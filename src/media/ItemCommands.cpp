@@ -38,9 +38,16 @@ QString ItemCommands::sizeTitle() const
     return state_->objectSize().width() > threshold_ ? QStringLiteral("Small Size") : QStringLiteral("Standard Size");
 }
 
+bool ItemCommands::isEditable() const
+{
+    return item_ && item_->isEditable();
+}
+
 // Each command is one undo step named as its menu item was.
 void ItemCommands::toggleTextFlow()
 {
+    if (!isEditable())
+        return;
     const NamedUndoStep step(itemCommandUndoManager(item_), textFlowTitle());
     const bool flowed = state_->textFlow();
     state_->setTextFlow(!flowed);
@@ -50,6 +57,8 @@ void ItemCommands::toggleTextFlow()
 
 void ItemCommands::toggleLegend()
 {
+    if (!isEditable())
+        return;
     const NamedUndoStep step(itemCommandUndoManager(item_), legendTitle());
     item_->setShowLegend(!item_->showLegend());
     state_->requestExclusionPathUpdate();
@@ -57,6 +66,8 @@ void ItemCommands::toggleLegend()
 
 void ItemCommands::toggleObjectSize()
 {
+    if (!isEditable())
+        return;
     const NamedUndoStep step(itemCommandUndoManager(item_), sizeTitle());
     const QSizeF shown = state_->objectSize();
     const bool large = shown.width() > threshold_;

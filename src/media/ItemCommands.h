@@ -29,6 +29,8 @@ public:
     QString legendTitle() const;
     QString sizeTitle() const;
 
+    // False for an item of a read-only document: the toggles then change nothing.
+    bool isEditable() const;
     // Inverts the text flow; an item that now flows is placed again at its current rectangle.
     void toggleTextFlow();
     void toggleLegend();

@@ -75,6 +75,8 @@ QString ItemDrag::resizeActionName(ParagraphItemKind kind)
 
 void ItemDrag::changePlacementInBurst(TypingBurst &burst, ParagraphItem *item, const std::function<void()> &change)
 {
+    if (item && !item->isEditable())
+        return;
     ObjectContext *context = item ? item->context() : nullptr;
     UndoManager *manager = context ? context->undoManager() : nullptr;
     const bool opensStep = !burst.isOpen();
@@ -103,6 +105,12 @@ UndoManager *ItemDrag::undoManager() const
     return context ? context->undoManager() : nullptr;
 }
 
+bool ItemDrag::isEditable() const
+{
+    const ParagraphItem *item = state_->paragraphItem();
+    return !item || item->isEditable();
+}
+
 void ItemDrag::beginIfResting(Kind kind)
 {
     if (!offset_.isNull())
@@ -122,6 +130,8 @@ void ItemDrag::beginIfResting(Kind kind)
 
 void ItemDrag::moveChanged(QSizeF translation)
 {
+    if (!isEditable())
+        return;
     beginIfResting(Kind::move);
     // The step registered at the drag's beginning puts all of this back.
     const UndoRegistrationDisabler partOfTheDragStep(undoManager());
@@ -142,6 +152,8 @@ void ItemDrag::moveEnded()
 
 void ItemDrag::resizeChanged(QSizeF translation)
 {
+    if (!isEditable())
+        return;
     const QSizeF size = offset_.isNull() ? state_->shownSize() : state_->objectSize();
     beginIfResting(Kind::resize);
     const UndoRegistrationDisabler partOfTheDragStep(undoManager());
@@ -157,6 +169,8 @@ void ItemDrag::resizeEnded()
 
 void ItemDrag::end()
 {
+    if (!isEditable())
+        return;
     UndoManager *manager = undoManager();
     {
         const UndoRegistrationDisabler partOfTheDragStep(manager);

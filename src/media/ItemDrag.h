@@ -28,6 +28,8 @@ class UndoManager;
 // took: its first change registers a step that puts back the item's origin, size and alignment (in the
 // store, and on the screen when the item is shown), the writes of the moves register nothing of their
 // own, and the end adds the placeholder's way through the text to the same step.
+//
+// An item of a read-only document stays where it is: drags, pinches and the position sheet change nothing.
 class ItemDrag
 {
 public:
@@ -63,6 +65,8 @@ private:
 
     // The undo manager of the item's store; null without one.
     UndoManager *undoManager() const;
+    // False for an item of a read-only document.
+    bool isEditable() const;
     void beginIfResting(Kind kind);
     void end();
 

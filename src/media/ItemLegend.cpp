@@ -26,6 +26,8 @@ ItemLegend::ItemLegend(ParagraphItem *item, const QString &label, const QString 
     row->addStretch();
     field_->setFrame(false);
     field_->setPlaceholderText(placeholder);
+    // A read-only document's legend is shown, never typed into.
+    field_->setReadOnly(item && !item->isEditable());
     field_->setAttribute(Qt::WA_MacShowFocusRect, false);
     field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     connect(field_, &QLineEdit::textEdited, this, [this](const QString &text) {

@@ -188,15 +188,20 @@ void ItemView::fillMenu()
     if (kind_.openEntry)
         menu->addAction(QStringLiteral("Open"), this, [this] { openItemFile(); });
     menu->addAction(QStringLiteral("Export"), this, &ItemView::exportItemFile);
-    menu->addAction(commands_.textFlowTitle(), this, [this] { commands_.toggleTextFlow(); });
-    menu->addAction(QStringLiteral("Position"), this, [this] {
-        if (positionSheet_)
-            positionSheet_->close();
-        else
-            showPositionSheet();
-    });
-    menu->addAction(commands_.legendTitle(), this, [this] { commands_.toggleLegend(); });
-    menu->addAction(commands_.sizeTitle(), this, [this] { commands_.toggleObjectSize(); });
+    // The entries that change the item are off in a read-only document.
+    const QList<QAction *> changes{
+        menu->addAction(commands_.textFlowTitle(), this, [this] { commands_.toggleTextFlow(); }),
+        menu->addAction(QStringLiteral("Position"), this,
+                        [this] {
+                            if (positionSheet_)
+                                positionSheet_->close();
+                            else
+                                showPositionSheet();
+                        }),
+        menu->addAction(commands_.legendTitle(), this, [this] { commands_.toggleLegend(); }),
+        menu->addAction(commands_.sizeTitle(), this, [this] { commands_.toggleObjectSize(); })};
+    for (QAction *change : changes)
+        change->setEnabled(commands_.isEditable());
 }
 
 void ItemView::showPositionSheet()

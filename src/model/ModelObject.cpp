@@ -1,6 +1,7 @@
 #include "model/ModelObject.h"
 
 #include "model/DocumentRegistry.h"
+#include "model/OwningDocument.h"
 
 namespace qw {
 
@@ -42,6 +43,12 @@ QUuid ModelObject::identifier() const
 OwningDocument *ModelObject::owningDocument() const
 {
     return DocumentRegistry::documentForStoreURL(persistentStoreURL());
+}
+
+bool ModelObject::isEditable() const
+{
+    const OwningDocument *document = owningDocument();
+    return !(document && document->isReadOnly());
 }
 
 void ModelObject::awakeFromInsert()

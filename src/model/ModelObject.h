@@ -24,6 +24,9 @@ public:
     // The open document whose store holds the object (through the registry of open documents), or null
     // when the object has no store or no open document has that store.
     OwningDocument *owningDocument() const;
+    // False when the object's document is read-only (OwningDocument::isReadOnly): the views that show the
+    // object leave it as it is, and no edit may change it.
+    bool isEditable() const;
 
 protected:
     // `identifierKey` is "uuid", "id", or empty for an entity without an identifier.

@@ -14,6 +14,12 @@ OwningDocument::OwningDocument(QObject *parent) : QObject(parent) {}
 
 OwningDocument::~OwningDocument() = default;
 
+QString OwningDocument::readOnlyReason()
+{
+    return QStringLiteral("The document is read-only: its package cannot be written, so nothing in it can be changed. "
+                          "Choose File > Duplicate to make a copy that can be edited.");
+}
+
 QList<Section *> OwningDocument::sortedSections() const
 {
     if (!context_)

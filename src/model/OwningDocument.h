@@ -55,6 +55,8 @@ public:
 
     // True when nothing of the document may be changed; its editors then only show.
     virtual bool isReadOnly() const { return false; }
+    // Why an edit of a read-only document is refused, a full sentence for an alert.
+    static QString readOnlyReason();
 
     // Asks the document window to redraw its background (the content view state's change publisher).
     void requestContentRedraw() { emit contentRedrawRequested(); }

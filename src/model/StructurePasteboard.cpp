@@ -36,6 +36,14 @@ QByteArray StructurePasteboard::itemProviderData(const ManagedObject &object)
     return object.objectID().uriRepresentation().toEncoded();
 }
 
+bool StructurePasteboard::namesObjectOfAnotherStore(const QByteArray &data, const ObjectContext &receiving)
+{
+    if (data.isEmpty() || data.size() > maxDataSize)
+        return false;
+    const std::optional<ObjectID> id = ObjectID::parse(QUrl::fromEncoded(data, QUrl::StrictMode), receiving.model());
+    return id && id->storeToken() != receiving.storeToken();
+}
+
 Result<ManagedObject *> StructurePasteboard::readObject(const QByteArray &data, const QString &typeIdentifier,
                                                         const QString &expectedTypeIdentifier, const QString &entityName)
 {

@@ -12,6 +12,7 @@
 namespace qw {
 
 class ManagedObject;
+class ObjectContext;
 
 // Sections, chapters, pages and paragraphs on the clipboard and in drag and drop. They travel by reference,
 // not by copy: the data is the URI of the object's identifier (ObjectID::uriRepresentation, as its encoded
@@ -76,6 +77,10 @@ public:
     {
         return objectWithItemProviderData<T>(mimeData.data(T::typeIdentifier()), T::typeIdentifier());
     }
+
+    // Whether the data is the URI of an object of another store opening than `receiving`'s: an object of
+    // another document (or of an earlier opening of this one), which no read here can resolve.
+    static bool namesObjectOfAnotherStore(const QByteArray &data, const ObjectContext &receiving);
 
     // The longest data a reader looks at; URIs are far shorter.
     static constexpr qsizetype maxDataSize = 4096;

@@ -1,6 +1,7 @@
 #include "structure/OutlineTitleField.h"
 
 #include "app/FocusedValueRegistry.h"
+#include "model/ModelObject.h"
 #include "platform/store/TypingBurst.h"
 #include "structure/OutlineTitleFocus.h"
 #include "structure/TitleBaseline.h"
@@ -38,8 +39,7 @@ OutlineTitleField::OutlineTitleField(Binding<QString> title, const ManagedObject
                                      const FocusedValues &published, QWidget *parent)
     : MeasuredTextWidget(parent), title_(std::move(title)), titled_(titled), typing_(new TypingBurst(this))
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::IBeamCursor);
+    setReadOnly(false);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     if (!published.isEmpty())
         FocusedValueRegistry::shared().publish(this, published);
@@ -82,10 +82,12 @@ void OutlineTitleField::setPlaceholderText(const QString &placeholder)
 
 void OutlineTitleField::setReadOnly(bool readOnly)
 {
-    readOnly_ = readOnly;
-    setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
-    setCursor(readOnly ? Qt::ArrowCursor : Qt::IBeamCursor);
-    if (readOnly && editor_)
+    // The title of a read-only document's object is never edited, whatever its line asks for.
+    const auto *titledObject = dynamic_cast<const ModelObject *>(titled_);
+    readOnly_ = readOnly || (titledObject && !titledObject->isEditable());
+    setFocusPolicy(readOnly_ ? Qt::NoFocus : Qt::StrongFocus);
+    setCursor(readOnly_ ? Qt::ArrowCursor : Qt::IBeamCursor);
+    if (readOnly_ && editor_)
         endEditing();
 }
 

@@ -52,6 +52,7 @@ public:
     QString placeholderText() const { return placeholder_; }
     void setPlaceholderText(const QString &placeholder);
     bool isReadOnly() const { return readOnly_; }
+    // A title of a read-only document's object stays read-only whatever is set.
     void setReadOnly(bool readOnly);
 
     // Starts editing (the editor has the focus) and gives the editor; null when read-only.

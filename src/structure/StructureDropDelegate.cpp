@@ -4,6 +4,7 @@
 #include "platform/MainQueue.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ObjectContext.h"
+#include "text/ItemPasteAndDrop.h"
 
 #include <QTextStream>
 
@@ -148,10 +149,18 @@ void runStructureMoveUndoStep(const ModelObject &object, const QString &actionNa
     undoManager->endUndoGrouping();
 }
 
-void reportStructureDropFailure(const char *failureMessage, const QString &reason)
+void reportStructureDropFailure(const char *failureMessage, const QString &reason, const QByteArray &data,
+                                const ModelObject &target)
 {
     QTextStream out(stdout);
     out << failureMessage << reason << Qt::endl;
+    const ObjectContext *context = target.context();
+    if (context && StructurePasteboard::namesObjectOfAnotherStore(data, *context)) {
+        ItemPasteAndDrop::presentError(customErrorWithDomain(
+            quirewrightErrorDomain, 0,
+            QStringLiteral("What was dropped belongs to another document. Sections, chapters, pages, paragraphs and "
+                           "the items in their text move only within their own document.")));
+    }
 }
 
 void postStructureDropWork(const ModelObject &target, std::function<void()> work)

@@ -27,7 +27,8 @@ namespace qw {
 //
 // Dropped data is outside input: only the URI of a live object of the same level in the store of the
 // target's own document is taken (anything else is refused without change, with one line on standard
-// output naming the reason), and a paragraph is never dropped into its own subtree.
+// output naming the reason, and an alert for an object of another document's window), and a paragraph is
+// never dropped into its own subtree.
 
 // Where the dropped object lands among `sortedSiblings` (the target's siblings, in order): the index on
 // that list without the dropped object of the target (0 when the target is not listed), plus one unless
@@ -90,8 +91,10 @@ struct StructureDropLevel<Paragraph>
 // Runs `move` as one undo step named `actionName` of the undo manager of the object's document; without
 // one the move simply runs. A move that changed nothing leaves no step.
 void runStructureMoveUndoStep(const ModelObject &object, const QString &actionName, const std::function<bool()> &move);
-// Writes "<failure message><reason>" as one line to standard output.
-void reportStructureDropFailure(const char *failureMessage, const QString &reason);
+// Writes "<failure message><reason>" as one line to standard output. When `data` names an object of
+// another document, an alert tells the user too that structure moves only within its document.
+void reportStructureDropFailure(const char *failureMessage, const QString &reason, const QByteArray &data,
+                                const ModelObject &target);
 // Runs `work` on the main queue, dropped when the object's document has gone by then.
 void postStructureDropWork(const ModelObject &target, std::function<void()> work);
 
@@ -110,14 +113,18 @@ public:
     Level *target() const { return target_; }
     static QString typeIdentifier() { return Level::typeIdentifier(); }
 
-    // Whether the data carries an object of this level.
-    bool validateDrop(const QMimeData &data) const { return StructurePasteboard::canRead<Level>(data); }
+    // Whether the data carries an object of this level and the target's document may change (a read-only
+    // document's outline takes no drop).
+    bool validateDrop(const QMimeData &data) const
+    {
+        return StructurePasteboard::canRead<Level>(data) && target_->isEditable();
+    }
     // The pointer entered or moved to `y` from the top of the line.
     void dropEntered(double y) const { dropPosition_.set(dropPositionAt(y, titleViewHeight_)); }
     void dropUpdated(double y) const { dropEntered(y); }
     void dropExited() const { dropPosition_.set(DropPosition::none); }
 
-    // False (and nothing else) when the data carries no object of this level. Otherwise true: the
+    // False (and nothing else) when validateDrop refuses the data. Otherwise true: the
     // object is read now, in the target's document, and moved on the main queue at the position held
     // now, after which the position is cleared. Data naming no live object of this level in that
     // document is reported on standard output and moves nothing; empty data does nothing at all.
@@ -130,8 +137,10 @@ public:
         if (bytes.isEmpty())
             return true;
         Result<Level *> dropped = readDropped(bytes);
-        if (!dropped)
-            reportStructureDropFailure(StructureDropLevel<Level>::failureMessage, dropped.error().localizedDescription);
+        if (!dropped) {
+            reportStructureDropFailure(StructureDropLevel<Level>::failureMessage, dropped.error().localizedDescription,
+                                       bytes, *target_);
+        }
         Level *object = dropped ? *dropped : nullptr;
         Level *target = target_;
         Binding<DropPosition> dropPosition = dropPosition_;

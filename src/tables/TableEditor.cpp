@@ -164,6 +164,11 @@ TableHeaderCell *TableEditor::focusedHeaderCell() const
                : nullptr;
 }
 
+bool TableEditor::isEditable() const
+{
+    return table_ && table_->isEditable();
+}
+
 const DocumentDefaults *TableEditor::documentDefaults() const
 {
     const OwningDocument *document = table_ ? table_->owningDocument() : nullptr;
@@ -178,7 +183,7 @@ template<typename Work>
 void TableEditor::performTableEdit(const QString &actionName, Work work, TableSortMarkShift shift, bool switchesSortOff)
 {
     ObjectContext *context = table_ ? table_->context() : nullptr;
-    if (!context || table_->isDeleted() || !state_)
+    if (!context || table_->isDeleted() || !state_ || !isEditable())
         return;
     UndoManager *undo = context->undoManager();
     auto step = std::make_shared<SortMarkStep>();
@@ -299,7 +304,7 @@ std::unique_ptr<QMimeData> TableEditor::copySelection() const
 std::unique_ptr<QMimeData> TableEditor::cutSelection()
 {
     const QList<QList<TableCell *>> lines = TableTransfer::selectedLines(*selection_, *state_);
-    if (lines.isEmpty())
+    if (lines.isEmpty() || !isEditable())
         return nullptr;
     std::unique_ptr<QMimeData> data = TableTransfer::mimeData(lines, documentDefaults());
     const bool anyText = std::any_of(lines.begin(), lines.end(), [](const QList<TableCell *> &line) {
@@ -396,6 +401,8 @@ TableEditor::PasteResult TableEditor::paste(const TableClipboardReader::Grid &gr
 {
     if (!state_ || !table_ || table_->isDeleted())
         return refusedTablePaste(QStringLiteral("The table is no longer in the document."));
+    if (!isEditable())
+        return refusedTablePaste(OwningDocument::readOnlyReason());
     if (const std::optional<QString> refusal = refusalOfClipboardGrid(grid))
         return refusedTablePaste(*refusal);
     struct Placed
@@ -497,6 +504,8 @@ void TableEditor::applyCellsAlignment(TextAlignmentID alignment)
 
 void TableEditor::toggleTextFlow()
 {
+    if (!isEditable())
+        return;
     const bool wasFlowing = state_->textFlow();
     state_->setTextFlow(!wasFlowing);
     if (!wasFlowing)
@@ -505,6 +514,8 @@ void TableEditor::toggleTextFlow()
 
 void TableEditor::toggleLegend()
 {
+    if (!isEditable())
+        return;
     table_->setShowLegend(!table_->showLegend());
     emit tableEdited();
 }
@@ -516,6 +527,8 @@ bool TableEditor::isSmall() const
 
 void TableEditor::toggleSize()
 {
+    if (!isEditable())
+        return;
     const QSizeF current = state_->objectSize();
     // A width of 0 or less (a broken stored frame) keeps the height as it is instead of dividing by it.
     const double ratio = current.width() > 0 ? current.height() / current.width() : 0.0;

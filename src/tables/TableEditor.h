@@ -49,6 +49,10 @@ public:
     ~TableEditor() override;
 
     DataTable *table() const { return table_; }
+    // False in a read-only document, whose tables only show: the commands that would change the table do
+    // nothing then (cutSelection gives nothing, a paste is refused with the reason); selecting and copying
+    // still work.
+    bool isEditable() const;
 
     void setFocusedCell(TableCell *cell) { focusedCell_ = cell; }
     TableCell *focusedCell() const;

@@ -181,9 +181,12 @@ bool TableGridModel::setData(const QModelIndex &index, const QVariant &value, in
 
 Qt::ItemFlags TableGridModel::flags(const QModelIndex &index) const
 {
-    if (headerCellAt(index) || cellAt(index))
-        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
-    return Qt::ItemIsEnabled;
+    if (!headerCellAt(index) && !cellAt(index))
+        return Qt::ItemIsEnabled;
+    // The cells of a read-only document's table are shown and selected, never edited.
+    if (!tableIsAlive() || !table_->isEditable())
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
 } // namespace qw

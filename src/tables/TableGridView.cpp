@@ -244,6 +244,11 @@ void TableGridView::currentChanged(const QModelIndex &current, const QModelIndex
         selection_->focusCell(cell, QApplication::keyboardModifiers());
 }
 
+bool TableGridView::isReadOnly() const
+{
+    return !editor_->isEditable();
+}
+
 TableCellEditor *TableGridView::cellEditor() const
 {
     return isEditing() ? cellEditor_.data() : nullptr;

@@ -31,6 +31,8 @@ class TableViewState;
 class TableGridView : public QTableView
 {
     Q_OBJECT
+    // As Qt's text widgets have it: true in a read-only document, where the table's Cut and Paste are off.
+    Q_PROPERTY(bool readOnly READ isReadOnly)
 
 public:
     TableGridView(TableViewState *state, TableSelection *selection, TableEditor *editor, TableGridModel *model,
@@ -46,6 +48,7 @@ public:
     void clickSortButton(int column, Qt::KeyboardModifiers modifiers);
     int hoveredColumn() const { return hoveredColumn_; }
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+    bool isReadOnly() const;
     // The field of the cell being edited; null while none is.
     TableCellEditor *cellEditor() const;
     // Writes the text of the cell being edited into its cell; the field stays open for more typing.

@@ -415,6 +415,11 @@ void TableItemView::copy()
 void TableItemView::cut()
 {
     grid_->finishEditing();
+    if (!editor_->isEditable()) {
+        ItemViewDialogs::showAlertLater(
+            Alert{Alert::Style::Critical, QStringLiteral("The cells could not be cut."), OwningDocument::readOnlyReason()}, this);
+        return;
+    }
     if (std::unique_ptr<QMimeData> data = editor_->cutSelection())
         QApplication::clipboard()->setMimeData(data.release());
 }

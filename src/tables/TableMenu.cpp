@@ -38,24 +38,28 @@ void TableMenu::fill(QMenu &menu, TableItemView &view)
         });
     };
     TableEditor *editor = view.editor();
-    add(QStringLiteral("Insert Rows"), [](TableItemView &table) { table.editor()->insertRows(); });
-    add(QStringLiteral("Insert Columns"), [](TableItemView &table) { table.editor()->insertColumns(); });
-    add(QStringLiteral("Delete Selected Rows"), [](TableItemView &table) { table.editor()->deleteSelectedRows(); });
-    add(QStringLiteral("Delete Selected Columns"), [](TableItemView &table) { table.editor()->deleteSelectedColumns(); });
+    // The entries that change the table are off in a read-only document.
+    auto change = [&add, editable = editor->isEditable()](const QString &title, auto action) {
+        add(title, action)->setEnabled(editable);
+    };
+    change(QStringLiteral("Insert Rows"), [](TableItemView &table) { table.editor()->insertRows(); });
+    change(QStringLiteral("Insert Columns"), [](TableItemView &table) { table.editor()->insertColumns(); });
+    change(QStringLiteral("Delete Selected Rows"), [](TableItemView &table) { table.editor()->deleteSelectedRows(); });
+    change(QStringLiteral("Delete Selected Columns"), [](TableItemView &table) { table.editor()->deleteSelectedColumns(); });
     menu.addSeparator();
     add(QStringLiteral("Select Row"), [](TableItemView &table) { table.editor()->selectRow(); })->setEnabled(editor->canSelectRow());
     add(QStringLiteral("Select Column"), [](TableItemView &table) { table.editor()->selectColumn(); })
         ->setEnabled(editor->canSelectColumn());
-    add(QStringLiteral("Cut"), [](TableItemView &table) { table.cut(); });
+    change(QStringLiteral("Cut"), [](TableItemView &table) { table.cut(); });
     add(QStringLiteral("Copy"), [](TableItemView &table) { table.copy(); });
-    add(QStringLiteral("Paste"), [](TableItemView &table) { table.paste(); });
+    change(QStringLiteral("Paste"), [](TableItemView &table) { table.paste(); });
     add(QStringLiteral("Export"), [](TableItemView &table) { table.exportTable(); });
-    add(QStringLiteral("Text Alignment"), [](TableItemView &table) { table.showAlignmentPopover(); });
+    change(QStringLiteral("Text Alignment"), [](TableItemView &table) { table.showAlignmentPopover(); });
     menu.addSeparator();
-    add(textFlowTitle(view), [](TableItemView &table) { table.editor()->toggleTextFlow(); });
-    add(QStringLiteral("Position"), [](TableItemView &table) { table.togglePositionSheet(); });
-    add(legendTitle(view), [](TableItemView &table) { table.editor()->toggleLegend(); });
-    add(sizeTitle(view), [](TableItemView &table) { table.editor()->toggleSize(); });
+    change(textFlowTitle(view), [](TableItemView &table) { table.editor()->toggleTextFlow(); });
+    change(QStringLiteral("Position"), [](TableItemView &table) { table.togglePositionSheet(); });
+    change(legendTitle(view), [](TableItemView &table) { table.editor()->toggleLegend(); });
+    change(sizeTitle(view), [](TableItemView &table) { table.editor()->toggleSize(); });
 }
 
 } // namespace qw

@@ -26,6 +26,9 @@ struct TableCommand
     // The title of the moment, for the entries that name what they switch to; empty keeps `title`.
     std::function<QString(const TableItemView &)> currentTitle = {};
     std::function<bool(const TableItemView &)> enabled = {};
+    // Whether the command reads the table only (selects, copies, exports): the others are off in a
+    // read-only document.
+    bool readsOnly = false;
 };
 
 QList<QList<TableCommand>> tableCommandGroups()
@@ -39,13 +42,13 @@ QList<QList<TableCommand>> tableCommandGroups()
         },
         {
             {QStringLiteral("table.selectRow"), QStringLiteral("Select Row"), [](TableItemView &v) { v.editor()->selectRow(); }, {},
-             [](const TableItemView &v) { return v.editor()->canSelectRow(); }},
+             [](const TableItemView &v) { return v.editor()->canSelectRow(); }, true},
             {QStringLiteral("table.selectColumn"), QStringLiteral("Select Column"), [](TableItemView &v) { v.editor()->selectColumn(); }, {},
-             [](const TableItemView &v) { return v.editor()->canSelectColumn(); }},
+             [](const TableItemView &v) { return v.editor()->canSelectColumn(); }, true},
             {QStringLiteral("table.cut"), QStringLiteral("Cut"), [](TableItemView &v) { v.cut(); }},
-            {QStringLiteral("table.copy"), QStringLiteral("Copy"), [](TableItemView &v) { v.copy(); }},
+            {QStringLiteral("table.copy"), QStringLiteral("Copy"), [](TableItemView &v) { v.copy(); }, {}, {}, true},
             {QStringLiteral("table.paste"), QStringLiteral("Paste"), [](TableItemView &v) { v.paste(); }},
-            {QStringLiteral("table.export"), QStringLiteral("Export..."), [](TableItemView &v) { v.exportTable(); }},
+            {QStringLiteral("table.export"), QStringLiteral("Export..."), [](TableItemView &v) { v.exportTable(); }, {}, {}, true},
             {QStringLiteral("table.textAlignment"), QStringLiteral("Text Alignment"), [](TableItemView &v) { v.showAlignmentPopover(); }},
         },
         {
@@ -87,7 +90,8 @@ void installTableMenu(MenuCommands &commands)
                 [command] {
                     const TableItemView *view = TableItemView::focused();
                     CommandState state;
-                    state.enabled = view && (!command.enabled || command.enabled(*view));
+                    state.enabled = view && (command.readsOnly || view->editor()->isEditable())
+                                    && (!command.enabled || command.enabled(*view));
                     if (view && command.currentTitle)
                         state.title = command.currentTitle(*view);
                     return state;

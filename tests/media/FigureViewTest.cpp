@@ -1,10 +1,12 @@
 #include "MediaTestSupport.h"
 
 #include "items/FigureImage.h"
+#include "items/ItemDeletion.h"
 #include "media/FigureImageLoader.h"
 #include "media/FigureImagePaste.h"
 #include "media/FigureView.h"
 #include "media/ItemViewDialogs.h"
+#include "model/DocumentRegistry.h"
 #include "model/DocumentResources.h"
 #include "model/ItemResourceFile.h"
 #include "support/MainQueueDrain.h"
@@ -14,6 +16,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -93,6 +96,41 @@ TEST_F(FigureViewTest, PastedImagesAreNormalisedAndNamedUniquely)
     undoManager.undo();
     EXPECT_EQ(figure->imageFileName(), QStringLiteral("pastedImage_1.pdf"));
     EXPECT_TRUE(alerts.empty());
+}
+
+// A document whose package cannot be written.
+class ReadOnlyFigureDocument : public OwningDocument
+{
+public:
+    bool isReadOnly() const override { return true; }
+};
+
+// A figure of a read-only document keeps its image and stays: a paste or drop is refused with the reason,
+// Delete on its picture and the deletion of the figure change nothing.
+TEST_F(FigureViewTest, AFigureOfAReadOnlyDocumentKeepsItsImage)
+{
+    ASSERT_TRUE(FigureImagePaste::paste(figure, &state, *clipboard(QStringLiteral("image/png"), encoded(QSize(30, 20), "PNG"))).stored);
+    const QString image = figure->imageFileName();
+    ReadOnlyFigureDocument readOnly;
+    readOnly.setObjectContext(document->objectContext());
+    DocumentRegistry::unregisterDocument(document);
+    DocumentRegistry::registerDocument(&readOnly);
+    const auto registerAgain = qScopeGuard([&] {
+        DocumentRegistry::unregisterDocument(&readOnly);
+        DocumentRegistry::registerDocument(document, document->packagePath());
+    });
+
+    const FigureImagePaste::Outcome pasted =
+        FigureImagePaste::paste(figure, &state, *clipboard(QStringLiteral("image/png"), encoded(QSize(10, 10), "PNG")));
+    EXPECT_FALSE(pasted.stored);
+    ASSERT_TRUE(pasted.alert);
+    EXPECT_EQ(pasted.alert->informativeText, OwningDocument::readOnlyReason());
+    FigureImage::deleteImage(figure);
+    const Status deleted = ItemDeletion::deleteItem(figure);
+    ASSERT_FALSE(deleted);
+    EXPECT_EQ(deleted.error().localizedDescription, OwningDocument::readOnlyReason());
+    EXPECT_FALSE(figure->isDeleted());
+    EXPECT_EQ(figure->imageFileName(), image);
 }
 
 // Refusals: a three-page PDF or broken image data on paste ("The image could not be pasted."), a remote or

@@ -5,6 +5,8 @@
 #include "media/ItemViewShell.h"
 #include "model/PDFObject.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QSignalSpy>
 
 using namespace qw;
@@ -246,6 +248,31 @@ TEST(DragGestureTest, ThresholdSeparatesClicksFromDrags)
     EXPECT_EQ(changes.at(1).at(0).toSizeF(), QSizeF(10, 3));
     EXPECT_EQ(ends.count(), 1);
     EXPECT_EQ(clicks.count(), 1);
+}
+
+// A drag that leaves its window, to let go over another window, moves only as far as the window's edge,
+// where a drag inside the window stops too.
+TEST(DragGestureTest, ADragStopsAtItsWindowsEdge)
+{
+    QWidget window;
+    window.setGeometry(100, 100, 400, 300);
+    QWidget *target = new QWidget(&window);
+    target->setGeometry(50, 50, 100, 100);
+    DragGesture gesture(target);
+    QSignalSpy changes(&gesture, &DragGesture::dragChanged);
+    auto send = [target](QEvent::Type type, QPointF global, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, target->mapFromGlobal(global), global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+    };
+    send(QEvent::MouseButtonPress, QPointF(200, 200), Qt::LeftButton);
+    send(QEvent::MouseMove, QPointF(300, 220), Qt::LeftButton);
+    send(QEvent::MouseMove, QPointF(1100, 260), Qt::LeftButton);
+    send(QEvent::MouseMove, QPointF(-400, -90), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPointF(-400, -90), Qt::NoButton);
+    ASSERT_EQ(changes.count(), 3);
+    EXPECT_EQ(changes.at(0).at(0).toSizeF(), QSizeF(100, 20));
+    EXPECT_EQ(changes.at(1).at(0).toSizeF(), QSizeF(300, 60)) << "stopped at the window's right edge, x = 500";
+    EXPECT_EQ(changes.at(2).at(0).toSizeF(), QSizeF(-100, -100)) << "stopped at its top left corner";
 }
 
 } // namespace

@@ -1,12 +1,18 @@
 #include "MediaTestSupport.h"
 
 #include "items/PdfFile.h"
+#include "media/ItemCommands.h"
+#include "media/ItemLegend.h"
 #include "media/PdfContainerView.h"
 #include "media/PdfItemView.h"
 #include "media/PdfViewMemory.h"
+#include "model/DocumentRegistry.h"
 #include "model/PDFObject.h"
 
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QScopeGuard>
 #include <QPdfPageNavigator>
 #include <QPdfView>
 #include <QScrollBar>
@@ -152,6 +158,50 @@ TEST_F(PdfItemViewTest, ItemViewShowsPagesAtTheShownSize)
     // The host placed the whole item (handles, menu and pages) at the item's origin.
     EXPECT_EQ(host.frame.topLeft(), QPointF(50, 50));
     EXPECT_GT(host.frame.width(), 200);
+}
+
+// A document whose package cannot be written.
+class ReadOnlyItemDocument : public OwningDocument
+{
+public:
+    bool isReadOnly() const override { return true; }
+};
+
+// An item of a read-only document is shown, but its menu offers only what reads it, its legend takes no
+// typing, and its commands change nothing.
+TEST_F(PdfItemViewTest, AnItemOfAReadOnlyDocumentOffersNothingThatChangesIt)
+{
+    ReadOnlyItemDocument readOnly;
+    readOnly.setObjectContext(document->objectContext());
+    DocumentRegistry::unregisterDocument(document);
+    DocumentRegistry::registerDocument(&readOnly);
+    const auto registerAgain = qScopeGuard([&] {
+        DocumentRegistry::unregisterDocument(&readOnly);
+        DocumentRegistry::registerDocument(document, document->packagePath());
+    });
+    QWidget page;
+    auto *view = new PdfItemView(pdf, &host, ViewEnv{document, &window, {}}, &page);
+    host.view = view;
+    view->updateNow();
+    QMenu *menu = view->menuButton()->menu();
+    emit menu->aboutToShow();
+    QStringList offered;
+    for (const QAction *action : menu->actions()) {
+        if (action->isEnabled())
+            offered.append(action->text());
+    }
+    EXPECT_EQ(offered, QStringList({"Export"}));
+    EXPECT_TRUE(view->legend()->field()->isReadOnly());
+
+    ItemCommands commands(pdf, view->viewState(), PdfItemView::smallWidthThreshold);
+    const QSizeF size = view->viewState()->objectSize();
+    const bool legendShown = pdf->showLegend();
+    commands.toggleTextFlow();
+    commands.toggleLegend();
+    commands.toggleObjectSize();
+    EXPECT_EQ(view->viewState()->objectSize(), size);
+    EXPECT_EQ(pdf->showLegend(), legendShown);
+    EXPECT_FALSE(view->viewState()->textFlow());
 }
 
 } // namespace

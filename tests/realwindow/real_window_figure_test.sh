@@ -43,19 +43,6 @@ shows_no_picture() {
   [ "$colour" != "$blue" ] && [ "$colour" != "$green" ]
 }
 
-# The program's visible window that stands just below the menu bar and is smaller than the screen: an open
-# menu. Prints nothing when there is none.
-open_menu_window() {
-  local candidate
-  for candidate in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$candidate")"
-    if [ "$Y" -ge 15 ] && [ "$Y" -le 40 ] && [ "$HEIGHT" -lt 700 ]; then
-      echo "$candidate"
-      return
-    fi
-  done
-}
-
 # Opens a menu of the menu bar with the mouse, wherever the menu bar places it, from its key (alt+p for
 # the Paragraph menu) and name, and prints the popup's window and geometry as shell assignments (WINDOW,
 # X, Y, WIDTH, HEIGHT). A menu opened from the keyboard takes no clicks in Xvfb, so its mnemonic only finds

@@ -21,6 +21,9 @@
 #   cells_holding TEXT               how many table cells of $store hold exactly TEXT
 #   table_failure_details            the non-empty cell texts of $store, for a table script's failure_details
 #   program_runs                     fails unless the program is still running
+#   alert_window, alert_shown        the id of the program's alert shown (a dialog window), or nothing;
+#                                    whether one is shown (needs xprop)
+#   open_menu_window                 the id of the program's open menu, or nothing
 #   close_window WINDOW              asks the window to close as its title bar's close button does
 #                                    (WM_DELETE_WINDOW; Xvfb runs no window manager to send it)
 #   create_document NAME             File > New for $documents/NAME; prints the id of its window
@@ -676,4 +679,32 @@ table_failure_details() {
 
 program_runs() {
   kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
+}
+
+# The program's alerts are dialog windows of its own: the id of the one shown, or nothing.
+alert_window() {
+  local window
+  for window in $(xdotool search --onlyvisible --class quirewright 2>/dev/null); do
+    if xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
+      echo "$window"
+      return 0
+    fi
+  done
+}
+
+alert_shown() {
+  [ -n "$(alert_window)" ]
+}
+
+# The program's visible window that stands just below the menu bar and is smaller than the screen: an open
+# menu. Prints nothing when there is none.
+open_menu_window() {
+  local candidate
+  for candidate in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$candidate")"
+    if [ "$Y" -ge 15 ] && [ "$Y" -le 40 ] && [ "$HEIGHT" -lt 700 ]; then
+      echo "$candidate"
+      return
+    fi
+  done
 }

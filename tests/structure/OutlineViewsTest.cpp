@@ -1,5 +1,6 @@
 #include "StructureFixture.h"
 
+#include "model/DocumentRegistry.h"
 #include "structure/ChapterView.h"
 #include "structure/ChapterViewPageHeaderLine.h"
 #include "structure/ChapterViewParagraphHeaderLine.h"
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -170,6 +172,34 @@ TEST_F(OutlineViewsTest, PagesShowTheirNumbersTitlesAndHeaderBars)
     EXPECT_EQ(second->title(), QStringLiteral("Roots"));
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(chapterView.titleField()->text(), QStringLiteral("Roots"));
+}
+
+// A document whose package cannot be written.
+class ReadOnlyOutlineViewsDocument : public OwningDocument
+{
+public:
+    bool isReadOnly() const override { return true; }
+};
+
+// A read-only document's outline titles are shown, never edited.
+TEST_F(OutlineViewsTest, AReadOnlyDocumentsTitlesAreNeverEdited)
+{
+    ReadOnlyOutlineViewsDocument readOnly;
+    readOnly.setObjectContext(document->objectContext());
+    DocumentRegistry::unregisterDocument(document);
+    DocumentRegistry::registerDocument(&readOnly);
+    const auto registerAgain = qScopeGuard([&] {
+        DocumentRegistry::unregisterDocument(&readOnly);
+        DocumentRegistry::registerDocument(document, document->packagePath());
+    });
+    SectionView sectionView(section(), windowOutlineContext(env()));
+    ChapterView chapterView(second, windowOutlineContext(env()));
+    for (OutlineTitleField *title :
+         {sectionView.titleField(), chapterView.titleField(), sectionView.chapterLine(second)->titleField()}) {
+        EXPECT_TRUE(title->isReadOnly()) << title->text().toStdString();
+        EXPECT_EQ(title->beginEditing(), nullptr) << title->text().toStdString();
+    }
+    EXPECT_EQ(second->title(), QStringLiteral("Plants"));
 }
 
 // "Hide" turns a chapter line into its page lines alone, always shown and taking no drops; a page

@@ -2,6 +2,9 @@
 
 #include "structure/StructureDropDelegate.h"
 #include "structure/StructureDropTarget.h"
+#include "model/DocumentRegistry.h"
+#include "platform/ErrorPresenter.h"
+#include "text/ItemPasteAndDrop.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -222,9 +225,28 @@ TEST_F(ParagraphDropTest, ASubParagraphDroppedOnATopLevelParagraphBecomesTopLeve
 
 // The delegate: its type check, the position it keeps, and a drop that moves as one named undo step
 // on the main queue.
+// Keeps the errors a drop shows instead of showing them.
+class DropErrorRecorder : public ErrorPresenter
+{
+public:
+    void presentError(const Error &error, const std::optional<QString> &) override { errors.push_back(error); }
+    std::vector<Error> errors;
+};
+
 class DropDelegateTest : public StructureDropTest
 {
 protected:
+    void SetUp() override
+    {
+        StructureDropTest::SetUp();
+        ItemPasteAndDrop::setErrorPresenter(&shownErrors);
+    }
+    void TearDown() override
+    {
+        ItemPasteAndDrop::setErrorPresenter(nullptr);
+        StructureDropTest::TearDown();
+    }
+
     PageViewDropDelegate delegateFor(Page *target)
     {
         return PageViewDropDelegate(target, 20.0, Binding<DropPosition>([this] { return position; },
@@ -250,6 +272,7 @@ protected:
     }
 
     DropPosition position = DropPosition::none;
+    DropErrorRecorder shownErrors;
 };
 
 TEST_F(DropDelegateTest, ADropMovesOnTheMainQueueAsOneNamedUndoStep)
@@ -303,9 +326,12 @@ TEST_F(DropDelegateTest, ForeignOrForgedDataMovesNothing)
         EXPECT_EQ(position, DropPosition::none);
     }
     EXPECT_FALSE(undoManager.canUndo());
+    EXPECT_TRUE(shownErrors.errors.empty()) << "only data of another document is told in an alert";
 }
 
-TEST_F(DropDelegateTest, APageOfAnotherDocumentIsNotFoundInThisOne)
+// A page dragged from another document's window is reported as data naming nothing here, and an alert
+// says that structure moves only within its document.
+TEST_F(DropDelegateTest, APageOfAnotherDocumentIsNotFoundInThisOneAndTheUserIsTold)
 {
     qw::QuirewrightDocument *other = delegate.newDocument(place(QStringLiteral("Other")));
     ASSERT_NE(other, nullptr);
@@ -317,8 +343,37 @@ TEST_F(DropDelegateTest, APageOfAnotherDocumentIsNotFoundInThisOne)
     });
     EXPECT_EQ(output.trimmed(), QStringLiteral("Dropped page object could not be generated. Reason: The object could "
                                                "not be found in the document store."));
+    ASSERT_EQ(shownErrors.errors.size(), 1u);
+    EXPECT_EQ(shownErrors.errors.front().localizedDescription,
+              QStringLiteral("What was dropped belongs to another document. Sections, chapters, pages, paragraphs and "
+                             "the items in their text move only within their own document."));
     EXPECT_EQ(foreignPage->chapter(), firstSection(*other)->firstChapter());
     EXPECT_TRUE(delegate.closeDocument(other));
+}
+
+// A document whose package cannot be written.
+class ReadOnlyOutlineDocument : public OwningDocument
+{
+public:
+    bool isReadOnly() const override { return true; }
+};
+
+// A read-only document's title lines take no drop: no drop line, and nothing moves.
+TEST_F(DropDelegateTest, AReadOnlyDocumentTakesNoDrop)
+{
+    ReadOnlyOutlineDocument readOnly;
+    readOnly.setObjectContext(&context());
+    DocumentRegistry::unregisterDocument(document);
+    DocumentRegistry::registerDocument(&readOnly);
+    const PageViewDropDelegate delegate = delegateFor(pageC);
+    const auto data = StructurePasteboard::mimeData(*pageA);
+    EXPECT_FALSE(delegate.validateDrop(*data));
+    EXPECT_FALSE(delegate.performDrop(*data));
+    qw::test::drainMainQueue();
+    DocumentRegistry::unregisterDocument(&readOnly);
+    DocumentRegistry::registerDocument(document, document->packagePath());
+    EXPECT_EQ(pageOrder(chapter()), (QStringList{"A", "B", "C"}));
+    EXPECT_FALSE(undoManager.canUndo());
 }
 
 // The widget side: synthetic drag events over a title line set its position from the pointer and

@@ -1,6 +1,8 @@
 #include "TablesFixture.h"
 
 #include "media/ItemViewDialogs.h"
+#include "model/DocumentRegistry.h"
+#include "model/OwningDocument.h"
 #include "platform/ClipboardFormats.h"
 #include "support/ClipboardSamples.h"
 
@@ -598,6 +600,76 @@ TEST_F(TableItemViewTest, MenuTitlesFollowTheStateAndFocus)
     EXPECT_EQ(titles.at(6), QStringLiteral("Select Column"));
     EXPECT_EQ(titles.mid(13), QStringList({"Block Text Flow", "Position", "Hide Legend", "Standard Size"}));
     EXPECT_EQ(view->menuButton()->toolTip(), QStringLiteral("Table commands"));
+}
+
+// A document whose package cannot be written.
+class ReadOnlyTableDocument : public OwningDocument
+{
+public:
+    bool isReadOnly() const override { return true; }
+};
+
+// In a read-only document a table is shown, selected and copied, but nothing changes it: the entries that
+// would are off, a click opens no cell's field, and the commands and keys that reach it anyway change
+// nothing and record no undo step; Cut and Paste say why.
+TEST_F(TableItemViewTest, ATableOfAReadOnlyDocumentIsShownButNeverChanged)
+{
+    ReadOnlyTableDocument readOnly;
+    readOnly.setObjectContext(context.get());
+    DocumentRegistry::registerDocument(&readOnly);
+    const auto unregister = qScopeGuard([&readOnly] { DocumentRegistry::unregisterDocument(&readOnly); });
+    std::vector<Alert> alerts;
+    ItemViewDialogs::hooks().showAlert = [&alerts](const Alert &alert, QWidget *) { alerts.push_back(alert); };
+    const auto restoreHooks = qScopeGuard([] { ItemViewDialogs::hooks() = ItemViewDialogs::desktopHooks(); });
+    auto shownTexts = [this] { return QList<QStringList>{headerTexts(), column(0), column(1)}; };
+    const QList<QStringList> texts = shownTexts();
+    const QSizeF size = view->viewState()->objectSize();
+
+    EXPECT_EQ(menuTitles(), QStringList({"Insert Rows(off)", "Insert Columns(off)", "Delete Selected Rows(off)",
+                                         "Delete Selected Columns(off)", "|", "Select Row(off)", "Select Column(off)",
+                                         "Cut(off)", "Copy", "Paste(off)", "Export", "Text Alignment(off)", "|",
+                                         "Continuous Text Flow(off)", "Position(off)", "Show Legend(off)", "Small Size(off)"}));
+    EXPECT_TRUE(view->grid()->property("readOnly").toBool());
+
+    click(1, 1);
+    QTest::mouseDClick(view->grid()->viewport(), Qt::LeftButton, Qt::NoModifier, centerOf(1, 1));
+    QApplication::processEvents();
+    EXPECT_EQ(view->grid()->cellEditor(), nullptr) << "no cell's field opens";
+    QTest::keyClicks(view->grid(), QStringLiteral("typed"));
+    EXPECT_NE(view->editor()->focusedCell(), nullptr) << "the clicked cell has the focus";
+
+    auto *range = new QMimeData;
+    range->setData(TableTransfer::tabSeparatedMimeType, QByteArrayLiteral("x\ty\nz\tw\n"));
+    QApplication::clipboard()->setMimeData(range);
+    QTest::keyClick(view->grid(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(view->grid(), Qt::Key_X, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_EQ(alerts.at(0).messageText, QStringLiteral("The cells could not be pasted."));
+    EXPECT_EQ(alerts.at(1).messageText, QStringLiteral("The cells could not be cut."));
+    for (const Alert &alert : alerts)
+        EXPECT_EQ(alert.informativeText, OwningDocument::readOnlyReason());
+
+    view->selection()->setRows({view->viewState()->sortedTableRows().at(0)});
+    TableEditor &editor = *view->editor();
+    editor.insertRows();
+    editor.insertColumns();
+    editor.deleteSelectedRows();
+    editor.applyCellsAlignment(TextAlignmentID::trailing);
+    editor.toggleSize();
+    editor.toggleLegend();
+    editor.toggleTextFlow();
+    EXPECT_EQ(editor.cutSelection(), nullptr);
+    DragGesture *resize = view->resizeHandle()->gesture();
+    resize->press(QPointF(100, 100));
+    resize->moveTo(QPointF(160, 140));
+    resize->release();
+    view->updateNow();
+    EXPECT_EQ(shownTexts(), texts);
+    EXPECT_EQ(view->viewState()->objectSize(), size);
+    EXPECT_FALSE(table->showLegend());
+    EXPECT_FALSE(view->viewState()->textFlow());
+    EXPECT_FALSE(undoManager.canUndo());
 }
 
 TEST_F(TableItemViewTest, ResizeHandleGrowsTheShownSizeAndTheViewStateIsStoredWhenTheViewGoes)

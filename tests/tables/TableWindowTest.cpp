@@ -1,5 +1,7 @@
 #include "commands/OutlineCommandTestSupport.h"
 
+#include "app/PackageTestSupport.h"
+#include "app/PermissionTestSupport.h"
 #include "app/PersistentDocument.h"
 
 #include "items/TextHolder.h"
@@ -13,6 +15,7 @@
 #include "tables/TableItemView.h"
 #include "tables/TableSelection.h"
 #include "tables/TableViews.h"
+#include "text/ParagraphTextEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -42,11 +45,17 @@ protected:
         ASSERT_NE(page, nullptr);
         table = TextHolder(page->firstParagraph()).attachTable(nullptr, 0);
         ASSERT_NE(table, nullptr);
-        document->pageController()->navigate(page->id());
-        window->show();
-        QApplication::setActiveWindow(window);
+        showFirstParagraph(*document, window);
+    }
+
+    // Shows the document's first page in its window, with the page's first paragraph open.
+    void showFirstParagraph(QuirewrightDocument &shown, QWidget *shownWindow)
+    {
+        shown.pageController()->navigate(firstSection(shown)->firstChapter()->firstPage()->id());
+        shownWindow->show();
+        QApplication::setActiveWindow(shownWindow);
         settle();
-        ParagraphView *paragraphView = window->findChild<ParagraphView *>();
+        ParagraphView *paragraphView = shownWindow->findChild<ParagraphView *>();
         ASSERT_NE(paragraphView, nullptr);
         paragraphView->handleArrowTap(Qt::NoModifier);
         settle();
@@ -159,6 +168,55 @@ TEST_F(TableWindowTest, TheMenusPasteIntoTheSelectedCells)
     ASSERT_EQ(view->selection()->cells().size(), 2);
     EXPECT_EQ(pasteThrough(commandIds::paste, QStringLiteral("from the edit menu\nand on")), QStringLiteral("from the edit menu"));
     EXPECT_EQ(table->rows().at(1)->cells().constFirst()->text(), QStringLiteral("and on"));
+}
+
+// In a read-only document the Table menu offers only what reads the table, the Edit menu's Cut and Paste
+// are off on its cells and in its text, and its preferences, which the document would store, do not open.
+TEST_F(TableWindowTest, AReadOnlyDocumentsMenusOfferNothingThatChangesIt)
+{
+    commands.setDocumentPreferencesOpener([](QuirewrightDocument &) {});
+    EXPECT_TRUE(isEnabled(commandIds::documentPreferences));
+    const QString package = document->packagePath();
+    ASSERT_TRUE(trigger(commandIds::closeDocument));
+    for (const QString &folder : {root.path(), base, base + QStringLiteral("/locks")})
+        permissiontest::openToOrdinaryUser(folder);
+    const auto before = packagetest::treeState(package);
+    permissiontest::PermissionsChanged readOnly(package, 0555);
+    permissiontest::OrdinaryUser ordinaryUser;
+    ASSERT_TRUE(ordinaryUser.active()) << "The test runs as root and could not act as an ordinary user.";
+    QuirewrightDocument *shown = app.delegate().openDocument(package);
+    ASSERT_TRUE(shown && shown->isReadOnly());
+    showFirstParagraph(*shown, app.windowForDocument(shown));
+    TableItemView *view = app.windowForDocument(shown)->findChild<TableItemView *>();
+    ASSERT_NE(view, nullptr);
+    view->updateNow();
+    EXPECT_FALSE(isEnabled(commandIds::documentPreferences));
+
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    TableGridView *grid = view->grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, grid->visualRect(grid->model()->index(1, 1)).center());
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    ASSERT_EQ(view->selection()->cells().size(), 1);
+    for (const QString &id : {QStringLiteral("table.selectRow"), QStringLiteral("table.copy"), QStringLiteral("table.export"),
+                              commandIds::copy})
+        EXPECT_TRUE(isEnabled(id)) << qPrintable(id);
+    for (const QString &id :
+         {QStringLiteral("table.insertRows"), QStringLiteral("table.insertColumns"), QStringLiteral("table.deleteRows"),
+          QStringLiteral("table.deleteColumns"), QStringLiteral("table.cut"), QStringLiteral("table.paste"),
+          QStringLiteral("table.textAlignment"), QStringLiteral("table.textFlow"), QStringLiteral("table.position"),
+          QStringLiteral("table.legend"), QStringLiteral("table.size"), commandIds::cut, commandIds::paste})
+        EXPECT_FALSE(isEnabled(id)) << qPrintable(id);
+
+    auto *text = app.windowForDocument(shown)->findChild<ParagraphTextEdit *>();
+    ASSERT_NE(text, nullptr);
+    text->setFocus();
+    settle();
+    EXPECT_TRUE(isEnabled(commandIds::copy));
+    EXPECT_FALSE(isEnabled(commandIds::cut));
+    EXPECT_FALSE(isEnabled(commandIds::paste));
+    ASSERT_TRUE(trigger(commandIds::closeDocument));
+    EXPECT_EQ(packagetest::treeState(package), before);
 }
 
 // Leaving the page while a cell is being edited destroys the table's view with the focus in its cell

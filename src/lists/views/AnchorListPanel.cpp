@@ -115,6 +115,8 @@ AnchorListPanel::AnchorPanelRow AnchorListPanel::makeRow(LinkTarget *anchor)
     row.name->setFrame(false);
     row.name->setMinimumWidth(120);
     row.name->setMaximumWidth(200);
+    // A read-only document's anchor names are shown, never typed into.
+    row.name->setReadOnly(!anchor->isEditable());
     row.excerpt->setWordWrap(true);
     connect(row.name, &QLineEdit::textEdited, this, [this, anchor](const QString &text) {
         if (anchor->isDeleted())

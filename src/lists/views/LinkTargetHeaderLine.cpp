@@ -86,6 +86,9 @@ AnchorLineRow *LinkTargetHeaderLine::makeWidgets()
     actions.endRenaming = [this] { typing_->end(); };
     actions.showAnchor = [this] { showAnchor(); };
     row_ = new AnchorLineRow(printing_, std::move(actions), this);
+    // A read-only document's anchor names are shown, never typed into.
+    if (!linkTarget_->isEditable())
+        row_->nameField()->setReadOnly(true);
     row_->apply(content_);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

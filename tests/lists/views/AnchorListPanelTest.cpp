@@ -4,6 +4,7 @@
 #include "model/Chapter.h"
 #include "model/LinkTarget.h"
 #include "model/DocumentChanges.h"
+#include "model/DocumentRegistry.h"
 #include "model/Page.h"
 #include "model/Paragraph.h"
 #include "model/Section.h"
@@ -68,6 +69,34 @@ protected:
     int noticeCount = 0;
     QList<LinkTarget *> chosen;
 };
+
+// A document whose package cannot be written.
+class ReadOnlyAnchorsDocument : public OwningDocument
+{
+public:
+    bool isReadOnly() const override { return true; }
+};
+
+// A read-only document's anchor names are shown, never typed into.
+TEST_F(AnchorListPanelTest, AReadOnlyDocumentsAnchorNamesAreNotTypedInto)
+{
+    LinkTarget *alpha = addAnchor(QStringLiteral("alpha"));
+    ReadOnlyAnchorsDocument readOnly;
+    readOnly.setObjectContext(document->objectContext());
+    DocumentRegistry::unregisterDocument(document);
+    DocumentRegistry::registerDocument(&readOnly);
+    const auto registerAgain = qScopeGuard([&] {
+        DocumentRegistry::unregisterDocument(&readOnly);
+        DocumentRegistry::registerDocument(document, document->packagePath());
+    });
+    auto panel = openPanel();
+    QLineEdit *name = panel->nameField(alpha);
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->isReadOnly());
+    QTest::keyClicks(name, QStringLiteral("beta"));
+    settle();
+    EXPECT_EQ(alpha->name(), QStringLiteral("alpha"));
+}
 
 TEST_F(AnchorListPanelTest, ListsAnchorsByNameAndFollowsRenames)
 {
