@@ -1,5 +1,6 @@
 #include "print/PdfPageWriter.h"
 
+#include "platform/FileWrites.h"
 #include "print/PrintView.h"
 #include "text/RuledLines.h"
 
@@ -208,7 +209,7 @@ Status PdfPageWriter::finish()
         cancel();
         return writeError(QStringLiteral("The PDF writer could not end the document."));
     }
-    if (!file_->commit()) {
+    if (!commitSaveFile(*file_)) {
         const QString reason = file_->errorString();
         file_.reset();
         dropClaimedName();

@@ -1,6 +1,7 @@
 #include "tables/TableExport.h"
 
 #include "items/DataTableContent.h"
+#include "platform/FileWrites.h"
 #include "platform/text/RtfWriter.h"
 
 #include <QSaveFile>
@@ -23,7 +24,7 @@ Status TableExport::write(const DataTable *table, const DocumentDefaults *defaul
         bytes = text.toUtf8();
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !writeAllBytes(file, bytes) || !commitSaveFile(file))
         return customErrorWithDomain(quirewrightErrorDomain, 0, file.errorString() + u'.');
     return {};
 }

@@ -11,6 +11,7 @@
 #include "platform/MainQueue.h"
 #include "platform/text/EmptyDisplayable.h"
 #include "support/ChangeRecorder.h"
+#include "support/FileSizeLimit.h"
 #include "support/TemporaryFolder.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,8 @@
 #include <QPdfDocument>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace qw;
 
@@ -187,6 +190,33 @@ TEST(PdfPageWriter, ANewFileNeverReplacesOneThatIsThere)
     }
     EXPECT_FALSE(QFileInfo::exists(fresh));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("taken.pdf")});
+}
+
+// A disk with room for all but the end of the PDF: the end that Qt still buffers is refused when the
+// file is committed, and finishing says why instead of leaving a cut PDF in place.
+TEST(PdfPageWriter, APdfTheDiskCutsShortFailsWithItsReasonAndLeavesNoFile)
+{
+    TemporaryFolder folder;
+    PrintPageSetup setup;
+    PrintedStack stack([] { return std::make_unique<RowsPrintedView>(3, 40, true); }, setup.printableContentWidth());
+    const QString whole = folder.filePath(QStringLiteral("whole.pdf"));
+    {
+        PdfPageWriter writer(whole, setup, QStringLiteral("Rows"));
+        ASSERT_TRUE(writer.printObject(stack.view).ok());
+        ASSERT_TRUE(writer.finish().ok());
+    }
+    const QString cut = folder.filePath(QStringLiteral("cut.pdf"));
+    Status finished;
+    {
+        const FileSizeLimit limit(rlim_t(QFileInfo(whole).size() - 1));
+        PdfPageWriter writer(cut, setup, QStringLiteral("Rows"));
+        ASSERT_TRUE(writer.printObject(stack.view).ok());
+        finished = writer.finish();
+    }
+    ASSERT_FALSE(finished.ok()) << "A cut PDF was taken for a whole one.";
+    EXPECT_TRUE(finished.error().localizedDescription.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << finished.error().localizedDescription.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(cut));
 }
 
 TEST(PdfPageWriter, PagesEndBetweenLinesWhenTheViewKnowsThem)

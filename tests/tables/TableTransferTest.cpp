@@ -2,6 +2,7 @@
 
 #include "items/ItemPasteboard.h"
 #include "support/ClipboardSamples.h"
+#include "support/FileSizeLimit.h"
 #include "tables/HtmlTableReader.h"
 #include "platform/text/RtfReader.h"
 #include "tables/TableClipboardReader.h"
@@ -10,9 +11,11 @@
 
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <cstring>
 #include <functional>
 
 namespace qw::test {
@@ -114,6 +117,32 @@ TEST_F(TableTransferTest, ExportWritesTheWholeTableAsTextOrRtfByTheFileName)
     const Status failed = TableExport::write(table, editor->documentDefaults(), folder.filePath(QStringLiteral("missing/t.tsv")),
                                              TableExport::Format::text);
     EXPECT_FALSE(failed.ok());
+}
+
+// A disk with room for all but the last byte: the export fails with the system's reason and the file that
+// was there stays as it was, instead of being replaced by a cut one.
+TEST_F(TableTransferTest, AnExportTheDiskCutsShortFailsWithItsReasonAndKeepsTheFormerFile)
+{
+    for (const TableExport::Format format : {TableExport::Format::text, TableExport::Format::richText}) {
+        const QString path = folder.filePath(format == TableExport::Format::text ? QStringLiteral("t.tsv") : QStringLiteral("t.rtf"));
+        ASSERT_TRUE(TableExport::write(table, editor->documentDefaults(), path, format).ok());
+        const qint64 wholeSize = QFileInfo(path).size();
+        {
+            QFile former(path);
+            ASSERT_TRUE(former.open(QIODevice::WriteOnly));
+            former.write("former");
+        }
+        Status written;
+        {
+            const FileSizeLimit limit(rlim_t(wholeSize - 1));
+            written = TableExport::write(table, editor->documentDefaults(), path, format);
+        }
+        ASSERT_FALSE(written.ok()) << "A cut file was taken for a whole one.";
+        EXPECT_EQ(written.error().localizedDescription, QString::fromLocal8Bit(std::strerror(EFBIG)) + u'.');
+        QFile former(path);
+        ASSERT_TRUE(former.open(QIODevice::ReadOnly));
+        EXPECT_EQ(former.readAll(), QByteArray("former"));
+    }
 }
 
 TEST(TableClipboardReaderTest, ReadsLibreOfficeCalcHtml)
