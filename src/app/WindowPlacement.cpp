@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cmath>
+
 namespace qw {
 
 QRect fittedWindowGeometry(QSize wanted, const QMargins &frame, const QRect &available)
@@ -24,7 +26,13 @@ void placeNewWindow(QWidget &window, QSize wanted)
         window.resize(wanted);
         return;
     }
-    window.setGeometry(fittedWindowGeometry(wanted, handle->frameMargins(), screen->availableGeometry()));
+    QRect available = screen->availableGeometry();
+    // At a scale of 1.5 a screen 1024 pixels wide is 682.67 points, which Qt rounds to 683: a window as wide
+    // would reach a pixel past the screen's edge.
+    const qreal scale = screen->devicePixelRatio();
+    if (scale != std::floor(scale))
+        available.adjust(0, 0, -1, -1);
+    window.setGeometry(fittedWindowGeometry(wanted, handle->frameMargins(), available));
 }
 
 } // namespace qw
