@@ -465,7 +465,8 @@ void turnWheelDown(QScrollArea &area)
 void runEventsAfter(int milliseconds)
 {
     bool passed = false;
-    QTimer::singleShot(milliseconds, [&passed] { passed = true; });
+    QObject timerOwner;
+    QTimer::singleShot(milliseconds, &timerOwner, [&passed] { passed = true; });
     ASSERT_TRUE(QTest::qWaitFor([&passed] { return passed; }, 60000));
 }
 
