@@ -5,6 +5,7 @@
 #include "app/EnvironmentValues.h"
 #include "app/PersistentDocument.h"
 #include "app/QuirewrightDocument.h"
+#include "app/WindowPlacement.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -58,7 +59,7 @@ DocumentWindow::DocumentWindow(QuirewrightDocument *document, AppDelegate &deleg
     EnvironmentValues::setDocument(this, document);
     const ContentMaker &maker = documentWindowContentMaker();
     setContent(maker ? maker(document, *this) : new DocumentOutlineView(document));
-    resize(1000, 800);
+    placeNewWindow(*this, QSize(1000, 800));
 
     document->setUndoManager(&undoManager_);
     document->attachUndoManager();

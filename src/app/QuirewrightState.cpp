@@ -1,7 +1,7 @@
 #include "app/QuirewrightState.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include "app/WindowPlacement.h"
+
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -48,12 +48,7 @@ void QuirewrightState::makePreferenceWindow()
         if (QWidget *content = preferenceViewFactory_())
             layout->addWidget(content);
     }
-    window->resize(1000, 800);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), window->size());
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
+    placeNewWindow(*window, QSize(1000, 800));
     preferenceWindow_ = window;
 }
 

@@ -30,9 +30,9 @@ public:
     // factory the window opens empty.
     void setPreferenceViewFactory(PreferenceViewFactory factory);
 
-    // The first call makes the window (1000 by 800, centred) and shows it; later calls bring that same
-    // window to the front again, also after the user closed it. Once made, the window is never made
-    // again: if it has been destroyed meanwhile, nothing is shown.
+    // The first call makes the window (1000 by 800, or what the screen holds of it, centred) and shows
+    // it; later calls bring that same window to the front again, also after the user closed it. Once
+    // made, the window is never made again: if it has been destroyed meanwhile, nothing is shown.
     void openApplicationPreferences();
     QWidget *preferenceWindow() const { return preferenceWindow_; }
     // Closes the window as its close button does, so that it saves what it shows; it can be opened again.

@@ -6,6 +6,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -107,6 +108,8 @@ QWidget *ParagraphStyleSelector::makeTextStyleColumn()
     // A sample to look at, cut at its frame like a picture of the style, not a text to scroll through.
     sample_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sample_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Nor does the wheel scroll it out of its frame, or zoom it with Ctrl, away from the style's size.
+    sample_->viewport()->installEventFilter(this);
     layout->addWidget(sample_);
 
     auto *sliderRow = new QHBoxLayout();
@@ -127,6 +130,16 @@ QWidget *ParagraphStyleSelector::makeTextStyleColumn()
     connect(alignment_, &QButtonGroup::idClicked, state_,
             [this](int id) { state_->setTextAlignment(ParagraphAlignment(id)); });
     return column;
+}
+
+bool ParagraphStyleSelector::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == sample_->viewport() && event->type() == QEvent::Wheel) {
+        // Left to the pane around the sample.
+        event->ignore();
+        return true;
+    }
+    return PreferencePane::eventFilter(watched, event);
 }
 
 QWidget *ParagraphStyleSelector::makePropertiesColumn(bool offerApplyToAllPages)

@@ -30,6 +30,9 @@ public:
     ParagraphStyleSelectorState &state() const { return *state_; }
     void paneDidDisappear() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *makeTextStyleColumn();
     QWidget *makePropertiesColumn(bool offerApplyToAllPages);

@@ -1,6 +1,7 @@
 #include "preferences/PreferenceView.h"
 
 #include "app/QuirewrightDocument.h"
+#include "app/WindowPlacement.h"
 #include "preferences/AppFontSelector.h"
 #include "preferences/DocumentStyleSelector.h"
 #include "preferences/MiscPreferences.h"
@@ -9,10 +10,8 @@
 
 #include <QEvent>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -163,12 +162,7 @@ void openDocumentPreferences(QuirewrightDocument &document)
         auto *layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new PreferenceView(&document, window));
-        window->resize(1000, 800);
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            QRect frame(QPoint(), window->size());
-            frame.moveCenter(screen->availableGeometry().center());
-            window->move(frame.topLeft());
-        }
+        placeNewWindow(*window, QSize(1000, 800));
         QObject::connect(&document, &QObject::destroyed, window, &QObject::deleteLater);
         document.setPreferenceWindow(window);
     }

@@ -59,8 +59,8 @@ private:
     int shownTab_ = -1;
 };
 
-// Opens the document's preference window: the first time a new window (1000 by 800, centred, titled
-// as documentWindowTitle says) that the document keeps, later that same window again. The window goes
+// Opens the document's preference window: the first time a new window (1000 by 800, or what the screen
+// holds of it, centred, titled as documentWindowTitle says) that the document keeps, later that same window again. The window goes
 // when the document does.
 void openDocumentPreferences(QuirewrightDocument &document);
 

@@ -223,9 +223,11 @@ void ParagraphPageView::showEvent(QShowEvent *event)
     appeared_ = true;
     const ContentViewState *window = env().contentViewState;
     if (!window || window->relativeScrollViewPosition() == 0.0) {
-        QTimer::singleShot(scrollToTopDelayMilliseconds, this, [this] {
-            // A search hit or an anchor brought into sight meanwhile stays in sight.
-            if (!setup_->placeReveal || !setup_->placeReveal->hasRevealedAPlace())
+        QTimer::singleShot(scrollToTopDelayMilliseconds, this, [this, movesAtAppearance = setup_->userMoveCount()] {
+            // A search hit or an anchor brought into sight meanwhile stays in sight, and so does the place
+            // the user scrolled to, clicked or typed at.
+            const bool placeRevealed = setup_->placeReveal && setup_->placeReveal->hasRevealedAPlace();
+            if (!placeRevealed && setup_->userMoveCount() == movesAtAppearance)
                 scrollToRelativePosition(0);
         });
     }

@@ -26,7 +26,7 @@ class ParagraphView;
 // paragraph when the window asks for it (ContentViewState's relativeScrollViewPosition, set when a search
 // hit or an anchor is revealed) and resets the request; without one, it brings the paragraph's top into
 // view shortly after it first appears, unless a search hit or an anchor in the text has been brought into
-// sight by then.
+// sight by then or the user has scrolled, clicked or typed in the page's scroll area.
 class ParagraphPageView : public RefreshingView
 {
     Q_OBJECT

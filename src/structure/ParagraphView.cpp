@@ -339,8 +339,13 @@ void ParagraphView::handleArrowTap(Qt::KeyboardModifiers modifiers)
     const OutlineTapOutcome outcome = applyOutlineTap(modifiers, actions);
     const bool opened = !wasOpen && isOpen();
     if ((outcome == OutlineTapOutcome::openToggled || outcome == OutlineTapOutcome::openToggledWithLevelsBelow) && opened
-        && setup_->scrollArea)
-        QTimer::singleShot(scrollAfterOpeningMilliseconds, this, &ParagraphView::scrollToTop);
+        && setup_->scrollArea) {
+        QTimer::singleShot(scrollAfterOpeningMilliseconds, this, [this, movesAtOpening = setup_->userMoveCount()] {
+            // The user who scrolled, clicked or typed meanwhile keeps the view where it is now.
+            if (setup_->userMoveCount() == movesAtOpening)
+                scrollToTop();
+        });
+    }
 }
 
 void ParagraphView::scrollToTop()

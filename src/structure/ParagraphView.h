@@ -35,7 +35,8 @@ class ParagraphView : public RefreshingView
     Q_OBJECT
 
 public:
-    // The delay after opening a paragraph before its title is scrolled to the top of the page.
+    // The delay after opening a paragraph before its title is scrolled to the top of the page, unless the
+    // user has moved on the page meanwhile.
     static constexpr int scrollAfterOpeningMilliseconds = 500;
 
     // `parentState` is the text view state of the enclosing paragraph view; none for a top-level

@@ -83,8 +83,10 @@ std::shared_ptr<ParagraphViewSetup> ParagraphViewSetup::forWindow(const ViewEnv 
     setup->env = env;
     setup->selection = std::move(selection);
     setup->scrollArea = scrollArea;
-    if (scrollArea)
+    if (scrollArea) {
         setup->placeReveal = new TextPlaceReveal(scrollArea);
+        setup->userMoves = new PageUserMoves(scrollArea);
+    }
     setup->settingsDocument = env.document.data();
     setup->textWidth = [document = env.document](const Paragraph &paragraph) {
         return document ? document->paragraphTextWidth(paragraph) : ParagraphNoteRowLayout::fallbackTextWidth;

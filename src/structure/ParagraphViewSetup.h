@@ -5,6 +5,7 @@
 #include "text/ParagraphTextEdit.h" // with the controller, whose view() needs the editor complete
 #include "text/TextPlaceReveal.h"
 #include "window/Binding.h"
+#include "window/PageUserMoves.h"
 #include "window/PageViewState.h"
 #include "window/ViewEnv.h"
 
@@ -44,6 +45,8 @@ struct ParagraphViewSetup
     // Brings a place of a text into sight in `scrollArea`: an anchor followed to the paragraph, a search hit
     // in its text. None where nothing scrolls (print).
     QPointer<TextPlaceReveal> placeReveal;
+    // The user's moves in `scrollArea`, which end the page's own delayed scrolls. None where nothing scrolls.
+    QPointer<PageUserMoves> userMoves;
     // Top-level paragraphs start with their content deferred (ParagraphView::setContentDeferred): a page
     // builds them as they come near the visible part.
     bool deferTopLevelContent = false;
@@ -55,6 +58,9 @@ struct ParagraphViewSetup
     const DocumentDefaults &defaults() const;
     double paragraphIndent() const;
     double currentScaleFactor() const { return scaleFactor ? scaleFactor() : 1.0; }
+    // The user's moves in the scroll area so far: a delayed scroll that finds another count leaves the view
+    // where the user took it.
+    quint64 userMoveCount() const { return userMoves ? userMoves->count() : 0; }
     // The font of the paragraph titles at the current scale. A printed page reads it from the settings
     // once: the settings of the copy being printed do not change while it prints.
     QFont paragraphTitleFont() const;

@@ -23,12 +23,12 @@ store="$package/contents.qwrsq"
 # A drag from the helper's window to X Y that rests over the target until the program has answered the
 # drag's position (a slow build answers late, and a drop before the answer is refused).
 drag_file_to() {
-  local x=$1 y=$2 step
-  xdotool mousemove 1140 150
+  local x=$1 y=$2 step grip_x=${drag_helper_grip[0]} grip_y=${drag_helper_grip[1]}
+  xdotool mousemove "$grip_x" "$grip_y"
   sleep 0.2
   xdotool mousedown 1
   for step in 1 2 3 4 5 6 7 8 9 10; do
-    xdotool mousemove $((1140 + (x - 1140) * step / 10)) $((150 + (y - 150) * step / 10))
+    xdotool mousemove $((grip_x + (x - grip_x) * step / 10)) $((grip_y + (y - grip_y) * step / 10))
     sleep 0.1
   done
   for step in 1 2 3 4 5; do
@@ -67,7 +67,7 @@ window=$(create_document "Cinema")
 open_first_paragraph "$window"
 
 echo "== A movie file dragged from another program onto the text asks, and goes in as a movie"
-start_helper "$output/drag.log" "$drag_helper" "$sandbox/counter.mp4" 1040 100
+start_helper "$output/drag.log" "$drag_helper" "$sandbox/counter.mp4" "${drag_helper_place[@]}"
 wait_until "the drag helper did not show its window" grep -q ready "$output/drag.log"
 drag_file_to 325 147
 wait_for_window "Data Request" >/dev/null

@@ -7,8 +7,9 @@
 # page is shown and the appearance is switched to dark on the same tab: the page header's "TOC" link must
 # then read on the dark page (WCAG contrast of at least 4.5:1), as the screen shows it. Last, on a page of
 # a new document whose paragraph has a side note, the document preferences' Text Line Color is set to
-# blue: once that window closes, the ruled lines of the paragraph and of its note show blue on the page
-# that stayed open, without it being shown again.
+# blue, and the wheel turned over the Paragraph tab's style sample leaves it as it was: once that window
+# closes, the ruled lines of the paragraph and of its note show blue on the page that stayed open, without
+# it being shown again.
 #   real_window_preferences_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
 
@@ -192,6 +193,17 @@ settle
 xdotool key Right
 settle
 screenshot 07-blue-chosen
+
+echo "== The wheel over the paragraph style sample, plain and with Ctrl, neither scrolls nor zooms it"
+# Inside the sample, which fills 300 x 150 pixels from 131,300 of the window (centred on the screen, which
+# it fills).
+sample_region="280x130+140+310"
+sample_before=$(screen_pixels gray "$sample_region" | md5sum)
+xdotool mousemove --window "$preferences_window" 280 375 click --repeat 3 5 keydown ctrl click --repeat 3 5 keyup ctrl
+settle
+screenshot 08-sample-after-the-wheel
+[ "$(screen_pixels gray "$sample_region" | md5sum)" = "$sample_before" ] ||
+  fail "the wheel scrolled or zoomed the paragraph style sample"
 close_window "$preferences_window"
 wait_until "the document preferences did not close" window_gone "^Lines Preferences\$"
 wait_until "closing the preferences did not mark the document edited" window_shown "^Lines\\*\$"
@@ -199,7 +211,7 @@ wait_until "the text's ruled line did not turn blue on the open page (red and bl
   ruled_line_is blue "${text_line[@]}"
 wait_until "the note's ruled line did not turn blue on the open page (red and blue pixels: $(line_colours "${note_line[@]}"))" \
   ruled_line_is blue "${note_line[@]}"
-screenshot 08-lines-blue
+screenshot 09-lines-blue
 focus_document
 quit_program
 

@@ -165,14 +165,15 @@ wait_until "the pasted image did not become the figure's" figure_has_image
 stop_helper
 
 echo "== A file dropped from another program onto the text goes in as a file reference"
-start_helper "$output/drag.log" "$drag_helper" "$reference_file" 1040 100
+start_helper "$output/drag.log" "$drag_helper" "$reference_file" "${drag_helper_place[@]}"
 wait_until "the drag helper did not show its window" grep -q ready "$output/drag.log"
 # A drag from the helper's window that rests over the text until the program has answered its position.
-xdotool mousemove 1140 150
+xdotool mousemove "${drag_helper_grip[@]}"
 settle
 xdotool mousedown 1
 for step in 1 2 3 4 5 6 7 8 9 10; do
-  xdotool mousemove $((1140 + (650 - 1140) * step / 10)) 147
+  xdotool mousemove $((drag_helper_grip[0] + (650 - drag_helper_grip[0]) * step / 10)) \
+    $((drag_helper_grip[1] + (147 - drag_helper_grip[1]) * step / 10))
   sleep 0.1
 done
 for step in 1 2 3 4 5; do

@@ -52,9 +52,11 @@
 # the binary), at most 10 times the quiet machine's. A busy machine makes the test slower, not failed.
 
 : "${step_timeout:=20}"
-# The X server's one screen, as an ImageMagick geometry.
-screen_width=1280
-screen_height=900
+# The X server's one screen, as an ImageMagick geometry: a script may set screen_width and screen_height
+# before it sources this file. Otherwise the screen is as large as a new document window, which is centred on
+# it and so fills it, the window's places being the screen's.
+: "${screen_width:=1000}"
+: "${screen_height:=800}"
 screen_geometry="${screen_width}x${screen_height}+0+0"
 
 # The processors this test may use, counted once.
@@ -157,6 +159,11 @@ first_paragraph_arrow_place=(242 118)
 first_text_place=(300 144)
 first_note_text_place=(800 144)
 page_title_place=(300 84)
+
+# A drag helper's window (qw_drag_file FILE X Y, 200 x 100 pixels) stands over the empty lower end of the
+# side pane, the screen holding nothing beside the document window; a drag starts at its grip.
+drag_helper_place=(0 650)
+drag_helper_grip=(100 700)
 
 click_at() {
   xdotool mousemove "$1" "$2" click "${3:-1}"

@@ -6,6 +6,9 @@
 #   real_window_two_documents_test.sh <quirewright binary> <folder for screenshots and logs> <clipboard helper>
 set -euo pipefail
 
+# Wide enough for the two windows side by side.
+screen_width=1280
+screen_height=800
 source "$(dirname "${BASH_SOURCE[0]}")/real_window_support.sh"
 require_tools sqlite3 python3 xprop
 clipboard_helper=${3:?Usage: ${0##*/} <quirewright binary> <output folder> <clipboard helper>}
@@ -47,7 +50,7 @@ other=$(wait_for_window "Other")
 xdotool windowmove "$other" 640 0
 open_first_paragraph "$other"
 # Gallery keeps the left 640 pixels of the screen: its picture then stands between 228 and 494.
-xdotool windowsize "$window" 640 800
+xdotool windowmove "$window" 0 0 windowsize "$window" 640 800
 settle
 blue="40 120 200"
 [ "$(colour_at 330 260)" = "$blue" ] || fail "the pasted picture is not where the test looks for it"

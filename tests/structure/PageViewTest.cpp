@@ -26,6 +26,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
+#include <QTimer>
+#include <QWheelEvent>
 
 using namespace qw;
 
@@ -444,6 +446,81 @@ TEST_F(PageViewTest, AFoundRangeDeepInALongTextIsScrolledIntoSight)
         // The page ends with the text: below it only the "..." line and the page border.
         const int textEnd = row->mapTo(view.scrollArea()->widget(), QPoint(0, row->height())).y();
         EXPECT_LE(scrollBar->maximum() + viewport->height(), textEnd + 100) << hit.where;
+        view.willDisappear();
+    }
+}
+
+// The wheel turned down over the page's scroll area, as a user turns it.
+void turnWheelDown(QScrollArea &area)
+{
+    QWidget *viewport = area.viewport();
+    const QPointF middle(viewport->width() / 2.0, viewport->height() / 2.0);
+    QWheelEvent wheel(middle, viewport->mapToGlobal(middle), QPoint(), QPoint(0, -360), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+}
+
+// Runs the events until `milliseconds` from now have passed: a delayed scroll the page scheduled before with
+// that delay has had its turn by then.
+void runEventsAfter(int milliseconds)
+{
+    bool passed = false;
+    QObject timerOwner;
+    QTimer::singleShot(milliseconds, &timerOwner, [&passed] { passed = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&passed] { return passed; }, 60000));
+}
+
+// A moment after a paragraph's page appears, and after a paragraph is opened by its arrow, the page scrolls
+// the paragraph's top into view on its own; not when the user has turned the wheel, clicked or typed in the
+// page meanwhile: the view then stays where the user took it. A scroll from code is no move of the user's.
+TEST_F(PageViewTest, ThePagesOwnDelayedScrollsLeaveThePlaceTheUserMovedTo)
+{
+    window.paragraphDisplayStates().insert(first->uuid(), true);
+    first->setText(AttributedString(numberedWords(1000, 10)));
+    for (const bool userMoves : {false, true}) {
+        ParagraphPageView view(first, env());
+        view.resize(700, 500);
+        view.show();
+        QScrollBar *scrollBar = view.scrollArea()->verticalScrollBar();
+        for (int round = 0; round < 100 && scrollBar->maximum() < 1000; ++round) {
+            settle();
+            QApplication::processEvents();
+        }
+        ASSERT_GE(scrollBar->maximum(), 1000);
+        scrollBar->setValue(500);
+        if (userMoves)
+            turnWheelDown(*view.scrollArea());
+        const int userPlace = scrollBar->value();
+        runEventsAfter(ParagraphPageView::scrollToTopDelayMilliseconds);
+        if (userMoves)
+            EXPECT_EQ(scrollBar->value(), userPlace) << "a paragraph's page scrolled after the user's wheel";
+        else
+            EXPECT_LT(scrollBar->value(), 100) << "a paragraph's page did not scroll to its top";
+        view.willDisappear();
+    }
+
+    for (int index = 0; index < 40; ++index)
+        addParagraph(QStringLiteral("p%1").arg(index));
+    for (const bool userMoves : {false, true}) {
+        PageView view(page(), env());
+        view.resize(700, 300);
+        view.show();
+        settle();
+        ParagraphView *opened = view.paragraphViews().at(20);
+        ASSERT_FALSE(opened->isOpen());
+        opened->handleArrowTap(Qt::NoModifier);
+        ASSERT_TRUE(opened->isOpen());
+        if (userMoves)
+            turnWheelDown(*view.scrollArea());
+        const int userPlace = view.scrollArea()->verticalScrollBar()->value();
+        runEventsAfter(ParagraphView::scrollAfterOpeningMilliseconds);
+        const int openedTop = opened->mapTo(view.scrollArea()->widget(), QPoint()).y();
+        const int shownTop = view.scrollArea()->verticalScrollBar()->value();
+        if (userMoves)
+            EXPECT_EQ(shownTop, userPlace) << "an opened paragraph scrolled after the user's wheel";
+        else
+            EXPECT_EQ(shownTop, openedTop) << "an opened paragraph did not scroll to its title";
+        opened->viewState()->setDisplayed(false);
         view.willDisappear();
     }
 }
