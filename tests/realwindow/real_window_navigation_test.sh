@@ -76,6 +76,7 @@ expect_shown "Page 1 - Title"
 screenshot 02-page
 
 echo "== The page shortcuts work with the caret in a paragraph's text"
+settle   # the page stands still before its title is clicked
 click_at "${page_title_place[@]}"
 xdotool key alt+d
 wait_until "the Document menu did not open" menu_is_open
