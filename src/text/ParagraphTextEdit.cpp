@@ -17,6 +17,7 @@
 #include "text/ParagraphTextDocument.h"
 #include "window/ContentViewState.h"
 #include "window/DocumentBackground.h"
+#include "window/LazyLineStackFocus.h"
 #include "window/ParagraphTextViewState.h"
 #include "items/ItemPasteboard.h"
 #include "text/DroppedFile.h"
@@ -139,6 +140,8 @@ ParagraphTextEdit::ParagraphTextEdit(ParagraphTextController *controller, QWidge
     setLineWrapMode(QTextEdit::WidgetWidth);
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
+    // Ctrl+Tab and Ctrl+Shift+Tab leave the text, where Tab types a tab.
+    LazyLineStackFocus::watchFocus();
     if (controller_) {
         setDocument(controller_->document());
         // Text on screen is laid out from what is shown; the rest follows when the program is idle, and
