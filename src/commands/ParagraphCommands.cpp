@@ -162,9 +162,10 @@ void ParagraphCommands::registerItemCommands(CommandRegistry &registry)
 
 void ParagraphCommands::registerSideColumnCommands(CommandRegistry &registry)
 {
+    // The side column is the text view's: with only the paragraph's title in focus there is none to act on.
     registry.add(commandIds::toggleSideColumn, QStringLiteral("Show Side Column"), {},
                  [this] {
-                     return CommandState{targets_.targetParagraph() != nullptr,
+                     return CommandState{targets_.targetParagraph() && targets_.firstResponderState(),
                                          isSideColumnShown() ? QStringLiteral("Hide Side Column")
                                                              : QStringLiteral("Show Side Column")};
                  },
