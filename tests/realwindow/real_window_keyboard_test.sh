@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Drives the real Quirewright binary in Xvfb with xdotool from the keyboard alone, once the page is shown:
+# a table in a paragraph is left with Ctrl+Tab from a cell being edited (Tab only goes from cell to cell),
+# and what is typed next lands in the next field, not in the table; after a menu opened with its key and
+# closed with Escape, Tab goes on from the field that had the keyboard.
+#   real_window_keyboard_test.sh <quirewright binary> <folder for screenshots and logs>
+set -euo pipefail
+
+source "$(dirname "${BASH_SOURCE[0]}")/real_window_support.sh"
+require_tools sqlite3
+begin_real_window_test "$@"
+
+store="$documents/Keyboard.qwr/contents.qwrsq"
+document_window="^Keyboard\\*?\$"
+failure_details() {
+  table_failure_details
+  echo "Page titles: $(store_query "select group_concat(title, '|') from Page" 2>/dev/null || true)"
+  echo "Paragraph titles: $(store_query "select group_concat(title, '|') from Paragraph" 2>/dev/null || true)"
+}
+saved_where() {
+  xdotool key ctrl+s
+  wait_until "$1" bash -c "[ \"\$(sqlite3 -readonly -batch -noheader '$store' \"$2\" 2>/dev/null)\" = 1 ]"
+}
+
+launch_program
+window=$(create_document "Keyboard")
+open_first_paragraph "$window"
+click_at "${first_text_place[@]}"
+xdotool key super+ctrl+alt+t
+settle
+
+echo "== Tab stays in the table; Ctrl+Tab leaves it for the next field, where typing lands"
+click_at $(cell_place 1 1)
+xdotool type --delay 20 "one"
+for _ in 1 2 3 4 5 6 7 8 9 10 11 12; do xdotool key Tab; done
+xdotool key ctrl+Tab
+settle
+xdotool type --delay 20 "Left"
+settle
+screenshot 01-left-the-table
+# The page's title follows the table's grid, the last place of the page, on the keyboard's way round.
+saved_where "the text typed after Ctrl+Tab did not replace the page's title" \
+  "select count(*) from Page where title = 'Left'"
+[ "$(cells_holding one)" = 1 ] || fail "the cell typed into before Ctrl+Tab did not keep its text"
+[ "$(cells_holding Left)" = 0 ] || fail "the text typed after Ctrl+Tab went into a cell"
+
+echo "== A menu opened with Alt+E and closed with Escape leaves the keyboard where it was: Tab goes on"
+xdotool key alt+e
+settle
+xdotool key Escape
+settle
+xdotool key Tab
+xdotool type --delay 20 "Next"
+settle
+screenshot 02-after-the-menu
+saved_where "Tab after the menu did not reach the paragraph's title" \
+  "select count(*) from Paragraph where title = 'Next'"
+
+quit_program
+echo "The real-window keyboard test passed."
