@@ -39,6 +39,7 @@
 #include "text/WebLinkMarks.h"
 #include "text/WebLinks.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QContextMenuEvent>
 #include <QFontDialog>
@@ -376,6 +377,15 @@ bool ParagraphTextEdit::event(QEvent *event)
         }
     }
     return QTextEdit::event(event);
+}
+
+bool ParagraphTextEdit::focusNextPrevChild(bool next)
+{
+    // QTextEdit refuses for the text, and so for every part inside it that leaves Tab to the widgets around.
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != this && isAncestorOf(focus))
+        return QWidget::focusNextPrevChild(next);
+    return QTextEdit::focusNextPrevChild(next);
 }
 
 bool ParagraphTextEdit::viewportEvent(QEvent *event)

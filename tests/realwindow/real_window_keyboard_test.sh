@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Drives the real Quirewright binary in Xvfb with xdotool from the keyboard alone, once the page is shown:
-# a table in a paragraph is left with Ctrl+Tab from a cell being edited (Tab only goes from cell to cell),
-# and what is typed next lands in the next field, not in the table; after a menu opened with its key and
-# closed with Escape, Tab goes on from the field that had the keyboard.
+# from the paragraph's text (where Tab types a tab) Ctrl+Tab reaches the table's menu button and Tab the
+# table, whose header cell takes what is typed; the table is left with Ctrl+Tab from a cell being edited
+# (Tab only goes from cell to cell), and what is typed next lands in the next field, not in the table;
+# after a menu opened with its key and closed with Escape, Tab goes on from the field that had the keyboard.
 #   real_window_keyboard_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
 
@@ -28,6 +29,15 @@ open_first_paragraph "$window"
 click_at "${first_text_place[@]}"
 xdotool key super+ctrl+alt+t
 settle
+
+echo "== From the text Ctrl+Tab goes to the table's menu button, and Tab on into the table's first cell"
+click_at "${first_text_place[@]}"
+xdotool key ctrl+Tab Tab
+xdotool type --delay 20 "Head"
+xdotool key Return
+settle
+saved_where "the text typed after Ctrl+Tab and Tab from the paragraph's text did not reach the first header cell" \
+  "select count(*) from TableHeaderCell where value = 'Head'"
 
 echo "== Tab stays in the table; Ctrl+Tab leaves it for the next field, where typing lands"
 click_at $(cell_place 1 1)
