@@ -124,20 +124,18 @@ LazyLineParts lazyFocusPartsOf(QWidget *line, const QWidget *from)
     return parts;
 }
 
-// The widget around `focus` (or itself) that keeps Tab for its own use: an editable text, where Tab types a
-// tab, or a grid, where Tab goes from cell to cell. Null when Tab moves the focus on from there.
+// The widget that keeps Tab for its own use where `focus` is: an editable text with the focus, where Tab
+// types a tab, or a grid with the focus in it (in a cell's field), where Tab goes from cell to cell. Null
+// when Tab moves the focus on from there, as from a button placed in a text.
 QWidget *lazyFocusTabKeeper(QWidget *focus)
 {
+    if (auto *text = qobject_cast<QTextEdit *>(focus))
+        return !text->tabChangesFocus() && (text->textInteractionFlags() & Qt::TextEditable) ? text : nullptr;
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(focus))
+        return !plain->tabChangesFocus() && (plain->textInteractionFlags() & Qt::TextEditable) ? plain : nullptr;
     for (QWidget *widget = focus; widget && !widget->isWindow(); widget = widget->parentWidget()) {
-        if (auto *text = qobject_cast<QTextEdit *>(widget)) {
-            if (!text->tabChangesFocus() && (text->textInteractionFlags() & Qt::TextEditable))
-                return text;
-        } else if (auto *plain = qobject_cast<QPlainTextEdit *>(widget)) {
-            if (!plain->tabChangesFocus() && (plain->textInteractionFlags() & Qt::TextEditable))
-                return plain;
-        } else if (auto *grid = qobject_cast<QAbstractItemView *>(widget); grid && grid->tabKeyNavigation()) {
+        if (auto *grid = qobject_cast<QAbstractItemView *>(widget); grid && grid->tabKeyNavigation())
             return grid;
-        }
     }
     return nullptr;
 }

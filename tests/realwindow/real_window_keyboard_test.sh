@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Drives the real Quirewright binary in Xvfb with xdotool from the keyboard alone, once the page is shown:
-# from the paragraph's text (where Tab types a tab) Ctrl+Tab reaches the table's menu button and Tab the
-# table, whose header cell takes what is typed; the table is left with Ctrl+Tab from a cell being edited
-# (Tab only goes from cell to cell), and what is typed next lands in the next field, not in the table;
-# after a menu opened with its key and closed with Escape, Tab goes on from the field that had the keyboard.
+# Drives the real Quirewright binary in Xvfb with xdotool from the keyboard alone, once the page is shown,
+# through a paragraph with a sub-paragraph and then a table in its text: from the text (where Tab types a
+# tab) Ctrl+Tab reaches the table's menu button and Tab the table, whose header cell takes what is typed;
+# the table is left with Ctrl+Tab from a cell being edited (Tab only goes from cell to cell) for the
+# sub-paragraph's title, which takes what is typed next; after a menu opened with its key and closed with
+# Escape, Tab goes on from the field that had the keyboard.
 #   real_window_keyboard_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
 
@@ -27,6 +28,10 @@ launch_program
 window=$(create_document "Keyboard")
 open_first_paragraph "$window"
 click_at "${first_text_place[@]}"
+# Paragraph > New Sub-Paragraph, the menu's second entry.
+xdotool key alt+p Down Return
+settle
+click_at "${first_text_place[@]}"
 xdotool key super+ctrl+alt+t
 settle
 
@@ -39,7 +44,7 @@ settle
 saved_where "the text typed after Ctrl+Tab and Tab from the paragraph's text did not reach the first header cell" \
   "select count(*) from TableHeaderCell where value = 'Head'"
 
-echo "== Tab stays in the table; Ctrl+Tab leaves it for the next field, where typing lands"
+echo "== Tab stays in the table; Ctrl+Tab leaves it for the sub-paragraph's title, where typing lands"
 click_at $(cell_place 1 1)
 xdotool type --delay 20 "one"
 for _ in 1 2 3 4 5 6 7 8 9 10 11 12; do xdotool key Tab; done
@@ -48,9 +53,8 @@ settle
 xdotool type --delay 20 "Left"
 settle
 screenshot 01-left-the-table
-# The page's title follows the table's grid, the last place of the page, on the keyboard's way round.
-saved_where "the text typed after Ctrl+Tab did not replace the page's title" \
-  "select count(*) from Page where title = 'Left'"
+saved_where "the text typed after Ctrl+Tab did not replace the sub-paragraph's title" \
+  "select count(*) from Paragraph where title = 'Left' and parent is not null"
 [ "$(cells_holding one)" = 1 ] || fail "the cell typed into before Ctrl+Tab did not keep its text"
 [ "$(cells_holding Left)" = 0 ] || fail "the text typed after Ctrl+Tab went into a cell"
 
@@ -63,8 +67,9 @@ xdotool key Tab
 xdotool type --delay 20 "Next"
 settle
 screenshot 02-after-the-menu
-saved_where "Tab after the menu did not reach the paragraph's title" \
-  "select count(*) from Paragraph where title = 'Next'"
+# The closed sub-paragraph's title is the page's last place: Tab goes round to the page's title.
+saved_where "Tab after the menu did not go on from the sub-paragraph's title to the page's title" \
+  "select count(*) from Page where title = 'Next'"
 
 quit_program
 echo "The real-window keyboard test passed."
