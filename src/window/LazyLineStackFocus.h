@@ -19,7 +19,7 @@ class LazyLineStack;
 // - Out of the outermost column to what follows or precedes it in the window's focus order, and into a
 //   column from outside it at its first line (Tab) or its last (Shift+Tab).
 // - Ctrl+Tab and Ctrl+Shift+Tab out of a text or a grid, where Tab types a tab or goes from cell to cell,
-//   to the place Tab reaches next or previously from it, as out of Qt's own text edits.
+//   to the place Tab reaches next or previously from it.
 // The columns themselves ask these moves of it; watchFocus() follows the focus coming in from outside
 // and the keys that leave a text or a grid.
 class LazyLineStackFocus : public QObject
