@@ -4,7 +4,8 @@
 # tab) Ctrl+Tab reaches the table's menu button and Tab the table, whose header cell takes what is typed;
 # the table is left with Ctrl+Tab from a cell being edited (Tab only goes from cell to cell) for the
 # sub-paragraph's title, which takes what is typed next; after a menu opened with its key and closed with
-# Escape, Tab goes on from the field that had the keyboard.
+# Escape, Tab goes on from the field that had the keyboard; the sub-paragraph's title keeps the keyboard
+# through Move Up (Ctrl++) and Move Down (Ctrl+Shift+-).
 #   real_window_keyboard_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
 
@@ -70,6 +71,25 @@ screenshot 02-after-the-menu
 # The closed sub-paragraph's title is the page's last place: Tab goes round to the page's title.
 saved_where "Tab after the menu did not go on from the sub-paragraph's title to the page's title" \
   "select count(*) from Page where title = 'Next'"
+
+echo "== Move Up and Move Down by their keys: the moved paragraph's title keeps the keyboard"
+# From the page's title to the sub-paragraph's: the paragraph's title, its text, the table's menu button,
+# the table, then out of it.
+xdotool key Tab Tab ctrl+Tab Tab ctrl+Tab
+settle
+xdotool key End ctrl+plus
+settle
+xdotool type --delay 20 "Up"
+settle
+saved_where "the title typed into after Move Up is not a paragraph of the page" \
+  "select count(*) from Paragraph where title = 'LeftUp' and parent is null"
+xdotool key End ctrl+shift+minus
+settle
+xdotool type --delay 20 "Down"
+settle
+screenshot 03-moved-down
+saved_where "the title typed into after Move Down is not a sub-paragraph" \
+  "select count(*) from Paragraph where title = 'LeftUpDown' and parent is not null"
 
 quit_program
 echo "The real-window keyboard test passed."
