@@ -457,6 +457,25 @@ TEST_F(PreferenceWindowTest, theSampleParagraphFollowsTheLineSpacingAndAlignment
     EXPECT_FALSE(trailing->isChecked());
 }
 
+TEST_F(PreferenceWindowTest, theAppearanceAppliesToTheWholeApplicationAtOnce)
+{
+    const QString startStyle = QApplication::style()->name();
+    const QColor startWindow = QApplication::palette().color(QPalette::Window);
+    {
+        ApplicationAppearance appearance(userDefaults);
+        MiscPreferencesState state(&delegate.defaults());
+        state.setColorScheme(SelectedColorScheme::dark);
+        EXPECT_EQ(appearance.appliedScheme(), SelectedColorScheme::dark);
+        EXPECT_EQ(QApplication::style()->name(), QStringLiteral("fusion"));
+        EXPECT_LT(QApplication::palette().color(QPalette::Window).lightnessF(), 0.5);
+        state.setColorScheme(SelectedColorScheme::light);
+        EXPECT_GT(QApplication::palette().color(QPalette::Window).lightnessF(), 0.5);
+        state.setColorScheme(SelectedColorScheme::system);
+        EXPECT_EQ(QApplication::style()->name(), startStyle);
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window), startWindow);
+    }
+}
+
 // Each group of choices is one Tab stop, its chosen button, from which the arrow keys move the choice.
 TEST_F(PreferenceWindowTest, theParagraphChoicesAreReachedAndChangedFromTheKeyboard)
 {
@@ -499,25 +518,6 @@ TEST_F(PreferenceWindowTest, theParagraphChoicesAreReachedAndChangedFromTheKeybo
                                               << (focus ? focus->accessibleName().toStdString() : "nothing");
         QTest::keyClick(focus, Qt::Key_Right);
         EXPECT_TRUE(group.movedOn()) << "Right did not choose the next of " << group.chosen.toStdString();
-    }
-}
-
-TEST_F(PreferenceWindowTest, theAppearanceAppliesToTheWholeApplicationAtOnce)
-{
-    const QString startStyle = QApplication::style()->name();
-    const QColor startWindow = QApplication::palette().color(QPalette::Window);
-    {
-        ApplicationAppearance appearance(userDefaults);
-        MiscPreferencesState state(&delegate.defaults());
-        state.setColorScheme(SelectedColorScheme::dark);
-        EXPECT_EQ(appearance.appliedScheme(), SelectedColorScheme::dark);
-        EXPECT_EQ(QApplication::style()->name(), QStringLiteral("fusion"));
-        EXPECT_LT(QApplication::palette().color(QPalette::Window).lightnessF(), 0.5);
-        state.setColorScheme(SelectedColorScheme::light);
-        EXPECT_GT(QApplication::palette().color(QPalette::Window).lightnessF(), 0.5);
-        state.setColorScheme(SelectedColorScheme::system);
-        EXPECT_EQ(QApplication::style()->name(), startStyle);
-        EXPECT_EQ(QApplication::palette().color(QPalette::Window), startWindow);
     }
 }
 
