@@ -8,6 +8,7 @@
 #include "commands/DialogUserInteraction.h"
 #include "commands/DocumentCommands.h"
 #include "commands/FormatCommands.h"
+#include "commands/MenuBarFocusReturn.h"
 #include "commands/NewItemCommands.h"
 #include "commands/ParagraphCommands.h"
 #include "commands/RecentDocumentsMenu.h"
@@ -129,6 +130,7 @@ void MenuCommands::buildMenuBar(QMenuBar &menuBar)
     QMenu *help = menuBar.addMenu(QStringLiteral("&Help"));
     registry_.watchMenu(help);
     add(help, commandIds::introduction);
+    MenuBarFocusReturn::watch(menuBar);
 }
 
 void MenuCommands::addMenuBuilder(MenuBuilder builder)

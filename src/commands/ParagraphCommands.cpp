@@ -162,9 +162,10 @@ void ParagraphCommands::registerItemCommands(CommandRegistry &registry)
 
 void ParagraphCommands::registerSideColumnCommands(CommandRegistry &registry)
 {
+    // The side column is the text view's: with only the paragraph's title in focus there is none to act on.
     registry.add(commandIds::toggleSideColumn, QStringLiteral("Show Side Column"), {},
                  [this] {
-                     return CommandState{targets_.targetParagraph() != nullptr,
+                     return CommandState{targets_.targetParagraph() && targets_.firstResponderState(),
                                          isSideColumnShown() ? QStringLiteral("Hide Side Column")
                                                              : QStringLiteral("Show Side Column")};
                  },
@@ -357,13 +358,13 @@ void ParagraphCommands::moveParagraphUp()
     Paragraph *formerParent = target ? target->parent() : nullptr;
     if (!formerParent)
         return;
-    const bool textHadFocus = isTextInFocus(*target);
+    const std::optional<ParagraphFocusPart> focusedPart = focusedPartOf(*target);
     {
         const NamedUndoStep step(undoManagerOf(*target), QStringLiteral("Move Up"));
         makeRoomAfter(formerParent);
         target->moveUp();
     }
-    keepInSight(*target, textHadFocus);
+    keepInSight(*target, focusedPart);
 }
 
 void ParagraphCommands::moveParagraphDown()
@@ -372,31 +373,36 @@ void ParagraphCommands::moveParagraphDown()
     Paragraph *previous = target ? target->previousSibling() : nullptr;
     if (!previous)
         return;
-    const bool textHadFocus = isTextInFocus(*target);
+    const std::optional<ParagraphFocusPart> focusedPart = focusedPartOf(*target);
     bool moved = false;
     {
         const NamedUndoStep step(undoManagerOf(*target), QStringLiteral("Move Down"));
         moved = target->moveIntoParagraph(previous);
     }
     if (moved)
-        keepInSight(*target, textHadFocus);
+        keepInSight(*target, focusedPart);
 }
 
-bool ParagraphCommands::isTextInFocus(const Paragraph &paragraph) const
+std::optional<ParagraphFocusPart> ParagraphCommands::focusedPartOf(const Paragraph &paragraph) const
 {
     const ParagraphViewState *state = targets_.firstResponderState();
-    return state && state->paragraph() == &paragraph;
+    if (state && state->paragraph() == &paragraph)
+        return ParagraphFocusPart::text;
+    if (targets_.values().focusedParagraph == &paragraph)
+        return ParagraphFocusPart::title;
+    return std::nullopt;
 }
 
-void ParagraphCommands::keepInSight(const Paragraph &moved, bool textHadFocus)
+void ParagraphCommands::keepInSight(const Paragraph &moved, std::optional<ParagraphFocusPart> focusedPart)
 {
     ContentViewState *window = contentViewStateOf(targets_.editableDocument());
     if (!window)
         return;
     moved.expandAncestors(window->paragraphDisplayStates());
-    // The moved paragraph's view is rebuilt in its new place, and the old one's text loses the focus with it.
-    if (textHadFocus)
-        window->requestTextFocus(moved);
+    // The moved paragraph's view is rebuilt in its new place, and the old one's title or text loses the
+    // focus with it.
+    if (focusedPart)
+        window->requestFocus(moved, *focusedPart);
 }
 
 } // namespace qw

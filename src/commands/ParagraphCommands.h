@@ -3,6 +3,7 @@
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandTargets.h"
 #include "model/ParagraphItem.h"
+#include "window/ContentViewState.h"
 
 #include <QObject>
 
@@ -70,10 +71,12 @@ public:
 private:
     void registerItemCommands(CommandRegistry &registry);
     void registerSideColumnCommands(CommandRegistry &registry);
-    bool isTextInFocus(const Paragraph &paragraph) const;
-    // Opens the moved paragraph's new ancestors and, when its text had the keyboard focus, hands the
-    // focus to its text once the view in its new place exists.
-    void keepInSight(const Paragraph &moved, bool textHadFocus);
+    // The part of `paragraph` that has the keyboard focus: its text, or its title (on the page or in an
+    // outline); none when the focus is elsewhere.
+    std::optional<ParagraphFocusPart> focusedPartOf(const Paragraph &paragraph) const;
+    // Opens the moved paragraph's new ancestors and, when its title or text had the keyboard focus, hands
+    // the focus back to it once the view in its new place exists.
+    void keepInSight(const Paragraph &moved, std::optional<ParagraphFocusPart> focusedPart);
     // The controller of the paragraph or side-note text in focus; null without one.
     ParagraphTextController *firstResponderController() const;
     // The focused item view's item when it is of that kind and in a document that may be changed.

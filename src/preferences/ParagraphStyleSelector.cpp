@@ -48,6 +48,16 @@ QButtonGroup *addRadioRow(QVBoxLayout *column, const QString &title, const QStri
     return group;
 }
 
+// Makes the chosen button the group's one Tab stop, as in any group of choices: the arrow keys then move
+// the choice from it. Qt leaves the stop on whichever button last had the focus, at first the group's
+// first button, from which the arrow keys only move the focus.
+void putTabStopOnChosenButton(const QButtonGroup &group)
+{
+    const QAbstractButton *chosen = group.checkedButton();
+    for (QAbstractButton *button : group.buttons())
+        button->setFocusPolicy(button == chosen ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
 Qt::Alignment sampleAlignment(ParagraphAlignment alignment)
 {
     switch (alignment) {
@@ -197,9 +207,11 @@ void ParagraphStyleSelector::showState()
     const QSignalBlocker quietLines(textLines_);
     lineSpacing_->setValue(qRound(values.lineSpacing));
     alignment_->button(int(values.textAlignment))->setChecked(true);
+    putTabStopOnChosenButton(*alignment_);
     countPerChapter_->setChecked(values.paragraphItemCountPerChapter);
     textLines_->setChecked(values.textLines);
     lineColor_->button(int(values.textLineColor))->setChecked(true);
+    putTabStopOnChosenButton(*lineColor_);
     customLight_->setColor(values.customTextLineColorLight);
     customDark_->setColor(values.customTextLineColorDark);
 

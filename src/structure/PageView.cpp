@@ -19,6 +19,8 @@ PageView::PageView(Page *page, ViewEnv env, QWidget *parent)
     : RefreshingView(env, parent), page_(page), context_(page->context()), state_(std::make_unique<PageViewState>())
 {
     scrollArea_ = new QScrollArea(this);
+    // Tab passes the scroll area itself, which shows no focus; a click on the page still lets keys scroll it.
+    scrollArea_->setFocusPolicy(Qt::ClickFocus);
     QPointer<PageView> weak(this);
     setup_ = ParagraphViewSetup::forWindow(
         this->env(),

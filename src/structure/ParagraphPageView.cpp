@@ -21,6 +21,8 @@ ParagraphPageView::ParagraphPageView(Paragraph *paragraph, ViewEnv env, QWidget 
     : RefreshingView(env, parent), paragraph_(paragraph), context_(paragraph->context())
 {
     scrollArea_ = new QScrollArea(this);
+    // Tab passes the scroll area itself, which shows no focus; a click on the page still lets keys scroll it.
+    scrollArea_->setFocusPolicy(Qt::ClickFocus);
     setup_ = ParagraphViewSetup::forWindow(this->env(), Binding<QSet<Paragraph *>>::constant({}), scrollArea_);
     const double border = std::max(0.0, setup_->defaults().pageBorderWidth());
     const bool editable = !(this->env().document && this->env().document->isReadOnly());

@@ -17,6 +17,7 @@
 #include "window/OutlineTapRule.h"
 #include "window/ParagraphViewState.h"
 
+#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -223,8 +224,8 @@ void ParagraphView::refresh()
         textRow_->refresh();
         refreshSubParagraphs();
         revealInText();
-        takeTextFocusRequest();
     }
+    takeFocusRequest();
     showSelection();
     const int titleHeight = row_->headerWidget()->sizeHint().height();
     state_->titleViewHeight = titleHeight;
@@ -246,14 +247,26 @@ void ParagraphView::followWindowOpenFlag()
         state_->setDisplayed(true);
 }
 
-void ParagraphView::takeTextFocusRequest()
+void ParagraphView::takeFocusRequest()
 {
     ContentViewState *window = env().contentViewState;
-    if (!window || setup_->printing() || !standsWhereItsParagraphIs() || !window->takeTextFocusRequest(paragraph_->uuid()))
+    if (!window || setup_->printing() || !standsWhereItsParagraphIs())
         return;
-    // After the current update, when the rebuilt page shows the text.
-    ParagraphTextEdit *edit = textRow_->textEdit();
-    QTimer::singleShot(0, edit, [edit] { edit->setFocus(Qt::OtherFocusReason); });
+    const std::optional<ParagraphFocusPart> part = window->takeFocusRequest(paragraph_->uuid(), content_ && isOpen());
+    if (!part)
+        return;
+    // After the current update, when the rebuilt page shows the paragraph.
+    if (*part == ParagraphFocusPart::text) {
+        ParagraphTextEdit *edit = textRow_->textEdit();
+        QTimer::singleShot(0, edit, [edit] { edit->setFocus(Qt::OtherFocusReason); });
+        return;
+    }
+    // The title's field went with the view in the former place, and the focus with it; a field elsewhere
+    // (an outline line) that kept the focus keeps it.
+    QTimer::singleShot(0, title_, [title = title_] {
+        if (!QApplication::focusWidget())
+            title->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 bool ParagraphView::standsWhereItsParagraphIs() const

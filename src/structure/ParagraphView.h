@@ -89,9 +89,10 @@ private:
     void followWindowOpenFlag();
     // Frames the title row while the paragraph is selected.
     void showSelection();
-    // Gives the text the keyboard focus when a command asked for it (ContentViewState::requestTextFocus)
-    // and this view shows the paragraph where it now stands, not where it stood before a move.
-    void takeTextFocusRequest();
+    // Gives the title or the text the keyboard focus when a command asked for it
+    // (ContentViewState::requestFocus) and this view shows the paragraph where it now stands, not where it
+    // stood before a move.
+    void takeFocusRequest();
     bool standsWhereItsParagraphIs() const;
     // Scrolls to an anchor followed to the paragraph, or to a new search hit in its text or note.
     void revealInText();

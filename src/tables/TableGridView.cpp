@@ -12,6 +12,7 @@
 #include "tables/TableGridScrollBar.h"
 #include "tables/TableSelection.h"
 #include "tables/TableViewState.h"
+#include "window/LazyLineStackFocus.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -106,6 +107,8 @@ TableGridView::TableGridView(TableViewState *state, TableSelection *selection, T
     setShowGrid(false);
     setSelectionMode(QAbstractItemView::NoSelection);
     setTabKeyNavigation(true);
+    // Ctrl+Tab and Ctrl+Shift+Tab leave the grid, where Tab goes from cell to cell.
+    LazyLineStackFocus::watchFocus();
     setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked
                     | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setHorizontalScrollBar(new TableGridScrollBar(Qt::Horizontal, this));
@@ -186,6 +189,19 @@ void TableGridView::paintEvent(QPaintEvent *event)
         painter.drawPath(TableGridPaths::gridLinesPath(input));
     }
     QTableView::paintEvent(event);
+    paintFocusedCell();
+}
+
+void TableGridView::paintFocusedCell()
+{
+    // A cell being edited shows the focus in its field; otherwise the current cell is outlined while the
+    // grid has the keyboard, so the user sees where typing lands.
+    if (!hasFocus() || isEditing() || !currentIndex().isValid())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(visualRect(currentIndex())).adjusted(1.0, 1.0, -1.0, -1.0));
 }
 
 void TableGridView::mousePressEvent(QMouseEvent *event)

@@ -26,8 +26,10 @@ class TableViewState;
 // number selects rows, a click on a sort button sorts (Alt: selects columns), a click in a cell edits it,
 // and the cell that gains the focus goes to the selection and the editor. Line and column sizes come
 // from the view state. Tab and Shift+Tab go from cell to cell (header cells first, row numbers passed
-// over) and stay in the table at its ends. Cut, Copy and Paste on the grid, and in a cell's field while
-// cells are selected or the clipboard holds no single text, are the table's commands (clipboardCommand).
+// over) and stay in the table at its ends; Ctrl+Tab and Ctrl+Shift+Tab leave it. While the grid has the
+// keyboard and no cell is being edited, the current cell is outlined. Cut, Copy and Paste on the grid,
+// and in a cell's field while cells are selected or the clipboard holds no single text, are the table's
+// commands (clipboardCommand).
 class TableGridView : public QTableView
 {
     Q_OBJECT
@@ -88,6 +90,7 @@ protected slots:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    void paintFocusedCell();
     void runClipboardCommand(QKeySequence::StandardKey command,
                              std::optional<TableClipboardReader::Grid> readCells = std::nullopt);
     // A paste in a cell's field with no cells selected: one text goes into the field, a range of cells into

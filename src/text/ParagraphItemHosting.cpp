@@ -35,6 +35,21 @@ ParagraphViewState *paragraphViewStateOf(const ParagraphTextController &text)
     return dynamic_cast<ParagraphViewState *>(text.viewState());
 }
 
+// Tab reaches an item view right after the text it is placed in and the items placed in it before, not
+// where the window's focus chain put a widget made later: at its end, after the paragraphs below.
+void hostingFollowTextInTabOrder(QWidget &text, QWidget &itemView)
+{
+    if (text.window() != itemView.window())
+        return;
+    QWidget *last = &text;
+    for (QWidget *next = text.nextInFocusChain(); next != &text && text.isAncestorOf(next) && !itemView.isAncestorOf(next);
+         next = next->nextInFocusChain()) {
+        if (next->focusPolicy() != Qt::NoFocus)
+            last = next;
+    }
+    QWidget::setTabOrder(last, &itemView);
+}
+
 } // namespace
 
 ParagraphItemHosting::ParagraphItemHosting(ParagraphTextController &text) : QObject(&text), text_(text)
@@ -161,6 +176,8 @@ ParagraphItemHostingController *ParagraphItemHosting::addHost(ParagraphItem &ite
     host->setIdentifier(context.viewControllerIdentifier);
     QWidget *itemView = ParagraphItemViewFactory::makeView(context, view->viewport());
     host->setView(itemView);
+    if (itemView)
+        hostingFollowTextInTabOrder(*view, *itemView);
     const QRectF frame = initialItemFrame(*host);
     host->setMinExclusionPathRect(frame);
     if (itemView)

@@ -17,6 +17,7 @@
 #include "text/ParagraphTextDocument.h"
 #include "window/ContentViewState.h"
 #include "window/DocumentBackground.h"
+#include "window/LazyLineStackFocus.h"
 #include "window/ParagraphTextViewState.h"
 #include "items/ItemPasteboard.h"
 #include "text/DroppedFile.h"
@@ -38,6 +39,7 @@
 #include "text/WebLinkMarks.h"
 #include "text/WebLinks.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QContextMenuEvent>
 #include <QFontDialog>
@@ -139,6 +141,8 @@ ParagraphTextEdit::ParagraphTextEdit(ParagraphTextController *controller, QWidge
     setLineWrapMode(QTextEdit::WidgetWidth);
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
+    // Ctrl+Tab and Ctrl+Shift+Tab leave the text, where Tab types a tab.
+    LazyLineStackFocus::watchFocus();
     if (controller_) {
         setDocument(controller_->document());
         // Text on screen is laid out from what is shown; the rest follows when the program is idle, and
@@ -373,6 +377,15 @@ bool ParagraphTextEdit::event(QEvent *event)
         }
     }
     return QTextEdit::event(event);
+}
+
+bool ParagraphTextEdit::focusNextPrevChild(bool next)
+{
+    // QTextEdit refuses for the text, and so for every part inside it that leaves Tab to the widgets around.
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != this && isAncestorOf(focus))
+        return QWidget::focusNextPrevChild(next);
+    return QTextEdit::focusNextPrevChild(next);
 }
 
 bool ParagraphTextEdit::viewportEvent(QEvent *event)

@@ -73,6 +73,8 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    // Tab in the text types a tab; from a part placed in it (an item's menu button, a legend) it moves on.
+    bool focusNextPrevChild(bool next) override;
     // Over a web link, its address shows as a tool tip.
     bool viewportEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

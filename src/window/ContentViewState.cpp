@@ -97,12 +97,14 @@ void ContentViewState::setFocusedParagraphViewState(ParagraphViewState *state)
     focusedParagraphViewState_ = state;
 }
 
-bool ContentViewState::takeTextFocusRequest(const QUuid &paragraph)
+std::optional<ParagraphFocusPart> ContentViewState::takeFocusRequest(const QUuid &paragraph, bool textShown)
 {
-    if (paragraph.isNull() || paragraph != paragraphAwaitingTextFocus_)
-        return false;
-    paragraphAwaitingTextFocus_ = QUuid();
-    return true;
+    if (paragraph.isNull() || paragraph != focusRequest_.paragraph)
+        return std::nullopt;
+    if (focusRequest_.part == ParagraphFocusPart::text && !textShown)
+        return std::nullopt;
+    focusRequest_.paragraph = QUuid();
+    return focusRequest_.part;
 }
 
 std::optional<TextRange> ContentViewState::foundRangeIn(const ParagraphProtocol *holder) const

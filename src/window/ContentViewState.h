@@ -19,6 +19,9 @@ namespace qw {
 
 class ParagraphViewState;
 
+// The part of a paragraph's view that keeps the keyboard focus when a command moves the paragraph.
+enum class ParagraphFocusPart { title, text };
+
 // The view state of one document window: the scale of the document's text and items, the measured sizes
 // of the window, the page area and the side pane's content, the page area's share of the window width,
 // the open flags of the paragraphs and of the side pane's outline, and the JSON records that the other
@@ -86,11 +89,11 @@ public:
     // state (or its window) is gone.
     ParagraphViewState *focusedParagraphViewState() const;
     void setFocusedParagraphViewState(ParagraphViewState *state);
-    // A paragraph whose text is to take the keyboard focus once its view shows it where the paragraph
-    // now is (after a command moved it and its view is rebuilt). One request at a time: a later one
-    // replaces it, and the paragraph's view takes it once.
-    void requestTextFocus(const Paragraph &paragraph) { paragraphAwaitingTextFocus_ = paragraph.uuid(); }
-    bool takeTextFocusRequest(const QUuid &paragraph);
+    // A paragraph whose title or text is to take the keyboard focus once its view shows it where the
+    // paragraph now is (after a command moved it and its view is rebuilt). One request at a time: a later
+    // one replaces it, and the paragraph's view takes it once: a request for the text when `textShown`.
+    void requestFocus(const Paragraph &paragraph, ParagraphFocusPart part) { focusRequest_ = {paragraph.uuid(), part}; }
+    std::optional<ParagraphFocusPart> takeFocusRequest(const QUuid &paragraph, bool textShown);
 
     // The match of the search hit the window shows, marked in the text of its paragraph or note
     // (SearchHighlight sets and clears it). Each window marks its own hit, also when two windows show one
@@ -140,7 +143,12 @@ private:
     ParagraphDisplayStates storedParagraphDisplayStates_;
     QHash<QUuid, bool> sitePaneViewsState_;
     QPointer<ParagraphViewState> focusedParagraphViewState_;
-    QUuid paragraphAwaitingTextFocus_;
+    struct FocusRequest
+    {
+        QUuid paragraph;
+        ParagraphFocusPart part = ParagraphFocusPart::text;
+    };
+    FocusRequest focusRequest_;
     // The found range's text, compared by address only; its notifier lives as long as the paragraph or
     // note, so a text made later at the same address is never taken for it.
     const ParagraphProtocol *foundRangeHolder_ = nullptr;

@@ -41,6 +41,8 @@ QScrollArea *GeneratedPageFrame::makeListArea(QWidget *lines, QWidget *page, Qt:
     area->setWidget(lines);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
+    // Tab passes the scroll area itself, which shows no focus; a click on the page still lets keys scroll it.
+    area->setFocusPolicy(Qt::ClickFocus);
     area->setHorizontalScrollBarPolicy(horizontal);
     area->viewport()->setAutoFillBackground(false);
     lines->setAutoFillBackground(false);

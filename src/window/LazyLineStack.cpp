@@ -118,7 +118,7 @@ LazyLineStack::LazyLineStack(QWidget *parent, std::optional<int> linesBeforePlac
     : QWidget(parent), layout_(new LazyLineLayout(this)), linesBeforePlacing_(linesBeforePlacing)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    LazyLineStackFocus::watchEntries();
+    LazyLineStackFocus::watchFocus();
 }
 
 LazyLineStack::~LazyLineStack() = default;
@@ -430,11 +430,15 @@ QWidget *LazyLineStack::stopInLinesFrom(qsizetype index, bool forward)
 
 bool LazyLineStack::focusNextPrevChild(bool next)
 {
-    QWidget *focus = QApplication::focusWidget();
-    const std::optional<qsizetype> index = focus ? indexOfLineHolding(focus) : std::nullopt;
+    return moveFocusOn(QApplication::focusWidget(), next);
+}
+
+bool LazyLineStack::moveFocusOn(QWidget *from, bool next)
+{
+    const std::optional<qsizetype> index = from ? indexOfLineHolding(from) : std::nullopt;
     if (!index)
         return QWidget::focusNextPrevChild(next);
-    QWidget *stop = LazyLineStackFocus::stopIn(lines_.value(keys_[*index]), focus, next);
+    QWidget *stop = LazyLineStackFocus::stopIn(lines_.value(keys_[*index]), from, next);
     if (!stop)
         stop = stopInLinesFrom(*index + (next ? 1 : -1), next);
     if (stop) {

@@ -100,6 +100,10 @@ public:
     // lines it passes on the way; null when no line takes the keyboard (see LazyLineStackFocus).
     QWidget *edgeStop(bool forward);
 
+    // Moves the focus as Tab (`next`) or Shift+Tab would from `from`, a widget in one of the lines, which
+    // need not have the focus itself (a table whose cell field has it).
+    bool moveFocusOn(QWidget *from, bool next);
+
     // Whether `widget` was hidden (not only waiting, just made, for the event loop to show it).
     static bool isHiddenByChoice(const QWidget *widget);
 

@@ -2,11 +2,14 @@
 
 #include "window/LazyLineStack.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHash>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <utility>
@@ -54,8 +57,41 @@ void lazyFocusCollectParts(const QWidget *widget, const QWidget *from, LazyLineP
         }
         if (part == from || lazyFocusTakesTab(part))
             parts.stops.push_back(part);
-        lazyFocusCollectParts(part, from, parts);
+        // The fields a grid opens over its cells are its own: Tab inside the grid moves between them.
+        if (!qobject_cast<QAbstractItemView *>(part))
+            lazyFocusCollectParts(part, from, parts);
     }
+}
+
+// `stops` in tree order: a stop inside another one (a table in a text) right after it, before the stops
+// that follow it. The window's focus chain holds a part made later (a table inserted into the text) at
+// its end, after the stops beside its container.
+std::vector<QWidget *> lazyFocusNestedOrder(const std::vector<QWidget *> &stops)
+{
+    std::vector<QWidget *> ordered;
+    ordered.reserve(stops.size());
+    // QWidget::isAncestorOf() holds a widget for its own ancestor.
+    const auto holds = [](const QWidget *outer, const QWidget *inner) { return outer != inner && outer->isAncestorOf(inner); };
+    const auto closestHolder = [&stops, &holds](const QWidget *stop) -> const QWidget * {
+        const QWidget *closest = nullptr;
+        for (const QWidget *other : stops) {
+            if (holds(other, stop) && (!closest || holds(closest, other)))
+                closest = other;
+        }
+        return closest;
+    };
+    const auto place = [&stops, &ordered, &closestHolder](QWidget *container, const auto &placeNested) -> void {
+        ordered.push_back(container);
+        for (QWidget *stop : stops) {
+            if (closestHolder(stop) == container)
+                placeNested(stop, placeNested);
+        }
+    };
+    for (QWidget *stop : stops) {
+        if (!closestHolder(stop))
+            place(stop, place);
+    }
+    return ordered;
 }
 
 LazyLineParts lazyFocusPartsOf(QWidget *line, const QWidget *from)
@@ -84,7 +120,33 @@ LazyLineParts lazyFocusPartsOf(QWidget *line, const QWidget *from)
     } while (widget != line && ranked < int(parts.stops.size()));
     std::stable_sort(parts.stops.begin(), parts.stops.end(),
                      [&rank](const QWidget *a, const QWidget *b) { return rank.value(a) < rank.value(b); });
+    parts.stops = lazyFocusNestedOrder(parts.stops);
     return parts;
+}
+
+// The widget that keeps Tab for its own use where `focus` is: an editable text with the focus, where Tab
+// types a tab, or a grid with the focus in it (in a cell's field), where Tab goes from cell to cell. Null
+// when Tab moves the focus on from there, as from a button placed in a text.
+QWidget *lazyFocusTabKeeper(QWidget *focus)
+{
+    if (auto *text = qobject_cast<QTextEdit *>(focus))
+        return !text->tabChangesFocus() && (text->textInteractionFlags() & Qt::TextEditable) ? text : nullptr;
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(focus))
+        return !plain->tabChangesFocus() && (plain->textInteractionFlags() & Qt::TextEditable) ? plain : nullptr;
+    for (QWidget *widget = focus; widget && !widget->isWindow(); widget = widget->parentWidget()) {
+        if (auto *grid = qobject_cast<QAbstractItemView *>(widget); grid && grid->tabKeyNavigation())
+            return grid;
+    }
+    return nullptr;
+}
+
+LazyLineStack *lazyFocusInnermostColumn(QWidget *widget)
+{
+    for (QWidget *around = widget->parentWidget(); around; around = around->parentWidget()) {
+        if (auto *column = qobject_cast<LazyLineStack *>(around))
+            return column;
+    }
+    return nullptr;
 }
 
 LazyLineStack *lazyFocusOutermostColumn(QWidget *widget)
@@ -127,7 +189,7 @@ void lazyFocusReveal(QWidget *widget)
 
 } // namespace
 
-void LazyLineStackFocus::watchEntries()
+void LazyLineStackFocus::watchFocus()
 {
     static QPointer<LazyLineStackFocus> watcher;
     if (watcher || !qApp)
@@ -144,11 +206,12 @@ QWidget *LazyLineStackFocus::stopIn(QWidget *line, const QWidget *from, bool for
     const qsizetype count = qsizetype(entries.size());
     qsizetype at = forward ? -1 : count;
     if (from) {
+        // The innermost entry holding it: a stop comes before the stops inside it, and the columns last.
         const auto holdsFrom = [from](const QWidget *entry) { return entry == from || entry->isAncestorOf(from); };
-        const auto found = std::find_if(entries.begin(), entries.end(), holdsFrom);
-        if (found == entries.end())
+        const auto found = std::find_if(entries.rbegin(), entries.rend(), holdsFrom);
+        if (found == entries.rend())
             return nullptr;
-        at = found - entries.begin();
+        at = entries.rend() - found - 1;
     }
     for (at += forward ? 1 : -1; at >= 0 && at < count; at += forward ? 1 : -1) {
         QWidget *entry = entries[std::size_t(at)];
@@ -182,21 +245,37 @@ void LazyLineStackFocus::focusStop(QWidget *stop, bool forward)
         lazyFocusReveal(focused);
 }
 
-bool LazyLineStackFocus::leave(LazyLineStack *column, bool forward)
+bool LazyLineStackFocus::leave(QWidget *scope, bool forward)
 {
     const auto step = [forward](QWidget *widget) { return forward ? widget->nextInFocusChain() : widget->previousInFocusChain(); };
-    QWidget *window = column->window();
-    for (QWidget *widget = step(column); widget != column; widget = step(widget)) {
-        if (column->isAncestorOf(widget) || widget->isWindow() || !lazyFocusTakesTab(widget) || !widget->isVisibleTo(window))
+    QWidget *window = scope->window();
+    // The places inside a column or a grid are its own; those in a text (a table) come after it.
+    const bool passesOwnParts = qobject_cast<LazyLineStack *>(scope) || qobject_cast<QAbstractItemView *>(scope);
+    for (QWidget *widget = step(scope); widget != scope; widget = step(widget)) {
+        if ((passesOwnParts && scope->isAncestorOf(widget)) || widget->isWindow() || !lazyFocusTakesTab(widget)
+            || !widget->isVisibleTo(window))
             continue;
         focusStop(widget, forward);
         return true;
     }
-    if (QWidget *stop = column->edgeStop(forward)) {
+    auto *column = qobject_cast<LazyLineStack *>(scope);
+    if (QWidget *stop = column ? column->edgeStop(forward) : nullptr) {
         focusStop(stop, forward);
         return true;
     }
     return false;
+}
+
+bool LazyLineStackFocus::leaveTabKeeper(QWidget *focus, bool forward)
+{
+    QWidget *keeper = lazyFocusTabKeeper(focus);
+    if (!keeper)
+        return false;
+    if (LazyLineStack *column = lazyFocusInnermostColumn(keeper))
+        column->moveFocusOn(keeper, forward);
+    else
+        leave(keeper, forward);
+    return true;
 }
 
 bool LazyLineStackFocus::eventFilter(QObject *watched, QEvent *event)
@@ -206,9 +285,14 @@ bool LazyLineStackFocus::eventFilter(QObject *watched, QEvent *event)
         return false;
     auto *widget = static_cast<QWidget *>(watched);
     if (type == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && widget == QApplication::focusWidget())
-            tabPressedIn_ = widget;
+        const auto *press = static_cast<QKeyEvent *>(event);
+        const int key = press->key();
+        if ((key != Qt::Key_Tab && key != Qt::Key_Backtab) || widget != QApplication::focusWidget())
+            return false;
+        // Ctrl+Tab and Ctrl+Shift+Tab leave a text or a grid that keeps Tab for itself.
+        if (press->modifiers() & Qt::ControlModifier)
+            return leaveTabKeeper(widget, key == Qt::Key_Tab && !(press->modifiers() & Qt::ShiftModifier));
+        tabPressedIn_ = widget;
         return false;
     }
     if (type == QEvent::FocusOut) {

@@ -18,14 +18,18 @@ class LazyLineStack;
 // - From a line to the next or previous one; a line not made yet is made when the focus comes to it.
 // - Out of the outermost column to what follows or precedes it in the window's focus order, and into a
 //   column from outside it at its first line (Tab) or its last (Shift+Tab).
-// The columns themselves ask these moves of it; watchEntries() follows the focus coming in from outside.
+// - Ctrl+Tab and Ctrl+Shift+Tab out of a text or a grid, where Tab types a tab or goes from cell to cell,
+//   to the place Tab reaches next or previously from it.
+// The columns themselves ask these moves of it; watchFocus() follows the focus coming in from outside
+// and the keys that leave a text or a grid.
 class LazyLineStackFocus : public QObject
 {
     Q_OBJECT
 
 public:
-    // Starts following the focus into the columns, once for the application.
-    static void watchEntries();
+    // Starts following the focus into the columns and the keys that leave a text or a grid, once for the
+    // application.
+    static void watchFocus();
 
     // The place Tab (`forward`) or Shift+Tab reaches next in `line` after `from`, a widget in it holding
     // the focus; from the line's start or end when `from` is null. Null when the line holds no such place
@@ -35,9 +39,10 @@ public:
     static bool holdsStop(QWidget *line);
     // Gives `stop` the focus as Tab or Shift+Tab does, and scrolls it into view.
     static void focusStop(QWidget *stop, bool forward);
-    // Moves the focus out of `column`, an outermost column, to the next place before or after it in the
-    // window's focus order (round to its other end when nothing else takes the focus).
-    static bool leave(LazyLineStack *column, bool forward);
+    // Moves the focus out of `scope` (an outermost column, or a part outside any column) to the next place
+    // before or after it in the window's focus order; from a column round to its other end when nothing
+    // else takes the focus.
+    static bool leave(QWidget *scope, bool forward);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -47,6 +52,9 @@ private:
 
     // The focus came into `column` from outside it, at `reached`: it goes on to the column's first or last place.
     static bool enter(LazyLineStack *column, QWidget *reached, bool forward);
+    // Ctrl+Tab (`forward`) or Ctrl+Shift+Tab pressed in `focus`: the focus moves on from the text or grid
+    // around it that keeps Tab for itself. False when there is none.
+    static bool leaveTabKeeper(QWidget *focus, bool forward);
 
     // Where Tab or Shift+Tab was last pressed, until the focus moves; and the widget that lost it last.
     QPointer<QWidget> tabPressedIn_;

@@ -2,6 +2,7 @@
 
 #include "model/PageController.h"
 #include "structure/PageViewRegistration.h"
+#include "structure/ParagraphTitleField.h"
 #include "structure/ParagraphView.h"
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextEdit.h"
@@ -58,6 +59,12 @@ protected:
         return nullptr;
     }
 
+    ParagraphTitleField *titleOf(const Paragraph *paragraph) const
+    {
+        ParagraphView *view = shownViewOf(paragraph);
+        return view ? view->titleField() : nullptr;
+    }
+
     const Paragraph *paragraphInFocus() const
     {
         auto *edit = qobject_cast<ParagraphTextEdit *>(QApplication::focusWidget());
@@ -97,6 +104,24 @@ TEST_F(MovedParagraphFocusTest, MoveDownThenMoveUpByTheKeysReturnsTheParagraph)
     EXPECT_EQ(second->parent(), nullptr);
     EXPECT_EQ(page->sortedParagraphs(), (QList<Paragraph *>{first, second, third}));
     EXPECT_EQ(paragraphInFocus(), second);
+}
+
+// The moved paragraph's title keeps the focus, so the Paragraph commands stay at hand.
+TEST_F(MovedParagraphFocusTest, MoveDownThenMoveUpByTheKeysKeepTheTitleFocused)
+{
+    ParagraphTitleField *title = titleOf(second);
+    ASSERT_NE(title, nullptr);
+    title->setFocus();
+    settle();
+
+    pressInFocus(Qt::Key_Minus, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(second->parent(), first);
+    ASSERT_NE(titleOf(second), nullptr) << "The moved paragraph is out of sight.";
+    EXPECT_EQ(QApplication::focusWidget(), titleOf(second));
+
+    pressInFocus(Qt::Key_Plus, Qt::ControlModifier);
+    ASSERT_EQ(second->parent(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), titleOf(second));
 }
 
 // A paragraph chosen in the outline, not in its text, moves without the keyboard focus going to its text.

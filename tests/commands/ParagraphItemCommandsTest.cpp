@@ -134,6 +134,9 @@ TEST_F(ParagraphItemCommandsTest, AnAnchorNeedsANameAndALinkChoosesAnAnchor)
 
 TEST_F(ParagraphItemCommandsTest, SideColumnAndFocusFollowTheTextInFocus)
 {
+    focus(focusedOn(paragraph));
+    EXPECT_FALSE(isEnabled(commandIds::toggleSideColumn)) << "Enabled with the title in focus, where it does nothing.";
+
     focusText();
     commands.registry().refresh();
     EXPECT_EQ(action(commandIds::toggleSideColumn)->text(), QStringLiteral("Show Side Column"));

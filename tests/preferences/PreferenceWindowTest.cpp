@@ -34,6 +34,8 @@
 
 #include <unicode/locid.h>
 
+#include <functional>
+
 using namespace qw;
 
 namespace {
@@ -498,6 +500,51 @@ TEST_F(PreferenceWindowTest, theAppearanceAppliesToTheWholeApplicationAtOnce)
         state.setColorScheme(SelectedColorScheme::system);
         EXPECT_EQ(QApplication::style()->name(), startStyle);
         EXPECT_EQ(QApplication::palette().color(QPalette::Window), startWindow);
+    }
+}
+
+// Each group of choices is one Tab stop, its chosen button, from which the arrow keys move the choice.
+TEST_F(PreferenceWindowTest, theParagraphChoicesAreReachedAndChangedFromTheKeyboard)
+{
+    PreferenceView view;
+    view.selectTab(PreferenceTab::paragraph);
+    ParagraphStyleSelectorState *state = view.preferenceViewState().paragraphStyleSelectorState();
+    state->setTextAlignment(ParagraphAlignment::center);
+    state->setTextLineColor(TextLineColor::black);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    // A control by its accessible name, or a button by its title.
+    const auto named = [&view](const QString &name) -> QWidget * {
+        for (QWidget *widget : view.findChildren<QWidget *>()) {
+            const auto *button = qobject_cast<QAbstractButton *>(widget);
+            if (widget->accessibleName() == name || (button && button->text() == name))
+                return widget;
+        }
+        return nullptr;
+    };
+    struct Group
+    {
+        QString before;
+        QString chosen;
+        std::function<bool()> movedOn;
+    };
+    const Group groups[] = {
+        {QStringLiteral("Line Spacing"), QStringLiteral("Alignment Center"),
+         [state] { return state->values().textAlignment == ParagraphAlignment::trailing; }},
+        {QStringLiteral("Draw Text Lines"), QStringLiteral("Text Line Color black"),
+         [state] { return state->values().textLineColor == TextLineColor::custom; }},
+    };
+    for (const Group &group : groups) {
+        QWidget *before = named(group.before);
+        ASSERT_NE(before, nullptr) << group.before.toStdString();
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_EQ(focus, named(group.chosen)) << "Tab from " << group.before.toStdString() << " reached "
+                                              << (focus ? focus->accessibleName().toStdString() : "nothing");
+        QTest::keyClick(focus, Qt::Key_Right);
+        EXPECT_TRUE(group.movedOn()) << "Right did not choose the next of " << group.chosen.toStdString();
     }
 }
 

@@ -81,6 +81,26 @@ TEST_F(PageViewTest, TitleAndHeader)
               QStringLiteral("%1 (%2)").arg(page()->pageNumber()).arg(document->lastPageNumber()));
 }
 
+// Tab and Shift+Tab go round the page's titles and texts, never to the scroll area that holds them, which
+// shows no focus.
+TEST_F(PageViewTest, TabPassesThePagesScrollArea)
+{
+    addParagraph(QStringLiteral("Second"));
+    PageView view(page(), env());
+    view.resize(700, 300);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    settle();
+    view.refreshNow();
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        view.titleField()->setFocus();
+        for (int press = 0; press < 4; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), key, key == Qt::Key_Tab ? Qt::NoModifier : Qt::ShiftModifier);
+            EXPECT_NE(QApplication::focusWidget(), view.scrollArea()) << "after " << press + 1 << " presses";
+        }
+    }
+}
+
 // Open paragraphs far below the visible part of a long page are built only when it is scrolled near them.
 TEST_F(PageViewTest, FarParagraphsAreBuiltWhenScrolledNear)
 {

@@ -36,6 +36,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace qw::test {
 namespace {
@@ -341,6 +342,58 @@ TEST_F(TableItemViewTest, TabAndShiftTabMoveBetweenCellsAndReturnCommits)
     click(2, 1);
     EXPECT_TRUE(view->grid()->cellEditor()) << "a click opens the current cell's field again";
     EXPECT_TRUE(text.toPlainText().isEmpty()) << "no key of the table reaches the text around it";
+}
+
+// Tab stays in the table, from cell to cell; Ctrl+Tab and Ctrl+Shift+Tab leave it, from a cell being edited
+// or from the grid, and also leave the text around it, where Tab types a tab. The grid with the focus and
+// no cell being edited outlines its current cell.
+TEST_F(TableItemViewTest, CtrlTabLeavesTheTableAndTheTextAroundIt)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *before = new QLineEdit(&window);
+    auto *text = new QPlainTextEdit(&window);
+    view->setParent(text->viewport());
+    const auto giveBack = qScopeGuard([this] { view->setParent(nullptr); });
+    auto *after = new QLineEdit(&window);
+    layout->addWidget(before);
+    layout->addWidget(text, 1);
+    layout->addWidget(after);
+    window.resize(600, 600);
+    window.show();
+    view->show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto pressInFocus = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QApplication::processEvents();
+    };
+
+    click(1, 1);
+    ASSERT_TRUE(view->grid()->cellEditor());
+    for (int press = 0; press < 12; ++press)
+        pressInFocus(Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_TRUE(view->grid()->isAncestorOf(QApplication::focusWidget())) << "Tab leaves the table";
+    pressInFocus(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+
+    pressInFocus(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(view->grid()->hasFocus());
+    ASSERT_FALSE(view->grid()->cellEditor());
+    const QRect current = view->grid()->visualRect(view->grid()->currentIndex());
+    const QImage shown = view->grid()->viewport()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(current.center().x(), current.top() + 1), view->grid()->palette().color(QPalette::Highlight))
+        << "the current cell of the grid in focus is not outlined";
+
+    pressInFocus(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(view->grid()->isAncestorOf(QApplication::focusWidget())) << "Ctrl+Shift+Tab stays in the table";
+    text->setFocus();
+    pressInFocus(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+    text->setFocus();
+    pressInFocus(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(view->isAncestorOf(QApplication::focusWidget())) << "Ctrl+Tab from the text passes the table in it";
+    EXPECT_TRUE(text->toPlainText().isEmpty()) << "a key reached the text";
 }
 
 TEST_F(TableItemViewTest, CopyAndPasteCellsThroughTheClipboard)

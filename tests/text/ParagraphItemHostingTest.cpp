@@ -20,7 +20,13 @@
 #include "window/ParagraphViewState.h"
 #include "platform/UndoManager.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QTextCursor>
 
 #include <gtest/gtest.h>
@@ -359,6 +365,33 @@ TEST_F(ParagraphItemHostingTest, TheRoomForAViewRunsFromItsLeftEdgeToTheEditorsE
     viewState->setTextFlow(false);
     host->setMinExclusionPathRect({view->viewport()->width() + 40.0, 10, 100, 100});
     EXPECT_EQ(host->roomForView(), 0.0);
+}
+
+// Tab in the text types a tab; from a part placed in the text, as an item's menu button, it moves on to
+// the next place, and Shift+Tab back to the text.
+TEST_F(ParagraphItemHostingTest, TabMovesOnFromAPartPlacedInTheText)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    view->setParent(&window);
+    const auto giveBack = qScopeGuard([this] { view->setParent(nullptr); });
+    auto *menuButton = new QToolButton(view->viewport());
+    menuButton->setFocusPolicy(Qt::TabFocus);
+    auto *after = new QLineEdit(&window);
+    layout->addWidget(view.get());
+    layout->addWidget(after);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    menuButton->setFocus();
+    QTest::keyClick(menuButton, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    menuButton->setFocus();
+    QTest::keyClick(menuButton, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), view.get());
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), view.get());
+    EXPECT_TRUE(shownText().contains(QLatin1Char('\t'))) << "Tab in the text typed no tab";
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -52,6 +54,25 @@ QWidget *lineWithFieldColumn(const QString &name, int count)
     auto *line = new test::LineWithColumn(namedField(name, nullptr));
     line->column()->setLines(test::numberedKeys(count),
                              [name](const DisplayableID &key) { return fieldLine(name + QLatin1Char('.') + numberName(key)); });
+    return line;
+}
+
+// A line of a text "<name>.text" and a field "<name>.note" beside it, and a grid "<name>.grid" placed in
+// the text after both were made, as a table inserted into a paragraph is.
+QWidget *textLineWithGrid(const QString &name)
+{
+    auto *line = new QWidget;
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *text = new QTextEdit(line);
+    text->setObjectName(name + QStringLiteral(".text"));
+    text->setFixedHeight(4 * fieldLineHeight);
+    row->addWidget(text);
+    row->addWidget(namedField(name + QStringLiteral(".note"), line));
+    auto *grid = new QTableWidget(2, 2, text->viewport());
+    grid->setObjectName(name + QStringLiteral(".grid"));
+    grid->setTabKeyNavigation(true);
+    grid->setGeometry(0, 0, 100, 2 * fieldLineHeight);
     return line;
 }
 
@@ -113,6 +134,22 @@ protected:
                 EXPECT_TRUE(middle >= 0 && middle < area->viewport()->height())
                     << focused->objectName().toStdString() << " has the focus out of view, at " << middle;
             }
+        }
+        return visited.join(QLatin1Char(' ')).toStdString();
+    }
+
+    // The name of the widget holding the focus after each key, or of the one around it that has a name of
+    // this test (a grid around its cell's field).
+    std::string pressEach(const std::vector<QKeyCombination> &keys)
+    {
+        QStringList visited;
+        for (const QKeyCombination key : keys) {
+            QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+            test::settleLines();
+            QWidget *named = QApplication::focusWidget();
+            while (named && (named->objectName().isEmpty() || named->objectName().startsWith(QStringLiteral("qt_"))))
+                named = named->parentWidget();
+            visited << (named ? named->objectName() : QStringLiteral("(none)"));
         }
         return visited.join(QLatin1Char(' ')).toStdString();
     }
@@ -191,6 +228,22 @@ TEST_F(LazyLineStackFocusTest, TabGoesThroughTheColumnsInLinesInOrder)
     focus(QStringLiteral("above"));
     EXPECT_EQ(press(int(inOrder.size()) - 1, true), namesAfterTheFirst(inOrder, true));
     EXPECT_EQ(press(int(inOrder.size()) - 1, false), namesAfterTheFirst(inOrder, false));
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab leave a text, where Tab types a tab, and a grid, where Tab goes from cell to
+// cell; a grid placed in a text comes right after the text.
+TEST_F(LazyLineStackFocusTest, CtrlTabLeavesTextsAndGridsInTheirOrderOnScreen)
+{
+    stack->setLines(test::numberedKeys(3), [](const DisplayableID &key) { return textLineWithGrid(numberName(key)); });
+    show();
+    focus(QStringLiteral("1.text"));
+    const QKeyCombination ctrlTab(Qt::ControlModifier, Qt::Key_Tab);
+    const QKeyCombination ctrlShiftTab(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Backtab);
+    const QKeyCombination tab(Qt::NoModifier, Qt::Key_Tab);
+    const QKeyCombination shiftTab(Qt::ShiftModifier, Qt::Key_Backtab);
+    EXPECT_EQ(pressEach({ctrlTab, tab, tab, ctrlTab, tab, ctrlShiftTab, shiftTab, ctrlShiftTab, ctrlShiftTab}),
+              "1.grid 1.grid 1.grid 1.note 2.text 1.note 1.grid 1.text area");
+    EXPECT_EQ(window.findChild<QTextEdit *>(QStringLiteral("1.text"))->toPlainText(), QString());
 }
 
 } // namespace
