@@ -123,9 +123,13 @@ bool PrintedParagraphText::holdsItems() const
 
 int PrintedParagraphText::laidOutHeight(const Column &column) const
 {
-    // Beside items the text's lines at its laid-out width may reach below its measured height (it is
-    // measured a little narrower): the room never cuts them off.
-    return holdsItems() ? qCeil(column.document->size().height()) : 0;
+    // The lines at the width they are drawn at may wrap further down than at the width the editor measures
+    // them at (a side note is measured in its whole share and drawn in that share less the separator's
+    // room): as in the window's row, the room never cuts them off. Beside items it reaches down to the
+    // layout's bottom, the spacing below the last line included.
+    if (holdsItems())
+        return qCeil(column.document->size().height());
+    return qRound(column.document->exclusionLayout()->usedRect().bottom());
 }
 
 void PrintedParagraphText::measure()

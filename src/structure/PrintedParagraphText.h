@@ -95,6 +95,7 @@ private:
                      const QPalette &palette) const;
     static QRectF lineInColumn(const Column &column, double y, bool holdsItems);
     bool holdsItems() const;
+    // The height of the column's lines at the width they are drawn at.
     int laidOutHeight(const Column &column) const;
 
     double available_;

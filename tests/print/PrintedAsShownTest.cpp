@@ -228,6 +228,25 @@ TEST_F(PrintedAsShownTest, NoLineIsInThePdfsTextTwiceAcrossASheetBreak)
     }
 }
 
+// Words "<letter>00001" to "<letter><count>", one run of them.
+QString numberedPrintWords(QChar letter, int count)
+{
+    QStringList list;
+    for (int number = 1; number <= count; ++number)
+        list.append(QStringLiteral("%1%2").arg(letter).arg(number, 5, 10, QLatin1Char('0')));
+    return list.join(QLatin1Char(' '));
+}
+
+// How often each of the words numberedPrintWords() makes with the letters w and n is in `text`.
+std::map<QString, int> numberedPrintWordCounts(const QString &text)
+{
+    std::map<QString, int> seen;
+    const QRegularExpression word(QStringLiteral("\\b[wn]\\d{5}\\b"));
+    for (auto match = word.globalMatch(text); match.hasNext();)
+        ++seen[match.next().captured(0)];
+    return seen;
+}
+
 // A paragraph of one long run of words, beside a side note of another, runs over several sheets: each word
 // is in the PDF's text once. The sheet after a break drew the last line of the one before again, clipped
 // away, at its top.
@@ -235,18 +254,12 @@ TEST_F(PrintedAsShownTest, NoWordOfALongParagraphOrItsNoteIsInThePdfsTextTwice)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "poppler's pdftotext is not installed.";
-    const auto words = [](QChar letter, int count) {
-        QStringList list;
-        for (int number = 1; number <= count; ++number)
-            list.append(QStringLiteral("%1%2").arg(letter).arg(number, 5, 10, QLatin1Char('0')));
-        return list.join(QLatin1Char(' '));
-    };
     Page *page = fillFirstPage(1, 1);
     Paragraph *paragraph = page->sortedParagraphs().constFirst();
-    paragraph->setText(AttributedString(words(QLatin1Char('w'), 1200)));
+    paragraph->setText(AttributedString(numberedPrintWords(QLatin1Char('w'), 1200)));
     auto *note = document->objectContext()->insert<Note>(EntityName::note);
     note->setParagraph(paragraph);
-    note->setText(AttributedString(words(QLatin1Char('n'), 400)));
+    note->setText(AttributedString(numberedPrintWords(QLatin1Char('n'), 400)));
     openParagraphs();
     for (const double scale : {1.0, 1.37}) {
         SCOPED_TRACE(scale);
@@ -255,16 +268,50 @@ TEST_F(PrintedAsShownTest, NoWordOfALongParagraphOrItsNoteIsInThePdfsTextTwice)
         printPage();
         ASSERT_EQ(openedInViewer.size(), 1);
 
-        std::map<QString, int> seen;
-        const QRegularExpression word(QStringLiteral("\\b[wn]\\d{5}\\b"));
-        for (auto match = word.globalMatch(popplerText()); match.hasNext();)
-            ++seen[match.next().captured(0)];
+        const std::map<QString, int> seen = numberedPrintWordCounts(popplerText());
         QStringList twice;
         for (const auto &[text, count] : seen)
             if (count != 1)
                 twice.append(text);
         EXPECT_EQ(seen.size(), 1600u);
         EXPECT_TRUE(twice.isEmpty()) << twice.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+// A side note taller than its paragraph's text prints whole, every word once, across the sheet breaks: the
+// room the note takes on the page is as tall as its lines at the width they are drawn at. It was measured
+// in a column as wide as the note's share with the separator's room, so the lines the narrower column
+// wrapped further down were cut off.
+TEST_F(PrintedAsShownTest, EveryWordOfASideNoteLongerThanItsParagraphPrintsOnce)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler's pdftotext is not installed.";
+    struct Lengths
+    {
+        int paragraphWords;
+        int noteWords;
+    };
+    Page *page = fillFirstPage(1, 1);
+    Paragraph *paragraph = page->sortedParagraphs().constFirst();
+    auto *note = document->objectContext()->insert<Note>(EntityName::note);
+    note->setParagraph(paragraph);
+    openParagraphs();
+    // Notes over sheet breaks beside long and short paragraphs, and one on a single sheet.
+    for (const Lengths lengths : {Lengths{1200, 700}, Lengths{30, 700}, Lengths{200, 250}}) {
+        SCOPED_TRACE(QStringLiteral("%1 words beside %2").arg(lengths.paragraphWords).arg(lengths.noteWords).toStdString());
+        paragraph->setText(AttributedString(numberedPrintWords(QLatin1Char('w'), lengths.paragraphWords)));
+        note->setText(AttributedString(numberedPrintWords(QLatin1Char('n'), lengths.noteWords)));
+        openedInViewer.clear();
+        printPage();
+        ASSERT_EQ(openedInViewer.size(), 1);
+
+        std::map<QString, int> seen = numberedPrintWordCounts(popplerText());
+        QStringList notOnce;
+        for (const auto &[letter, count] : {std::pair{QLatin1Char('w'), lengths.paragraphWords}, std::pair{QLatin1Char('n'), lengths.noteWords}})
+            for (const QString &word : numberedPrintWords(letter, count).split(QLatin1Char(' ')))
+                if (seen[word] != 1)
+                    notOnce.append(QStringLiteral("%1 (%2 times)").arg(word).arg(seen[word]));
+        EXPECT_TRUE(notOnce.isEmpty()) << notOnce.size() << " words not printed once: " << notOnce.join(QStringLiteral(", ")).toStdString();
     }
 }
 
