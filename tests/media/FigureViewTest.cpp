@@ -10,6 +10,7 @@
 #include "model/DocumentResources.h"
 #include "model/ItemResourceFile.h"
 #include "support/MainQueueDrain.h"
+#include "support/ReadOnlyDocumentStandIn.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -99,26 +100,13 @@ TEST_F(FigureViewTest, PastedImagesAreNormalisedAndNamedUniquely)
 }
 
 // A document whose package cannot be written.
-class ReadOnlyFigureDocument : public OwningDocument
-{
-public:
-    bool isReadOnly() const override { return true; }
-};
-
 // A figure of a read-only document keeps its image and stays: a paste or drop is refused with the reason,
 // Delete on its picture and the deletion of the figure change nothing.
 TEST_F(FigureViewTest, AFigureOfAReadOnlyDocumentKeepsItsImage)
 {
     ASSERT_TRUE(FigureImagePaste::paste(figure, &state, *clipboard(QStringLiteral("image/png"), encoded(QSize(30, 20), "PNG"))).stored);
     const QString image = figure->imageFileName();
-    ReadOnlyFigureDocument readOnly;
-    readOnly.setObjectContext(document->objectContext());
-    DocumentRegistry::unregisterDocument(document);
-    DocumentRegistry::registerDocument(&readOnly);
-    const auto registerAgain = qScopeGuard([&] {
-        DocumentRegistry::unregisterDocument(&readOnly);
-        DocumentRegistry::registerDocument(document, document->packagePath());
-    });
+    const qw::test::ReadOnlyDocumentStandIn readOnly(document);
 
     const FigureImagePaste::Outcome pasted =
         FigureImagePaste::paste(figure, &state, *clipboard(QStringLiteral("image/png"), encoded(QSize(10, 10), "PNG")));

@@ -8,6 +8,7 @@
 #include "media/PdfViewMemory.h"
 #include "model/DocumentRegistry.h"
 #include "model/PDFObject.h"
+#include "support/ReadOnlyDocumentStandIn.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -161,24 +162,11 @@ TEST_F(PdfItemViewTest, ItemViewShowsPagesAtTheShownSize)
 }
 
 // A document whose package cannot be written.
-class ReadOnlyItemDocument : public OwningDocument
-{
-public:
-    bool isReadOnly() const override { return true; }
-};
-
 // An item of a read-only document is shown, but its menu offers only what reads it, its legend takes no
 // typing, and its commands change nothing.
 TEST_F(PdfItemViewTest, AnItemOfAReadOnlyDocumentOffersNothingThatChangesIt)
 {
-    ReadOnlyItemDocument readOnly;
-    readOnly.setObjectContext(document->objectContext());
-    DocumentRegistry::unregisterDocument(document);
-    DocumentRegistry::registerDocument(&readOnly);
-    const auto registerAgain = qScopeGuard([&] {
-        DocumentRegistry::unregisterDocument(&readOnly);
-        DocumentRegistry::registerDocument(document, document->packagePath());
-    });
+    const qw::test::ReadOnlyDocumentStandIn readOnly(document);
     QWidget page;
     auto *view = new PdfItemView(pdf, &host, ViewEnv{document, &window, {}}, &page);
     host.view = view;

@@ -688,21 +688,6 @@ program_runs() {
   kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
 }
 
-# The program's alerts are dialog windows of its own: the id of the one shown, or nothing.
-alert_window() {
-  local window
-  for window in $(xdotool search --onlyvisible --class quirewright 2>/dev/null); do
-    if xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
-      echo "$window"
-      return 0
-    fi
-  done
-}
-
-alert_shown() {
-  [ -n "$(alert_window)" ]
-}
-
 # The program's visible window that stands just below the menu bar and is smaller than the screen: an open
 # menu. Prints nothing when there is none.
 open_menu_window() {

@@ -15,6 +15,7 @@
 #include "window/ContentViewState.h"
 #include "window/DisclosureArrow.h"
 #include "window/WindowContentViewState.h"
+#include "support/ReadOnlyDocumentStandIn.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -175,23 +176,10 @@ TEST_F(OutlineViewsTest, PagesShowTheirNumbersTitlesAndHeaderBars)
 }
 
 // A document whose package cannot be written.
-class ReadOnlyOutlineViewsDocument : public OwningDocument
-{
-public:
-    bool isReadOnly() const override { return true; }
-};
-
 // A read-only document's outline titles are shown, never edited.
 TEST_F(OutlineViewsTest, AReadOnlyDocumentsTitlesAreNeverEdited)
 {
-    ReadOnlyOutlineViewsDocument readOnly;
-    readOnly.setObjectContext(document->objectContext());
-    DocumentRegistry::unregisterDocument(document);
-    DocumentRegistry::registerDocument(&readOnly);
-    const auto registerAgain = qScopeGuard([&] {
-        DocumentRegistry::unregisterDocument(&readOnly);
-        DocumentRegistry::registerDocument(document, document->packagePath());
-    });
+    const qw::test::ReadOnlyDocumentStandIn readOnly(document);
     SectionView sectionView(section(), windowOutlineContext(env()));
     ChapterView chapterView(second, windowOutlineContext(env()));
     for (OutlineTitleField *title :

@@ -5,6 +5,7 @@
 #include "model/DocumentRegistry.h"
 #include "platform/ErrorPresenter.h"
 #include "text/ItemPasteAndDrop.h"
+#include "support/ReadOnlyDocumentStandIn.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -352,26 +353,17 @@ TEST_F(DropDelegateTest, APageOfAnotherDocumentIsNotFoundInThisOneAndTheUserIsTo
 }
 
 // A document whose package cannot be written.
-class ReadOnlyOutlineDocument : public OwningDocument
-{
-public:
-    bool isReadOnly() const override { return true; }
-};
-
 // A read-only document's title lines take no drop: no drop line, and nothing moves.
 TEST_F(DropDelegateTest, AReadOnlyDocumentTakesNoDrop)
 {
-    ReadOnlyOutlineDocument readOnly;
-    readOnly.setObjectContext(&context());
-    DocumentRegistry::unregisterDocument(document);
-    DocumentRegistry::registerDocument(&readOnly);
-    const PageViewDropDelegate delegate = delegateFor(pageC);
-    const auto data = StructurePasteboard::mimeData(*pageA);
-    EXPECT_FALSE(delegate.validateDrop(*data));
-    EXPECT_FALSE(delegate.performDrop(*data));
-    qw::test::drainMainQueue();
-    DocumentRegistry::unregisterDocument(&readOnly);
-    DocumentRegistry::registerDocument(document, document->packagePath());
+    {
+        const qw::test::ReadOnlyDocumentStandIn readOnly(document);
+        const PageViewDropDelegate delegate = delegateFor(pageC);
+        const auto data = StructurePasteboard::mimeData(*pageA);
+        EXPECT_FALSE(delegate.validateDrop(*data));
+        EXPECT_FALSE(delegate.performDrop(*data));
+        qw::test::drainMainQueue();
+    }
     EXPECT_EQ(pageOrder(chapter()), (QStringList{"A", "B", "C"}));
     EXPECT_FALSE(undoManager.canUndo());
 }

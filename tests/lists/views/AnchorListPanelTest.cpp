@@ -12,6 +12,7 @@
 #include "platform/store/ObjectContext.h"
 #include "window/ColorSchemePalette.h"
 #include "window/PagePalette.h"
+#include "support/ReadOnlyDocumentStandIn.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -71,24 +72,11 @@ protected:
 };
 
 // A document whose package cannot be written.
-class ReadOnlyAnchorsDocument : public OwningDocument
-{
-public:
-    bool isReadOnly() const override { return true; }
-};
-
 // A read-only document's anchor names are shown, never typed into.
 TEST_F(AnchorListPanelTest, AReadOnlyDocumentsAnchorNamesAreNotTypedInto)
 {
     LinkTarget *alpha = addAnchor(QStringLiteral("alpha"));
-    ReadOnlyAnchorsDocument readOnly;
-    readOnly.setObjectContext(document->objectContext());
-    DocumentRegistry::unregisterDocument(document);
-    DocumentRegistry::registerDocument(&readOnly);
-    const auto registerAgain = qScopeGuard([&] {
-        DocumentRegistry::unregisterDocument(&readOnly);
-        DocumentRegistry::registerDocument(document, document->packagePath());
-    });
+    const qw::test::ReadOnlyDocumentStandIn readOnly(document);
     auto panel = openPanel();
     QLineEdit *name = panel->nameField(alpha);
     ASSERT_NE(name, nullptr);
