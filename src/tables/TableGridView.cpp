@@ -250,6 +250,20 @@ void TableGridView::leaveEvent(QEvent *event)
     QTableView::leaveEvent(event);
 }
 
+void TableGridView::focusInEvent(QFocusEvent *event)
+{
+    // Without a current cell, Qt makes the first editable place (a header cell) current on any focus but a
+    // click's, and that opens its field. The focus coming back (the window active again after a question,
+    // a popup closed) leaves the grid as the user left it, as a click does.
+    const bool focusReturns = event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+    if (currentIndex().isValid() || !focusReturns) {
+        QTableView::focusInEvent(event);
+        return;
+    }
+    QFocusEvent asByClick(event->type(), Qt::MouseFocusReason);
+    QTableView::focusInEvent(&asByClick);
+}
+
 void TableGridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);

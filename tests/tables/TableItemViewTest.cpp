@@ -26,6 +26,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPdfDocument>
@@ -35,6 +36,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -394,6 +396,32 @@ TEST_F(TableItemViewTest, CtrlTabLeavesTheTableAndTheTextAroundIt)
     pressInFocus(Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_TRUE(view->isAncestorOf(QApplication::focusWidget())) << "Ctrl+Tab from the text passes the table in it";
     EXPECT_TRUE(text->toPlainText().isEmpty()) << "a key reached the text";
+}
+
+// A row number click gives the grid the focus without a current cell. A question asked meanwhile (File >
+// Print Page to PDF...) and answered with Return gives the focus back with the window: the grid shows no
+// field then, neither the first header cell's nor another's.
+TEST_F(TableItemViewTest, TheFocusComingBackWithTheWindowOpensNoField)
+{
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    click(2, 0);
+    ASSERT_TRUE(view->grid()->hasFocus());
+    ASSERT_FALSE(view->grid()->currentIndex().isValid());
+
+    QMessageBox question(QMessageBox::Question, QStringLiteral("Page Printing Context"), QStringLiteral("Scale?"),
+                         QMessageBox::Ok | QMessageBox::Cancel);
+    QTimer::singleShot(0, &question, [&question] {
+        QApplication::setActiveWindow(&question);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    ASSERT_EQ(question.exec(), QMessageBox::Ok);
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    QApplication::processEvents();
+
+    EXPECT_TRUE(view->grid()->hasFocus());
+    EXPECT_FALSE(view->grid()->cellEditor()) << "a field opened at row " << view->grid()->currentIndex().row();
 }
 
 TEST_F(TableItemViewTest, CopyAndPasteCellsThroughTheClipboard)
