@@ -1,6 +1,7 @@
 #include "app/LockFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QUrl>
 
@@ -91,6 +92,21 @@ bool ownerHasDied(qint64 ownerId, const QString &ownerHost)
     return ::kill(pid_t(ownerId), 0) != 0 && errno == ESRCH;
 }
 
+// Whether the lock file lies in the folder open as `folderDescriptor` but no longer at the path it was
+// taken at: the folder was renamed or moved. A lock file still at its path is removed by QLockFile alone;
+// removing it here first would let QLockFile remove, by that path, the lock another process takes meanwhile.
+bool lockFileLeftItsPath(const QLockFile &lock, int folderDescriptor)
+{
+    const QByteArray name = QFile::encodeName(QFileInfo(lock.fileName()).fileName());
+    struct stat inFolder {};
+    if (::fstatat(folderDescriptor, name.constData(), &inFolder, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    struct stat atPath {};
+    if (::stat(QFile::encodeName(lock.fileName()).constData(), &atPath) != 0)
+        return true;
+    return atPath.st_dev != inFolder.st_dev || atPath.st_ino != inFolder.st_ino;
+}
+
 } // namespace
 
 std::unique_ptr<QLockFile> takeLockFile(const QString &path, QLockFile::LockError *error)
@@ -131,6 +147,21 @@ std::unique_ptr<QLockFile> takeFolderLockFile(const QString &path, const QString
     }
     nameLockedFolder(path, lockedFolder);
     return lock;
+}
+
+int openLockedFolder(const QString &lockedFolder)
+{
+    return ::open(QFile::encodeName(lockedFolder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+void releaseFolderLockFile(std::unique_ptr<QLockFile> &lock, int &folderDescriptor)
+{
+    if (lock && folderDescriptor >= 0 && lockFileLeftItsPath(*lock, folderDescriptor))
+        ::unlinkat(folderDescriptor, QFile::encodeName(QFileInfo(lock->fileName()).fileName()).constData(), 0);
+    lock.reset();
+    if (folderDescriptor >= 0)
+        ::close(folderDescriptor);
+    folderDescriptor = -1;
 }
 
 } // namespace qw

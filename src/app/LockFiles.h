@@ -21,4 +21,14 @@ std::unique_ptr<QLockFile> takeLockFile(const QString &path, QLockFile::LockErro
 std::unique_ptr<QLockFile> takeFolderLockFile(const QString &path, const QString &lockedFolder,
                                               QLockFile::LockError *error = nullptr);
 
+// Opens the folder a lock taken by takeFolderLockFile lies in, to give the lock up later wherever the
+// folder then lies (releaseFolderLockFile). -1 when it cannot be opened: the lock is then given up by its path.
+int openLockedFolder(const QString &lockedFolder);
+
+// Gives up such a lock and closes `folderDescriptor`. QLockFile removes its file by the path it was taken
+// at, so the lock of a folder renamed while it was held would stay in the folder's new place and keep the
+// folder from being opened again by this process. The file is removed there instead, while the lock is
+// still held and so still ours; a lock file that is still at its path is left to QLockFile.
+void releaseFolderLockFile(std::unique_ptr<QLockFile> &lock, int &folderDescriptor);
+
 } // namespace qw

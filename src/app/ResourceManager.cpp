@@ -122,7 +122,10 @@ ResourceManager::ResourceManager(const QString &packagePath, const QString &work
         qFatal("A ResourceManager needs the path of its document package.");
 }
 
-ResourceManager::~ResourceManager() = default;
+ResourceManager::~ResourceManager()
+{
+    releaseFolderLockFile(packageFolderLock_, packageFolderDescriptor_);
+}
 
 QString ResourceManager::workingStoreURL() const
 {
@@ -193,6 +196,8 @@ Status ResourceManager::lockPackage()
             return taken;
     }
     packageLock_ = std::move(lock);
+    if (folderLock)
+        packageFolderDescriptor_ = openLockedFolder(baseContainerURL_);
     packageFolderLock_ = std::move(folderLock);
     return {};
 }
@@ -531,7 +536,7 @@ Status ResourceManager::closeWorkingCopy(StoreWriteBack storeWriteBack)
     // this process or another, may take it up.
     const auto releaseLocks = [this] {
         workingCopyLock_.reset();
-        packageFolderLock_.reset();
+        releaseFolderLockFile(packageFolderLock_, packageFolderDescriptor_);
         packageLock_.reset();
     };
     // The copy of a read-only package holds nothing to write back.

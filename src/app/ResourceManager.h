@@ -161,6 +161,7 @@ private:
     std::unique_ptr<QLockFile> workingCopyLock_;
     std::unique_ptr<QLockFile> packageLock_;
     std::unique_ptr<QLockFile> packageFolderLock_;
+    int packageFolderDescriptor_ = -1;
     PackageAccess access_;
     bool recovered_ = false;
     bool marked_ = false;

@@ -479,6 +479,29 @@ TEST_F(AppDelegateTest, ADocumentWhoseFolderIsGoneClosesAfterOneQuestionAndKeeps
     }
 }
 
+// The lock in a package renamed while it was open goes with the package when the document closes, so
+// the package opens again at its new place in the same running program.
+TEST_F(AppDelegateTest, APackageRenamedWhileOpenOpensAtItsNewPlaceOnceClosed)
+{
+    const QString package = makeDocument(delegate, QStringLiteral("Notes"));
+    QuirewrightDocument *document = delegate.openDocument(package);
+    ASSERT_NE(document, nullptr);
+    const QString moved = QFileInfo(package).dir().filePath(QStringLiteral("Moved.qwr"));
+    ASSERT_TRUE(QDir().rename(package, moved));
+    firstSection(*document)->setTitle(QStringLiteral("Typed after the rename"));
+    alerts.clear();
+    alerts.setConfirmationAnswer(true);
+    ASSERT_TRUE(delegate.closeDocument(document));
+    EXPECT_FALSE(QFileInfo::exists(moved + QLatin1Char('/') + kPackageInUseLockFileName));
+
+    alerts.clear();
+    QuirewrightDocument *reopened = delegate.openDocument(moved);
+    for (const Alert &alert : alerts.alerts())
+        ADD_FAILURE() << text(alert.messageText) << ' ' << text(alert.informativeText);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(delegate.closeDocument(reopened));
+}
+
 TEST_F(AppDelegateTest, AutosaveIsCoalescedAndSavesOnlyEditedDocuments)
 {
     const QString edited = makeDocument(delegate, QStringLiteral("Edited"));
