@@ -149,7 +149,13 @@ SortDirection TableGridView::nextSortDirection(int column) const
     // column inserted or deleted before it, undo, the document reopened): its next sort goes the other way.
     if (state_->sortedColumnIndex() == column)
         return reversed(state_->sortDirection());
-    return nextDirections_.value(model_->headerCellAt(model_->index(0, column + 1)), state_->sortDirection());
+    return nextDirections_.value(headerCellOfColumn(column), state_->sortDirection());
+}
+
+const TableHeaderCell *TableGridView::headerCellOfColumn(int column) const
+{
+    // The grid's first row holds the header cells, after the row numbers' column.
+    return model_->headerCellAt(model_->index(0, column + 1));
 }
 
 void TableGridView::clickSortButton(int column, Qt::KeyboardModifiers modifiers)
@@ -161,7 +167,7 @@ void TableGridView::clickSortButton(int column, Qt::KeyboardModifiers modifiers)
     selection_->setColumnIndexes({});
     const SortDirection direction = nextSortDirection(column);
     state_->sortBy(column, direction);
-    if (const TableHeaderCell *header = model_->headerCellAt(model_->index(0, column + 1)))
+    if (const TableHeaderCell *header = headerCellOfColumn(column))
         nextDirections_[header] = reversed(direction);
 }
 

@@ -97,6 +97,7 @@ private:
     // A paste in a cell's field with no cells selected: one text goes into the field, a range of cells into
     // the table beside the field's cell, and a clipboard that cannot be pasted is refused by the table.
     void pasteIntoCellField(TableCellEditor &field);
+    const TableHeaderCell *headerCellOfColumn(int column) const;
 
     TableViewState *state_;
     TableSelection *selection_;
