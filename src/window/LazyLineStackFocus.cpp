@@ -68,28 +68,28 @@ void lazyFocusCollectParts(const QWidget *widget, const QWidget *from, LazyLineP
 // its end, after the stops beside its container.
 std::vector<QWidget *> lazyFocusNestedOrder(const std::vector<QWidget *> &stops)
 {
-    std::vector<QWidget *> ordered;
-    ordered.reserve(stops.size());
     // QWidget::isAncestorOf() holds a widget for its own ancestor.
     const auto holds = [](const QWidget *outer, const QWidget *inner) { return outer != inner && outer->isAncestorOf(inner); };
-    const auto closestHolder = [&stops, &holds](const QWidget *stop) -> const QWidget * {
-        const QWidget *closest = nullptr;
+    // Each stop's closest holder among the stops, found once: the innermost of those holding it.
+    std::vector<const QWidget *> holders(stops.size(), nullptr);
+    for (std::size_t index = 0; index < stops.size(); ++index) {
         for (const QWidget *other : stops) {
-            if (holds(other, stop) && (!closest || holds(closest, other)))
-                closest = other;
+            if (holds(other, stops[index]) && (!holders[index] || holds(holders[index], other)))
+                holders[index] = other;
         }
-        return closest;
-    };
-    const auto place = [&stops, &ordered, &closestHolder](QWidget *container, const auto &placeNested) -> void {
+    }
+    std::vector<QWidget *> ordered;
+    ordered.reserve(stops.size());
+    const auto place = [&stops, &holders, &ordered](QWidget *container, const auto &placeNested) -> void {
         ordered.push_back(container);
-        for (QWidget *stop : stops) {
-            if (closestHolder(stop) == container)
-                placeNested(stop, placeNested);
+        for (std::size_t index = 0; index < stops.size(); ++index) {
+            if (holders[index] == container)
+                placeNested(stops[index], placeNested);
         }
     };
-    for (QWidget *stop : stops) {
-        if (!closestHolder(stop))
-            place(stop, place);
+    for (std::size_t index = 0; index < stops.size(); ++index) {
+        if (!holders[index])
+            place(stops[index], place);
     }
     return ordered;
 }
