@@ -408,11 +408,7 @@ Status PersistentDocument::close()
     // the package holds it already.
     const StoreWriteBack storeWriteBack = packageHoldsAllChanges() ? StoreWriteBack::AlreadyInPackage : StoreWriteBack::Write;
     cancelWorkingCopyFlush();
-    context_.reset();
-    resources_.reset();
-    // A large document's objects leave the heap full of free pages that glibc keeps resident until they
-    // are given back explicitly.
-    returnFreeHeapPages();
+    closeStore();
     Status writtenBack;
     if (resourceManager_)
         writtenBack = resourceManager_->closeWorkingCopy(storeWriteBack);
@@ -431,11 +427,18 @@ Status PersistentDocument::closeKeepingWorkingCopy()
         kept = resourceManager_->markWorkingCopy();
     if (!kept)
         kept = workingCopyWriteError(kept.error(), resourceManager_ ? resourceManager_->activeBaseContainerURL() : storeURL());
-    context_.reset();
-    resources_.reset();
-    returnFreeHeapPages();
+    closeStore();
     resourceManager_.reset();
     return kept;
+}
+
+void PersistentDocument::closeStore()
+{
+    context_.reset();
+    resources_.reset();
+    // A large document's objects leave the heap full of free pages that glibc keeps resident until they
+    // are given back explicitly.
+    returnFreeHeapPages();
 }
 
 } // namespace qw

@@ -163,6 +163,8 @@ private:
     // Records a failed write of the working copy's store and gives the error that names its cause.
     Error noteWorkingCopyWriteFailure(const Error &failure);
     void clearWorkingCopyWriteFailure();
+    // Closes the store and lets the document's objects go, giving their memory back.
+    void closeStore();
 
     std::unique_ptr<ObjectContext> context_;
     std::unique_ptr<ResourceManager> resourceManager_;
