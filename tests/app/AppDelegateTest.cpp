@@ -707,12 +707,10 @@ TEST_F(AppDelegateTest, AnOpeningThatFailsNamesTheDocumentAndGivesEachReasonOnce
 TEST_F(AppDelegateTest, APackageThatCannotBeWrittenOpensReadOnlyAndClosesAndQuitsWithoutWriting)
 {
     const QString package = makeDocument(delegate, QStringLiteral("Notes"));
-    for (const QString &folder : {root.path(), base, base + QStringLiteral("/locks")})
-        permissiontest::openToOrdinaryUser(folder);
+    permissiontest::openWorkingFoldersToOrdinaryUser(root.path(), base);
     const auto before = packagetest::treeState(package);
-    permissiontest::PermissionsChanged readOnly(package, 0555);
-    permissiontest::OrdinaryUser user;
-    ASSERT_TRUE(user.active()) << "The test runs as root and could not act as an ordinary user.";
+    const permissiontest::ReadOnlyPackageScope readOnly(package);
+    ASSERT_TRUE(readOnly.active()) << "The test runs as root and could not act as an ordinary user.";
 
     QuirewrightDocument *document = delegate.openDocument(package);
     ASSERT_NE(document, nullptr);

@@ -78,6 +78,14 @@ inline void openToOrdinaryUser(const QString &folder)
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0) << folder.toStdString();
 }
 
+// Lets the ordinary user into the folders the tests' packages, working copies and locks lie in: `root`,
+// the working copies' base folder and its "locks" folder.
+inline void openWorkingFoldersToOrdinaryUser(const QString &root, const QString &base)
+{
+    for (const QString &folder : {root, base, base + QStringLiteral("/locks")})
+        openToOrdinaryUser(folder);
+}
+
 // Gives an entry the permission bits `mode` while it lives and its former ones back afterwards, so that
 // the temporary folder can be removed again.
 class PermissionsChanged
@@ -107,6 +115,22 @@ private:
     QByteArray path_;
     mode_t savedMode_ = 0;
     bool changed_ = false;
+};
+
+// A package this process may read but not write while the scope lives: the package read-only (0555), and
+// the process acting as the ordinary user, whom that binds. At its end the user and then the permissions
+// come back. The test checks active() first.
+class ReadOnlyPackageScope
+{
+public:
+    explicit ReadOnlyPackageScope(const QString &package) : readOnly_(package, 0555) {}
+
+    // False when root could not act as the ordinary user (OrdinaryUser::active).
+    bool active() const { return user_.active(); }
+
+private:
+    PermissionsChanged readOnly_;
+    OrdinaryUser user_;
 };
 
 } // namespace permissiontest

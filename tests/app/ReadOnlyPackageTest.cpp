@@ -27,8 +27,7 @@ protected:
     // The ordinary user reaches the package and makes working copies and locks in the base folder.
     void letOrdinaryUserIn()
     {
-        for (const QString &folder : {root.path(), base, base + QStringLiteral("/locks")})
-            permissiontest::openToOrdinaryUser(folder);
+        permissiontest::openWorkingFoldersToOrdinaryUser(root.path(), base);
     }
 
     QStringList workingCopiesAnyKind() const
@@ -40,9 +39,8 @@ protected:
 TEST_F(ReadOnlyPackageTest, AReadOnlyPackageOpensWithoutLockOrMarkerAndIsNeverWritten)
 {
     const auto before = treeState(package);
-    permissiontest::PermissionsChanged readOnly(package, 0555);
-    permissiontest::OrdinaryUser user;
-    ASSERT_TRUE(user.active()) << "The test runs as root and could not act as an ordinary user.";
+    const permissiontest::ReadOnlyPackageScope readOnly(package);
+    ASSERT_TRUE(readOnly.active()) << "The test runs as root and could not act as an ordinary user.";
     ASSERT_EQ(qw::packageAccess(package), qw::PackageAccess::ReadOnly);
 
     auto document = openDocument();
@@ -71,9 +69,8 @@ TEST_F(ReadOnlyPackageTest, AStoreOfAnOlderVersionOpensReadOnlyAndIsNeverWritten
         store.run("PRAGMA user_version = 1");
     }
     const auto before = treeState(package);
-    permissiontest::PermissionsChanged readOnly(package, 0555);
-    permissiontest::OrdinaryUser user;
-    ASSERT_TRUE(user.active()) << "The test runs as root and could not act as an ordinary user.";
+    const permissiontest::ReadOnlyPackageScope readOnly(package);
+    ASSERT_TRUE(readOnly.active()) << "The test runs as root and could not act as an ordinary user.";
 
     auto document = openDocument();
     ASSERT_NE(document, nullptr);
@@ -97,9 +94,8 @@ TEST_F(ReadOnlyPackageTest, AChangedCopyLeftBehindIsKeptForAnOpeningThatCanSaveI
     const QString leftBehind = base + QLatin1Char('/') + workingCopiesAnyKind().constFirst();
 
     {
-        permissiontest::PermissionsChanged readOnly(package, 0555);
-        permissiontest::OrdinaryUser user;
-        ASSERT_TRUE(user.active()) << "The test runs as root and could not act as an ordinary user.";
+        const permissiontest::ReadOnlyPackageScope readOnly(package);
+        ASSERT_TRUE(readOnly.active()) << "The test runs as root and could not act as an ordinary user.";
         auto document = openDocument();
         ASSERT_NE(document, nullptr);
         EXPECT_TRUE(document->isReadOnly());

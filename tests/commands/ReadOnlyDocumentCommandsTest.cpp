@@ -16,12 +16,10 @@ TEST_F(ReadOnlyDocumentCommandsTest, AReadOnlyDocumentCanOnlyBeDuplicatedAndClos
 {
     launch();
     const QString package = makeDocument(app.delegate(), QStringLiteral("Notes"));
-    for (const QString &folder : {root.path(), base, base + QStringLiteral("/locks")})
-        permissiontest::openToOrdinaryUser(folder);
+    permissiontest::openWorkingFoldersToOrdinaryUser(root.path(), base);
     const auto before = packagetest::treeState(package);
-    permissiontest::PermissionsChanged readOnly(package, 0555);
-    permissiontest::OrdinaryUser ordinaryUser;
-    ASSERT_TRUE(ordinaryUser.active()) << "The test runs as root and could not act as an ordinary user.";
+    const permissiontest::ReadOnlyPackageScope readOnly(package);
+    ASSERT_TRUE(readOnly.active()) << "The test runs as root and could not act as an ordinary user.";
 
     ASSERT_NE(app.delegate().openDocument(package), nullptr);
     settle();

@@ -178,12 +178,10 @@ TEST_F(TableWindowTest, AReadOnlyDocumentsMenusOfferNothingThatChangesIt)
     EXPECT_TRUE(isEnabled(commandIds::documentPreferences));
     const QString package = document->packagePath();
     ASSERT_TRUE(trigger(commandIds::closeDocument));
-    for (const QString &folder : {root.path(), base, base + QStringLiteral("/locks")})
-        permissiontest::openToOrdinaryUser(folder);
+    permissiontest::openWorkingFoldersToOrdinaryUser(root.path(), base);
     const auto before = packagetest::treeState(package);
-    permissiontest::PermissionsChanged readOnly(package, 0555);
-    permissiontest::OrdinaryUser ordinaryUser;
-    ASSERT_TRUE(ordinaryUser.active()) << "The test runs as root and could not act as an ordinary user.";
+    const permissiontest::ReadOnlyPackageScope readOnly(package);
+    ASSERT_TRUE(readOnly.active()) << "The test runs as root and could not act as an ordinary user.";
     QuirewrightDocument *shown = app.delegate().openDocument(package);
     ASSERT_TRUE(shown && shown->isReadOnly());
     showFirstParagraph(*shown, app.windowForDocument(shown));
