@@ -87,11 +87,7 @@ TEST_F(PageViewTest, TabPassesThePagesScrollArea)
 {
     addParagraph(QStringLiteral("Second"));
     PageView view(page(), env());
-    view.resize(700, 300);
-    view.show();
-    QApplication::setActiveWindow(&view);
-    settle();
-    view.refreshNow();
+    showBuilt(view, true);
     for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
         view.titleField()->setFocus();
         for (int press = 0; press < 4; ++press) {
@@ -108,10 +104,7 @@ TEST_F(PageViewTest, FarParagraphsAreBuiltWhenScrolledNear)
     for (int index = 0; index < 40; ++index)
         window.paragraphDisplayStates().insert(addParagraph(QStringLiteral("p%1").arg(index))->uuid(), true);
     PageView view(page(), env());
-    view.resize(700, 300);
-    view.show();
-    settle();
-    view.refreshNow();
+    showBuilt(view);
     const QList<ParagraphView *> rows = view.paragraphViews();
     ASSERT_EQ(rows.size(), 41);
     EXPECT_TRUE(rows.constFirst()->isContentBuilt());
@@ -133,11 +126,7 @@ TEST_F(PageViewTest, PageFollowsTheCaretOfTheTextInFocus)
     window.paragraphDisplayStates().insert(first->uuid(), true);
     first->setText(AttributedString(QStringList(300, QStringLiteral("Osmosis moves water across a membrane.")).join(u' ')));
     PageView view(page(), env());
-    view.resize(700, 300);
-    view.show();
-    QApplication::setActiveWindow(&view);
-    settle();
-    view.refreshNow();
+    showBuilt(view, true);
     settle();
     ASSERT_FALSE(view.paragraphViews().isEmpty());
     ASSERT_NE(view.paragraphViews().at(0)->textRow(), nullptr);

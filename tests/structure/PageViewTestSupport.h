@@ -4,12 +4,14 @@
 
 #include "model/Note.h"
 #include "print/PrintedViewFactory.h"
+#include "structure/PageView.h"
 #include "structure/ParagraphView.h"
 #include "structure/ParagraphViewSetup.h"
 #include "support/MainQueueDrain.h"
 #include "window/ContentViewState.h"
 #include "window/WindowContentViewState.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLayout>
 #include <QSet>
@@ -72,6 +74,18 @@ protected:
 
     // Runs posted work and the views' pending refreshes.
     static void settle() { qw::test::drainMainQueue(); }
+
+    // Shows the page in a window 700 by 300, the active window when `active` (where keys go), and builds
+    // its rows.
+    static void showBuilt(qw::PageView &view, bool active = false)
+    {
+        view.resize(700, 300);
+        view.show();
+        if (active)
+            QApplication::setActiveWindow(&view);
+        settle();
+        view.refreshNow();
+    }
 
     // `widget` laid out alone in a column `width` wide, as a printed page lays out its lines, and rendered
     // on white; the widget is given back without a parent.
