@@ -95,13 +95,8 @@ window=$(create_document "Gallery")
 open_first_paragraph "$window"
 
 echo "== An image pasted at the end of the text becomes a figure showing the picture"
-write_png "$sandbox/blue.png" 150 100 40 120 200
-start_helper "$output/clipboard.log" "$clipboard_helper" "$sandbox/blue.png"
-wait_until "the clipboard helper did not take the clipboard" grep -q ready "$output/clipboard.log"
-xdotool mousemove --window "$window" 320 147 click 1
-settle
-xdotool key End ctrl+v
-settle
+offer_picture_on_clipboard "$sandbox/blue.png" 150 100 40 120 200
+paste_at_text_end "$window"
 stop_helper
 screenshot 01-figure-pasted
 

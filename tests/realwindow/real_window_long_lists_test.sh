@@ -18,7 +18,6 @@ begin_real_window_test "$@"
 
 store="$documents/Hits.qwr/contents.qwrsq"
 document_window="^Hits\\*?\$"
-stored_text="$(dirname "${BASH_SOURCE[0]}")/stored_paragraph_text.py"
 
 failure_details() {
   echo "The window shows: $(shown_object)"
@@ -108,7 +107,7 @@ launch_program
 echo "== A new document, closed again, that then holds 60 pages of a paragraph with a figure and an anchor each"
 create_document "Hits" >/dev/null
 quit_program
-python3 "$stored_text" prose "$store" 1000 || fail "the paragraph's stored text could not be replaced"
+stored_text_tool prose "$store" 1000 || fail "the paragraph's stored text could not be replaced"
 write_png "$documents/Hits.qwr/Resources/photo.png" 4 4 40 120 200
 python3 - "$store" <<'PYTHON'
 import sqlite3, sys, uuid

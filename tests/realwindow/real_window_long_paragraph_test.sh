@@ -20,21 +20,12 @@ failure_details() {
   echo "The stored text ends with: \"$(stored_text_end)\""
 }
 
-# Reads and writes the first paragraph's stored text while the program is not running.
-stored_text_tool() {
-  python3 "$(dirname "${BASH_SOURCE[0]}")/stored_paragraph_text.py" "$@"
-}
-
 stored_text_end() {
   stored_text_tool end "$store" 2>/dev/null || true
 }
 
 stored_word_at_end() {
   [[ "$(stored_text_end)" == *" $typed_word" ]]
-}
-
-stored_seed() {
-  [ "$(rows_holding qw_large_Paragraph "Seed")" = 1 ]
 }
 
 launch_program
@@ -44,11 +35,7 @@ create_document "Long" >/dev/null
 open_first_paragraph "$(visible_window "$document_window")"
 expect_shown "Page 1 - Title"
 click_at "${first_text_place[@]}"
-xdotool key ctrl+a
-xdotool type --delay 10 "Seed"
-settle
-xdotool key ctrl+s
-wait_until "the store does not hold the typed word after Save" stored_seed
+save_seed_word
 quit_program
 
 echo "== The paragraph's text replaced in the store by $long_length characters"

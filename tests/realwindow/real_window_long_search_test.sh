@@ -19,7 +19,6 @@ begin_real_window_test "$@"
 
 store="$documents/Numbered.qwr/contents.qwrsq"
 document_window="^Numbered\\*?\$"
-stored_text="$(dirname "${BASH_SOURCE[0]}")/stored_paragraph_text.py"
 long_length=300000
 
 failure_details() {
@@ -69,7 +68,7 @@ lowest_text_row() {
 }
 
 stored_text_ends_with() {
-  [[ "$(python3 "$stored_text" end "$store" 2>/dev/null)" == *"$1" ]]
+  [[ "$(stored_text_tool end "$store" 2>/dev/null)" == *"$1" ]]
 }
 
 busy_loops=()
@@ -167,9 +166,9 @@ launch_program
 echo "== A new document, closed again, whose paragraph then holds $long_length characters of numbered words"
 create_document "Numbered" >/dev/null
 quit_program
-python3 "$stored_text" numbered "$store" "$long_length" 25000 K5@20626 Z9@37500 ||
+stored_text_tool numbered "$store" "$long_length" 25000 K5@20626 Z9@37500 ||
   fail "the paragraph's stored text could not be replaced"
-[ "$(python3 "$stored_text" length "$store")" -ge "$long_length" ] || fail "the store does not hold the long text"
+[ "$(stored_text_tool length "$store")" -ge "$long_length" ] || fail "the store does not hold the long text"
 
 launch_program "$documents/Numbered.qwr"
 wait_for_window "Numbered" >/dev/null

@@ -45,13 +45,8 @@ open_first_paragraph "$window"
 screenshot 01-paragraph-open
 
 echo "== Another program holds an image on the clipboard; Ctrl+V at the end of the text makes a figure"
-write_png "$sandbox/red.png" 120 80 200 60 40
-start_helper "$output/clipboard.log" "$clipboard_helper" "$sandbox/red.png"
-wait_until "the clipboard helper did not take the clipboard" grep -q ready "$output/clipboard.log"
-xdotool mousemove --window "$window" 320 147 click 1
-settle
-xdotool key End ctrl+v
-settle
+offer_picture_on_clipboard "$sandbox/red.png" 120 80 200 60 40
+paste_at_text_end "$window"
 screenshot 02-image-pasted
 stop_helper
 

@@ -198,7 +198,7 @@ print(sum(1 for value in sys.stdin.buffer.read() if value < 200))' | { read -r g
 wait_until "the file reference's empty legend \"Info\" did not show right of the text" legend_placeholder_shown
 settle
 stored_text_length() {
-  python3 "$(dirname "${BASH_SOURCE[0]}")/stored_paragraph_text.py" length "$store"
+  stored_text_tool length "$store"
 }
 length_before_legend=$(stored_text_length)
 click_at 712 157
@@ -211,7 +211,7 @@ legend_stored() {
 wait_until "the file reference's typed legend was not stored" legend_stored
 # Return ends the legend's editing and nothing else: the text holding the reference takes no line break.
 [ "$(stored_text_length)" = "$length_before_legend" ] ||
-  fail "Return in the legend changed the paragraph's text to end in: $(python3 "$(dirname "${BASH_SOURCE[0]}")/stored_paragraph_text.py" end "$store" | od -c | tail -3)"
+  fail "Return in the legend changed the paragraph's text to end in: $(stored_text_tool end "$store" | od -c | tail -3)"
 
 echo "== View > Zoom Out until the whole page fits the window; its screenshot"
 focus_document

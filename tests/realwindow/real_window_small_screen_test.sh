@@ -47,10 +47,6 @@ click_in_window() {
   settle
 }
 
-stored_text_tool() {
-  python3 "$(dirname "${BASH_SOURCE[0]}")/stored_paragraph_text.py" "$@"
-}
-
 menu_open() {
   [ -n "$(open_menu_window)" ]
 }
@@ -84,10 +80,6 @@ show_paragraph_alone() {
     settle
   done
   fail "Paragraph > Focus never showed the paragraph alone"
-}
-
-stored_seed() {
-  [ "$(rows_holding qw_large_Paragraph "Seed")" = 1 ]
 }
 
 # The screen row where the page's scroll bar thumb begins in the screenshot SHOT: the longest run, below the
@@ -129,11 +121,7 @@ echo "== The paragraph's text, saved, then replaced in the store by prose taller
 open_first_paragraph "$window"
 expect_shown "Page 1 - Title"
 click_in_window "${first_text_place[@]}"
-xdotool key ctrl+a
-xdotool type --delay 10 "Seed"
-settle
-xdotool key ctrl+s
-wait_until "the store does not hold the typed word after Save" stored_seed
+save_seed_word
 quit_program
 stored_text_tool prose "$store" 12000 || fail "the paragraph's stored text could not be replaced"
 

@@ -249,6 +249,22 @@ stop_helper() {
   helper_pid=""
 }
 
+# The clipboard helper ($clipboard_helper) offers a picture as another program would, until stop_helper: the
+# picture is written as write_png FILE WIDTH HEIGHT RED GREEN BLUE writes it.
+offer_picture_on_clipboard() {
+  write_png "$@"
+  start_helper "$output/clipboard.log" "$clipboard_helper" "$1"
+  wait_until "the clipboard helper did not take the clipboard" grep -q ready "$output/clipboard.log"
+}
+
+# Ctrl+V at the end of the first paragraph's text in WINDOW.
+paste_at_text_end() {
+  xdotool mousemove --window "$1" 320 147 click 1
+  settle
+  xdotool key End ctrl+v
+  settle
+}
+
 # Ends process PID (a child of this script) and waits until it has gone, ending it by force after a step's
 # deadline.
 end_process() {
@@ -581,6 +597,25 @@ store_query() {
 rows_holding() {
   sqlite3 -readonly -batch -noheader "${3:-$store}" \
     "select count(*) from $1 where instr(text, cast('$2' as blob)) > 0"
+}
+
+# Reads and writes the stored text of the first paragraph while the program is not running (the script
+# says how): stored_text_tool prose|numbered|end|length STORE ...
+stored_text_tool() {
+  python3 "$(dirname "${BASH_SOURCE[0]}")/stored_paragraph_text.py" "$@"
+}
+
+stored_seed() {
+  [ "$(rows_holding qw_large_Paragraph "Seed")" = 1 ]
+}
+
+# Replaces the text that has the caret by the word "Seed", saves, and waits until the store holds it.
+save_seed_word() {
+  xdotool key ctrl+a
+  xdotool type --delay 10 "Seed"
+  settle
+  xdotool key ctrl+s
+  wait_until "the store does not hold the typed word after Save" stored_seed
 }
 
 shown_object() {

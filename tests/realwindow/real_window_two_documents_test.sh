@@ -36,13 +36,8 @@ launch_program
 echo "== Gallery, whose paragraph holds a pasted picture, stands left of Other, each showing its paragraph"
 window=$(create_document "Gallery")
 open_first_paragraph "$window"
-write_png "$sandbox/blue.png" 150 100 40 120 200
-start_helper "$output/clipboard.log" "$clipboard_helper" "$sandbox/blue.png"
-wait_until "the clipboard helper did not take the clipboard" grep -q ready "$output/clipboard.log"
-xdotool mousemove --window "$window" 320 147 click 1
-settle
-xdotool key End ctrl+v
-settle
+offer_picture_on_clipboard "$sandbox/blue.png" 150 100 40 120 200
+paste_at_text_end "$window"
 stop_helper
 xdotool key ctrl+n
 choose_in_panel "Create a new document" "$documents/Other"

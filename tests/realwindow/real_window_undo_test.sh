@@ -56,9 +56,7 @@ launch_program
 echo "== A new document's paragraph, opened; another program holds an image on the clipboard"
 window=$(create_document "Lab")
 open_first_paragraph "$window"
-write_png "$sandbox/red.png" 120 80 200 60 40
-start_helper "$output/clipboard.log" "$clipboard_helper" "$sandbox/red.png"
-wait_until "the clipboard helper did not take the clipboard" grep -q ready "$output/clipboard.log"
+offer_picture_on_clipboard "$sandbox/red.png" 120 80 200 60 40
 
 echo "== Ctrl+V at the end of the text shows the figure; one Ctrl+Z takes it away again"
 click_at "${first_text_place[@]}"
