@@ -46,12 +46,7 @@ written_length=$(stored_text_tool length "$store")
 echo "== Opened again on the paragraph's page"
 launch_program "$documents/Long.qwr"
 wait_for_window "Long" >/dev/null
-for step in 1 2 3; do
-  shows "Page 1 - Title" && break
-  xdotool key ctrl+Next
-  settle
-done
-expect_shown "Page 1 - Title"
+turn_to_first_page
 settle
 screenshot 01-opened
 

@@ -128,12 +128,7 @@ stored_text_tool prose "$store" 12000 || fail "the paragraph's stored text could
 echo "== Opened again on the paragraph's page, the paragraph is shown alone (Paragraph > Focus)"
 launch_program "$store"
 window=$(wait_for_window "Small")
-for step in 1 2 3; do
-  shows "Page 1 - Title" && break
-  xdotool key ctrl+Next
-  settle
-done
-expect_shown "Page 1 - Title"
+turn_to_first_page
 show_paragraph_alone
 # One xdotool run, so that the moves come well before the page's own scroll is due.
 xdotool mousemove --window "$window" 600 400 click --repeat 12 --delay 10 5 click 1 type --delay 10 " $typed_word"

@@ -257,6 +257,18 @@ offer_picture_on_clipboard() {
   wait_until "the clipboard helper did not take the clipboard" grep -q ready "$output/clipboard.log"
 }
 
+# Turns a document's window to its first page with Ctrl+Page Down: it may show its contents, up to three
+# pages before it, or that page already.
+turn_to_first_page() {
+  local step
+  for step in 1 2 3; do
+    shows "Page 1 - Title" && break
+    xdotool key ctrl+Next
+    settle
+  done
+  expect_shown "Page 1 - Title"
+}
+
 # Ctrl+V at the end of the first paragraph's text in WINDOW.
 paste_at_text_end() {
   xdotool mousemove --window "$1" 320 147 click 1
