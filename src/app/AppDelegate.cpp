@@ -63,7 +63,7 @@ Alert recoveredWorkingCopyAlert(const QString &packagePath, const QString &worki
 
 QString lastWrittenTime(const QString &folder)
 {
-    const QDateTime time = QFileInfo(folder + QLatin1Char('/') + kStoreFileName).lastModified();
+    const QDateTime time = QFileInfo(storePathOf(folder)).lastModified();
     return QLocale().toString(time, QLocale::ShortFormat);
 }
 

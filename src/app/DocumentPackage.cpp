@@ -298,8 +298,9 @@ Result<QString> claimKeptChangesPlace(const QString &packagePath)
                  QStringLiteral("The folder %1 holds documents of kept changes under every name tried.").arg(quoted(folder)), {}};
 }
 
-// Fills the new document's folder: the copy's store, the package's resource folders and the files that
-// only the copy holds.
+// Fills the new document's folder: the copy's store, and in each resource folder the files the copy links
+// (as the package has them now: the copy's links may lead to the place the package had when they were
+// made) and the files that only the copy holds. A link whose file the package no longer has is passed over.
 Status fillKeptChangesDocument(const QString &workingCopyPath, const QString &packagePath, const QString &target)
 {
     if (Status store = writeStoreSnapshot(joined(workingCopyPath, kStoreFileName), joined(target, kStoreFileName), copyStoreFile, false);
@@ -307,17 +308,15 @@ Status fillKeptChangesDocument(const QString &workingCopyPath, const QString &pa
         return store;
     for (const QString &folderName : {kResourcesFolderName, kDeletedResourcesFolderName}) {
         const QString targetFolder = joined(target, folderName);
-        const QString packageFolder = joined(packagePath, folderName);
-        const Status folder = files::entryKind(packageFolder) == files::EntryKind::Folder ? files::copyEntry(packageFolder, targetFolder)
-                                                                                         : files::makeFolder(targetFolder);
-        if (!folder)
-            return folder;
+        if (Status made = files::makeFolder(targetFolder); !made)
+            return made;
         const QString source = joined(workingCopyPath, folderName);
         for (const QString &name : visibleEntries(source)) {
             const QString entry = joined(source, name);
-            if (!isEntryOfTheWorkingCopysOwn(entry) || files::entryExists(joined(targetFolder, name)))
+            const QString from = isEntryOfTheWorkingCopysOwn(entry) ? entry : joined(joined(packagePath, folderName), name);
+            if (!isEntryOfTheWorkingCopysOwn(from))
                 continue;
-            if (Status copied = files::copyEntry(entry, joined(targetFolder, name)); !copied)
+            if (Status copied = files::copyEntry(from, joined(targetFolder, name)); !copied)
                 return copied;
         }
     }
