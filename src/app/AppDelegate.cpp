@@ -69,24 +69,25 @@ QString lastWrittenTime(const QString &folder)
 
 // A kept working copy whose changes were made before the document was saved (under this name or
 // another): the document opens as saved, and the copy was made a document of its own, or stays where it
-// is when that failed.
-Alert setAsideWorkingCopyAlert(const QString &packagePath, const QString &workingCopy, const Result<QString> &ownDocument)
+// is when that failed. Both times are given, so the user can tell which is newer.
+Alert setAsideWorkingCopyAlert(const QString &packagePath, const QString &workingCopy, const QString &copyWritten,
+                               const Result<QString> &ownDocument)
 {
     const QString name = files::fileName(packagePath);
     const QString which =
-        QStringLiteral("The working copy \"%1\" kept changes made to \"%2\" before it was saved again, so they were not "
-                       "written into it: the document opens as it was saved last (%3). The working copy was last written %4.")
-            .arg(workingCopy, name, lastWrittenTime(packagePath),
-                 ownDocument ? lastWrittenTime(*ownDocument) : lastWrittenTime(workingCopy));
+        QStringLiteral("The working copy \"%1\" kept changes made to \"%2\" as it was before it was saved again, so they "
+                       "were not written into it. The document opens as it was saved last, on %3; the changes in the "
+                       "working copy were last written on %4.")
+            .arg(workingCopy, name, lastWrittenTime(packagePath), copyWritten);
     if (!ownDocument)
         return Alert{Alert::Style::Critical,
-                     QStringLiteral("Older changes of \"%1\" are kept in a working copy that could not be made a document.").arg(name),
+                     QStringLiteral("Changes of \"%1\" are kept in a working copy that could not be made a document.").arg(name),
                      which + QLatin1Char(' ') + ownDocument.error().localizedDescription
-                         + QStringLiteral(" The working copy stays where it is, and opening the document tries again.")};
+                         + QStringLiteral(" The working copy stays where it is, and the next opening of the document tries again.")};
     return Alert{Alert::Style::Informational,
-                 QStringLiteral("Older changes of \"%1\" that were kept are now the document \"%2\".")
+                 QStringLiteral("Changes of \"%1\" kept in a working copy are now the document \"%2\".")
                      .arg(name, files::fileName(*ownDocument)),
-                 which + QStringLiteral(" Its changes are now the document \"%1\", which you can open beside it to take over what you need.")
+                 which + QStringLiteral(" They are now the document \"%1\" beside it: open it to take over what you need.")
                              .arg(*ownDocument)};
 }
 
@@ -247,9 +248,11 @@ void AppDelegate::presentKeptWorkingCopiesNotTakenUp(const QuirewrightDocument &
     const ResourceManager *manager = document.resourceManager();
     if (!manager)
         return;
-    for (const QString &copy : manager->workingCopiesSetAside())
-        errorPresenter_->presentAlert(
-            setAsideWorkingCopyAlert(document.packagePath(), copy, writeKeptWorkingCopyAsDocument(copy, document.packagePath())));
+    for (const QString &copy : manager->workingCopiesSetAside()) {
+        const QString copyWritten = lastWrittenTime(copy);
+        errorPresenter_->presentAlert(setAsideWorkingCopyAlert(document.packagePath(), copy, copyWritten,
+                                                               writeKeptWorkingCopyAsDocument(copy, document.packagePath())));
+    }
     for (const QString &copy : manager->workingCopiesOfFormerPlaces())
         errorPresenter_->presentAlert(formerPlaceWorkingCopyAlert(document.packagePath(), copy));
 }
