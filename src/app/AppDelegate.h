@@ -86,8 +86,8 @@ public:
     // brought to the front instead; one open in another running instance is refused with an alert that
     // says so. A working copy that an earlier run left behind for the package is used, and an alert
     // tells the user; one whose changes were made before the package was saved again is made a document
-    // of its own instead, and an alert names it. A package that cannot be written opens read-only, with an alert that says so. A
-    // failure is shown as an alert and gives null.
+    // of its own instead, and an alert names it. A package that cannot be written opens read-only, with
+    // an alert that says so. A failure is shown as an alert and gives null.
     QuirewrightDocument *openDocument(const QString &path);
     // Opens each file in turn, as openDocument.
     void openFiles(const QStringList &paths);

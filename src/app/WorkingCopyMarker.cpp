@@ -68,8 +68,18 @@ std::optional<qint64> parsedStamp(const QByteArray &line)
     return stamp;
 }
 
-// The marked, complete-looking working copies ("*.qwr" folders directly in the base folder, never
-// symbolic links) whose marker `wanted` accepts, the one whose store changed last first.
+// The package path a marker's bytes name: an absolute, clean path of a "*.qwr" folder in UTF-8.
+std::optional<QString> wellFormedPackagePath(const QByteArray &bytes)
+{
+    const QString packagePath = QString::fromUtf8(bytes);
+    const bool wellFormed = !bytes.isEmpty() && !bytes.contains('\0') && packagePath.toUtf8() == bytes
+        && QDir::isAbsolutePath(packagePath) && files::normalizedPath(packagePath) == packagePath
+        && hasPackageExtension(packagePath);
+    return wellFormed ? std::optional<QString>(packagePath) : std::nullopt;
+}
+
+// The marked working copies ("*.qwr" folders directly in the base folder, never symbolic links) whose
+// marker `wanted` accepts, the one whose store changed last first.
 QStringList markedWorkingCopies(const QString &baseFolderGiven, const std::function<bool(const QString &, const WorkingCopyOrigin &)> &wanted)
 {
     const QString baseFolder = files::normalizedPath(baseFolderGiven);
@@ -133,21 +143,18 @@ Result<WorkingCopyOrigin> readWorkingCopyOrigin(const QString &workingCopyPath)
     if (contents.size() > kMaximumMarkerSize)
         return markerError(workingCopyPath, QStringLiteral("the note is too long."));
 
-    const qsizetype lineEnd = contents.indexOf('\n');
-    const QByteArray pathBytes = lineEnd < 0 ? contents : contents.left(lineEnd);
-    std::optional<qint64> stamp;
+    // The path alone, or the path and then the stamp on a line of its own. A package's path ends in ".qwr",
+    // never in a stamp line, so a path that holds a line break of its own is read right either way.
+    if (const std::optional<QString> packagePath = wellFormedPackagePath(contents))
+        return WorkingCopyOrigin{*packagePath, std::nullopt};
+    const qsizetype lineEnd = contents.lastIndexOf('\n');
     if (lineEnd >= 0) {
-        stamp = parsedStamp(contents.mid(lineEnd + 1));
-        if (!stamp)
-            return markerError(workingCopyPath, QStringLiteral("the note's second line is not the state of a document."));
+        const std::optional<QString> packagePath = wellFormedPackagePath(contents.left(lineEnd));
+        const std::optional<qint64> stamp = parsedStamp(contents.mid(lineEnd + 1));
+        if (packagePath && stamp)
+            return WorkingCopyOrigin{*packagePath, stamp};
     }
-    const QString packagePath = QString::fromUtf8(pathBytes);
-    const bool wellFormed = !pathBytes.isEmpty() && !pathBytes.contains('\0') && packagePath.toUtf8() == pathBytes
-        && QDir::isAbsolutePath(packagePath) && files::normalizedPath(packagePath) == packagePath
-        && hasPackageExtension(packagePath);
-    if (!wellFormed)
-        return markerError(workingCopyPath, QStringLiteral("the note does not name a document."));
-    return WorkingCopyOrigin{packagePath, stamp};
+    return markerError(workingCopyPath, QStringLiteral("the note does not name a document."));
 }
 
 std::optional<qint64> storeFileWriteStamp(const QString &storePath)

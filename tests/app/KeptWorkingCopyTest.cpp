@@ -53,6 +53,13 @@ TEST_F(KeptWorkingCopyMarkerTest, TheMarkerRecordsThePackageStateAndRefusesAMalf
     ASSERT_TRUE(qw::writeWorkingCopyMarker(copy, package).ok());
     EXPECT_EQ(*qw::readWorkingCopyOrigin(copy), (qw::WorkingCopyOrigin{package, std::nullopt}));
 
+    // A path may hold a line break of its own.
+    const QString twoLines = root.filePath(QStringLiteral("Two\nLines.qwr"));
+    for (const std::optional<qint64> stamp : {std::optional<qint64>(12), std::optional<qint64>()}) {
+        ASSERT_TRUE(qw::writeWorkingCopyMarker(copy, twoLines, stamp).ok());
+        EXPECT_EQ(*qw::readWorkingCopyOrigin(copy), (qw::WorkingCopyOrigin{twoLines, stamp}));
+    }
+
     const QString markerPath = copy + QLatin1Char('/') + qw::kWorkingCopyMarkerFileName;
     for (const QByteArray &stampLine : {QByteArray(), QByteArray("12a"), QByteArray("+12"), QByteArray("012"), QByteArray("12\n"),
                                         QByteArray(" 12"), QByteArray("99999999999999999999")}) {
