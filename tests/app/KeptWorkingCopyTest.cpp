@@ -113,7 +113,10 @@ TEST_F(KeptWorkingCopyTest, ACrashAfterASaveIsStillRecoveredIntoTheUnchangedPack
     {
         auto document = openDocument();
         ASSERT_NE(document, nullptr);
+        // The first save writes the whole store, the second only what changed.
         addSection(*document, QStringLiteral("first"));
+        ASSERT_TRUE(document->save().ok());
+        addSection(*document, QStringLiteral("second"));
         ASSERT_TRUE(document->save().ok());
         addSection(*document, QStringLiteral("unsaved"));
         ASSERT_TRUE(document->flushToWorkingCopy().ok());
@@ -126,7 +129,7 @@ TEST_F(KeptWorkingCopyTest, ACrashAfterASaveIsStillRecoveredIntoTheUnchangedPack
     ASSERT_NE(reopened, nullptr);
     EXPECT_TRUE(reopened->holdsRecoveredChanges());
     EXPECT_TRUE(reopened->resourceManager()->workingCopiesSetAside().isEmpty());
-    EXPECT_EQ(sectionTitles(*reopened), (QStringList{QStringLiteral("first"), QStringLiteral("unsaved")}));
+    EXPECT_EQ(sectionTitles(*reopened), (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("unsaved")}));
     EXPECT_TRUE(reopened->close().ok());
 }
 
