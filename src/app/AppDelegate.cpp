@@ -56,8 +56,9 @@ Alert recoveredWorkingCopyAlert(const QString &packagePath, const QString &worki
                  QStringLiteral("\"%1\" was not closed properly, and its last changes were recovered.").arg(files::fileName(packagePath)),
                  QStringLiteral("Its working copy \"%1\" was left behind when the document was last open, holding changes "
                                 "that never reached the document, which has not been saved since. The document shows them "
-                                "now and counts them as unsaved changes: they are written into it like any other change, "
-                                "when it is saved, when it is closed and when you switch to another program.")
+                                "now as unsaved changes, and they are saved into it like any other change: by File > Save, "
+                                "on closing, and by the automatic save when Quirewright stops being the active program, "
+                                "which may come before this alert is answered.")
                      .arg(workingCopy)};
 }
 
