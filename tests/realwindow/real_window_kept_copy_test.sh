@@ -45,11 +45,12 @@ close_alert() {
   focus_document
 }
 
+# Opens the package PACKAGE through the window that has the keyboard and sets $window to the package's
+# window, titled like TITLE (a pattern; the package's name unless given).
 open_package() {
-  wait_for_window "Quirewright" >/dev/null
   xdotool key ctrl+o
   choose_in_panel "Open a document" "$1"
-  window=$(wait_for_window "$(basename "$1" .qwr)\\*?")
+  window=$(wait_for_window "${2:-$(basename "$1" .qwr)}\\*?")
 }
 
 launch_program
@@ -82,6 +83,7 @@ working_copy_holds "first unsaved" || fail "the working copy was not kept"
 
 echo "== Opened at its new place, it shows what was saved and says that newer changes are kept"
 document_window="^Nine-moved\\*?\$"
+wait_for_window "Quirewright" >/dev/null
 open_package "$moved"
 wait_until "no alert told of the changes kept for the former place" alert_shown
 settle
@@ -100,6 +102,7 @@ wait_until "the document window did not close" window_gone "$document_window"
 echo "== Renamed back and opened, the document keeps the saved word; the kept changes are a document of their own"
 mv "$moved" "$package"
 document_window="^Nine\\*?\$"
+wait_for_window "Quirewright" >/dev/null
 open_package "$package"
 wait_until "no alert told of the older kept changes" alert_shown
 settle
@@ -109,7 +112,15 @@ store_holds "unsaved" && fail "the kept changes overwrote the package before the
 store_holds "first unsaved" "$kept_document/contents.qwrsq" || fail "the kept changes are not a document of their own"
 close_alert
 window_title_is "$window" "Nine" || fail "the document opened as edited although the package holds everything"
+
+echo "== The kept changes open as a document of their own"
+document_window="^Nine \\(kept changes\\)\\*?\$"
+open_package "$kept_document" "Nine \\(kept changes\\)"
+settle
+screenshot 03-kept-changes-document
+alert_shown && fail "the document of the kept changes opened with an alert"
 quit_program
+store_holds "first unsaved" "$kept_document/contents.qwrsq" || fail "the document of the kept changes lost them by quitting"
 store_holds "first LATERSAVED" || fail "the saved word is gone from the package after quitting"
 store_holds "unsaved" && fail "the kept changes reached the package by quitting"
 no_working_copies_left || fail "a working copy was left behind"
