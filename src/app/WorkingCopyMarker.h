@@ -20,8 +20,8 @@
 //
 // The marker is read from disk and so is untrusted: only a small regular file holding an absolute, clean
 // path of a "*.qwr" folder, optionally followed by a line with the stamp in decimal, counts. That path is
-// only ever compared with the package being opened; nothing is read, written or removed at the place it
-// names.
+// only ever compared with the package being opened and asked whether a folder is there; nothing is read,
+// written or removed at the place it names.
 namespace qw {
 
 inline const QString kWorkingCopyMarkerFileName = QStringLiteral(".quirewright-package");
