@@ -228,6 +228,11 @@ void ParagraphCommands::deleteFocusedItem(ParagraphItemKind kind)
     ParagraphItem *item = focusedItem(kind);
     if (!item)
         return;
+    // The menu bar holds the keys while it is worked from the keyboard (Alt+P, Return) and gives them back
+    // to the item's view only once the command ran, when the view is gone and they would land nowhere. They
+    // go back first: the view hands them on to its text as it goes.
+    if (QWidget *itemFocus = environment_.tracker.firstResponder(); itemFocus && !itemFocus->hasFocus())
+        itemFocus->setFocus(Qt::OtherFocusReason);
     if (const Status deleted = ItemDeletion::deleteItem(item); !deleted)
         qWarning().noquote() << deleted.error().localizedDescription;
 }

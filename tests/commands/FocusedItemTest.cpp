@@ -204,8 +204,9 @@ TEST_F(FocusedItemTest, KeysTheClickedItemDoesNotUseChangeNothingInTheText)
     }
 }
 
-// Deleting the clicked item from the Paragraph menu (its first enabled entry, which Return chooses) gives
-// the keys to the text that held it, at the item's place: what is typed next is stored there.
+// Deleting the clicked item from the Paragraph menu worked from the keyboard (Alt+P, then Return on its first
+// enabled entry) gives the keys to the text that held it, at the item's place: what is typed next is stored
+// there.
 TEST_F(FocusedItemTest, AfterDeletingTheClickedItemTheTextTakesTheKeysAtItsPlace)
 {
     const struct
@@ -220,7 +221,12 @@ TEST_F(FocusedItemTest, AfterDeletingTheClickedItemTheTextTakesTheKeysAtItsPlace
         ParagraphItem *item = attach(c.kind);
         ASSERT_NE(item, nullptr);
         ASSERT_NE(focusText(first, 1000), nullptr) << "the caret stands away from the item, at the text's end";
-        ASSERT_NE(click(item), nullptr);
+        QWidget *clicked = click(item);
+        ASSERT_NE(clicked, nullptr);
+        // Alt, as Alt+P does, gives the menu bar the keys while it is worked.
+        QTest::keyClick(clicked, Qt::Key_Alt);
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), window->menuBar());
         ASSERT_TRUE(trigger(c.command));
         settleViews();
         ASSERT_TRUE(item->isDeleted());
