@@ -120,11 +120,10 @@ void ParagraphCommands::registerIn(CommandRegistry &registry)
 void ParagraphCommands::registerItemCommands(CommandRegistry &registry)
 {
     const auto itemKeys = [](Qt::Key key) { return QKeySequence(Qt::META | Qt::CTRL | Qt::ALT | key); };
-    // A paragraph to act on, or a side note's text in focus.
-    const auto withTextTarget = CommandRegistry::enabledWhen([this] {
-        const ParagraphViewState *state = targets_.firstResponderState();
-        return targets_.targetParagraph() || (state && state->note());
-    });
+    // They insert at the selection of the paragraph's or side note's text in focus: with only a title in
+    // focus there is none, and they are dimmed.
+    const auto withTextTarget =
+        CommandRegistry::enabledWhen([this] { return targets_.firstResponderState() != nullptr; });
     const auto onFocusedText = [this](void (InsertionAtSelection::*insert)()) {
         return [this, insert] {
             if (ParagraphViewState *state = targets_.firstResponderState())
@@ -140,10 +139,15 @@ void ParagraphCommands::registerItemCommands(CommandRegistry &registry)
     registry.add(commandIds::newPDF, QStringLiteral("New PDF..."), itemKeys(Qt::Key_P), withTextTarget,
                  onFocusedText(&InsertionAtSelection::insertPDF));
 
-    const auto withTarget = CommandRegistry::enabledWhen([this] { return targets_.targetParagraph() != nullptr; });
-    registry.add(commandIds::newAnchor, QStringLiteral("New Anchor..."), itemKeys(Qt::Key_A), withTarget,
+    // An anchor or a link goes at the selection of a paragraph's text in focus, never a side note's.
+    const auto withParagraphText = CommandRegistry::enabledWhen([this] {
+        const ParagraphViewState *state = targets_.firstResponderState();
+        return state && state->paragraph();
+    });
+    registry.add(commandIds::newAnchor, QStringLiteral("New Anchor..."), itemKeys(Qt::Key_A), withParagraphText,
                  [this] { newAnchor(); });
-    registry.add(commandIds::newLink, QStringLiteral("New Link..."), itemKeys(Qt::Key_L), withTarget, [this] { newLink(); });
+    registry.add(commandIds::newLink, QStringLiteral("New Link..."), itemKeys(Qt::Key_L), withParagraphText,
+                 [this] { newLink(); });
 
     const struct
     {

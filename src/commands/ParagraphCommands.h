@@ -29,11 +29,11 @@ class ParagraphTextController;
 //   parent opens, and the keyboard focus that its text had returns to it in its new place.
 //
 // - "New Figure" (Ctrl+Alt+Meta+F), "New Table" (…+T), "New Movie..." (…+M) and "New PDF..." (…+P),
-//   enabled by a target or a side note's text in focus, insert at the selection of the text in focus
-//   (a paragraph's or a side note's); with no text in focus they do nothing.
+//   enabled while a paragraph's or a side note's text has the keyboard focus, insert at its selection;
+//   with only a title in focus they are dimmed.
 // - "New Anchor..." (…+A) asks for a name and puts an anchor at the selection of the paragraph text in
-//   focus; "New Link..." (…+L) offers the document's anchors and links the chosen one there. An empty
-//   name is refused.
+//   focus; "New Link..." (…+L) offers the document's anchors and links the chosen one there. Both are
+//   enabled only while a paragraph's text has the focus. An empty name is refused.
 // - "Delete Figure", "Delete Table", "Delete Movie" and "Delete PDF", each enabled while an item of its
 //   kind has the keyboard focus, delete that item as one undo step (ItemDeletion).
 // - "Hide Side Column" or "Show Side Column" (a target): hides the side note of the text in focus, or

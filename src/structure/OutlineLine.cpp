@@ -93,7 +93,7 @@ void OutlineLine::makeRow()
     makeHeaderParts();
     for (const std::function<void()> &setUp : std::exchange(rowSetUps_, {}))
         setUp();
-    handoff_.widgetsMade(titleField_, titleField_ ? numberLink_ : nullptr);
+    handoff_.widgetsMade({row_->arrow(), titleField_, numberLink_});
     row_->refresh();
     row_->headerWidget()->setVisible(headerVisible_);
     if (isVisible())
@@ -513,9 +513,13 @@ void OutlineLine::focusInEvent(QFocusEvent *event)
     RefreshingView::focusInEvent(event);
     if (row_)
         return;
-    // Tab lands on the title, Shift-Tab on the page number, as they stand in the line's order.
+    // Tab lands on the arrow, Shift-Tab on the page number, as they stand in the line's order; any other
+    // focus given to the line goes to its title.
     makeRow();
-    PaintedLineHandoff::passFocus(*event, titleField_, numberLink_);
+    if (event->reason() == Qt::TabFocusReason)
+        row_->arrow()->setFocus(Qt::TabFocusReason);
+    else
+        PaintedLineHandoff::passFocus(*event, titleField_, numberLink_);
 }
 
 void OutlineLine::dragEnterEvent(QDragEnterEvent *event)

@@ -7,6 +7,7 @@
 #include "structure/PageViewPageHeaderLine.h"
 #include "structure/ParagraphView.h"
 #include "window/PageViewState.h"
+#include "window/ScreenOrderColumn.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,7 +63,8 @@ PageView::PageView(Page *page, ViewEnv env, QWidget *parent)
     scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scrollArea_->viewport()->setAutoFillBackground(false);
-    column_ = new QWidget;
+    // Tab goes through the paragraphs' titles and texts in their order on screen.
+    column_ = new ScreenOrderColumn;
     column_->setAutoFillBackground(false);
     auto *columnLayout = new QVBoxLayout(column_);
     columnLayout->setContentsMargins(qRound(border), 0, 0, qRound(border));

@@ -6,6 +6,7 @@
 #include "structure/PageViewPageHeaderLine.h"
 #include "structure/ParagraphView.h"
 #include "window/ParagraphViewState.h"
+#include "window/ScreenOrderColumn.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -47,7 +48,8 @@ ParagraphPageView::ParagraphPageView(Paragraph *paragraph, ViewEnv env, QWidget 
     auto *content = new QWidget;
     auto *contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(qRound(border), 0, 0, qRound(border));
-    column_ = new QWidget(content);
+    // Tab goes through the paragraph's titles and texts in their order on screen.
+    column_ = new ScreenOrderColumn(content);
     auto *columnLayout = new QVBoxLayout(column_);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(3);

@@ -2,6 +2,7 @@
 
 #include "window/DocumentBackground.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,6 +15,8 @@ DisclosureArrow::DisclosureArrow(ViewEnv env, QWidget *parent) : QWidget(parent)
 {
     setFixedSize(boxSize, boxSize);
     setCursor(Qt::PointingHandCursor);
+    // Reached by Tab, not taken by a click: a click opens or closes and leaves the keyboard where it was.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void DisclosureArrow::setOpen(bool open)
@@ -76,12 +79,29 @@ void DisclosureArrow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     DocumentBackground::paint(painter, rect(), env_.contentViewState, mapTo(window(), QPoint()));
     paintArrow(painter, open_, scaleFactor_, palette().windowText());
+    // The focus shows as a frame in the highlight colour, whatever the style draws for a focus (often
+    // nothing until a key was pressed in the window).
+    if (hasFocus()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette().highlight(), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 4, 4);
+    }
 }
 
 void DisclosureArrow::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit tapped(event->modifiers());
+}
+
+void DisclosureArrow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        emit tapped(event->modifiers() & ~Qt::KeypadModifier);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace qw

@@ -12,7 +12,8 @@ namespace qw {
 // The open-and-close switch of the document outline: an arrow pointing down while the level is open and
 // right while it is closed, 10 × scale points wide in a 25-point box, on the document's background. It has
 // no behaviour of its own: a click reports tapped() with the modifiers held, and the line that owns the
-// arrow decides what the tap does.
+// arrow decides what the tap does. Tab reaches it as any control: it then shows a focus frame, and Space
+// taps it as a click does.
 class DisclosureArrow : public QWidget
 {
     Q_OBJECT
@@ -41,6 +42,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     ViewEnv env_;

@@ -445,12 +445,7 @@ bool LazyLineStack::moveFocusOn(QWidget *from, bool next)
         LazyLineStackFocus::focusStop(stop, next);
         return true;
     }
-    // Past the column's end: on in the line around it, or out of the outermost column.
-    for (const QWidget *widget = parentWidget(); widget; widget = widget->parentWidget()) {
-        if (qobject_cast<const LazyLineStack *>(widget))
-            return QWidget::focusNextPrevChild(next);
-    }
-    return LazyLineStackFocus::leave(this, next);
+    return LazyLineStackFocus::moveOnPast(this, next);
 }
 
 void LazyLineStack::dropLine(const DisplayableID &key)

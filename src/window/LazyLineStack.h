@@ -2,6 +2,7 @@
 
 #include "platform/text/DisplayableID.h"
 #include "window/CoalescedCall.h"
+#include "window/KeyboardOrderScope.h"
 #include "window/LineTops.h"
 
 #include <QHash>
@@ -36,7 +37,7 @@ class LazyLineLayout;
 //
 // Tab and Shift+Tab go through the lines in their order, made or not: a line not made yet is made when the
 // focus comes to it (see LazyLineStackFocus).
-class LazyLineStack : public QWidget
+class LazyLineStack : public QWidget, public KeyboardOrderScope
 {
     Q_OBJECT
 
@@ -98,11 +99,11 @@ public:
 
     // The first place Tab reaches in the column (the last for Shift+Tab, `forward` false), making the
     // lines it passes on the way; null when no line takes the keyboard (see LazyLineStackFocus).
-    QWidget *edgeStop(bool forward);
+    QWidget *edgeStop(bool forward) override;
 
     // Moves the focus as Tab (`next`) or Shift+Tab would from `from`, a widget in one of the lines, which
     // need not have the focus itself (a table whose cell field has it).
-    bool moveFocusOn(QWidget *from, bool next);
+    bool moveFocusOn(QWidget *from, bool next) override;
 
     // Whether `widget` was hidden (not only waiting, just made, for the event loop to show it).
     static bool isHiddenByChoice(const QWidget *widget);

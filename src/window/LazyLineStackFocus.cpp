@@ -1,12 +1,14 @@
 #include "window/LazyLineStackFocus.h"
 
 #include "window/LazyLineStack.h"
+#include "window/SiblingScreenOrder.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTextEdit>
@@ -36,62 +38,70 @@ bool lazyFocusShownIn(const QWidget *widget, const QWidget *line)
     return true;
 }
 
-// A line's own places in the window's focus order, then the columns nested in it (not their lines).
+// The index of each widget `layout` holds, in its order, its nested layouts read where they stand.
+void lazyFocusLayoutIndices(const QLayout &layout, QHash<const QWidget *, int> &indices)
+{
+    for (int at = 0; at < layout.count(); ++at) {
+        QLayoutItem *item = layout.itemAt(at);
+        if (const QWidget *widget = item->widget())
+            indices.insert(widget, int(indices.size()));
+        else if (const QLayout *nested = item->layout())
+            lazyFocusLayoutIndices(*nested, indices);
+    }
+}
+
+// The parts `widget` holds, windows aside, in their order on screen (siblingScreenOrder), not the order
+// they were made in.
+std::vector<QWidget *> lazyFocusPartsOnScreen(const QWidget &widget)
+{
+    std::vector<QWidget *> parts;
+    for (QObject *child : widget.children()) {
+        if (child->isWidgetType() && !static_cast<QWidget *>(child)->isWindow())
+            parts.push_back(static_cast<QWidget *>(child));
+    }
+    if (parts.size() < 2)
+        return parts;
+    QHash<const QWidget *, int> layoutIndices;
+    if (const QLayout *layout = widget.layout())
+        lazyFocusLayoutIndices(*layout, layoutIndices);
+    std::vector<SiblingPlace> places;
+    places.reserve(parts.size());
+    for (const QWidget *part : parts) {
+        const auto inLayout = layoutIndices.constFind(part);
+        const QRect geometry = part->geometry();
+        places.push_back({inLayout != layoutIndices.cend() ? std::optional(*inLayout) : std::nullopt, geometry.top(),
+                          geometry.left()});
+    }
+    std::vector<QWidget *> ordered;
+    ordered.reserve(parts.size());
+    for (const std::size_t index : siblingScreenOrder(places))
+        ordered.push_back(parts[index]);
+    return ordered;
+}
+
+// A line's own places in their order on screen, each before the places inside it (a table in a text),
+// then the scopes nested in it (not their places).
 struct LazyLineParts
 {
     std::vector<QWidget *> stops;
-    std::vector<LazyLineStack *> columns;
+    std::vector<QWidget *> columns;
 };
 
-void lazyFocusCollectParts(const QWidget *widget, const QWidget *from, LazyLineParts &parts)
+void lazyFocusCollectParts(const QWidget &widget, const QWidget *from, LazyLineParts &parts)
 {
-    for (QObject *child : widget->children()) {
-        if (!child->isWidgetType())
+    for (QWidget *part : lazyFocusPartsOnScreen(widget)) {
+        if (LazyLineStack::isHiddenByChoice(part))
             continue;
-        auto *part = static_cast<QWidget *>(child);
-        if (part->isWindow() || LazyLineStack::isHiddenByChoice(part))
-            continue;
-        if (auto *column = qobject_cast<LazyLineStack *>(part)) {
-            parts.columns.push_back(column);
+        if (dynamic_cast<KeyboardOrderScope *>(part)) {
+            parts.columns.push_back(part);
             continue;
         }
         if (part == from || lazyFocusTakesTab(part))
             parts.stops.push_back(part);
         // The fields a grid opens over its cells are its own: Tab inside the grid moves between them.
         if (!qobject_cast<QAbstractItemView *>(part))
-            lazyFocusCollectParts(part, from, parts);
+            lazyFocusCollectParts(*part, from, parts);
     }
-}
-
-// `stops` in tree order: a stop inside another one (a table in a text) right after it, before the stops
-// that follow it. The window's focus chain holds a part made later (a table inserted into the text) at
-// its end, after the stops beside its container.
-std::vector<QWidget *> lazyFocusNestedOrder(const std::vector<QWidget *> &stops)
-{
-    // QWidget::isAncestorOf() holds a widget for its own ancestor.
-    const auto holds = [](const QWidget *outer, const QWidget *inner) { return outer != inner && outer->isAncestorOf(inner); };
-    // Each stop's closest holder among the stops, found once: the innermost of those holding it.
-    std::vector<const QWidget *> holders(stops.size(), nullptr);
-    for (std::size_t index = 0; index < stops.size(); ++index) {
-        for (const QWidget *other : stops) {
-            if (holds(other, stops[index]) && (!holders[index] || holds(holders[index], other)))
-                holders[index] = other;
-        }
-    }
-    std::vector<QWidget *> ordered;
-    ordered.reserve(stops.size());
-    const auto place = [&stops, &holders, &ordered](QWidget *container, const auto &placeNested) -> void {
-        ordered.push_back(container);
-        for (std::size_t index = 0; index < stops.size(); ++index) {
-            if (holders[index] == container)
-                placeNested(stops[index], placeNested);
-        }
-    };
-    for (std::size_t index = 0; index < stops.size(); ++index) {
-        if (!holders[index])
-            place(stops[index], place);
-    }
-    return ordered;
 }
 
 LazyLineParts lazyFocusPartsOf(QWidget *line, const QWidget *from)
@@ -99,28 +109,7 @@ LazyLineParts lazyFocusPartsOf(QWidget *line, const QWidget *from)
     LazyLineParts parts;
     if (line == from || lazyFocusTakesTab(line))
         parts.stops.push_back(line);
-    lazyFocusCollectParts(line, from, parts);
-    if (parts.stops.size() < 2)
-        return parts;
-    // The parts of a line join the window's focus chain after the line, in its order (a part made later
-    // placed by setTabOrder): their ranks on the way round from the line.
-    QHash<const QWidget *, int> rank;
-    for (QWidget *stop : parts.stops)
-        rank.insert(stop, -1);
-    int ranked = 0;
-    int position = 0;
-    const QWidget *widget = line;
-    do {
-        if (auto found = rank.find(widget); found != rank.end() && *found < 0) {
-            *found = position;
-            ++ranked;
-        }
-        widget = widget->nextInFocusChain();
-        ++position;
-    } while (widget != line && ranked < int(parts.stops.size()));
-    std::stable_sort(parts.stops.begin(), parts.stops.end(),
-                     [&rank](const QWidget *a, const QWidget *b) { return rank.value(a) < rank.value(b); });
-    parts.stops = lazyFocusNestedOrder(parts.stops);
+    lazyFocusCollectParts(*line, from, parts);
     return parts;
 }
 
@@ -140,21 +129,27 @@ QWidget *lazyFocusTabKeeper(QWidget *focus)
     return nullptr;
 }
 
-LazyLineStack *lazyFocusInnermostColumn(QWidget *widget)
+KeyboardOrderScope *lazyFocusScopeOf(QWidget *widget)
+{
+    return dynamic_cast<KeyboardOrderScope *>(widget);
+}
+
+// The innermost scope around `widget`, itself aside.
+QWidget *lazyFocusInnermostScope(const QWidget *widget)
 {
     for (QWidget *around = widget->parentWidget(); around; around = around->parentWidget()) {
-        if (auto *column = qobject_cast<LazyLineStack *>(around))
-            return column;
+        if (lazyFocusScopeOf(around))
+            return around;
     }
     return nullptr;
 }
 
-LazyLineStack *lazyFocusOutermostColumn(QWidget *widget)
+QWidget *lazyFocusOutermostScope(QWidget *widget)
 {
-    LazyLineStack *outermost = nullptr;
+    QWidget *outermost = nullptr;
     for (QWidget *around = widget; around; around = around->parentWidget()) {
-        if (auto *column = qobject_cast<LazyLineStack *>(around))
-            outermost = column;
+        if (lazyFocusScopeOf(around))
+            outermost = around;
     }
     return outermost;
 }
@@ -215,7 +210,7 @@ QWidget *LazyLineStackFocus::stopIn(QWidget *line, const QWidget *from, bool for
     }
     for (at += forward ? 1 : -1; at >= 0 && at < count; at += forward ? 1 : -1) {
         QWidget *entry = entries[std::size_t(at)];
-        if (auto *column = qobject_cast<LazyLineStack *>(entry)) {
+        if (KeyboardOrderScope *column = lazyFocusScopeOf(entry)) {
             if (QWidget *stop = column->edgeStop(forward))
                 return stop;
         } else {
@@ -249,8 +244,8 @@ bool LazyLineStackFocus::leave(QWidget *scope, bool forward)
 {
     const auto step = [forward](QWidget *widget) { return forward ? widget->nextInFocusChain() : widget->previousInFocusChain(); };
     QWidget *window = scope->window();
-    // The places inside a column or a grid are its own; those in a text (a table) come after it.
-    const bool passesOwnParts = qobject_cast<LazyLineStack *>(scope) || qobject_cast<QAbstractItemView *>(scope);
+    // The places inside a scope or a grid are its own; those in a text (a table) come after it.
+    const bool passesOwnParts = lazyFocusScopeOf(scope) || qobject_cast<QAbstractItemView *>(scope);
     for (QWidget *widget = step(scope); widget != scope; widget = step(widget)) {
         if ((passesOwnParts && scope->isAncestorOf(widget)) || widget->isWindow() || !lazyFocusTakesTab(widget)
             || !widget->isVisibleTo(window))
@@ -258,7 +253,7 @@ bool LazyLineStackFocus::leave(QWidget *scope, bool forward)
         focusStop(widget, forward);
         return true;
     }
-    auto *column = qobject_cast<LazyLineStack *>(scope);
+    KeyboardOrderScope *column = lazyFocusScopeOf(scope);
     if (QWidget *stop = column ? column->edgeStop(forward) : nullptr) {
         focusStop(stop, forward);
         return true;
@@ -271,8 +266,8 @@ bool LazyLineStackFocus::leaveTabKeeper(QWidget *focus, bool forward)
     QWidget *keeper = lazyFocusTabKeeper(focus);
     if (!keeper)
         return false;
-    if (LazyLineStack *column = lazyFocusInnermostColumn(keeper))
-        column->moveFocusOn(keeper, forward);
+    if (QWidget *scope = lazyFocusInnermostScope(keeper))
+        lazyFocusScopeOf(scope)->moveFocusOn(keeper, forward);
     else
         leave(keeper, forward);
     return true;
@@ -305,25 +300,32 @@ bool LazyLineStackFocus::eventFilter(QObject *watched, QEvent *event)
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
     if ((reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) || !pressedIn || pressedIn != lostFocus_)
         return false;
-    LazyLineStack *column = lazyFocusOutermostColumn(widget);
-    // A move within a column went where the column sent it.
-    if (!column || pressedIn == column || column->isAncestorOf(pressedIn))
+    QWidget *scope = lazyFocusOutermostScope(widget);
+    // A move within a scope went where the scope sent it.
+    if (!scope || pressedIn == scope || scope->isAncestorOf(pressedIn))
         return false;
-    return enter(column, widget, reason == Qt::TabFocusReason);
+    return enter(scope, widget, reason == Qt::TabFocusReason);
 }
 
-bool LazyLineStackFocus::enter(LazyLineStack *column, QWidget *reached, bool forward)
+bool LazyLineStackFocus::enter(QWidget *scope, QWidget *reached, bool forward)
 {
-    // The window's focus chain holds the lines in the order they were made, and the column itself
-    // before them: Tab from above reaches the column, Shift-Tab from below whichever line was made first.
-    QWidget *stop = column->edgeStop(forward);
+    // The window's focus chain holds the parts in the order they were made, and the scope itself before
+    // them: Tab from above reaches the scope, Shift-Tab from below whichever part was made first.
+    QWidget *stop = lazyFocusScopeOf(scope)->edgeStop(forward);
     if (stop == reached)
         return false;
     if (stop)
         focusStop(stop, forward);
     else
-        leave(column, forward);
+        leave(scope, forward);
     return true;
+}
+
+bool LazyLineStackFocus::moveOnPast(QWidget *scope, bool forward)
+{
+    if (QWidget *around = lazyFocusInnermostScope(scope))
+        return lazyFocusScopeOf(around)->moveFocusOn(scope, forward);
+    return leave(scope, forward);
 }
 
 } // namespace qw

@@ -16,13 +16,17 @@ void PaintedLineHandoff::paintUntilNeeded()
     line_->setFocusPolicy(Qt::TabFocus);
 }
 
-void PaintedLineHandoff::widgetsMade(QWidget *first, QWidget *last)
+void PaintedLineHandoff::widgetsMade(std::initializer_list<QWidget *> inOrder)
 {
-    if (line_->focusPolicy() != Qt::NoFocus && first) {
+    if (line_->focusPolicy() != Qt::NoFocus) {
         // The widgets come next to the line in the keyboard's order, as if made with it.
-        QWidget::setTabOrder(line_, first);
-        if (last && last != first)
-            QWidget::setTabOrder(first, last);
+        QWidget *previous = line_;
+        for (QWidget *widget : inOrder) {
+            if (!widget)
+                continue;
+            QWidget::setTabOrder(previous, widget);
+            previous = widget;
+        }
     }
     line_->setMouseTracking(false);
     line_->setFocusPolicy(Qt::NoFocus);

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QPointF>
 
+#include <initializer_list>
+
 class QEvent;
 class QFocusEvent;
 class QMouseEvent;
@@ -24,9 +26,9 @@ public:
 
     // The line paints its parts from now on.
     void paintUntilNeeded();
-    // The line's widgets were made; `first` and `last` stand first and last in the keyboard's order
-    // (either may be null: the line then has no such part).
-    void widgetsMade(QWidget *first, QWidget *last);
+    // The line's widgets were made; `inOrder` holds those Tab reaches, in the keyboard's order (a null
+    // one stands for a part the line lacks).
+    void widgetsMade(std::initializer_list<QWidget *> inOrder);
     // Moves a focus that reached the line (from its focusInEvent, once its widgets are made) on to
     // `first`, or to `last` on Shift-Tab.
     static void passFocus(const QFocusEvent &event, QWidget *first, QWidget *last);

@@ -72,10 +72,13 @@ protected:
 
 TEST_F(ParagraphItemCommandsTest, InsertionsGoIntoTheTextInFocusOnly)
 {
-    // A focused paragraph without text in focus enables the item, which then finds no text.
+    // With only the paragraph's title in focus there is no text to insert into: the commands that
+    // insert at a text's selection are dimmed, and their keys do nothing.
     focus(focusedOn(paragraph));
-    ASSERT_TRUE(isEnabled(commandIds::newTable));
-    ASSERT_TRUE(trigger(commandIds::newTable));
+    for (const QString &id : {commandIds::newFigure, commandIds::newTable, commandIds::newMovie, commandIds::newPDF,
+                              commandIds::newAnchor, commandIds::newLink})
+        EXPECT_FALSE(isEnabled(id)) << id.toStdString();
+    EXPECT_FALSE(trigger(commandIds::newTable));
     EXPECT_TRUE(TextHolder(paragraph).items(ParagraphItemKind::table).isEmpty());
 
     focusText();

@@ -27,8 +27,9 @@ quit_program
 
 # The first chapter gets 99 more pages, 19 new chapters 100 pages each; the first page's paragraph gets
 # nine more beside it. The lines that Tab is to reach first, in their order on screen, are written into
-# $tab_order, one "<table> <key> <title or link>" a place: the section, the first chapter, its first page,
-# that page's paragraphs (a paragraph's line has no page number) and the chapter's next pages.
+# $tab_order, one "<table> <key> <arrow, title or link>" a place: the section (from its title on), the first
+# chapter, its first page, that page's paragraphs (a paragraph's line has no arrow and no page number) and
+# the chapter's next pages.
 tab_order="$output/tab-order"
 python3 - "$store" "$tab_order" <<'PYTHON'
 import sqlite3, sys, uuid
@@ -68,13 +69,13 @@ for chapter_number, owner in enumerate(chapters, start=1):
 connection.execute("update qw_internal set value = ? where key = 'nextKey'", (next_key,))
 connection.commit()
 with open(sys.argv[2], "w") as order:
-    places = [("Section", section), ("Chapter", chapter), ("Page", first_page)]
-    for table, key in places:
-        order.write("%s %d title\n%s %d link\n" % (table, key, table, key))
+    order.write("Section %d title\nSection %d link\n" % (section, section))
+    for table, key in [("Chapter", chapter), ("Page", first_page)]:
+        order.write("%s %d arrow\n%s %d title\n%s %d link\n" % (table, key, table, key, table, key))
     for key in paragraphs:
         order.write("Paragraph %d title\n" % key)
     for key in chapter_pages[1:50]:
-        order.write("Page %d title\nPage %d link\n" % (key, key))
+        order.write("Page %d arrow\nPage %d title\nPage %d link\n" % (key, key, key))
 PYTHON
 [ "$(sqlite3 -readonly -batch -noheader "$store" "select count(*) from Page")" = 2000 ] \
   || fail "the prepared store does not hold 2,000 pages"
@@ -101,7 +102,7 @@ settle
 xdotool key ctrl+Prior
 settle
 # Into the section's title ("Title", after the number text "Section 1 - "); each title the focus reaches gets the mark ~N~, N its
-# place in $tab_order. A link reached takes no keys.
+# place in $tab_order. An arrow or a link reached takes no keys.
 xdotool mousemove 385 119 click 1
 settle
 mapfile -t places < <(cut -d' ' -f3 "$tab_order")

@@ -12,10 +12,12 @@
 #include "structure/PageViewPageHeaderLine.h"
 #include "structure/ParagraphPageView.h"
 #include "structure/ParagraphTextRow.h"
+#include "structure/ParagraphTitleField.h"
 #include "structure/StructureDropDelegate.h"
 #include "text/ExclusionTextLayout.h"
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextDocument.h"
+#include "window/DisclosureArrow.h"
 #include "window/DisclosureRow.h"
 #include "window/PageViewState.h"
 
@@ -95,6 +97,89 @@ TEST_F(PageViewTest, TabPassesThePagesScrollArea)
             EXPECT_NE(QApplication::focusWidget(), view.scrollArea()) << "after " << press + 1 << " presses";
         }
     }
+}
+
+// The part of the page that has the keyboard focus: "page" (its title), or a paragraph's title followed
+// by "arrow", "title", "text" or "note".
+std::string focusedPart(const PageView &view)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus == view.titleField())
+        return "page";
+    QList<ParagraphView *> rows = view.paragraphViews();
+    while (!rows.isEmpty()) {
+        const ParagraphView *row = rows.takeFirst();
+        const std::string name = row->paragraph()->title().toStdString();
+        const ParagraphTextRow *text = row->textRow();
+        const NoteView *note = text ? text->noteView() : nullptr;
+        using Part = std::pair<const QWidget *, const char *>;
+        for (const auto &[part, place] : {Part{row->row()->arrow(), " arrow"}, Part{row->titleField(), " title"},
+                                          Part{text ? text->textEdit() : nullptr, " text"},
+                                          Part{note ? note->textEdit() : nullptr, " note"}}) {
+            if (part && part == focus)
+                return name + place;
+        }
+        rows = row->subParagraphViews() + rows;
+    }
+    return focus ? "elsewhere" : "nothing";
+}
+
+// The parts that have the keyboard focus after each key, joined by commas.
+std::string partsAfter(const PageView &view, const std::vector<QKeyCombination> &keys)
+{
+    std::string parts;
+    for (const QKeyCombination key : keys) {
+        QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+        qw::test::drainMainQueue();
+        parts += (parts.empty() ? "" : ", ") + focusedPart(view);
+    }
+    return parts;
+}
+
+// A closed paragraph opens from the keyboard: Tab reaches its arrow, which shows the focus, and Space opens
+// it. Tab and Shift+Tab then follow the page as it is shown, whatever order its parts were made in: the
+// text and side note of a paragraph opened after the paragraphs below it were made, and a paragraph added
+// between them later, stand in their places on screen; Ctrl+Tab and Ctrl+Shift+Tab leave a text and a
+// side note for the places beside them.
+TEST_F(PageViewTest, TheKeyboardOpensAParagraphAndFollowsTheScreen)
+{
+    first->setTitle(QStringLiteral("A1"));
+    ASSERT_NE(createNoteForParagraph(first), nullptr);
+    Paragraph *second = addParagraph(QStringLiteral("A2"));
+    PageView view(page(), env());
+    showBuilt(view, true);
+    ASSERT_FALSE(view.paragraphViews().at(0)->isOpen());
+    const QKeyCombination tab(Qt::Key_Tab);
+    const QKeyCombination shiftTab(Qt::ShiftModifier, Qt::Key_Backtab);
+    const QKeyCombination ctrlTab(Qt::ControlModifier, Qt::Key_Tab);
+    const QKeyCombination ctrlShiftTab(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Backtab);
+
+    view.titleField()->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(partsAfter(view, {tab}), "A1 arrow");
+    DisclosureArrow *arrow = view.paragraphViews().at(0)->row()->arrow();
+    const QImage focused = arrow->grab().toImage();
+    arrow->clearFocus();
+    EXPECT_NE(focused, arrow->grab().toImage()) << "the arrow shows no focus";
+    arrow->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(arrow, Qt::Key_Space);
+    settle();
+    view.refreshNow();
+    ASSERT_TRUE(view.paragraphViews().at(0)->isOpen());
+    ASSERT_NE(view.paragraphViews().at(0)->textRow(), nullptr);
+    Paragraph *between = addParagraph(QStringLiteral("A1.5"));
+    between->setParagraphSortNumber((first->paragraphSortNumber() + second->paragraphSortNumber()) / 2);
+    page()->sendObjectDidChange();
+    settle();
+    view.refreshNow();
+
+    // Tab types a tab in a text: Ctrl+Tab leaves it.
+    view.titleField()->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(partsAfter(view, {tab, tab, tab, ctrlTab, ctrlTab, tab, tab, tab}),
+              "A1 arrow, A1 title, A1 text, A1 note, A1.5 arrow, A1.5 title, A2 arrow, A2 title");
+    EXPECT_EQ(partsAfter(view, {shiftTab, shiftTab, shiftTab, shiftTab, shiftTab, shiftTab, shiftTab, shiftTab}),
+              "A2 arrow, A1.5 title, A1.5 arrow, A1 note, A1 text, A1 title, A1 arrow, page");
+    view.paragraphViews().at(0)->textRow()->noteView()->textEdit()->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(partsAfter(view, {ctrlShiftTab, ctrlTab, ctrlTab}), "A1 text, A1 note, A1.5 arrow");
 }
 
 // Open paragraphs far below the visible part of a long page are built only when it is scrolled near them.

@@ -60,7 +60,7 @@ public:
             link->setFocusPolicy(Qt::StrongFocus);
             field->show();
             link->show();
-            handoff.widgetsMade(field, link);
+            handoff.widgetsMade({field, link});
         }
         return field;
     }

@@ -94,7 +94,7 @@ AnchorLineRow *LinkTargetHeaderLine::makeWidgets()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(row_);
-    handoff_.widgetsMade(row_->nameField(), row_->pageNumber());
+    handoff_.widgetsMade({row_->nameField(), row_->pageNumber()});
     if (isVisible()) {
         row_->show();
         column->activate();

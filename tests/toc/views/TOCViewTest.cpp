@@ -588,6 +588,28 @@ TEST_F(TOCViewTest, TheTitleBeingEditedIsTintedAndUpDownAndTabMoveOn)
     EXPECT_TRUE(sectionLine(*view, section())->numberLink()->hasFocus());
 }
 
+// The arrow of a painted line, reached by Tab, opens and closes the line with Space as a click does, and
+// Tab goes on from it to the line's title.
+TEST_F(TOCViewTest, SpaceOnAnArrowReachedByTabOpensItsLine)
+{
+    auto view = makeActiveViewWithSectionOpen();
+    SectionHeaderLine *line = sectionLine(*view, secondSection);
+    ASSERT_NE(line, nullptr);
+    ASSERT_FALSE(line->hasHeaderWidgets());
+    line->setFocus(Qt::TabFocusReason);
+    DisclosureArrow *arrow = line->row()->arrow();
+    ASSERT_TRUE(arrow->hasFocus());
+    const bool wasOpen = view->viewState()->sectionDisplayStatus(secondSection);
+    QTest::keyClick(arrow, Qt::Key_Space);
+    settle(*view);
+    EXPECT_NE(view->viewState()->sectionDisplayStatus(secondSection), wasOpen);
+    ASSERT_TRUE(arrow->hasFocus());
+    QTest::keyClick(arrow, Qt::Key_Tab);
+    settle(*view);
+    ASSERT_NE(line->titleField()->editor(), nullptr);
+    EXPECT_TRUE(line->titleField()->editor()->hasFocus());
+}
+
 // A page number reached with the keyboard is framed, and Return or Space follows it as a click does.
 TEST_F(TOCViewTest, APageNumberWithTheFocusIsFramedAndFollowedWithReturnOrSpace)
 {
@@ -655,7 +677,7 @@ TEST_F(TOCViewTest, PaintedTitleRowsLookLikeTheirWidgets)
 // On a painted line the arrow opens and closes (Alt: every level below), the page number shows its page
 // and the context menu comes, all without widgets; a press on the title makes the field, focused, and
 // typing renames, and Down goes on to the painted title below; Tab onto a painted line goes on to its
-// title.
+// arrow.
 TEST_F(TOCViewTest, PaintedLinesWorkAndMakeTheirWidgetsOnlyToEdit)
 {
     auto view = makeView();
@@ -722,7 +744,7 @@ TEST_F(TOCViewTest, PaintedLinesWorkAndMakeTheirWidgetsOnlyToEdit)
     ASSERT_FALSE(secondSection->hasHeaderWidgets());
     secondSection->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(secondSection->hasHeaderWidgets());
-    EXPECT_NE(secondSection->titleField()->editor(), nullptr);
+    EXPECT_TRUE(secondSection->row()->arrow()->hasFocus());
 }
 
 } // namespace
