@@ -328,8 +328,12 @@ void AppDelegate::followApplication()
             if (const Status closed = document->close(); !closed)
                 qInfo().noquote() << QStringLiteral("Error when closing a document at the end of the application. Reason: ")
                                          + closed.error().localizedDescription;
-            if (!document->isClosed() && packageGoneError(document->packagePath()))
-                (void)document->closeKeepingWorkingCopy();
+            if (document->isClosed() || !packageGoneError(document->packagePath()))
+                continue;
+            if (const Status kept = document->closeKeepingWorkingCopy(); !kept)
+                qInfo().noquote() << QStringLiteral("The changes of a document whose folder is gone could not be kept at the end "
+                                                    "of the application. Reason: ")
+                                         + kept.error().localizedDescription;
         }
     });
 }
