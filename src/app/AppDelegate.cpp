@@ -7,12 +7,17 @@
 #include "app/ProgressObject.h"
 #include "app/QuirewrightDocument.h"
 #include "app/QuirewrightState.h"
+#include "app/ResourceManager.h"
+#include "app/WorkingCopyMarker.h"
 #include "platform/ErrorPresenter.h"
 #include "platform/MainQueue.h"
 #include "platform/UserDefaults.h"
 
+#include <QDateTime>
 #include <QDebug>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -43,15 +48,62 @@ Error openElsewhereError()
                                                 "shows it, or close it there and open it here again."));
 }
 
-// A recovery that worked: the working copy a former run left behind held changes its package lacks.
+// A recovery that worked: the working copy a former run left behind held changes its package lacks, made
+// to the package as it still is.
 Alert recoveredWorkingCopyAlert(const QString &packagePath, const QString &workingCopy)
 {
     return Alert{Alert::Style::Informational,
                  QStringLiteral("\"%1\" was not closed properly, and its last changes were recovered.").arg(files::fileName(packagePath)),
                  QStringLiteral("Its working copy \"%1\" was left behind when the document was last open, holding changes "
-                                "that never reached the document. The document shows them now, and they are written into "
-                                "it when it is saved or closed.")
+                                "that never reached the document, which has not been saved since. The document shows them "
+                                "now as unsaved changes, and they are saved into it like any other change: by File > Save, "
+                                "on closing, and by the automatic save when Quirewright stops being the active program, "
+                                "which may come before this alert is answered.")
                      .arg(workingCopy)};
+}
+
+QString lastWrittenTime(const QString &folder)
+{
+    const QDateTime time = QFileInfo(storePathOf(folder)).lastModified();
+    return QLocale().toString(time, QLocale::ShortFormat);
+}
+
+// A kept working copy whose changes were made before the document was saved (under this name or
+// another): the document opens as saved, and the copy was made a document of its own, or stays where it
+// is when that failed. Both times are given, so the user can tell which is newer.
+Alert setAsideWorkingCopyAlert(const QString &packagePath, const QString &workingCopy, const QString &copyWritten,
+                               const Result<QString> &ownDocument)
+{
+    const QString name = files::fileName(packagePath);
+    const QString which =
+        QStringLiteral("The working copy \"%1\" kept changes made to \"%2\" as it was before it was saved again, so they "
+                       "were not written into it. The document opens as it was saved last, on %3; the changes in the "
+                       "working copy were last written on %4.")
+            .arg(workingCopy, name, lastWrittenTime(packagePath), copyWritten);
+    if (!ownDocument)
+        return Alert{Alert::Style::Critical,
+                     QStringLiteral("Changes of \"%1\" are kept in a working copy that could not be made a document.").arg(name),
+                     which + QLatin1Char(' ') + ownDocument.error().localizedDescription
+                         + QStringLiteral(" The working copy stays where it is, and the next opening of the document tries again.")};
+    return Alert{Alert::Style::Informational,
+                 QStringLiteral("Changes of \"%1\" kept in a working copy are now the document \"%2\".")
+                     .arg(name, files::fileName(*ownDocument)),
+                 which + QStringLiteral(" They are now the document \"%1\" beside it: open it to take over what you need.")
+                             .arg(*ownDocument)};
+}
+
+// Working copies with newer changes of the document, kept for the place its folder had before.
+Alert formerPlaceWorkingCopyAlert(const QString &packagePath, const QString &workingCopy)
+{
+    const Result<QString> formerPlace = readWorkingCopyMarker(workingCopy);
+    return Alert{Alert::Style::Informational,
+                 QStringLiteral("Newer changes of \"%1\" are kept for the place its folder had before.").arg(files::fileName(packagePath)),
+                 QStringLiteral("The working copy \"%1\" holds changes made after the document was last saved, while its folder "
+                                "was \"%2\". The document opens as it was saved last, without them. To take them up, close it "
+                                "without saving anything, put its folder back at that place and open it there. Once the "
+                                "document is saved here, they are offered as a document of their own when the folder is "
+                                "opened at that place.")
+                     .arg(workingCopy, formerPlace ? *formerPlace : QString())};
 }
 
 Error readOnlyError(const QString &packagePath)
@@ -191,6 +243,7 @@ QuirewrightDocument *AppDelegate::openDocument(const QString &path)
     }
     if (document->hasRecoveredChanges())
         errorPresenter_->presentAlert(recoveredWorkingCopyAlert(*packagePath, document->activeContainerURL()));
+    presentKeptWorkingCopiesNotTakenUp(*document);
     if (document->isReadOnly())
         report(readOnlyError(*packagePath), QStringLiteral("\"%1\" is opened read-only.").arg(files::fileName(*packagePath)));
     QuirewrightDocument *opened = document.release();
@@ -198,6 +251,20 @@ QuirewrightDocument *AppDelegate::openDocument(const QString &path)
     emit documentOpened(opened);
     emit changed();
     return opened;
+}
+
+void AppDelegate::presentKeptWorkingCopiesNotTakenUp(const QuirewrightDocument &document)
+{
+    const ResourceManager *manager = document.resourceManager();
+    if (!manager)
+        return;
+    for (const QString &copy : manager->workingCopiesSetAside()) {
+        const QString copyWritten = lastWrittenTime(copy);
+        errorPresenter_->presentAlert(setAsideWorkingCopyAlert(document.packagePath(), copy, copyWritten,
+                                                               writeKeptWorkingCopyAsDocument(copy, document.packagePath())));
+    }
+    for (const QString &copy : manager->workingCopiesOfFormerPlaces())
+        errorPresenter_->presentAlert(formerPlaceWorkingCopyAlert(document.packagePath(), copy));
 }
 
 void AppDelegate::openFiles(const QStringList &paths)

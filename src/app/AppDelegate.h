@@ -85,8 +85,9 @@ public:
     // Opens the package a file names (the package folder or its store file). A package already open is
     // brought to the front instead; one open in another running instance is refused with an alert that
     // says so. A working copy that an earlier run left behind for the package is used, and an alert
-    // tells the user. A package that cannot be written opens read-only, with an alert that says so. A
-    // failure is shown as an alert and gives null.
+    // tells the user; one whose changes were made before the package was saved again is made a document
+    // of its own instead, and an alert names it. A package that cannot be written opens read-only, with
+    // an alert that says so. A failure is shown as an alert and gives null.
     QuirewrightDocument *openDocument(const QString &path);
     // Opens each file in turn, as openDocument.
     void openFiles(const QStringList &paths);
@@ -126,6 +127,10 @@ signals:
 
 private:
     void runAutosave();
+    // Says which kept working copies of a document just opened were not taken up: those whose changes a
+    // later save of the document replaced, each made a document of its own first, and those kept for the
+    // place the document's folder had before.
+    void presentKeptWorkingCopiesNotTakenUp(const QuirewrightDocument &document);
     void report(const Error &error, const QString &message) const;
     // Closing a document whose folder is gone: asks once, then keeps what it holds in its working copy.
     bool closeDocumentWithoutPackage(QuirewrightDocument *document, const Error &gone);

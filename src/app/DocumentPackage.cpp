@@ -14,6 +14,8 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+
 namespace qw {
 
 namespace {
@@ -276,7 +278,77 @@ Result<std::unique_ptr<StoreFileLock>> lockStoreForReplacing(const QString &stor
     return std::unique_ptr<StoreFileLock>();
 }
 
+// The first free place beside the package for a document made from a kept working copy; claimed by
+// creating its folder, which fails when another process took the name in the meantime.
+Result<QString> claimKeptChangesPlace(const QString &packagePath)
+{
+    const QString folder = files::parentFolder(packagePath);
+    const QString name = QFileInfo(packagePath).completeBaseName();
+    constexpr int kNumbersTried = 100;
+    for (int number = 1; number <= kNumbersTried; ++number) {
+        const QString candidate = joined(folder, number == 1 ? QStringLiteral("%1 (kept changes).%2").arg(name, kPackageExtension)
+                                                             : QStringLiteral("%1 (kept changes %3).%2").arg(name, kPackageExtension).arg(number));
+        if (files::entryExists(candidate))
+            continue;
+        if (Status made = files::makeFolder(candidate); !made)
+            return made.error();
+        return candidate;
+    }
+    return Error{QStringLiteral("FileSystem"), EEXIST,
+                 QStringLiteral("The folder %1 holds documents of kept changes under every name tried.").arg(quoted(folder)), {}};
+}
+
+// Fills the new document's folder: the copy's store, and in each resource folder the files the copy links
+// (as the package has them now: the copy's links may lead to the place the package had when they were
+// made) and the files that only the copy holds. A link whose file the package no longer has is passed over.
+Status fillKeptChangesDocument(const QString &workingCopyPath, const QString &packagePath, const QString &target)
+{
+    if (Status store = writeStoreSnapshot(joined(workingCopyPath, kStoreFileName), joined(target, kStoreFileName), copyStoreFile, false);
+        !store)
+        return store;
+    for (const QString &folderName : {kResourcesFolderName, kDeletedResourcesFolderName}) {
+        const QString targetFolder = joined(target, folderName);
+        if (Status made = files::makeFolder(targetFolder); !made)
+            return made;
+        const QString source = joined(workingCopyPath, folderName);
+        for (const QString &name : visibleEntries(source)) {
+            const QString entry = joined(source, name);
+            const QString from = isEntryOfTheWorkingCopysOwn(entry) ? entry : joined(joined(packagePath, folderName), name);
+            if (!isEntryOfTheWorkingCopysOwn(from))
+                continue;
+            if (Status copied = files::copyEntry(from, joined(targetFolder, name)); !copied)
+                return copied;
+        }
+    }
+    return {};
+}
+
 } // namespace
+
+Result<QString> writeKeptWorkingCopyAsDocument(const QString &workingCopyPathGiven, const QString &packagePathGiven)
+{
+    const QString workingCopyPath = files::normalizedPath(workingCopyPathGiven);
+    const QString packagePath = files::normalizedPath(packagePathGiven);
+    // Held until the copy is removed, so that no other opening takes it up meanwhile.
+    std::unique_ptr<QLockFile> lock = takeLockFile(joined(workingCopyPath, kWorkingCopyLockFileName));
+    if (!lock)
+        return Error{QString(), 0,
+                     QStringLiteral("The working copy %1 is in use by another running Quirewright.").arg(quoted(workingCopyPath)), {}};
+    const Result<QString> target = claimKeptChangesPlace(packagePath);
+    if (!target)
+        return target.error();
+    if (Status filled = fillKeptChangesDocument(workingCopyPath, packagePath, *target); !filled) {
+        if (Status removed = files::removeEntry(*target); !removed)
+            qInfo().noquote() << QStringLiteral("The unfinished document %1 could not be removed. Reason: ").arg(quoted(*target))
+                                     + removed.error().localizedDescription;
+        return filled.error();
+    }
+    if (Status removed = removeWorkingCopy(workingCopyPath, lock); !removed)
+        qInfo().noquote() << QStringLiteral("The working copy %1 is a document of its own now but could not be removed. Reason: ")
+                                     .arg(quoted(workingCopyPath))
+                                 + removed.error().localizedDescription;
+    return *target;
+}
 
 Status copyStoreFile(const QString &storePath, const QString &snapshotPath)
 {

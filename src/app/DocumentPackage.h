@@ -97,6 +97,16 @@ bool workingCopyHoldsEntriesOfItsOwn(const QString &workingCopyPath);
 // released.
 Status removeWorkingCopy(const QString &workingCopyPath, std::unique_ptr<QLockFile> &lock);
 
+// Makes a marked working copy whose changes were made to a state of `packagePath` that a later save
+// replaced (ResourceManager::workingCopiesSetAside) a document of its own beside the package, so that
+// neither the saved document nor those changes are lost: "NAME (kept changes).qwr", with a number after
+// "changes" while that name is taken. Its store is a snapshot of the copy's store; its resource folders
+// hold copies of the package's files that the copy links and of the files that only the copy has. The
+// copy is removed once the new document is complete; when that cannot be completed the new folder is
+// removed again and the copy stays as it was. Refused while another running instance uses the copy.
+// Gives the new document's path.
+Result<QString> writeKeptWorkingCopyAsDocument(const QString &workingCopyPath, const QString &packagePath);
+
 // A working copy that the leftover clean-up kept because it is marked: it may hold changes that never
 // reached its package. `packagePath` is what its marker names; empty when the marker cannot be read.
 struct KeptWorkingCopy

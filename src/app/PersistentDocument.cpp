@@ -350,6 +350,7 @@ Status PersistentDocument::save()
         return written;
     }
     setWorkingCopyAheadOfPackage(false);
+    resourceManager_->notePackageStoreWritten(context_->store()->writeStamp());
     // The package holds everything the working copy does: a process killed from now on until the next
     // store write leaves nothing to recover, and the next opening says nothing of a recovery.
     if (Status unmarked = resourceManager_->unmarkWorkingCopy(); unmarked)

@@ -243,7 +243,7 @@ Status ResourceManager::markWorkingCopy()
     // never names a copy whose store is incomplete.
     if (Status flushed = files::flushFile(workingStoreURL()); !flushed)
         return flushed;
-    if (Status written = writeWorkingCopyMarker(activeBaseContainerURL_, baseContainerURL_); !written)
+    if (Status written = writeWorkingCopyMarker(activeBaseContainerURL_, baseContainerURL_, packageStoreStamp_); !written)
         return written;
     marked_ = true;
     return {};
@@ -276,8 +276,10 @@ Result<bool> ResourceManager::adoptWorkingCopy(const QString &workingCopyPath)
     // The package's resource folders may have changed since the copy was made.
     if (Status relinked = relinkWorkingCopy(baseContainerURL_, workingCopyPath); !relinked)
         return packageErrorWithReason(65, kWorkingCopyMessage, relinked.error());
+    const Result<WorkingCopyOrigin> origin = readWorkingCopyOrigin(workingCopyPath);
     activeBaseContainerURL_ = workingCopyPath;
     workingCopyLock_ = std::move(lock);
+    packageStoreStamp_ = origin ? origin->packageStoreStamp : std::nullopt;
     recovered_ = true;
     marked_ = true;
     qInfo().noquote() << QStringLiteral("The working copy %1 that a former run left behind is used for %2.")
@@ -295,12 +297,19 @@ Result<QString> ResourceManager::openWorkingCopy()
     if (access_ == PackageAccess::ReadOnly)
         return createWorkingCopy();
     for (const QString &leftover : markedWorkingCopiesOf(workingCopyBaseFolder_, baseContainerURL_)) {
+        if (!keptChangesApplyToPackage(leftover, packageFolder(kStoreFileName))) {
+            qInfo().noquote() << QStringLiteral("The working copy %1 holds changes made before %2 was last saved; it is set aside.")
+                                     .arg(inQuotes(leftover), inQuotes(baseContainerURL_));
+            setAside_.append(leftover);
+            continue;
+        }
         const Result<bool> adopted = adoptWorkingCopy(leftover);
         if (!adopted)
             return adopted.error();
         if (*adopted)
             return activeBaseContainerURL_;
     }
+    formerPlaces_ = workingCopiesKeptForFormerPlaces(workingCopyBaseFolder_, baseContainerURL_);
     return createWorkingCopy();
 }
 
@@ -328,6 +337,8 @@ Result<QString> ResourceManager::createWorkingCopy()
     }
     activeBaseContainerURL_ = workingCopyPath;
     workingCopyLock_ = std::move(lock);
+    // The new copy's store is the package's as it is now.
+    packageStoreStamp_ = storeFileWriteStamp(workingStoreURL());
     return workingCopyPath;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -103,11 +104,20 @@ public:
 
     // Opening a document: claims the package, then takes up the newest marked working copy that a
     // former run left for this package and no running process holds (its links made anew from the
-    // package), or builds a new one; a read-only package always gets a new one. Codes 72 and 65.
+    // package), or builds a new one; a read-only package always gets a new one. A marked copy whose
+    // changes were made to a state of the package that a later save replaced is passed over (see
+    // workingCopiesSetAside). Codes 72 and 65.
     Result<QString> openWorkingCopy();
     // True when the working copy was left behind by a former run and may hold changes that the package
     // does not have.
     bool isRecoveredWorkingCopy() const { return recovered_; }
+    // The marked copies of this package that openWorkingCopy passed over because the package was saved
+    // after their changes were made (keptChangesApplyToPackage): taking them up would undo that save. They
+    // stay where they are, marked, untouched.
+    const QStringList &workingCopiesSetAside() const { return setAside_; }
+    // The marked copies with newer changes of this package made while its folder was at another place
+    // (workingCopiesKeptForFormerPlaces), found when openWorkingCopy built a new working copy.
+    const QStringList &workingCopiesOfFormerPlaces() const { return formerPlaces_; }
     // Claims the package and builds a new working copy (codes 72 and 65); a half-built one is removed
     // again.
     Result<QString> createWorkingCopy();
@@ -119,6 +129,9 @@ public:
     // Takes the mark away once a save has put everything the working copy holds into the package: a copy
     // left behind then holds nothing to take up. The next store write marks it again.
     Status unmarkWorkingCopy();
+    // A save put the working store's write `stamp` into the package's store: the state of the package that
+    // the working copy's next changes are made to, which the next marker records.
+    void notePackageStoreWritten(qint64 stamp) { packageStoreStamp_ = stamp; }
     // Saving: writes a snapshot of the working copy's store as the package's "contents.qwrsq" (code 59;
     // always for a read-only package).
     Status writeDatabaseToPackage() const;
@@ -164,6 +177,11 @@ private:
     std::unique_ptr<QLockFile> packageFolderLock_;
     int packageFolderDescriptor_ = -1;
     PackageAccess access_;
+    // The write stamp of the package's store that the working copy's changes are made to (see
+    // WorkingCopyOrigin); none when it could not be read.
+    std::optional<qint64> packageStoreStamp_;
+    QStringList setAside_;
+    QStringList formerPlaces_;
     bool recovered_ = false;
     bool marked_ = false;
 };

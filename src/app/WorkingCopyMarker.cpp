@@ -2,6 +2,7 @@
 
 #include "app/DocumentPackage.h"
 #include "app/FileOperations.h"
+#include "platform/store/PersistentStore.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -51,11 +53,61 @@ QDateTime storeChangeTime(const QString &workingCopyPath)
     return latest;
 }
 
+QString storeOf(const QString &folder)
+{
+    return folder + QLatin1Char('/') + kStoreFileName;
+}
+
+// The stamp line of a marker: a decimal number, written as QByteArray::number writes it.
+std::optional<qint64> parsedStamp(const QByteArray &line)
+{
+    bool ok = false;
+    const qint64 stamp = line.toLongLong(&ok);
+    if (!ok || QByteArray::number(stamp) != line)
+        return std::nullopt;
+    return stamp;
+}
+
+// The package path a marker's bytes name: an absolute, clean path of a "*.qwr" folder in UTF-8.
+std::optional<QString> wellFormedPackagePath(const QByteArray &bytes)
+{
+    const QString packagePath = QString::fromUtf8(bytes);
+    const bool wellFormed = !bytes.isEmpty() && !bytes.contains('\0') && packagePath.toUtf8() == bytes
+        && QDir::isAbsolutePath(packagePath) && files::normalizedPath(packagePath) == packagePath
+        && hasPackageExtension(packagePath);
+    return wellFormed ? std::optional<QString>(packagePath) : std::nullopt;
+}
+
+// The marked working copies ("*.qwr" folders directly in the base folder, never symbolic links) whose
+// marker `wanted` accepts, the one whose store changed last first.
+QStringList markedWorkingCopies(const QString &baseFolderGiven, const std::function<bool(const QString &, const WorkingCopyOrigin &)> &wanted)
+{
+    const QString baseFolder = files::normalizedPath(baseFolderGiven);
+    std::vector<std::pair<QDateTime, QString>> found;
+    const QStringList names = QDir(baseFolder).entryList({QLatin1String("*.") + kPackageExtension},
+                                                         QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        const QString path = baseFolder + QLatin1Char('/') + name;
+        if (!hasPackageExtension(path) || files::entryKind(path) != files::EntryKind::Folder)
+            continue;
+        const Result<WorkingCopyOrigin> origin = readWorkingCopyOrigin(path);
+        if (origin && wanted(path, *origin))
+            found.emplace_back(storeChangeTime(path), path);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto &left, const auto &right) { return left.first > right.first; });
+    QStringList paths;
+    for (const auto &entry : found)
+        paths.append(entry.second);
+    return paths;
+}
+
 } // namespace
 
-Status writeWorkingCopyMarker(const QString &workingCopyPath, const QString &packagePath)
+Status writeWorkingCopyMarker(const QString &workingCopyPath, const QString &packagePath, std::optional<qint64> packageStoreStamp)
 {
-    const QByteArray contents = files::normalizedPath(packagePath).toUtf8();
+    QByteArray contents = files::normalizedPath(packagePath).toUtf8();
+    if (packageStoreStamp)
+        contents += '\n' + QByteArray::number(*packageStoreStamp);
     return files::writeFileAtomically(
         markerPath(workingCopyPath), [&](const QString &temporary) { return files::writeBytes(temporary, contents); }, true);
 }
@@ -73,6 +125,14 @@ bool hasWorkingCopyMarker(const QString &workingCopyPath)
 
 Result<QString> readWorkingCopyMarker(const QString &workingCopyPath)
 {
+    const Result<WorkingCopyOrigin> origin = readWorkingCopyOrigin(workingCopyPath);
+    if (!origin)
+        return origin.error();
+    return origin->packagePath;
+}
+
+Result<WorkingCopyOrigin> readWorkingCopyOrigin(const QString &workingCopyPath)
+{
     const QString path = markerPath(workingCopyPath);
     if (files::entryKind(path) != files::EntryKind::File)
         return markerError(workingCopyPath, QStringLiteral("the note is missing or is not a regular file."));
@@ -83,35 +143,67 @@ Result<QString> readWorkingCopyMarker(const QString &workingCopyPath)
     if (contents.size() > kMaximumMarkerSize)
         return markerError(workingCopyPath, QStringLiteral("the note is too long."));
 
-    const QString packagePath = QString::fromUtf8(contents);
-    const bool wellFormed = !contents.isEmpty() && !contents.contains('\0') && packagePath.toUtf8() == contents
-        && QDir::isAbsolutePath(packagePath) && files::normalizedPath(packagePath) == packagePath
-        && hasPackageExtension(packagePath);
-    if (!wellFormed)
-        return markerError(workingCopyPath, QStringLiteral("the note does not name a document."));
-    return packagePath;
+    // The path alone, or the path and then the stamp on a line of its own. A package's path ends in ".qwr",
+    // never in a stamp line, so a path that holds a line break of its own is read right either way.
+    if (const std::optional<QString> packagePath = wellFormedPackagePath(contents))
+        return WorkingCopyOrigin{*packagePath, std::nullopt};
+    const qsizetype lineEnd = contents.lastIndexOf('\n');
+    if (lineEnd >= 0) {
+        const std::optional<QString> packagePath = wellFormedPackagePath(contents.left(lineEnd));
+        const std::optional<qint64> stamp = parsedStamp(contents.mid(lineEnd + 1));
+        if (packagePath && stamp)
+            return WorkingCopyOrigin{*packagePath, stamp};
+    }
+    return markerError(workingCopyPath, QStringLiteral("the note does not name a document."));
 }
 
-QStringList markedWorkingCopiesOf(const QString &baseFolderGiven, const QString &packagePathGiven)
+std::optional<qint64> storeFileWriteStamp(const QString &storePath)
 {
-    const QString baseFolder = files::normalizedPath(baseFolderGiven);
+    if (files::entryKind(storePath) != files::EntryKind::File)
+        return std::nullopt;
+    const Result<qint64> stamp = PersistentStore::readWriteStamp(storePath);
+    return stamp ? std::optional<qint64>(*stamp) : std::nullopt;
+}
+
+bool keptChangesApplyTo(const WorkingCopyOrigin &origin, std::optional<qint64> copyStoreStamp, std::optional<qint64> packageStoreStamp)
+{
+    if (!origin.packageStoreStamp || !packageStoreStamp)
+        return true;
+    return *packageStoreStamp == *origin.packageStoreStamp || (copyStoreStamp && *copyStoreStamp == *packageStoreStamp);
+}
+
+bool keptChangesApplyToPackage(const QString &workingCopyPath, const QString &packageStorePath)
+{
+    const Result<WorkingCopyOrigin> origin = readWorkingCopyOrigin(workingCopyPath);
+    if (!origin || !origin->packageStoreStamp)
+        return true;
+    return keptChangesApplyTo(*origin, storeFileWriteStamp(storeOf(workingCopyPath)), storeFileWriteStamp(packageStorePath));
+}
+
+QStringList markedWorkingCopiesOf(const QString &baseFolder, const QString &packagePathGiven)
+{
     const QString packagePath = files::normalizedPath(packagePathGiven);
-    std::vector<std::pair<QDateTime, QString>> found;
-    const QStringList names = QDir(baseFolder).entryList({QLatin1String("*.") + kPackageExtension},
-                                                         QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &name : names) {
-        const QString path = baseFolder + QLatin1Char('/') + name;
-        if (!hasPackageExtension(path) || files::entryKind(path) != files::EntryKind::Folder)
-            continue;
-        const Result<QString> marked = readWorkingCopyMarker(path);
-        if (marked && samePackage(*marked, packagePath))
-            found.emplace_back(storeChangeTime(path), path);
-    }
-    std::stable_sort(found.begin(), found.end(), [](const auto &left, const auto &right) { return left.first > right.first; });
-    QStringList paths;
-    for (const auto &entry : found)
-        paths.append(entry.second);
-    return paths;
+    return markedWorkingCopies(baseFolder, [&](const QString &, const WorkingCopyOrigin &origin) {
+        return samePackage(origin.packagePath, packagePath);
+    });
+}
+
+QStringList workingCopiesKeptForFormerPlaces(const QString &baseFolder, const QString &packagePathGiven)
+{
+    const QString packagePath = files::normalizedPath(packagePathGiven);
+    // Read once, and only when a copy of a vanished place asks for it.
+    std::optional<std::optional<qint64>> packageStamp;
+    return markedWorkingCopies(baseFolder, [&](const QString &copy, const WorkingCopyOrigin &origin) {
+        if (!origin.packageStoreStamp || samePackage(origin.packagePath, packagePath)
+            || files::entryKind(origin.packagePath) == files::EntryKind::Folder)
+            return false;
+        if (!packageStamp)
+            packageStamp = storeFileWriteStamp(storeOf(packagePath));
+        if (*packageStamp != origin.packageStoreStamp)
+            return false;
+        const std::optional<qint64> copyStamp = storeFileWriteStamp(storeOf(copy));
+        return copyStamp != origin.packageStoreStamp || workingCopyHoldsEntriesOfItsOwn(copy);
+    });
 }
 
 } // namespace qw

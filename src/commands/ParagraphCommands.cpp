@@ -29,6 +29,7 @@
 #include <QDebug>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWidget>
 #include <QPointer>
 
 namespace qw {
@@ -207,8 +208,14 @@ ParagraphTextController *ParagraphCommands::firstResponderController() const
 
 ParagraphItem *ParagraphCommands::focusedItem(ParagraphItemKind kind) const
 {
+    // The item its view reported focused counts only while the keyboard focus is inside that view (the
+    // state's owner): a report the focus left behind never makes a command act on an item out of sight.
     const ParagraphItemViewState *state = ParagraphItemViewState::focusedParagraphItemViewState();
-    ParagraphItem *item = state ? state->paragraphItem() : nullptr;
+    const auto *view = state ? qobject_cast<const QWidget *>(state->parent()) : nullptr;
+    const QWidget *focus = environment_.tracker.firstResponder();
+    if (!view || !focus || (focus != view && !view->isAncestorOf(focus)))
+        return nullptr;
+    ParagraphItem *item = state->paragraphItem();
     if (!item || item->isDeleted() || item->kind() != kind)
         return nullptr;
     const OwningDocument *document = item->owningDocument();
@@ -221,6 +228,11 @@ void ParagraphCommands::deleteFocusedItem(ParagraphItemKind kind)
     ParagraphItem *item = focusedItem(kind);
     if (!item)
         return;
+    // The menu bar holds the keys while it is worked from the keyboard (Alt+P, Return) and gives them back
+    // to the item's view only once the command ran, when the view is gone and they would land nowhere. They
+    // go back first: the view hands them on to its text as it goes.
+    if (QWidget *itemFocus = environment_.tracker.firstResponder(); itemFocus && !itemFocus->hasFocus())
+        itemFocus->setFocus(Qt::OtherFocusReason);
     if (const Status deleted = ItemDeletion::deleteItem(item); !deleted)
         qWarning().noquote() << deleted.error().localizedDescription;
 }

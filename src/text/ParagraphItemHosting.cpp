@@ -87,7 +87,7 @@ ParagraphItemHostingController *ParagraphItemHosting::hostFor(const QUuid &itemI
 }
 
 bool ParagraphItemHosting::removeGoneItemViews(ParagraphItemKind kind, std::vector<ParagraphItem *> &newItems,
-                                               std::vector<QUuid> &goneItems)
+                                               std::vector<QUuid> &goneItems, std::optional<QUuid> &focusedGoneItem)
 {
     const std::optional<TextHolder> holder = TextHolder::of(text_.holderObject());
     QList<ParagraphItem *> held = holder ? holder->items(kind) : QList<ParagraphItem *>();
@@ -100,8 +100,15 @@ bool ParagraphItemHosting::removeGoneItemViews(ParagraphItemKind kind, std::vect
             ++host;
             continue;
         }
-        if ((*host)->itemId())
+        if ((*host)->itemId()) {
             goneItems.push_back(*(*host)->itemId());
+            if (holdsKeyboardFocus((*host)->view())) {
+                // The keys go back to the text before the view goes, which would leave them on nothing:
+                // what is typed next lands where the item stood.
+                text_.view()->setFocus(Qt::OtherFocusReason);
+                focusedGoneItem = (*host)->itemId();
+            }
+        }
         host = kindHosts.erase(host);
         changed = true;
     }
@@ -124,6 +131,24 @@ void ParagraphItemHosting::removeGonePlaceholders(const std::vector<QUuid> &gone
             removedPlaceholders_[placeholder.id] = placeholder.location;
     for (const QUuid &gone : goneItems)
         removeItemPlaceholder(gone);
+}
+
+bool ParagraphItemHosting::holdsKeyboardFocus(const QWidget *itemView)
+{
+    // The window's focus: the view may go while a menu of the window or another window has the keys.
+    const QWidget *focus = itemView ? itemView->window()->focusWidget() : nullptr;
+    return focus && (focus == itemView || itemView->isAncestorOf(focus));
+}
+
+void ParagraphItemHosting::placeCaretWhereItemStood(const QUuid &itemId)
+{
+    const auto removed = removedPlaceholders_.find(itemId);
+    ParagraphTextEdit *view = text_.view();
+    if (removed == removedPlaceholders_.end() || !view)
+        return;
+    QTextCursor caret = view->textCursor();
+    caret.setPosition(std::clamp(removed->second, 0, text_.document()->textLength()));
+    view->setTextCursor(caret);
 }
 
 qint64 ParagraphItemHosting::placeholderTarget(const ParagraphItem &item) const
@@ -155,10 +180,13 @@ bool ParagraphItemHosting::updateAllItemViews()
         return false;
     std::vector<ParagraphItem *> newItems;
     std::vector<QUuid> goneItems;
+    std::optional<QUuid> focusedGoneItem;
     bool changed = false;
     for (ParagraphItemKind kind : ParagraphItemPlacement::kindOrder)
-        changed = removeGoneItemViews(kind, newItems, goneItems) || changed;
+        changed = removeGoneItemViews(kind, newItems, goneItems, focusedGoneItem) || changed;
     removeGonePlaceholders(goneItems);
+    if (focusedGoneItem)
+        placeCaretWhereItemStood(*focusedGoneItem);
     changed = addNewItemViews(std::move(newItems)) || changed;
     if (changed)
         requestExclusionPathsLater();

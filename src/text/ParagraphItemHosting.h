@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+class QWidget;
+
 namespace qw {
 
 class ParagraphItemHostingController;
@@ -101,9 +103,13 @@ public:
 private:
     QUuid placeholderIdAt(int position) const;
     // Drops the views of the kind's items that left the text, collecting their ids, and collects the kind's
-    // items that have no view yet; true when a view went.
+    // items that have no view yet; true when a view went. A view that goes with the keyboard focus hands it
+    // to the text first, and names its item in `focusedGoneItem`.
     bool removeGoneItemViews(ParagraphItemKind kind, std::vector<ParagraphItem *> &newItems,
-                             std::vector<QUuid> &goneItems);
+                             std::vector<QUuid> &goneItems, std::optional<QUuid> &focusedGoneItem);
+    static bool holdsKeyboardFocus(const QWidget *itemView);
+    // Puts the text's caret where the item's placeholder stood before it was removed.
+    void placeCaretWhereItemStood(const QUuid &itemId);
     void removeGonePlaceholders(const std::vector<QUuid> &goneItems);
     // Builds the views of new items in the order of the places they take in the text; true when any.
     bool addNewItemViews(std::vector<ParagraphItem *> newItems);

@@ -368,6 +368,13 @@ void ParagraphTextEdit::paintEvent(QPaintEvent *event)
 
 bool ParagraphTextEdit::event(QEvent *event)
 {
+    // A key that an item view hosted in the text (a figure's picture, a table's grid) left unused travels
+    // up to the text, which is not what the user is typing into: it changes nothing here, and the text
+    // takes no shortcut from the window's menus (Ctrl+V does what Edit > Paste does for the item).
+    if (isKeyEvent(event->type()) && holdsFocusedItemView()) {
+        event->ignore();
+        return false;
+    }
     // Undo and Redo belong to the document's undo manager (the Edit menu), not to QTextEdit.
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
@@ -377,6 +384,18 @@ bool ParagraphTextEdit::event(QEvent *event)
         }
     }
     return QTextEdit::event(event);
+}
+
+bool ParagraphTextEdit::isKeyEvent(QEvent::Type type)
+{
+    return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
+}
+
+bool ParagraphTextEdit::holdsFocusedItemView() const
+{
+    // The window's focus, not the application's: a key sent while another window is active counts too.
+    const QWidget *focus = window()->focusWidget();
+    return focus && focus != this && isAncestorOf(focus);
 }
 
 bool ParagraphTextEdit::focusNextPrevChild(bool next)

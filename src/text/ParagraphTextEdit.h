@@ -3,6 +3,7 @@
 #include "platform/text/TextRange.h"
 #include "text/ParagraphTextController.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
@@ -100,6 +101,9 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    static bool isKeyEvent(QEvent::Type type);
+    // Whether the keyboard focus is on a widget inside the text (an item view hosted in it), not the text.
+    bool holdsFocusedItemView() const;
     void dropPlaceholderKeysFromTypingAttributes();
     // Qt's data of the selection with its sizes at scale 1.0, as stored: the window's zoom does not travel
     // with copied or dragged text (pasting shows it at the zoom of the text it lands in).

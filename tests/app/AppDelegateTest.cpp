@@ -532,12 +532,32 @@ TEST_F(AppDelegateTest, APackageRenamedWhileOpenOpensAtItsNewPlaceOnceClosed)
     ASSERT_TRUE(delegate.closeDocument(document));
     EXPECT_FALSE(QFileInfo::exists(moved + QLatin1Char('/') + kPackageInUseLockFileName));
 
+    // It opens as saved, and the one alert says where the changes typed after the rename are kept.
     alerts.clear();
     QuirewrightDocument *reopened = delegate.openDocument(moved);
-    for (const Alert &alert : alerts.alerts())
-        ADD_FAILURE() << text(alert.messageText) << ' ' << text(alert.informativeText);
+    test::drainMainQueue();
+    ASSERT_EQ(alerts.alerts().size(), 1u);
+    EXPECT_TRUE(alerts.alerts()[0].messageText.contains(QStringLiteral("kept for the place its folder had before")));
+    EXPECT_TRUE(alerts.alerts()[0].informativeText.contains(package));
     ASSERT_NE(reopened, nullptr);
+    EXPECT_NE(firstSection(*reopened)->title(), QStringLiteral("Typed after the rename"));
+
+    // Saved at the new place and put back, it keeps what was saved; the older changes become a document
+    // of their own beside it.
+    firstSection(*reopened)->setTitle(QStringLiteral("Saved at the new place"));
     EXPECT_TRUE(delegate.closeDocument(reopened));
+    ASSERT_TRUE(QDir().rename(moved, package));
+    alerts.clear();
+    QuirewrightDocument *putBack = delegate.openDocument(package);
+    ASSERT_NE(putBack, nullptr);
+    EXPECT_EQ(storedSectionTitles(package), QStringList{QStringLiteral("Saved at the new place")});
+    EXPECT_FALSE(putBack->isDocumentEdited());
+    const QString keptChanges = QFileInfo(package).dir().filePath(QStringLiteral("Notes (kept changes).qwr"));
+    EXPECT_EQ(storedSectionTitles(keptChanges), QStringList{QStringLiteral("Typed after the rename")});
+    ASSERT_EQ(alerts.alerts().size(), 1u);
+    EXPECT_TRUE(alerts.alerts()[0].messageText.contains(QStringLiteral("Notes (kept changes).qwr")));
+    EXPECT_TRUE(delegate.closeDocument(putBack));
+    EXPECT_EQ(storedSectionTitles(package), QStringList{QStringLiteral("Saved at the new place")});
 }
 
 TEST_F(AppDelegateTest, AutosaveIsCoalescedAndSavesOnlyEditedDocuments)

@@ -172,6 +172,79 @@ TEST_F(FocusedItemTest, TheParagraphMenuDeletesTheClickedItemOfEachKind)
     }
 }
 
+// A clicked figure or PDF item holds the keys: what it does not use (letters, Return, and Ctrl+V where the
+// Edit menu's Paste is off) changes nothing in the text around it, whose caret stays where it was. The
+// commands follow the same focus: Cut is off, Paste is on only where the item takes a paste.
+TEST_F(FocusedItemTest, KeysTheClickedItemDoesNotUseChangeNothingInTheText)
+{
+    for (ParagraphItemKind kind : {ParagraphItemKind::figure, ParagraphItemKind::pdfObject}) {
+        SCOPED_TRACE(ItemArchive::typeIdentifier(kind).toStdString());
+        ParagraphItem *item = attach(kind);
+        ASSERT_NE(item, nullptr);
+        ASSERT_NE(focusText(first, 0), nullptr);
+        document->commitEditing();
+        const QString before = first->text()->string();
+        QWidget *content = click(item);
+        ASSERT_NE(content, nullptr);
+        QGuiApplication::clipboard()->setText(QStringLiteral("pasted words"));
+        EXPECT_FALSE(isEnabled(commandIds::cut));
+        const bool pasteTaken = kind == ParagraphItemKind::figure;
+        EXPECT_EQ(isEnabled(commandIds::paste), pasteTaken);
+
+        QTest::keyClicks(content, QStringLiteral("typed"));
+        QTest::keyClick(content, Qt::Key_Return);
+        if (!pasteTaken)
+            QTest::keyClick(content, Qt::Key_V, Qt::ControlModifier);
+        settleViews();
+        document->commitEditing();
+        EXPECT_EQ(first->text()->string(), before) << "a key the item left unused went into the text";
+        EXPECT_TRUE(content->hasFocus());
+        ASSERT_TRUE(item->context()->deleteObject(item).ok());
+        settleViews();
+    }
+}
+
+// Deleting the clicked item from the Paragraph menu worked from the keyboard (Alt+P, then Return on its first
+// enabled entry) gives the keys to the text that held it, at the item's place: what is typed next is stored
+// there.
+TEST_F(FocusedItemTest, AfterDeletingTheClickedItemTheTextTakesTheKeysAtItsPlace)
+{
+    const struct
+    {
+        ParagraphItemKind kind;
+        QString command;
+    } cases[] = {{ParagraphItemKind::figure, commandIds::deleteFigure},
+                 {ParagraphItemKind::pdfObject, commandIds::deletePDF},
+                 {ParagraphItemKind::table, commandIds::deleteTable}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(text(c.command));
+        ParagraphItem *item = attach(c.kind);
+        ASSERT_NE(item, nullptr);
+        ASSERT_NE(focusText(first, 1000), nullptr) << "the caret stands away from the item, at the text's end";
+        QWidget *clicked = click(item);
+        ASSERT_NE(clicked, nullptr);
+        // Alt, as Alt+P does, gives the menu bar the keys while it is worked.
+        QTest::keyClick(clicked, Qt::Key_Alt);
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), window->menuBar());
+        ASSERT_TRUE(trigger(c.command));
+        settleViews();
+        ASSERT_TRUE(item->isDeleted());
+
+        ParagraphTextEdit *edit = textViewOf(first);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), edit) << "the keys were left on nothing";
+        EXPECT_EQ(edit->textCursor().position(), 6);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Z"));
+        settleViews();
+        document->commitEditing();
+        EXPECT_EQ(first->text()->string(), QStringLiteral("Cells Zdivide. Membranes hold."));
+        ASSERT_TRUE(undo());
+        document->commitEditing();
+        ASSERT_EQ(first->text()->string(), QStringLiteral("Cells divide. Membranes hold."));
+    }
+}
+
 // What the clipboard holds: each format with its data.
 QMap<QString, QByteArray> clipboardContents()
 {

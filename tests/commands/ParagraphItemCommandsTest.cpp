@@ -168,9 +168,15 @@ TEST_F(ParagraphItemCommandsTest, TheFocusedItemIsDeletedByItsKindsItem)
     for (const QString &id : {commandIds::deleteFigure, commandIds::deleteTable, commandIds::deleteMovie, commandIds::deletePDF})
         EXPECT_FALSE(isEnabled(id)) << text(id);
 
-    ParagraphItemViewState itemState;
-    itemState.setParagraphItem(figure);
-    itemState.reportFocus(true);
+    // An item view that reports its item focused, as its content does when clicked.
+    auto *itemView = new QWidget(window->content());
+    auto *itemState = new ParagraphItemViewState(itemView);
+    itemState->setParagraphItem(figure);
+    itemState->reportFocus(true);
+    itemView->show();
+    EXPECT_FALSE(isEnabled(commandIds::deleteFigure)) << "the keyboard focus is not on the item's view";
+    itemView->setFocus();
+    settle();
     EXPECT_TRUE(isEnabled(commandIds::deleteFigure));
     EXPECT_FALSE(isEnabled(commandIds::deleteMovie));
     ASSERT_TRUE(trigger(commandIds::deleteFigure));

@@ -167,8 +167,11 @@ protected:
                 return false;
             ParagraphItem *item = items[randomBelow(int(items.size()))];
             ParagraphItemHostingController *host = edit->controller()->itemHosting().hostFor(item->id());
-            if (!host || !host->viewState())
+            if (!host || !host->viewState() || !host->view())
                 return false;
+            // The keyboard focus on the item's view, as a click gives it (a table's grid takes it through its
+            // view), and the item reported focused there.
+            host->view()->setFocus();
             host->viewState()->reportFocus(true);
             return trigger(item->kind() == ParagraphItemKind::table ? commandIds::deleteTable : commandIds::deleteFigure);
         }

@@ -3,8 +3,8 @@
 # that another program holds on the clipboard pasted into the paragraph (it becomes a figure showing the
 # picture); the picture clicked, after which an upright image pasted over it replaces it (one Undo brings
 # back the first), Delete shows the placeholder at once (Undo the picture), Ctrl+C and Edit > Copy put the
-# figure on the clipboard as another program sees it, and the Paragraph menu's Delete Figure is enabled and deletes the
-# figure (Undo brings it back); the figure enlarged with Ctrl+wheel over it, the
+# figure on the clipboard as another program sees it, letters typed on it go nowhere, and the Paragraph menu's Delete
+# Figure is enabled and deletes the figure, leaving the keys in the text (Undo brings it back); the figure enlarged with Ctrl+wheel over it, the
 # document saved and quit, then reopened: the figure keeps its new size, and opening alone does not mark
 # the document edited.
 #   real_window_figure_test.sh <quirewright binary> <folder for screenshots and logs> <clipboard helper>
@@ -145,18 +145,24 @@ xwd -id "$WINDOW" -silent >"$output/03-edit-menu.xwd" 2>/dev/null || true
 click_at $((X + 40)) "$(menu_entry_y 4 1 10 3)"
 expect_figure_on_clipboard "Edit > Copy on the figure"
 
-echo "== With the figure focused, the Paragraph menu's Delete Figure is enabled and deletes it; Undo brings it back"
+echo "== With the figure focused, letters it does not use go nowhere; its Delete Figure deletes it, and the text takes the keys"
 click_at "${picture_place[@]}"
+xdotool type --delay 20 "zq"
+settle
 eval "$(open_menu alt+p Paragraph)"
 xwd -id "$WINDOW" -silent >"$output/03-paragraph-menu.xwd" 2>/dev/null || true
 # Delete Figure is the menu's eleventh entry, below three separators; the menu is 17 entries and 4 separators.
 click_at $((X + 40)) "$(menu_entry_y 11 3 17 4)"
 wait_until "Paragraph > Delete Figure did not take the figure away" shows_no_picture
 screenshot 04-figure-deleted
+xdotool type --delay 20 "Kept"
+settle
 xdotool key ctrl+s
 settle
 [ "$(sqlite3 "$store" "select count(*) from Figure")" = 0 ] || fail "the chosen entry did not delete the figure"
-xdotool key ctrl+z
+[ "$(rows_holding qw_large_Paragraph "Kept")" = 1 ] || fail "the text typed after the deletion is not stored"
+[ "$(rows_holding qw_large_Paragraph "zq")" = 0 ] || fail "letters typed on the focused figure went into the text"
+xdotool key ctrl+z ctrl+z
 wait_until "Undo did not bring the figure back" shows_green
 
 echo "== Ctrl+wheel over the picture enlarges the figure; saved and quit"

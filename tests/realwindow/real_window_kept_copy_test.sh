@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Drives the real Quirewright binary in Xvfb with xdotool through a kept working copy that is older than a
+# later save: a saved document gets more text that reaches only its working copy, its folder is renamed
+# while it is open, and it is closed after the one question, which keeps the working copy. Opened at its
+# new place it shows what was saved, and an alert tells of the copy kept for its former place; a word is
+# typed and saved there. Renamed back and opened, the document keeps the saved word, before the alert
+# that tells of the kept copy is answered and after quitting, and the kept changes are a document of
+# their own beside it.
+#   real_window_kept_copy_test.sh <quirewright binary> <folder for screenshots and logs>
+set -euo pipefail
+
+source "$(dirname "${BASH_SOURCE[0]}")/real_window_support.sh"
+require_tools sqlite3
+begin_real_window_test "$@"
+
+package="$documents/Nine.qwr"
+moved="$documents/Nine-moved.qwr"
+kept_document="$documents/Nine (kept changes).qwr"
+store="$package/contents.qwrsq"
+
+failure_details() {
+  echo "Windows shown: $(xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null | tr '\n' '|')"
+}
+
+window_title_is() {
+  [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ]
+}
+
+working_copy_holds() {
+  local working
+  working=$(find "$working_copies" -mindepth 2 -maxdepth 2 -name contents.qwrsq 2>/dev/null | head -n 1)
+  [ -n "$working" ] && [ "$(rows_holding qw_large_Paragraph "$1" "$working")" = 1 ]
+}
+
+# Whether the store STORE (the document's unless given) holds a paragraph whose text contains TEXT.
+store_holds() {
+  [ "$(rows_holding qw_large_Paragraph "$1" "${2:-$store}")" = 1 ]
+}
+
+# Answers the alert shown with its default button and gives the keyboard back to the document.
+close_alert() {
+  xdotool windowfocus --sync "$(alert_window)" 2>/dev/null || true
+  xdotool key Return
+  wait_until "the alert did not close" eval "! alert_shown"
+  focus_document
+}
+
+# Opens the package PACKAGE through the window that has the keyboard and sets $window to the package's
+# window, titled like TITLE (a pattern; the package's name unless given).
+open_package() {
+  xdotool key ctrl+o
+  choose_in_panel "Open a document" "$1"
+  window=$(wait_for_window "${2:-$(basename "$1" .qwr)}\\*?")
+}
+
+launch_program
+
+echo "== A saved document gets text that reaches only its working copy"
+document_window="^Nine\\*?\$"
+window=$(create_document "Nine")
+open_first_paragraph "$window"
+click_at "${first_text_place[@]}"
+xdotool key ctrl+a
+xdotool type --delay 10 "first"
+click_at "${page_title_place[@]}"
+xdotool key ctrl+s
+wait_until "the window's title still marks edits after saving" window_title_is "$window" "Nine"
+click_at "${first_text_place[@]}"
+xdotool key ctrl+End
+xdotool type --delay 10 " unsaved"
+click_at "${page_title_place[@]}"
+wait_until "the typed text never reached the working copy" working_copy_holds "first unsaved"
+
+echo "== Its folder is renamed while it is open; it closes after one question and its working copy is kept"
+mv "$package" "$moved"
+xdotool key ctrl+w
+wait_until "closing asked nothing" alert_shown
+xdotool windowfocus --sync "$(alert_window)" 2>/dev/null || true
+# Cancel is the default button; Tab goes to the one that closes.
+xdotool key Tab space
+wait_until "the document window did not close" window_gone "$document_window"
+working_copy_holds "first unsaved" || fail "the working copy was not kept"
+
+echo "== Opened at its new place, it shows what was saved and says that newer changes are kept"
+document_window="^Nine-moved\\*?\$"
+wait_for_window "Quirewright" >/dev/null
+open_package "$moved"
+wait_until "no alert told of the changes kept for the former place" alert_shown
+settle
+screenshot 01-former-place
+close_alert
+store_holds "unsaved" "$moved/contents.qwrsq" && fail "opening at the new place wrote the kept changes into it"
+click_at "${first_text_place[@]}"
+xdotool key ctrl+End
+xdotool type --delay 10 " LATERSAVED"
+click_at "${page_title_place[@]}"
+xdotool key ctrl+s
+wait_until "the saved word did not reach the package" store_holds "first LATERSAVED" "$moved/contents.qwrsq"
+xdotool key ctrl+w
+wait_until "the document window did not close" window_gone "$document_window"
+
+echo "== Renamed back and opened, the document keeps the saved word; the kept changes are a document of their own"
+mv "$moved" "$package"
+document_window="^Nine\\*?\$"
+wait_for_window "Quirewright" >/dev/null
+open_package "$package"
+wait_until "no alert told of the older kept changes" alert_shown
+settle
+screenshot 02-kept-copy-set-aside
+store_holds "first LATERSAVED" || fail "the saved word is gone from the package before the alert is answered"
+store_holds "unsaved" && fail "the kept changes overwrote the package before the alert is answered"
+store_holds "first unsaved" "$kept_document/contents.qwrsq" || fail "the kept changes are not a document of their own"
+close_alert
+window_title_is "$window" "Nine" || fail "the document opened as edited although the package holds everything"
+
+echo "== The kept changes open as a document of their own"
+document_window="^Nine \\(kept changes\\)\\*?\$"
+open_package "$kept_document" "Nine \\(kept changes\\)"
+settle
+screenshot 03-kept-changes-document
+alert_shown && fail "the document of the kept changes opened with an alert"
+quit_program
+store_holds "first unsaved" "$kept_document/contents.qwrsq" || fail "the document of the kept changes lost them by quitting"
+store_holds "first LATERSAVED" || fail "the saved word is gone from the package after quitting"
+store_holds "unsaved" && fail "the kept changes reached the package by quitting"
+no_working_copies_left || fail "a working copy was left behind"
+echo "The real-window kept copy test passed."
