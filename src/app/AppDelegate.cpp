@@ -143,6 +143,15 @@ Alert packageGoneAlert(const QuirewrightDocument &document, const Error &gone)
                            .arg(document.activeContainerURL())};
 }
 
+// Why a document whose folder is gone stays open: its changes cannot reach its working copy either.
+Error changesNotKeptError(const Error &gone, const Error &notKept)
+{
+    return customErrorWithDomain(quirewrightErrorDomain, kPackageGoneCode,
+                                 gone.localizedDescription + QLatin1Char(' ') + notKept.localizedDescription
+                                     + QStringLiteral(" Closing now would lose the changes since the last save. Make room "
+                                                      "on that disk, or put the document's folder back, and close it again."));
+}
+
 } // namespace
 
 AppDelegate::AppDelegate(Settings settings, QObject *parent)
@@ -312,10 +321,20 @@ bool AppDelegate::closeDocument(QuirewrightDocument *document)
 
 bool AppDelegate::closeDocumentWithoutPackage(QuirewrightDocument *document, const Error &gone)
 {
+    // The question promises that closing keeps the changes in the working copy, so they are written there
+    // before it is asked; a document whose changes cannot be kept stays open, with nothing lost yet.
+    const auto keptIn = [&](const Status &kept) {
+        if (!kept)
+            report(changesNotKeptError(gone, kept.error()),
+                   QStringLiteral("\"%1\" stays open, because its changes could not be kept.").arg(files::fileName(document->packagePath())));
+        return kept.ok();
+    };
+    if (!keptIn(document->keepInWorkingCopy()))
+        return false;
     if (!errorPresenter_->confirmAlert(packageGoneAlert(*document, gone), QStringLiteral("Close")))
         return false;
-    if (const Status kept = document->closeKeepingWorkingCopy(); !kept)
-        report(kept.error(), QStringLiteral("The changes since the last save could not be kept."));
+    if (!keptIn(document->closeKeepingWorkingCopy()))
+        return false;
     removeClosedDocument(document);
     return true;
 }
@@ -376,8 +395,12 @@ void AppDelegate::followApplication()
             if (const Status closed = document->close(); !closed)
                 qInfo().noquote() << QStringLiteral("Error when closing a document at the end of the application. Reason: ")
                                          + closed.error().localizedDescription;
-            if (!document->isClosed() && packageGoneError(document->packagePath()))
-                (void)document->closeKeepingWorkingCopy();
+            if (document->isClosed() || !packageGoneError(document->packagePath()))
+                continue;
+            if (const Status kept = document->closeKeepingWorkingCopy(); !kept)
+                qInfo().noquote() << QStringLiteral("The changes of a document whose folder is gone could not be kept at the end "
+                                                    "of the application. Reason: ")
+                                         + kept.error().localizedDescription;
         }
     });
 }

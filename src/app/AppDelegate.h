@@ -100,7 +100,9 @@ public:
     // Closes the document and forgets it. When it cannot be saved, an alert says so, the document stays
     // open and the result is false. A failed write-back is shown too, but the document is closed then.
     // A document whose folder is gone cannot be saved ever again: the user is asked once whether to close
-    // it, keeping what it holds in its working copy for the next start (false when the user cancels).
+    // it, keeping what it holds in its working copy for the next start (false when the user cancels). That
+    // copy is written before the question: when it cannot be (its disk is full, say), an alert says why and
+    // the document stays open.
     bool closeDocument(QuirewrightDocument *document);
     // Forgets a closed document.
     void removeClosedDocument(QuirewrightDocument *document);

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,6 +33,18 @@ bool folderIdentity(const QString &folder, FolderIdentity &identity)
     return true;
 }
 
+// The lines QLockFile writes: the owner's process number, its program, its computer's name, that
+// computer's id and the id of the computer's start it ran in.
+enum LockFileLine { kLockProcessLine, kLockProgramLine, kLockHostLine, kLockMachineLine, kLockBootLine };
+
+QList<QByteArray> lockFileLines(const QString &path)
+{
+    QFile lock(path);
+    if (!lock.open(QIODevice::ReadOnly))
+        return {};
+    return lock.read(64 * 1024).split('\n');
+}
+
 // "locked-folder DEVICE INODE PATH", the path percent-encoded so that it stays on its line.
 QByteArray lockedFolderLine(const QString &folder, const FolderIdentity &identity)
 {
@@ -46,11 +59,8 @@ bool namesAnotherFolder(const QString &path, const QString &folder)
     FolderIdentity here;
     if (!folderIdentity(folder, here))
         return false;
-    QFile lock(path);
-    if (!lock.open(QIODevice::ReadOnly))
-        return false;
-    const QList<QByteArray> lines = lock.read(64 * 1024).split('\n');
-    const QByteArray host = lines.size() > 2 ? lines.at(2) : QByteArray();
+    const QList<QByteArray> lines = lockFileLines(path);
+    const QByteArray host = lines.value(kLockHostLine);
     const bool thisComputer = host.isEmpty() || QString::fromUtf8(host) == QSysInfo::machineHostName();
     for (const QByteArray &line : lines) {
         if (!line.startsWith(kLockedFolderTag))
@@ -82,14 +92,46 @@ void nameLockedFolder(const QString &path, const QString &folder)
     ::close(descriptor);
 }
 
-// Whether the lock names a process of this computer that no longer runs. Qt finds such a lock stale too,
-// but only removes it after writing a lock of its own beside it, so on a full disk the dead owner's lock
-// would stay and read as a live one.
-bool ownerHasDied(qint64 ownerId, const QString &ownerHost)
+// The file name of the program a process of this computer runs, as QLockFile writes it into its locks;
+// empty when it cannot be read (the process is gone, or belongs to another user).
+QString programNameOfProcess(qint64 processId)
 {
+    const QByteArray link = "/proc/" + QByteArray::number(processId) + "/exe";
+    QByteArray target(PATH_MAX, Qt::Uninitialized);
+    const ssize_t length = ::readlink(link.constData(), target.data(), size_t(target.size()));
+    if (length <= 0 || length >= target.size())
+        return {};
+    target.truncate(length);
+    // A program replaced on disk while it runs (an upgrade) is still that program.
+    const QByteArray replaced = QByteArrayLiteral(" (deleted)");
+    if (target.endsWith(replaced))
+        target.chop(replaced.size());
+    return QFileInfo(QFile::decodeName(target)).fileName();
+}
+
+// Whether the lock's owner is gone: it names a process of this computer that no longer runs, one that
+// ran before the computer last started, or a process number that another program has taken over since
+// (after a restart, say). These are the checks QLockFile makes to find a lock stale, but Qt only removes
+// such a lock after writing a lock of its own beside it, so on a full disk the lock would stay and read
+// as a live one.
+bool lockOwnerIsGone(const QLockFile &lock)
+{
+    qint64 ownerId = 0;
+    QString ownerHost;
+    QString ownerProgram;
+    if (!lock.getLockInfo(&ownerId, &ownerHost, &ownerProgram))
+        return true;
     if (ownerId <= 0 || (!ownerHost.isEmpty() && ownerHost != QSysInfo::machineHostName()))
         return false;
-    return ::kill(pid_t(ownerId), 0) != 0 && errno == ESRCH;
+    if (::kill(pid_t(ownerId), 0) != 0 && errno == ESRCH)
+        return true;
+    const QList<QByteArray> lines = lockFileLines(lock.fileName());
+    const QByteArray ownerBoot = lines.value(kLockBootLine);
+    if (lines.value(kLockMachineLine) == QSysInfo::machineUniqueId() && !ownerBoot.isEmpty()
+        && ownerBoot != QSysInfo::bootUniqueId())
+        return true;
+    const QString runningProgram = programNameOfProcess(ownerId);
+    return !runningProgram.isEmpty() && !ownerProgram.isEmpty() && runningProgram != ownerProgram;
 }
 
 // Whether the lock file lies in the folder open as `folderDescriptor` but no longer at the path it was
@@ -115,15 +157,11 @@ std::unique_ptr<QLockFile> takeLockFile(const QString &path, QLockFile::LockErro
     lock->setStaleLockTime(0);
     if (lock->tryLock(0))
         return lock;
-    qint64 ownerId = 0;
-    QString ownerHost;
-    QString ownerName;
     // removeStaleLockFile only removes the file when no living process holds its native lock, so a lock
-    // being written right now by a live owner stays. Once a dead owner's lock is gone, a lock that still
+    // being written right now by a live owner stays. Once a gone owner's lock is removed, a lock that still
     // cannot be taken fails with its own reason.
-    if (lock->error() == QLockFile::LockFailedError
-        && (!lock->getLockInfo(&ownerId, &ownerHost, &ownerName) || ownerHasDied(ownerId, ownerHost))
-        && lock->removeStaleLockFile() && lock->tryLock(0)) {
+    if (lock->error() == QLockFile::LockFailedError && lockOwnerIsGone(*lock) && lock->removeStaleLockFile()
+        && lock->tryLock(0)) {
         return lock;
     }
     if (error)

@@ -418,19 +418,31 @@ Status PersistentDocument::close()
     return saved ? writtenBack : saved;
 }
 
-Status PersistentDocument::closeKeepingWorkingCopy()
+Status PersistentDocument::keepInWorkingCopy()
 {
     if (!context_)
         return {};
     cancelWorkingCopyFlush();
-    Status kept = context_->hasChanges() ? context_->save() : Status();
-    if (kept && resourceManager_)
-        kept = resourceManager_->markWorkingCopy();
-    if (!kept)
-        kept = workingCopyWriteError(kept.error(), resourceManager_ ? resourceManager_->activeBaseContainerURL() : storeURL());
+    if (context_->hasChanges()) {
+        if (Status saved = context_->save(); !saved)
+            return resourceManager_ ? noteWorkingCopyWriteFailure(saved.error()) : workingCopyWriteError(saved.error(), storeURL());
+    }
+    if (!resourceManager_)
+        return {};
+    if (Status marked = resourceManager_->markWorkingCopy(); !marked)
+        return workingCopyWriteError(marked.error(), resourceManager_->activeBaseContainerURL());
+    return {};
+}
+
+Status PersistentDocument::closeKeepingWorkingCopy()
+{
+    if (!context_)
+        return {};
+    if (Status kept = keepInWorkingCopy(); !kept)
+        return kept;
     closeStore();
     resourceManager_.reset();
-    return kept;
+    return {};
 }
 
 void PersistentDocument::closeStore()

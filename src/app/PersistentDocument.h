@@ -137,11 +137,14 @@ public:
     // error, else the write-back's; the document is closed either way. After a failed write-back the
     // working copy stays, marked, and the next opening of the package takes it up.
     Status close();
-    // Closes a document whose package is gone (packageGoneError) without writing anything into it: saves
-    // the context into the working copy and marks the copy, which then holds all that is left of the
-    // document, so that the next start keeps it and says where it is; closes the store and gives up the
-    // locks, leaving the working copy where it is. Returns the error of keeping the changes; the document is
-    // closed either way.
+    // For a document whose package is gone (packageGoneError), without writing anything into the package:
+    // saves the context into the working copy and marks the copy, which then holds all that is left of the
+    // document, so that the next start keeps it and says where it is. The error says why the changes could
+    // not be kept (a full disk as such); the document stays open then, edited, and nothing is lost yet.
+    Status keepInWorkingCopy();
+    // Closes such a document: keeps what it holds in the working copy (keepInWorkingCopy), then closes the
+    // store and gives up the locks, leaving the working copy where it is. When the changes could not be
+    // kept, returns why and stays open.
     Status closeKeepingWorkingCopy();
 
 signals:

@@ -70,6 +70,15 @@ void QuirewrightApp::quit()
         window->setUpdatesEnabled(true);
 }
 
+void QuirewrightApp::endWithoutAsking()
+{
+    quitting_ = true;
+    setProcessEnding(true);
+    // exit() rather than quit(): it leaves the loop of a question already on screen too, and an event loop
+    // started from then on returns at once, so no question is asked, or stacked on one, before the end.
+    QCoreApplication::exit(0);
+}
+
 QList<DocumentWindow *> QuirewrightApp::documentWindows() const
 {
     QList<DocumentWindow *> windows;

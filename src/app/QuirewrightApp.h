@@ -54,6 +54,11 @@ public:
     // Closes every document and, when all could be closed, ends the application. When one stays open,
     // the application goes on as before.
     void quit();
+    // Ends the application when the system asks (the session ends, the process is told to stop), with
+    // nobody there to answer a question: the event loops are left, a question on screen included, and then
+    // every document is closed without one (AppDelegate::followApplication); a document whose folder is
+    // gone stays in its working copy, which the next start names.
+    void endWithoutAsking();
     bool isQuitting() const { return quitting_; }
 
     // The windows of the open documents; a window that was closed is left out even before it is deleted.

@@ -302,14 +302,23 @@ Status QuirewrightDocument::close()
     return finishClosing([this] { return persistentDocument_ ? persistentDocument_->close() : Status(); });
 }
 
+Status QuirewrightDocument::keepInWorkingCopy()
+{
+    if (closed_ || !persistentDocument_)
+        return {};
+    // What the editors still hold goes into the working copy with the rest.
+    commitEditing();
+    return persistentDocument_->keepInWorkingCopy();
+}
+
 Status QuirewrightDocument::closeKeepingWorkingCopy()
 {
     if (closed_)
         return {};
     if (preferenceWindow_)
         preferenceWindow_->close();
-    // What the editors still hold goes into the working copy with the rest.
-    commitEditing();
+    if (Status kept = keepInWorkingCopy(); !kept)
+        return kept;
     return finishClosing([this] { return persistentDocument_ ? persistentDocument_->closeKeepingWorkingCopy() : Status(); });
 }
 

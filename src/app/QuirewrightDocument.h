@@ -127,9 +127,12 @@ public:
     // kept, for the next opening of the package to take up. The package's store is written once.
     // Emits closed() once the document is closed.
     Status close();
-    // Closes a document whose package is gone, so that close() cannot save it: what it holds stays in its
-    // working copy (PersistentDocument::closeKeepingWorkingCopy), for the next start to offer. Returns the
-    // error of keeping it there; the document is closed either way and emits closed().
+    // For a document whose package is gone, so that save() cannot write it: has the editors commit their
+    // edits and writes everything into the working copy, for the next start to offer
+    // (PersistentDocument::keepInWorkingCopy). The document stays open.
+    Status keepInWorkingCopy();
+    // Closes such a document: keeps what it holds in its working copy, then closes it and emits closed().
+    // When the changes could not be kept, returns why and stays open.
     Status closeKeepingWorkingCopy();
 
     // The document's sections, placed by their sort numbers; none of these saves or makes an undo step.

@@ -97,7 +97,8 @@ public:
 
     // Claims the package for this process until the working copy is closed or this object goes away.
     // Fails with code 72 while another running instance has it, whatever its base folder or computer; a
-    // lock whose owner has died on this computer is taken over. Claiming it again does nothing.
+    // lock whose owner is gone (no longer running on this computer, or its process number now another
+    // program's) is taken over. Claiming it again does nothing.
     Status lockPackage();
     bool holdsPackageLock() const { return packageLock_ != nullptr; }
 

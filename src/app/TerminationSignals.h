@@ -9,9 +9,9 @@ class QSocketNotifier;
 namespace qw {
 
 // Turns the signals that ask a process to end (SIGTERM, SIGINT, SIGHUP: the session ends, Ctrl+C in a
-// terminal) into a call on the GUI thread, so the application quits the ordinary way and every document
-// is saved and written back first. One instance at a time; the signals' earlier handlers come back when
-// it is destroyed.
+// terminal) into a call on the GUI thread, so the application ends its own way and every document is
+// saved and written back first. One instance at a time; the signals' earlier handlers come back when it
+// is destroyed.
 class TerminationSignals : public QObject
 {
     Q_OBJECT

@@ -56,8 +56,9 @@ int main(int argc, char *argv[])
     commands.setDocumentPreferencesOpener(qw::openDocumentPreferences);
     qw::installTableMenu(commands);
     commands.install();
-    // Ending the session or Ctrl+C quits like the Quit command: documents are written back first.
-    qw::TerminationSignals termination([&app] { app.quit(); });
+    // Ending the session, Ctrl+C or "kill" ends the program without a question: every document is written
+    // back, and one whose folder is gone is kept in its working copy for the next start.
+    qw::TerminationSignals termination([&app] { app.endWithoutAsking(); });
     app.launch(application.arguments().mid(1));
     return application.exec();
 }

@@ -7,6 +7,7 @@
 #include "app/WorkingCopyMarker.h"
 #include "platform/MainQueue.h"
 #include "platform/UndoManager.h"
+#include "support/FileSizeLimit.h"
 #include "support/PlainSqliteConnection.h"
 
 #include <QCoreApplication>
@@ -477,6 +478,43 @@ TEST_F(AppDelegateTest, ADocumentWhoseFolderIsGoneClosesAfterOneQuestionAndKeeps
                                 }),
                   1);
     }
+}
+
+// Closing a document whose folder is gone promises to keep its changes in the working copy: while they
+// cannot be written there (the disk is full), it is not asked, and the document stays open with them.
+TEST_F(AppDelegateTest, ADocumentWhoseFolderIsGoneStaysOpenWhileItsChangesCannotBeKept)
+{
+    const QString package = makeDocument(delegate, QStringLiteral("Seven"));
+    QuirewrightDocument *document = delegate.openDocument(package);
+    ASSERT_NE(document, nullptr);
+    const QString workingCopy = document->activeContainerURL();
+    ASSERT_TRUE(QDir(package).removeRecursively());
+    firstSection(*document)->setTitle(QStringLiteral("Typed on a full disk"));
+
+    alerts.clear();
+    bool closed = true;
+    {
+        const FileSizeLimit diskFull(0);
+        closed = delegate.closeDocument(document);
+    }
+    EXPECT_FALSE(closed);
+    EXPECT_FALSE(document->isClosed());
+    EXPECT_EQ(delegate.documents(), QList<QuirewrightDocument *>{document});
+    ASSERT_EQ(alerts.alerts().size(), 1u) << "Asked, although what the question promises cannot be done.";
+    const Alert refusal = alerts.alerts()[0];
+    EXPECT_EQ(text(refusal.messageText), text(QStringLiteral("\"Seven.qwr\" stays open, because its changes could not be kept.")));
+    EXPECT_TRUE(refusal.informativeText.contains(QStringLiteral("The changes could not be kept in the working copy")))
+        << text(refusal.informativeText);
+    EXPECT_EQ(firstSection(*document)->title(), QStringLiteral("Typed on a full disk"));
+
+    alerts.clear();
+    alerts.setConfirmationAnswer(true);
+    ASSERT_TRUE(delegate.closeDocument(document));
+    ASSERT_EQ(alerts.alerts().size(), 1u) << "Closing asked more than once, or said more.";
+    EXPECT_EQ(text(alerts.alerts()[0].messageText),
+              text(QStringLiteral("\"Seven.qwr\" cannot be saved, because its folder is gone. Close it anyway?")));
+    EXPECT_TRUE(hasWorkingCopyMarker(workingCopy));
+    EXPECT_EQ(storedSectionTitles(workingCopy), QStringList{QStringLiteral("Typed on a full disk")});
 }
 
 // The lock in a package renamed while it was open goes with the package when the document closes, so

@@ -105,26 +105,62 @@ TEST_F(PackageLockTest, ALockLeftInThePackageIsTakenOverOnlyWhenItsOwnerHasDiedO
 }
 
 // A process killed while the working copies' disk was full leaves its lock behind, and on that disk no new
-// lock can be written: the opening fails for that reason, not as if the document were open elsewhere.
-TEST_F(PackageLockTest, ADeadOwnersLockNeverHidesWhyANewLockCannotBeWritten)
+// lock can be written: the opening fails for that reason, not as if the document were open elsewhere. So
+// does a lock whose process number another program has taken since, or that comes from before the
+// computer's last start; a lock of this program that runs still holds.
+TEST_F(PackageLockTest, AGoneOwnersLockNeverHidesWhyANewLockCannotBeWritten)
 {
     const QString lockPath = qw::packageLockPath(base, package);
     ASSERT_TRUE(QDir().mkpath(QFileInfo(lockPath).path()));
-    writeFile(lockPath, "2147483646\nquirewright\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-
-    qw::ResourceManager manager(package, base);
-    qw::Status locked;
+    const QByteArray thisComputer = QSysInfo::machineHostName().toUtf8();
+    const QByteArray thisProgram = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
+    QProcess otherProgram;
+    otherProgram.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(otherProgram.waitForStarted());
+    const QByteArray otherProgramId = QByteArray::number(otherProgram.processId());
+    const QByteArray thisProcessId = QByteArray::number(QCoreApplication::applicationPid());
+    const QByteArray thisMachine = QSysInfo::machineUniqueId();
+    struct Case
     {
-        const FileSizeLimit diskFull(0);
-        locked = manager.lockPackage();
-    }
-    ASSERT_FALSE(locked.ok());
-    EXPECT_NE(locked.error().code, qw::kPackageInUseCode) << text(locked.error().localizedDescription);
-    EXPECT_TRUE(locked.error().localizedDescription.contains(QStringLiteral("The lock file \"%1\" could not be created.").arg(lockPath)))
-        << text(locked.error().localizedDescription);
-    EXPECT_FALSE(qw::files::entryExists(lockPath)) << "The dead owner's lock is still there.";
+        const char *what;
+        QByteArray contents;
+        bool gone;
+    };
+    const Case cases[] = {
+        {"a process that died", "2147483646\nquirewright\n" + thisComputer + "\n", true},
+        {"a process number that another program has taken", otherProgramId + '\n' + thisProgram + '\n' + thisComputer + '\n', true},
+        {"a process of an earlier start of this computer",
+         thisProcessId + '\n' + thisProgram + '\n' + thisComputer + '\n' + thisMachine + "\nan-earlier-start\n", true},
+        {"this program, running", thisProcessId + '\n' + thisProgram + '\n' + thisComputer + '\n', false},
+        {"this program, running since this computer's start",
+         thisProcessId + '\n' + thisProgram + '\n' + thisComputer + '\n' + thisMachine + '\n' + QSysInfo::bootUniqueId() + '\n',
+         false},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        writeFile(lockPath, testCase.contents);
+        qw::ResourceManager manager(package, base);
+        qw::Status locked;
+        {
+            const FileSizeLimit diskFull(0);
+            locked = manager.lockPackage();
+        }
+        ASSERT_FALSE(locked.ok());
+        const QString description = locked.error().localizedDescription;
+        if (!testCase.gone) {
+            EXPECT_EQ(locked.error().code, qw::kPackageInUseCode) << text(description);
+            EXPECT_EQ(readFile(lockPath), testCase.contents);
+            ASSERT_TRUE(QFile::remove(lockPath));
+            continue;
+        }
+        EXPECT_NE(locked.error().code, qw::kPackageInUseCode) << text(description);
+        EXPECT_TRUE(description.contains(QStringLiteral("The lock file \"%1\" could not be created.").arg(lockPath))) << text(description);
+        EXPECT_FALSE(qw::files::entryExists(lockPath)) << "The gone owner's lock is still there.";
 
-    ASSERT_TRUE(manager.lockPackage().ok()) << "Once the disk has room, the package can be claimed.";
+        EXPECT_TRUE(manager.lockPackage().ok()) << "Once the disk has room, the package can be claimed.";
+    }
+    otherProgram.kill();
+    otherProgram.waitForFinished();
 }
 
 // A copy of an open package (made with "cp -a" or a file manager) carries the lock along: it names the

@@ -6,9 +6,12 @@
 # nothing to recover: the document opens without an alert. Text typed into a table cell whose field is
 # still open reaches the working copy the same way and is there after a kill too.
 # Where the test may mount a small file system (as root), the working copies' folder then lies on a full
-# one: the window says that the edits are not protected, and after a kill the dead program's lock gives way,
-# so the document is not refused as open elsewhere. Last, a document whose folder is deleted while it is
-# open closes after one question, and its working copy is kept for the next start.
+# one: the window says that the edits are not protected, and after a kill the dead program's locks give
+# way, even with their process numbers taken by another program, so the document is not refused as open
+# elsewhere; once its folder is gone too, closing it keeps the window open and says why, until there is
+# room for its changes again. Last, a document whose folder is deleted while it is open closes after one
+# question, another whose folder is renamed ends with the program, told to end, without a question, and
+# both working copies are kept for the next start.
 #   real_window_crash_recovery_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
 
@@ -62,8 +65,11 @@ unprotected_bar_shown() {
 }
 
 small_disk=""
+other_program=""
 # Ends the program and unmounts the small file system, which the sandbox's removal would leave behind.
 unmount_small_disk() {
+  end_process "$other_program"
+  other_program=""
   [ -n "$small_disk" ] || return 0
   end_process "$app_pid"
   app_pid=""
@@ -77,6 +83,18 @@ fill_small_disk() {
   dd if=/dev/zero of="$(mktemp -p "$small_disk" filler-XXXXXX)" bs=4k 2>/dev/null || true
 }
 trap 'unmount_small_disk; end_real_window_test' EXIT
+
+# The working copy whose store holds TEXT in a paragraph: its folder, or nothing.
+working_copy_holding() {
+  local working
+  for working in $(find "$working_copies" -mindepth 2 -maxdepth 2 -name contents.qwrsq 2>/dev/null); do
+    if [ "$(rows_holding qw_large_Paragraph "$1" "$working")" = 1 ]; then
+      dirname "$working"
+      return 0
+    fi
+  done
+  return 1
+}
 
 working_copy_holds() {
   local working
@@ -186,9 +204,16 @@ if mount -t tmpfs -o size=8m tmpfs "$working_copies" 2>/dev/null; then
   close_alert
   unprotected_bar_shown || fail "the bar went although the edits still cannot reach the working copy"
 
-  echo "== After a kill on the full disk, the dead program's lock gives way and the document opens again"
+  echo "== After a kill on the full disk, the dead program's locks give way and the document opens again"
   kill -KILL "$app_pid"
   wait "$app_pid" 2>/dev/null || true
+  # As after a restart, another program runs under the process number the locks name.
+  rm -f "$working_copies"/filler-*
+  sleep 600 &
+  other_program=$!
+  for lock in $(find "$working_copies" "$package" -name '*.lock' 2>/dev/null); do
+    sed -i "1s/.*/$other_program/" "$lock"
+  done
   # What the program had in the air is freed with it.
   fill_small_disk
   launch_program
@@ -202,7 +227,35 @@ if mount -t tmpfs -o size=8m tmpfs "$working_copies" 2>/dev/null; then
   if alert_shown; then
     close_alert
   fi
+
+  echo "== On the full disk, a document whose folder is gone stays open, saying why, until its changes can be kept"
+  click_at "${first_text_place[@]}"
+  xdotool key ctrl+End
+  xdotool type --delay 10 " typedBeforeTheFolderWent"
+  click_at "${page_title_place[@]}"
+  wait_until "no bar said that the edits are not protected" unprotected_bar_shown
+  mv "$package" "$documents/Notes-away.qwr"
+  xdotool key ctrl+w
+  wait_until "closing said nothing" alert_shown
+  settle
+  screenshot 07-gone-on-full-disk
+  # Were it the question whether to close, Tab and space would choose Close.
+  xdotool windowfocus --sync "$(alert_window)" 2>/dev/null || true
+  xdotool key Tab space
+  wait_until "the alert did not close" eval "! alert_shown"
+  settle
+  window_shown "$document_window" || fail "the window closed although the document's changes could not be kept"
+  alert_shown && fail "closing said more than why the document stays open"
   rm -f "$working_copies"/filler-*
+  focus_document
+  xdotool key ctrl+w
+  wait_until "closing with room again asked nothing" alert_shown
+  xdotool windowfocus --sync "$(alert_window)" 2>/dev/null || true
+  xdotool key Tab space
+  wait_until "the document window did not close" window_gone "$document_window"
+  working_copy_holding "typedBeforeTheFolderWent" >/dev/null ||
+    fail "the working copy lacks what was typed before the folder went"
+  wait_for_window "Quirewright" >/dev/null
   quit_program
   unmount_small_disk
 else
@@ -224,17 +277,36 @@ rm -rf "$documents/Gone.qwr"
 xdotool key ctrl+w
 wait_until "closing asked nothing" alert_shown
 settle
-screenshot 07-folder-gone
+screenshot 08-folder-gone
 xdotool windowfocus --sync "$(alert_window)" 2>/dev/null || true
 # Cancel is the default button; Tab goes to the one that closes.
 xdotool key Tab space
 wait_until "the document window did not close" window_gone "$document_window"
 alert_shown && fail "closing said more than the one question"
 [ -f "$gone_working_copy/contents.qwrsq" ] || fail "the working copy of the document whose folder is gone was not kept"
-wait_for_window "Quirewright" >/dev/null
-quit_program
-launch_program
-wait_until "the next start did not say where the kept working copy is" alert_shown
+
+echo "== Told to end while a document's folder is gone, the program ends without a question and keeps its working copy"
+document_window="^Moved\\*?\$"
+window=$(create_document "Moved")
+open_first_paragraph "$window"
+click_at "${first_text_place[@]}"
+xdotool key ctrl+a
+xdotool type --delay 10 "Words of a renamed folder"
+click_at "${page_title_place[@]}"
 settle
-screenshot 08-kept-working-copy
+mv "$documents/Moved.qwr" "$documents/Moved-away.qwr"
+kill -TERM "$app_pid"
+kill -TERM "$app_pid" 2>/dev/null || true
+wait_until "the program told to end did not end" bash -c "! kill -0 $app_pid 2>/dev/null"
+wait "$app_pid" || fail "the program told to end exited with status $?"
+app_pid=""
+moved_working_copy=$(working_copy_holding "Words of a renamed folder") ||
+  fail "the working copy of the document whose folder was renamed lacks what was typed"
+
+launch_program
+wait_until "the next start did not say where the kept working copies are" alert_shown
+settle
+screenshot 09-kept-working-copy
+[ -f "$gone_working_copy/contents.qwrsq" ] && [ -f "$moved_working_copy/contents.qwrsq" ] ||
+  fail "the next start did not keep both working copies"
 echo "The real-window crash recovery test passed."
