@@ -236,57 +236,9 @@ void placeCursor(QTextEdit &edit, int position)
     edit.setTextCursor(cursor);
 }
 
-// The application with its menu commands, as the program makes it, over the benchmark's folders: the
-// documents of the benchmarks open in it, each in its document window.
-class KeyBenchApplication
-{
-public:
-    static KeyBenchApplication &shared()
-    {
-        static std::unique_ptr<KeyBenchApplication> application;
-        if (!application) {
-            application.reset(new KeyBenchApplication);
-            bench::releaseAtEnd([] { application.reset(); });
-        }
-        return *application;
-    }
-
-    ~KeyBenchApplication()
-    {
-        for (QuirewrightDocument *document : app_.delegate().documentController().orderedDocuments())
-            app_.delegate().closeDocument(document);
-        drainEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    QuirewrightApp &app() { return app_; }
-
-private:
-    KeyBenchApplication()
-    {
-        DocumentWindow::setContentMaker(ContentView::make);
-        commands_.install();
-        app_.launch({});
-        drainEvents();
-    }
-
-    static AppDelegate::Settings settings(UserDefaults &defaults, RecordingErrorPresenter &alerts)
-    {
-        AppDelegate::Settings settings;
-        settings.userDefaults = &defaults;
-        settings.workingCopyBaseFolder = benchmarkWorkingCopyBase();
-        settings.errorPresenter = &alerts;
-        return settings;
-    }
-
-    UserDefaults defaults_{inBenchmarkFolder(QStringLiteral("KeyToPaintDefaults.ini"))};
-    RecordingErrorPresenter alerts_;
-    QuirewrightApp app_{settings(defaults_, alerts_)};
-    MenuCommands commands_{app_};
-};
-
-// What a benchmark page holds: `paragraphs` paragraphs of `textLength` characters, and (`withItems`) a
-// figure in each and a table in every sixth.
+// What a benchmark page holds: `paragraphs` paragraphs of `textLength` characters, the first one's words
+// (`unknownWords`) in no dictionary, and (`withItems`) a figure in each paragraph and a table in every
+// sixth.
 struct KeyBenchPage
 {
     int paragraphs = 1;
@@ -310,27 +262,128 @@ struct KeyBenchPage
     }
 };
 
-// A generated document of one page, every paragraph open, shown in its document window at that page.
+Page *firstPageOf(const QuirewrightDocument &document)
+{
+    return document.sortedSections().value(0)->sortedChapters().value(0)->sortedPages().value(0);
+}
+
+// The package of the page, written once per process.
+QString keyBenchPackage(const KeyBenchPage &page)
+{
+    static std::map<decltype(page.key()), QString> packages;
+    QString &package = packages[page.key()];
+    if (package.isEmpty()) {
+        package = inBenchmarkFolder(QStringLiteral("KeyToPaint-%1-%2%3%4.qwr")
+                                        .arg(page.paragraphs)
+                                        .arg(page.textLength)
+                                        .arg(page.unknownWords ? "-unknown" : "")
+                                        .arg(page.withItems ? "-items" : ""));
+        writeGeneratedPackage(package, page.shape());
+        if (page.unknownWords) {
+            std::unique_ptr<QuirewrightDocument> document = openBenchmarkDocument(package);
+            Paragraph *first = firstPageOf(*document)->sortedParagraphs().value(0);
+            const AttributedString generated = first->text().value_or(AttributedString());
+            first->setText(AttributedString(wordsInNoDictionary(page.textLength), generated.attributesAt(0)));
+            closeBenchmarkDocument(std::move(document));
+        }
+    }
+    return package;
+}
+
+void insertTable(QTextCursor &cursor, const QList<QStringList> &rows)
+{
+    QTextTable *table = cursor.insertTable(int(rows.size()), int(rows.value(0).size()));
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        for (qsizetype column = 0; column < rows[row].size(); ++column)
+            table->cellAt(int(row), int(column)).firstCursorPosition().insertText(rows[row][column]);
+    }
+    cursor.movePosition(QTextCursor::End);
+}
+
+// The page's texts in reading order for the plain side, read from its package without the application:
+// each paragraph's title line before its text, and with the page's items each paragraph's figure (a
+// picture of the same size) and table (its header and cells) after it, as the page shows them. With
+// `firstTextOnly`, the first paragraph's text alone.
+std::unique_ptr<QTextDocument> keyBenchPlainText(const KeyBenchPage &page, bool firstTextOnly = false)
+{
+    auto plain = std::make_unique<QTextDocument>();
+    std::unique_ptr<QuirewrightDocument> document = openBenchmarkDocument(keyBenchPackage(page));
+    const QList<Paragraph *> paragraphs = firstPageOf(*document)->sortedParagraphs();
+    if (firstTextOnly) {
+        plain->setPlainText(paragraphs.value(0)->text().value_or(AttributedString()).string());
+        closeBenchmarkDocument(std::move(document));
+        return plain;
+    }
+    QTextCursor cursor(plain.get());
+    const GeneratedDocumentShape shape = page.shape();
+    int index = 0;
+    for (const Paragraph *paragraph : paragraphs) {
+        if (index > 0)
+            cursor.insertBlock();
+        cursor.insertText(paragraph->title());
+        cursor.insertBlock();
+        cursor.insertText(paragraph->text().value_or(AttributedString()).string());
+        if (holdsGeneratedFigure(shape, index)) {
+            const QString name = QStringLiteral("figure-%1").arg(index);
+            QImage picture(shape.figureSize, QImage::Format_RGB32);
+            picture.fill(QColor::fromHsv(index * 37 % 360, 160, 220));
+            plain->addResource(QTextDocument::ImageResource, QUrl(name), picture);
+            cursor.insertBlock();
+            cursor.insertImage(name);
+        }
+        if (holdsGeneratedTable(shape, index))
+            insertTable(cursor, generatedTableValues(index));
+        ++index;
+    }
+    closeBenchmarkDocument(std::move(document));
+    return plain;
+}
+
+// The application with its menu commands, as the program makes it, over the benchmark's folders, and the
+// page's document open in its document window at that page, every paragraph open. It lives for one
+// benchmark: the plain side runs without it, so that no key of its passes the program's event filters.
 class KeyBenchWindow
 {
 public:
-    static KeyBenchWindow &shared(const KeyBenchPage &page)
+    explicit KeyBenchWindow(const KeyBenchPage &page)
     {
-        static std::map<decltype(page.key()), std::unique_ptr<KeyBenchWindow>> windows;
-        std::unique_ptr<KeyBenchWindow> &window = windows[page.key()];
-        if (!window) {
-            window.reset(new KeyBenchWindow(page));
-            bench::releaseAtEnd([key = page.key()] { windows.erase(key); });
-        }
-        return *window;
+        DocumentWindow::setContentMaker(ContentView::make);
+        commands_.install();
+        app_.launch({});
+        drainEvents();
+        document_ = app_.delegate().openDocument(keyBenchPackage(page));
+        if (!document_)
+            qFatal("The benchmark document did not open.");
+        drainEvents();
+        Page *shown = firstPageOf(*document_);
+        firstParagraph_ = shown->sortedParagraphs().value(0);
+        DocumentWindow *window = app_.windowForDocument(document_);
+        view_ = window ? qobject_cast<ContentView *>(window->content()) : nullptr;
+        if (!view_)
+            qFatal("The benchmark document has no document window.");
+        for (const Paragraph *paragraph : shown->sortedParagraphs())
+            view_->contentViewState()->paragraphDisplayStates().insert(paragraph->uuid(), true);
+        view_->contentPage()->setAnimated(false);
+        window->resize(keyBenchWindowSize);
+        drainEvents();
+        document_->pageController()->navigate(shown->id());
+        drainEvents();
+        // The view that showed the table of contents goes by deleteLater, which only an event loop or
+        // this delivers; left alive it would paint beneath the page.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        drainEvents();
     }
 
     ~KeyBenchWindow()
     {
         if (document_)
-            KeyBenchApplication::shared().app().delegate().closeDocument(document_);
+            app_.delegate().closeDocument(document_);
         drainEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+
+    KeyBenchWindow(const KeyBenchWindow &) = delete;
+    KeyBenchWindow &operator=(const KeyBenchWindow &) = delete;
 
     QTextEdit *firstParagraphEdit() const
     {
@@ -350,91 +403,23 @@ public:
     }
 
     const QWidget *sidePane() const { return view_ ? view_->sidePane() : nullptr; }
-    QString firstText() const { return firstParagraph_->text().value_or(AttributedString()).string(); }
-
-    // The page's texts in reading order, each paragraph's title line before its text, and with `items`
-    // each paragraph's figure (a picture of the same size) and table (its header and cells) after it, as
-    // the page shows them; in a new document of its own.
-    std::unique_ptr<QTextDocument> pageDocument(bool items) const
-    {
-        auto document = std::make_unique<QTextDocument>();
-        QTextCursor cursor(document.get());
-        const GeneratedDocumentShape shape = page_.shape();
-        int index = 0;
-        for (const Paragraph *paragraph : pageObject_->sortedParagraphs()) {
-            if (index > 0)
-                cursor.insertBlock();
-            cursor.insertText(paragraph->title());
-            cursor.insertBlock();
-            cursor.insertText(paragraph->text().value_or(AttributedString()).string());
-            if (items && holdsGeneratedFigure(shape, index)) {
-                const QString name = QStringLiteral("figure-%1").arg(index);
-                QImage picture(shape.figureSize, QImage::Format_RGB32);
-                picture.fill(QColor::fromHsv(index * 37 % 360, 160, 220));
-                document->addResource(QTextDocument::ImageResource, QUrl(name), picture);
-                cursor.insertBlock();
-                cursor.insertImage(name);
-            }
-            if (items && holdsGeneratedTable(shape, index))
-                insertTable(cursor, generatedTableValues(index));
-            ++index;
-        }
-        return document;
-    }
 
 private:
-    explicit KeyBenchWindow(const KeyBenchPage &page)
-        : page_(page)
+    static AppDelegate::Settings settings(UserDefaults &defaults, RecordingErrorPresenter &alerts)
     {
-        const QString package = inBenchmarkFolder(QStringLiteral("KeyToPaint-%1-%2%3%4.qwr")
-                                                      .arg(page.paragraphs)
-                                                      .arg(page.textLength)
-                                                      .arg(page.unknownWords ? "-unknown" : "")
-                                                      .arg(page.withItems ? "-items" : ""));
-        writeGeneratedPackage(package, page.shape());
-        QuirewrightApp &app = KeyBenchApplication::shared().app();
-        document_ = app.delegate().openDocument(package);
-        if (!document_)
-            qFatal("The benchmark document did not open.");
-        drainEvents();
-        pageObject_ = document_->sortedSections().value(0)->sortedChapters().value(0)->sortedPages().value(0);
-        firstParagraph_ = pageObject_->sortedParagraphs().value(0);
-        if (page.unknownWords) {
-            const AttributedString generated = firstParagraph_->text().value_or(AttributedString());
-            firstParagraph_->setText(AttributedString(wordsInNoDictionary(page.textLength), generated.attributesAt(0)));
-            drainEvents();
-        }
-        DocumentWindow *window = app.windowForDocument(document_);
-        view_ = window ? qobject_cast<ContentView *>(window->content()) : nullptr;
-        if (!view_)
-            qFatal("The benchmark document has no document window.");
-        for (const Paragraph *paragraph : pageObject_->sortedParagraphs())
-            view_->contentViewState()->paragraphDisplayStates().insert(paragraph->uuid(), true);
-        view_->contentPage()->setAnimated(false);
-        window->resize(keyBenchWindowSize);
-        drainEvents();
-        document_->pageController()->navigate(pageObject_->id());
-        drainEvents();
-        // The view that showed the table of contents goes by deleteLater, which only an event loop or
-        // this delivers; left alive it would paint beneath the page.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        drainEvents();
+        AppDelegate::Settings settings;
+        settings.userDefaults = &defaults;
+        settings.workingCopyBaseFolder = benchmarkWorkingCopyBase();
+        settings.errorPresenter = &alerts;
+        return settings;
     }
 
-    static void insertTable(QTextCursor &cursor, const QList<QStringList> &rows)
-    {
-        QTextTable *table = cursor.insertTable(int(rows.size()), int(rows.value(0).size()));
-        for (qsizetype row = 0; row < rows.size(); ++row) {
-            for (qsizetype column = 0; column < rows[row].size(); ++column)
-                table->cellAt(int(row), int(column)).firstCursorPosition().insertText(rows[row][column]);
-        }
-        cursor.movePosition(QTextCursor::End);
-    }
-
-    KeyBenchPage page_;
+    UserDefaults defaults_{inBenchmarkFolder(QStringLiteral("KeyToPaintDefaults.ini"))};
+    RecordingErrorPresenter alerts_;
+    QuirewrightApp app_{settings(defaults_, alerts_)};
+    MenuCommands commands_{app_};
     QPointer<QuirewrightDocument> document_;
     QPointer<ContentView> view_;
-    Page *pageObject_ = nullptr;
     Paragraph *firstParagraph_ = nullptr;
 };
 
@@ -471,13 +456,6 @@ private:
     QTextEdit edit_;
 };
 
-std::unique_ptr<QTextDocument> plainDocument(const QString &text)
-{
-    auto document = std::make_unique<QTextDocument>();
-    document->setPlainText(text);
-    return document;
-}
-
 void runPlainKeyRounds(benchmark::State &state, std::unique_ptr<QTextDocument> document, int cursorPosition)
 {
     PlainKeyWindow window(std::move(document));
@@ -488,7 +466,7 @@ void runPlainKeyRounds(benchmark::State &state, std::unique_ptr<QTextDocument> d
 void BM_KeyToPaintUnknownWords(benchmark::State &state)
 {
     const int length = int(state.range(0));
-    KeyBenchWindow &window = KeyBenchWindow::shared({1, length, true, false});
+    KeyBenchWindow window({1, length, true, false});
     if (QTextEdit *edit = window.firstParagraphEdit()) {
         placeCursor(*edit, length / 2);
         focusInActiveWindow(*edit->window(), *edit);
@@ -501,7 +479,7 @@ BENCHMARK(BM_KeyToPaintUnknownWords)->Arg(3000);
 void BM_KeyToPaintUnknownWordsPlain(benchmark::State &state)
 {
     const int length = int(state.range(0));
-    PlainKeyWindow window(plainDocument(KeyBenchWindow::shared({1, length, true, false}).firstText()));
+    PlainKeyWindow window(keyBenchPlainText({1, length, true, false}, true));
     placeCursor(window.edit(), length / 2);
     focusInActiveWindow(window.edit(), window.edit());
     countLatePaints(state, window.edit());
@@ -512,54 +490,50 @@ BENCHMARK(BM_KeyToPaintUnknownWordsPlain)->Arg(3000);
 void BM_KeyToPaint(benchmark::State &state)
 {
     const int length = int(state.range(0));
-    runWindowKeyRounds(state, KeyBenchWindow::shared({1, length, false, false}), length / 2);
+    KeyBenchWindow window({1, length, false, false});
+    runWindowKeyRounds(state, window, length / 2);
 }
 BENCHMARK(BM_KeyToPaint)->Arg(3000);
 
 void BM_KeyToPaintPlain(benchmark::State &state)
 {
     const int length = int(state.range(0));
-    runPlainKeyRounds(state, plainDocument(KeyBenchWindow::shared({1, length, false, false}).firstText()), length / 2);
+    runPlainKeyRounds(state, keyBenchPlainText({1, length, false, false}, true), length / 2);
 }
 BENCHMARK(BM_KeyToPaintPlain)->Arg(3000);
 
 constexpr int pageParagraphTextLength = 600;
 
 // The middle of the first paragraph's text, which follows its title's line, as on the page.
-int firstTextMiddle(const QTextDocument &page)
-{
-    return page.firstBlock().next().position() + pageParagraphTextLength / 2;
-}
-
 void runPlainPageKeyRounds(benchmark::State &state, std::unique_ptr<QTextDocument> page)
 {
-    const int position = firstTextMiddle(*page);
+    const int position = page->firstBlock().next().position() + pageParagraphTextLength / 2;
     runPlainKeyRounds(state, std::move(page), position);
 }
 
 void BM_KeyToPaintPage(benchmark::State &state)
 {
-    runWindowKeyRounds(state, KeyBenchWindow::shared({int(state.range(0)), pageParagraphTextLength, false, false}),
-                       pageParagraphTextLength / 2);
+    KeyBenchWindow window({int(state.range(0)), pageParagraphTextLength, false, false});
+    runWindowKeyRounds(state, window, pageParagraphTextLength / 2);
 }
 BENCHMARK(BM_KeyToPaintPage)->Arg(bench::benchSize(200, 20));
 
 void BM_KeyToPaintPagePlain(benchmark::State &state)
 {
-    runPlainPageKeyRounds(state, KeyBenchWindow::shared({int(state.range(0)), pageParagraphTextLength, false, false}).pageDocument(false));
+    runPlainPageKeyRounds(state, keyBenchPlainText({int(state.range(0)), pageParagraphTextLength, false, false}));
 }
 BENCHMARK(BM_KeyToPaintPagePlain)->Arg(bench::benchSize(200, 20));
 
 void BM_KeyToPaintItems(benchmark::State &state)
 {
-    runWindowKeyRounds(state, KeyBenchWindow::shared({int(state.range(0)), pageParagraphTextLength, false, true}),
-                       pageParagraphTextLength / 2);
+    KeyBenchWindow window({int(state.range(0)), pageParagraphTextLength, false, true});
+    runWindowKeyRounds(state, window, pageParagraphTextLength / 2);
 }
 BENCHMARK(BM_KeyToPaintItems)->Arg(bench::benchSize(30, 6));
 
 void BM_KeyToPaintItemsPlain(benchmark::State &state)
 {
-    runPlainPageKeyRounds(state, KeyBenchWindow::shared({int(state.range(0)), pageParagraphTextLength, false, true}).pageDocument(true));
+    runPlainPageKeyRounds(state, keyBenchPlainText({int(state.range(0)), pageParagraphTextLength, false, true}));
 }
 BENCHMARK(BM_KeyToPaintItemsPlain)->Arg(bench::benchSize(30, 6));
 
