@@ -226,7 +226,7 @@ TEST_F(CommandEnablingTest, ShortcutsSeeTheCurrentState)
 
 // Typed text can trigger no shortcut, so it asks no rule: a key costs only its edit. A key that may be a
 // shortcut asks every rule once before the shortcuts see it, though Qt offers it to each parent of the
-// focus widget in turn when none takes it.
+// focus widget in turn when none takes it; so does a change of the focus.
 TEST_F(CommandEnablingTest, TypedTextAsksNoRuleAndAShortcutKeyAsksEachRuleOnce)
 {
     launch();
@@ -260,6 +260,20 @@ TEST_F(CommandEnablingTest, TypedTextAsksNoRuleAndAShortcutKeyAsksEachRuleOnce)
     EXPECT_EQ(asked, 1);
     QTest::keyClick(field, Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(asked, 2);
+
+    // A focus change moves the application's focus and the focused values: the rules are asked once.
+    auto *other = new QLineEdit(window->centralWidget());
+    other->show();
+    FocusedValues values;
+    values.focusedSection = firstSection(*frontmost());
+    FocusedValueRegistry::shared().publish(other, values);
+    asked = 0;
+    other->setFocus();
+    settle();
+    ASSERT_TRUE(other->hasFocus());
+    EXPECT_EQ(commands.tracker().focusedValues().focusedSection, values.focusedSection);
+    EXPECT_EQ(asked, 1);
+    delete other;
     delete field;
 }
 
