@@ -83,18 +83,17 @@ void attachGeneratedTable(Paragraph *paragraph, int index, TextBytes &bytes)
     auto *table = paragraph->context()->insert<DataTable>(EntityName::dataTable);
     DataTableContent::insertColumn(table, kTableSize);
     const QList<DataTableRow *> rows = DataTableContent::insertRow(table, kTableSize);
-    int column = 0;
+    const QList<QStringList> values = generatedTableValues(index);
+    qsizetype column = 0;
     for (TableHeaderCell *header : table->headerCells()) {
-        const QString value = QStringLiteral("Column %1").arg(++column);
-        header->setText(value);
-        bytes.add(value);
+        header->setText(values[0].value(column++));
+        bytes.add(header->text());
     }
-    int cellNumber = 0;
-    for (DataTableRow *row : rows) {
-        for (TableCell *cell : row->cells()) {
-            const QString value = QString::number(index * 100 + ++cellNumber);
-            cell->setText(value);
-            bytes.add(value);
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        column = 0;
+        for (TableCell *cell : rows[row]->cells()) {
+            cell->setText(values.value(row + 1).value(column++));
+            bytes.add(cell->text());
         }
     }
     table->setLegend(QStringLiteral("Table of paragraph %1").arg(index));
@@ -217,15 +216,42 @@ qint64 fillGeneratedDocument(QuirewrightDocument &document, const GeneratedDocum
                         note->setText(defaults.attributedText(noteText));
                         bytes.add(noteText);
                     }
-                    if (shape.figureEvery > 0 && paragraphIndex % shape.figureEvery == 5)
+                    if (holdsGeneratedFigure(shape, paragraphIndex))
                         attachGeneratedFigure(paragraph, paragraphIndex, shape.figureSize);
-                    if (shape.tableEvery > 0 && paragraphIndex % shape.tableEvery == 7)
+                    if (holdsGeneratedTable(shape, paragraphIndex))
                         attachGeneratedTable(paragraph, paragraphIndex, bytes);
                 }
             }
         }
     }
     return bytes.total;
+}
+
+bool holdsGeneratedFigure(const GeneratedDocumentShape &shape, int paragraphIndex)
+{
+    return shape.figureEvery > 0 && paragraphIndex % shape.figureEvery == 5 % shape.figureEvery;
+}
+
+bool holdsGeneratedTable(const GeneratedDocumentShape &shape, int paragraphIndex)
+{
+    return shape.tableEvery > 0 && paragraphIndex % shape.tableEvery == 7 % shape.tableEvery;
+}
+
+QList<QStringList> generatedTableValues(int paragraphIndex)
+{
+    QList<QStringList> rows;
+    QStringList header;
+    for (int column = 1; column <= kTableSize; ++column)
+        header.append(QStringLiteral("Column %1").arg(column));
+    rows.append(header);
+    int cellNumber = 0;
+    for (int row = 0; row < kTableSize; ++row) {
+        QStringList cells;
+        for (int column = 0; column < kTableSize; ++column)
+            cells.append(QString::number(paragraphIndex * 100 + ++cellNumber));
+        rows.append(cells);
+    }
+    return rows;
 }
 
 GeneratedDocumentShape paragraphsDocumentShape(int paragraphs)

@@ -40,6 +40,16 @@ struct GeneratedDocumentShape
     int textLength = 600;
 };
 
+// Whether the paragraph of that number (counted through the document from 0) gets a figure, a table:
+// every `figureEvery`-th from the sixth on (every one when 1), every `tableEvery`-th from the eighth on
+// (from the second when `tableEvery` is 6).
+bool holdsGeneratedFigure(const GeneratedDocumentShape &shape, int paragraphIndex);
+bool holdsGeneratedTable(const GeneratedDocumentShape &shape, int paragraphIndex);
+
+// The header and cell values of the generated table of the paragraph of that number, row by row, the
+// header first.
+QList<QStringList> generatedTableValues(int paragraphIndex);
+
 // The whole-document benchmark document of `paragraphs` paragraphs: 25 paragraphs a page, 10 pages a
 // chapter, 20 sections at 50,000 paragraphs and 2 below; every 10th paragraph has a note, every 100th a
 // small figure, every 250th a table.

@@ -1,12 +1,19 @@
-// A key pressed in a paragraph until the window has painted the change, in the document window's content
-// (side pane, separator and page area, offscreen at 1200 x 800) against a plain QTextEdit holding the same
-// text:
+// A key pressed in a paragraph until the window has painted the change, in the document window of the
+// application (its menus and commands, side pane and page area, offscreen at 1200 x 800) against a plain
+// QTextEdit window holding the same text:
 //   BM_KeyToPaint/3000: a page with one open paragraph of 3,000 characters, the key pressed in its middle,
 //   within 1.5x BM_KeyToPaintPlain/3000;
 //   BM_KeyToPaintPage/200: a page of 200 open paragraphs of about 600 characters, the key pressed in the
 //   first, within 2x BM_KeyToPaintPagePlain/200 (the page's texts in one QTextEdit);
+//   BM_KeyToPaintItems/30: a page of 30 open paragraphs of about 600 characters, each with a figure of
+//   320 x 240 and every sixth with a table of 10 x 10 cells (5 tables), the key pressed in the first;
+//   within 1.5x BM_KeyToPaintItemsPlain/30 (the page's texts, pictures and tables in one QTextEdit);
 //   BM_KeyToPaintUnknownWords/3000: as BM_KeyToPaint/3000, but the paragraph's words are in no dictionary,
 //   so every one of them carries a spelling mark; within 1.5x BM_KeyToPaintUnknownWordsPlain/3000.
+//
+// Both sides take the key as a user's key comes: to the focus widget of the shown, active window through
+// Qt's shortcut pass (a ShortcutOverride offered to the focus widget before the shortcuts are matched)
+// and the application's event filters, the document window's menu commands among them.
 //
 // A round presses "x" or Backspace in turn, so the text keeps its length, and runs the event loop until
 // the edit has painted. The editor writes its text back into the document later (at most twice a
@@ -21,15 +28,22 @@
 #include "BenchSupport.h"
 #include "GeneratedDocument.h"
 
+#include "app/DocumentWindow.h"
+#include "app/QuirewrightApp.h"
 #include "app/QuirewrightDocument.h"
+#include "commands/MenuCommands.h"
+#include "media/MediaViews.h"
 #include "model/Chapter.h"
 #include "model/Page.h"
 #include "model/PageController.h"
 #include "model/Paragraph.h"
 #include "model/Section.h"
+#include "platform/RecordingErrorPresenter.h"
+#include "platform/UserDefaults.h"
 #include "platform/text/AttributedString.h"
 #include "structure/PageViewRegistration.h"
 #include "structure/StructureOutlineViews.h"
+#include "tables/TableViews.h"
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextEdit.h"
 #include "text/ParagraphTextSync.h"
@@ -42,8 +56,10 @@
 #include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QSet>
+#include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTextTable>
 
 #include <benchmark/benchmark.h>
 
@@ -113,22 +129,32 @@ struct KeyRepaints
     }
 };
 
+// The key goes to the focus widget of `target`'s window as a user's key does: offered as a shortcut
+// override first, then pressed and released, each through the application's event filters.
 void pressKey(QWidget &target, bool typeCharacter)
 {
-    const int key = typeCharacter ? Qt::Key_X : Qt::Key_Backspace;
-    const QString text = typeCharacter ? QStringLiteral("x") : QStringLiteral("\b");
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(&target, &press);
-    QApplication::sendEvent(&target, &release);
+    QTest::keyClick(&target, typeCharacter ? Qt::Key_X : Qt::Key_Backspace);
+}
+
+// Shows `window` as the active window with the keyboard focus in `edit`.
+void focusInActiveWindow(QWidget &window, QWidget &edit)
+{
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    edit.setFocus();
+    drainEvents();
 }
 
 // Presses a key in `edit` each round until its viewport has painted; `afterPaint` runs outside the
 // timing and may cause more paints, which the next drain of the event loop lets happen and counts.
 void keyRounds(benchmark::State &state, QTextEdit &edit, const QWidget *sidePane, const std::function<void()> &afterPaint)
 {
-    edit.setFocus();
-    QCoreApplication::processEvents();
+    focusInActiveWindow(*edit.window(), edit);
+    if (!edit.hasFocus()) {
+        state.SkipWithError("The edit did not take the keyboard focus.");
+        return;
+    }
     PaintedWidgets paints;
     KeyRepaints repaints;
     qint64 keys = 0;
@@ -210,32 +236,159 @@ void placeCursor(QTextEdit &edit, int position)
     edit.setTextCursor(cursor);
 }
 
-// A generated document of one page with `paragraphs` paragraphs of `textLength` characters, every one
-// open, shown in the document window's content at the first page.
+// What a benchmark page holds: `paragraphs` paragraphs of `textLength` characters, the first one's words
+// (`unknownWords`) in no dictionary, and (`withItems`) a figure in each paragraph and a table in every
+// sixth.
+struct KeyBenchPage
+{
+    int paragraphs = 1;
+    int textLength = 3000;
+    bool unknownWords = false;
+    bool withItems = false;
+
+    auto key() const { return std::tuple{paragraphs, textLength, unknownWords, withItems}; }
+
+    GeneratedDocumentShape shape() const
+    {
+        GeneratedDocumentShape shape;
+        shape.pagesPerChapter = 1;
+        shape.paragraphsPerPage = paragraphs;
+        shape.noteEvery = 0;
+        shape.figureEvery = withItems ? 1 : 0;
+        shape.tableEvery = withItems ? 6 : 0;
+        shape.figureSize = QSize(320, 240);
+        shape.textLength = textLength;
+        return shape;
+    }
+};
+
+Page *firstPageOf(const QuirewrightDocument &document)
+{
+    return document.sortedSections().value(0)->sortedChapters().value(0)->sortedPages().value(0);
+}
+
+// The package of the page, written once per process.
+QString keyBenchPackage(const KeyBenchPage &page)
+{
+    static std::map<decltype(page.key()), QString> packages;
+    QString &package = packages[page.key()];
+    if (package.isEmpty()) {
+        package = inBenchmarkFolder(QStringLiteral("KeyToPaint-%1-%2%3%4.qwr")
+                                        .arg(page.paragraphs)
+                                        .arg(page.textLength)
+                                        .arg(page.unknownWords ? "-unknown" : "")
+                                        .arg(page.withItems ? "-items" : ""));
+        writeGeneratedPackage(package, page.shape());
+        if (page.unknownWords) {
+            std::unique_ptr<QuirewrightDocument> document = openBenchmarkDocument(package);
+            Paragraph *first = firstPageOf(*document)->sortedParagraphs().value(0);
+            const AttributedString generated = first->text().value_or(AttributedString());
+            first->setText(AttributedString(wordsInNoDictionary(page.textLength), generated.attributesAt(0)));
+            closeBenchmarkDocument(std::move(document));
+        }
+    }
+    return package;
+}
+
+void insertTable(QTextCursor &cursor, const QList<QStringList> &rows)
+{
+    QTextTable *table = cursor.insertTable(int(rows.size()), int(rows.value(0).size()));
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        for (qsizetype column = 0; column < rows[row].size(); ++column)
+            table->cellAt(int(row), int(column)).firstCursorPosition().insertText(rows[row][column]);
+    }
+    cursor.movePosition(QTextCursor::End);
+}
+
+// The page's texts in reading order for the plain side, read from its package without the application:
+// each paragraph's title line before its text, and with the page's items each paragraph's figure (a
+// picture of the same size) and table (its header and cells) after it, as the page shows them. With
+// `firstTextOnly`, the first paragraph's text alone.
+std::unique_ptr<QTextDocument> keyBenchPlainText(const KeyBenchPage &page, bool firstTextOnly = false)
+{
+    auto plain = std::make_unique<QTextDocument>();
+    std::unique_ptr<QuirewrightDocument> document = openBenchmarkDocument(keyBenchPackage(page));
+    const QList<Paragraph *> paragraphs = firstPageOf(*document)->sortedParagraphs();
+    if (firstTextOnly) {
+        plain->setPlainText(paragraphs.value(0)->text().value_or(AttributedString()).string());
+        closeBenchmarkDocument(std::move(document));
+        return plain;
+    }
+    QTextCursor cursor(plain.get());
+    const GeneratedDocumentShape shape = page.shape();
+    int index = 0;
+    for (const Paragraph *paragraph : paragraphs) {
+        if (index > 0)
+            cursor.insertBlock();
+        cursor.insertText(paragraph->title());
+        cursor.insertBlock();
+        cursor.insertText(paragraph->text().value_or(AttributedString()).string());
+        if (holdsGeneratedFigure(shape, index)) {
+            const QString name = QStringLiteral("figure-%1").arg(index);
+            QImage picture(shape.figureSize, QImage::Format_RGB32);
+            picture.fill(QColor::fromHsv(index * 37 % 360, 160, 220));
+            plain->addResource(QTextDocument::ImageResource, QUrl(name), picture);
+            cursor.insertBlock();
+            cursor.insertImage(name);
+        }
+        if (holdsGeneratedTable(shape, index))
+            insertTable(cursor, generatedTableValues(index));
+        ++index;
+    }
+    closeBenchmarkDocument(std::move(document));
+    return plain;
+}
+
+// The application with its menu commands, as the program makes it, over the benchmark's folders, and the
+// page's document open in its document window at that page, every paragraph open. It lives for one
+// benchmark: the plain side runs without it, so that no key of its passes the program's event filters.
 class KeyBenchWindow
 {
 public:
-    // Words of the generated kind, or (`unknownWords`) words no dictionary holds.
-    static KeyBenchWindow &shared(int paragraphs, int textLength, bool unknownWords = false)
+    explicit KeyBenchWindow(const KeyBenchPage &page)
     {
-        static std::map<std::tuple<int, int, bool>, std::unique_ptr<KeyBenchWindow>> windows;
-        const std::tuple<int, int, bool> key{paragraphs, textLength, unknownWords};
-        std::unique_ptr<KeyBenchWindow> &window = windows[key];
-        if (!window) {
-            window.reset(new KeyBenchWindow(paragraphs, textLength, unknownWords));
-            bench::releaseAtEnd([key] { windows.erase(key); });
-        }
-        return *window;
+        DocumentWindow::setContentMaker(ContentView::make);
+        commands_.install();
+        app_.launch({});
+        drainEvents();
+        document_ = app_.delegate().openDocument(keyBenchPackage(page));
+        if (!document_)
+            qFatal("The benchmark document did not open.");
+        drainEvents();
+        Page *shown = firstPageOf(*document_);
+        firstParagraph_ = shown->sortedParagraphs().value(0);
+        DocumentWindow *window = app_.windowForDocument(document_);
+        view_ = window ? qobject_cast<ContentView *>(window->content()) : nullptr;
+        if (!view_)
+            qFatal("The benchmark document has no document window.");
+        for (const Paragraph *paragraph : shown->sortedParagraphs())
+            view_->contentViewState()->paragraphDisplayStates().insert(paragraph->uuid(), true);
+        view_->contentPage()->setAnimated(false);
+        window->resize(keyBenchWindowSize);
+        drainEvents();
+        document_->pageController()->navigate(shown->id());
+        drainEvents();
+        // The view that showed the table of contents goes by deleteLater, which only an event loop or
+        // this delivers; left alive it would paint beneath the page.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        drainEvents();
     }
 
     ~KeyBenchWindow()
     {
-        view_.reset();
-        closeBenchmarkDocument(std::move(document_));
+        if (document_)
+            app_.delegate().closeDocument(document_);
+        drainEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+
+    KeyBenchWindow(const KeyBenchWindow &) = delete;
+    KeyBenchWindow &operator=(const KeyBenchWindow &) = delete;
 
     QTextEdit *firstParagraphEdit() const
     {
+        if (!view_)
+            return nullptr;
         for (ParagraphTextEdit *edit : view_->findChildren<ParagraphTextEdit *>()) {
             if (edit->controller() && edit->controller()->holderObject() == firstParagraph_ && edit->isVisible())
                 return edit;
@@ -249,60 +402,24 @@ public:
             edit->controller()->sync().writeBackThrottle().flush();
     }
 
-    const QWidget *sidePane() const { return view_->sidePane(); }
-    QString firstText() const { return firstParagraph_->text().value_or(AttributedString()).string(); }
-
-    // The page's texts in reading order, as one plain text.
-    QString pageText() const
-    {
-        QStringList texts;
-        for (const Paragraph *paragraph : page_->sortedParagraphs()) {
-            texts.append(paragraph->title());
-            texts.append(paragraph->text().value_or(AttributedString()).string());
-        }
-        return texts.join(QLatin1Char('\n'));
-    }
+    const QWidget *sidePane() const { return view_ ? view_->sidePane() : nullptr; }
 
 private:
-    KeyBenchWindow(int paragraphs, int textLength, bool unknownWords)
+    static AppDelegate::Settings settings(UserDefaults &defaults, RecordingErrorPresenter &alerts)
     {
-        GeneratedDocumentShape shape;
-        shape.pagesPerChapter = 1;
-        shape.paragraphsPerPage = paragraphs;
-        shape.noteEvery = 0;
-        shape.figureEvery = 0;
-        shape.tableEvery = 0;
-        shape.textLength = textLength;
-        const QString package = inBenchmarkFolder(
-            QStringLiteral("KeyToPaint-%1-%2%3.qwr").arg(paragraphs).arg(textLength).arg(unknownWords ? "-unknown" : ""));
-        writeGeneratedPackage(package, shape);
-        document_ = openBenchmarkDocument(package);
-        drainEvents();
-        page_ = document_->sortedSections().value(0)->sortedChapters().value(0)->sortedPages().value(0);
-        firstParagraph_ = page_->sortedParagraphs().value(0);
-        if (unknownWords) {
-            const AttributedString generated = firstParagraph_->text().value_or(AttributedString());
-            firstParagraph_->setText(AttributedString(wordsInNoDictionary(textLength), generated.attributesAt(0)));
-            drainEvents();
-        }
-        view_ = std::make_unique<ContentView>(document_.get());
-        for (const Paragraph *paragraph : page_->sortedParagraphs())
-            view_->contentViewState()->paragraphDisplayStates().insert(paragraph->uuid(), true);
-        view_->contentPage()->setAnimated(false);
-        view_->resize(keyBenchWindowSize);
-        view_->show();
-        drainEvents();
-        document_->pageController()->navigate(page_->id());
-        drainEvents();
-        // The view that showed the table of contents goes by deleteLater, which only an event loop or
-        // this delivers; left alive it would paint beneath the page.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        drainEvents();
+        AppDelegate::Settings settings;
+        settings.userDefaults = &defaults;
+        settings.workingCopyBaseFolder = benchmarkWorkingCopyBase();
+        settings.errorPresenter = &alerts;
+        return settings;
     }
 
-    std::unique_ptr<QuirewrightDocument> document_;
-    std::unique_ptr<ContentView> view_;
-    Page *page_ = nullptr;
+    UserDefaults defaults_{inBenchmarkFolder(QStringLiteral("KeyToPaintDefaults.ini"))};
+    RecordingErrorPresenter alerts_;
+    QuirewrightApp app_{settings(defaults_, alerts_)};
+    MenuCommands commands_{app_};
+    QPointer<QuirewrightDocument> document_;
+    QPointer<ContentView> view_;
     Paragraph *firstParagraph_ = nullptr;
 };
 
@@ -319,24 +436,40 @@ void runWindowKeyRounds(benchmark::State &state, KeyBenchWindow &window, int cur
     drainEvents();
 }
 
-void runPlainKeyRounds(benchmark::State &state, const QString &text, int cursorPosition)
+// A plain QTextEdit window of the benchmark's size holding `document` (taken over).
+class PlainKeyWindow
 {
-    QTextEdit edit;
-    edit.setPlainText(text);
-    edit.resize(keyBenchWindowSize);
-    edit.show();
-    drainEvents();
-    placeCursor(edit, cursorPosition);
-    keyRounds(state, edit, nullptr, [] {});
+public:
+    explicit PlainKeyWindow(std::unique_ptr<QTextDocument> document)
+        : document_(std::move(document))
+    {
+        edit_.setDocument(document_.get());
+        edit_.resize(keyBenchWindowSize);
+        edit_.show();
+        drainEvents();
+    }
+
+    QTextEdit &edit() { return edit_; }
+
+private:
+    std::unique_ptr<QTextDocument> document_;
+    QTextEdit edit_;
+};
+
+void runPlainKeyRounds(benchmark::State &state, std::unique_ptr<QTextDocument> document, int cursorPosition)
+{
+    PlainKeyWindow window(std::move(document));
+    placeCursor(window.edit(), cursorPosition);
+    keyRounds(state, window.edit(), nullptr, [] {});
 }
 
 void BM_KeyToPaintUnknownWords(benchmark::State &state)
 {
     const int length = int(state.range(0));
-    KeyBenchWindow &window = KeyBenchWindow::shared(1, length, true);
+    KeyBenchWindow window({1, length, true, false});
     if (QTextEdit *edit = window.firstParagraphEdit()) {
         placeCursor(*edit, length / 2);
-        edit->setFocus();
+        focusInActiveWindow(*edit->window(), *edit);
         countLatePaints(state, *edit);
     }
     runWindowKeyRounds(state, window, length / 2);
@@ -346,48 +479,63 @@ BENCHMARK(BM_KeyToPaintUnknownWords)->Arg(3000);
 void BM_KeyToPaintUnknownWordsPlain(benchmark::State &state)
 {
     const int length = int(state.range(0));
-    QTextEdit edit;
-    edit.setPlainText(KeyBenchWindow::shared(1, length, true).firstText());
-    edit.resize(keyBenchWindowSize);
-    edit.show();
-    drainEvents();
-    placeCursor(edit, length / 2);
-    edit.setFocus();
-    countLatePaints(state, edit);
-    keyRounds(state, edit, nullptr, [] {});
+    PlainKeyWindow window(keyBenchPlainText({1, length, true, false}, true));
+    placeCursor(window.edit(), length / 2);
+    focusInActiveWindow(window.edit(), window.edit());
+    countLatePaints(state, window.edit());
+    keyRounds(state, window.edit(), nullptr, [] {});
 }
 BENCHMARK(BM_KeyToPaintUnknownWordsPlain)->Arg(3000);
 
 void BM_KeyToPaint(benchmark::State &state)
 {
     const int length = int(state.range(0));
-    runWindowKeyRounds(state, KeyBenchWindow::shared(1, length), length / 2);
+    KeyBenchWindow window({1, length, false, false});
+    runWindowKeyRounds(state, window, length / 2);
 }
 BENCHMARK(BM_KeyToPaint)->Arg(3000);
 
 void BM_KeyToPaintPlain(benchmark::State &state)
 {
     const int length = int(state.range(0));
-    runPlainKeyRounds(state, KeyBenchWindow::shared(1, length).firstText(), length / 2);
+    runPlainKeyRounds(state, keyBenchPlainText({1, length, false, false}, true), length / 2);
 }
 BENCHMARK(BM_KeyToPaintPlain)->Arg(3000);
 
 constexpr int pageParagraphTextLength = 600;
 
+// The middle of the first paragraph's text, which follows its title's line, as on the page.
+void runPlainPageKeyRounds(benchmark::State &state, std::unique_ptr<QTextDocument> page)
+{
+    const int position = page->firstBlock().next().position() + pageParagraphTextLength / 2;
+    runPlainKeyRounds(state, std::move(page), position);
+}
+
 void BM_KeyToPaintPage(benchmark::State &state)
 {
-    runWindowKeyRounds(state, KeyBenchWindow::shared(int(state.range(0)), pageParagraphTextLength), pageParagraphTextLength / 2);
+    KeyBenchWindow window({int(state.range(0)), pageParagraphTextLength, false, false});
+    runWindowKeyRounds(state, window, pageParagraphTextLength / 2);
 }
 BENCHMARK(BM_KeyToPaintPage)->Arg(bench::benchSize(200, 20));
 
-// The first paragraph's text follows its title's line in the plain text, as on the page.
 void BM_KeyToPaintPagePlain(benchmark::State &state)
 {
-    KeyBenchWindow &window = KeyBenchWindow::shared(int(state.range(0)), pageParagraphTextLength);
-    const QString text = window.pageText();
-    runPlainKeyRounds(state, text, int(text.indexOf(QLatin1Char('\n'))) + 1 + pageParagraphTextLength / 2);
+    runPlainPageKeyRounds(state, keyBenchPlainText({int(state.range(0)), pageParagraphTextLength, false, false}));
 }
 BENCHMARK(BM_KeyToPaintPagePlain)->Arg(bench::benchSize(200, 20));
+
+void BM_KeyToPaintItems(benchmark::State &state)
+{
+    KeyBenchWindow window({int(state.range(0)), pageParagraphTextLength, false, true});
+    runWindowKeyRounds(state, window, pageParagraphTextLength / 2);
+}
+BENCHMARK(BM_KeyToPaintItems)->Arg(bench::benchSize(30, 6));
+
+void BM_KeyToPaintItemsPlain(benchmark::State &state)
+{
+    runPlainPageKeyRounds(state, keyBenchPlainText({int(state.range(0)), pageParagraphTextLength, false, true}));
+}
+BENCHMARK(BM_KeyToPaintItemsPlain)->Arg(bench::benchSize(30, 6));
 
 } // namespace
 
@@ -395,5 +543,7 @@ int main(int argc, char **argv)
 {
     registerPageViews();
     registerStructureOutlineViews();
+    registerMediaViews();
+    registerTableViews();
     return benchmarkMain(argc, argv, [](const QStringList &) { return std::optional<int>(); });
 }

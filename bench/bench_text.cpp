@@ -1,8 +1,9 @@
 // Typing into and laying out a 3,000-character paragraph with four exclusion rectangles, against plain
 // QTextEdit and Qt's own layout as the floor.
 //
-// A typing round inserts a character, deletes it again and waits until the edit has painted the change,
-// in a shown (offscreen) window; counter `repaints`. The text is Lorem ipsum, so nearly every word is
+// A typing round presses "x" and Backspace and waits until the edit has painted the change, in a shown,
+// active (offscreen) window; the keys come as a user's do, through Qt's shortcut pass and the
+// application's event filters. Counter `repaints`. The text is Lorem ipsum, so nearly every word is
 // misspelled: our side also reports `marks`, the spelling marks the paragraph holds (drawn on every
 // painted line), and fails when it holds none. BM_TypeCharacter/20000 is the same in a paragraph of
 // 20,000 characters, against BM_TypeCharacterPlain/20000. A layout round alternates the width between two that
@@ -24,6 +25,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -57,6 +59,8 @@ void showForTyping(QTextEdit &edit, int cursorPosition)
     cursor.setPosition(cursorPosition);
     edit.setTextCursor(cursor);
     edit.show();
+    QApplication::setActiveWindow(&edit);
+    edit.setFocus();
     QCoreApplication::processEvents();
 }
 
@@ -64,10 +68,8 @@ void showForTyping(QTextEdit &edit, int cursorPosition)
 bool typeOneCharacterUntilPainted(QTextEdit &edit, PaintCounter &counter)
 {
     const int paintsBefore = counter.paints;
-    edit.insertPlainText(QStringLiteral("x"));
-    QTextCursor cursor = edit.textCursor();
-    cursor.deletePreviousChar();
-    edit.setTextCursor(cursor);
+    QTest::keyClick(&edit, Qt::Key_X);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
     const QDeadlineTimer deadline(5000);
     while (counter.paints == paintsBefore && !deadline.hasExpired())
         QCoreApplication::processEvents();

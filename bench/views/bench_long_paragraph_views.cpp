@@ -32,10 +32,11 @@
 #include "window/ContentViewState.h"
 #include "window/WindowContentViewState.h"
 
+#include <QApplication>
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QImage>
-#include <QKeyEvent>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTextEdit>
@@ -233,6 +234,8 @@ void showWithCursorAtEnd(QTextEdit &edit)
     edit.resize(longParagraphPageArea);
     edit.moveCursor(QTextCursor::End);
     edit.show();
+    QApplication::setActiveWindow(&edit);
+    edit.setFocus();
     drainEvents();
 }
 
@@ -240,10 +243,8 @@ void showWithCursorAtEnd(QTextEdit &edit)
 bool typeKeyUntilPainted(QTextEdit &edit, PaintCounter &counter)
 {
     const int paintsBefore = counter.paints;
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-    QCoreApplication::sendEvent(&edit, &press);
-    QCoreApplication::sendEvent(&edit, &release);
+    // As a user's key comes: through Qt's shortcut pass and the application's event filters.
+    QTest::keyClick(&edit, Qt::Key_X);
     const QDeadlineTimer deadline(10000);
     while (counter.paints == paintsBefore && !deadline.hasExpired())
         QCoreApplication::processEvents();

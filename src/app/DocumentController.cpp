@@ -13,15 +13,6 @@ namespace {
 
 const QString kStoreFileExtension = QStringLiteral("qwrsq");
 
-// Two paths name the same package when they are equal or lead to the same folder, through symbolic
-// links included.
-bool isSamePackage(const QString &openPackage, const QString &wanted, const QString &wantedCanonical)
-{
-    if (openPackage == wanted)
-        return true;
-    return !wantedCanonical.isEmpty() && QFileInfo(openPackage).canonicalFilePath() == wantedCanonical;
-}
-
 } // namespace
 
 DocumentController::DocumentController(UserDefaults &userDefaults, QObject *parent)
@@ -34,42 +25,57 @@ DocumentController::~DocumentController() = default;
 
 void DocumentController::addDocument(QuirewrightDocument *document)
 {
-    if (!document || documents_.contains(document))
+    if (!document || indexOf(document) >= 0)
         return;
     document->setParent(this);
-    documents_.prepend(document);
-    if (!document->packagePath().isEmpty())
-        noteRecentDocument(document->packagePath());
+    const QString packagePath = document->packagePath();
+    documents_.prepend(OpenDocument{document, packagePath.isEmpty() ? QString() : QFileInfo(packagePath).canonicalFilePath()});
+    if (!packagePath.isEmpty())
+        noteRecentDocument(packagePath);
     emit documentsChanged();
 }
 
 void DocumentController::removeDocument(QuirewrightDocument *document)
 {
-    if (!document || !documents_.removeOne(document))
+    const qsizetype index = document ? indexOf(document) : -1;
+    if (index < 0)
         return;
+    documents_.removeAt(index);
     document->deleteLater();
     emit documentsChanged();
+}
+
+qsizetype DocumentController::indexOf(const QuirewrightDocument *document) const
+{
+    for (qsizetype index = 0; index < documents_.size(); ++index) {
+        if (documents_[index].document == document)
+            return index;
+    }
+    return -1;
 }
 
 QList<QuirewrightDocument *> DocumentController::orderedDocuments() const
 {
     QList<QuirewrightDocument *> documents;
-    for (const QPointer<QuirewrightDocument> &document : documents_) {
-        if (document)
-            documents.append(document);
+    for (const OpenDocument &open : documents_) {
+        if (open.document)
+            documents.append(open.document);
     }
     return documents;
 }
 
 QuirewrightDocument *DocumentController::frontmostDocument() const
 {
-    const QList<QuirewrightDocument *> documents = orderedDocuments();
-    return documents.isEmpty() ? nullptr : documents.constFirst();
+    for (const OpenDocument &open : documents_) {
+        if (open.document)
+            return open.document;
+    }
+    return nullptr;
 }
 
 void DocumentController::setFrontmostDocument(QuirewrightDocument *document)
 {
-    const qsizetype index = documents_.indexOf(document);
+    const qsizetype index = indexOf(document);
     if (index <= 0)
         return;
     documents_.move(index, 0);
@@ -81,10 +87,17 @@ QuirewrightDocument *DocumentController::documentForPackagePath(const QString &p
     const QString wanted = files::normalizedPath(packagePath);
     if (wanted.isEmpty())
         return nullptr;
+    for (const OpenDocument &open : documents_) {
+        if (open.document && open.document->packagePath() == wanted)
+            return open.document;
+    }
+    // Another path to the same folder, through symbolic links.
     const QString wantedCanonical = QFileInfo(wanted).canonicalFilePath();
-    for (QuirewrightDocument *document : orderedDocuments()) {
-        if (isSamePackage(document->packagePath(), wanted, wantedCanonical))
-            return document;
+    if (wantedCanonical.isEmpty())
+        return nullptr;
+    for (const OpenDocument &open : documents_) {
+        if (open.document && open.canonicalPackagePath == wantedCanonical)
+            return open.document;
     }
     return nullptr;
 }

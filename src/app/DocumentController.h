@@ -41,7 +41,9 @@ public:
     bool isEmpty() const { return documents_.isEmpty(); }
 
     // The open document of that package folder (reached by any path, through symbolic links too), or of
-    // that store file (the working copy's, never the package's); null when none.
+    // that store file (the working copy's, never the package's); null when none. The path asked for is
+    // resolved only when no open document has it as it stands; the open ones' packages were resolved when
+    // they were added.
     QuirewrightDocument *documentForPackagePath(const QString &packagePath) const;
     QuirewrightDocument *documentForStorePath(const QString &storePath) const;
     // The working copies the open documents use.
@@ -65,9 +67,18 @@ signals:
 private:
     void storeRecentDocuments(const QStringList &paths);
 
+    struct OpenDocument
+    {
+        QPointer<QuirewrightDocument> document;
+        // Its package folder with symbolic links resolved, as it was when the document was added (the
+        // program moves a package only once its document is closed); empty when it could not be resolved.
+        QString canonicalPackagePath;
+    };
+    qsizetype indexOf(const QuirewrightDocument *document) const;
+
     UserDefaults &userDefaults_;
     // Frontmost first.
-    QList<QPointer<QuirewrightDocument>> documents_;
+    QList<OpenDocument> documents_;
 };
 
 } // namespace qw

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
 
 namespace qw {
@@ -64,7 +65,7 @@ QStringList CommandRegistry::ids() const
 void CommandRegistry::refresh()
 {
     for (const QString &id : std::as_const(order_))
-        apply(commands_.value(id));
+        apply(*commands_.constFind(id));
 }
 
 bool CommandRegistry::trigger(const QString &id)
@@ -86,9 +87,55 @@ void CommandRegistry::watchMenu(QMenu *menu)
 
 bool CommandRegistry::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ShortcutOverride)
-        refresh();
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        if (event != refreshedForKey_ && mayBeShortcut(*static_cast<QKeyEvent *>(event))) {
+            refreshedForKey_ = event;
+            refresh();
+        }
+        break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        refreshedForKey_ = nullptr;
+        break;
+    default:
+        break;
+    }
     return QObject::eventFilter(watched, event);
+}
+
+bool CommandRegistry::mayBeShortcut(const QKeyEvent &key) const
+{
+    constexpr Qt::KeyboardModifiers commandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    switch (key.key()) {
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return false; // a modifier alone, pressed before the key it modifies
+    default:
+        break;
+    }
+    const Qt::KeyboardModifiers pressed = key.modifiers() & ~Qt::KeypadModifier;
+    for (const Command &command : commands_) {
+        for (const QKeySequence &shortcut : command.action->shortcuts()) {
+            if (shortcut.isEmpty())
+                continue;
+            const QKeyCombination first = shortcut[0];
+            // The same key, or the symbol a shifted key gives ("Ctrl++" pressed as Ctrl+Shift+=).
+            if (first.key() == key.key()
+                && (pressed == first.keyboardModifiers() || pressed == (first.keyboardModifiers() | Qt::ShiftModifier)))
+                return true;
+            // Another keyboard layout may give the key of a command shortcut another symbol, which Qt still
+            // matches to it: any key with the shortcut's command modifiers may be it.
+            if ((first.keyboardModifiers() & commandModifiers) && (pressed & commandModifiers) == (first.keyboardModifiers() & commandModifiers))
+                return true;
+        }
+    }
+    return false;
 }
 
 void CommandRegistry::apply(const Command &command)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/CoalescedCall.h"
+
 #include <QAction>
 #include <QHash>
 #include <QKeySequence>
@@ -9,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class QKeyEvent;
 class QMenu;
 
 namespace qw {
@@ -25,9 +28,11 @@ struct CommandState
 // show.
 //
 // A command is registered with an id, a title, a shortcut, a rule and an action. The rule is asked
-// afresh whenever the items must be current: when a watched menu is about to show, when a watched
-// signal says something a rule reads has changed, and before a key press is matched against the
-// shortcuts (so a shortcut never acts on a stale enabled state). Rules read the current state each time
+// afresh whenever the items can be seen or used: when a watched menu is about to show, after an event in
+// which a watched signal said something a rule reads has changed (the focus moved, say), and before a
+// key that may be one of the shortcuts is matched against them (so a shortcut never acts on a stale
+// enabled state). A key that types text is matched against no shortcut, so it asks no rule, and one
+// key asks them at most once however many widgets it passes. Rules read the current state each time
 // and cache nothing. A disabled item stays in its menu, dimmed.
 //
 //     registry.add(commandIds::save, "Save...", QKeySequence(Qt::CTRL | Qt::Key_S),
@@ -66,15 +71,16 @@ public:
 
     // Refreshes every time `menu` is about to show.
     void watchMenu(QMenu *menu);
-    // Refreshes every time `sender` emits `signal`.
+    // Refreshes after the current event every time `sender` emits `signal`: once, however many such
+    // signals the event gives (a focus change moves the focus and the focused values, say).
     template<typename Sender, typename Signal>
     void refreshOn(const Sender *sender, Signal signal)
     {
-        connect(sender, signal, this, &CommandRegistry::refresh);
+        connect(sender, signal, this, [this] { refreshSoon_.schedule(); });
     }
 
 protected:
-    // Refreshes before the shortcuts see a key press.
+    // Refreshes before the shortcuts see a key press that may be one of them.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -86,9 +92,16 @@ private:
     };
 
     void apply(const Command &command);
+    // Whether the key may trigger one of the commands' shortcuts.
+    bool mayBeShortcut(const QKeyEvent &key) const;
 
     QHash<QString, Command> commands_;
     QStringList order_;
+    // The key event the rules were last asked for: Qt offers a key that no widget takes to each parent
+    // of the focus widget in turn, through the application's event filters each time. Cleared by the
+    // next key press or release, before which no other key can be offered.
+    const QEvent *refreshedForKey_ = nullptr;
+    CoalescedCall refreshSoon_{this, [this] { refresh(); }};
 };
 
 } // namespace qw

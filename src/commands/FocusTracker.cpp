@@ -46,10 +46,12 @@ QuirewrightDocument *FocusTracker::frontmostDocument() const
     if (!delegate.applicationFinishedLaunching())
         return nullptr;
     QuirewrightDocument *document = delegate.frontmostDocument();
-    // Only a document that is open under its package counts; one half closed does not.
+    // Only a document that is open under its package counts; one half closed does not. The frontmost
+    // document is the first of the open ones, so it is the one open under its package path: asked for
+    // on every refresh of the commands, it is never looked up by path, which would read the file system.
     if (!document || document->isClosed() || document->packagePath().isEmpty())
         return nullptr;
-    return delegate.documentForURL(document->packagePath());
+    return document;
 }
 
 DocumentWindow *FocusTracker::documentWindow() const

@@ -28,6 +28,12 @@ QVBoxLayout *DisclosureRow::body()
         body_ = new QVBoxLayout(bodyWidget_);
         body_->setContentsMargins(0, 0, 0, 0);
         column_->addWidget(bodyWidget_);
+        // When the body's content shrinks (a text's room for typing given back, say), the row keeps its
+        // former height until its parent's layout has taken the new one, a pass later, and a frame may be
+        // painted in between: the room left over goes below the body then, never above the header or the
+        // body, so nothing shown moves. The spacer grows, but does not make the row expanding.
+        column_->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
+        column_->setStretch(column_->count() - 1, 1);
         bodyWidget_->setVisible(open_.get());
     }
     return body_;

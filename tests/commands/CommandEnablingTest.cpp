@@ -224,6 +224,59 @@ TEST_F(CommandEnablingTest, ShortcutsSeeTheCurrentState)
     EXPECT_NE(app.startWindow(), nullptr);
 }
 
+// Typed text can trigger no shortcut, so it asks no rule: a key costs only its edit. A key that may be a
+// shortcut asks every rule once before the shortcuts see it, though Qt offers it to each parent of the
+// focus widget in turn when none takes it; so does a change of the focus.
+TEST_F(CommandEnablingTest, TypedTextAsksNoRuleAndAShortcutKeyAsksEachRuleOnce)
+{
+    launch();
+    user.answerPanel(place(QStringLiteral("Typing")));
+    ASSERT_TRUE(trigger(commandIds::newDocument));
+    DocumentWindow *window = app.windowForDocument(frontmost());
+    ASSERT_NE(window, nullptr);
+    int asked = 0;
+    commands.registry().add(QStringLiteral("test.counted"), QStringLiteral("Counted"), QKeySequence(),
+                            [&asked] {
+                                ++asked;
+                                return CommandState{};
+                            },
+                            [] {});
+    auto *field = new QLineEdit(window->centralWidget());
+    field->show();
+    QApplication::setActiveWindow(window);
+    field->setFocus();
+    settle();
+    ASSERT_TRUE(field->hasFocus());
+
+    asked = 0;
+    QTest::keyClicks(field, QStringLiteral("Osmosis"));
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("Osmosi"));
+    EXPECT_EQ(asked, 0) << "typing asked the rules";
+
+    // No widget takes Ctrl+B: it passes the field and each of its parents.
+    QTest::keyClick(field, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(asked, 1);
+    QTest::keyClick(field, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(asked, 2);
+
+    // A focus change moves the application's focus and the focused values: the rules are asked once.
+    auto *other = new QLineEdit(window->centralWidget());
+    other->show();
+    FocusedValues values;
+    values.focusedSection = firstSection(*frontmost());
+    FocusedValueRegistry::shared().publish(other, values);
+    asked = 0;
+    other->setFocus();
+    settle();
+    ASSERT_TRUE(other->hasFocus());
+    EXPECT_EQ(commands.tracker().focusedValues().focusedSection, values.focusedSection);
+    EXPECT_EQ(asked, 1);
+    delete other;
+    delete field;
+}
+
 TEST_F(CommandEnablingTest, MenusRefreshWhenTheyAreAboutToShow)
 {
     launch();

@@ -17,6 +17,8 @@
 #include "text/ExclusionTextLayout.h"
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextDocument.h"
+#include "text/ParagraphTextEdit.h"
+#include "text/ParagraphTextSync.h"
 #include "window/DisclosureArrow.h"
 #include "window/DisclosureRow.h"
 #include "window/PageViewState.h"
@@ -703,6 +705,96 @@ TEST_F(PageViewTest, ALongParagraphsPageEndsWithItsText)
     }
     EXPECT_LT(view.paragraphView()->height(), row->height());
     EXPECT_EQ(pageEnd(), heightBeforeClosing);
+    view.willDisappear();
+}
+
+} // namespace
+
+namespace {
+
+// Where the text stood in the page's scroll area at one paint of the area: the scroll bar's value and the
+// text's top in the area.
+struct ShownPlace
+{
+    int scrollValue = 0;
+    int textTop = 0;
+    bool operator==(const ShownPlace &) const = default;
+};
+
+// Records the place of `text` at every paint of `area` or of a widget in it.
+class PlaceAtEveryPaint : public QObject
+{
+public:
+    PlaceAtEveryPaint(QScrollArea &area, QWidget &text)
+        : area_(area), text_(text)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PlaceAtEveryPaint() override { qApp->removeEventFilter(this); }
+
+    ShownPlace now() const
+    {
+        return ShownPlace{area_.verticalScrollBar()->value(), text_.mapTo(area_.viewport(), QPoint()).y()};
+    }
+
+    QList<ShownPlace> places;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Paint && widget && area_.viewport()->isAncestorOf(widget))
+            places.append(now());
+        return false;
+    }
+
+private:
+    QScrollArea &area_;
+    QWidget &text_;
+};
+
+// The first write-back of a text being edited gives back the room for typing that editing began with:
+// the text's row, the paragraph and the page take their new heights in layout passes of their own, and a
+// frame painted between two passes must not show the text elsewhere (the paragraph's title line took the
+// room for a frame, the text below it moving down by that much).
+TEST_F(PageViewTest, TheFirstWriteBackOfATextMovesNothingOnScreen)
+{
+    window.paragraphDisplayStates().insert(first->uuid(), true);
+    first->setText(AttributedString(numberedWords(3000, 10)));
+    PageView view(page(), env());
+    showBuilt(view, true);
+    const auto settleLayouts = [] {
+        for (int round = 0; round < 5; ++round) {
+            settle();
+            QApplication::processEvents();
+        }
+    };
+    settleLayouts();
+    ParagraphTextRow *row = view.paragraphViews().at(0)->textRow();
+    ASSERT_NE(row, nullptr);
+    ParagraphTextEdit *edit = row->textEdit();
+    ASSERT_GT(view.scrollArea()->verticalScrollBar()->maximum(), 0) << "the text must be taller than the page area";
+    QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    settleLayouts();
+    ASSERT_TRUE(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_X);
+    settleLayouts();
+    const int heightWhileEditing = row->height();
+
+    PlaceAtEveryPaint paints(*view.scrollArea(), *edit);
+    const ShownPlace before = paints.now();
+    row->controller()->sync().writeBackThrottle().flush();
+    for (int round = 0; round < 10; ++round) {
+        settleLayouts();
+        view.repaint();
+    }
+    ASSERT_LT(row->height(), heightWhileEditing) << "the write-back gave no room back";
+    ASSERT_FALSE(paints.places.isEmpty());
+    for (const ShownPlace &place : std::as_const(paints.places)) {
+        EXPECT_EQ(place.textTop, before.textTop) << "scrolled to " << place.scrollValue;
+        EXPECT_EQ(place.scrollValue, before.scrollValue);
+    }
     view.willDisappear();
 }
 
