@@ -18,7 +18,8 @@ class UndoManager;
 // the moving view does not change them) and the end of the drag.
 //
 // Each change applies only the part of the translation not applied yet, measured from where the host
-// really put the view last time. A move places the view through the host, stores the origin in the item
+// really put the view last time (which keeps it inside its text's column, so an item dragged against the
+// column's edge stays there). A move places the view through the host, stores the origin in the item
 // and has the item's placeholder character follow; a resize changes the shown size (never below
 // ItemViewShell::minimumShownSize), starting from the size the item is shown at, narrowed to its column
 // or not, so the edge follows the pointer. The end of either re-applies the frame once and asks the hosting

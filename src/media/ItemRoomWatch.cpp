@@ -18,10 +18,10 @@ int ItemRoomWatch::textWidth() const
     return text_ ? text_->width() : -1;
 }
 
-void ItemRoomWatch::fitted()
+void ItemRoomWatch::fitted(bool roomKnown)
 {
-    fittedLeft_ = view_->x();
-    fittedTextWidth_ = textWidth();
+    fittedLeft_ = roomKnown ? view_->x() : -1;
+    fittedTextWidth_ = roomKnown ? textWidth() : -1;
 }
 
 bool ItemRoomWatch::eventFilter(QObject *watched, QEvent *event)

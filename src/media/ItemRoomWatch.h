@@ -18,8 +18,9 @@ class ItemRoomWatch : public QObject
 public:
     ItemRoomWatch(QWidget *view, std::function<void()> changed);
 
-    // Records the place and text width the view has just been fitted to.
-    void fitted();
+    // Records the place and text width the view has just been fitted to. A view fitted while its room was
+    // not known (its host had no view to measure yet) is fitted again at its next move or resize.
+    void fitted(bool roomKnown);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

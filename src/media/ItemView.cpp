@@ -151,7 +151,7 @@ void ItemView::updateNow()
         return;
     updating_ = true;
     const bool refitted = shell_.fitToRoom(besideContentWidth());
-    roomWatch_->fitted();
+    roomWatch_->fitted(state_->host() && state_->host()->roomForView());
     const QSize contentSize = state_->shownSize().toSize();
     if (content_->size() != contentSize)
         content_->setFixedSize(contentSize);

@@ -52,7 +52,8 @@ void PrintedItemHost::setViewOrigin(const QPoint &origin)
 
 void PrintedItemHost::setFrame(const QRectF &frame)
 {
-    frame_ = frame;
+    // As in the window: an item placed beyond its column's edge is printed at the edge.
+    frame_ = standsInline() ? frame : ParagraphItemPlacement::frameInColumn(frame, column_.laidOutWidth);
     applyFrame();
 }
 
@@ -77,7 +78,9 @@ QRectF PrintedItemHost::updateFrame(const QRectF &proposed)
         flowBounds = QRectF(0, 0, column_.laidOutWidth, 0);
     const QRectF placed = standsInline()
         ? FileReferencePlacement::clampedFrame(proposed, screenRight())
-        : ParagraphItemPlacement::placedFrame(proposed, screenRight(), flowBounds, leftAligned(), column_.itemFrameWidth);
+        : ParagraphItemPlacement::frameInColumn(
+              ParagraphItemPlacement::placedFrame(proposed, flowBounds, leftAligned(), column_.itemFrameWidth),
+              column_.laidOutWidth);
     const bool changed = placed != frame_;
     setFrame(placed);
     if (changed && frameChanged_)

@@ -19,7 +19,8 @@ class ContentViewState;
 // Hosts the view of one item in a printed text: it owns the view, keeps its frame (in the text's
 // coordinates) and places it as the window's editor would (ParagraphItemPlacement, or
 // FileReferencePlacement for a file reference), with no text controller and no paragraph view state
-// behind it. The text tells it its column; a frame the view proposes after the text was placed is
+// behind it; an item placed beyond the column's right edge stands at the edge (the text is printed from a
+// copy of the document, so the frame it is printed at is the one it keeps). The text tells it its column; a frame the view proposes after the text was placed is
 // reported through `frameChanged`, so the text places its items again.
 class PrintedItemHost : public QObject, public ParagraphItemHost
 {

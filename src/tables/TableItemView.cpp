@@ -345,7 +345,7 @@ void TableItemView::updateNow()
     grid_->viewport()->update();
     // Paper has no scroll bars: the printed grid fits itself into its room instead.
     const bool refitted = !printedGrid_ && shell_.fitToRoom(besideGridWidth());
-    roomWatch_->fitted();
+    roomWatch_->fitted(state_->host() && state_->host()->roomForView());
     const QSize shown = state_->shownSize().toSize();
     if (grid_->size() != shown)
         grid_->setFixedSize(shown);

@@ -10,6 +10,7 @@
 #include "window/ParagraphViewState.h"
 #include "window/WindowContentViewState.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -42,7 +43,27 @@ void ParagraphItemHostingController::setView(QWidget *view)
         return;
     delete view_.data();
     view_ = view;
+    if (QWidget *text = view ? view->parentWidget() : nullptr)
+        text->installEventFilter(this);
     applyFrame();
+}
+
+bool ParagraphItemHostingController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && view_ && watched == view_->parentWidget())
+        applyFrame();
+    return QObject::eventFilter(watched, event);
+}
+
+double ParagraphItemHostingController::columnWidth() const
+{
+    const QWidget *text = view_ ? view_->parentWidget() : nullptr;
+    return text ? text->width() : 0.0;
+}
+
+QRectF ParagraphItemHostingController::frame() const
+{
+    return ParagraphItemPlacement::frameInColumn(minExclusionPathRect_, columnWidth());
 }
 
 void ParagraphItemHostingController::setMinExclusionPathRect(const QRectF &rect)
@@ -54,7 +75,7 @@ void ParagraphItemHostingController::setMinExclusionPathRect(const QRectF &rect)
 void ParagraphItemHostingController::applyFrame()
 {
     if (view_)
-        view_->setGeometry(minExclusionPathRect_.toRect());
+        view_->setGeometry(frame().toRect());
 }
 
 double ParagraphItemHostingController::itemFrameWidth() const
@@ -64,7 +85,7 @@ double ParagraphItemHostingController::itemFrameWidth() const
 
 QRectF ParagraphItemHostingController::exclusionRect() const
 {
-    return ParagraphItemPlacement::exclusionRect(minExclusionPathRect_, itemFrameWidth(),
+    return ParagraphItemPlacement::exclusionRect(frame(), itemFrameWidth(),
                                                  viewState_ && viewState_->textFlow());
 }
 
@@ -82,12 +103,14 @@ QRectF ParagraphItemHostingController::updateFrame(const QRectF &proposed)
             if (viewState_->leftAligned() != nearerLeft)
                 viewState_->setLeftAligned(nearerLeft);
         }
+        // The user sees the column while dragging: where the item is let go, it stays inside it.
+        placed = ParagraphItemPlacement::frameInColumn(proposed, columnWidth());
     } else {
         std::optional<QRectF> flowBounds;
         if (viewState_ && viewState_->textFlow() && superview)
             flowBounds = QRectF(superview->rect());
-        placed = ParagraphItemPlacement::placedFrame(proposed, screenRight(), flowBounds,
-                                                     !viewState_ || viewState_->leftAligned(), itemFrameWidth());
+        placed = ParagraphItemPlacement::placedFrame(proposed, flowBounds, !viewState_ || viewState_->leftAligned(),
+                                                     itemFrameWidth());
     }
     setMinExclusionPathRect(placed);
     return placed;
@@ -104,7 +127,7 @@ std::optional<double> ParagraphItemHostingController::roomForView() const
     const QWidget *text = view_ ? view_->parentWidget() : nullptr;
     if (!text || text->width() <= 0)
         return std::nullopt;
-    return ParagraphItemPlacement::roomInText(text->width(), minExclusionPathRect_, viewState_ && viewState_->textFlow(),
+    return ParagraphItemPlacement::roomInText(text->width(), frame(), viewState_ && viewState_->textFlow(),
                                               itemFrameWidth());
 }
 

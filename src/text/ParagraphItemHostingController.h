@@ -25,6 +25,11 @@ class ParagraphTextController;
 // coordinates, y downwards), places it as the text allows (updateFrame), answers the rectangle the text
 // keeps free (exclusionRect) and moves the view under the line of the item's placeholder after each layout
 // (alignToAnchorLine). The item view's state and the host refer to each other weakly.
+//
+// The view is shown inside the text's column (the viewport's width, ParagraphItemPlacement::frameInColumn):
+// a frame placed beyond its right edge, stored by an earlier version or in a wider window, is shown at
+// the edge, and back where it was placed once the column is wide enough again. Only a drag stores a frame
+// kept inside the column: a column measured before the text has its width must never move a stored item.
 class ParagraphItemHostingController : public QObject, public ParagraphItemHost
 {
     Q_OBJECT
@@ -45,8 +50,9 @@ public:
     QWidget *view() const { return view_; }
     void setView(QWidget *view);
 
-    // Storing applies the rectangle as the view's geometry.
-    QRectF frame() const { return minExclusionPathRect_; }
+    // Where the view is shown: minExclusionPathRect kept inside the text's column.
+    QRectF frame() const;
+    // Storing applies the rectangle, kept inside the column, as the view's geometry.
     void setMinExclusionPathRect(const QRectF &rect);
 
     // The rectangle the text must keep free: the frame widened by the document's item frame width, or a
@@ -81,6 +87,10 @@ protected:
     double itemFrameWidth() const;
     void applyFrame();
     double screenRight() const;
+    // The width of the text's column: its editor's viewport's; 0 without a view.
+    double columnWidth() const;
+    // The column's width changed: the view is shown inside it again.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The item's objects live as long as their context: once the context is gone (the document closed

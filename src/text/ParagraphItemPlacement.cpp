@@ -86,15 +86,10 @@ QRectF ParagraphItemPlacement::exclusionRect(const QRectF &frame, double itemFra
     return {0.0, top, bandWidth, height};
 }
 
-QRectF ParagraphItemPlacement::placedFrame(const QRectF &proposed, double screenRight,
-                                           const std::optional<QRectF> &flowBounds, bool leftAligned,
-                                           double itemFrameWidth)
+QRectF ParagraphItemPlacement::placedFrame(const QRectF &proposed, const std::optional<QRectF> &flowBounds,
+                                           bool leftAligned, double itemFrameWidth)
 {
-    QRectF placed = proposed;
-    placed.moveLeft(std::max(0.0, placed.x()));
-    placed.moveTop(std::max(0.0, placed.y()));
-    if (placed.x() + visibleWidth > screenRight)
-        placed.moveLeft(screenRight - visibleWidth);
+    QRectF placed = frameInColumn(proposed, 0.0);
     if (flowBounds) {
         const double margin = 2 * itemFrameWidth;
         if (leftAligned)
@@ -103,6 +98,16 @@ QRectF ParagraphItemPlacement::placedFrame(const QRectF &proposed, double screen
             placed.moveLeft(std::max(0.0, flowBounds->right() - placed.width() - margin));
     }
     return placed;
+}
+
+QRectF ParagraphItemPlacement::frameInColumn(const QRectF &frame, double columnWidth)
+{
+    QRectF inside = frame;
+    if (columnWidth > 0 && inside.right() > columnWidth)
+        inside.moveLeft(columnWidth - inside.width());
+    inside.moveLeft(std::max(0.0, inside.x()));
+    inside.moveTop(std::max(0.0, inside.y()));
+    return inside;
 }
 
 double ParagraphItemPlacement::roomInText(double textWidth, const QRectF &frame, bool textFlow, double itemFrameWidth)

@@ -36,6 +36,8 @@ class ParagraphTextDocument;
 //   placeholder's glyph; items anchored in one line stand one below the other, in the order of their
 //   placeholders. Moves of 2 points or less are left out, so the placement settles.
 // - An item the text flows beside keeps to the left or right edge of the text.
+// - An item stays inside its text's column: a drag never takes it past the column's edges, and an item
+//   stored beyond them (by an earlier version, or in a wider window) is shown at the column's edge.
 class ParagraphItemPlacement
 {
 public:
@@ -50,8 +52,7 @@ public:
     static constexpr double minimumBandMargin = 10.0;
     // The width of the band an item takes when the text does not flow beside it.
     static constexpr double bandWidth = 10000.0;
-    // How far left of the screen's right edge a frame may start, and the edge used without a screen.
-    static constexpr double visibleWidth = 100.0;
+    // The right edge used without a screen.
     static constexpr double screenFallbackRight = 1000.0;
     static constexpr double realignmentThreshold = 2.0;
     static constexpr double anchorLineFactor = 1.2;
@@ -77,10 +78,15 @@ public:
                                std::vector<QRectF> otherFrames, double paragraphItemFrameWidth);
     // The rectangle the text keeps free around the frame.
     static QRectF exclusionRect(const QRectF &frame, double itemFrameWidth, bool textFlow);
-    // A proposed frame kept right and below the text's origin and on screen (left of `screenRight`); when
-    // the text flows beside the item (`flowBounds`, the text's area), against its left or right edge.
-    static QRectF placedFrame(const QRectF &proposed, double screenRight, const std::optional<QRectF> &flowBounds,
-                              bool leftAligned, double itemFrameWidth);
+    // A proposed frame kept right and below the text's origin; when the text flows beside the item
+    // (`flowBounds`, the text's area), against its left or right edge.
+    static QRectF placedFrame(const QRectF &proposed, const std::optional<QRectF> &flowBounds, bool leftAligned,
+                              double itemFrameWidth);
+    // The frame moved into the text's column, from 0 to `columnWidth`: never left of or above the text's
+    // origin, and ending at the column's right edge at the most; a frame wider than the column stands at
+    // its left edge. The size stays. A column of no width (a text not measured yet) keeps only the left
+    // and top edges.
+    static QRectF frameInColumn(const QRectF &frame, double columnWidth);
     // How wide an item's view may be to end inside a text `textWidth` wide: from the frame's left edge, or,
     // for an item the text flows beside (which keeps to its left or right edge), from the margin it keeps
     // at that edge. Never below 0.

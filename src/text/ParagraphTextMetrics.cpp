@@ -31,6 +31,8 @@ ParagraphTextMetrics::ParagraphTextMetrics(ParagraphTextSync &sync, ParagraphTex
       columnWidth_(std::move(columnWidth)),
       resizeThrottle_(resizeInterval, [this] { updateTextViewSize(); }, std::move(clock))
 {
+    connect(document_.exclusionLayout(), &ExclusionTextLayout::documentSizeChanged, this,
+            &ParagraphTextMetrics::laidOutHeightChanged);
 }
 
 void ParagraphTextMetrics::followWindow(const WindowGeometry *geometry, std::function<double()> windowScaleFactor)
@@ -89,25 +91,15 @@ void ParagraphTextMetrics::updateTextViewSize()
 
 void ParagraphTextMetrics::setTextIsEditing(bool editing)
 {
-    if (editing == textIsEditing_)
-        return;
+    // No room is added for typing: the rows below would move under the pointer at every click into the
+    // text. A line typed is measured as soon as it is laid out instead (laidOutHeightChanged).
     textIsEditing_ = editing;
-    // Taken off only while it is there: a text measured since shows its own height, and taking 50 points
-    // off that would cut its last lines off.
-    if (editing || showsEditingRoom_)
-        changePublishedHeight(editing ? editingHeightChange : -editingHeightChange);
-    showsEditingRoom_ = editing;
 }
 
-void ParagraphTextMetrics::changePublishedHeight(double change)
+void ParagraphTextMetrics::laidOutHeightChanged()
 {
-    postToMain(this, [this, change] {
-        if (!viewState_)
-            return;
-        QSizeF size = viewState_->textViewSize();
-        size.rheight() += change;
-        viewState_->setTextViewSize(size);
-    });
+    if (textIsEditing_ && document_.exclusionLayout()->isLaidOutInFull())
+        updateTextViewSize();
 }
 
 void ParagraphTextMetrics::publishTextViewSize(const QSizeF &size)
@@ -115,8 +107,6 @@ void ParagraphTextMetrics::publishTextViewSize(const QSizeF &size)
     const QSizeF current = viewState_ ? viewState_->textViewSize() : fallbackTextViewSize;
     if (!differsByMoreThanThreshold(current, size))
         return;
-    // The text's own size replaces the room for typing, which it comes after.
-    showsEditingRoom_ = false;
     postToMain(this, [this, size] {
         if (viewState_ && differsByMoreThanThreshold(viewState_->textViewSize(), size))
             viewState_->setTextViewSize(size);

@@ -75,7 +75,7 @@ struct KindCase
     std::function<ParagraphItem *(Note &)> attach;
 };
 
-// A figure, movie, PDF or table wider than the side column is shown narrowed to end inside the column
+// A figure, movie, PDF or table wider than the side column is shown from the column's left edge, narrowed to end inside the column
 // (a figure, movie or PDF at its proportions, a table at its height) and the text flows around it as
 // shown; the item keeps its stored size, and a column wide enough shows it at that size again.
 TEST_F(ItemInSideNoteTest, WideItemFitsTheColumnAndKeepsItsStoredSize)
@@ -119,8 +119,10 @@ TEST_F(ItemInSideNoteTest, WideItemFitsTheColumnAndKeepsItsStoredSize)
             itemView = itemViewIn(noteEdit);
             return itemView && itemView->geometry().right() < column;
         }, 5000)) << "the view ends at " << (itemView ? itemView->geometry().right() : -1) << ", the column at " << column;
+        // Wider than the column, it stands at the column's left edge, taking the column's width at most.
+        EXPECT_EQ(itemView->x(), 0);
         const QSizeF shown = contentOf(itemView)->size();
-        EXPECT_LT(shown.width(), column);
+        EXPECT_LE(shown.width(), column);
         if (item->kind() == ParagraphItemKind::table)
             EXPECT_EQ(shown.height(), qRound(stored.height() * window.scaleFactor()));
         else

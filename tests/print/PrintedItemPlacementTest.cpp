@@ -282,4 +282,29 @@ TEST_F(PrintedItemPlacementTest, AFigureWiderThanItsSideColumnPrintsWithinIt)
     EXPECT_FALSE(document->objectContext()->hasChanges());
 }
 
+// A figure stored beyond the right edge of its text's column (an earlier version let a drag put it there)
+// prints at that edge, whole.
+TEST_F(PrintedItemPlacementTest, AFigureStoredBeyondItsColumnPrintsAtItsEdge)
+{
+    Paragraph *paragraph = fillFirstPage(1, 0)->paragraphs().constFirst();
+    paragraph->setText(numberedText(QStringLiteral("Text"), 4));
+    Figure *figure = figureAt(*document, *paragraph, anchor);
+    const QPointF stored(2000, 60);
+    figure->setSize(QSizeF(200, 150));
+    figure->setOrigin(stored);
+    figure->setTextFlow(false);
+    ASSERT_TRUE(document->save().ok());
+
+    PrintedPageView page(firstPage(), printedContext(document, pageWidth, true));
+    settlePrintedPage(page, pageWidth);
+    const PrintedParagraph &printed = *page.paragraphsView()->paragraphs().front();
+    const QPoint textOrigin = page.paragraphsView()->mapTo(&page, QPoint()) + printed.printedTextOrigin();
+    const QRect column = printed.printedText()->textColumn().translated(textOrigin);
+    const QRectF frame = page.itemFrames().value(0);
+    EXPECT_EQ(frame.width(), 200.0);
+    EXPECT_GE(frame.x(), column.x());
+    EXPECT_LE(frame.x() + frame.width(), column.x() + column.width() + 1);
+    EXPECT_GE(frame.x() + frame.width(), column.x() + column.width() - 1) << "the figure stands at the column's edge";
+}
+
 } // namespace

@@ -3,8 +3,9 @@
 # document, its page, the first paragraph opened, Paragraph > New Table (Super+Ctrl+Alt+T) in its text,
 # the window zoomed out twice (the table, which fits its frame, must show no vertical scroll bar) and in again,
 # texts typed into two cells, a sort by the first column, a row added through the window's Table menu, a
-# row's cells copied and pasted into another row, then Save, Quit, and the package's store read (sqlite3)
-# for the cell texts.
+# row's cells copied and pasted into another row, the table dragged by its position handle to the page's
+# right end (it stays drawn, inside the text's column), then Save, Quit, and the package's store read
+# (sqlite3) for the cell texts; reopened, the document shows the table on its page again.
 #   real_window_table_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
 
@@ -43,6 +44,17 @@ for x in range(width):
     columns += longest >= 40
 print(columns)
 ' "${1%%x*}"
+}
+
+# Dark pixels (grid lines, cell texts) in the page's strip right of where a new table stands, up to the
+# right edge of the text's column (the page's right border at x 970): the table stands there once dragged
+# to the page's right end.
+dark_pixels_at_right_end() {
+  screen_pixels gray 335x260+630+170 | python3 -c 'import sys; print(sum(1 for v in sys.stdin.buffer.read() if v < 160))'
+}
+
+table_drawn_at_right_end() {
+  (($(dark_pixels_at_right_end) > 500))
 }
 
 launch_program
@@ -108,6 +120,12 @@ xdotool key ctrl+v
 settle
 screenshot 05-pasted
 
+echo "== The table dragged by its position handle to the page's right end stays drawn inside the text's column"
+[ "$(dark_pixels_at_right_end)" -lt 50 ] || fail "the page's right end holds something before the drag"
+drag_on_screen $((table_origin[0] + 4)) $((table_origin[1] - 20)) 990 $((table_origin[1] - 20))
+screenshot 06-dragged-right
+table_drawn_at_right_end || fail "the table dragged to the page's right end is not drawn there"
+
 echo "== Save, quit: the store holds the table as shown"
 xdotool key ctrl+s
 settle
@@ -116,5 +134,15 @@ quit_program
 [ "$(cells_holding pear)" = 1 ] || fail "the store does not hold the typed \"pear\""
 [ "$(store_query "select count(*) from DataTableRow")" = 6 ] || fail "the store does not hold the inserted row"
 [ -n "$(store_query "select viewState from qw_large_DataTable")" ] || fail "the table's view state was not stored"
+
+echo "== Reopened, the document shows the table at the page's right end"
+launch_program "$documents/Tables.qwr"
+document_window="^Tables\$"
+wait_for_window "Tables" >/dev/null
+settle
+turn_to_first_page
+screenshot 07-reopened
+table_drawn_at_right_end || fail "the reopened document does not draw the dragged table on its page"
+quit_program
 
 echo "The real-window table test passed."

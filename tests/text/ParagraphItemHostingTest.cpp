@@ -1,5 +1,6 @@
 #include "HostedParagraphFixture.h"
 #include "items/TextHolder.h"
+#include "media/ItemDrag.h"
 #include "model/Figure.h"
 #include "model/settings/DocumentDefaults.h"
 #include "model/FileReference.h"
@@ -335,12 +336,14 @@ TEST_F(ParagraphItemHostingTest, UpdateFramePlacesInsideTheTextAndTheBandSpansTh
     EXPECT_EQ(band.x(), 0.0);
     EXPECT_EQ(band.width(), ParagraphItemPlacement::bandWidth);
 
-    // Dragging: no clamping, and the nearer edge decides the alignment (a tie is the right edge).
+    // Dragging: kept inside the column, and the nearer edge decides the alignment (a tie is the right edge).
     viewState->setTextFlow(true);
     viewState->setBeingMoved(true);
     const double width = view->viewport()->width();
-    EXPECT_EQ(host->updateFrame({-30, 20, 200, 150}), QRectF(-30, 20, 200, 150));
+    EXPECT_EQ(host->updateFrame({-30, 20, 200, 150}), QRectF(0, 20, 200, 150));
     EXPECT_TRUE(viewState->leftAligned());
+    EXPECT_EQ(host->updateFrame({width - 100, 20, 200, 150}), QRectF(width - 200, 20, 200, 150));
+    EXPECT_FALSE(viewState->leftAligned());
     host->updateFrame({(width - 200) / 2, 20, 200, 150});
     EXPECT_FALSE(viewState->leftAligned());
     EXPECT_EQ(figure->leftAligned(), false);
@@ -356,15 +359,71 @@ TEST_F(ParagraphItemHostingTest, TheRoomForAViewRunsFromItsLeftEdgeToTheEditorsE
     ASSERT_TRUE(viewState);
     const double width = view->viewport()->width();
     viewState->setTextFlow(false);
-    host->setMinExclusionPathRect({60, 10, 800, 100});
+    host->setMinExclusionPathRect({60, 10, width - 100, 100});
     EXPECT_EQ(host->roomForView(), width - 60);
     viewState->setTextFlow(true);
     EXPECT_EQ(host->roomForView(), width - 2 * ParagraphItemPlacement::placedFrameWidth(controller->owningDocument()));
     view->resize(300, 400);
     EXPECT_EQ(host->roomForView(), view->viewport()->width() - 2 * ParagraphItemPlacement::placedFrameWidth(controller->owningDocument()));
+    // A frame beyond the column's edge is shown at the edge, with its own width for room.
     viewState->setTextFlow(false);
     host->setMinExclusionPathRect({view->viewport()->width() + 40.0, 10, 100, 100});
-    EXPECT_EQ(host->roomForView(), 0.0);
+    EXPECT_EQ(host->roomForView(), 100.0);
+}
+
+// The rule that keeps an item inside its text's column: never left of or above the text, ending at the
+// column's right edge at the most, a frame wider than the column at its left edge; no column, no right edge.
+TEST(ParagraphItemPlacementTest, AFrameIsKeptInsideItsColumn)
+{
+    const struct { QRectF frame; double column; QRectF expected; } cases[] = {
+        {{-20, -5, 200, 150}, 500, {0, 0, 200, 150}},
+        {{120, 10, 200, 150}, 500, {120, 10, 200, 150}},
+        {{300, 10, 200, 150}, 500, {300, 10, 200, 150}},
+        {{711, 43, 200, 150}, 715, {515, 43, 200, 150}},
+        {{100, 10, 600, 150}, 500, {0, 10, 600, 150}},
+        {{711, 43, 200, 150}, 0, {711, 43, 200, 150}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ParagraphItemPlacement::frameInColumn(c.frame, c.column), c.expected) << c.frame.x() << " in " << c.column;
+}
+
+// An item stored beyond the column's right edge (an earlier version let a drag put it there) is shown at
+// the edge, where a click reaches it, and keeps its stored place: a text whose column is not measured yet,
+// or a narrower window, must not move it. A drag towards the edge stops there, and stores what it shows.
+TEST_F(ParagraphItemHostingTest, AnItemIsShownAndDraggedInsideItsColumn)
+{
+    // Shown, so that a resize reaches the editor's viewport at once.
+    view->show();
+    Figure *figure = attachFigure(0);
+    ParagraphItemHostingController *host = hosting().hosts().front();
+    ParagraphItemViewState *viewState = host->viewState();
+    ASSERT_TRUE(viewState);
+    viewState->setTextFlow(false);
+    const double column = view->viewport()->width();
+    const QRectF beyond(column + 200, 40, 200, 150);
+    figure->setOrigin(beyond.topLeft());
+    host->setMinExclusionPathRect(beyond);
+    EXPECT_EQ(host->view()->geometry(), QRect(int(column) - 200, 40, 200, 150)) << "the view stands at the column's edge";
+    EXPECT_EQ(host->frame(), QRectF(column - 200, 40, 200, 150));
+    EXPECT_EQ(host->minExclusionPathRect(), beyond) << "where the item is placed stays";
+    EXPECT_EQ(figure->origin(), beyond.topLeft());
+
+    // The column widens (a wider window): the item stands where it was placed again.
+    view->resize(int(column) + 600, 400);
+    EXPECT_EQ(host->view()->geometry(), beyond.toRect());
+
+    // A drag to the right ends at the column's edge, in the store too; a drag back moves it back.
+    view->resize(int(column), 400);
+    host->setMinExclusionPathRect(QRectF(50, 40, 200, 150));
+    ItemDrag drag(viewState);
+    drag.moveChanged(QSizeF(column, 0));
+    EXPECT_EQ(host->view()->geometry(), QRect(int(column) - 200, 40, 200, 150));
+    EXPECT_EQ(figure->origin(), QPointF(column - 200, 40));
+    drag.moveChanged(QSizeF(column + 300, 0));
+    EXPECT_EQ(figure->origin(), QPointF(column - 200, 40)) << "the pointer beyond the edge moves nothing";
+    drag.moveEnded();
+    EXPECT_EQ(figure->origin(), QPointF(column - 200, 40));
+    EXPECT_LE(host->minExclusionPathRect().right(), column);
 }
 
 // Tab in the text types a tab; from a part placed in the text, as an item's menu button, it moves on to
