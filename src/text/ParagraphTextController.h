@@ -108,8 +108,8 @@ public:
     void commitEditing();
     // The view leaves the screen: pending edits are written, then the subscriptions stop.
     void viewWillDisappear();
-    // Begin (true) and end (false) of editing: the burst ends with the editing, and while it lasts the text
-    // is measured as soon as a layout changes its height (ParagraphTextMetrics).
+    // Begin (true) and end (false) of editing: the burst ends with the editing, and the published height
+    // takes 50 points of room for typing when editing begins (ParagraphTextMetrics::setTextIsEditing).
     void setTextIsEditing(bool editing);
 
     // The match of the window's search hit in this text (ContentViewState::foundRangeIn); none without a

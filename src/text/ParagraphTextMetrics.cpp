@@ -31,8 +31,6 @@ ParagraphTextMetrics::ParagraphTextMetrics(ParagraphTextSync &sync, ParagraphTex
       columnWidth_(std::move(columnWidth)),
       resizeThrottle_(resizeInterval, [this] { updateTextViewSize(); }, std::move(clock))
 {
-    connect(document_.exclusionLayout(), &ExclusionTextLayout::documentSizeChanged, this,
-            &ParagraphTextMetrics::laidOutHeightChanged);
 }
 
 void ParagraphTextMetrics::followWindow(const WindowGeometry *geometry, std::function<double()> windowScaleFactor)
@@ -91,15 +89,25 @@ void ParagraphTextMetrics::updateTextViewSize()
 
 void ParagraphTextMetrics::setTextIsEditing(bool editing)
 {
-    // No room is added for typing: the rows below would move under the pointer at every click into the
-    // text. A line typed is measured as soon as it is laid out instead (laidOutHeightChanged).
+    if (editing == textIsEditing_)
+        return;
     textIsEditing_ = editing;
+    // Taken off only while it is there: a text measured since shows its own height, and taking 50 points
+    // off that would cut its last lines off.
+    if (editing || showsEditingRoom_)
+        changePublishedHeight(editing ? editingHeightChange : -editingHeightChange);
+    showsEditingRoom_ = editing;
 }
 
-void ParagraphTextMetrics::laidOutHeightChanged()
+void ParagraphTextMetrics::changePublishedHeight(double change)
 {
-    if (textIsEditing_ && document_.exclusionLayout()->isLaidOutInFull())
-        updateTextViewSize();
+    postToMain(this, [this, change] {
+        if (!viewState_)
+            return;
+        QSizeF size = viewState_->textViewSize();
+        size.rheight() += change;
+        viewState_->setTextViewSize(size);
+    });
 }
 
 void ParagraphTextMetrics::publishTextViewSize(const QSizeF &size)
@@ -107,6 +115,8 @@ void ParagraphTextMetrics::publishTextViewSize(const QSizeF &size)
     const QSizeF current = viewState_ ? viewState_->textViewSize() : fallbackTextViewSize;
     if (!differsByMoreThanThreshold(current, size))
         return;
+    // The text's own size replaces the room for typing, which it comes after.
+    showsEditingRoom_ = false;
     postToMain(this, [this, size] {
         if (viewState_ && differsByMoreThanThreshold(viewState_->textViewSize(), size))
             viewState_->setTextViewSize(size);

@@ -19,15 +19,15 @@ class ParagraphTextSync;
 class ParagraphTextViewState;
 
 // The size of one text on screen: the scale factor it is shown at (following the window's), the width it
-// is laid out at, and the size it needs, published to the view state when it changed by more than a point.
-// While the text is edited, a layout that changes its height has it measured at once, so a line typed or
-// deleted moves what stands below the text with it; beginning or ending an edit moves nothing.
+// is laid out at, and the size it needs, published to the view state when it changed by more than a point
+// (with room for typing added when editing begins).
 class ParagraphTextMetrics : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr double sizeThreshold = 1.0;
+    static constexpr double editingHeightChange = 50.0;
     static constexpr int resizeInterval = 500;
     // The size taken as published when there is no view state.
     static inline const QSizeF fallbackTextViewSize{200.0, 100.0};
@@ -49,7 +49,9 @@ public:
     // The text and the typing attributes follow, keeping the selection; the size is measured again.
     void setScaleFactor(double scaleFactor);
 
-    // Begin (true) and end (false) of editing.
+    // Begin (true) and end (false) of editing. Beginning adds 50 points of room for typing to the published
+    // height, after the current event, until the next measurement publishes the text's own size again;
+    // ending takes the room off again when no measurement has done so yet.
     void setTextIsEditing(bool editing);
     bool textIsEditing() const { return textIsEditing_; }
 
@@ -65,9 +67,8 @@ public:
 
 private:
     void publishTextViewSize(const QSizeF &size);
-    // The layout's height changed: measured at once while the text is edited and laid out in full (the
-    // rest of a long text is measured when its layout ends).
-    void laidOutHeightChanged();
+    // Adds `change` to the published height, after the current event.
+    void changePublishedHeight(double change);
 
     ParagraphTextSync &sync_;
     ParagraphTextDocument &document_;
@@ -77,6 +78,8 @@ private:
     QPointer<ParagraphTextEdit> view_;
     ParagraphTextViewState *viewState_ = nullptr;
     bool textIsEditing_ = false;
+    // The room for typing is (or, after the current event, will be) part of the published height.
+    bool showsEditingRoom_ = false;
     QList<QMetaObject::Connection> connections_;
 };
 

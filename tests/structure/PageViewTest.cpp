@@ -252,50 +252,6 @@ TEST_F(PageViewTest, PageFollowsTheCaretOfTheTextInFocus)
     EXPECT_EQ(scrollBar->value(), left);
 }
 
-// A click into a paragraph's text moves nothing on the page, and neither does the focus leaving it: only
-// a line typed or deleted moves the paragraphs below, at once.
-TEST_F(PageViewTest, AClickIntoATextMovesNothingBelowIt)
-{
-    window.paragraphDisplayStates().insert(first->uuid(), true);
-    first->setText(AttributedString(QStringLiteral("Osmosis moves water across a membrane.")));
-    Paragraph *second = addParagraph(QStringLiteral("Diffusion"));
-    PageView view(page(), env());
-    showBuilt(view, true);
-    settle();
-    ASSERT_EQ(view.paragraphViews().size(), 2);
-    ASSERT_NE(view.paragraphViews().at(0)->textRow(), nullptr);
-    ParagraphTextEdit *edit = view.paragraphViews().at(0)->textRow()->textEdit();
-    const ParagraphView *below = view.paragraphViews().at(1);
-    ASSERT_EQ(below->paragraph(), second);
-    const auto belowTop = [&] { return below->mapTo(&view, QPoint()).y(); };
-    // Posted work, then the layouts and refreshes it leads to, as the event loop runs them.
-    const auto settleShown = [] {
-        for (int round = 0; round < 3; ++round) {
-            QApplication::processEvents();
-            settle();
-        }
-    };
-    const int before = belowTop();
-
-    QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
-    settleShown();
-    ASSERT_TRUE(edit->hasFocus());
-    EXPECT_EQ(belowTop(), before) << "the click into the text moved the paragraph below it";
-
-    QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Return);
-    QTest::keyClicks(edit, QStringLiteral("A second line."));
-    settleShown();
-    const int afterTyping = belowTop();
-    EXPECT_GT(afterTyping, before) << "the typed line did not move the paragraph below";
-    EXPECT_LT(afterTyping, before + 2 * edit->fontMetrics().height());
-
-    edit->clearFocus();
-    settleShown();
-    EXPECT_EQ(belowTop(), afterTyping) << "the focus leaving the text moved the paragraph below it";
-    view.willDisappear();
-}
-
 // A page area narrower than both borders keeps a column 20 wide.
 TEST_F(PageViewTest, NarrowPageAreaKeepsAColumn)
 {

@@ -262,9 +262,10 @@ TEST_F(ParagraphTextControllerTest, SizesArePublishedOnlyBeyondOnePoint)
     EXPECT_EQ(state.size, measured);
 }
 
-// Beginning or ending an edit publishes no other size: what stands below the text stays where it is. While
-// the text is edited, a line typed is measured at once, without waiting for the text's write-back.
-TEST_F(ParagraphTextControllerTest, EditingMovesNothingAndALineTypedIsMeasuredAtOnce)
+// Beginning to edit adds 50 points of room below the text until the next measure publishes the text's own
+// size; ending the edit takes the room off only while it is still there, so a text measured meanwhile
+// keeps its whole height.
+TEST_F(ParagraphTextControllerTest, EditingAddsFiftyPointsUntilTheNextMeasure)
 {
     auto controller = makeController(300);
     RecordingViewState state;
@@ -275,20 +276,26 @@ TEST_F(ParagraphTextControllerTest, EditingMovesNothingAndALineTypedIsMeasuredAt
     const int measures = state.published;
 
     controller->setTextIsEditing(true);
+    controller->setTextIsEditing(true);
     drainMainQueue();
-    EXPECT_EQ(state.size, measured);
-    EXPECT_EQ(state.published, measures) << "beginning to edit published a size";
-
-    QTextCursor end(controller->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(QStringLiteral("\nA second line"));
+    EXPECT_EQ(state.size, QSizeF(measured.width(), measured.height() + 50));
+    EXPECT_EQ(state.published, measures + 1) << "a second begin publishes nothing";
+    controller->metrics().updateTextViewSize();
     drainMainQueue();
-    EXPECT_GT(state.size.height(), measured.height()) << "the typed line was not measured";
-    const QSizeF grown = state.size;
-
+    EXPECT_EQ(state.size, measured) << "the next measure publishes the laid-out size";
     controller->setTextIsEditing(false);
     drainMainQueue();
-    EXPECT_EQ(state.size, grown) << "ending the edit changed the size";
+    EXPECT_EQ(state.size, measured) << "an end after a measure cuts nothing off";
+
+    controller->setTextIsEditing(true);
+    controller->setTextIsEditing(false);
+    drainMainQueue();
+    EXPECT_EQ(state.size, measured) << "an edit begun and ended before the room was shown";
+    controller->setTextIsEditing(true);
+    drainMainQueue();
+    controller->setTextIsEditing(false);
+    drainMainQueue();
+    EXPECT_EQ(state.size, measured) << "an end without a measure takes the room off again";
 }
 
 TEST_F(ParagraphTextControllerTest, AParagraphWithASideNoteIsMeasuredForItsShare)
