@@ -71,6 +71,8 @@ TEST_F(FormatMenuTest, InsertDateJoinsTheDocumentsPatterns)
         {"", "HH:mm", "14:05"},
         {"yyyy-MM-dd", "", "2026-03-09"},
         {"yyyy-MM-dd", "HH:mm", "2026-03-09 - 14:05"},
+        // The default patterns, as stored: the clock's time of the afternoon, not 02:05.
+        {"d.M.yyyy", "hh:mm", "9.3.2026 - 14:05"},
     };
     for (const Case &each : cases) {
         defaults->setDateFormatTemplate(QString::fromLatin1(each.date));
