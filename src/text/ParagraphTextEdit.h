@@ -101,9 +101,10 @@ protected:
 
 private:
     void dropPlaceholderKeysFromTypingAttributes();
-    // Qt's data of the selection with its sizes at scale 1.0, as stored: the window's zoom does not travel
-    // with copied or dragged text (pasting shows it at the zoom of the text it lands in).
-    QMimeData *selectionDataAtStoredScale() const;
+    // The text forms of the selection (plain text, HTML, OpenDocument text): the text alone, without the
+    // placeholders of items, anchors and links, with its sizes at scale 1.0, as stored: the window's zoom
+    // does not travel with copied or dragged text (pasting shows it at the zoom of the text it lands in).
+    QMimeData *selectionTextData() const;
     bool typeSmartPunctuation(const QString &typed);
     // After a key typed white space or another character that finishes an address: the web address before
     // it becomes a link, as an undo step of its own once this key's step has closed (undo gives back the
