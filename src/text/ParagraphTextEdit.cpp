@@ -62,6 +62,7 @@ namespace {
 // misspelled word.
 const QString webLinkActionName = QStringLiteral("Web Link");
 const QString spellingCorrectionActionName = QStringLiteral("Correct Spelling");
+const QString fontActionName = QStringLiteral("Font");
 
 const std::array<const char *, 3> placeholderKeys{PlaceholderKey::paragraphItem, PlaceholderKey::linkTarget,
                                                   PlaceholderKey::link};
@@ -315,7 +316,17 @@ void ParagraphTextEdit::orderFrontFontPanel()
     format.setFontPointSize(font.pointSizeF());
     format.setFontWeight(font.weight());
     format.setFontItalic(font.italic());
-    mergeCurrentCharFormat(format);
+    changeAsNamedStep(fontActionName, [&] { mergeCurrentCharFormat(format); });
+}
+
+void ParagraphTextEdit::changeAsNamedStep(const QString &name, const std::function<void()> &change)
+{
+    if (!controller_) {
+        change();
+        return;
+    }
+    const NamedUndoStep step(controller_->undoManager(), name);
+    controller_->typing().editAsPartOfUndoStep([&](QTextCursor &) { change(); });
 }
 
 QColor ParagraphTextEdit::textLineColor() const

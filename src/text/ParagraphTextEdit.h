@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 namespace qw {
@@ -46,8 +47,12 @@ public:
 
     // Briefly marks a found range (clamped into the text).
     void showFindIndicator(TextRange range);
-    // Sets the font of the selection (or of what is typed next) from the font dialog.
+    // Sets the font of the selection (or of what is typed next) from the font dialog, as the step "Font".
     void orderFrontFontPanel();
+    // Runs a change of the text made through this editor (a menu's formatting, an insertion) as one undo
+    // step of that name, apart from any typing before it. A change that leaves the text as it was (a format
+    // for what is typed next) makes no step.
+    void changeAsNamedStep(const QString &name, const std::function<void()> &change);
 
     // The ruled lines' positions in the area: below each line, at the descender of its first character.
     std::vector<QLineF> textLineSegments(const QRectF &area) const;
