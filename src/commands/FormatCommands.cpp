@@ -67,11 +67,21 @@ ParagraphTextEdit *FormatCommands::focusedTextView() const
 void FormatCommands::registerIn(CommandRegistry &registry)
 {
     const auto withText = CommandRegistry::enabledWhen([this] { return focusedTextView() != nullptr; });
-    // A formatting command is one undo step under its own title.
+    // A formatting command is one undo step under its own title. A character style switched without a
+    // selection only changes what is typed next: no step, and the typing around it stays one.
     const auto onText = [this](const QString &title, std::function<void(ParagraphTextEdit &)> change) {
         return [this, title, change] {
             if (ParagraphTextEdit *textView = focusedTextView())
                 textView->changeAsNamedStep(title, [&] { change(*textView); });
+        };
+    };
+    const auto onSelection = [this, onText](const QString &title, std::function<void(ParagraphTextEdit &)> change) {
+        return [this, change, named = onText(title, change)] {
+            ParagraphTextEdit *textView = focusedTextView();
+            if (textView && !textView->textCursor().hasSelection())
+                change(*textView);
+            else
+                named();
         };
     };
     registry.add(commandIds::showFonts, QStringLiteral("Font..."), QKeySequence(Qt::CTRL | Qt::Key_T), withText, [this] {
@@ -80,15 +90,15 @@ void FormatCommands::registerIn(CommandRegistry &registry)
     });
     const QString bold = QStringLiteral("Bold");
     registry.add(commandIds::bold, bold, QKeySequence(Qt::CTRL | Qt::Key_B), withText,
-                 onText(bold, [](ParagraphTextEdit &text) {
+                 onSelection(bold, [](ParagraphTextEdit &text) {
                      text.setFontWeight(text.fontWeight() >= QFont::Bold ? QFont::Normal : QFont::Bold);
                  }));
     const QString italic = QStringLiteral("Italic");
     registry.add(commandIds::italic, italic, QKeySequence(Qt::CTRL | Qt::Key_I), withText,
-                 onText(italic, [](ParagraphTextEdit &text) { text.setFontItalic(!text.fontItalic()); }));
+                 onSelection(italic, [](ParagraphTextEdit &text) { text.setFontItalic(!text.fontItalic()); }));
     const QString underline = QStringLiteral("Underline");
     registry.add(commandIds::underline, underline, QKeySequence(Qt::CTRL | Qt::Key_U), withText,
-                 onText(underline, [](ParagraphTextEdit &text) { text.setFontUnderline(!text.fontUnderline()); }));
+                 onSelection(underline, [](ParagraphTextEdit &text) { text.setFontUnderline(!text.fontUnderline()); }));
     const struct
     {
         QString id;

@@ -316,7 +316,11 @@ void ParagraphTextEdit::orderFrontFontPanel()
     format.setFontPointSize(font.pointSizeF());
     format.setFontWeight(font.weight());
     format.setFontItalic(font.italic());
-    changeAsNamedStep(fontActionName, [&] { mergeCurrentCharFormat(format); });
+    // Without a selection only what is typed next changes: no step, and the typing around it stays one.
+    if (!textCursor().hasSelection())
+        mergeCurrentCharFormat(format);
+    else
+        changeAsNamedStep(fontActionName, [&] { mergeCurrentCharFormat(format); });
 }
 
 void ParagraphTextEdit::changeAsNamedStep(const QString &name, const std::function<void()> &change)

@@ -47,7 +47,7 @@ public:
 
     // Briefly marks a found range (clamped into the text).
     void showFindIndicator(TextRange range);
-    // Sets the font of the selection (or of what is typed next) from the font dialog, as the step "Font".
+    // Sets the font of the selection (as the undo step "Font"), or of what is typed next, from the font dialog.
     void orderFrontFontPanel();
     // Runs a change of the text made through this editor (a menu's formatting, an insertion) as one undo
     // step of that name, apart from any typing before it. A change that leaves the text as it was (a format

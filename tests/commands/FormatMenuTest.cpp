@@ -114,8 +114,13 @@ TEST_F(FormatMenuTest, EachFormatCommandIsOneNamedUndoStep)
     defaults->setDateFormatTemplate(QStringLiteral("'on'"));
     defaults->setTimeFormatTemplate(QString());
     focusParagraphText();
+    const QString before = textView->toPlainText();
+    // Bold switched for what is typed next changes no text: the typing around it stays one step.
     QTest::keyClicks(textView, QStringLiteral("typed"));
+    ASSERT_TRUE(trigger(commandIds::bold));
+    QTest::keyClicks(textView, QStringLiteral("bold"));
     settle();
+    EXPECT_EQ(undo->undoActionName(), QStringLiteral("Typing"));
     textView->selectAll();
     const QString typed = textView->toPlainText();
     const Qt::Alignment typedAlignment = textView->document()->begin().blockFormat().alignment();
@@ -133,7 +138,10 @@ TEST_F(FormatMenuTest, EachFormatCommandIsOneNamedUndoStep)
     }
     EXPECT_EQ(textView->toPlainText(), typed);
     EXPECT_EQ(textView->document()->begin().blockFormat().alignment(), typedAlignment);
-    EXPECT_EQ(undo->undoActionName(), QStringLiteral("Typing"));
+    ASSERT_EQ(undo->undoActionName(), QStringLiteral("Typing"));
+    undo->undo();
+    settle();
+    EXPECT_EQ(textView->toPlainText(), before) << "the typing before and after Bold is one step";
 
     // A focused title takes the date in a step of the same name.
     FocusedValues values;
