@@ -18,6 +18,8 @@
 #include "toc/views/TOCViews.h"
 #include "tables/TableViews.h"
 #include "window/ContentView.h"
+#include "window/ContentViewState.h"
+#include "window/WindowContentViewState.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -45,6 +47,10 @@ int main(int argc, char *argv[])
     qw::MenuCommands commands(app);
     qw::DocumentRichTextExport::setDefaultWriter(
         [](qw::QuirewrightDocument &document, bool scaleFigures, const QString &packagePath) {
+            // The export draws each table at the column widths its window shows, at the window's zoom: both
+            // are written into the document first.
+            if (qw::ContentViewState *window = qw::contentViewStateOf(&document))
+                window->storeViewState();
             return qw::DocumentExportText::writePackage(document, scaleFigures, packagePath);
         });
     commands.setExportDocumentAsRichText(qw::exportDocumentAsRichText);

@@ -9,6 +9,7 @@
 #include "model/Paragraph.h"
 #include "model/Section.h"
 #include "model/settings/DocumentDefaults.h"
+#include "platform/UndoManager.h"
 #include "preferences/DatePatternFormat.h"
 #include "text/ParagraphTextEdit.h"
 #include "window/ParagraphViewState.h"
@@ -21,11 +22,16 @@ namespace qw {
 
 namespace {
 
-// Appends to the title of the first focused object of section, chapter, page and paragraph; false when
-// none is focused.
-bool appendToFocusedTitle(const FocusedValues &values, const QString &addition)
+const QString insertDateTitle = QStringLiteral("Insert Date");
+
+// Appends to the title of the first focused object of section, chapter, page and paragraph, as the undo
+// step "Insert Date"; false when none is focused.
+bool appendToFocusedTitle(const FocusedValues &values, const QString &addition, UndoManager *undoManager)
 {
-    const auto append = [&addition](auto *object) { object->setTitle(object->title() + addition); };
+    const auto append = [&](auto *object) {
+        const NamedUndoStep step(undoManager, insertDateTitle);
+        object->setTitle(object->title() + addition);
+    };
     if (values.focusedSection)
         append(values.focusedSection);
     else if (values.focusedChapter)
@@ -61,22 +67,38 @@ ParagraphTextEdit *FormatCommands::focusedTextView() const
 void FormatCommands::registerIn(CommandRegistry &registry)
 {
     const auto withText = CommandRegistry::enabledWhen([this] { return focusedTextView() != nullptr; });
-    const auto onText = [this](std::function<void(ParagraphTextEdit &)> change) {
-        return [this, change] {
+    // A formatting command is one undo step under its own title. A character style switched without a
+    // selection only changes what is typed next: no step, and the typing around it stays one.
+    const auto onText = [this](const QString &title, std::function<void(ParagraphTextEdit &)> change) {
+        return [this, title, change] {
             if (ParagraphTextEdit *textView = focusedTextView())
-                change(*textView);
+                textView->changeAsNamedStep(title, [&] { change(*textView); });
         };
     };
-    registry.add(commandIds::showFonts, QStringLiteral("Font..."), QKeySequence(Qt::CTRL | Qt::Key_T), withText,
-                 onText([](ParagraphTextEdit &text) { text.orderFrontFontPanel(); }));
-    registry.add(commandIds::bold, QStringLiteral("Bold"), QKeySequence(Qt::CTRL | Qt::Key_B), withText,
-                 onText([](ParagraphTextEdit &text) {
+    const auto onSelection = [this, onText](const QString &title, std::function<void(ParagraphTextEdit &)> change) {
+        return [this, change, named = onText(title, change)] {
+            ParagraphTextEdit *textView = focusedTextView();
+            if (textView && !textView->textCursor().hasSelection())
+                change(*textView);
+            else
+                named();
+        };
+    };
+    registry.add(commandIds::showFonts, QStringLiteral("Font..."), QKeySequence(Qt::CTRL | Qt::Key_T), withText, [this] {
+        if (ParagraphTextEdit *textView = focusedTextView())
+            textView->orderFrontFontPanel();
+    });
+    const QString bold = QStringLiteral("Bold");
+    registry.add(commandIds::bold, bold, QKeySequence(Qt::CTRL | Qt::Key_B), withText,
+                 onSelection(bold, [](ParagraphTextEdit &text) {
                      text.setFontWeight(text.fontWeight() >= QFont::Bold ? QFont::Normal : QFont::Bold);
                  }));
-    registry.add(commandIds::italic, QStringLiteral("Italic"), QKeySequence(Qt::CTRL | Qt::Key_I), withText,
-                 onText([](ParagraphTextEdit &text) { text.setFontItalic(!text.fontItalic()); }));
-    registry.add(commandIds::underline, QStringLiteral("Underline"), QKeySequence(Qt::CTRL | Qt::Key_U), withText,
-                 onText([](ParagraphTextEdit &text) { text.setFontUnderline(!text.fontUnderline()); }));
+    const QString italic = QStringLiteral("Italic");
+    registry.add(commandIds::italic, italic, QKeySequence(Qt::CTRL | Qt::Key_I), withText,
+                 onSelection(italic, [](ParagraphTextEdit &text) { text.setFontItalic(!text.fontItalic()); }));
+    const QString underline = QStringLiteral("Underline");
+    registry.add(commandIds::underline, underline, QKeySequence(Qt::CTRL | Qt::Key_U), withText,
+                 onSelection(underline, [](ParagraphTextEdit &text) { text.setFontUnderline(!text.fontUnderline()); }));
     const struct
     {
         QString id;
@@ -89,13 +111,13 @@ void FormatCommands::registerIn(CommandRegistry &registry)
     for (const auto &each : alignments) {
         const Qt::Alignment alignment = each.alignment;
         registry.add(each.id, each.title, {}, withText,
-                     onText([alignment](ParagraphTextEdit &text) { text.setAlignment(alignment); }));
+                     onText(each.title, [alignment](ParagraphTextEdit &text) { text.setAlignment(alignment); }));
     }
     registry.add(commandIds::toggleTextLines, QStringLiteral("Toggle Text Lines"), {}, withText, [this] {
         if (ParagraphViewState *state = focusedTextView() ? targets_.firstResponderState() : nullptr)
             state->toggleTextLines();
     });
-    registry.add(commandIds::insertDate, QStringLiteral("Insert Date"), {},
+    registry.add(commandIds::insertDate, insertDateTitle, {},
                  CommandRegistry::enabledWhen([this] {
                      const FocusedValues values = targets_.values();
                      return values.focusedSection || values.focusedChapter || values.focusedPage ||
@@ -141,10 +163,10 @@ void FormatCommands::insertDate()
     if (!targets_.editableDocument())
         return;
     const QString text = dateText(QDateTime::currentDateTime());
-    if (appendToFocusedTitle(targets_.values(), text))
+    if (appendToFocusedTitle(targets_.values(), text, targets_.editableDocument()->undoManager()))
         return;
     if (ParagraphTextEdit *textView = focusedTextView())
-        textView->textCursor().insertText(text);
+        textView->changeAsNamedStep(insertDateTitle, [&] { textView->textCursor().insertText(text); });
 }
 
 } // namespace qw

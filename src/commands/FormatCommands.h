@@ -21,7 +21,8 @@ class ParagraphTextEdit;
 // - "Insert Date" writes the current date and time in the document's date and time patterns ("<date> -
 //   <time>", or whichever is set): appended to the title of the focused section, chapter, page or
 //   paragraph, else at the selection of the text in focus.
-// Everything but "Insert Date" needs a text in focus.
+// Everything but "Insert Date" needs a text in focus. Each change is one undo step named as its command
+// ("Undo Center", "Undo Insert Date"), apart from the typing around it; the font dialog's is "Font".
 class FormatCommands : public QObject
 {
     Q_OBJECT

@@ -3,6 +3,9 @@
 #include "items/ItemCaption.h"
 #include "model/DataTable.h"
 #include "model/DataTableRow.h"
+#include "model/DocumentProperties.h"
+#include "model/TableViewStateRecord.h"
+#include "model/settings/DocumentDefaults.h"
 #include "model/TableCell.h"
 #include "model/TableHeaderCell.h"
 #include "platform/store/ObjectContext.h"
@@ -59,6 +62,24 @@ QString tabSeparatedLine(const QStringList &values)
         cleaned.append(value);
     }
     return cleaned.join(QLatin1Char('\t')) + QLatin1Char('\r');
+}
+
+// The widths the table's view last showed its columns at, as its view state keeps them (the row-number
+// column first, at the window's zoom), brought to the sizes of the exported text (zoom 1); empty when
+// the table keeps none for each of its columns.
+QList<double> shownColumnWidths(const DataTable *table, const DocumentDefaults *defaults)
+{
+    const QByteArray stored = table->viewState();
+    if (stored.isEmpty())
+        return {};
+    const Result<TableViewStateRecord> record = TableViewStateRecord::decode(stored);
+    if (!record || record->columnWidths.size() != table->headerCells().size() + 1)
+        return {};
+    const double zoom = defaults ? defaults->fontScaleFactor() : DocumentProperties::defaultFontScaleFactor;
+    QList<double> widths;
+    for (qsizetype column = 1; column < record->columnWidths.size(); ++column)
+        widths.append(std::max(0.0, record->columnWidths.at(column) / zoom));
+    return widths;
 }
 
 } // namespace
@@ -164,7 +185,8 @@ AttributedString DataTableContent::cellBlock(const TableCell *cell, const TextTa
 AttributedString DataTableContent::attributedStringForExport(const DataTable *table, const DocumentDefaults *defaults)
 {
     const QList<TableHeaderCell *> headers = table->headerCells();
-    const TextTable textTable{QUuid::createUuid(), int(headers.size()), TextTableLayout::fixed, table->frameWidth()};
+    const TextTable textTable{QUuid::createUuid(), int(headers.size()), TextTableLayout::fixed, table->frameWidth(),
+                              shownColumnWidths(table, defaults)};
     AttributedString text(QStringLiteral("\r"));
     for (int column = 0; column < headers.size(); ++column)
         text.append(headerBlock(headers.at(column), textTable, column, 0, defaults));
@@ -184,7 +206,7 @@ AttributedString DataTableContent::makeAttributedTextTable(const QList<QList<Tab
 {
     if (rows.isEmpty() || rows.constFirst().isEmpty())
         return {};
-    const TextTable textTable{QUuid::createUuid(), int(rows.constFirst().size()), TextTableLayout::automatic, 0.0};
+    const TextTable textTable{QUuid::createUuid(), int(rows.constFirst().size()), TextTableLayout::automatic, 0.0, {}};
     AttributedString text;
     for (int row = 0; row < rows.size(); ++row) {
         const QList<TableCell *> &cells = rows.at(row);

@@ -42,8 +42,9 @@ public:
     // so every value stays in its column.
     static QString tabSeparatedText(const DataTable *table);
 
-    // A text table of the header row and the rows (fixed layout, the frame's width), then the caption
-    // "Table <number>: <legend>".
+    // A text table of the header row and the rows (fixed layout, the frame's width; its columns at the
+    // widths the table's view last showed them at, as its view state keeps them, at zoom 1), then the
+    // caption "Table <number>: <legend>".
     static AttributedString attributedStringForExport(const DataTable *table, const DocumentDefaults *defaults);
     // Selected cells as a text table (automatic layout, as many columns as the first row has cells), no
     // header or caption; empty without rows or cells.

@@ -1,5 +1,6 @@
 #include "tables/TableEditor.h"
 
+#include "app/QuirewrightDocument.h"
 #include "items/DataTableContent.h"
 #include "model/DataTable.h"
 #include "model/DataTableRow.h"
@@ -13,6 +14,8 @@
 #include "tables/TableSelection.h"
 #include "tables/TableTransfer.h"
 #include "tables/TableViewState.h"
+#include "window/ContentViewState.h"
+#include "window/WindowContentViewState.h"
 
 #include <QLocale>
 #include <QMimeData>
@@ -179,6 +182,13 @@ const DocumentDefaults *TableEditor::documentDefaults() const
     return fallbackDefaults_.get();
 }
 
+void TableEditor::storeShownSizes() const
+{
+    const auto *document = dynamic_cast<const QuirewrightDocument *>(table_ ? table_->owningDocument() : nullptr);
+    if (ContentViewState *window = document ? contentViewStateOf(document) : nullptr)
+        window->storeViewState();
+}
+
 template<typename Work>
 void TableEditor::performTableEdit(const QString &actionName, Work work, TableSortMarkShift shift, bool switchesSortOff)
 {
@@ -328,8 +338,10 @@ std::unique_ptr<QMimeData> TableEditor::cutSelection()
 
 std::unique_ptr<QMimeData> TableEditor::copyForEditMenu() const
 {
-    if (selection_->isEmpty())
+    if (selection_->isEmpty()) {
+        storeShownSizes();
         return TableTransfer::wholeTableMimeData(table_, *state_, documentDefaults());
+    }
     return copySelection();
 }
 

@@ -104,6 +104,9 @@ public:
 
     // The document defaults for fonts: the table's document's, or the application's.
     const DocumentDefaults *documentDefaults() const;
+    // Has the window write the sizes its tables show and its zoom into the document, where a rich-text
+    // rendering of the whole table reads its columns' widths.
+    void storeShownSizes() const;
 
 signals:
     // After a command changed the table or its display order.

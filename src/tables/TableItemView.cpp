@@ -453,6 +453,7 @@ void TableItemView::exportTable()
         QStringLiteral("Rich Text Format (*.rtf);;Tab-separated text (*.tsv *.txt)"), QStringLiteral("Table.rtf"), this);
     if (path.isEmpty())
         return;
+    editor_->storeShownSizes();
     if (Status written = TableExport::write(table_, editor_->documentDefaults(), path, TableExport::formatForPath(path));
         !written) {
         ItemViewDialogs::showAlertLater(

@@ -62,6 +62,7 @@ namespace {
 // misspelled word.
 const QString webLinkActionName = QStringLiteral("Web Link");
 const QString spellingCorrectionActionName = QStringLiteral("Correct Spelling");
+const QString fontActionName = QStringLiteral("Font");
 
 const std::array<const char *, 3> placeholderKeys{PlaceholderKey::paragraphItem, PlaceholderKey::linkTarget,
                                                   PlaceholderKey::link};
@@ -121,6 +122,25 @@ Font shownParagraphTextFont(const ParagraphTextController &text)
 {
     const Font font = text.paragraphTextFont();
     return font.withSize(font.pointSize() * text.metrics().scaleFactor());
+}
+
+// The text without the placeholders of its items, anchors and links: copied text carries the text alone,
+// and another program would show each placeholder as a box or an empty frame.
+AttributedString withoutPlaceholders(const AttributedString &text)
+{
+    if (!text.string().contains(QChar::ObjectReplacementCharacter))
+        return text;
+    QString characters;
+    std::vector<std::pair<int, TextAttributes>> runs;
+    for (const auto &[range, attributes] : text.runs()) {
+        QString piece = text.string().mid(range.location, range.length);
+        piece.remove(QChar::ObjectReplacementCharacter);
+        if (piece.isEmpty())
+            continue;
+        characters += piece;
+        runs.emplace_back(int(piece.size()), attributes);
+    }
+    return AttributedString::fromRuns(characters, runs).value_or(AttributedString());
 }
 
 QAction *makeCommand(QMenu *menu, const QString &title, const std::function<void()> &run)
@@ -296,7 +316,21 @@ void ParagraphTextEdit::orderFrontFontPanel()
     format.setFontPointSize(font.pointSizeF());
     format.setFontWeight(font.weight());
     format.setFontItalic(font.italic());
-    mergeCurrentCharFormat(format);
+    // Without a selection only what is typed next changes: no step, and the typing around it stays one.
+    if (!textCursor().hasSelection())
+        mergeCurrentCharFormat(format);
+    else
+        changeAsNamedStep(fontActionName, [&] { mergeCurrentCharFormat(format); });
+}
+
+void ParagraphTextEdit::changeAsNamedStep(const QString &name, const std::function<void()> &change)
+{
+    if (!controller_) {
+        change();
+        return;
+    }
+    const NamedUndoStep step(controller_->undoManager(), name);
+    controller_->typing().editAsPartOfUndoStep([&](QTextCursor &) { change(); });
 }
 
 QColor ParagraphTextEdit::textLineColor() const
@@ -718,35 +752,36 @@ void ParagraphTextEdit::insertFromMimeData(const QMimeData *source)
 
 namespace qw {
 
-QMimeData *ParagraphTextEdit::selectionDataAtStoredScale() const
+QMimeData *ParagraphTextEdit::selectionTextData() const
 {
-    std::unique_ptr<QMimeData> shown(QTextEdit::createMimeDataFromSelection());
     const auto *text = qobject_cast<const ParagraphTextDocument *>(document());
     const QTextCursor cursor = textCursor();
-    if (!text || text->scaleFactor() == 1.0 || !cursor.hasSelection())
-        return shown.release();
-    // The rich forms again from the selection at scale 1.0; the plain text has no sizes.
+    if (!text || !cursor.hasSelection())
+        return QTextEdit::createMimeDataFromSelection();
     const TextRange selected{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
-    QTextDocument stored;
-    scaleAttributedString(text->displayedText().substring(selected), 1.0 / text->scaleFactor()).writeTo(stored);
+    AttributedString copied = withoutPlaceholders(text->displayedText().substring(selected));
+    if (text->scaleFactor() != 1.0)
+        copied = scaleAttributedString(copied, 1.0 / text->scaleFactor());
     auto *data = new QMimeData;
-    data->setText(shown->text());
+    // An item or anchor selected alone leaves no text: the clipboard then carries the item's own form only.
+    if (copied.isEmpty())
+        return data;
+    QTextDocument stored;
+    copied.writeTo(stored);
+    data->setText(stored.toPlainText());
     data->setHtml(stored.toHtml());
-    const QString openDocument = QStringLiteral("application/vnd.oasis.opendocument.text");
-    if (shown->hasFormat(openDocument)) {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        QTextDocumentWriter writer(&buffer, "ODF");
-        if (writer.write(&stored))
-            data->setData(openDocument, buffer.data());
-    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QTextDocumentWriter writer(&buffer, "ODF");
+    if (writer.write(&stored))
+        data->setData(QStringLiteral("application/vnd.oasis.opendocument.text"), buffer.data());
     return data;
 }
 
 QMimeData *ParagraphTextEdit::createMimeDataFromSelection() const
 {
     // Qt's data lists its own formats only; a plain copy takes ours as well.
-    const std::unique_ptr<QMimeData> textData(selectionDataAtStoredScale());
+    const std::unique_ptr<QMimeData> textData(selectionTextData());
     auto *data = new QMimeData;
     for (const QString &format : textData->formats())
         data->setData(format, textData->data(format));

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 namespace qw {
@@ -47,8 +48,12 @@ public:
 
     // Briefly marks a found range (clamped into the text).
     void showFindIndicator(TextRange range);
-    // Sets the font of the selection (or of what is typed next) from the font dialog.
+    // Sets the font of the selection (as the undo step "Font"), or of what is typed next, from the font dialog.
     void orderFrontFontPanel();
+    // Runs a change of the text made through this editor (a menu's formatting, an insertion) as one undo
+    // step of that name, apart from any typing before it. A change that leaves the text as it was (a format
+    // for what is typed next) makes no step.
+    void changeAsNamedStep(const QString &name, const std::function<void()> &change);
 
     // The ruled lines' positions in the area: below each line, at the descender of its first character.
     std::vector<QLineF> textLineSegments(const QRectF &area) const;
@@ -105,9 +110,10 @@ private:
     // Whether the keyboard focus is on a widget inside the text (an item view hosted in it), not the text.
     bool holdsFocusedItemView() const;
     void dropPlaceholderKeysFromTypingAttributes();
-    // Qt's data of the selection with its sizes at scale 1.0, as stored: the window's zoom does not travel
-    // with copied or dragged text (pasting shows it at the zoom of the text it lands in).
-    QMimeData *selectionDataAtStoredScale() const;
+    // The text forms of the selection (plain text, HTML, OpenDocument text): the text alone, without the
+    // placeholders of items, anchors and links, with its sizes at scale 1.0, as stored: the window's zoom
+    // does not travel with copied or dragged text (pasting shows it at the zoom of the text it lands in).
+    QMimeData *selectionTextData() const;
     bool typeSmartPunctuation(const QString &typed);
     // After a key typed white space or another character that finishes an address: the web address before
     // it becomes a link, as an undo step of its own once this key's step has closed (undo gives back the

@@ -2,11 +2,14 @@
 
 #include "commands/FormatCommands.h"
 #include "model/settings/DocumentDefaults.h"
+#include "platform/UndoManager.h"
 #include "text/ParagraphTextEdit.h"
 #include "window/ParagraphViewState.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTest>
+#include <QTextBlock>
 
 #include <memory>
 
@@ -71,6 +74,8 @@ TEST_F(FormatMenuTest, InsertDateJoinsTheDocumentsPatterns)
         {"", "HH:mm", "14:05"},
         {"yyyy-MM-dd", "", "2026-03-09"},
         {"yyyy-MM-dd", "HH:mm", "2026-03-09 - 14:05"},
+        // The default patterns, as stored: the clock's time of the afternoon, not 02:05.
+        {"d.M.yyyy", "hh:mm", "9.3.2026 - 14:05"},
     };
     for (const Case &each : cases) {
         defaults->setDateFormatTemplate(QString::fromLatin1(each.date));
@@ -99,6 +104,56 @@ TEST_F(FormatMenuTest, InsertDateAppendsToAFocusedTitleBeforeTheText)
     ASSERT_TRUE(trigger(commandIds::insertDate));
     EXPECT_TRUE(textView->toPlainText().contains(QStringLiteral("on"))) << text(textView->toPlainText());
     EXPECT_EQ(section->title(), QStringLiteral("Titleon"));
+}
+
+// Each change from the Format menu is one undo step named as its command, apart from the typing before it.
+TEST_F(FormatMenuTest, EachFormatCommandIsOneNamedUndoStep)
+{
+    UndoManager *undo = document->undoManager();
+    ASSERT_NE(undo, nullptr);
+    defaults->setDateFormatTemplate(QStringLiteral("'on'"));
+    defaults->setTimeFormatTemplate(QString());
+    focusParagraphText();
+    const QString before = textView->toPlainText();
+    // Bold switched for what is typed next changes no text: the typing around it stays one step.
+    QTest::keyClicks(textView, QStringLiteral("typed"));
+    ASSERT_TRUE(trigger(commandIds::bold));
+    QTest::keyClicks(textView, QStringLiteral("bold"));
+    settle();
+    EXPECT_EQ(undo->undoActionName(), QStringLiteral("Typing"));
+    textView->selectAll();
+    const QString typed = textView->toPlainText();
+    const Qt::Alignment typedAlignment = textView->document()->begin().blockFormat().alignment();
+    for (const auto &[id, name] : {std::pair{commandIds::alignCenter, "Center"}, {commandIds::alignRight, "Align Right"},
+                                   {commandIds::bold, "Bold"}, {commandIds::italic, "Italic"},
+                                   {commandIds::underline, "Underline"}, {commandIds::insertDate, "Insert Date"}}) {
+        ASSERT_TRUE(trigger(id)) << name;
+        EXPECT_EQ(undo->undoActionName(), QLatin1String(name)) << name;
+    }
+    EXPECT_EQ(textView->toPlainText(), QStringLiteral("on"));
+    for (const char *name : {"Insert Date", "Underline", "Italic", "Bold", "Align Right", "Center"}) {
+        ASSERT_EQ(undo->undoActionName(), QLatin1String(name));
+        undo->undo();
+        settle();
+    }
+    EXPECT_EQ(textView->toPlainText(), typed);
+    EXPECT_EQ(textView->document()->begin().blockFormat().alignment(), typedAlignment);
+    ASSERT_EQ(undo->undoActionName(), QStringLiteral("Typing"));
+    undo->undo();
+    settle();
+    EXPECT_EQ(textView->toPlainText(), before) << "the typing before and after Bold is one step";
+
+    // A focused title takes the date in a step of the same name.
+    FocusedValues values;
+    values.focusedSection = section;
+    qw::FocusedValueRegistry::shared().publish(holder, values);
+    settle();
+    ASSERT_TRUE(trigger(commandIds::insertDate));
+    EXPECT_EQ(section->title(), QStringLiteral("Titleon"));
+    EXPECT_EQ(undo->undoActionName(), QStringLiteral("Insert Date"));
+    undo->undo();
+    settle();
+    EXPECT_EQ(section->title(), QStringLiteral("Title"));
 }
 
 TEST_F(FormatMenuTest, TextItemsNeedATextInFocus)

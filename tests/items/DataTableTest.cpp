@@ -7,6 +7,7 @@
 #include "model/DataTableRow.h"
 #include "model/TableCell.h"
 #include "model/TableHeaderCell.h"
+#include "model/TableViewStateRecord.h"
 #include "model/settings/DocumentDefaults.h"
 
 namespace qw::test {
@@ -108,7 +109,7 @@ TEST_F(DataTableTest, ColumnTextOfARow)
 
 TEST_F(DataTableTest, HeaderAndCellBlocks)
 {
-    const TextTable textTable{QUuid::createUuid(), 3, TextTableLayout::automatic, 0.0};
+    const TextTable textTable{QUuid::createUuid(), 3, TextTableLayout::automatic, 0.0, {}};
     DataTable *table = makeTable({QString()}, {{QStringLiteral("v")}});
     table->headerCells().constFirst()->setValue(QStringLiteral("value"), QVariant());
     const AttributedString header = DataTableContent::headerBlock(table->headerCells().constFirst(), textTable, 2, 0, defaults.get());
@@ -146,6 +147,31 @@ TEST_F(DataTableTest, ExportWithCaption)
     const QList<QList<TableCell *>> selection = {table->rows().constFirst()->cells()};
     EXPECT_EQ(DataTableContent::makeAttributedTextTable(selection, defaults.get()).string(), QStringLiteral("1\r2\r"));
     EXPECT_TRUE(DataTableContent::makeAttributedTextTable({}, defaults.get()).isEmpty());
+}
+
+// The export's columns are as wide as the table's view last showed them, as its view state keeps them
+// (the row-number column first, at the window's zoom), at the sizes of the exported text.
+TEST_F(DataTableTest, ExportedColumnsKeepTheWidthsTheTableShows)
+{
+    DataTable *table = makeTable({QStringLiteral("A"), QStringLiteral("B")}, {{QStringLiteral("1"), QStringLiteral("2")}});
+    const auto exportedWidths = [&] {
+        const AttributedString text = DataTableContent::attributedStringForExport(table, defaults.get());
+        return text.attributesAt(1).paragraphStyle()->textBlocks.constFirst().table.columnWidths;
+    };
+    EXPECT_TRUE(exportedWidths().isEmpty()) << "never shown: the frame's width is shared";
+    const auto show = [&](const QList<double> &widths) {
+        TableViewStateRecord record;
+        record.rowHeights = {25, 25};
+        record.columnWidths = widths;
+        table->setViewState(*record.encode());
+    };
+    show({20, 133, 66.5});
+    EXPECT_EQ(exportedWidths(), (QList<double>{100, 50}));
+    defaults->setFontScaleFactor(2.0);
+    show({30, 200, 100});
+    EXPECT_EQ(exportedWidths(), (QList<double>{100, 50})) << "at another zoom";
+    show({20, 133});
+    EXPECT_TRUE(exportedWidths().isEmpty()) << "a width missing for a column";
 }
 
 TEST(TextAlignmentID, CasesAndRawValues)

@@ -1,6 +1,7 @@
 #include "DocumentExportFixture.h"
 
 #include "lists/DocumentExportText.h"
+#include "model/TableViewStateRecord.h"
 #include "support/OfficeConversion.h"
 
 #include <QDir>
@@ -219,6 +220,35 @@ TEST_F(DocumentExportTextTest, LibreOfficeReadsTheTextTableCellsAndPictures)
     EXPECT_EQ(flat.count(QStringLiteral("<draw:image")), 2);
     // LibreOffice writes the link relative to the converted file.
     EXPECT_EQ(flat.count(QStringLiteral("field%20notes.txt\"")), 2) << flat.toStdString();
+}
+
+// A table's columns come out as wide as the window showed them (a narrow one and one twice as wide), not
+// as shares of its scrolling frame: a word processor lays the cells out at those widths.
+TEST_F(DocumentExportTextTest, TableColumnsComeOutAtTheWidthsTheWindowShowedThem)
+{
+    TableViewStateRecord shown;
+    shown.rowHeights = {25, 25, 25};
+    // The row-number column, then the table's two columns at the window's zoom of 1.33: 100 and 200 points.
+    shown.columnWidths = {20, 133, 266};
+    table->setViewState(*shown.encode());
+    const QByteArray rtf = exportedRtf();
+    EXPECT_TRUE(rtf.contains("\\cellx2000") && rtf.contains("\\cellx6000")) << rtf.toStdString();
+    EXPECT_FALSE(rtf.contains("\\cellx2400")) << "the frame's width shared";
+
+    const QString office = officeconversion::officeExecutable();
+    if (office.isEmpty())
+        GTEST_SKIP() << officeconversion::missingOfficeMessage().toStdString();
+    const QString flat = QString::fromUtf8(officeconversion::convert(office, folder.filePath(QStringLiteral("office-profile")),
+                                                                     package + QStringLiteral("/TXT.rtf"), QStringLiteral("fodt"),
+                                                                     folder.filePath(QStringLiteral("converted")),
+                                                                     QStringLiteral("TXT.fodt")));
+    static const QRegularExpression columnWidth(QStringLiteral("style:column-width=\"([0-9.]+)(in|cm)\""));
+    QList<double> points;
+    for (const QRegularExpressionMatch &match : columnWidth.globalMatch(flat))
+        points.append(match.captured(1).toDouble() * (match.captured(2) == QLatin1String("in") ? 72.0 : 72.0 / 2.54));
+    ASSERT_EQ(points.size(), 2) << flat.toStdString();
+    EXPECT_NEAR(points.at(0), 100.0, 1.0);
+    EXPECT_NEAR(points.at(1), 200.0, 1.0);
 }
 
 } // namespace

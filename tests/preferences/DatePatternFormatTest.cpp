@@ -8,8 +8,9 @@ using qw::formatWithDatePattern;
 
 namespace {
 
-// The patterns are ICU's: "hh" and "h" are the 12-hour fields, so with no day period the default time
-// pattern "hh:mm" writes half past three in the afternoon as "03:30".
+// The patterns are ICU's, with the hour the clock shows: without a day period the 12-hour fields of the
+// default time pattern "hh:mm" and of the other time choices write the 24-hour time (15:30, never an
+// ambiguous 03:30), stored patterns too; with one ("a") the 12-hour clock stays, and quoted text is text.
 TEST(DatePatternFormat, writesAMomentWithEachPatternAsICUDefinesIt)
 {
     UErrorCode status = U_ZERO_ERROR;
@@ -21,9 +22,10 @@ TEST(DatePatternFormat, writesAMomentWithEachPatternAsICUDefinesIt)
         const char *pattern;
         const char *expected;
     };
-    for (const Case &c : {Case{"hh:mm", "03:30"}, Case{"hh:mm:ss", "03:30:06"}, Case{"h:m", "3:30"}, Case{"h:m:s", "3:30:6"},
+    for (const Case &c : {Case{"hh:mm", "15:30"}, Case{"hh:mm:ss", "15:30:06"}, Case{"h:m", "15:30"}, Case{"h:m:s", "15:30:6"},
                           Case{"HH:mm", "15:30"}, Case{"EEEE, d. MMMM yyyy", "Friday, 5. March 2021"},
-                          Case{"'at' h 'o''clock'", "at 3 o'clock"}, Case{"", ""}}) {
+                          Case{"'at' h 'o''clock'", "at 15 o'clock"}, Case{"h:mm a", "3:30 PM"},
+                          Case{"'h' hh 'a'", "h 15 a"}, Case{"", ""}}) {
         EXPECT_EQ(formatWithDatePattern(QString::fromLatin1(c.pattern), afternoon), QString::fromLatin1(c.expected))
             << c.pattern;
     }

@@ -3,9 +3,11 @@
 # document, its page, the first paragraph opened, Paragraph > New Table (Super+Ctrl+Alt+T) in its text,
 # the window zoomed out twice (the table, which fits its frame, must show no vertical scroll bar) and in again,
 # texts typed into two cells, a sort by the first column, a row added through the window's Table menu, a
-# row's cells copied and pasted into another row, the table dragged by its position handle to the page's
-# right end (it stays drawn, inside the text's column), then Save, Quit, and the package's store read
-# (sqlite3) for the cell texts; reopened, the document shows the table on its page again.
+# row's cells copied and pasted into another row, File > Export > As Rich Text (the table's columns at the
+# widths the window shows them), the table dragged by its position handle to the page's right end (it stays
+# drawn, inside the text's column), then Save, Quit, and the package's store read (sqlite3) for the cell
+# texts and the shown column widths the export was written with; reopened, the document shows the table on
+# its page again.
 #   real_window_table_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
 
@@ -14,6 +16,8 @@ require_tools xprop sqlite3
 begin_real_window_test "$@"
 
 store="$documents/Tables.qwr/contents.qwrsq"
+export_file="$documents/Tables.rtfd/TXT.rtf"
+document_window="^Tables\\*?\$"
 
 store_query() {
   sqlite3 -readonly -batch -noheader "$store" "$1"
@@ -21,6 +25,28 @@ store_query() {
 
 
 failure_details() { table_failure_details; }
+
+export_written() {
+  [ -s "$export_file" ]
+}
+
+# The right edges (\cellx) of the exported table's first row, one a line.
+exported_cell_edges() {
+  grep -m 1 '^\\trowd' "$export_file" | grep -o 'cellx[0-9]*' | sed 's/cellx//'
+}
+
+# The right edges the stored view state's column widths make (the row-number column left out), in
+# twips at the window's zoom of 1.33, one a line.
+shown_cell_edges() {
+  store_query "select viewState from qw_large_DataTable" | python3 -c '
+import json, sys
+widths = json.load(sys.stdin)["columnWidths"][1:]
+right = 0.0
+for width in widths:
+    right += round(width / 1.33 * 20)
+    print(round(right))
+'
+}
 
 # The page's first paragraph's open arrow; its text lies at the harness's first_text_place.
 first_arrow=(242 118)
@@ -120,6 +146,17 @@ xdotool key ctrl+v
 settle
 screenshot 05-pasted
 
+echo "== File > Export > As Rich Text"
+xdotool key alt+f
+settle
+# New, Open, Open Recent, Close, Save, Duplicate, Move To, then Export; its second entry.
+xdotool key Down Down Down Down Down Down Down Right Down Return
+wait_for_window "Export Document" >/dev/null
+settle
+xdotool key Return
+wait_until "the export wrote no $export_file" export_written
+focus_document
+
 echo "== The table dragged by its position handle to the page's right end stays drawn inside the text's column"
 [ "$(dark_pixels_at_right_end)" -lt 50 ] || fail "the page's right end holds something before the drag"
 drag_on_screen $((table_origin[0] + 4)) $((table_origin[1] - 20)) 990 $((table_origin[1] - 20))
@@ -130,6 +167,9 @@ echo "== Save, quit: the store holds the table as shown"
 xdotool key ctrl+s
 settle
 quit_program
+echo "exported edges: $(exported_cell_edges | tr '\n' ' '); shown: $(shown_cell_edges | tr '\n' ' ')"
+[ "$(exported_cell_edges)" = "$(shown_cell_edges)" ] ||
+  fail "the exported table's columns are not as wide as the window showed them"
 [ "$(cells_holding apple)" = 2 ] || fail "the store does not hold the typed and the pasted \"apple\""
 [ "$(cells_holding pear)" = 1 ] || fail "the store does not hold the typed \"pear\""
 [ "$(store_query "select count(*) from DataTableRow")" = 6 ] || fail "the store does not hold the inserted row"

@@ -911,6 +911,10 @@ INSTANTIATE_TEST_SUITE_P(
                        }},
                       QStringLiteral("Some bold words"),
                       {}},
+        // LibreOffice's form ends with a NUL byte, which is no text.
+        TextPasteCase{{"RtfEndingWithNul", [] { return clipboardWithRtf(formattedRtf + QByteArray(1, '\0')); }},
+                      QStringLiteral("Plain bold\nsecond"),
+                      {}},
         TextPasteCase{{"RtfHiddenText", [] { return clipboardWithRtf(hiddenTextRtf); }}, QStringLiteral("visible text"), {}},
         TextPasteCase{{"RtfHiddenCellText", [] { return clipboardWithRtf(hiddenCellRtf); }}, QStringLiteral("a\nb"), {}},
         TextPasteCase{{"NoFormThatHoldsText",

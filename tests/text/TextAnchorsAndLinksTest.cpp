@@ -5,6 +5,7 @@
 #include "model/Paragraph.h"
 #include "support/MainQueueDrain.h"
 #include "support/ChangeRecorder.h"
+#include "support/ZipEntry.h"
 #include "text/NoteTextController.h"
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextDocument.h"
@@ -249,6 +250,33 @@ TEST_F(TextAnchorsAndLinksTest, CutAndPasteMovesAnAnchorAndCopyLeavesItWhereItIs
     otherController->viewWillDisappear();
     EXPECT_FALSE(anchor->isDeleted());
     EXPECT_EQ(anchor->characterIndex(), 11);
+}
+
+// Copied text carries the text alone: no form another program reads holds a placeholder, neither as a
+// character nor as an empty frame; an anchor selected alone leaves no text form at all.
+TEST_F(TextAnchorsAndLinksTest, CopiedTextCarriesTheTextAlone)
+{
+    LinkTarget *anchor = marks().insertLinkTarget(4, QStringLiteral("Here"));
+    marks().insertLink(9, anchor);
+    ASSERT_EQ(shownText().count(markCharacter), 2);
+    view->selectAll();
+    view->copy();
+    const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+    EXPECT_EQ(copied->text(), QStringLiteral("One two three four"));
+    EXPECT_FALSE(copied->html().contains(markCharacter)) << copied->html().toStdString();
+    EXPECT_TRUE(copied->html().contains(QStringLiteral("three four")));
+    const QByteArray openDocument =
+        zipEntry(copied->data(QStringLiteral("application/vnd.oasis.opendocument.text")), "content.xml");
+    EXPECT_TRUE(openDocument.contains("three four")) << openDocument.toStdString();
+    EXPECT_FALSE(openDocument.contains("draw:frame")) << openDocument.toStdString();
+
+    QTextCursor placeholder = view->textCursor();
+    placeholder.setPosition(4);
+    placeholder.setPosition(5, QTextCursor::KeepAnchor);
+    view->setTextCursor(placeholder);
+    view->copy();
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasText());
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasHtml());
 }
 
 } // namespace

@@ -70,6 +70,13 @@ bool isRtfSyntax(char character)
     return character == '{' || character == '}' || character == '\\' || character == '\r' || character == '\n';
 }
 
+// Control characters in RTF text (raw, as \'hh or as \uN) mean nothing it can show: a word processor's
+// clipboard form may end with a NUL byte after the document. A tab means a tab, as \tab does.
+bool isMeaninglessControl(QChar character)
+{
+    return character.category() == QChar::Other_Control && character != u'\t';
+}
+
 // Font sizes beyond these (in half points) are no size a text shows; such a size is left unstated.
 constexpr int smallestRtfHalfPoints = 2;
 constexpr int largestRtfHalfPoints = 3276;
@@ -380,7 +387,7 @@ private:
             return;
         }
         pendingHighSurrogate_.reset();
-        if (!QChar::isSurrogate(unit))
+        if (!QChar::isSurrogate(unit) && !isMeaninglessControl(QChar(unit)))
             appendText(QString(QChar(unit)));
     }
 
@@ -429,8 +436,9 @@ private:
             decoder_ = QStringDecoder(name.constData());
             decoderCodePage_ = codePage_;
         }
-        const QString text = decoder_.isValid() ? decoder_.decode(pendingBytes_) : QString::fromLatin1(pendingBytes_);
+        QString text = decoder_.isValid() ? decoder_.decode(pendingBytes_) : QString::fromLatin1(pendingBytes_);
         pendingBytes_.clear();
+        text.removeIf(isMeaninglessControl);
         appendDecoded(text);
     }
 

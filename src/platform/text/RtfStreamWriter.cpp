@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -655,15 +656,41 @@ private:
                 columnCount =
                     std::max(columnCount, std::min(largestColumnCount, column + spanOf(cell.block.columnSpan)));
         }
-        const int tableWidth =
-            table.contentWidth > 0.0 ? std::max(twips(table.contentWidth), columnCount) : textWidthTwips;
-        const int columnWidth = std::max(1, tableWidth / columnCount);
+        const std::vector<int> edges = columnEdges(table, columnCount);
         TextTableBlock emptyCellBlock = rows.begin()->second.begin()->second.block;
         emptyCellBlock.backgroundColor.reset();
 
         std::map<int, VerticalMerge> merges;
         for (const auto &[row, cells] : rows)
-            writeRow(row, cells, columnCount, columnWidth, emptyCellBlock, merges);
+            writeRow(row, cells, edges, emptyCellBlock, merges);
+    }
+
+    // The right edge of each column from the table's left edge, in twips: the widths the table states for
+    // its columns, narrowed alike to the text's width when together they are wider; else the content width
+    // (or the text's width) shared evenly.
+    static std::vector<int> columnEdges(const TextTable &table, int columnCount)
+    {
+        std::vector<int> edges(static_cast<size_t>(columnCount), 0);
+        if (table.columnWidths.size() >= columnCount) {
+            std::vector<double> stated(static_cast<size_t>(columnCount), 0.0);
+            for (int column = 0; column < columnCount; ++column)
+                stated[size_t(column)] = std::max(1, twips(table.columnWidths.at(column)));
+            const double total = std::accumulate(stated.begin(), stated.end(), 0.0);
+            const double narrowing = std::min(1.0, textWidthTwips / total);
+            double right = 0.0;
+            int previous = 0;
+            for (int column = 0; column < columnCount; ++column) {
+                right += stated[size_t(column)] * narrowing;
+                previous = edges[size_t(column)] = std::max(previous + 1, int(std::lround(right)));
+            }
+            return edges;
+        }
+        const int tableWidth =
+            table.contentWidth > 0.0 ? std::max(twips(table.contentWidth), columnCount) : textWidthTwips;
+        const int columnWidth = std::max(1, tableWidth / columnCount);
+        for (int column = 0; column < columnCount; ++column)
+            edges[size_t(column)] = columnWidth * (column + 1);
+        return edges;
     }
 
     struct VerticalMerge
@@ -685,9 +712,10 @@ private:
 
     static int spanOf(int span) { return std::clamp(span, 1, largestColumnCount); }
 
-    void writeRow(int row, const std::map<int, TableCell> &cells, int columnCount, int columnWidth,
+    void writeRow(int row, const std::map<int, TableCell> &cells, const std::vector<int> &columnEdges,
                   const TextTableBlock &emptyCellBlock, std::map<int, VerticalMerge> &merges)
     {
+        const int columnCount = int(columnEdges.size());
         std::vector<RowCell> rowCells;
         int column = 0;
         while (column < columnCount) {
@@ -715,10 +743,10 @@ private:
         }
 
         body_ += "\\trowd\\trgaph" + number(twips(emptyCellBlock.padding));
-        int rightEdge = 0;
+        int columnsBefore = 0;
         for (const RowCell &rowCell : rowCells) {
-            rightEdge += columnWidth * rowCell.span;
-            body_ += cellWords(rowCell) + "\\cellx" + number(rightEdge);
+            columnsBefore += rowCell.span;
+            body_ += cellWords(rowCell) + "\\cellx" + number(columnEdges[size_t(columnsBefore - 1)]);
         }
         body_ += '\n';
         for (const RowCell &rowCell : rowCells) {

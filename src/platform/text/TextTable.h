@@ -2,6 +2,7 @@
 
 #include "platform/text/Color.h"
 
+#include <QList>
 #include <QUuid>
 
 #include <optional>
@@ -23,6 +24,9 @@ struct TextTable
     TextTableLayout layout = TextTableLayout::automatic;
     // Width of the table's content in points; 0 lets the layout choose.
     double contentWidth = 0.0;
+    // The width of each column in points, as the table shows them; empty: the columns share contentWidth
+    // evenly.
+    QList<double> columnWidths;
 
     friend bool operator==(const TextTable &, const TextTable &) = default;
 };

@@ -104,15 +104,22 @@ QCborArray numberArray(std::initializer_list<double> values)
 
 QCborValue encodeTable(const TextTable &table)
 {
-    return QCborMap{{QStringLiteral("id"), QCborValue(table.id)},
-                    {QStringLiteral("columns"), table.columnCount},
-                    {QStringLiteral("layout"), int(table.layout)},
-                    {QStringLiteral("contentWidth"), table.contentWidth}};
+    QCborMap map{{QStringLiteral("id"), QCborValue(table.id)},
+                 {QStringLiteral("columns"), table.columnCount},
+                 {QStringLiteral("layout"), int(table.layout)},
+                 {QStringLiteral("contentWidth"), table.contentWidth}};
+    if (!table.columnWidths.isEmpty()) {
+        QCborArray widths;
+        for (double width : table.columnWidths)
+            widths.append(width);
+        map.insert(QStringLiteral("columnWidths"), widths);
+    }
+    return map;
 }
 
 std::optional<TextTable> decodeTable(const QCborValue &value)
 {
-    const auto map = mapWithKeys(value, {"id", "columns", "layout", "contentWidth"});
+    const auto map = mapWithKeys(value, {"id", "columns", "layout", "contentWidth"}, {"columnWidths"});
     if (!map || !map->value(QStringLiteral("id")).isUuid())
         return std::nullopt;
     const auto columns = integer(map->value(QStringLiteral("columns")), 0, maxTableIndex);
@@ -120,7 +127,15 @@ std::optional<TextTable> decodeTable(const QCborValue &value)
     const auto width = number(map->value(QStringLiteral("contentWidth")), 0.0);
     if (!columns || !layout || !width)
         return std::nullopt;
-    return TextTable{map->value(QStringLiteral("id")).toUuid(), int(*columns), TextTableLayout(*layout), *width};
+    TextTable table{map->value(QStringLiteral("id")).toUuid(), int(*columns), TextTableLayout(*layout), *width, {}};
+    if (map->contains(QStringLiteral("columnWidths"))) {
+        // One width a column, none negative.
+        const auto widths = numbers(map->value(QStringLiteral("columnWidths")), *columns);
+        if (!widths || std::any_of(widths->begin(), widths->end(), [](double each) { return each < 0.0; }))
+            return std::nullopt;
+        table.columnWidths = *widths;
+    }
+    return table;
 }
 
 QCborValue encodeBlock(const TextTableBlock &block)
@@ -313,7 +328,8 @@ std::optional<Font> decodeFont(const QCborValue &payload)
 
 // ---- ParagraphStyle: {"alignment": 0…4, the ten lengths by field name, "tabStops": [[alignment, location]…],
 //      "textBlocks": [block…]}; a block is {"table", "row", "rowSpan", "column", "columnSpan", "borderWidth",
-//      "padding", optional "backgroundColor"} and a table {"id": UUID, "columns", "layout": 0 or 1, "contentWidth"}.
+//      "padding", optional "backgroundColor"} and a table {"id": UUID, "columns", "layout": 0 or 1, "contentWidth",
+//      optional "columnWidths" (one a column)}.
 
 namespace {
 

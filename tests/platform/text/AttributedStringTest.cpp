@@ -205,7 +205,7 @@ TEST(AttributedString, TextDocumentRoundTripKeepsEverything)
     centered.alignment = TextAlignment::center;
     centered.paragraphSpacing = 4;
     centered.lineHeightMultiple = 1.2;
-    centered.textBlocks.append(TextTableBlock{TextTable{QUuid::createUuid(), 2, TextTableLayout::fixed, 300}, 1, 1, 0,
+    centered.textBlocks.append(TextTableBlock{TextTable{QUuid::createUuid(), 2, TextTableLayout::fixed, 300, {}}, 1, 1, 0,
                                               1, 1.0, 2.0, Color::system(SystemColor::quaternaryLabel)});
     text.addAttribute(TextAttributeKey::paragraphStyle, centered, {0, 7});
     text.addAttribute(TextAttributeKey::paragraphStyle, ParagraphStyle::defaultStyle(), {7, text.length() - 7});

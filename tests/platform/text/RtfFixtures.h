@@ -57,13 +57,15 @@ inline AttributedString attachmentText(const TextAttachment &attachment)
 
 // A table as the data-table export makes one: a header row (bold, shaded) and body rows, border 1 point,
 // padding 2 points, fixed layout at the given width. Every cell is one paragraph ended by CR.
-inline AttributedString tableText(const std::vector<std::vector<QString>> &rows, double contentWidth)
+inline AttributedString tableText(const std::vector<std::vector<QString>> &rows, double contentWidth,
+                                  const QList<double> &columnWidths = {})
 {
     TextTable table;
     table.id = QUuid::fromString(QStringLiteral("{5a0b0c7e-7d2f-4a53-9a55-0d8b1c1e2f30}"));
     table.columnCount = int(rows.front().size());
     table.layout = TextTableLayout::fixed;
     table.contentWidth = contentWidth;
+    table.columnWidths = columnWidths;
     AttributedString text;
     for (size_t row = 0; row < rows.size(); ++row) {
         for (size_t column = 0; column < rows[row].size(); ++column) {

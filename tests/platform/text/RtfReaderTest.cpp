@@ -119,6 +119,19 @@ TEST(RtfReaderTest, HiddenTextIsNeverRead)
     EXPECT_EQ(cells.plainText, QStringLiteral("seen again back\ncell\ntwo"));
 }
 
+// Control characters mean nothing in RTF text, raw or escaped: the NUL byte that ends a word processor's
+// clipboard form after the document makes no paragraph of its own, and a tab stays a tab.
+TEST(RtfReaderTest, ControlCharactersAreNoText)
+{
+    const QByteArray trailingNul = QByteArray("{\\rtf1\\ansi first\\par second\\par}") + QByteArray(1, '\0');
+    const RtfReadings read = readingsOf(trailingNul);
+    EXPECT_EQ(read.paragraphs, QStringLiteral("first\nsecond"));
+    EXPECT_EQ(read.plainText, QStringLiteral("first\nsecond"));
+    const RtfReadings escaped = readingsOf("{\\rtf1\\ansi a\\'00b\\'07c\\u0?d\\u27?e\x01\tf\\tab g}");
+    EXPECT_EQ(escaped.paragraphs, QStringLiteral("abcde\tf\tg"));
+    EXPECT_EQ(escaped.plainText, QStringLiteral("abcde\tf\tg"));
+}
+
 // What the program writes as RTF (copied from it into another program and back) keeps its formatting.
 TEST(RtfReaderTest, TheProgramsOwnRtfReadsBackWithItsFormatting)
 {

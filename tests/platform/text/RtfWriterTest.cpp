@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using namespace qw;
@@ -193,6 +195,37 @@ TEST(RtfWriter, TableWithBordersPaddingAndHeaderShading)
                                  "\\pard\\intbl{\\f0\\fs24 2\\cell}\n"
                                  "\\row\n"
                                  "\\pard{\\f0\\fs24 End}");
+}
+
+namespace {
+
+// The right edges of the cells of a one-row table of `columns` columns, as written.
+QList<int> cellEdges(int columns, const QList<double> &columnWidths)
+{
+    const std::vector<std::vector<QString>> row{std::vector<QString>(size_t(columns), QStringLiteral("word"))};
+    const QByteArray rtf = RtfWriter(helveticaOptions()).write(tableText(row, 200, columnWidths));
+    static const QRegularExpression edge(QStringLiteral("\\\\cellx(\\d+)"));
+    QList<int> edges;
+    for (const QRegularExpressionMatch &match : edge.globalMatch(QString::fromLatin1(rtf)))
+        edges.append(match.captured(1).toInt());
+    return edges;
+}
+
+} // namespace
+
+// A table's columns keep the widths the table states; together wider than the text (9,026 twips on A4 with
+// margins of an inch) they are narrowed alike to its width. A table that states none shares its content
+// width evenly.
+TEST(RtfWriter, TableColumnsKeepTheirWidthsUpToTheTextWidth)
+{
+    EXPECT_EQ(cellEdges(3, {100, 50, 25}), (QList<int>{2000, 3000, 3500}));
+    const QList<int> nine = cellEdges(9, QList<double>(9, 100.0));
+    ASSERT_EQ(nine.size(), 9);
+    EXPECT_EQ(nine.back(), 9026);
+    for (qsizetype column = 1; column < nine.size(); ++column)
+        EXPECT_NEAR(nine.at(column) - nine.at(column - 1), 1003, 1) << column;
+    EXPECT_EQ(cellEdges(2, {}), (QList<int>{2000, 4000}));
+    EXPECT_EQ(cellEdges(2, {0, 80}), (QList<int>{1, 1601})) << "a column of no width still has one twip";
 }
 
 TEST(RtfWriter, TableCellsMissingSpannedOrOutOfRangeLoseNoText)

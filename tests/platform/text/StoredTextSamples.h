@@ -40,7 +40,7 @@ inline ParagraphStyle cellStyle()
 {
     ParagraphStyle style = bodyStyle();
     TextTableBlock block;
-    block.table = {QUuid(QStringLiteral("{6f1b7e5c-2d0a-4c4e-9a51-0c8f2a7d3b10}")), 3, TextTableLayout::fixed, 420};
+    block.table = {QUuid(QStringLiteral("{6f1b7e5c-2d0a-4c4e-9a51-0c8f2a7d3b10}")), 3, TextTableLayout::fixed, 420, {}};
     block.row = 1;
     block.rowSpan = 2;
     block.column = 2;
@@ -48,7 +48,7 @@ inline ParagraphStyle cellStyle()
     block.padding = 2;
     block.backgroundColor = Color(0.9, 0.95, 1.0, 1.0);
     TextTableBlock plainBlock;
-    plainBlock.table = {QUuid(QStringLiteral("{0a9d3c11-5b8e-4f27-8e3a-6c2d1b0f9e44}")), 1, TextTableLayout::automatic, 0};
+    plainBlock.table = {QUuid(QStringLiteral("{0a9d3c11-5b8e-4f27-8e3a-6c2d1b0f9e44}")), 1, TextTableLayout::automatic, 0, {}};
     style.textBlocks = {block, plainBlock};
     return style;
 }

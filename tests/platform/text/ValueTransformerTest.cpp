@@ -80,8 +80,12 @@ TEST(ValueTransformers, EveryValueComesBackEqual)
     style.alignment = TextAlignment::justified;
     style.tailIndent = -12;
     style.tabStops.append({TextAlignment::right, 400});
-    style.textBlocks.append(TextTableBlock{TextTable{QUuid::createUuid(), 3, TextTableLayout::automatic, 0}, 2, 1, 1,
+    style.textBlocks.append(TextTableBlock{TextTable{QUuid::createUuid(), 3, TextTableLayout::automatic, 0, {}}, 2, 1, 1,
                                            2, 1, 2, std::nullopt});
+    expectRoundTrip(ValueTransformerName::paragraphStyle, style);
+    // A table that states its columns' widths keeps them.
+    style.textBlocks.append(TextTableBlock{TextTable{QUuid::createUuid(), 2, TextTableLayout::fixed, 300, {100, 50.5}}, 0,
+                                           1, 1, 1, 1, 2, std::nullopt});
     expectRoundTrip(ValueTransformerName::paragraphStyle, style);
     expectRoundTrip(ValueTransformerName::geometryValue, GeometryValue(QRectF(50, 50, 200, 150)));
     expectRoundTrip(ValueTransformerName::geometryValue, GeometryValue(QPointF(-3.5, 7)));
