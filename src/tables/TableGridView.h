@@ -97,6 +97,10 @@ private:
     // A paste in a cell's field with no cells selected: one text goes into the field, a range of cells into
     // the table beside the field's cell, and a clipboard that cannot be pasted is refused by the table.
     void pasteIntoCellField(TableCellEditor &field);
+    // A key typing text into the grid goes into the field being edited, or where no field can open (a row
+    // number, the header line's corner, no current place) into the field of the nearest cell of that
+    // line; answers whether it did.
+    bool typeIntoCellField(QKeyEvent *event);
     const TableHeaderCell *headerCellOfColumn(int column) const;
 
     TableViewState *state_;
