@@ -5,14 +5,14 @@ typed is in it.
 
 What the session does in round r (real_window_long_session_test.sh): it types the words q<r>a, q<r>b and
 q<r>c; every 3rd round nothing more that is stored (a search); every 4th round c<r>, d<r> and e<r> where
-the first table's cells stood; every 5th round it pastes a picture (a figure) and types q<r>f; every 6th
-round np<r>x; every 7th round it inserts a table and types q<r>t. Before the rounds it typed Ra to Re into
+the first table's cells stood; every 5th round it pastes a picture (a figure) and types q<r>f; in rounds 6
+and 12 np<r>x; every 7th round it inserts a table and types q<r>t. Before the rounds it typed Ra to Re into
 the first table's cells. In round 12 Alt+P, Return deletes the first table, which its sort button left in
 focus, as the user asked: the table goes with its words (those of its cells, typed up to round 12).
 
 A word may stand anywhere: in a paragraph's or a side note's text, in a cell, a header cell, a title or a
-legend; words typed one after the other may run together, but no digit may stand right before or after
-it (q1a is not q11a). Prints what is missing and exits with 1, or exits with 0.
+legend; words typed one after the other may run together (c16d16), but no digit may follow a word (c4 is
+not c40; q1a is no part of q11a anyway). Prints what is missing and exits with 1, or exits with 0.
 """
 import re
 import sqlite3
@@ -29,7 +29,7 @@ def expected_words(last_round):
             words += ["c%d" % r, "d%d" % r, "e%d" % r]
         if r % 5 == 0:
             words.append("q%df" % r)
-        if r % 6 == 0:
+        if r in (6, 12):
             words.append("np%dx" % r)
         if r % 7 == 0:
             words.append("q%dt" % r)
@@ -65,7 +65,7 @@ def main():
         missing.append("%d figures stored instead of %d" % (figures, last_round // 5))
     texts = stored_texts(db)
     lost = [word for word in expected_words(last_round)
-            if not re.search(rb"(?<![0-9])" + word.encode() + rb"(?![0-9])", texts)]
+            if not re.search(re.escape(word.encode()) + rb"(?![0-9])", texts)]
     if lost:
         missing.append("words stored nowhere: " + " ".join(lost))
     if missing:

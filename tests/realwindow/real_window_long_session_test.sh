@@ -2,11 +2,13 @@
 # A long session of ordinary editing, round after round the same keys and clicks at the same places of the
 # screen: text typed at the end of the first paragraph, a word copied and pasted, bold, undo and redo;
 # every 3rd round a search and back; every 4th two cells of the table at the top typed into and its first
-# column sorted; every 5th round a picture pasted; every 6th Alt+P, Return and typing; every 7th a new
-# table at the text's end; other pages shown and come back from; every 10th round the page printed. The
-# page scrolls as the text grows, so the same clicks land on other things: in a table's cells, beside its
-# grid. After every round the document is saved and its store must hold every table and figure put in and
-# every word typed (long_session_store.py says what each round puts in).
+# column sorted; every 5th round a picture pasted; in rounds 6 and 12 Alt+P, Return and typing (the
+# Paragraph menu's first entry: New Paragraph in the text, Delete Table for the table that round 12's sort
+# click leaves in focus); every 7th a new table at the text's end; other pages shown and come back from;
+# every 10th round the page printed. The page scrolls as the text grows, so the same clicks land on other
+# things: in a table's cells, beside its grid. After every round the document is saved and its store must
+# hold every table and figure put in and every word typed (long_session_store.py says what each round puts
+# in).
 #   real_window_long_session_test.sh <quirewright binary> <folder for screenshots and logs> <clipboard helper>
 set -euo pipefail
 
@@ -123,7 +125,9 @@ for round in $(seq 1 $rounds); do
     type_text " tbl q${round}t"
     settle
   fi
-  if ((round % 6 == 0)); then
+  # Later rounds leave the Paragraph menu alone: where their clicks land, and so what its first entry
+  # does, depends on how far the page scrolled.
+  if ((round == 6 || round == 12)); then
     xdotool key alt+p
     settle
     xdotool key Return
