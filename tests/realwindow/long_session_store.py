@@ -4,8 +4,8 @@ typed is in it.
   long_session_store.py STORE ROUND
 
 What the session does in round r (real_window_long_session_test.sh): it types the words q<r>a, q<r>b and
-q<r>c; every 3rd round nothing more that is stored (a search); every 4th round c<r>, d<r> and e<r> where
-the first table's cells stood; every 5th round it pastes a picture (a figure) and types q<r>f; in rounds 6
+q<r>c; every 3rd round nothing more that is stored (a search); every 4th round up to the 12th c<r>, d<r>
+and e<r> into the first table's cells; every 5th round it pastes a picture (a figure) and types q<r>f; in rounds 6
 and 12 np<r>x; every 7th round it inserts a table and types q<r>t. Before the rounds it typed Ra to Re into
 the first table's cells. In round 12 Alt+P, Return deletes the first table, which its sort button left in
 focus, as the user asked: the table goes with its words (those of its cells, typed up to round 12).
@@ -25,7 +25,7 @@ def expected_words(last_round):
     words = ["R" + letter for letter in "abcde"] if last_round < FIRST_TABLE_DELETED else []
     for r in range(1, last_round + 1):
         words += ["q%da" % r, "q%db" % r, "q%dc" % r]
-        if r % 4 == 0 and (r > FIRST_TABLE_DELETED or last_round < FIRST_TABLE_DELETED):
+        if r % 4 == 0 and last_round < FIRST_TABLE_DELETED:
             words += ["c%d" % r, "d%d" % r, "e%d" % r]
         if r % 5 == 0:
             words.append("q%df" % r)

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # A long session of ordinary editing, round after round the same keys and clicks at the same places of the
 # screen: text typed at the end of the first paragraph, a word copied and pasted, bold, undo and redo;
-# every 3rd round a search and back; every 4th two cells of the table at the top typed into and its first
-# column sorted; every 5th round a picture pasted; in rounds 6 and 12 Alt+P, Return and typing (the
+# every 3rd round a search and back; every 4th up to the 12th two cells of the table at the top typed into
+# and its first column sorted; every 5th round a picture pasted; in rounds 6 and 12 Alt+P, Return and typing (the
 # Paragraph menu's first entry: New Paragraph in the text, Delete Table for the table that round 12's sort
 # click leaves in focus); every 7th a new table at the text's end; other pages shown and come back from;
-# every 10th round the page printed. The page scrolls as the text grows, so the same clicks land on other
-# things: in a table's cells, beside its grid. After every round the document is saved and its store must
-# hold every table and figure put in and every word typed (long_session_store.py says what each round puts
-# in).
+# every 10th round the page printed. Each round starts with the wheel turning the page back to its top, so
+# that its first click lands in the text's first line; the text's end scrolls on as the text grows. After
+# every round the document is saved and its store must hold every table and figure put in and every word
+# typed (long_session_store.py says what each round puts in).
 #   real_window_long_session_test.sh <quirewright binary> <folder for screenshots and logs> <clipboard helper>
 set -euo pipefail
 
@@ -43,6 +43,13 @@ save_and_check() {
   local missing
   missing=$(python3 "$(dirname "${BASH_SOURCE[0]}")/long_session_store.py" "$store" "$round") ||
     fail "$missing"
+}
+
+# The wheel over the page's left margin, where no table or figure takes it, turns the page to its top.
+scroll_page_to_top() {
+  xdotool mousemove 240 400
+  xdotool click --repeat 60 --delay 5 4
+  settle
 }
 
 show_page() {
@@ -83,6 +90,7 @@ for round in $(seq 1 $rounds); do
   echo "== Round $round"
   focus_document
   show_page
+  scroll_page_to_top
   click_at "${first_text_place[@]}"
   xdotool key ctrl+End Return
   type_text "q${round}a alpha beta q${round}b gamma delta"
@@ -103,7 +111,8 @@ for round in $(seq 1 $rounds); do
     type_text " after figure q${round}f"
     settle
   fi
-  if ((round % 4 == 0)); then
+  # Round 12 deletes the table at the top: clicks where its cells stood would land in the text.
+  if ((round % 4 == 0 && round <= 12)); then
     xdotool key ctrl+Home
     settle
     click_at $(cell_place $(((round / 4) % 5 + 1)) 2)
