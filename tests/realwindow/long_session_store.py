@@ -5,10 +5,11 @@ typed is in it.
 
 What the session does in round r (real_window_long_session_test.sh): it types the words q<r>a, q<r>b and
 q<r>c; every 3rd round nothing more that is stored (a search); every 4th round up to the 12th c<r>, d<r>
-and e<r> into the first table's cells; every 5th round it pastes a picture (a figure) and types q<r>f; in rounds 6
-and 12 np<r>x; every 7th round it inserts a table and types q<r>t. Before the rounds it typed Ra to Re into
-the first table's cells. In round 12 Alt+P, Return deletes the first table, which its sort button left in
-focus, as the user asked: the table goes with its words (those of its cells, typed up to round 12).
+and e<r> into the first table's cells; every 5th round it pastes a picture (a figure) and types q<r>f; in
+rounds 6 and 12 np<r>x; every 7th round it inserts a table and types q<r>t. Before the rounds it typed Ra
+to Re into the first table's cells. In round 12 Alt+P, Return deletes the first table, which its sort
+button left in focus, as the user asked: the table goes with its words (those of its cells, typed up to
+round 12).
 
 A word may stand anywhere: in a paragraph's or a side note's text, in a cell, a header cell, a title or a
 legend; words typed one after the other may run together (c16d16), but no digit may follow a word (c4 is
