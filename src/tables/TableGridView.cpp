@@ -1,5 +1,6 @@
 #include "tables/TableGridView.h"
 
+#include "model/DataTableRow.h"
 #include "model/TableCell.h"
 #include "model/TableHeaderCell.h"
 #include "platform/store/ObjectContext.h"
@@ -23,6 +24,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace qw {
 
@@ -380,7 +383,45 @@ void TableGridView::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
+    if (typeIntoCellField(event))
+        return;
     QTableView::keyPressEvent(event);
+}
+
+bool TableGridView::typeIntoCellField(QKeyEvent *event)
+{
+    // Qt takes a letter that reaches the grid itself for a search among the cells, and the letter is gone:
+    // on a place without a field (a row number, the header line's corner, no current place at all), or
+    // while the field being edited does not hold the keyboard yet.
+    const bool typesText = !event->text().isEmpty() && event->text().front().isPrint()
+                           && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!typesText || isReadOnly())
+        return false;
+    if (!isEditing()) {
+        const QModelIndex current = currentIndex();
+        if (model_->flags(current) & Qt::ItemIsEditable)
+            return false;
+        // The first cell of the current row, else of the first selected row (a row number was clicked),
+        // else of the header line.
+        const QList<DataTableRow *> &rows = model_->displayedRows();
+        const auto selected =
+            std::find_if(rows.begin(), rows.end(), [this](DataTableRow *r) { return selection_->rows().contains(r); });
+        int row = 0;
+        if (current.isValid())
+            row = current.row();
+        else if (selected != rows.end())
+            row = int(selected - rows.begin()) + 1;
+        const QModelIndex nearest = model_->index(row, 1);
+        if (!(model_->flags(nearest) & Qt::ItemIsEditable))
+            return false;
+        setCurrentIndex(nearest);
+    }
+    TableCellEditor *field = cellEditor();
+    if (!field)
+        return false;
+    field->setFocus(Qt::OtherFocusReason);
+    QApplication::sendEvent(field, event);
+    return true;
 }
 
 bool TableGridView::focusNextPrevChild(bool next)

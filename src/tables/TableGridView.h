@@ -26,8 +26,9 @@ class TableViewState;
 // number selects rows, a click on a sort button sorts (Alt: selects columns), a click in a cell edits it,
 // and the cell that gains the focus goes to the selection and the editor. Line and column sizes come
 // from the view state. Tab and Shift+Tab go from cell to cell (header cells first, row numbers passed
-// over) and stay in the table at its ends; Ctrl+Tab and Ctrl+Shift+Tab leave it. While the grid has the
-// keyboard and no cell is being edited, the current cell is outlined. Cut, Copy and Paste on the grid,
+// over) and stay in the table at its ends; Ctrl+Tab and Ctrl+Shift+Tab leave it. Letters typed into the
+// grid go into a cell's field, never into a search among the cells. While the grid has the keyboard and no
+// cell is being edited, the current cell is outlined. Cut, Copy and Paste on the grid,
 // and in a cell's field while cells are selected or the clipboard holds no single text, are the table's
 // commands (clipboardCommand).
 class TableGridView : public QTableView
@@ -97,6 +98,10 @@ private:
     // A paste in a cell's field with no cells selected: one text goes into the field, a range of cells into
     // the table beside the field's cell, and a clipboard that cannot be pasted is refused by the table.
     void pasteIntoCellField(TableCellEditor &field);
+    // A key typing text into the grid goes into the field being edited, or where no field can open (a row
+    // number, the header line's corner, no current place) into the field of the nearest cell of that
+    // line; answers whether it did.
+    bool typeIntoCellField(QKeyEvent *event);
     const TableHeaderCell *headerCellOfColumn(int column) const;
 
     TableViewState *state_;

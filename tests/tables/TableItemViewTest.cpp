@@ -424,6 +424,51 @@ TEST_F(TableItemViewTest, TheFocusComingBackWithTheWindowOpensNoField)
     EXPECT_FALSE(view->grid()->cellEditor()) << "a field opened at row " << view->grid()->currentIndex().row();
 }
 
+// Typing with the grid in focus and its current place on a row number, on the header line's corner or
+// nowhere (a click beside the grid, then Ctrl+End) goes into the nearest cell of that line, which shows
+// and stores it; no key is dropped.
+TEST_F(TableItemViewTest, TypingWhereNoCellIsCurrentGoesIntoTheNearestCellAndIsStored)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> focusGrid;
+        int row;
+        int column;
+    };
+    const Case cases[] = {
+        {"a row number clicked", [this] { click(2, 0); }, 2, 1},
+        {"beside the grid, then Ctrl+End",
+         [this] {
+             QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(5, view->grid()->mapTo(view.get(), QPoint(0, 20)).y()));
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+         },
+         0, 1},
+    };
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        view->grid()->finishEditing();
+        view->grid()->setCurrentIndex({});
+        view->grid()->clearFocus();
+        c.focusGrid();
+        QApplication::processEvents();
+        ASSERT_TRUE(view->grid()->hasFocus());
+        // Each key goes to the widget that has the keyboard when it comes, as the window system sends it.
+        for (const QChar typed : QStringLiteral("q18a alpha"))
+            QTest::keyClick(QApplication::focusWidget(), typed.toLatin1());
+        QApplication::processEvents();
+        const QModelIndex place = view->grid()->gridModel()->index(c.row, c.column);
+        EXPECT_EQ(view->grid()->currentIndex(), place);
+        ASSERT_TRUE(view->grid()->cellEditor());
+        EXPECT_EQ(view->grid()->cellEditor()->text(), QStringLiteral("q18a alpha"));
+        view->commitCellEdit();
+        EXPECT_EQ(view->grid()->gridModel()->data(place, Qt::EditRole).toString(), QStringLiteral("q18a alpha"))
+            << "the typed text is not stored in the cell that showed it";
+    }
+}
+
 TEST_F(TableItemViewTest, CopyAndPasteCellsThroughTheClipboard)
 {
     view->selection()->setRows({view->viewState()->sortedTableRows().at(0)});
