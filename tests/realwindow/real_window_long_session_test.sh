@@ -128,6 +128,7 @@ for round in $(seq 1 $rounds); do
     click_at $((table_origin[0] + 85)) "${table_origin[1]}"
   fi
   if ((round % 7 == 0)); then
+    scroll_page_to_top
     click_at "${first_text_place[@]}"
     xdotool key ctrl+End Return super+ctrl+alt+t
     settle
