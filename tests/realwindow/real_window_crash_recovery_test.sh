@@ -28,14 +28,6 @@ failure_details() {
   echo "Windows shown: $(xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null | tr '\n' '|')"
 }
 
-window_title_is() {
-  [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ]
-}
-
-working_store() {
-  find "$working_copies" -mindepth 2 -maxdepth 2 -name contents.qwrsq 2>/dev/null | head -n 1
-}
-
 # Kills the program, starts it again and opens the document PACKAGE (Notes unless given); sets $window
 # to its window.
 kill_and_reopen() {
@@ -48,14 +40,6 @@ kill_and_reopen() {
   xdotool key ctrl+o
   choose_in_panel "Open a document" "$reopened"
   window=$(wait_for_window "$(basename "$reopened" .qwr)\\*?")
-}
-
-# Closes the alert shown and gives the keyboard back to the document.
-close_alert() {
-  xdotool windowfocus --sync "$(alert_window)" 2>/dev/null || true
-  xdotool key Return
-  wait_until "the recovery's alert did not close" eval "! alert_shown"
-  focus_document
 }
 
 # The bar at the foot of the document window that says the edits are not protected against a crash: the
@@ -96,11 +80,6 @@ working_copy_holding() {
   return 1
 }
 
-working_copy_holds() {
-  local working
-  working=$(working_store)
-  [ -n "$working" ] && [ "$(rows_holding qw_large_Paragraph "$1" "$working")" = 1 ]
-}
 
 working_copy_cell_holds() {
   local working

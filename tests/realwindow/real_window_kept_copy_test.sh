@@ -22,27 +22,9 @@ failure_details() {
   echo "Windows shown: $(xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null | tr '\n' '|')"
 }
 
-window_title_is() {
-  [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ]
-}
-
-working_copy_holds() {
-  local working
-  working=$(find "$working_copies" -mindepth 2 -maxdepth 2 -name contents.qwrsq 2>/dev/null | head -n 1)
-  [ -n "$working" ] && [ "$(rows_holding qw_large_Paragraph "$1" "$working")" = 1 ]
-}
-
 # Whether the store STORE (the document's unless given) holds a paragraph whose text contains TEXT.
 store_holds() {
   [ "$(rows_holding qw_large_Paragraph "$1" "${2:-$store}")" = 1 ]
-}
-
-# Answers the alert shown with its default button and gives the keyboard back to the document.
-close_alert() {
-  xdotool windowfocus --sync "$(alert_window)" 2>/dev/null || true
-  xdotool key Return
-  wait_until "the alert did not close" eval "! alert_shown"
-  focus_document
 }
 
 # Opens the package PACKAGE through the window that has the keyboard and sets $window to the package's

@@ -16,13 +16,6 @@ begin_real_window_test "$@"
 package="$documents/Cells.qwr"
 document_window='^Cells \(Read-Only\)$'
 
-close_alert() {
-  xdotool windowfocus --sync "$(alert_window)" 2>/dev/null || true
-  xdotool key Return
-  wait_until "the alert did not close" eval "! alert_shown"
-  focus_document
-}
-
 # The grid of the table as the page shows it afresh (the table of contents shown, then the page again),
 # without the focus or a selection of an earlier showing: a checksum of its pixels.
 fresh_table_pixels() {

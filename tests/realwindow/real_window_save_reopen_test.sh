@@ -31,10 +31,6 @@ working_copy_count() {
   find "$working_copies" -mindepth 1 -maxdepth 1 -name '*.qwr' 2>/dev/null | wc -l
 }
 
-window_title_is() {
-  [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ]
-}
-
 # Writes the pixels of the paragraph's region of the screen, as a PPM image, to the output folder.
 photograph_paragraph() {
   local left=${paragraph_region[0]} top=${paragraph_region[1]} width=${paragraph_region[2]} height=${paragraph_region[3]}

@@ -31,16 +31,6 @@ expect_fitted() {
     fail "the $2 is ${WIDTH}x$HEIGHT at $X,$Y on a ${screen_width}x$screen_height screen"
 }
 
-working_store() {
-  find "$working_copies" -mindepth 2 -maxdepth 2 -name contents.qwrsq 2>/dev/null | head -n 1
-}
-
-working_copy_holds() {
-  local working
-  working=$(working_store)
-  [ -n "$working" ] && [ "$(rows_holding qw_large_Paragraph "$1" "$working")" = 1 ]
-}
-
 # A click at X Y of the document window, which does not stand at the screen's top left here.
 click_in_window() {
   xdotool mousemove --window "$window" "$1" "$2" click 1

@@ -510,6 +510,30 @@ alert_shown() {
   [ -n "$(alert_window)" ]
 }
 
+# Answers the alert shown with its default button and gives the keyboard back to the document.
+close_alert() {
+  xdotool windowfocus --sync "$(alert_window)" 2>/dev/null || true
+  xdotool key Return
+  wait_until "the alert did not close" eval "! alert_shown"
+  focus_document
+}
+
+window_title_is() {
+  [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ]
+}
+
+# The store of the first working copy in the working copies' folder, or nothing.
+working_store() {
+  find "$working_copies" -mindepth 2 -maxdepth 2 -name contents.qwrsq 2>/dev/null | head -n 1
+}
+
+# Whether the first working copy holds a paragraph whose text contains TEXT.
+working_copy_holds() {
+  local working
+  working=$(working_store)
+  [ -n "$working" ] && [ "$(rows_holding qw_large_Paragraph "$1" "$working")" = 1 ]
+}
+
 # Waits until a visible window has exactly this title, focuses it and prints its id.
 wait_for_window() {
   local title=$1 window="" waited
