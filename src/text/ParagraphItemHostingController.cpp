@@ -3,6 +3,7 @@
 #include "app/QuirewrightDocument.h"
 #include "text/ParagraphItemPlacement.h"
 #include "text/ParagraphTextController.h"
+#include "text/ParagraphTextEdit.h"
 #include "text/ParagraphItemHosting.h"
 #include "text/ParagraphTextMetrics.h"
 #include "text/TypingUndo.h"
@@ -74,8 +75,14 @@ void ParagraphItemHostingController::setMinExclusionPathRect(const QRectF &rect)
 
 void ParagraphItemHostingController::applyFrame()
 {
-    if (view_)
-        view_->setGeometry(frame().toRect());
+    if (!view_)
+        return;
+    // The frame is in the text; the view stands in the editor's viewport, whose scrolling moves it along
+    // with the text. Placed while the text is scrolled, it must stand where that text is then shown, or it
+    // lands the scrolled distance away from its place once the editor grows and scrolls back.
+    const ParagraphTextEdit *editor = text_ ? text_->view() : nullptr;
+    const QPointF scrolled = editor && view_->parentWidget() == editor->viewport() ? editor->contentOffset() : QPointF();
+    view_->setGeometry(frame().translated(-scrolled).toRect());
 }
 
 double ParagraphItemHostingController::itemFrameWidth() const

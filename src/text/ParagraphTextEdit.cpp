@@ -301,8 +301,7 @@ void ParagraphTextEdit::repaintText(int from, int to)
     if (lines.isNull())
         return;
     // A wave may reach a pixel past the lines' rectangles.
-    const QPointF scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    viewport()->update(lines.translated(-scrolled).toAlignedRect().adjusted(-1, -1, 1, 1));
+    viewport()->update(lines.translated(-contentOffset()).toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
 void ParagraphTextEdit::orderFrontFontPanel()
@@ -816,6 +815,11 @@ void ParagraphTextEdit::dragMoveEvent(QDragMoveEvent *event)
         return;
     }
     QTextEdit::dragMoveEvent(event);
+}
+
+QPointF ParagraphTextEdit::contentOffset() const
+{
+    return QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
 }
 
 QRectF ParagraphTextEdit::characterRect(int position) const

@@ -59,6 +59,10 @@ public:
     std::vector<QLineF> textLineSegments(const QRectF &area) const;
     QColor textLineColor() const;
 
+    // How far the text is scrolled in the viewport. The editor grows to its text and shows no scroll bars,
+    // but Qt scrolls it to keep the caret in sight while it is shorter than its text (after a long paste,
+    // until it has grown): a point of the text stands at its text position minus this offset.
+    QPointF contentOffset() const;
     // The rectangle of the character at the position, in the viewport; null when it is not laid out.
     QRectF characterRect(int position) const;
     // The anchor or link whose mark lies under the point (viewport coordinates); a press there writes the

@@ -8,7 +8,8 @@
 # table (HTML and text: pasted as rich text, the table as tab-separated lines), Writer's HTML with a
 # picture inside (its words pasted, an alert says the picture was left out), the whole text copied out
 # (its OpenDocument form holds no black background), then the document saved, quit, checked in its
-# package and reopened.
+# package and reopened; there all the text is selected, deleted and 1,200 words pasted over it (the figure
+# is drawn on, below the first line).
 #   real_window_paste_test.sh <quirewright binary> <folder for screenshots and logs> <clipboard helper>
 set -euo pipefail
 
@@ -36,6 +37,17 @@ sys.exit(0 if all(word.encode("utf-8") in blob for word in wanted) else 1)
 PYTHON
 }
 
+# Screen pixels of the pasted picture's red (200, 60, 40): the figure is drawn where they are.
+red_picture_pixels() {
+  screen_pixels rgb 1000x800+0+0 | python3 -c '
+import sys
+pixels = sys.stdin.buffer.read()
+print(sum(1 for at in range(0, len(pixels) - 2, 3) if pixels[at:at + 3] == bytes((200, 60, 40))))'
+}
+
+figure_drawn() {
+  (($(red_picture_pixels) > 1000))
+}
 
 launch_program
 
@@ -151,6 +163,20 @@ launch_program "$package"
 wait_for_window "Atlas" >/dev/null
 settle
 screenshot 08-reopened
+
+echo "== Select All, Delete and 1,200 words pasted: the figure, kept, is drawn below the text's first line"
+python3 -c 'print("\n".join(" ".join("word%d" % (line * 20 + word) for word in range(20)) for line in range(60)))' \
+  >"$sandbox/long.txt"
+start_helper "$output/clipboard-long.log" "$clipboard_helper" "$sandbox/long.txt" text/plain
+wait_until "the clipboard helper did not take the clipboard" grep -q ready "$output/clipboard-long.log"
+click_at "${first_text_place[@]}"
+xdotool key ctrl+a Delete ctrl+v
+settle
+xdotool key ctrl+Home
+settle
+screenshot 09-long-text-pasted
+stop_helper
+wait_until "the figure is not drawn after the long text was pasted" figure_drawn
 quit_program
 [ "$(figure_count)" = 1 ] || fail "after reopening the store holds $(figure_count) figures"
 paragraph_text_holds "ParagraphItem" || fail "reopening removed the figure's placeholder"

@@ -22,9 +22,11 @@
 #include "platform/UndoManager.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -451,6 +453,38 @@ TEST_F(ParagraphItemHostingTest, TabMovesOnFromAPartPlacedInTheText)
     QTest::keyClick(view.get(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), view.get());
     EXPECT_TRUE(shownText().contains(QLatin1Char('\t'))) << "Tab in the text typed no tab";
+}
+
+// Select All, Delete and a paste of a long text: the editor, still its former height, scrolls to the caret
+// at the text's end until it has grown to the text. The item placed meanwhile stays on its text, shown
+// where it stands once the editor is tall enough and scrolled back, not the scrolled distance below it.
+TEST_F(ParagraphItemHostingTest, AnItemPlacedWhileALongPasteScrollsTheEditorStaysOnItsText)
+{
+    view->show();
+    attachFigure(5);
+    view->setFocus();
+    view->selectAll();
+    QTest::keyClick(view.get(), Qt::Key_Delete);
+    drainMainQueue();
+    QStringList lines;
+    for (int line = 0; line < 60; ++line) {
+        QStringList words;
+        for (int word = 0; word < 20; ++word)
+            words << QStringLiteral("word%1").arg(line * 20 + word);
+        lines << words.join(QLatin1Char(' '));
+    }
+    QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+    view->paste();
+    drainMainQueue();
+    ASSERT_GT(view->verticalScrollBar()->value(), 0) << "the short editor scrolled to the pasted text's end";
+    ASSERT_EQ(hosting().hosts().size(), 1u) << "the item stays in the text";
+    ParagraphItemHostingController *host = hosting().hosts().front();
+
+    view->resize(500, int(view->textSize(500).height()) + 50);
+    drainMainQueue();
+    ASSERT_EQ(view->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(host->view()->isVisible());
+    EXPECT_EQ(host->view()->geometry(), host->frame().toRect()) << "the item is drawn where its text makes room";
 }
 
 } // namespace
