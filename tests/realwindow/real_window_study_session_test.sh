@@ -84,10 +84,6 @@ if marks:
 '
 }
 
-export_written() {
-  [ -s "$export_file" ]
-}
-
 launch_program
 
 echo "== A new document's paragraph gets a title and a text with a bold word"
@@ -200,14 +196,7 @@ settle
 screenshot 08-reopened
 
 echo "== File > Export > As Rich Text writes the text with its bold word"
-xdotool key alt+f
-settle
-# New, Open, Open Recent, Close, Save, Duplicate, Move To, then Export; its second entry.
-xdotool key Down Down Down Down Down Down Down Right Down Return
-wait_for_window "Export Document" >/dev/null
-settle
-xdotool key Return
-wait_until "the export wrote no $export_file" export_written
+export_as_rich_text "$export_file"
 grep -q "Osmosis" "$export_file" || fail "the exported text lacks the paragraph's title"
 grep -q "Membrane" "$export_file" || fail "the exported text lacks the sub-paragraph's title"
 grep -q '\\b '"$bold_word"'}' "$export_file" || fail "the exported text lacks the bold word \"$bold_word\" in bold"

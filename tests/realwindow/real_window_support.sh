@@ -510,6 +510,19 @@ alert_shown() {
   [ -n "$(alert_window)" ]
 }
 
+# File > Export > As Rich Text from the document window with the keyboard, its panel accepted as it
+# comes; waits until the export's FILE (NAME.rtfd/TXT.rtf) is written.
+export_as_rich_text() {
+  xdotool key alt+f
+  settle
+  # New, Open, Open Recent, Close, Save, Duplicate, Move To, then Export; its second entry.
+  xdotool key Down Down Down Down Down Down Down Right Down Return
+  wait_for_window "Export Document" >/dev/null
+  settle
+  xdotool key Return
+  wait_until "the export wrote no $1" test -s "$1"
+}
+
 # Answers the alert shown with its default button and gives the keyboard back to the document.
 close_alert() {
   xdotool windowfocus --sync "$(alert_window)" 2>/dev/null || true

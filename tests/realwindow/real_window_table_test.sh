@@ -26,10 +26,6 @@ store_query() {
 
 failure_details() { table_failure_details; }
 
-export_written() {
-  [ -s "$export_file" ]
-}
-
 # The right edges (\cellx) of the exported table's first row, one a line.
 exported_cell_edges() {
   grep -m 1 '^\\trowd' "$export_file" | grep -o 'cellx[0-9]*' | sed 's/cellx//'
@@ -147,14 +143,7 @@ settle
 screenshot 05-pasted
 
 echo "== File > Export > As Rich Text"
-xdotool key alt+f
-settle
-# New, Open, Open Recent, Close, Save, Duplicate, Move To, then Export; its second entry.
-xdotool key Down Down Down Down Down Down Down Right Down Return
-wait_for_window "Export Document" >/dev/null
-settle
-xdotool key Return
-wait_until "the export wrote no $export_file" export_written
+export_as_rich_text "$export_file"
 focus_document
 
 echo "== The table dragged by its position handle to the page's right end stays drawn inside the text's column"
