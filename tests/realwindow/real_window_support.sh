@@ -240,7 +240,10 @@ helper_pid=""
 start_helper() {
   local log=$1
   shift
-  "$@" >"$log" 2>&1 &
+  # Emptied here, not by the helper's own redirection: that runs in the background, and a wait on the log
+  # could still read an earlier helper's lines ("ready") before it.
+  : >"$log"
+  "$@" >>"$log" 2>&1 &
   helper_pid=$!
 }
 
