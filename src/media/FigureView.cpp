@@ -1,6 +1,5 @@
 #include "media/FigureView.h"
 
-#include "app/QuirewrightDocument.h"
 #include "items/FigureImage.h"
 #include "items/ImageFile.h"
 #include "media/FigureImageLoader.h"
@@ -44,10 +43,6 @@ FigureView::FigureView(Figure *figure, ParagraphItemHost *host, ViewEnv env, QWi
         if (content())
             content()->update();
     });
-    // A closed document has given its objects back, while the window that shows them goes only later: a
-    // picture read in the meantime must not reach this view, which would lay out a figure that is gone.
-    if (QuirewrightDocument *document = this->env().document)
-        connect(document, &QuirewrightDocument::closed, loader_, [this] { loader_->load(QString(), QSize()); });
     // The picture's place takes dropped images and pinches, which the view's filter handles.
     auto *canvas = new PaintedCanvas([this](QWidget *shown) { paintPicture(shown); }, this);
     canvas->setAcceptDrops(true);

@@ -1,5 +1,6 @@
 #include "media/ItemView.h"
 
+#include "app/QuirewrightDocument.h"
 #include "items/ItemPasteboard.h"
 #include "media/DragGesture.h"
 #include "media/ItemFocusReport.h"
@@ -146,6 +147,11 @@ void ItemView::scheduleUpdate()
 
 void ItemView::updateNow()
 {
+    // A closed document has given its objects back at once, while its window goes only at the next turn
+    // of the event loop: an update asked for in between (a picture read on the thread pool, a coalesced
+    // update) would lay out an item that is gone.
+    if (env_.document && env_.document->isClosed())
+        return;
     ParagraphItem *shown = item();
     if (!state_ || !content_ || updating_)
         return;
