@@ -181,7 +181,10 @@ void ParagraphCommands::registerSideColumnCommands(CommandRegistry &registry)
                          showSideColumn();
                  });
     registry.add(commandIds::deleteSideColumn, QStringLiteral("Delete Side Column"), {},
-                 CommandRegistry::enabledWhen([this] { return targets_.firstResponderState() != nullptr; }),
+                 CommandRegistry::enabledWhen([this] {
+                     const ParagraphTextController *controller = firstResponderController();
+                     return controller && controller->canDeleteNote();
+                 }),
                  [this] { deleteSideColumn(); });
     registry.add(commandIds::focusParagraph, QStringLiteral("Focus"), {},
                  [this] {

@@ -37,8 +37,9 @@ class ParagraphTextController;
 // - "Delete Figure", "Delete Table", "Delete Movie" and "Delete PDF", each enabled while an item of its
 //   kind has the keyboard focus, delete that item as one undo step (ItemDeletion).
 // - "Hide Side Column" or "Show Side Column" (a target): hides the side note of the text in focus, or
-//   shows it again, or gives the paragraph a side note; "Delete Side Column" (a text in focus) removes
-//   the side note as the undo step "Delete Side Column".
+//   shows it again, or gives the paragraph a side note; "Delete Side Column" (a text in focus whose
+//   paragraph has a side note, in an editable document) removes the side note as the undo step "Delete
+//   Side Column".
 // - "Focus" shows the paragraph of the text in focus by itself as the page; "Defocus", while it is
 //   shown so, shows its page again.
 //

@@ -26,11 +26,10 @@ std::optional<double> NoteTextController::textColumnWidth() const
     return availableWidth(owner) * share;
 }
 
-void NoteTextController::deleteNote()
+Paragraph *NoteTextController::sideColumnParagraph() const
 {
     const Note *shown = note();
-    if (isEditable())
-        scheduleSideColumnDeletion(shown ? shown->paragraph() : nullptr, this);
+    return shown ? shown->paragraph() : nullptr;
 }
 
 } // namespace qw

@@ -18,7 +18,7 @@ public:
 
     Note *note() const;
     bool isNote() const override { return true; }
-    void deleteNote() override;
+    Paragraph *sideColumnParagraph() const override;
 
 protected:
     std::optional<double> textColumnWidth() const override;

@@ -289,10 +289,16 @@ void ParagraphTextController::createNote()
         manager->setActionName(sideColumnActionName);
 }
 
+bool ParagraphTextController::canDeleteNote() const
+{
+    const Paragraph *owner = sideColumnParagraph();
+    return isEditable() && owner && owner->note();
+}
+
 void ParagraphTextController::deleteNote()
 {
-    if (isEditable())
-        scheduleSideColumnDeletion(paragraph(), this);
+    if (canDeleteNote())
+        scheduleSideColumnDeletion(sideColumnParagraph(), this);
 }
 
 void ParagraphTextController::scheduleSideColumnDeletion(Paragraph *paragraph, QObject *requester)

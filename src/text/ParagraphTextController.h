@@ -122,7 +122,12 @@ public:
 
     // Side column.
     void createNote();
-    virtual void deleteNote();
+    // The paragraph whose side note this text shows or stands beside: its own paragraph, or the note's.
+    virtual Paragraph *sideColumnParagraph() const { return paragraph(); }
+    // True when "Delete Side Column" has a side note to delete: the text is editable and its paragraph
+    // has one.
+    bool canDeleteNote() const;
+    void deleteNote();
 
 protected:
     static constexpr int paragraphWriteBackInterval = kParagraphWriteBackInterval;

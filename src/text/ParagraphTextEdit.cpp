@@ -6,10 +6,12 @@
 #include "model/settings/DocumentDefaults.h"
 #include "platform/UndoManager.h"
 #include "platform/text/AttributedString.h"
+#include "platform/text/FontDialogChange.h"
 #include "text/CaretScrollFollower.h"
 #include "text/ExclusionTextLayout.h"
 #include "text/ItemPasteAndDrop.h"
 #include "text/ParagraphItemUpdatePass.h"
+#include "platform/text/FontDialogChange.h"
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextMetrics.h"
 #include "text/ParagraphTextSync.h"
@@ -306,15 +308,36 @@ void ParagraphTextEdit::repaintText(int from, int to)
 
 void ParagraphTextEdit::orderFrontFontPanel()
 {
+    const Font shown = fontAtSelection();
     bool chosen = false;
-    const QFont font = QFontDialog::getFont(&chosen, currentFont(), this);
-    if (!chosen)
+    const QFont font = QFontDialog::getFont(&chosen, fontDialogFontFor(shown), this);
+    if (chosen)
+        applyFontChange(FontDialogChange(shown, font));
+}
+
+double ParagraphTextEdit::shownScaleFactor() const
+{
+    const auto *shownText = qobject_cast<const ParagraphTextDocument *>(document());
+    return shownText ? shownText->scaleFactor() : 1.0;
+}
+
+Font ParagraphTextEdit::fontAtSelection() const
+{
+    QTextCursor first = textCursor();
+    // The selection's first character, whichever way it was made; the character before the caret without one.
+    if (first.hasSelection())
+        first.setPosition(first.selectionStart() + 1);
+    const QTextCharFormat format = first.charFormat();
+    const std::optional<Font> font = AttributedString::attributesOf(format).font();
+    const Font shown = font ? *font : Font::fromQFont(format.font());
+    return shown.withSize(shown.pointSize() / shownScaleFactor());
+}
+
+void ParagraphTextEdit::applyFontChange(const FontDialogChange &change)
+{
+    if (change.isEmpty())
         return;
-    QTextCharFormat format;
-    format.setFontFamilies(QStringList{font.family()});
-    format.setFontPointSize(font.pointSizeF());
-    format.setFontWeight(font.weight());
-    format.setFontItalic(font.italic());
+    const QTextCharFormat format = change.charFormat(shownScaleFactor());
     // Without a selection only what is typed next changes: no step, and the typing around it stays one.
     if (!textCursor().hasSelection())
         mergeCurrentCharFormat(format);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/text/Font.h"
 #include "platform/text/TextRange.h"
 #include "text/ParagraphTextController.h"
 
@@ -15,6 +16,7 @@
 namespace qw {
 
 class ContentViewState;
+class FontDialogChange;
 class ParagraphTextController;
 class SpellingMarks;
 class WebLinkMarks;
@@ -48,8 +50,14 @@ public:
 
     // Briefly marks a found range (clamped into the text).
     void showFindIndicator(TextRange range);
-    // Sets the font of the selection (as the undo step "Font"), or of what is typed next, from the font dialog.
+    // Sets the font of the selection (as the undo step "Font"), or of what is typed next, from the font
+    // dialog, which shows the font of the selection's first character at its stored size.
     void orderFrontFontPanel();
+    // The font of the selection's first character (else of the character before the caret), at its stored
+    // size.
+    Font fontAtSelection() const;
+    // Sets what the user changed in the font dialog, and only that, in every run of the selection.
+    void applyFontChange(const FontDialogChange &change);
     // Runs a change of the text made through this editor (a menu's formatting, an insertion) as one undo
     // step of that name, apart from any typing before it. A change that leaves the text as it was (a format
     // for what is typed next) makes no step.
@@ -111,6 +119,8 @@ protected:
 
 private:
     static bool isKeyEvent(QEvent::Type type);
+    // The window's scale, by which the shown text's sizes are multiplied.
+    double shownScaleFactor() const;
     // Whether the keyboard focus is on a widget inside the text (an item view hosted in it), not the text.
     bool holdsFocusedItemView() const;
     void dropPlaceholderKeysFromTypingAttributes();

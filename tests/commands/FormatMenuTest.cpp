@@ -3,10 +3,12 @@
 #include "commands/FormatCommands.h"
 #include "model/settings/DocumentDefaults.h"
 #include "platform/UndoManager.h"
+#include "platform/text/FontDialogChange.h"
 #include "text/ParagraphTextEdit.h"
 #include "window/ParagraphViewState.h"
 
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QTest>
 #include <QTextBlock>
@@ -154,6 +156,44 @@ TEST_F(FormatMenuTest, EachFormatCommandIsOneNamedUndoStep)
     undo->undo();
     settle();
     EXPECT_EQ(section->title(), QStringLiteral("Title"));
+}
+
+TEST_F(FormatMenuTest, TheFontDialogShowsTheSelectionsFontAndChangesOnlyWhatTheUserChanged)
+{
+    focusParagraphText();
+    textView->selectAll();
+    QTest::keyClicks(textView, QStringLiteral("plain "));
+    ASSERT_TRUE(trigger(commandIds::bold));
+    QTest::keyClicks(textView, QStringLiteral("bold"));
+    settle();
+    // "bold" selected from its end back to its start: the caret stands after a plain character.
+    textView->moveCursor(QTextCursor::End);
+    for (int step = 0; step < 4; ++step)
+        textView->moveCursor(QTextCursor::Left, QTextCursor::KeepAnchor);
+    const Font shown = textView->fontAtSelection();
+    EXPECT_EQ(shown.weight(), FontWeight::bold) << "The dialog shows a bold selection as not bold.";
+    // What the dialog gives back when only the size is chosen.
+    const auto chooseSize = [&](const Font &from, double size) {
+        const QFont inDialog = fontDialogFontFor(from);
+        return FontDialogChange(from, QFontDatabase::font(inDialog.family(), inDialog.styleName(), int(size)));
+    };
+    textView->applyFontChange(chooseSize(shown, 16));
+    textView->selectAll();
+    textView->applyFontChange(chooseSize(textView->fontAtSelection(), 20));
+    controller->commitEditing();
+
+    const std::optional<AttributedString> stored = paragraph->text();
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->string(), QStringLiteral("plain bold"));
+    const std::optional<Font> plain = stored->attributesAt(0).font();
+    const std::optional<Font> bold = stored->attributesAt(7).font();
+    ASSERT_TRUE(plain && bold);
+    EXPECT_EQ(bold->weight(), FontWeight::bold) << "Choosing a size took the bold off the word.";
+    EXPECT_EQ(plain->weight(), FontWeight::regular) << "Choosing a size made the whole selection bold.";
+    EXPECT_EQ(bold->family(), plain->family());
+    EXPECT_DOUBLE_EQ(plain->pointSize(), 20) << "The dialog's size is not the stored size.";
+    EXPECT_DOUBLE_EQ(bold->pointSize(), 20);
+    EXPECT_EQ(document->undoManager()->undoActionName(), QStringLiteral("Font"));
 }
 
 TEST_F(FormatMenuTest, TextItemsNeedATextInFocus)

@@ -143,13 +143,16 @@ TEST_F(ParagraphItemCommandsTest, SideColumnAndFocusFollowTheTextInFocus)
     focusText();
     commands.registry().refresh();
     EXPECT_EQ(action(commandIds::toggleSideColumn)->text(), QStringLiteral("Show Side Column"));
+    EXPECT_FALSE(isEnabled(commandIds::deleteSideColumn)) << "Enabled in a paragraph without a side column.";
     ASSERT_TRUE(trigger(commandIds::toggleSideColumn));
     ASSERT_NE(paragraph->note(), nullptr) << "Showing the side column of a paragraph without one makes it.";
 
+    EXPECT_TRUE(isEnabled(commandIds::deleteSideColumn));
     ASSERT_TRUE(trigger(commandIds::deleteSideColumn));
     settle();
     EXPECT_EQ(paragraph->note(), nullptr);
     EXPECT_EQ(document->undoManager()->undoActionName(), QStringLiteral("Delete Side Column"));
+    EXPECT_FALSE(isEnabled(commandIds::deleteSideColumn)) << "Still enabled once the side column is deleted.";
     ASSERT_TRUE(trigger(commandIds::undo));
     EXPECT_NE(paragraph->note(), nullptr);
 
