@@ -1,9 +1,11 @@
+#include "app/DocumentPackage.h"
 #include "app/DocumentRichTextExport.h"
 #include "app/DocumentWindow.h"
 #include "app/QuirewrightApp.h"
 #include "app/QuirewrightDocument.h"
 #include "app/TerminationSignals.h"
 #include "commands/MenuCommands.h"
+#include "items/CopiedItemFiles.h"
 #include "lists/DocumentExportText.h"
 #include "lists/DynamicPages.h"
 #include "lists/views/AnchorListViews.h"
@@ -44,6 +46,8 @@ int main(int argc, char *argv[])
     qw::registerTableViews();
     qw::registerStructureOutlineViews();
     qw::QuirewrightApp app;
+    // An item copied stays pasteable until the program ends, whatever becomes of its document meanwhile.
+    qw::CopiedItemFiles copiedItemFiles(app.delegate().workingCopyBaseFolder() + QLatin1Char('/') + qw::kTemporaryFolderName);
     qw::MenuCommands commands(app);
     qw::DocumentRichTextExport::setDefaultWriter(
         [](qw::QuirewrightDocument &document, bool scaleFigures, const QString &packagePath) {

@@ -1,5 +1,6 @@
 #include "items/ItemArchive.h"
 
+#include "items/CopiedItemFiles.h"
 #include "items/FigureImage.h"
 #include "items/ItemArchiveFormat.h"
 #include "items/MovieFile.h"
@@ -15,6 +16,8 @@
 #include "model/PDFObject.h"
 #include "platform/MainQueue.h"
 #include "platform/store/ObjectModel.h"
+
+#include <QDebug>
 
 namespace qw {
 
@@ -84,6 +87,20 @@ void storeFileName(ParagraphItem *item, const QString &name)
         MovieFile::storeMovieFileName(movie, name);
 }
 
+// The copy keeps the item's file, so the item can still be pasted once the file has left the document.
+// Only a file the document really holds is kept: a hostile package's link out of its resources is never
+// followed.
+void keepCopiedFile(const QString &path)
+{
+    CopiedItemFiles *copiedFiles = CopiedItemFiles::current();
+    const std::optional<QString> resource = copiedFiles ? PastedResourceFile::openDocumentResource(path) : std::nullopt;
+    if (!resource)
+        return;
+    // The copy itself goes ahead: the paste then finds the file while its document still holds it.
+    if (Status kept = copiedFiles->keep(*resource); !kept)
+        qWarning().noquote() << kept.error().localizedDescription;
+}
+
 } // namespace
 
 QString ItemArchive::typeIdentifier(ParagraphItemKind kind)
@@ -111,8 +128,11 @@ ArchiveWriting ItemArchive::archive(const ParagraphItem &item)
         return {KeyedArchive().encoded(), itemError(kindTraits.notEncodable, message)};
     }
     ItemArchiveFormat::IdentityValues identity{{ItemArchiveFormat::entityNameKey, item.ManagedObject::entityName()}};
-    if (!kindTraits.pathKey.isEmpty())
-        identity.insert(kindTraits.pathKey, ItemResourceFile::filePath(&item));
+    if (!kindTraits.pathKey.isEmpty()) {
+        const QString path = ItemResourceFile::filePath(&item);
+        identity.insert(kindTraits.pathKey, path);
+        keepCopiedFile(path);
+    }
     return {ItemArchiveFormat::root(*values, identity).encoded(), std::nullopt};
 }
 

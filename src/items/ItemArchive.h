@@ -25,8 +25,9 @@ struct ArchiveWriting
 // owner yet (the paste or drop handler attaches it to a paragraph or note at a character index).
 //
 // Figures, movies and PDF objects name their file by path in "identityValues" ("imageFilePath",
-// "movieFilePath", "pdfFilePath"); the reader copies it only from the resources of a document open in this
-// process (PastedResourceFile), then saves the receiving context on the main queue. File references travel
+// "movieFilePath", "pdfFilePath"); writing the archive keeps that file for the rest of the run
+// (CopiedItemFiles), and the reader copies the kept file, else the file itself when it is a resource of a
+// document open in this process (PastedResourceFile), then saves the receiving context on the main queue. File references travel
 // with their recorded locations and icon and leave the referenced file where it is. Data tables are
 // TableArchive's.
 //

@@ -1,5 +1,6 @@
 #include "items/PastedResourceFile.h"
 
+#include "items/CopiedItemFiles.h"
 #include "model/DocumentRegistry.h"
 #include "model/DocumentResources.h"
 #include "model/ItemResourceFile.h"
@@ -35,6 +36,16 @@ bool isResourcesFolderOfOpenDocument(const QString &canonicalFolder)
     return false;
 }
 
+// The file this run kept when it copied the item comes first: it is the file that was copied, wherever the
+// original has gone since, and even where another file has taken the original's name.
+std::optional<QString> sourceFile(const QString &archivedPath)
+{
+    if (const CopiedItemFiles *copiedFiles = CopiedItemFiles::current())
+        if (std::optional<QString> kept = copiedFiles->keptFile(archivedPath))
+            return kept;
+    return PastedResourceFile::openDocumentResource(archivedPath);
+}
+
 } // namespace
 
 std::optional<QString> PastedResourceFile::openDocumentResource(const QString &archivedPath)
@@ -57,7 +68,7 @@ Result<QString> PastedResourceFile::copyIntoDocument(const QString &archivedPath
                                                      const QString &fileNoun)
 {
     const QString refused = QStringLiteral("The %1 could not be copied.").arg(fileNoun);
-    const std::optional<QString> source = openDocumentResource(archivedPath);
+    const std::optional<QString> source = sourceFile(archivedPath);
     DocumentResources *resources = document.resources();
     const QString name = QFileInfo(archivedPath).fileName();
     if (!source || !resources || !ItemResourceFile::isUsableFileName(name))
