@@ -4,9 +4,10 @@
 # picture); the picture clicked, after which an upright image pasted over it replaces it (one Undo brings
 # back the first), Delete shows the placeholder at once (Undo the picture), Ctrl+C and Edit > Copy put the
 # figure on the clipboard as another program sees it, letters typed on it go nowhere, and the Paragraph menu's Delete
-# Figure is enabled and deletes the figure, leaving the keys in the text (Undo brings it back); the figure enlarged with Ctrl+wheel over it, the
-# document saved and quit, then reopened: the figure keeps its new size, and opening alone does not mark
-# the document edited.
+# Figure is enabled and deletes the figure, leaving the keys in the text (Undo brings it back); the figure
+# copied, deleted and pasted into the text again shows its picture (the program keeps the copied file until
+# it ends, and no longer); the figure enlarged with Ctrl+wheel over it, the document saved and quit, then
+# reopened: the figure keeps its new size, and opening alone does not mark the document edited.
 #   real_window_figure_test.sh <quirewright binary> <folder for screenshots and logs> <clipboard helper>
 set -euo pipefail
 
@@ -77,6 +78,14 @@ clipboard_formats() {
 
 clipboard_is_empty() {
   [ -z "$(clipboard_formats)" ]
+}
+
+# The files the program keeps of the items it has copied, while it runs; its folders of them.
+kept_copied_files() {
+  find "$working_copies/temporary" -path '*/copied-items-*' -type f ! -name run.lock 2>/dev/null || true
+}
+kept_copied_folders() {
+  find "$working_copies/temporary" -maxdepth 1 -name 'copied-items-*' 2>/dev/null || true
 }
 
 expect_figure_on_clipboard() {
@@ -165,6 +174,20 @@ settle
 xdotool key ctrl+z ctrl+z
 wait_until "Undo did not bring the figure back" shows_green
 
+echo "== Copied, deleted with Paragraph > Delete Figure and pasted into the text, the figure shows its picture"
+# Copying and deleting is how a figure moves: the deletion puts its file aside, the copy keeps it.
+click_at "${picture_place[@]}"
+xdotool key ctrl+c
+settle
+expect_figure_on_clipboard "Ctrl+C on the figure brought back"
+[ -n "$(kept_copied_files)" ] || fail "copying the figure kept no file of it for pasting"
+eval "$(open_menu alt+p Paragraph)"
+click_at $((X + 40)) "$(menu_entry_y 11 3 17 4)"
+wait_until "Paragraph > Delete Figure did not take the copied figure away" shows_no_picture
+paste_at_text_end "$window"
+wait_until "the copied figure, pasted after its deletion, does not show its picture" shows_green
+screenshot 04-figure-pasted-after-deletion
+
 echo "== Ctrl+wheel over the picture enlarges the figure; saved and quit"
 xdotool mousemove --window "$window" 330 260
 settle
@@ -178,6 +201,7 @@ screenshot 05-figure-enlarged
 xdotool key ctrl+s
 settle
 quit_program
+[ -z "$(kept_copied_folders)" ] || fail "the files kept of copied items outlived the program: $(kept_copied_folders)"
 enlarged_frame=$(figure_frame)
 [ "$enlarged_frame" != "$pasted_frame" ] || fail "enlarging the figure did not change its stored frame"
 [ "$(sqlite3 "$store" "select count(*) from Figure")" = 1 ] || fail "the store does not hold exactly one figure"
