@@ -26,9 +26,9 @@ namespace qw {
 // that an earlier run left behind (it ended without removing it: a crash, a kill) is removed when the next
 // run makes its own; a lock file in each folder tells whether its run is still going.
 //
-// One instance at a time: the archive writers and readers find it through current(). Paths taken from the
-// clipboard are only ever looked up, never opened: whatever a hostile archive names, only files this run
-// kept itself can come out of the folder.
+// One instance at a time: the archive writers and readers find it through current(). A path taken from
+// the clipboard is only looked up here, never opened: whatever a hostile archive names, only files this run
+// kept itself can come out of the folder. Keys are the paths archives name, which are canonical.
 class CopiedItemFiles
 {
 public:

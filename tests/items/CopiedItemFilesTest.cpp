@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QStorageInfo>
+#include <QTemporaryDir>
 
 namespace qw::test {
 namespace {
@@ -167,6 +169,27 @@ TEST_F(CopiedItemFilesTest, copyingAnItemAgainKeepsNoSecondFile)
     for (int copy = 0; copy < 3; ++copy)
         (void)ItemPasteboard::mimeData(*pdf);
     EXPECT_EQ(keptNames().size(), 1);
+}
+
+TEST_F(CopiedItemFilesTest, onAnotherDiskTheKeptFileIsACopyOfItsOwn)
+{
+    const QString otherDisk = QStringLiteral("/dev/shm");
+    if (!QFileInfo(otherDisk).isWritable() || QStorageInfo(otherDisk) == QStorageInfo(folder.path()))
+        GTEST_SKIP() << "No writable folder on another disk than the test's.";
+    const QTemporaryDir runs(otherDisk + QStringLiteral("/quirewright-test-XXXXXX"));
+    copiedFiles.reset();
+    copiedFiles = std::make_unique<CopiedItemFiles>(runs.path());
+    ParagraphItem *pdf = makeItem(ParagraphItemKind::pdfObject);
+    const QByteArray originalBytes = contents(ItemResourceFile::filePath(pdf));
+    const std::unique_ptr<QMimeData> copied = ItemPasteboard::mimeData(*pdf);
+    (void)ItemPasteboard::mimeData(*pdf);
+    ASSERT_EQ(keptNames().size(), 1) << "copying again keeps no second copy";
+
+    ASSERT_TRUE(ItemDeletion::deleteItem(pdf).ok());
+    ASSERT_TRUE(QDir(resources->deletedResources()).removeRecursively());
+    const Result<ParagraphItem *> pasted = paste(document.get(), *copied);
+    ASSERT_TRUE(pasted.ok()) << pasted.error().localizedDescription.toStdString();
+    EXPECT_EQ(contents(ItemResourceFile::filePath(*pasted)), originalBytes);
 }
 
 TEST_F(CopiedItemFilesTest, anArchiveNamingAnyOtherPathPullsNoFileIntoTheDocument)
