@@ -1,5 +1,6 @@
 #include "tables/TableGridView.h"
 
+#include "media/ItemFocusReport.h"
 #include "model/DataTableRow.h"
 #include "model/TableCell.h"
 #include "model/TableHeaderCell.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -30,6 +32,22 @@
 namespace qw {
 
 namespace {
+
+// A menu (opened by its key, or closed with Escape into the menu bar's keyboard mode), a popup, a dialog or
+// another program takes the keys from a cell's field only for a moment: they come back to the field.
+bool keysTakenForAMoment(const QFocusEvent &event, const QWidget &field)
+{
+    switch (event.reason()) {
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+    case Qt::MenuBarFocusReason:
+        return true;
+    default:
+        break;
+    }
+    const QWidget *now = QApplication::focusWidget();
+    return now && now->window() != field.window();
+}
 
 // Paints a cell's text (or its placeholder, dimmed) and, on a header cell, its sort button.
 class TableGridDelegate : public QStyledItemDelegate
@@ -73,6 +91,17 @@ public:
         if (field && (field->isModified() || field->text() == index.data(Qt::EditRole).toString()))
             return;
         QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Qt ends the edit whenever the field loses the focus, and the typing after a menu or another window
+        // then went to the menu bar or replaced the cell's text. The field stays open for the typing to go on
+        // where it was, as in a paragraph's text; a click elsewhere in the window still ends the edit.
+        if (event->type() == QEvent::FocusOut && watched->isWidgetType()
+            && keysTakenForAMoment(*static_cast<QFocusEvent *>(event), *static_cast<QWidget *>(watched)))
+            return false;
+        return QStyledItemDelegate::eventFilter(watched, event);
     }
 
 private:
@@ -125,6 +154,24 @@ TableGridView::TableGridView(TableViewState *state, TableSelection *selection, T
     highlight.setAlphaF(0.2f);
     model_->setHighlightColor(highlight);
     applySizes();
+    focusWatch_ =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
+}
+
+TableGridView::~TableGridView()
+{
+    // QWidget's destructor moves the focus off a field: this half-destroyed grid must not hear it.
+    disconnect(focusWatch_);
+}
+
+void TableGridView::focusMoved(QWidget *now)
+{
+    // A field kept open while a menu or another window had the keys ends when they come back elsewhere in
+    // its window (a menu's command moved them on), as a click there ends it.
+    TableCellEditor *field = cellEditor();
+    if (field && now && now != field && !field->isAncestorOf(now) && now->window() == window()
+        && !ItemFocusReport::isMenu(now))
+        finishEditing();
 }
 
 void TableGridView::applySizes()

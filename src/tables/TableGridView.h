@@ -27,8 +27,10 @@ class TableViewState;
 // and the cell that gains the focus goes to the selection and the editor. Line and column sizes come
 // from the view state. Tab and Shift+Tab go from cell to cell (header cells first, row numbers passed
 // over) and stay in the table at its ends; Ctrl+Tab and Ctrl+Shift+Tab leave it. Letters typed into the
-// grid go into a cell's field, never into a search among the cells. While the grid has the keyboard and no
-// cell is being edited, the current cell is outlined. Cut, Copy and Paste on the grid,
+// grid go into a cell's field, never into a search among the cells. A cell's field stays open while a menu,
+// a popup, a dialog or another program has the keys, which come back to it; the edit ends when they come
+// back elsewhere in the window. While the grid has the keyboard and no cell is being edited, the current
+// cell is outlined. Cut, Copy and Paste on the grid,
 // and in a cell's field while cells are selected or the clipboard holds no single text, are the table's
 // commands (clipboardCommand).
 class TableGridView : public QTableView
@@ -40,6 +42,7 @@ class TableGridView : public QTableView
 public:
     TableGridView(TableViewState *state, TableSelection *selection, TableEditor *editor, TableGridModel *model,
                   QWidget *parent = nullptr);
+    ~TableGridView() override;
 
     TableGridModel *gridModel() const { return model_; }
     // Takes the view state's sizes over.
@@ -92,6 +95,7 @@ protected slots:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    void focusMoved(QWidget *now);
     void paintFocusedCell();
     void runClipboardCommand(QKeySequence::StandardKey command,
                              std::optional<TableClipboardReader::Grid> readCells = std::nullopt);
@@ -114,6 +118,7 @@ private:
     // wherever the column moves; a column never sorted here takes the table's direction.
     QHash<const TableHeaderCell *, SortDirection> nextDirections_;
     int hoveredColumn_ = -1;
+    QMetaObject::Connection focusWatch_;
 };
 
 } // namespace qw

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Drives the real Quirewright binary in Xvfb with xdotool through the ways a table cell's edit can end:
-# a click into a cell and a Shift-click into another select the range between them, which Ctrl+C copies
+# Drives the real Quirewright binary in Xvfb with xdotool through the ways a table cell's edit can end or
+# go on: typing into a cell goes on in it, Tab included, after the Edit menu was opened (with Alt+E, then
+# with a click) and closed with Escape, and after the application preferences were opened and closed; a
+# click into a cell and a Shift-click into another select the range between them, which Ctrl+C copies
 # (read back by another program); the table's own menu > Select Column and Ctrl+V paste a column of
 # spreadsheet cells into the table, not into the paragraph's text; texts typed into cells are kept when the
 # page is left with Ctrl+Shift+T, with the page header's Back button and with a click on a title in the side
@@ -24,6 +26,10 @@ table_menu_button=(347 181)
 back_button=(241 49)
 side_pane_section=(64 34)
 
+a_menu_is_open() {
+  [ -n "$(open_menu_window)" ]
+}
+
 # Clicks into a cell, types a text and leaves the cell in editing.
 type_into_cell() {
   click_at $(cell_place "$1" "$2")
@@ -44,13 +50,60 @@ show_the_page() {
 launch_program
 
 echo "== A new document's first paragraph gets a table"
-document_window="^Cells\$"
+document_window="^Cells\\*?\$"
 window=$(create_document "Cells")
 open_first_paragraph "$window"
 click_at "${first_text_place[@]}"
 xdotool key super+ctrl+alt+t
 settle
 screenshot 01-table
+
+echo "== A menu opened with Alt+E or a click and closed with Escape leaves the cell in editing: the typing goes on"
+click_at $(cell_place 1 1)
+xdotool type --delay 20 "v1"
+settle
+xdotool key alt+e
+settle
+edit_menu=$(open_menu_window)
+[ -n "$edit_menu" ] || fail "Alt+E in a cell being edited did not open the Edit menu"
+eval "$(xdotool getwindowgeometry --shell "$edit_menu")"
+edit_menu_x=$X
+xdotool key Escape
+settle
+xdotool type --delay 20 "w2"
+xdotool key Tab
+xdotool type --delay 20 "x3"
+settle
+screenshot 01-typed-after-the-menu
+[ -z "$(open_menu_window)" ] || fail "the keys typed after the menu closed with Escape opened a menu"
+xdotool key ctrl+s
+typed_around_the_menu() { [ "$(cells_holding v1w2)" = 1 ] && [ "$(cells_holding "$1")" = 1 ]; }
+wait_until "the store does not hold the texts typed before and after the Edit menu opened with Alt+E" \
+  typed_around_the_menu x3
+click_at $((edit_menu_x + 20)) 8
+wait_until "a click on the menu bar's Edit did not open its menu" a_menu_is_open
+xdotool key Escape
+settle
+xdotool type --delay 20 "y"
+settle
+[ -z "$(open_menu_window)" ] || fail "the key typed after the clicked menu closed with Escape opened a menu"
+xdotool key ctrl+s
+wait_until "the store does not hold the text typed after the clicked Edit menu closed" typed_around_the_menu x3y
+
+echo "== The application preferences opened and closed while a cell is edited: the typing goes on in the cell"
+click_at $(cell_place 3 1)
+xdotool type --delay 20 "cellA"
+settle
+xdotool key ctrl+comma
+close_window "$(wait_for_window "Application Preferences")"
+wait_until "the preferences did not close" window_gone "^Application Preferences\$"
+focus_document
+xdotool type --delay 20 "cellB"
+settle
+screenshot 01-typed-after-the-preferences
+xdotool key ctrl+s
+wait_until "the text typed after the preferences closed did not follow the cell's text" \
+  eval '[ "$(cells_holding cellAcellB)" = 1 ]'
 
 echo "== A click into a cell and a Shift-click into another select the 2 x 2 range; Ctrl+C copies it"
 type_into_cell 1 1 "p"

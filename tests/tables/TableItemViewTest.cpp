@@ -26,12 +26,14 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -396,6 +398,104 @@ TEST_F(TableItemViewTest, CtrlTabLeavesTheTableAndTheTextAroundIt)
     pressInFocus(Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_TRUE(view->isAncestorOf(QApplication::focusWidget())) << "Ctrl+Tab from the text passes the table in it";
     EXPECT_TRUE(text->toPlainText().isEmpty()) << "a key reached the text";
+}
+
+// A menu opened by its key, a popup with a field of its own or another window takes the keys from a cell
+// being edited for a moment: the field stays open with its text and caret, the typing goes on in it when
+// the keys come back, and the cell stores what was typed before and after. A click elsewhere in the window
+// ends the edit and stores the cell's text, as before.
+TEST_F(TableItemViewTest, ACellFieldKeepsItsTypingWhileSomethingElseTakesTheKeysForAMoment)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *menuBar = new QMenuBar(&window);
+    menuBar->addMenu(QStringLiteral("Edit"))->addAction(QStringLiteral("Copy"));
+    layout->setMenuBar(menuBar);
+    auto *elsewhere = new QLineEdit(&window);
+    layout->addWidget(elsewhere);
+    view->setParent(&window);
+    layout->addWidget(view.get(), 1);
+    const auto giveBack = qScopeGuard([this] { view->setParent(nullptr); });
+    window.resize(600, 600);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    QWidget popup(nullptr, Qt::Popup);
+    auto *popupField = new QLineEdit(&popup);
+    popupField->setFocus();
+    QWidget otherWindow;
+    QPointer<QWidget> hadKeys;
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> takeKeys;
+        std::function<void()> giveKeysBack;
+        bool endsTheEdit;
+        QString stored;
+    };
+    const Case cases[] = {
+        // The menu bar gives them back to the widget that had them (MenuBarFocusReturn).
+        {"the menu bar", [&] { menuBar->setFocus(Qt::MenuBarFocusReason); },
+         [&] {
+             if (hadKeys)
+                 hadKeys->setFocus(Qt::OtherFocusReason);
+         },
+         false, "vw21"},
+        {"the menu bar, whose command moves them on",
+         [&] { menuBar->setFocus(Qt::MenuBarFocusReason); }, [&] { elsewhere->setFocus(Qt::OtherFocusReason); },
+         true, "v1"},
+        {"a popup", [&] { popup.show(); }, [&] { popup.close(); }, false, "vw21"},
+        {"another window",
+         [&] {
+             otherWindow.show();
+             QApplication::setActiveWindow(&otherWindow);
+         },
+         [&] {
+             otherWindow.close();
+             QApplication::setActiveWindow(&window);
+         },
+         false, "vw21"},
+        {"a click elsewhere in the window",
+         [&] { QTest::mouseClick(elsewhere, Qt::LeftButton); }, [] {}, true, "v1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        click(1, 1);
+        QApplication::processEvents();
+        const QPointer<TableCellEditor> field = view->grid()->cellEditor();
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(field->hasFocus());
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("v1"));
+        QTest::keyClick(field, Qt::Key_Left);
+        hadKeys = QApplication::focusWidget();
+
+        c.takeKeys();
+        QApplication::processEvents();
+        EXPECT_FALSE(field && field->hasFocus()) << "the keys were not taken from the field";
+        c.giveKeysBack();
+        QApplication::processEvents();
+
+        if (c.endsTheEdit) {
+            EXPECT_FALSE(view->grid()->cellEditor());
+            EXPECT_EQ(QApplication::focusWidget(), elsewhere);
+        } else {
+            if (!field || view->grid()->cellEditor() != field) {
+                ADD_FAILURE() << "the field was closed";
+                continue;
+            }
+            EXPECT_EQ(QApplication::focusWidget(), field.data()) << "the keys did not come back to the field";
+            EXPECT_EQ(field->text(), QStringLiteral("v1"));
+            EXPECT_EQ(field->cursorPosition(), 1) << "the caret moved";
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("w2"));
+            EXPECT_EQ(field->text(), c.stored);
+            view->commitCellEdit();
+        }
+        EXPECT_EQ(column(0).at(0), c.stored) << "the cell does not store what was typed";
+        EXPECT_TRUE(elsewhere->text().isEmpty()) << "a key went elsewhere";
+    }
 }
 
 // A row number click gives the grid the focus without a current cell. A question asked meanwhile (File >
