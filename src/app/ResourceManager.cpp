@@ -479,7 +479,69 @@ Result<QString> ResourceManager::restoreResource(const QString &deletedName, con
     return destination;
 }
 
-std::vector<Error> ResourceManager::purgeDeletedResources()
+// The working copy's entry of that name in "Resources" leads to the package's file; a link that leads
+// elsewhere (or nowhere) is replaced, a file of the working copy's own stays.
+Status ResourceManager::linkResourceIntoWorkingCopy(const QString &name) const
+{
+    const QString packageEntry = childPath(packageFolder(kResourcesFolderName), name);
+    const QString link = childPath(workingCopyFolder(kResourcesFolderName), name);
+    switch (files::entryKind(link)) {
+    case files::EntryKind::Missing:
+        break;
+    case files::EntryKind::SymbolicLink:
+        if (files::normalizedPath(QFileInfo(link).symLinkTarget()) == packageEntry)
+            return {};
+        if (Status removed = files::removeEntry(link); !removed)
+            return removed;
+        break;
+    default:
+        return {};
+    }
+    return files::makeSymbolicLink(packageEntry, link);
+}
+
+Result<ResourceManager::NamedResourcePlace> ResourceManager::keepNamedResource(const QString &name)
+{
+    const QString line = QStringLiteral("Error when trying to bring back the file ") + inQuotes(name);
+    if (!isSingleComponentName(name))
+        return loggedFailure(line, plainReason(QStringLiteral("The name %1 is not a single file name.").arg(inQuotes(name))));
+    if (activeBaseContainerURL_.isEmpty() || access_ == PackageAccess::ReadOnly)
+        return loggedFailure(line, plainReason(QStringLiteral("The document has no working copy it may change.")));
+    const QString destination = childPath(packageFolder(kResourcesFolderName), name);
+    // A link of the package's own counts when it leads to a file.
+    if (QFileInfo::exists(destination))
+        return NamedResourcePlace::resources;
+
+    const QString deletedLink = childPath(workingCopyFolder(kDeletedResourcesFolderName), name);
+    const struct
+    {
+        QString path;
+        NamedResourcePlace place;
+    } candidates[] = {
+        {childPath(workingCopyFolder(kResourcesFolderName), name), NamedResourcePlace::workingCopy},
+        {childPath(packageFolder(kDeletedResourcesFolderName), name), NamedResourcePlace::deletedResources},
+        {deletedLink, NamedResourcePlace::workingCopy},
+    };
+    for (const auto &candidate : candidates) {
+        const files::EntryKind kind = files::entryKind(candidate.path);
+        if (kind != files::EntryKind::File && kind != files::EntryKind::Folder)
+            continue;
+        if (Status moved = files::moveEntry(candidate.path, destination); !moved)
+            return loggedFailure(line, moved.error());
+        if (Status linked = linkResourceIntoWorkingCopy(name); !linked)
+            return loggedFailure(line, linked.error());
+        // The working copy's link to the file's place among the deleted ones leads nowhere now.
+        if (files::entryKind(deletedLink) == files::EntryKind::SymbolicLink
+            && files::normalizedPath(QFileInfo(deletedLink).symLinkTarget()) == candidate.path)
+            (void)files::removeEntry(deletedLink);
+        qInfo().noquote() << QStringLiteral("The file %1 that the document names was brought back into its resources from %2.")
+                                 .arg(inQuotes(name), inQuotes(candidate.path));
+        return candidate.place;
+    }
+    return NamedResourcePlace::nowhere;
+}
+
+std::vector<Error> ResourceManager::purgeDeletedResources(const QSet<QString> &namedByItems)
 {
     std::vector<Error> failures;
     const auto removalFailed = [&](const QString &path, const Error &reason) {
@@ -494,6 +556,8 @@ std::vector<Error> ResourceManager::purgeDeletedResources()
     if (!activeBaseContainerURL_.isEmpty()) {
         const QString folder = workingCopyFolder(kDeletedResourcesFolderName);
         for (const QString &name : allEntries(folder)) {
+            if (namedByItems.contains(name))
+                continue;
             if (Status removed = files::removeEntry(childPath(folder, name)); !removed)
                 removalFailed(childPath(folder, name), removed.error());
         }
@@ -503,6 +567,8 @@ std::vector<Error> ResourceManager::purgeDeletedResources()
     if (files::entryKind(folder) != files::EntryKind::Folder)
         return failures;
     for (const QString &name : allEntries(folder)) {
+        if (namedByItems.contains(name))
+            continue;
         const QString path = childPath(folder, name);
         // A link goes without its destination: the Trash never receives anything from outside the package.
         if (files::entryKind(path) == files::EntryKind::SymbolicLink) {

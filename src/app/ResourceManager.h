@@ -5,6 +5,7 @@
 #include "platform/Result.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -147,9 +148,18 @@ public:
     // Moves an entry of the package's "DeletedResources" back into "Resources" under the preferred name,
     // or the first free one after it, and makes sure the working copy links it; gives the new path.
     Result<QString> restoreResource(const QString &deletedName, const std::optional<QString> &preferredName = std::nullopt);
-    // Empties the working copy's "DeletedResources" and moves the package's to the Trash. Failures are
-    // logged, skipped and returned.
-    std::vector<Error> purgeDeletedResources();
+    // Where keepNamedResource found a file.
+    enum class NamedResourcePlace { resources, deletedResources, workingCopy, nowhere };
+    // Makes sure that the file `name` (a single name), which a stored item names, is in the package's
+    // "Resources": one that is not there is moved back from the package's "DeletedResources", where a move
+    // whose stored change never reached the disk left it, or from the working copy, which may hold it as a
+    // file of its own, and linked from the working copy under that name. Says where it was found; found
+    // nowhere, everything stays as it was. Needs a working copy the document may write.
+    Result<NamedResourcePlace> keepNamedResource(const QString &name);
+    // Empties the working copy's "DeletedResources" and moves the package's to the Trash, except the
+    // entries named in `namedByItems` (files that stored items still name). Failures are logged, skipped
+    // and returned.
+    std::vector<Error> purgeDeletedResources(const QSet<QString> &namedByItems = {});
     // Writes a complete copy of the document, its store as a snapshot, as the new package (code 69).
     Status duplicatePackage(const QString &newPackagePath) const;
 
@@ -166,6 +176,7 @@ private:
     Status buildWorkingCopy(const QString &workingCopyPath, std::unique_ptr<QLockFile> &lock) const;
     Result<bool> adoptWorkingCopy(const QString &workingCopyPath);
     bool isFreeRestoreTarget(const QString &name) const;
+    Status linkResourceIntoWorkingCopy(const QString &name) const;
     Error packageInUseError(const QString &lockPath) const;
 
     QString baseContainerURL_;

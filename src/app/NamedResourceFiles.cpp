@@ -1,0 +1,49 @@
+#include "app/NamedResourceFiles.h"
+
+#include "app/ResourceManager.h"
+#include "model/Figure.h"
+#include "model/ItemResourceFile.h"
+#include "model/Movie.h"
+#include "model/PDFObject.h"
+#include "platform/store/ObjectContext.h"
+
+namespace qw {
+
+namespace {
+
+template<typename Item>
+void insertNamedFiles(const ObjectContext &context, QSet<QString> &names)
+{
+    const Result<QList<Item *>> items = context.fetch<Item>(Item::fetchRequest());
+    if (!items)
+        return;
+    for (const Item *item : *items) {
+        if (QString name = ItemResourceFile::fileName(item); !name.isEmpty())
+            names.insert(std::move(name));
+    }
+}
+
+} // namespace
+
+QSet<QString> namedResourceFiles(const ObjectContext &context)
+{
+    QSet<QString> names;
+    insertNamedFiles<Figure>(context, names);
+    insertNamedFiles<Movie>(context, names);
+    insertNamedFiles<PDFObject>(context, names);
+    return names;
+}
+
+QStringList keepNamedResourceFiles(ResourceManager &manager, const ObjectContext &context)
+{
+    QStringList missing;
+    for (const QString &name : namedResourceFiles(context)) {
+        const Result<ResourceManager::NamedResourcePlace> place = manager.keepNamedResource(name);
+        if (!place || *place == ResourceManager::NamedResourcePlace::nowhere)
+            missing.append(name);
+    }
+    missing.sort();
+    return missing;
+}
+
+} // namespace qw
