@@ -34,11 +34,12 @@ QSet<QString> namedResourceFiles(const ObjectContext &context)
     return names;
 }
 
-QStringList keepNamedResourceFiles(ResourceManager &manager, const ObjectContext &context)
+QStringList keepNamedResourceFiles(ResourceManager &manager, const ObjectContext &context, const QDateTime &storeWritten)
 {
+    const ResourceManager::NamingStore store{storeWritten, namedResourceFiles(context)};
     QStringList missing;
-    for (const QString &name : namedResourceFiles(context)) {
-        const Result<ResourceManager::NamedResourcePlace> place = manager.keepNamedResource(name);
+    for (const QString &name : store.names) {
+        const Result<ResourceManager::NamedResourcePlace> place = manager.keepNamedResource(name, store);
         if (!place || *place == ResourceManager::NamedResourcePlace::nowhere)
             missing.append(name);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -19,8 +20,8 @@ class ResourceManager;
 QSet<QString> namedResourceFiles(const ObjectContext &context);
 
 // Makes sure that every file the document's items name is in the package's "Resources"
-// (ResourceManager::keepNamedResource). Gives the names of those found nowhere or that could not be moved
-// back, sorted.
-QStringList keepNamedResourceFiles(ResourceManager &manager, const ObjectContext &context);
+// (ResourceManager::keepNamedResource, given when the store was last written). Gives the names of those
+// found nowhere or that could not be moved back, sorted.
+QStringList keepNamedResourceFiles(ResourceManager &manager, const ObjectContext &context, const QDateTime &storeWritten = {});
 
 } // namespace qw

@@ -165,9 +165,13 @@ PersistentDocument::PersistentDocument(std::unique_ptr<ObjectContext> context, s
         packageMatchesRecording_ = sameAsPackage && context_->store()->restartChangeRecording().ok();
         // From its first store write on, the working copy may hold changes that only it has.
         markWorkingCopyBeforeNextWrite();
-        // A process killed right after a file moved left the store naming it where it was.
-        if (!readOnly_)
-            (void)keepNamedResourceFiles();
+        // A process killed right after a file moved left the store naming it where it was. The store
+        // opened is the working copy's left behind, else the package's as last saved.
+        if (!readOnly_) {
+            const QString opened = resourceManager_->isRecoveredWorkingCopy() ? context_->store()->path()
+                                                                               : packageStoreWriter_->packageStorePath();
+            (void)keepNamedResourceFiles(QFileInfo(opened).lastModified());
+        }
     }
     // Any save of the context, also one that does not go through save() (an inserted movie's or PDF's
     // item, say), leaves the package behind: the document stays edited until save() writes the package.
@@ -453,12 +457,12 @@ Status PersistentDocument::closeKeepingWorkingCopy()
     return {};
 }
 
-QStringList PersistentDocument::keepNamedResourceFiles()
+QStringList PersistentDocument::keepNamedResourceFiles(const QDateTime &storeWritten)
 {
     // A package whose folder is gone has no place for the files; its save says why.
     if (packageGoneError(packagePath_))
         return {};
-    const QStringList missing = qw::keepNamedResourceFiles(*resourceManager_, *context_);
+    const QStringList missing = qw::keepNamedResourceFiles(*resourceManager_, *context_, storeWritten);
     QStringList newlyMissing;
     for (const QString &name : missing) {
         if (!missingResourceFiles_.contains(name))

@@ -4,6 +4,7 @@
 #include "platform/Result.h"
 #include "platform/store/ObjectContext.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -177,9 +178,9 @@ private:
     void clearWorkingCopyWriteFailure();
     // Closes the store and lets the document's objects go, giving their memory back.
     void closeStore();
-    // Puts the files that the items name back into "Resources" (keepNamedResourceFiles); gives those
-    // newly found missing.
-    QStringList keepNamedResourceFiles();
+    // Puts the files that the items name back into "Resources" (keepNamedResourceFiles, given when the
+    // opened store was last written); gives those newly found missing.
+    QStringList keepNamedResourceFiles(const QDateTime &storeWritten = {});
 
     std::unique_ptr<ObjectContext> context_;
     std::unique_ptr<ResourceManager> resourceManager_;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QUrl>
 
@@ -500,7 +501,36 @@ Status ResourceManager::linkResourceIntoWorkingCopy(const QString &name) const
     return files::makeSymbolicLink(packageEntry, link);
 }
 
-Result<ResourceManager::NamedResourcePlace> ResourceManager::keepNamedResource(const QString &name)
+QString ResourceManager::deletedEntryHolding(const QString &name, const NamingStore &store) const
+{
+    const QString folder = packageFolder(kDeletedResourcesFolderName);
+    const QString ofTheName = childPath(folder, name);
+    if (!store.written.isValid())
+        return ofTheName;
+    // A rename sets an entry's status-change time: when it was put aside.
+    const auto putAside = [](const QString &path) { return QFileInfo(path).metadataChangeTime(); };
+    if (files::entryExists(ofTheName) && putAside(ofTheName) >= store.written)
+        return ofTheName;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot + 1) : QString();
+    const QRegularExpression numbered(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(base) + QStringLiteral("_[1-9][0-9]*\\.") + QRegularExpression::escape(extension)));
+    QString first;
+    QDateTime firstPutAside;
+    for (const QString &entry : QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!numbered.match(entry).hasMatch() || store.names.contains(entry))
+            continue;
+        const QDateTime time = putAside(childPath(folder, entry));
+        if (time < store.written || (!first.isEmpty() && time >= firstPutAside))
+            continue;
+        first = childPath(folder, entry);
+        firstPutAside = time;
+    }
+    return first.isEmpty() ? ofTheName : first;
+}
+
+Result<ResourceManager::NamedResourcePlace> ResourceManager::keepNamedResource(const QString &name, const NamingStore &store)
 {
     const QString line = QStringLiteral("Error when trying to bring back the file ") + inQuotes(name);
     if (!isSingleComponentName(name))
@@ -512,15 +542,14 @@ Result<ResourceManager::NamedResourcePlace> ResourceManager::keepNamedResource(c
     if (QFileInfo::exists(destination))
         return NamedResourcePlace::resources;
 
-    const QString deletedLink = childPath(workingCopyFolder(kDeletedResourcesFolderName), name);
     const struct
     {
         QString path;
         NamedResourcePlace place;
     } candidates[] = {
         {childPath(workingCopyFolder(kResourcesFolderName), name), NamedResourcePlace::workingCopy},
-        {childPath(packageFolder(kDeletedResourcesFolderName), name), NamedResourcePlace::deletedResources},
-        {deletedLink, NamedResourcePlace::workingCopy},
+        {deletedEntryHolding(name, store), NamedResourcePlace::deletedResources},
+        {childPath(workingCopyFolder(kDeletedResourcesFolderName), name), NamedResourcePlace::workingCopy},
     };
     for (const auto &candidate : candidates) {
         const files::EntryKind kind = files::entryKind(candidate.path);
@@ -531,6 +560,7 @@ Result<ResourceManager::NamedResourcePlace> ResourceManager::keepNamedResource(c
         if (Status linked = linkResourceIntoWorkingCopy(name); !linked)
             return loggedFailure(line, linked.error());
         // The working copy's link to the file's place among the deleted ones leads nowhere now.
+        const QString deletedLink = childPath(workingCopyFolder(kDeletedResourcesFolderName), files::fileName(candidate.path));
         if (files::entryKind(deletedLink) == files::EntryKind::SymbolicLink
             && files::normalizedPath(QFileInfo(deletedLink).symLinkTarget()) == candidate.path)
             (void)files::removeEntry(deletedLink);

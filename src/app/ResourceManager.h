@@ -5,6 +5,7 @@
 #include "platform/Result.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -150,12 +151,25 @@ public:
     Result<QString> restoreResource(const QString &deletedName, const std::optional<QString> &preferredName = std::nullopt);
     // Where keepNamedResource found a file.
     enum class NamedResourcePlace { resources, deletedResources, workingCopy, nowhere };
-    // Makes sure that the file `name` (a single name), which a stored item names, is in the package's
+    // The store whose items name the files keepNamedResource looks for: when it was last written (invalid
+    // when that is not known) and every file name its items name.
+    struct NamingStore
+    {
+        QDateTime written;
+        QSet<QString> names;
+    };
+    // Makes sure that the file `name` (a single name), which an item of `store` names, is in the package's
     // "Resources": one that is not there is moved back from the package's "DeletedResources", where a move
     // whose stored change never reached the disk left it, or from the working copy, which may hold it as a
     // file of its own, and linked from the working copy under that name. Says where it was found; found
     // nowhere, everything stays as it was. Needs a working copy the document may write.
-    Result<NamedResourcePlace> keepNamedResource(const QString &name);
+    //
+    // A file put aside while an entry of its name waited there already (left by a run that ended without
+    // closing, or put aside before the store was written) got a numbered name (resourceNameCandidate).
+    // When the store's time is known, the entry of the name counts if it was put aside since then; else
+    // the numbered entry put aside first since then that no item names as its own: the file that the item
+    // named when the store was written. Failing both, the entry of the name.
+    Result<NamedResourcePlace> keepNamedResource(const QString &name, const NamingStore &store = {});
     // Empties the working copy's "DeletedResources" and moves the package's to the Trash, except the
     // entries named in `namedByItems` (files that stored items still name). Failures are logged, skipped
     // and returned.
@@ -177,6 +191,7 @@ private:
     Result<bool> adoptWorkingCopy(const QString &workingCopyPath);
     bool isFreeRestoreTarget(const QString &name) const;
     Status linkResourceIntoWorkingCopy(const QString &name) const;
+    QString deletedEntryHolding(const QString &name, const NamingStore &store) const;
     Error packageInUseError(const QString &lockPath) const;
 
     QString baseContainerURL_;

@@ -34,7 +34,7 @@ protected:
         makeGallery(QStringLiteral("Gallery"));
     }
 
-    void makeGallery(const QString &name)
+    void makeGallery(const QString &name, const QStringList &fileNames = {kPhoto})
     {
         package = makeDocument(delegate, name);
         std::unique_ptr<ObjectContext> context = test::openTestStore(package + QStringLiteral("/contents.qwrsq"));
@@ -42,9 +42,12 @@ protected:
         OwningDocument reader;
         reader.setObjectContext(context.get());
         Page *page = reader.sortedSections().constFirst()->firstChapter()->firstPage();
-        auto *figure = context->insert<Figure>(EntityName::figure);
-        figure->setParagraph(test::insertParagraph(*context, page, 1.0));
-        figure->setValue(QStringLiteral("imageFileName"), kPhoto);
+        Paragraph *paragraph = test::insertParagraph(*context, page, 1.0);
+        for (const QString &fileName : fileNames) {
+            auto *figure = context->insert<Figure>(EntityName::figure);
+            figure->setParagraph(paragraph);
+            figure->setValue(QStringLiteral("imageFileName"), fileName);
+        }
         ASSERT_TRUE(context->save().ok());
     }
 
@@ -133,6 +136,45 @@ TEST_F(NamedResourceFilesTest, OpeningBringsEveryNamedFileBackIntoResources)
         EXPECT_EQ(fileBytes(inPackage(QStringLiteral("Resources/") + kPhoto)), picture);
         EXPECT_TRUE(trashed().isEmpty());
     }
+}
+
+// An older file of the name waited among the deleted ones already (left by a run that ended without
+// closing), so the named file got a numbered name when it was put aside after the store was written.
+TEST_F(NamedResourceFilesTest, OpeningTakesTheFilePutAsideFirstSinceTheStoreWasWritten)
+{
+    const QString older = inPackage(QStringLiteral("DeletedResources/") + kPhoto);
+    const QString numbered = inPackage(QStringLiteral("DeletedResources/photo_1.png"));
+    packagetest::writeFile(older, "an older picture");
+    const QDateTime olderPutAside = QFileInfo(older).metadataChangeTime();
+    // Written again until the clock has moved on, so that the store's time can lie between the two.
+    do {
+        QFile::remove(numbered);
+        putPicture(numbered);
+    } while (QFileInfo(numbered).metadataChangeTime() < olderPutAside.addMSecs(2));
+    QFile store(inPackage(QStringLiteral("contents.qwrsq")));
+    ASSERT_TRUE(store.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(store.setFileTime(olderPutAside.addMSecs(1), QFileDevice::FileModificationTime));
+    store.close();
+
+    QuirewrightDocument *document = open();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(fileBytes(inPackage(QStringLiteral("Resources/") + kPhoto)), picture);
+    EXPECT_TRUE(showsPicture(*document));
+    EXPECT_EQ(fileBytes(older), QByteArray("an older picture"));
+    EXPECT_TRUE(delegate.closeDocument(document));
+}
+
+// A numbered entry that an item names as its own is that item's file, never another's.
+TEST_F(NamedResourceFilesTest, OpeningLeavesANumberedFileToTheItemThatNamesIt)
+{
+    makeGallery(QStringLiteral("Numbered"), {kPhoto, QStringLiteral("photo_1.png")});
+    putPicture(inPackage(QStringLiteral("DeletedResources/photo_1.png")));
+    QuirewrightDocument *document = open();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(fileBytes(inPackage(QStringLiteral("Resources/photo_1.png"))), picture);
+    EXPECT_FALSE(QFile::exists(inPackage(QStringLiteral("Resources/") + kPhoto)));
+    EXPECT_EQ(missingFileAlerts(), QStringList{QStringLiteral("A file of \"Numbered.qwr\" is missing: \"photo.png\".")});
+    EXPECT_TRUE(delegate.closeDocument(document));
 }
 
 TEST_F(NamedResourceFilesTest, OpeningNamesAFileFoundNowhere)
