@@ -8,7 +8,7 @@
 #   Undo, after a save, of a picture pasted onto a figure;
 #   Undo (Ctrl+Z), after a save, of a picture pasted into the text;
 #   Document > Delete Paragraphs on the saved paragraph holding the figures;
-#   Redo of Delete Paragraphs after an Undo and a save.
+#   Redo of Delete Paragraphs, Delete Pages and Delete Section, each after an Undo and a save.
 # Quit at the end, the package still holds every picture its store names.
 #   real_window_resource_kill_test.sh <quirewright binary> <folder for screenshots and logs> <clipboard helper>
 set -euo pipefail
@@ -97,6 +97,8 @@ kill_reopen_and_check() {
   launch_program "$package"
   window=$(wait_for_window "Kills")
   settle
+  # The window opens on what it showed at the last save: after a page's deletion undone, its chapter.
+  turn_to_first_page
   screenshot "reopened-after-$step"
   # shellcheck disable=SC2086 # one name a word
   package_holds Resources $names || fail "after a kill right after $step, Resources lacks a picture the store names"
@@ -124,6 +126,23 @@ paste_and_save() {
   xdotool key ctrl+s
   wait_until "the store does not name the pasted picture after Save" eval '[ "$(stored_names)" != "$before" ]'
   comm -13 <(echo "$before") <(stored_names)
+}
+
+# Deletes what entry ENTRY of the Document menu (7 Delete Paragraphs, 6 Delete Pages, 4 Delete Section) names
+# for the paragraph or page that a click at X Y gives the focus, undoes that, saves and redoes it: the kill
+# is to come right after the Redo.
+redo_deletion_after_save() {
+  click_at "$3" "$4"
+  eval "$(open_menu alt+d Document)"
+  click_menu_entry "$1" 1 9 2
+  wait_until "deleting the $2 did not move the pictures aside" package_holds DeletedResources "$green_file" "$orange_file"
+  settle
+  xdotool key ctrl+z
+  wait_until "Undo did not bring the pictures back" package_holds Resources "$green_file" "$orange_file"
+  xdotool key ctrl+s
+  settle
+  xdotool key ctrl+shift+z
+  wait_until "Redo did not move the pictures aside" package_holds DeletedResources "$green_file" "$orange_file"
 }
 
 launch_program
@@ -165,18 +184,17 @@ wait_until "Delete Paragraphs did not move the pictures aside" package_holds Del
 kill_reopen_and_check "Delete Paragraphs" "$green" "$orange"
 
 echo "== Killed right after Redo of Delete Paragraphs undone and saved: reopened, the paragraph shows both pictures"
-click_at "${first_text_place[@]}"
-eval "$(open_menu alt+d Document)"
-click_menu_entry 7 1 9 2
-wait_until "Delete Paragraphs did not move the pictures aside" package_holds DeletedResources "$green_file" "$orange_file"
-settle
-xdotool key ctrl+z
-wait_until "Undo did not bring the pictures back" package_holds Resources "$green_file" "$orange_file"
-xdotool key ctrl+s
-settle
-xdotool key ctrl+shift+z
-wait_until "Redo did not move the pictures aside" package_holds DeletedResources "$green_file" "$orange_file"
+redo_deletion_after_save 7 paragraph "${first_text_place[@]}"
 kill_reopen_and_check "Redo of Delete Paragraphs" "$green" "$orange"
+
+echo "== Killed right after Redo of Delete Pages undone and saved: reopened, the page shows both pictures"
+# The page title's field gives the menu its page and section.
+redo_deletion_after_save 6 page "${page_title_place[@]}"
+kill_reopen_and_check "Redo of Delete Pages" "$green" "$orange"
+
+echo "== Killed right after Redo of Delete Section undone and saved: reopened, the page shows both pictures"
+redo_deletion_after_save 4 section "${page_title_place[@]}"
+kill_reopen_and_check "Redo of Delete Section" "$green" "$orange"
 
 echo "== Quit, the package holds every picture its store names"
 quit_program
