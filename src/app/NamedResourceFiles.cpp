@@ -1,5 +1,7 @@
 #include "app/NamedResourceFiles.h"
 
+#include "app/DocumentPackage.h"
+#include "app/FileOperations.h"
 #include "app/ResourceManager.h"
 #include "model/Figure.h"
 #include "model/ItemResourceFile.h"
@@ -37,8 +39,13 @@ QSet<QString> namedResourceFiles(const ObjectContext &context)
 QStringList keepNamedResourceFiles(ResourceManager &manager, const ObjectContext &context, const QDateTime &storeWritten)
 {
     const ResourceManager::NamingStore store{storeWritten, namedResourceFiles(context)};
+    // One listing answers for the files in place: a save of a large document does not ask the file system
+    // once per item.
+    const QSet<QString> inPlace = files::filesAndFoldersIn(manager.baseContainerURL() + QLatin1Char('/') + kResourcesFolderName);
     QStringList missing;
     for (const QString &name : store.names) {
+        if (inPlace.contains(name))
+            continue;
         const Result<ResourceManager::NamedResourcePlace> place = manager.keepNamedResource(name, store);
         if (!place || *place == ResourceManager::NamedResourcePlace::nowhere)
             missing.append(name);

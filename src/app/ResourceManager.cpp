@@ -539,7 +539,9 @@ Result<ResourceManager::NamedResourcePlace> ResourceManager::keepNamedResource(c
         return loggedFailure(line, plainReason(QStringLiteral("The document has no working copy it may change.")));
     const QString destination = childPath(packageFolder(kResourcesFolderName), name);
     // A link of the package's own counts when it leads to a file.
-    if (QFileInfo::exists(destination))
+    const files::EntryKind inPlace = files::entryKind(destination);
+    if (inPlace == files::EntryKind::File || inPlace == files::EntryKind::Folder
+        || (inPlace == files::EntryKind::SymbolicLink && QFileInfo::exists(destination)))
         return NamedResourcePlace::resources;
 
     const struct
