@@ -123,7 +123,7 @@ TEST_F(NamedResourceFilesTest, OpeningBringsEveryNamedFileBackIntoResources)
 {
     for (const Place place : {Place::deletedResources, Place::workingCopyLeftBehind}) {
         const QString name = place == Place::deletedResources ? QStringLiteral("Deleted") : QStringLiteral("WorkingCopy");
-        SCOPED_TRACE(text(name));
+        SCOPED_TRACE(lifecycletest::text(name));
         makeGallery(name);
         placePicture(place);
         QuirewrightDocument *document = open();
