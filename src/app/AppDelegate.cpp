@@ -108,7 +108,7 @@ Alert formerPlaceWorkingCopyAlert(const QString &packagePath, const QString &wor
 }
 
 // Files that the document's items name and that are neither in its folder nor among the files it put
-// aside: the items show an empty frame until the files are back.
+// aside: the items show an empty frame from the next opening on, until the files are back.
 Alert missingResourceFilesAlert(const QString &packagePath, const QStringList &names)
 {
     QStringList quoted;
@@ -119,11 +119,12 @@ Alert missingResourceFilesAlert(const QString &packagePath, const QStringList &n
     return Alert{Alert::Style::Critical,
                  names.size() == 1 ? QStringLiteral("A file of \"%1\" is missing: %2.").arg(documentName, listed)
                                    : QStringLiteral("Files of \"%1\" are missing: %2.").arg(documentName, listed),
-                 QStringLiteral("Figures, movies or PDFs of the document show these files, but they are neither in its "
-                                "folder \"%1/Resources\" nor among the files it put aside, so they are shown as empty "
-                                "frames. Another program may have moved or deleted them. Put each file back into that "
-                                "folder under its name (from the Trash or a backup, say); the items show them once the "
-                                "document is opened again. Nothing else of the document was changed.")
+                 QStringLiteral("Figures, movies or PDFs of the document name these files, but they are neither in its "
+                                "folder \"%1/Resources\" nor among the files it put aside, so those items have nothing "
+                                "to show when the document is opened. Another program may have moved or deleted them. "
+                                "Put each file back into that folder under its name (from the Trash or a backup, say): "
+                                "the items keep their names and show the files again. Nothing else of the document was "
+                                "changed.")
                      .arg(packagePath)};
 }
 

@@ -9,7 +9,8 @@
 #   Undo (Ctrl+Z), after a save, of a picture pasted into the text;
 #   Document > Delete Paragraphs on the saved paragraph holding the figures;
 #   Redo of Delete Paragraphs, Delete Pages and Delete Section, each after an Undo and a save.
-# Quit at the end, the package still holds every picture its store names.
+# Then a picture that another program deletes from Resources while the document is open is named in an
+# alert at the next Ctrl+S. Quit at the end, the package holds every picture its store names.
 #   real_window_resource_kill_test.sh <quirewright binary> <folder for screenshots and logs> <clipboard helper>
 set -euo pipefail
 
@@ -195,6 +196,17 @@ kill_reopen_and_check "Redo of Delete Pages" "$green" "$orange"
 echo "== Killed right after Redo of Delete Section undone and saved: reopened, the page shows both pictures"
 redo_deletion_after_save 4 section "${page_title_place[@]}"
 kill_reopen_and_check "Redo of Delete Section" "$green" "$orange"
+
+echo "== A picture deleted by another program while the document is open: Ctrl+S names it in an alert"
+rm "$package/Resources/$orange_file"
+xdotool key ctrl+s
+wait_until "Ctrl+S said nothing of the picture deleted by another program" alert_shown
+grep -q "neither in its resources nor among its deleted files: $orange_file" "$output/quirewright.log" ||
+  fail "the save did not find $orange_file missing"
+screenshot missing-picture-alert
+close_alert
+# Put back, as the alert advises.
+cp "$sandbox/orange.png" "$package/Resources/$orange_file"
 
 echo "== Quit, the package holds every picture its store names"
 quit_program
