@@ -4,6 +4,7 @@
 #include "app/FileOperations.h"
 #include "app/MessageBoxErrorPresenter.h"
 #include "app/PackageErrors.h"
+#include "app/PersistentDocument.h"
 #include "app/ProgressObject.h"
 #include "app/QuirewrightDocument.h"
 #include "app/QuirewrightState.h"
@@ -104,6 +105,27 @@ Alert formerPlaceWorkingCopyAlert(const QString &packagePath, const QString &wor
                                 "document is saved here, they are offered as a document of their own when the folder is "
                                 "opened at that place.")
                      .arg(workingCopy, formerPlace ? *formerPlace : QString())};
+}
+
+// Files that the document's items name and that are neither in its folder nor among the files it put
+// aside: the items show an empty frame from the next opening on, until the files are back.
+Alert missingResourceFilesAlert(const QString &packagePath, const QStringList &names)
+{
+    QStringList quoted;
+    for (const QString &name : names)
+        quoted.append(QLatin1Char('"') + name + QLatin1Char('"'));
+    const QString documentName = files::fileName(packagePath);
+    const QString listed = quoted.join(QStringLiteral(", "));
+    return Alert{Alert::Style::Critical,
+                 names.size() == 1 ? QStringLiteral("A file of \"%1\" is missing: %2.").arg(documentName, listed)
+                                   : QStringLiteral("Files of \"%1\" are missing: %2.").arg(documentName, listed),
+                 QStringLiteral("Figures, movies or PDFs of the document name these files, but they are neither in its "
+                                "folder \"%1/Resources\" nor among the files it put aside, so those items have nothing "
+                                "to show when the document is opened. Another program may have moved or deleted them. "
+                                "Put each file back into that folder under its name (from the Trash or a backup, say): "
+                                "the items keep their names and show the files again. Nothing else of the document was "
+                                "changed.")
+                     .arg(packagePath)};
 }
 
 Error readOnlyError(const QString &packagePath)
@@ -244,6 +266,7 @@ QuirewrightDocument *AppDelegate::openDocument(const QString &path)
     if (document->hasRecoveredChanges())
         errorPresenter_->presentAlert(recoveredWorkingCopyAlert(*packagePath, document->activeContainerURL()));
     presentKeptWorkingCopiesNotTakenUp(*document);
+    presentMissingResourceFiles(*document);
     if (document->isReadOnly())
         report(readOnlyError(*packagePath), QStringLiteral("\"%1\" is opened read-only.").arg(files::fileName(*packagePath)));
     QuirewrightDocument *opened = document.release();
@@ -265,6 +288,19 @@ void AppDelegate::presentKeptWorkingCopiesNotTakenUp(const QuirewrightDocument &
     }
     for (const QString &copy : manager->workingCopiesOfFormerPlaces())
         errorPresenter_->presentAlert(formerPlaceWorkingCopyAlert(document.packagePath(), copy));
+}
+
+void AppDelegate::presentMissingResourceFiles(const QuirewrightDocument &document)
+{
+    PersistentDocument *persistent = document.persistentDocument();
+    if (!persistent)
+        return;
+    if (!persistent->missingResourceFiles().isEmpty())
+        errorPresenter_->presentAlert(missingResourceFilesAlert(persistent->packagePath(), persistent->missingResourceFiles()));
+    // A file that goes while the document is open is told of at the save that finds it gone.
+    connect(persistent, &PersistentDocument::resourceFilesFoundMissing, this, [this, persistent](const QStringList &names) {
+        errorPresenter_->presentAlert(missingResourceFilesAlert(persistent->packagePath(), names));
+    });
 }
 
 void AppDelegate::openFiles(const QStringList &paths)

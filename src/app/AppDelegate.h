@@ -131,6 +131,9 @@ private:
     // later save of the document replaced, each made a document of its own first, and those kept for the
     // place the document's folder had before.
     void presentKeptWorkingCopiesNotTakenUp(const QuirewrightDocument &document);
+    // Says which files that the items of a document just opened name could not be found, then, for as
+    // long as it is open, those a save finds gone.
+    void presentMissingResourceFiles(const QuirewrightDocument &document);
     void report(const Error &error, const QString &message) const;
     // Closing a document whose folder is gone: asks once, then keeps what it holds in its working copy.
     bool closeDocumentWithoutPackage(QuirewrightDocument *document, const Error &gone);

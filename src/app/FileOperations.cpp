@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -153,6 +155,20 @@ EntryKind entryKind(const QString &path)
     if (S_ISREG(status.st_mode))
         return EntryKind::File;
     return EntryKind::Other;
+}
+
+QSet<QString> filesAndFoldersIn(const QString &folder)
+{
+    QSet<QString> names;
+    const std::unique_ptr<DIR, int (*)(DIR *)> listing(::opendir(encoded(folder).constData()), ::closedir);
+    if (!listing)
+        return names;
+    while (const dirent *entry = ::readdir(listing.get())) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if ((entry->d_type == DT_REG || entry->d_type == DT_DIR) && name != QLatin1String(".") && name != QLatin1String(".."))
+            names.insert(name);
+    }
+    return names;
 }
 
 bool entryExists(const QString &path)

@@ -3,6 +3,7 @@
 #include "platform/Result.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -18,6 +19,10 @@ enum class EntryKind { Missing, File, Folder, SymbolicLink, Other };
 EntryKind entryKind(const QString &path);
 // True when anything is at the path, a dangling symbolic link included.
 bool entryExists(const QString &path);
+// The names of the regular files and folders in a folder, read from its listing alone, without asking for
+// each entry's status: what the listing does not tell as one of those (a link, an entry of a file system
+// that gives no kinds) is left out. Empty when the folder cannot be listed.
+QSet<QString> filesAndFoldersIn(const QString &folder);
 
 // Absolute, with "." and ".." resolved textually and no trailing slash.
 QString normalizedPath(const QString &path);

@@ -2,6 +2,7 @@
 
 #include "app/FileOperations.h"
 #include "app/InterruptedStoreWrites.h"
+#include "app/NamedResourceFiles.h"
 #include "app/PackageAccess.h"
 #include "app/PackageErrors.h"
 #include "app/PackageResources.h"
@@ -164,6 +165,13 @@ PersistentDocument::PersistentDocument(std::unique_ptr<ObjectContext> context, s
         packageMatchesRecording_ = sameAsPackage && context_->store()->restartChangeRecording().ok();
         // From its first store write on, the working copy may hold changes that only it has.
         markWorkingCopyBeforeNextWrite();
+        // A process killed right after a file moved left the store naming it where it was. The store
+        // opened is the working copy's left behind, else the package's as last saved.
+        if (!readOnly_) {
+            const QString opened = resourceManager_->isRecoveredWorkingCopy() ? context_->store()->path()
+                                                                               : packageStoreWriter_->packageStorePath();
+            (void)keepNamedResourceFiles(QFileInfo(opened).lastModified());
+        }
     }
     // Any save of the context, also one that does not go through save() (an inserted movie's or PDF's
     // item, say), leaves the package behind: the document stays edited until save() writes the package.
@@ -342,6 +350,9 @@ Status PersistentDocument::save()
         return resourceManager_ ? noteWorkingCopyWriteFailure(saved.error()) : saved;
     if (!resourceManager_)
         return {};
+    // The files go first: a package store never names a file that is not in the package.
+    if (const QStringList newlyMissing = keepNamedResourceFiles(); !newlyMissing.isEmpty())
+        emit resourceFilesFoundMissing(newlyMissing);
     const Status written = writeStoreToPackage();
     packageStoreCurrent_ = written.ok();
     if (!written) {
@@ -402,7 +413,8 @@ Status PersistentDocument::close()
                                  + saved.error().localizedDescription;
     if (saved && resourceManager_ && !isReadOnly()) {
         removeUnusedResources(*resourceManager_, *context_);
-        resourceManager_->purgeDeletedResources();
+        // A file the items still name stays, should it have been moved aside without being moved back.
+        resourceManager_->purgeDeletedResources(namedResourceFiles(*context_));
     }
 
     // The store closes before the write-back, which then copies the closed, self-contained file unless
@@ -443,6 +455,25 @@ Status PersistentDocument::closeKeepingWorkingCopy()
     closeStore();
     resourceManager_.reset();
     return {};
+}
+
+QStringList PersistentDocument::keepNamedResourceFiles(const QDateTime &storeWritten)
+{
+    // A package whose folder is gone has no place for the files; its save says why.
+    if (packageGoneError(packagePath_))
+        return {};
+    const QStringList missing = qw::keepNamedResourceFiles(*resourceManager_, *context_, storeWritten);
+    QStringList newlyMissing;
+    for (const QString &name : missing) {
+        if (!missingResourceFiles_.contains(name))
+            newlyMissing.append(name);
+    }
+    missingResourceFiles_ = missing;
+    if (!newlyMissing.isEmpty())
+        qInfo().noquote() << QStringLiteral("The document names files that are neither in its resources nor among its deleted "
+                                            "files: %1.")
+                                 .arg(newlyMissing.join(QStringLiteral(", ")));
+    return newlyMissing;
 }
 
 void PersistentDocument::closeStore()

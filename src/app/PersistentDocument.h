@@ -4,10 +4,12 @@
 #include "platform/Result.h"
 #include "platform/store/ObjectContext.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -123,7 +125,12 @@ public:
     // just copied from it), and nothing was changed or saved into the working copy since.
     bool packageHoldsAllChanges() const;
 
-    // Saves the context (with pending store metadata), then writes the store into the package
+    // The files that the document's items name but that were found neither in its "Resources" nor where
+    // a file moved aside waits (see NamedResourceFiles.h), as found when it was opened or last saved; sorted.
+    const QStringList &missingResourceFiles() const { return missingResourceFiles_; }
+
+    // Saves the context (with pending store metadata), puts every file its items name back into the
+    // package's "Resources" where one was moved aside, then writes the store into the package
     // (code 59). A failed context save keeps the store's domain and code, and for a document with a
     // working copy says why that copy could not be written (workingCopyWriteFailure); the context keeps
     // its changes and the package is not touched.
@@ -131,9 +138,9 @@ public:
 
     // Closes the document: saves it (unless the package holds all changes already, so that a save just
     // before closing is not done twice); only when that succeeded, moves the resource files that no item
-    // refers to into the Trash and purges "DeletedResources" (a failed save keeps everything the
-    // package's saved state may refer to); closes the store; writes the working copy back into the
-    // package (its store only when the package does not hold it yet) and removes it. Returns the save's
+    // refers to into the Trash and purges "DeletedResources" of what no item names (a failed save keeps
+    // everything the package's saved state may refer to); closes the store; writes the working copy back
+    // into the package (its store only when the package does not hold it yet) and removes it. Returns the save's
     // error, else the write-back's; the document is closed either way. After a failed write-back the
     // working copy stays, marked, and the next opening of the package takes it up.
     Status close();
@@ -153,6 +160,9 @@ signals:
     void editedStateChanged();
     // workingCopyWriteFailure() came or went; a try that fails again while it is there says nothing.
     void workingCopyWriteFailureChanged();
+    // A save found files that the items name missing (missingResourceFiles): `newlyMissing` are those that
+    // were not missing before, so each is told once for as long as it stays missing.
+    void resourceFilesFoundMissing(const QStringList &newlyMissing);
 
 private:
     PersistentDocument(std::unique_ptr<ObjectContext> context, std::unique_ptr<ResourceManager> resourceManager,
@@ -168,6 +178,9 @@ private:
     void clearWorkingCopyWriteFailure();
     // Closes the store and lets the document's objects go, giving their memory back.
     void closeStore();
+    // Puts the files that the items name back into "Resources" (keepNamedResourceFiles, given when the
+    // opened store was last written); gives those newly found missing.
+    QStringList keepNamedResourceFiles(const QDateTime &storeWritten = {});
 
     std::unique_ptr<ObjectContext> context_;
     std::unique_ptr<ResourceManager> resourceManager_;
@@ -179,6 +192,7 @@ private:
     // Runs from the first change that is not in the working copy's store yet.
     QElapsedTimer unflushedSince_;
     std::optional<Error> workingCopyWriteFailure_;
+    QStringList missingResourceFiles_;
     // The working copy's store may hold changes that are not in the package: flushed into it since the last
     // save, or left in it by a former run.
     bool workingCopyAheadOfPackage_ = false;

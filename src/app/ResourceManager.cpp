@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QUrl>
 
@@ -479,7 +480,100 @@ Result<QString> ResourceManager::restoreResource(const QString &deletedName, con
     return destination;
 }
 
-std::vector<Error> ResourceManager::purgeDeletedResources()
+// The working copy's entry of that name in "Resources" leads to the package's file; a link that leads
+// elsewhere (or nowhere) is replaced, a file of the working copy's own stays.
+Status ResourceManager::linkResourceIntoWorkingCopy(const QString &name) const
+{
+    const QString packageEntry = childPath(packageFolder(kResourcesFolderName), name);
+    const QString link = childPath(workingCopyFolder(kResourcesFolderName), name);
+    switch (files::entryKind(link)) {
+    case files::EntryKind::Missing:
+        break;
+    case files::EntryKind::SymbolicLink:
+        if (files::normalizedPath(QFileInfo(link).symLinkTarget()) == packageEntry)
+            return {};
+        if (Status removed = files::removeEntry(link); !removed)
+            return removed;
+        break;
+    default:
+        return {};
+    }
+    return files::makeSymbolicLink(packageEntry, link);
+}
+
+QString ResourceManager::deletedEntryHolding(const QString &name, const NamingStore &store) const
+{
+    const QString folder = packageFolder(kDeletedResourcesFolderName);
+    const QString ofTheName = childPath(folder, name);
+    if (!store.written.isValid())
+        return ofTheName;
+    // A rename sets an entry's status-change time: when it was put aside.
+    const auto putAside = [](const QString &path) { return QFileInfo(path).metadataChangeTime(); };
+    if (files::entryExists(ofTheName) && putAside(ofTheName) >= store.written)
+        return ofTheName;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot + 1) : QString();
+    const QRegularExpression numbered(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(base) + QStringLiteral("_[1-9][0-9]*\\.") + QRegularExpression::escape(extension)));
+    QString first;
+    QDateTime firstPutAside;
+    for (const QString &entry : QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!numbered.match(entry).hasMatch() || store.names.contains(entry))
+            continue;
+        const QDateTime time = putAside(childPath(folder, entry));
+        if (time < store.written || (!first.isEmpty() && time >= firstPutAside))
+            continue;
+        first = childPath(folder, entry);
+        firstPutAside = time;
+    }
+    return first.isEmpty() ? ofTheName : first;
+}
+
+Result<ResourceManager::NamedResourcePlace> ResourceManager::keepNamedResource(const QString &name, const NamingStore &store)
+{
+    const QString line = QStringLiteral("Error when trying to bring back the file ") + inQuotes(name);
+    if (!isSingleComponentName(name))
+        return loggedFailure(line, plainReason(QStringLiteral("The name %1 is not a single file name.").arg(inQuotes(name))));
+    if (activeBaseContainerURL_.isEmpty() || access_ == PackageAccess::ReadOnly)
+        return loggedFailure(line, plainReason(QStringLiteral("The document has no working copy it may change.")));
+    const QString destination = childPath(packageFolder(kResourcesFolderName), name);
+    // A link of the package's own counts when it leads to a file.
+    const files::EntryKind inPlace = files::entryKind(destination);
+    if (inPlace == files::EntryKind::File || inPlace == files::EntryKind::Folder
+        || (inPlace == files::EntryKind::SymbolicLink && QFileInfo::exists(destination)))
+        return NamedResourcePlace::resources;
+
+    const struct
+    {
+        QString path;
+        NamedResourcePlace place;
+    } candidates[] = {
+        {childPath(workingCopyFolder(kResourcesFolderName), name), NamedResourcePlace::workingCopy},
+        {deletedEntryHolding(name, store), NamedResourcePlace::deletedResources},
+        {childPath(workingCopyFolder(kDeletedResourcesFolderName), name), NamedResourcePlace::workingCopy},
+    };
+    for (const auto &candidate : candidates) {
+        const files::EntryKind kind = files::entryKind(candidate.path);
+        if (kind != files::EntryKind::File && kind != files::EntryKind::Folder)
+            continue;
+        if (Status moved = files::moveEntry(candidate.path, destination); !moved)
+            return loggedFailure(line, moved.error());
+        if (Status linked = linkResourceIntoWorkingCopy(name); !linked)
+            return loggedFailure(line, linked.error());
+        // The working copy's link to the file's place among the deleted ones leads nowhere now.
+        const QString deletedLink = childPath(workingCopyFolder(kDeletedResourcesFolderName), files::fileName(candidate.path));
+        if (files::entryKind(deletedLink) == files::EntryKind::SymbolicLink
+            && files::normalizedPath(QFileInfo(deletedLink).symLinkTarget()) == candidate.path)
+            (void)files::removeEntry(deletedLink);
+        qInfo().noquote() << QStringLiteral("The file %1 that the document names was brought back into its resources from %2.")
+                                 .arg(inQuotes(name), inQuotes(candidate.path));
+        return candidate.place;
+    }
+    return NamedResourcePlace::nowhere;
+}
+
+std::vector<Error> ResourceManager::purgeDeletedResources(const QSet<QString> &namedByItems)
 {
     std::vector<Error> failures;
     const auto removalFailed = [&](const QString &path, const Error &reason) {
@@ -494,6 +588,8 @@ std::vector<Error> ResourceManager::purgeDeletedResources()
     if (!activeBaseContainerURL_.isEmpty()) {
         const QString folder = workingCopyFolder(kDeletedResourcesFolderName);
         for (const QString &name : allEntries(folder)) {
+            if (namedByItems.contains(name))
+                continue;
             if (Status removed = files::removeEntry(childPath(folder, name)); !removed)
                 removalFailed(childPath(folder, name), removed.error());
         }
@@ -503,6 +599,8 @@ std::vector<Error> ResourceManager::purgeDeletedResources()
     if (files::entryKind(folder) != files::EntryKind::Folder)
         return failures;
     for (const QString &name : allEntries(folder)) {
+        if (namedByItems.contains(name))
+            continue;
         const QString path = childPath(folder, name);
         // A link goes without its destination: the Trash never receives anything from outside the package.
         if (files::entryKind(path) == files::EntryKind::SymbolicLink) {

@@ -5,6 +5,8 @@
 #include "platform/Result.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -147,9 +149,31 @@ public:
     // Moves an entry of the package's "DeletedResources" back into "Resources" under the preferred name,
     // or the first free one after it, and makes sure the working copy links it; gives the new path.
     Result<QString> restoreResource(const QString &deletedName, const std::optional<QString> &preferredName = std::nullopt);
-    // Empties the working copy's "DeletedResources" and moves the package's to the Trash. Failures are
-    // logged, skipped and returned.
-    std::vector<Error> purgeDeletedResources();
+    // Where keepNamedResource found a file.
+    enum class NamedResourcePlace { resources, deletedResources, workingCopy, nowhere };
+    // The store whose items name the files keepNamedResource looks for: when it was last written (invalid
+    // when that is not known) and every file name its items name.
+    struct NamingStore
+    {
+        QDateTime written;
+        QSet<QString> names;
+    };
+    // Makes sure that the file `name` (a single name), which an item of `store` names, is in the package's
+    // "Resources": one that is not there is moved back from the package's "DeletedResources", where a move
+    // whose stored change never reached the disk left it, or from the working copy, which may hold it as a
+    // file of its own, and linked from the working copy under that name. Says where it was found; found
+    // nowhere, everything stays as it was. Needs a working copy the document may write.
+    //
+    // A file put aside while an entry of its name waited there already (left by a run that ended without
+    // closing, or put aside before the store was written) got a numbered name (resourceNameCandidate).
+    // When the store's time is known, the entry of the name counts if it was put aside since then; else
+    // the numbered entry put aside first since then that no item names as its own: the file that the item
+    // named when the store was written. Failing both, the entry of the name.
+    Result<NamedResourcePlace> keepNamedResource(const QString &name, const NamingStore &store = {});
+    // Empties the working copy's "DeletedResources" and moves the package's to the Trash, except the
+    // entries named in `namedByItems` (files that stored items still name). Failures are logged, skipped
+    // and returned.
+    std::vector<Error> purgeDeletedResources(const QSet<QString> &namedByItems = {});
     // Writes a complete copy of the document, its store as a snapshot, as the new package (code 69).
     Status duplicatePackage(const QString &newPackagePath) const;
 
@@ -166,6 +190,8 @@ private:
     Status buildWorkingCopy(const QString &workingCopyPath, std::unique_ptr<QLockFile> &lock) const;
     Result<bool> adoptWorkingCopy(const QString &workingCopyPath);
     bool isFreeRestoreTarget(const QString &name) const;
+    Status linkResourceIntoWorkingCopy(const QString &name) const;
+    QString deletedEntryHolding(const QString &name, const NamingStore &store) const;
     Error packageInUseError(const QString &lockPath) const;
 
     QString baseContainerURL_;
