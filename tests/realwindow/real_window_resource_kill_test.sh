@@ -87,9 +87,12 @@ click_menu_entry() {
 }
 
 # Kills the program at once and starts it again on the document; checks that every picture the store
-# names is in Resources and that the pictures of the colours given ("R G B" each) are shown.
+# names is in Resources and that those of the pictures given (FILE "R G B" pairs) that it names are shown.
+# The kill comes a fraction of a second after the file moved, well before the store change follows it; on
+# a machine slow enough for the store to be written first, the store names the picture no more and there
+# is nothing to bring back.
 kill_reopen_and_check() {
-  local step=$1 colour names
+  local step=$1 file colour names
   shift
   kill -KILL "$app_pid"
   wait "$app_pid" 2>/dev/null || true
@@ -103,7 +106,13 @@ kill_reopen_and_check() {
   screenshot "reopened-after-$step"
   # shellcheck disable=SC2086 # one name a word
   package_holds Resources $names || fail "after a kill right after $step, Resources lacks a picture the store names"
-  for colour in "$@"; do
+  while [ $# -gt 0 ]; do
+    file=$1 colour=$2
+    shift 2
+    if ! grep -qxF "$file" <<<"$names"; then
+      echo "The store was written before the kill after $step: it no longer names $file."
+      continue
+    fi
     wait_until "after a kill right after $step, the picture $colour is not shown" shows_colour "$colour"
   done
 }
@@ -162,19 +171,19 @@ eval "$(open_menu alt+p Paragraph)"
 # Delete Figure is the menu's eleventh entry, below three separators; the menu is 17 entries and 4 separators.
 click_menu_entry 11 3 17 4
 wait_until "Delete Figure did not move the picture aside" package_holds DeletedResources "$blue_file"
-kill_reopen_and_check "Delete Figure" "$blue"
+kill_reopen_and_check "Delete Figure" "$blue_file" "$blue"
 
 echo "== Killed right after Undo of a picture pasted onto the figure and saved: reopened, it shows the new picture"
 green_file=$(paste_and_save "$sandbox/green.png" "$green" "${picture_place[@]}")
 xdotool key ctrl+z
 wait_until "Undo did not move the pasted picture aside" package_holds DeletedResources "$green_file"
-kill_reopen_and_check "Undo of a picture pasted onto a figure" "$green"
+kill_reopen_and_check "Undo of a picture pasted onto a figure" "$green_file" "$green"
 
 echo "== Killed right after Ctrl+Z of a picture pasted into the text and saved: reopened, both figures show"
 orange_file=$(paste_and_save "$sandbox/orange.png" "$orange")
 xdotool key ctrl+z
 wait_until "Ctrl+Z did not move the pasted picture aside" package_holds DeletedResources "$orange_file"
-kill_reopen_and_check "Ctrl+Z of a paste" "$green" "$orange"
+kill_reopen_and_check "Ctrl+Z of a paste" "$green_file" "$green" "$orange_file" "$orange"
 
 echo "== Killed right after Document > Delete Paragraphs: reopened, the paragraph shows both pictures"
 click_at "${first_text_place[@]}"
@@ -182,20 +191,20 @@ eval "$(open_menu alt+d Document)"
 # Delete Paragraphs is the seventh entry, below one separator; the menu is 9 entries and 2 separators.
 click_menu_entry 7 1 9 2
 wait_until "Delete Paragraphs did not move the pictures aside" package_holds DeletedResources "$green_file" "$orange_file"
-kill_reopen_and_check "Delete Paragraphs" "$green" "$orange"
+kill_reopen_and_check "Delete Paragraphs" "$green_file" "$green" "$orange_file" "$orange"
 
 echo "== Killed right after Redo of Delete Paragraphs undone and saved: reopened, the paragraph shows both pictures"
 redo_deletion_after_save 7 paragraph "${first_text_place[@]}"
-kill_reopen_and_check "Redo of Delete Paragraphs" "$green" "$orange"
+kill_reopen_and_check "Redo of Delete Paragraphs" "$green_file" "$green" "$orange_file" "$orange"
 
 echo "== Killed right after Redo of Delete Pages undone and saved: reopened, the page shows both pictures"
 # The page title's field gives the menu its page and section.
 redo_deletion_after_save 6 page "${page_title_place[@]}"
-kill_reopen_and_check "Redo of Delete Pages" "$green" "$orange"
+kill_reopen_and_check "Redo of Delete Pages" "$green_file" "$green" "$orange_file" "$orange"
 
 echo "== Killed right after Redo of Delete Section undone and saved: reopened, the page shows both pictures"
 redo_deletion_after_save 4 section "${page_title_place[@]}"
-kill_reopen_and_check "Redo of Delete Section" "$green" "$orange"
+kill_reopen_and_check "Redo of Delete Section" "$green_file" "$green" "$orange_file" "$orange"
 
 echo "== A picture deleted by another program while the document is open: Ctrl+S names it in an alert"
 rm "$package/Resources/$orange_file"
