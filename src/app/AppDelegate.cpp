@@ -4,6 +4,7 @@
 #include "app/FileOperations.h"
 #include "app/MessageBoxErrorPresenter.h"
 #include "app/PackageErrors.h"
+#include "app/PersistentDocument.h"
 #include "app/ProgressObject.h"
 #include "app/QuirewrightDocument.h"
 #include "app/QuirewrightState.h"
@@ -141,6 +142,28 @@ Alert packageGoneAlert(const QuirewrightDocument &document, const Error &gone)
                                       "them up. The pictures, movies, PDFs and other files that were in the folder are "
                                       "lost unless the folder comes back.")
                            .arg(document.activeContainerURL())};
+}
+
+const QString kKeepAsNewDocument = QStringLiteral("Keep as New Document");
+const QString kWriteOver = QStringLiteral("Write Over");
+
+// The question when another program put another store in the place of the one a document saved last:
+// where the document's changes go, and what becomes of what is there now.
+Alert replacedStoreQuestion(const QuirewrightDocument &document, AppDelegate::ReplacedStoreMoment moment)
+{
+    const QString name = files::fileName(document.packagePath());
+    const QString cancelled = moment == AppDelegate::ReplacedStoreMoment::Closing
+        ? QStringLiteral("Cancel keeps the window open.")
+        : QStringLiteral("Cancel saves nothing; the changes stay in the working copy.");
+    return Alert{Alert::Style::Critical,
+                 QStringLiteral("\"%1\" was replaced by another program since this window last saved it.").arg(name),
+                 QStringLiteral("The store in the folder \"%1\" is not the one this window saved last: another document's "
+                                "folder may have been moved to its place, or a sync client or a backup put another version "
+                                "there. %2 makes the window's document, with all its changes, a document of its own beside "
+                                "it, \"%3 (kept changes).qwr\", and leaves \"%4\" as it is. %5 replaces what is there "
+                                "now with the window's document. %6")
+                     .arg(document.packagePath(), kKeepAsNewDocument, QFileInfo(document.packagePath()).completeBaseName(),
+                          name, kWriteOver, cancelled)};
 }
 
 // Why a document whose folder is gone stays open: its changes cannot reach its working copy either.
@@ -310,6 +333,8 @@ bool AppDelegate::closeDocument(QuirewrightDocument *document)
                                  + closed.error().localizedDescription;
         if (const std::optional<Error> gone = packageGoneError(document->packagePath()))
             return closeDocumentWithoutPackage(document, *gone);
+        if (isPackageStoreReplacedError(closed.error()))
+            return settleReplacedStore(document, ReplacedStoreMoment::Closing);
         report(closed.error(), QStringLiteral("The document could not be saved, so it stays open."));
         return false;
     }
@@ -336,6 +361,46 @@ bool AppDelegate::closeDocumentWithoutPackage(QuirewrightDocument *document, con
     if (!keptIn(document->closeKeepingWorkingCopy()))
         return false;
     removeClosedDocument(document);
+    return true;
+}
+
+bool AppDelegate::settleReplacedStore(QuirewrightDocument *document, ReplacedStoreMoment moment)
+{
+    if (!document || document->isClosed())
+        return false;
+    const std::optional<int> choice =
+        errorPresenter_->chooseInAlert(replacedStoreQuestion(*document, moment), {kKeepAsNewDocument, kWriteOver});
+    if (!choice)
+        return false;
+    if (*choice == 0)
+        return keepChangesAsOwnDocument(document, moment == ReplacedStoreMoment::Saving);
+    if (const Status written = document->save(PersistentDocument::ReplacedStore::WriteOver); !written) {
+        report(written.error(), QStringLiteral("The document could not be saved."));
+        return false;
+    }
+    return moment == ReplacedStoreMoment::Closing ? closeDocument(document) : true;
+}
+
+bool AppDelegate::keepChangesAsOwnDocument(QuirewrightDocument *document, bool openIt)
+{
+    const QString name = files::fileName(document->packagePath());
+    const QString workingCopy = document->activeContainerURL();
+    const Result<QString> kept = document->closeKeepingChangesAsOwnDocument();
+    if (!document->isClosed()) {
+        report(kept.error(), QStringLiteral("\"%1\" stays open, because its changes could not be kept.").arg(name));
+        return false;
+    }
+    removeClosedDocument(document);
+    if (!kept) {
+        Error stays = kept.error();
+        stays.localizedDescription += QStringLiteral(" The changes are kept in the working copy \"%1\"; opening \"%2\" again "
+                                                     "tries once more to make them a document of their own, and leaves it as it is.")
+                                          .arg(workingCopy, name);
+        report(stays, QStringLiteral("The changes of \"%1\" could not be made a document of their own.").arg(name));
+        return false;
+    }
+    if (openIt)
+        openDocument(*kept);
     return true;
 }
 
@@ -392,10 +457,23 @@ void AppDelegate::followApplication()
         if (quirewrightState_)
             quirewrightState_->closePreferenceWindow();
         for (QuirewrightDocument *document : documents()) {
-            if (const Status closed = document->close(); !closed)
+            const Status closed = document->close();
+            if (!closed)
                 qInfo().noquote() << QStringLiteral("Error when closing a document at the end of the application. Reason: ")
                                          + closed.error().localizedDescription;
-            if (document->isClosed() || !packageGoneError(document->packagePath()))
+            if (document->isClosed())
+                continue;
+            // The package is left as it is; failing that, the changes stay in the working copy, which the
+            // next opening of the package makes a document of its own.
+            if (isPackageStoreReplacedError(closed.error())) {
+                if (const Result<QString> kept = document->closeKeepingChangesAsOwnDocument(); !kept)
+                    qInfo().noquote() << QStringLiteral("The changes of a document whose store another program replaced could "
+                                                        "not be made a document of their own at the end of the application. "
+                                                        "Reason: ")
+                                             + kept.error().localizedDescription;
+                continue;
+            }
+            if (!packageGoneError(document->packagePath()))
                 continue;
             if (const Status kept = document->closeKeepingWorkingCopy(); !kept)
                 qInfo().noquote() << QStringLiteral("The changes of a document whose folder is gone could not be kept at the end "

@@ -102,10 +102,22 @@ public:
     // A document whose folder is gone cannot be saved ever again: the user is asked once whether to close
     // it, keeping what it holds in its working copy for the next start (false when the user cancels). That
     // copy is written before the question: when it cannot be (its disk is full, say), an alert says why and
-    // the document stays open.
+    // the document stays open. A document whose package's store another program replaced is never
+    // written over without the user's word: closing it asks (settleReplacedStore).
     bool closeDocument(QuirewrightDocument *document);
     // Forgets a closed document.
     void removeClosedDocument(QuirewrightDocument *document);
+
+    // When a save or close of the document was refused because another program put another store in its
+    // package's place: whether the document was being saved or closed.
+    enum class ReplacedStoreMoment { Saving, Closing };
+    // Asks what becomes of the document whose package's store was replaced: "Keep as New Document" (the
+    // default) closes it without writing anything into the package, makes what it holds a document of its
+    // own beside it ("NAME (kept changes).qwr") and, when only saving, opens that one in its place; "Write
+    // Over" saves it over the store in place and, when closing, closes it; Cancel leaves it open, with its
+    // changes in the working copy. A way that fails is shown as an alert. True when the document's changes
+    // are in a package now (and, when closing, the document is closed).
+    bool settleReplacedStore(QuirewrightDocument *document, ReplacedStoreMoment moment);
 
     // The application stopped being active: schedules the autosave of the documents with changes, or
     // leaves the one already scheduled; it runs at once unless one ran less than an interval ago.
@@ -134,6 +146,9 @@ private:
     void report(const Error &error, const QString &message) const;
     // Closing a document whose folder is gone: asks once, then keeps what it holds in its working copy.
     bool closeDocumentWithoutPackage(QuirewrightDocument *document, const Error &gone);
+    // The changes of a document whose package's store was replaced become a document of their own; true
+    // when they did. The new document opens when `openIt` says so.
+    bool keepChangesAsOwnDocument(QuirewrightDocument *document, bool openIt);
 
     UserDefaults &userDefaults_;
     QString workingCopyBaseFolder_;

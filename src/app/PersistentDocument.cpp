@@ -159,6 +159,9 @@ PersistentDocument::PersistentDocument(std::unique_ptr<ObjectContext> context, s
         // working one.
         const bool sameAsPackage = !recoveredChanges_ && !context_->store()->changedWhenOpened()
             && packageStoreWriter_->recordPackageStore().ok();
+        // The package's store as opened is this document's, whatever else can be recorded of it.
+        if (!sameAsPackage)
+            packageStoreWriter_->notePackageStoreStamp();
         packageStoreCurrent_ = sameAsPackage;
         workingCopyAheadOfPackage_ = recoveredChanges_;
         packageMatchesRecording_ = sameAsPackage && context_->store()->restartChangeRecording().ok();
@@ -213,6 +216,7 @@ Status PersistentDocument::flushToWorkingCopy()
     cancelWorkingCopyFlush();
     if (!context_ || !resourceManager_ || isReadOnly() || !context_->hasChanges())
         return {};
+    passMetadataWithChange();
     // Set before the save, whose observers (the window's edited mark) ask while it notifies them.
     setWorkingCopyAheadOfPackage(true);
     if (Status saved = context_->save(); !saved)
@@ -229,6 +233,25 @@ Error PersistentDocument::noteWorkingCopyWriteFailure(const Error &failure)
     workingCopyWriteFailure_ = error;
     emit workingCopyWriteFailureChanged();
     return error;
+}
+
+void PersistentDocument::setMetadataWithNextChange(const QString &key, const QByteArray &value)
+{
+    metadataWithNextChange_.insert(key, value);
+    if (context_ && context_->hasChanges())
+        passMetadataWithChange();
+}
+
+void PersistentDocument::passMetadataWithChange()
+{
+    PersistentStore *store = context_ ? context_->store() : nullptr;
+    if (!store || store->isReadOnly() || metadataWithNextChange_.isEmpty() || !context_->hasChanges())
+        return;
+    for (auto entry = metadataWithNextChange_.cbegin(); entry != metadataWithNextChange_.cend(); ++entry) {
+        if (store->metadataValue(entry.key()) != entry.value())
+            store->setMetadata(entry.key(), entry.value());
+    }
+    metadataWithNextChange_.clear();
 }
 
 void PersistentDocument::clearWorkingCopyWriteFailure()
@@ -328,7 +351,7 @@ bool PersistentDocument::isDocumentEdited() const
     return context_ && (context_->hasChanges() || workingCopyAheadOfPackage_);
 }
 
-Status PersistentDocument::save()
+Status PersistentDocument::save(ReplacedStore replacedStore)
 {
     if (!context_)
         return reasonError(QStringLiteral("The document is closed, so it cannot be saved."));
@@ -338,10 +361,18 @@ Status PersistentDocument::save()
     if (isReadOnly())
         return {};
     cancelWorkingCopyFlush();
+    passMetadataWithChange();
     if (Status saved = context_->save(); !saved)
         return resourceManager_ ? noteWorkingCopyWriteFailure(saved.error()) : saved;
     if (!resourceManager_)
         return {};
+    if (replacedStore == ReplacedStore::Keep && packageStoreReplaced()) {
+        packageStoreCurrent_ = false;
+        return packageStoreReplacedError(packagePath_);
+    }
+    // Nothing of the store in place is what the recorded changes were made to: the whole store goes over it.
+    if (replacedStore == ReplacedStore::WriteOver)
+        packageMatchesRecording_ = false;
     const Status written = writeStoreToPackage();
     packageStoreCurrent_ = written.ok();
     if (!written) {
@@ -383,6 +414,11 @@ Status PersistentDocument::writeStoreToPackage()
     return {};
 }
 
+bool PersistentDocument::packageStoreReplaced() const
+{
+    return packageStoreWriter_ && !isReadOnly() && packageStoreWriter_->packageStoreReplaced();
+}
+
 bool PersistentDocument::packageHoldsAllChanges() const
 {
     const PersistentStore *store = context_ ? context_->store() : nullptr;
@@ -400,6 +436,11 @@ Status PersistentDocument::close()
     if (!saved)
         qInfo().noquote() << QStringLiteral("Error when trying to save the document before closing. Reason: ")
                                  + saved.error().localizedDescription;
+    if (!saved && isPackageStoreReplacedError(saved.error())) {
+        if (Status kept = closeKeepingWorkingCopy(); !kept)
+            return kept;
+        return saved;
+    }
     if (saved && resourceManager_ && !isReadOnly()) {
         removeUnusedResources(*resourceManager_, *context_);
         resourceManager_->purgeDeletedResources();
@@ -424,6 +465,7 @@ Status PersistentDocument::keepInWorkingCopy()
         return {};
     cancelWorkingCopyFlush();
     if (context_->hasChanges()) {
+        passMetadataWithChange();
         if (Status saved = context_->save(); !saved)
             return resourceManager_ ? noteWorkingCopyWriteFailure(saved.error()) : workingCopyWriteError(saved.error(), storeURL());
     }
@@ -443,6 +485,18 @@ Status PersistentDocument::closeKeepingWorkingCopy()
     closeStore();
     resourceManager_.reset();
     return {};
+}
+
+Result<QString> PersistentDocument::closeKeepingChangesAsOwnDocument()
+{
+    if (!context_ || !resourceManager_)
+        return reasonError(QStringLiteral("The document has no working copy, so its changes cannot be kept as a document of their own."));
+    const QString workingCopy = resourceManager_->activeBaseContainerURL();
+    // Asked while the folder is still claimed: the claim follows it wherever it was moved.
+    const QString packageFiles = resourceManager_->claimedPackagePlace();
+    if (Status kept = closeKeepingWorkingCopy(); !kept)
+        return kept.error();
+    return writeKeptWorkingCopyAsDocument(workingCopy, packagePath_, packageFiles);
 }
 
 void PersistentDocument::closeStore()

@@ -5,6 +5,7 @@
 #include "platform/store/ObjectContext.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -123,11 +124,22 @@ public:
     // just copied from it), and nothing was changed or saved into the working copy since.
     bool packageHoldsAllChanges() const;
 
+    // Whether a save writes over a package's store that another program put in place (packageStoreReplaced).
+    enum class ReplacedStore { Keep, WriteOver };
     // Saves the context (with pending store metadata), then writes the store into the package
     // (code 59). A failed context save keeps the store's domain and code, and for a document with a
     // working copy says why that copy could not be written (workingCopyWriteFailure); the context keeps
-    // its changes and the package is not touched.
-    Status save();
+    // its changes and the package is not touched. A package whose store another program replaced is not
+    // written either, unless `replacedStore` says to write over it: the changes stay in the working copy,
+    // and the error (packageStoreReplacedError) says so.
+    Status save(ReplacedStore replacedStore = ReplacedStore::Keep);
+    // True when another program put another store in the place of the package's store that this document
+    // wrote last, or found there when it opened (PackageStoreWriter::packageStoreReplaced).
+    bool packageStoreReplaced() const;
+
+    // Store metadata that is no edit of its own (where the package lies): it goes into the store with the
+    // next save of a change, so that opening and closing a document without editing it writes nothing.
+    void setMetadataWithNextChange(const QString &key, const QByteArray &value);
 
     // Closes the document: saves it (unless the package holds all changes already, so that a save just
     // before closing is not done twice); only when that succeeded, moves the resource files that no item
@@ -135,7 +147,10 @@ public:
     // package's saved state may refer to); closes the store; writes the working copy back into the
     // package (its store only when the package does not hold it yet) and removes it. Returns the save's
     // error, else the write-back's; the document is closed either way. After a failed write-back the
-    // working copy stays, marked, and the next opening of the package takes it up.
+    // working copy stays, marked, and the next opening of the package takes it up. A package whose store
+    // another program replaced is left as it is, its folder included: the document closes keeping what it
+    // holds in its working copy (closeKeepingWorkingCopy), which the next opening of the package makes a
+    // document of its own, and the save's error is returned; when that cannot be kept, it stays open.
     Status close();
     // For a document whose package is gone (packageGoneError), without writing anything into the package:
     // saves the context into the working copy and marks the copy, which then holds all that is left of the
@@ -146,6 +161,12 @@ public:
     // store and gives up the locks, leaving the working copy where it is. When the changes could not be
     // kept, returns why and stays open.
     Status closeKeepingWorkingCopy();
+    // Closes the document without writing anything into its package, making what it holds a document of its
+    // own beside the package ("NAME (kept changes).qwr", see writeKeptWorkingCopyAsDocument), with the files
+    // its items name taken from where the package folder lies now. Gives the new document's path. When the
+    // changes cannot be kept in the working copy first, returns why and stays open; when the new document
+    // cannot be made, returns why, closed, and the changes stay in the marked working copy.
+    Result<QString> closeKeepingChangesAsOwnDocument();
 
 signals:
     // isDocumentEdited() may have changed without a change or save of the context: the package got what
@@ -166,6 +187,8 @@ private:
     // Records a failed write of the working copy's store and gives the error that names its cause.
     Error noteWorkingCopyWriteFailure(const Error &failure);
     void clearWorkingCopyWriteFailure();
+    // Hands the metadata held for the next change to the store, once the context holds a change.
+    void passMetadataWithChange();
     // Closes the store and lets the document's objects go, giving their memory back.
     void closeStore();
 
@@ -187,6 +210,7 @@ private:
     bool readOnly_ = false;
     // The package's store is the working store as it was when the store's change recording started.
     bool packageMatchesRecording_ = false;
+    QHash<QString, QByteArray> metadataWithNextChange_;
 };
 
 // Saves `context` on the GUI thread once control is back in the event loop (callable from any thread)

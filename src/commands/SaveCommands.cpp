@@ -125,6 +125,13 @@ void SaveCommands::saveDocument()
     if (!document)
         return;
     const Status saved = document->save();
+    if (!saved && isPackageStoreReplacedError(saved.error())) {
+        const QPointer<QuirewrightDocument> asked = document;
+        environment_.app.delegate().settleReplacedStore(document, AppDelegate::ReplacedStoreMoment::Saving);
+        if (DocumentWindow *window = asked ? environment_.app.windowForDocument(asked) : nullptr)
+            window->showEditedState();
+        return;
+    }
     // The window shows the document as edited for as long as the package lacks a change.
     if (DocumentWindow *window = environment_.app.windowForDocument(document))
         window->showEditedState();

@@ -365,9 +365,18 @@ TEST_F(FileCommandsTest, OpenFindsThePackageAndNeverOpensItTwice)
         EXPECT_EQ(app.documentWindows().size(), 1) << text(again);
     }
 
-    // Opening writes where the package was opened from into its store, with the next save.
+    // Where the package was opened from goes into its store with the next change saved, not before: closed
+    // unedited, the store is as it was, byte for byte.
+    const QString store = package + QStringLiteral("/contents.qwrsq");
+    const QByteArray unedited = packagetest::readFile(store);
     EXPECT_TRUE(trigger(commandIds::closeDocument));
-    const auto metadata = PersistentStore::readMetadata(package + QStringLiteral("/contents.qwrsq"));
+    EXPECT_EQ(packagetest::readFile(store), unedited);
+    user.answerPanel(package);
+    EXPECT_TRUE(trigger(commandIds::openDocument));
+    ASSERT_NE(frontmost(), nullptr);
+    firstSection(*frontmost())->setTitle(QStringLiteral("Edited"));
+    EXPECT_TRUE(trigger(commandIds::closeDocument));
+    const auto metadata = PersistentStore::readMetadata(store);
     ASSERT_TRUE(metadata.ok());
     EXPECT_EQ(metadata->value(kContainerBookmarkKey), package.toUtf8());
 
