@@ -456,31 +456,35 @@ void AppDelegate::followApplication()
     connect(qGuiApp, &QCoreApplication::aboutToQuit, this, [this] {
         if (quirewrightState_)
             quirewrightState_->closePreferenceWindow();
-        for (QuirewrightDocument *document : documents()) {
-            const Status closed = document->close();
-            if (!closed)
-                qInfo().noquote() << QStringLiteral("Error when closing a document at the end of the application. Reason: ")
-                                         + closed.error().localizedDescription;
-            if (document->isClosed())
-                continue;
-            // The package is left as it is; failing that, the changes stay in the working copy, which the
-            // next opening of the package makes a document of its own.
-            if (isPackageStoreReplacedError(closed.error())) {
-                if (const Result<QString> kept = document->closeKeepingChangesAsOwnDocument(); !kept)
-                    qInfo().noquote() << QStringLiteral("The changes of a document whose store another program replaced could "
-                                                        "not be made a document of their own at the end of the application. "
-                                                        "Reason: ")
-                                             + kept.error().localizedDescription;
-                continue;
-            }
-            if (!packageGoneError(document->packagePath()))
-                continue;
-            if (const Status kept = document->closeKeepingWorkingCopy(); !kept)
-                qInfo().noquote() << QStringLiteral("The changes of a document whose folder is gone could not be kept at the end "
-                                                    "of the application. Reason: ")
-                                         + kept.error().localizedDescription;
-        }
+        closeDocumentsWithoutAsking();
     });
+}
+
+void AppDelegate::closeDocumentsWithoutAsking()
+{
+    for (QuirewrightDocument *document : documents()) {
+        const Status closed = document->close();
+        if (!closed)
+            qInfo().noquote() << QStringLiteral("Error when closing a document at the end of the application. Reason: ")
+                                     + closed.error().localizedDescription;
+        if (document->isClosed())
+            continue;
+        // The package is left as it is; failing that, the changes stay in the working copy, which the next
+        // opening of the package makes a document of its own.
+        if (isPackageStoreReplacedError(closed.error())) {
+            if (const Result<QString> kept = document->closeKeepingChangesAsOwnDocument(); !kept)
+                qInfo().noquote() << QStringLiteral("The changes of a document whose store another program replaced could not "
+                                                    "be made a document of their own at the end of the application. Reason: ")
+                                         + kept.error().localizedDescription;
+            continue;
+        }
+        if (!packageGoneError(document->packagePath()))
+            continue;
+        if (const Status kept = document->closeKeepingWorkingCopy(); !kept)
+            qInfo().noquote() << QStringLiteral("The changes of a document whose folder is gone could not be kept at the end "
+                                                "of the application. Reason: ")
+                                     + kept.error().localizedDescription;
+    }
 }
 
 void AppDelegate::report(const Error &error, const QString &message) const

@@ -128,6 +128,12 @@ public:
 
     // Follows the application's activation (autosave) and closes what is still open when it quits.
     void followApplication();
+    // The end of the application with nobody there to answer a question (the session ends, the process is
+    // told to stop): closes every document without asking. A document whose package's store another program
+    // replaced leaves the package as it is and becomes a document of its own beside it ("NAME (kept
+    // changes).qwr"), or stays in its working copy when that fails; one whose folder is gone stays in its
+    // working copy, which the next start names.
+    void closeDocumentsWithoutAsking();
 
 signals:
     // Something the menus and windows show changed: a document opened or closed, launching finished.
