@@ -101,9 +101,9 @@ Alert formerPlaceWorkingCopyAlert(const QString &packagePath, const QString &wor
                  QStringLiteral("Newer changes of \"%1\" are kept for the place its folder had before.").arg(files::fileName(packagePath)),
                  QStringLiteral("The working copy \"%1\" holds changes made after the document was last saved, while its folder "
                                 "was \"%2\". The document opens as it was saved last, without them. To take them up, close it "
-                                "without saving anything, put its folder back at that place and open it there. Once the "
-                                "document is saved here, they are offered as a document of their own when the folder is "
-                                "opened at that place.")
+                                "without changing anything (closed unchanged, it is left as it is), put its folder back at "
+                                "that place and open it there. Once the document is changed and saved here, they are "
+                                "offered as a document of their own when the folder is opened at that place.")
                      .arg(workingCopy, formerPlace ? *formerPlace : QString())};
 }
 
