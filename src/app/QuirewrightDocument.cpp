@@ -259,6 +259,11 @@ bool QuirewrightDocument::isDocumentEdited() const
     return lastSaveFailed_ || (persistentDocument_ && persistentDocument_->isDocumentEdited());
 }
 
+bool QuirewrightDocument::packageStoreReplaced() const
+{
+    return persistentDocument_ && persistentDocument_->isOpen() && persistentDocument_->packageStoreReplaced();
+}
+
 bool QuirewrightDocument::isReadOnly() const
 {
     return persistentDocument_ && persistentDocument_->isReadOnly();

@@ -111,6 +111,9 @@ public:
     // True while changes have not reached the package: the context has unsaved changes, or the last
     // save failed. Never for a read-only document.
     bool isDocumentEdited() const;
+    // True when another program put another store in the place of the one this document saved last
+    // (PersistentDocument::packageStoreReplaced): saving and closing ask before writing over it.
+    bool packageStoreReplaced() const;
     // True when the package cannot be written, so the document was opened read-only: it records no undo
     // steps, counts as never edited and is never saved (save() does nothing and reports no failure);
     // views and commands leave editing off. Closing it writes nothing.

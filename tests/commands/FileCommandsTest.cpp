@@ -340,6 +340,45 @@ TEST_F(FileCommandsTest, DuplicateAndMoveOfADocumentWhoseFolderIsGoneSayWhyAtOnc
     }
 }
 
+// Another document's folder moved to the open document's place: neither is copied or moved before the user
+// says, on saving or closing, where the open document's changes go.
+TEST_F(FileCommandsTest, DuplicateAndMoveOfADocumentWhoseStoreAnotherProgramReplacedSayWhyAtOnce)
+{
+    launch();
+    QuirewrightDocument *other = newDocumentAt(place(QStringLiteral("Other")));
+    ASSERT_NE(other, nullptr);
+    const QString otherPackage = other->packagePath();
+    EXPECT_TRUE(trigger(commandIds::closeDocument));
+    QuirewrightDocument *document = newDocumentAt(place(QStringLiteral("Nine")));
+    ASSERT_NE(document, nullptr);
+    const QString package = document->packagePath();
+    ASSERT_TRUE(QDir().rename(package, place(QStringLiteral("Nine-moved.qwr"))));
+    ASSERT_TRUE(QDir().rename(otherPackage, package));
+    const QStringList documentsBefore = entries(root.path());
+    user.panels.clear();
+
+    const struct
+    {
+        QString command;
+        QString headline;
+    } cases[] = {
+        {commandIds::duplicateDocument, QStringLiteral("Error in duplicating the document Nine")},
+        {commandIds::moveDocument, QStringLiteral("The document could not be moved.")},
+    };
+    for (const auto &[command, headline] : cases) {
+        SCOPED_TRACE(text(command));
+        alerts.clear();
+        EXPECT_TRUE(trigger(command));
+        EXPECT_TRUE(user.panels.empty()) << "A place was asked for.";
+        ASSERT_EQ(alerts.alerts().size(), 1u);
+        EXPECT_EQ(alerts.alerts()[0].messageText, headline);
+        EXPECT_TRUE(alerts.alerts()[0].informativeText.contains(QStringLiteral("is not the one this document saved last")))
+            << text(alerts.alerts()[0].informativeText);
+        EXPECT_EQ(app.delegate().documents(), QList<QuirewrightDocument *>{document});
+        EXPECT_EQ(entries(root.path()), documentsBefore);
+    }
+}
+
 TEST_F(FileCommandsTest, OpenFindsThePackageAndNeverOpensItTwice)
 {
     launch();
