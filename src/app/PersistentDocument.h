@@ -41,10 +41,12 @@ class UndoManager;
 // package's store was last written (PackageStoreWriter: into a clone of that store renamed over it, or in
 // one SQLite transaction of the store where the file system cannot clone). When the package's store is not
 // known to be the one those changes start from (the working copy was left behind by a former run, opening
-// upgraded the working store, an earlier write of the package failed, another program replaced or changed
-// the package's store), or when writing the changes fails, it writes a consistent snapshot of the whole
+// upgraded the working store, an earlier write of the package failed, another program changed the
+// package's store), or when writing the changes fails, it writes a consistent snapshot of the whole
 // store (the store's own online backup) beside the package's "contents.qwrsq" and renames it over that
-// file. Either way a save killed at any moment leaves the package as last saved or as just saved.
+// file. Either way a save killed at any moment leaves the package as last saved or as just saved. A store
+// that another program put in the place of the one this document wrote last is not written over unless
+// the save is told to (packageStoreReplaced).
 // Destroying it without close() keeps the package as last saved and leaves the working copy unlocked;
 // once its store has been written it is marked, and the next opening of the package takes it up (an
 // unmarked one holds nothing the package lacks and is cleared away).
