@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 using namespace qw;
 using commandtest::text;
 
@@ -341,8 +343,9 @@ TEST_F(FileCommandsTest, DuplicateAndMoveOfADocumentWhoseFolderIsGoneSayWhyAtOnc
 }
 
 // Another document's folder moved to the open document's place: neither is copied or moved before the user
-// says, on saving or closing, where the open document's changes go.
-TEST_F(FileCommandsTest, DuplicateAndMoveOfADocumentWhoseStoreAnotherProgramReplacedSayWhyAtOnce)
+// says where the open document's changes go, which File > Save asks; kept as a new document, they show in
+// the window's place.
+TEST_F(FileCommandsTest, ADocumentWhoseStoreAnotherProgramReplacedIsNotCopiedOrMovedAndSavingAsks)
 {
     launch();
     QuirewrightDocument *other = newDocumentAt(place(QStringLiteral("Other")));
@@ -377,6 +380,27 @@ TEST_F(FileCommandsTest, DuplicateAndMoveOfADocumentWhoseStoreAnotherProgramRepl
         EXPECT_EQ(app.delegate().documents(), QList<QuirewrightDocument *>{document});
         EXPECT_EQ(entries(root.path()), documentsBefore);
     }
+
+    const QByteArray otherStore = packagetest::readFile(package + QStringLiteral("/contents.qwrsq"));
+    firstSection(*document)->setTitle(QStringLiteral("Typed in Nine"));
+    alerts.clear();
+    alerts.setChoiceAnswer(std::nullopt);
+    EXPECT_TRUE(trigger(commandIds::saveDocument));
+    ASSERT_EQ(alerts.alerts().size(), 1u);
+    EXPECT_EQ(alerts.alerts()[0].messageText,
+              QStringLiteral("\"Nine.qwr\" was replaced by another program since this window last saved it."));
+    EXPECT_EQ(frontmost(), document);
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(packagetest::readFile(package + QStringLiteral("/contents.qwrsq")), otherStore);
+
+    alerts.setChoiceAnswer(0);
+    EXPECT_TRUE(trigger(commandIds::saveDocument));
+    const QString kept = place(QStringLiteral("Nine (kept changes).qwr"));
+    ASSERT_NE(frontmost(), nullptr);
+    EXPECT_EQ(frontmost()->packagePath(), kept);
+    EXPECT_EQ(firstSection(*frontmost())->title(), QStringLiteral("Typed in Nine"));
+    EXPECT_EQ(app.documentWindows().size(), 1);
+    EXPECT_EQ(packagetest::readFile(package + QStringLiteral("/contents.qwrsq")), otherStore);
 }
 
 TEST_F(FileCommandsTest, OpenFindsThePackageAndNeverOpensItTwice)
