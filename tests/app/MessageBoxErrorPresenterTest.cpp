@@ -88,7 +88,8 @@ TEST(MessageBoxErrorPresenter, AChoiceOffersEachWayOnWithTheFirstAsDefaultAndCan
         const char *button;
         std::optional<int> answer;
     };
-    for (const Click &click : {Click{"Keep as New Document", 0}, Click{"Write Over", 1}, Click{"Cancel", std::nullopt}, Click{"", std::nullopt}}) {
+    const Click clicks[] = {{"Keep as New Document", 0}, {"Write Over", 1}, {"Cancel", std::nullopt}, {"", std::nullopt}};
+    for (const Click &click : clicks) {
         SCOPED_TRACE(click.button);
         QStringList buttonTexts;
         QString defaultText;
@@ -103,10 +104,12 @@ TEST(MessageBoxErrorPresenter, AChoiceOffersEachWayOnWithTheFirstAsDefaultAndCan
                     button->click();
             }
         });
-        const std::optional<int> chosen = presenter.chooseInAlert(qw::Alert{qw::Alert::Style::Critical, QStringLiteral("Replaced?"), {}}, choices);
+        const qw::Alert question{qw::Alert::Style::Critical, QStringLiteral("Replaced?"), {}};
+        const std::optional<int> chosen = presenter.chooseInAlert(question, choices);
         EXPECT_EQ(chosen, click.answer);
         buttonTexts.sort();
-        EXPECT_EQ(buttonTexts, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Keep as New Document"), QStringLiteral("Write Over")}));
+        EXPECT_EQ(buttonTexts,
+                  (QStringList{QStringLiteral("Cancel"), QStringLiteral("Keep as New Document"), QStringLiteral("Write Over")}));
         EXPECT_EQ(defaultText, choices[0]);
         EXPECT_EQ(escapeText, QStringLiteral("Cancel"));
     }
