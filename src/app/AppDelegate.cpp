@@ -130,6 +130,22 @@ Error keptWorkingCopyError(const KeptWorkingCopy &kept)
     return customErrorWithDomain(quirewrightErrorDomain, kWorkingCopyKeptCode, description);
 }
 
+// A kept working copy whose changes were made to a store that is no longer in its package: another
+// program put another store there, or the document was saved again since. Opening the package makes them a
+// document of their own and leaves it as it is; the user learns that at the start, as the package may now be
+// another document, one they would not open to find them.
+Error keptWorkingCopyOfReplacedStoreError(const KeptWorkingCopy &kept)
+{
+    const QString name = files::fileName(kept.packagePath);
+    return customErrorWithDomain(
+        quirewrightErrorDomain, kWorkingCopyKeptCode,
+        QStringLiteral("The working copy \"%1\" holds changes of \"%2\" made to a store that is no longer there: another "
+                       "program put another store in its place, or the document was saved again since. Opening \"%3\" makes "
+                       "them a document of their own beside it, \"%4 (kept changes).qwr\", and leaves it as it is; the "
+                       "working copy stays until then.")
+            .arg(kept.workingCopyPath, kept.packagePath, name, QFileInfo(kept.packagePath).completeBaseName()));
+}
+
 // The question before a document whose folder is gone is closed: what closing keeps and what is lost.
 Alert packageGoneAlert(const QuirewrightDocument &document, const Error &gone)
 {
@@ -224,6 +240,8 @@ QStringList AppDelegate::removeLeftoverWorkingCopies()
     for (const KeptWorkingCopy &kept : leftovers.kept) {
         if (kept.packagePath.isEmpty() || files::entryKind(kept.packagePath) != files::EntryKind::Folder)
             report(keptWorkingCopyError(kept), QStringLiteral("A working copy with changes was kept."));
+        else if (!keptChangesApplyToPackage(kept.workingCopyPath, storePathOf(kept.packagePath)))
+            report(keptWorkingCopyOfReplacedStoreError(kept), QStringLiteral("A working copy with changes was kept."));
     }
     return leftovers.removed;
 }

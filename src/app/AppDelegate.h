@@ -73,7 +73,8 @@ public:
     bool applicationFinishedLaunching() const { return applicationFinishedLaunching_; }
     // Removes every working copy in the base folder that no open document (and no other running
     // instance) uses. A marked copy, which may hold changes its package never received, is kept; when
-    // its package is not there, an alert says where the copy is. Returns the folders removed.
+    // its package is not there, or no longer holds the store its changes were made to (another program put
+    // another one there), an alert says where the copy is. Returns the folders removed.
     QStringList removeLeftoverWorkingCopies();
 
     // The open documents, frontmost first, and the lookups of one of them.

@@ -196,6 +196,14 @@ TEST_F(ReplacedPackageStoreTest, ChangesThatCannotBeADocumentAtTheEndWaitInTheWo
     EXPECT_TRUE(hasWorkingCopyMarker(workingCopy));
     EXPECT_EQ(storedSectionTitles(workingCopy), QStringList{QStringLiteral("First unsaved")});
 
+    // The next start names the working copy, as "Nine.qwr" is now another document, not one to open to find them.
+    AppDelegate nextStart(settings());
+    alerts.clear();
+    nextStart.removeLeftoverWorkingCopies();
+    ASSERT_EQ(alerts.alerts().size(), 1u);
+    EXPECT_TRUE(alerts.alerts()[0].informativeText.contains(workingCopy)) << text(alerts.alerts()[0].informativeText);
+    EXPECT_TRUE(QFileInfo::exists(workingCopy));
+
     QFile::remove(keptChanges());
     QuirewrightDocument *reopened = delegate.openDocument(nine);
     ASSERT_NE(reopened, nullptr);
