@@ -445,11 +445,22 @@ void AppDelegate::runAutosave()
     for (QuirewrightDocument *document : documents()) {
         if (document->isClosed() || !document->isDocumentEdited())
             continue;
-        if (Status saved = document->save(); !saved) {
-            qInfo().noquote() << QStringLiteral("Error when trying to autosave document changes");
-            report(saved.error(), QStringLiteral("The document changes could not be saved automatically."));
+        const Status saved = document->save();
+        if (saved) {
+            toldOfReplacedStore_.removeAll(document);
+            continue;
         }
+        qInfo().noquote() << QStringLiteral("Error when trying to autosave document changes");
+        // Said once: the automatic save comes at every switch to another program, and what becomes of the
+        // changes waits for File > Save or closing, which ask.
+        if (isPackageStoreReplacedError(saved.error())) {
+            if (toldOfReplacedStore_.contains(document))
+                continue;
+            toldOfReplacedStore_.append(document);
+        }
+        report(saved.error(), QStringLiteral("The document changes could not be saved automatically."));
     }
+    toldOfReplacedStore_.removeAll(nullptr);
 }
 
 bool AppDelegate::applicationShouldTerminate()

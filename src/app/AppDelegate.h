@@ -121,7 +121,8 @@ public:
     bool settleReplacedStore(QuirewrightDocument *document, ReplacedStoreMoment moment);
 
     // The application stopped being active: schedules the autosave of the documents with changes, or
-    // leaves the one already scheduled; it runs at once unless one ran less than an interval ago.
+    // leaves the one already scheduled; it runs at once unless one ran less than an interval ago. A
+    // document whose package's store another program replaced is not saved, and that is said once.
     void applicationWillResignActive();
     // Quitting: closes the application preferences (which saves them) and every open document, frontmost
     // first. True when all are closed and the application may end; false when one had to stay open.
@@ -167,6 +168,8 @@ private:
     bool applicationFinishedLaunching_ = false;
     int autosaveInterval_;
     bool autosavePending_ = false;
+    // The documents whose package's store another program replaced that the automatic save has said so of.
+    QList<QPointer<QuirewrightDocument>> toldOfReplacedStore_;
     QElapsedTimer lastAutosave_;
 };
 

@@ -164,12 +164,14 @@ TEST_F(ReplacedPackageStoreTest, SavingAsksAndKeptChangesOpenInThePlaceOfTheDocu
 // copy and says why, and the end of the program makes them a document of their own beside it.
 TEST_F(ReplacedPackageStoreTest, TheAutomaticSaveAndTheEndOfTheProgramLeaveThePackageAsItIs)
 {
-    delegate.applicationWillResignActive();
-    test::drainMainQueueIncludingDelayed();
+    for (int deactivation = 0; deactivation < 2; ++deactivation) {
+        delegate.applicationWillResignActive();
+        test::drainMainQueueIncludingDelayed();
+    }
     expectOtherDocumentUntouched();
     EXPECT_FALSE(document->isClosed());
     EXPECT_TRUE(document->isDocumentEdited());
-    ASSERT_EQ(alerts.alerts().size(), 1u);
+    ASSERT_EQ(alerts.alerts().size(), 1u) << "Said at every automatic save, not once.";
     EXPECT_TRUE(alerts.alerts()[0].informativeText.contains(QStringLiteral("Nothing was written into it")))
         << text(alerts.alerts()[0].informativeText);
 
