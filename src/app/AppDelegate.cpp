@@ -101,9 +101,9 @@ Alert formerPlaceWorkingCopyAlert(const QString &packagePath, const QString &wor
                  QStringLiteral("Newer changes of \"%1\" are kept for the place its folder had before.").arg(files::fileName(packagePath)),
                  QStringLiteral("The working copy \"%1\" holds changes made after the document was last saved, while its folder "
                                 "was \"%2\". The document opens as it was saved last, without them. To take them up, close it "
-                                "without saving anything, put its folder back at that place and open it there. Once the "
-                                "document is saved here, they are offered as a document of their own when the folder is "
-                                "opened at that place.")
+                                "without changing anything (closed unchanged, it is left as it is), put its folder back at "
+                                "that place and open it there. Once the document is changed and saved here, they are "
+                                "offered as a document of their own when the folder is opened at that place.")
                      .arg(workingCopy, formerPlace ? *formerPlace : QString())};
 }
 
@@ -151,6 +151,22 @@ Error keptWorkingCopyError(const KeptWorkingCopy &kept)
     return customErrorWithDomain(quirewrightErrorDomain, kWorkingCopyKeptCode, description);
 }
 
+// A kept working copy whose changes were made to a store that is no longer in its package: another
+// program put another store there, or the document was saved again since. Opening the package makes them a
+// document of their own and leaves it as it is; the user learns that at the start, as the package may now be
+// another document, one they would not open to find them.
+Error keptWorkingCopyOfReplacedStoreError(const KeptWorkingCopy &kept)
+{
+    const QString name = files::fileName(kept.packagePath);
+    return customErrorWithDomain(
+        quirewrightErrorDomain, kWorkingCopyKeptCode,
+        QStringLiteral("The working copy \"%1\" holds changes of \"%2\" made to a store that is no longer there: another "
+                       "program put another store in its place, or the document was saved again since. Opening \"%3\" makes "
+                       "them a document of their own beside it, \"%4 (kept changes).qwr\", and leaves it as it is; the "
+                       "working copy stays until then.")
+            .arg(kept.workingCopyPath, kept.packagePath, name, QFileInfo(kept.packagePath).completeBaseName()));
+}
+
 // The question before a document whose folder is gone is closed: what closing keeps and what is lost.
 Alert packageGoneAlert(const QuirewrightDocument &document, const Error &gone)
 {
@@ -163,6 +179,28 @@ Alert packageGoneAlert(const QuirewrightDocument &document, const Error &gone)
                                       "them up. The pictures, movies, PDFs and other files that were in the folder are "
                                       "lost unless the folder comes back.")
                            .arg(document.activeContainerURL())};
+}
+
+const QString kKeepAsNewDocument = QStringLiteral("Keep as New Document");
+const QString kWriteOver = QStringLiteral("Write Over");
+
+// The question when another program put another store in the place of the one a document saved last:
+// where the document's changes go, and what becomes of what is there now.
+Alert replacedStoreQuestion(const QuirewrightDocument &document, AppDelegate::ReplacedStoreMoment moment)
+{
+    const QString name = files::fileName(document.packagePath());
+    const QString cancelled = moment == AppDelegate::ReplacedStoreMoment::Closing
+        ? QStringLiteral("Cancel keeps the window open.")
+        : QStringLiteral("Cancel saves nothing; the changes stay in the working copy.");
+    return Alert{Alert::Style::Critical,
+                 QStringLiteral("\"%1\" was replaced by another program since this window last saved it.").arg(name),
+                 QStringLiteral("The store in the folder \"%1\" is not the one this window saved last: another document's "
+                                "folder may have been moved to its place, or a sync client or a backup put another version "
+                                "there. %2 makes the window's document, with all its changes, a document of its own beside "
+                                "it, \"%3 (kept changes).qwr\", and leaves \"%4\" as it is. %5 replaces what is there "
+                                "now with the window's document. %6")
+                     .arg(document.packagePath(), kKeepAsNewDocument, QFileInfo(document.packagePath()).completeBaseName(),
+                          name, kWriteOver, cancelled)};
 }
 
 // Why a document whose folder is gone stays open: its changes cannot reach its working copy either.
@@ -223,6 +261,8 @@ QStringList AppDelegate::removeLeftoverWorkingCopies()
     for (const KeptWorkingCopy &kept : leftovers.kept) {
         if (kept.packagePath.isEmpty() || files::entryKind(kept.packagePath) != files::EntryKind::Folder)
             report(keptWorkingCopyError(kept), QStringLiteral("A working copy with changes was kept."));
+        else if (!keptChangesApplyToPackage(kept.workingCopyPath, storePathOf(kept.packagePath)))
+            report(keptWorkingCopyOfReplacedStoreError(kept), QStringLiteral("A working copy with changes was kept."));
     }
     return leftovers.removed;
 }
@@ -346,6 +386,8 @@ bool AppDelegate::closeDocument(QuirewrightDocument *document)
                                  + closed.error().localizedDescription;
         if (const std::optional<Error> gone = packageGoneError(document->packagePath()))
             return closeDocumentWithoutPackage(document, *gone);
+        if (isPackageStoreReplacedError(closed.error()))
+            return settleReplacedStore(document, ReplacedStoreMoment::Closing);
         report(closed.error(), QStringLiteral("The document could not be saved, so it stays open."));
         return false;
     }
@@ -375,6 +417,46 @@ bool AppDelegate::closeDocumentWithoutPackage(QuirewrightDocument *document, con
     return true;
 }
 
+bool AppDelegate::settleReplacedStore(QuirewrightDocument *document, ReplacedStoreMoment moment)
+{
+    if (!document || document->isClosed())
+        return false;
+    const std::optional<int> choice =
+        errorPresenter_->chooseInAlert(replacedStoreQuestion(*document, moment), {kKeepAsNewDocument, kWriteOver});
+    if (!choice)
+        return false;
+    if (*choice == 0)
+        return keepChangesAsOwnDocument(document, moment == ReplacedStoreMoment::Saving);
+    if (const Status written = document->save(PersistentDocument::ReplacedStore::WriteOver); !written) {
+        report(written.error(), QStringLiteral("The document could not be saved."));
+        return false;
+    }
+    return moment == ReplacedStoreMoment::Closing ? closeDocument(document) : true;
+}
+
+bool AppDelegate::keepChangesAsOwnDocument(QuirewrightDocument *document, bool openIt)
+{
+    const QString name = files::fileName(document->packagePath());
+    const QString workingCopy = document->activeContainerURL();
+    const Result<QString> kept = document->closeKeepingChangesAsOwnDocument();
+    if (!document->isClosed()) {
+        report(kept.error(), QStringLiteral("\"%1\" stays open, because its changes could not be kept.").arg(name));
+        return false;
+    }
+    removeClosedDocument(document);
+    if (!kept) {
+        Error stays = kept.error();
+        stays.localizedDescription += QStringLiteral(" The changes are kept in the working copy \"%1\"; opening \"%2\" again "
+                                                     "tries once more to make them a document of their own, and leaves it as it is.")
+                                          .arg(workingCopy, name);
+        report(stays, QStringLiteral("The changes of \"%1\" could not be made a document of their own.").arg(name));
+        return false;
+    }
+    if (openIt)
+        openDocument(*kept);
+    return true;
+}
+
 void AppDelegate::removeClosedDocument(QuirewrightDocument *document)
 {
     documentController_.removeDocument(document);
@@ -398,11 +480,22 @@ void AppDelegate::runAutosave()
     for (QuirewrightDocument *document : documents()) {
         if (document->isClosed() || !document->isDocumentEdited())
             continue;
-        if (Status saved = document->save(); !saved) {
-            qInfo().noquote() << QStringLiteral("Error when trying to autosave document changes");
-            report(saved.error(), QStringLiteral("The document changes could not be saved automatically."));
+        const Status saved = document->save();
+        if (saved) {
+            toldOfReplacedStore_.removeAll(document);
+            continue;
         }
+        qInfo().noquote() << QStringLiteral("Error when trying to autosave document changes");
+        // Said once: the automatic save comes at every switch to another program, and what becomes of the
+        // changes waits for File > Save or closing, which ask.
+        if (isPackageStoreReplacedError(saved.error())) {
+            if (toldOfReplacedStore_.contains(document))
+                continue;
+            toldOfReplacedStore_.append(document);
+        }
+        report(saved.error(), QStringLiteral("The document changes could not be saved automatically."));
     }
+    toldOfReplacedStore_.removeAll(nullptr);
 }
 
 bool AppDelegate::applicationShouldTerminate()
@@ -427,18 +520,35 @@ void AppDelegate::followApplication()
     connect(qGuiApp, &QCoreApplication::aboutToQuit, this, [this] {
         if (quirewrightState_)
             quirewrightState_->closePreferenceWindow();
-        for (QuirewrightDocument *document : documents()) {
-            if (const Status closed = document->close(); !closed)
-                qInfo().noquote() << QStringLiteral("Error when closing a document at the end of the application. Reason: ")
-                                         + closed.error().localizedDescription;
-            if (document->isClosed() || !packageGoneError(document->packagePath()))
-                continue;
-            if (const Status kept = document->closeKeepingWorkingCopy(); !kept)
-                qInfo().noquote() << QStringLiteral("The changes of a document whose folder is gone could not be kept at the end "
-                                                    "of the application. Reason: ")
-                                         + kept.error().localizedDescription;
-        }
+        closeDocumentsWithoutAsking();
     });
+}
+
+void AppDelegate::closeDocumentsWithoutAsking()
+{
+    for (QuirewrightDocument *document : documents()) {
+        const Status closed = document->close();
+        if (!closed)
+            qInfo().noquote() << QStringLiteral("Error when closing a document at the end of the application. Reason: ")
+                                     + closed.error().localizedDescription;
+        if (document->isClosed())
+            continue;
+        // The package is left as it is; failing that, the changes stay in the working copy, which the next
+        // opening of the package makes a document of its own.
+        if (isPackageStoreReplacedError(closed.error())) {
+            if (const Result<QString> kept = document->closeKeepingChangesAsOwnDocument(); !kept)
+                qInfo().noquote() << QStringLiteral("The changes of a document whose store another program replaced could not "
+                                                    "be made a document of their own at the end of the application. Reason: ")
+                                         + kept.error().localizedDescription;
+            continue;
+        }
+        if (!packageGoneError(document->packagePath()))
+            continue;
+        if (const Status kept = document->closeKeepingWorkingCopy(); !kept)
+            qInfo().noquote() << QStringLiteral("The changes of a document whose folder is gone could not be kept at the end "
+                                                "of the application. Reason: ")
+                                     + kept.error().localizedDescription;
+    }
 }
 
 void AppDelegate::report(const Error &error, const QString &message) const

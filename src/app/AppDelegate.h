@@ -73,7 +73,8 @@ public:
     bool applicationFinishedLaunching() const { return applicationFinishedLaunching_; }
     // Removes every working copy in the base folder that no open document (and no other running
     // instance) uses. A marked copy, which may hold changes its package never received, is kept; when
-    // its package is not there, an alert says where the copy is. Returns the folders removed.
+    // its package is not there, or no longer holds the store its changes were made to (another program put
+    // another one there), an alert says where the copy is. Returns the folders removed.
     QStringList removeLeftoverWorkingCopies();
 
     // The open documents, frontmost first, and the lookups of one of them.
@@ -102,13 +103,26 @@ public:
     // A document whose folder is gone cannot be saved ever again: the user is asked once whether to close
     // it, keeping what it holds in its working copy for the next start (false when the user cancels). That
     // copy is written before the question: when it cannot be (its disk is full, say), an alert says why and
-    // the document stays open.
+    // the document stays open. A document whose package's store another program replaced is never
+    // written over without the user's word: closing it asks (settleReplacedStore).
     bool closeDocument(QuirewrightDocument *document);
     // Forgets a closed document.
     void removeClosedDocument(QuirewrightDocument *document);
 
+    // When a save or close of the document was refused because another program put another store in its
+    // package's place: whether the document was being saved or closed.
+    enum class ReplacedStoreMoment { Saving, Closing };
+    // Asks what becomes of the document whose package's store was replaced: "Keep as New Document" (the
+    // default) closes it without writing anything into the package, makes what it holds a document of its
+    // own beside it ("NAME (kept changes).qwr") and, when only saving, opens that one in its place; "Write
+    // Over" saves it over the store in place and, when closing, closes it; Cancel leaves it open, with its
+    // changes in the working copy. A way that fails is shown as an alert. True when the document's changes
+    // are in a package now (and, when closing, the document is closed).
+    bool settleReplacedStore(QuirewrightDocument *document, ReplacedStoreMoment moment);
+
     // The application stopped being active: schedules the autosave of the documents with changes, or
-    // leaves the one already scheduled; it runs at once unless one ran less than an interval ago.
+    // leaves the one already scheduled; it runs at once unless one ran less than an interval ago. A
+    // document whose package's store another program replaced is not saved, and that is said once.
     void applicationWillResignActive();
     // Quitting: closes the application preferences (which saves them) and every open document, frontmost
     // first. True when all are closed and the application may end; false when one had to stay open.
@@ -116,6 +130,12 @@ public:
 
     // Follows the application's activation (autosave) and closes what is still open when it quits.
     void followApplication();
+    // The end of the application with nobody there to answer a question (the session ends, the process is
+    // told to stop): closes every document without asking. A document whose package's store another program
+    // replaced leaves the package as it is and becomes a document of its own beside it ("NAME (kept
+    // changes).qwr"), or stays in its working copy when that fails; one whose folder is gone stays in its
+    // working copy, which the next start names.
+    void closeDocumentsWithoutAsking();
 
 signals:
     // Something the menus and windows show changed: a document opened or closed, launching finished.
@@ -137,6 +157,9 @@ private:
     void report(const Error &error, const QString &message) const;
     // Closing a document whose folder is gone: asks once, then keeps what it holds in its working copy.
     bool closeDocumentWithoutPackage(QuirewrightDocument *document, const Error &gone);
+    // The changes of a document whose package's store was replaced become a document of their own; true
+    // when they did. The new document opens when `openIt` says so.
+    bool keepChangesAsOwnDocument(QuirewrightDocument *document, bool openIt);
 
     UserDefaults &userDefaults_;
     QString workingCopyBaseFolder_;
@@ -148,6 +171,8 @@ private:
     bool applicationFinishedLaunching_ = false;
     int autosaveInterval_;
     bool autosavePending_ = false;
+    // The documents whose package's store another program replaced that the automatic save has said so of.
+    QList<QPointer<QuirewrightDocument>> toldOfReplacedStore_;
     QElapsedTimer lastAutosave_;
 };
 

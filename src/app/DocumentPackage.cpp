@@ -299,9 +299,10 @@ Result<QString> claimKeptChangesPlace(const QString &packagePath)
 }
 
 // Fills the new document's folder: the copy's store, and in each resource folder the files the copy links
-// (as the package has them now: the copy's links may lead to the place the package had when they were
-// made) and the files that only the copy holds. A link whose file the package no longer has is passed over.
-Status fillKeptChangesDocument(const QString &workingCopyPath, const QString &packagePath, const QString &target)
+// (as the package folder at `filesFrom` has them now: the copy's links may lead to the place the package
+// had when they were made) and the files that only the copy holds. A link whose file the package no
+// longer has, or every link when `filesFrom` is empty, is passed over.
+Status fillKeptChangesDocument(const QString &workingCopyPath, const QString &filesFrom, const QString &target)
 {
     if (Status store = writeStoreSnapshot(joined(workingCopyPath, kStoreFileName), joined(target, kStoreFileName), copyStoreFile, false);
         !store)
@@ -313,7 +314,8 @@ Status fillKeptChangesDocument(const QString &workingCopyPath, const QString &pa
         const QString source = joined(workingCopyPath, folderName);
         for (const QString &name : visibleEntries(source)) {
             const QString entry = joined(source, name);
-            const QString from = isEntryOfTheWorkingCopysOwn(entry) ? entry : joined(joined(packagePath, folderName), name);
+            const QString from = isEntryOfTheWorkingCopysOwn(entry) || filesFrom.isEmpty() ? entry
+                                                                                           : joined(joined(filesFrom, folderName), name);
             if (!isEntryOfTheWorkingCopysOwn(from))
                 continue;
             if (Status copied = files::copyEntry(from, joined(targetFolder, name)); !copied)
@@ -325,7 +327,8 @@ Status fillKeptChangesDocument(const QString &workingCopyPath, const QString &pa
 
 } // namespace
 
-Result<QString> writeKeptWorkingCopyAsDocument(const QString &workingCopyPathGiven, const QString &packagePathGiven)
+Result<QString> writeKeptWorkingCopyAsDocument(const QString &workingCopyPathGiven, const QString &packagePathGiven,
+                                               const std::optional<QString> &filesFrom)
 {
     const QString workingCopyPath = files::normalizedPath(workingCopyPathGiven);
     const QString packagePath = files::normalizedPath(packagePathGiven);
@@ -337,7 +340,8 @@ Result<QString> writeKeptWorkingCopyAsDocument(const QString &workingCopyPathGiv
     const Result<QString> target = claimKeptChangesPlace(packagePath);
     if (!target)
         return target.error();
-    if (Status filled = fillKeptChangesDocument(workingCopyPath, packagePath, *target); !filled) {
+    if (Status filled = fillKeptChangesDocument(workingCopyPath, filesFrom ? files::normalizedPath(*filesFrom) : packagePath, *target);
+        !filled) {
         if (Status removed = files::removeEntry(*target); !removed)
             qInfo().noquote() << QStringLiteral("The unfinished document %1 could not be removed. Reason: ").arg(quoted(*target))
                                      + removed.error().localizedDescription;

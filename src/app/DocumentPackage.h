@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLockFile;
 
@@ -104,8 +105,11 @@ Status removeWorkingCopy(const QString &workingCopyPath, std::unique_ptr<QLockFi
 // hold copies of the package's files that the copy links and of the files that only the copy has. The
 // copy is removed once the new document is complete; when that cannot be completed the new folder is
 // removed again and the copy stays as it was. Refused while another running instance uses the copy.
-// Gives the new document's path.
-Result<QString> writeKeptWorkingCopyAsDocument(const QString &workingCopyPath, const QString &packagePath);
+// The package's files are taken from the folder at `filesFrom` when given: the place the package folder
+// has now, after it was moved while its document was open (another folder at `packagePath` is not the
+// copy's); none at all when it is empty (the folder is gone). Gives the new document's path.
+Result<QString> writeKeptWorkingCopyAsDocument(const QString &workingCopyPath, const QString &packagePath,
+                                               const std::optional<QString> &filesFrom = std::nullopt);
 
 // A working copy that the leftover clean-up kept because it is marked: it may hold changes that never
 // reached its package. `packagePath` is what its marker names; empty when the marker cannot be read.

@@ -20,12 +20,12 @@ const QString kFirstTitle = QStringLiteral("Title");
 void writeContainerBookmark(PersistentDocument &document)
 {
     const ObjectContext *context = document.objectContext();
-    PersistentStore *store = context ? context->store() : nullptr;
+    const PersistentStore *store = context ? context->store() : nullptr;
     if (document.packagePath().isEmpty() || !store || store->isReadOnly())
         return;
     const QByteArray bookmark = containerBookmark(document.packagePath());
     if (!bookmark.isEmpty())
-        store->setMetadata(kContainerBookmarkKey, bookmark);
+        document.setMetadataWithNextChange(kContainerBookmarkKey, bookmark);
 }
 
 void insertFirstSection(PersistentDocument &document)

@@ -5,8 +5,10 @@ namespace qw {
 class PersistentDocument;
 
 // Records the package folder in the store's metadata under "containerURLBookmark" (replacing an older
-// entry, keeping every other one), so that the store names the package it belongs to. The entry reaches
-// the file with the next save. Nothing happens for a document without a package or open store.
+// entry, keeping every other one), so that the store names the package it belongs to. The entry goes
+// with the next save of a change (PersistentDocument::setMetadataWithNextChange): a document opened and
+// closed unedited keeps the place it was saved at. Nothing happens for a document without a package or
+// open store.
 void writeContainerBookmark(PersistentDocument &document);
 
 // Gives a new, empty document its first structure: a section titled "Title" with a first chapter titled

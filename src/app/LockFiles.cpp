@@ -192,6 +192,21 @@ int openLockedFolder(const QString &lockedFolder)
     return ::open(QFile::encodeName(lockedFolder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
+QString lockedFolderPlace(int folderDescriptor)
+{
+    if (folderDescriptor < 0)
+        return {};
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(folderDescriptor);
+    QByteArray target(PATH_MAX, Qt::Uninitialized);
+    const ssize_t length = ::readlink(link.constData(), target.data(), size_t(target.size()));
+    if (length <= 0 || length >= target.size())
+        return {};
+    target.truncate(length);
+    const QString place = QFile::decodeName(target);
+    // A deleted folder keeps its last path with this mark, and a new folder may have been made at that path.
+    return place.endsWith(QStringLiteral(" (deleted)")) || !QFileInfo(place).isDir() ? QString() : place;
+}
+
 void releaseFolderLockFile(std::unique_ptr<QLockFile> &lock, int &folderDescriptor)
 {
     if (lock && folderDescriptor >= 0 && lockFileLeftItsPath(*lock, folderDescriptor))

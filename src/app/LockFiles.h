@@ -26,6 +26,10 @@ std::unique_ptr<QLockFile> takeFolderLockFile(const QString &path, const QString
 // folder then lies (releaseFolderLockFile). -1 when it cannot be opened: the lock is then given up by its path.
 int openLockedFolder(const QString &lockedFolder);
 
+// Where the folder open as `folderDescriptor` (openLockedFolder) lies now, wherever it was renamed or moved
+// to; empty when it was deleted or cannot be told.
+QString lockedFolderPlace(int folderDescriptor);
+
 // Gives up such a lock and closes `folderDescriptor`. QLockFile removes its file by the path it was taken
 // at, so the lock of a folder renamed while it was held would stay in the folder's new place and keep the
 // folder from being opened again by this process. The file is removed there instead, while the lock is

@@ -45,6 +45,24 @@ bool MessageBoxErrorPresenter::confirmAlert(const Alert &alert, const QString &g
     return box->clickedButton() == goOn;
 }
 
+std::optional<int> MessageBoxErrorPresenter::chooseInAlert(const Alert &alert, const QStringList &choices)
+{
+    const std::unique_ptr<QMessageBox> box = makeMessageBox(alert);
+    box->setStandardButtons(QMessageBox::Cancel);
+    box->setEscapeButton(QMessageBox::Cancel);
+    QList<const QAbstractButton *> buttons;
+    for (const QString &choice : choices) {
+        QPushButton *button = box->addButton(choice, QMessageBox::AcceptRole);
+        if (buttons.isEmpty())
+            box->setDefaultButton(button);
+        buttons.append(button);
+    }
+    const Runner runner = runner_;
+    runner(*box);
+    const qsizetype chosen = buttons.indexOf(box->clickedButton());
+    return chosen < 0 ? std::nullopt : std::optional<int>(int(chosen));
+}
+
 void MessageBoxErrorPresenter::showQueuedAlerts()
 {
     // A modal box spins an event loop, in which later alerts arrive; they wait for this loop here.

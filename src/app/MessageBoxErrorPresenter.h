@@ -33,6 +33,9 @@ public:
     void presentAlert(const Alert &alert) override;
     // Runs the question's box at once, through the runner, and gives whether its go-on button was chosen.
     bool confirmAlert(const Alert &alert, const QString &goOnLabel) override;
+    // Runs the question's box at once, through the runner: a button for each choice, the first the default,
+    // and Cancel (also Escape).
+    std::optional<int> chooseInAlert(const Alert &alert, const QStringList &choices) override;
 
     // The message box that shows `alert`, not yet shown: critical or informational icon, the two texts
     // and the single default button.

@@ -22,6 +22,9 @@ constexpr int kPackageReadOnlyCode = 75;
 constexpr int kNoFreeNameCode = 77;
 // The package folder of an open document was deleted, moved or renamed.
 constexpr int kPackageGoneCode = 78;
+// The package's store is not one the open document wrote or opened: another program put another store in
+// its place, which is not written over without the user's word.
+constexpr int kPackageStoreReplacedCode = 79;
 
 // The errors that the document package, its working copy and its resource files report.
 inline Error packageError(int code, const QString &message)
@@ -51,6 +54,24 @@ inline std::optional<Error> packageGoneError(const QString &packagePath)
     return packageError(kPackageGoneCode, QStringLiteral("The document's folder is no longer at \"%1\": it was deleted, "
                                                          "moved or renamed while the document was open.")
                                               .arg(packagePath));
+}
+
+// Why an open document's changes were not written into its package: another program put another store in
+// the place of the one the document saved last (PackageStoreWriter::packageStoreReplaced).
+inline Error packageStoreReplacedError(const QString &packagePath)
+{
+    return packageError(kPackageStoreReplacedCode,
+                        QStringLiteral("The store of \"%1\" is not the one this document saved last: another program put "
+                                       "another one in its place (another document moved there, a sync client's "
+                                       "version or a backup put back). Nothing was written into it, and the changes are "
+                                       "kept in the working copy. Choose File > Save or close the document to keep them "
+                                       "as a document of their own beside it, or to write them over what is there now.")
+                            .arg(packagePath));
+}
+
+inline bool isPackageStoreReplacedError(const Error &error)
+{
+    return error.domain == quirewrightErrorDomain && error.code == kPackageStoreReplacedCode;
 }
 
 // The headline of the alert for a document that could not be opened: it names the file the user chose

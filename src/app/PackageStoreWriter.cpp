@@ -1,6 +1,7 @@
 #include "app/PackageStoreWriter.h"
 
 #include "app/FileOperations.h"
+#include "app/WorkingCopyMarker.h"
 #include "platform/store/PersistentStore.h"
 #include "platform/store/StoreError.h"
 #include "platform/store/StoreFileLock.h"
@@ -100,6 +101,7 @@ PackageStoreWriter::PackageStoreWriter(QString packageStorePath, Cloner cloner)
 Status PackageStoreWriter::recordPackageStore()
 {
     recorded_.reset();
+    notePackageStoreStamp();
     Result<StoreFileIdentity> identity = statIdentity(packageStorePath_);
     if (!identity)
         return identity.error();
@@ -124,6 +126,22 @@ bool PackageStoreWriter::holdsRecordedStore() const
         return false;
     identity->generation = parsedGeneration(metadata->value(kSaveGenerationKey));
     return *identity == *recorded_;
+}
+
+void PackageStoreWriter::notePackageStoreStamp()
+{
+    knownStamp_ = storeFileWriteStamp(packageStorePath_);
+}
+
+bool PackageStoreWriter::packageStoreReplaced() const
+{
+    // Only a file can be a store; anything else in its place fails the write with its own reason.
+    if (files::entryKind(packageStorePath_) != files::EntryKind::File)
+        return false;
+    // A store no write stamped (an empty one, or one of a version before stamps) is told by its identity.
+    if (knownStamp_ && *knownStamp_ != 0)
+        return storeFileWriteStamp(packageStorePath_) != knownStamp_;
+    return recorded_ && !holdsRecordedStore();
 }
 
 Status PackageStoreWriter::checkRecorded(qint64 storedGeneration) const
@@ -165,6 +183,7 @@ Status PackageStoreWriter::writeChanges(PersistentStore &workingStore)
         return lock.error();
     bool cloningUnsupported = false;
     std::optional<StoreFileIdentity> written;
+    std::optional<qint64> writtenStamp;
     const Status replaced = files::writeFileAtomically(
         packageStorePath_,
         [&](const QString &clonePath) -> Status {
@@ -183,6 +202,7 @@ Status PackageStoreWriter::writeChanges(PersistentStore &workingStore)
                 return identity.error();
             identity->generation = next;
             written = *identity;
+            writtenStamp = storeFileWriteStamp(clonePath);
             return {};
         },
         true);
@@ -195,6 +215,7 @@ Status PackageStoreWriter::writeChanges(PersistentStore &workingStore)
     if (!replaced)
         return replaced;
     recorded_ = written;
+    knownStamp_ = writtenStamp;
     generation_ = next;
     return {};
 }
@@ -208,6 +229,8 @@ Status PackageStoreWriter::writeChangesInPlace(PersistentStore &workingStore)
     generation_ = next;
     // What is in the file now is this save; a failure to read it back only makes the next save a snapshot.
     (void)recordPackageStore();
+    if (!recorded_)
+        notePackageStoreStamp();
     return {};
 }
 
@@ -215,6 +238,7 @@ StoreSnapshotWriter PackageStoreWriter::stampingSnapshots(StoreSnapshotWriter wr
 {
     return [this, writer = std::move(writer)](const QString &storePath, const QString &snapshotPath) -> Status {
         stampedSnapshot_.reset();
+        stampedSnapshotStamp_.reset();
         if (Status written = writer(storePath, snapshotPath); !written)
             return written;
         const qint64 next = generation_ + 1;
@@ -225,6 +249,7 @@ StoreSnapshotWriter PackageStoreWriter::stampingSnapshots(StoreSnapshotWriter wr
             identity->generation = next;
             stampedSnapshot_ = *identity;
         }
+        stampedSnapshotStamp_ = storeFileWriteStamp(snapshotPath);
         return {};
     };
 }
@@ -236,6 +261,7 @@ void PackageStoreWriter::snapshotWritten()
         return;
     }
     recorded_ = stampedSnapshot_;
+    knownStamp_ = stampedSnapshotStamp_;
     generation_ = recorded_->generation;
     stampedSnapshot_.reset();
 }

@@ -61,6 +61,17 @@ public:
     Status recordPackageStore();
     // True when the package's store is the one recorded at the last write.
     bool holdsRecordedStore() const;
+    // Takes the write stamp of the package's store as it is now as the one the document started from, for
+    // a store that is not recorded whole (the working copy was left behind by a former run, or opening
+    // upgraded the working store). recordPackageStore and every write here note the stamp too.
+    void notePackageStoreStamp();
+    // True when the package's store is not one this document wrote or found there when it opened: another
+    // program put another store in its place (a sync client's version, a backup put back, another document's
+    // folder moved to this one's place). Told by the write stamp, which every write of a store renews, so a
+    // store that another program merely copied or touched is still this document's; by the recorded
+    // identity where the stamp is not known. Only a file counts: a missing store holds nothing to lose, and
+    // a folder in its place cannot be written over.
+    bool packageStoreReplaced() const;
 
     // Writes the rows the working store recorded since the last write into the package's store (see
     // PersistentStore::writeRecordedChanges). Fails without touching the package when its store is not
@@ -83,6 +94,10 @@ private:
     // The highest generation known to be in the package's store.
     qint64 generation_ = 0;
     std::optional<StoreFileIdentity> stampedSnapshot_;
+    std::optional<qint64> stampedSnapshotStamp_;
+    // The write stamp of the store this document last wrote into the package, or found there when it opened;
+    // none (or 0, a store no write stamped) where it is not known.
+    std::optional<qint64> knownStamp_;
     bool cloningUnavailable_ = false;
 };
 

@@ -160,6 +160,9 @@ PersistentDocument::PersistentDocument(std::unique_ptr<ObjectContext> context, s
         // working one.
         const bool sameAsPackage = !recoveredChanges_ && !context_->store()->changedWhenOpened()
             && packageStoreWriter_->recordPackageStore().ok();
+        // The package's store as opened is this document's, whatever else can be recorded of it.
+        if (!sameAsPackage)
+            packageStoreWriter_->notePackageStoreStamp();
         packageStoreCurrent_ = sameAsPackage;
         workingCopyAheadOfPackage_ = recoveredChanges_;
         packageMatchesRecording_ = sameAsPackage && context_->store()->restartChangeRecording().ok();
@@ -221,6 +224,7 @@ Status PersistentDocument::flushToWorkingCopy()
     cancelWorkingCopyFlush();
     if (!context_ || !resourceManager_ || isReadOnly() || !context_->hasChanges())
         return {};
+    passMetadataWithChange();
     // Set before the save, whose observers (the window's edited mark) ask while it notifies them.
     setWorkingCopyAheadOfPackage(true);
     if (Status saved = context_->save(); !saved)
@@ -237,6 +241,25 @@ Error PersistentDocument::noteWorkingCopyWriteFailure(const Error &failure)
     workingCopyWriteFailure_ = error;
     emit workingCopyWriteFailureChanged();
     return error;
+}
+
+void PersistentDocument::setMetadataWithNextChange(const QString &key, const QByteArray &value)
+{
+    metadataWithNextChange_.insert(key, value);
+    if (context_ && context_->hasChanges())
+        passMetadataWithChange();
+}
+
+void PersistentDocument::passMetadataWithChange()
+{
+    PersistentStore *store = context_ ? context_->store() : nullptr;
+    if (!store || store->isReadOnly() || metadataWithNextChange_.isEmpty() || !context_->hasChanges())
+        return;
+    for (auto entry = metadataWithNextChange_.cbegin(); entry != metadataWithNextChange_.cend(); ++entry) {
+        if (store->metadataValue(entry.key()) != entry.value())
+            store->setMetadata(entry.key(), entry.value());
+    }
+    metadataWithNextChange_.clear();
 }
 
 void PersistentDocument::clearWorkingCopyWriteFailure()
@@ -336,7 +359,7 @@ bool PersistentDocument::isDocumentEdited() const
     return context_ && (context_->hasChanges() || workingCopyAheadOfPackage_);
 }
 
-Status PersistentDocument::save()
+Status PersistentDocument::save(ReplacedStore replacedStore)
 {
     if (!context_)
         return reasonError(QStringLiteral("The document is closed, so it cannot be saved."));
@@ -346,10 +369,18 @@ Status PersistentDocument::save()
     if (isReadOnly())
         return {};
     cancelWorkingCopyFlush();
+    passMetadataWithChange();
     if (Status saved = context_->save(); !saved)
         return resourceManager_ ? noteWorkingCopyWriteFailure(saved.error()) : saved;
     if (!resourceManager_)
         return {};
+    if (replacedStore == ReplacedStore::Keep && packageStoreReplaced()) {
+        packageStoreCurrent_ = false;
+        return packageStoreReplacedError(packagePath_);
+    }
+    // Nothing of the store in place is what the recorded changes were made to: the whole store goes over it.
+    if (replacedStore == ReplacedStore::WriteOver)
+        packageMatchesRecording_ = false;
     // The files go first: a package store never names a file that is not in the package.
     if (const QStringList newlyMissing = keepNamedResourceFiles(); !newlyMissing.isEmpty())
         emit resourceFilesFoundMissing(newlyMissing);
@@ -394,6 +425,11 @@ Status PersistentDocument::writeStoreToPackage()
     return {};
 }
 
+bool PersistentDocument::packageStoreReplaced() const
+{
+    return packageStoreWriter_ && !isReadOnly() && packageStoreWriter_->packageStoreReplaced();
+}
+
 bool PersistentDocument::packageHoldsAllChanges() const
 {
     const PersistentStore *store = context_ ? context_->store() : nullptr;
@@ -411,6 +447,11 @@ Status PersistentDocument::close()
     if (!saved)
         qInfo().noquote() << QStringLiteral("Error when trying to save the document before closing. Reason: ")
                                  + saved.error().localizedDescription;
+    if (!saved && isPackageStoreReplacedError(saved.error())) {
+        if (Status kept = closeKeepingWorkingCopy(); !kept)
+            return kept;
+        return saved;
+    }
     if (saved && resourceManager_ && !isReadOnly()) {
         removeUnusedResources(*resourceManager_, *context_);
         // A file the items still name stays, should it have been moved aside without being moved back.
@@ -436,6 +477,7 @@ Status PersistentDocument::keepInWorkingCopy()
         return {};
     cancelWorkingCopyFlush();
     if (context_->hasChanges()) {
+        passMetadataWithChange();
         if (Status saved = context_->save(); !saved)
             return resourceManager_ ? noteWorkingCopyWriteFailure(saved.error()) : workingCopyWriteError(saved.error(), storeURL());
     }
@@ -474,6 +516,18 @@ QStringList PersistentDocument::keepNamedResourceFiles(const QDateTime &storeWri
                                             "files: %1.")
                                  .arg(newlyMissing.join(QStringLiteral(", ")));
     return newlyMissing;
+}
+
+Result<QString> PersistentDocument::closeKeepingChangesAsOwnDocument()
+{
+    if (!context_ || !resourceManager_)
+        return reasonError(QStringLiteral("The document has no working copy, so its changes cannot be kept as a document of their own."));
+    const QString workingCopy = resourceManager_->activeBaseContainerURL();
+    // Asked while the folder is still claimed: the claim follows it wherever it was moved.
+    const QString packageFiles = resourceManager_->claimedPackagePlace();
+    if (Status kept = closeKeepingWorkingCopy(); !kept)
+        return kept.error();
+    return writeKeptWorkingCopyAsDocument(workingCopy, packagePath_, packageFiles);
 }
 
 void PersistentDocument::closeStore()

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -42,10 +43,12 @@ class UndoManager;
 // package's store was last written (PackageStoreWriter: into a clone of that store renamed over it, or in
 // one SQLite transaction of the store where the file system cannot clone). When the package's store is not
 // known to be the one those changes start from (the working copy was left behind by a former run, opening
-// upgraded the working store, an earlier write of the package failed, another program replaced or changed
-// the package's store), or when writing the changes fails, it writes a consistent snapshot of the whole
+// upgraded the working store, an earlier write of the package failed, another program changed the
+// package's store), or when writing the changes fails, it writes a consistent snapshot of the whole
 // store (the store's own online backup) beside the package's "contents.qwrsq" and renames it over that
-// file. Either way a save killed at any moment leaves the package as last saved or as just saved.
+// file. Either way a save killed at any moment leaves the package as last saved or as just saved. A store
+// that another program put in the place of the one this document wrote last is not written over unless
+// the save is told to (packageStoreReplaced).
 // Destroying it without close() keeps the package as last saved and leaves the working copy unlocked;
 // once its store has been written it is marked, and the next opening of the package takes it up (an
 // unmarked one holds nothing the package lacks and is cleared away).
@@ -129,12 +132,23 @@ public:
     // a file moved aside waits (see NamedResourceFiles.h), as found when it was opened or last saved; sorted.
     const QStringList &missingResourceFiles() const { return missingResourceFiles_; }
 
+    // Whether a save writes over a package's store that another program put in place (packageStoreReplaced).
+    enum class ReplacedStore { Keep, WriteOver };
     // Saves the context (with pending store metadata), puts every file its items name back into the
     // package's "Resources" where one was moved aside, then writes the store into the package
     // (code 59). A failed context save keeps the store's domain and code, and for a document with a
     // working copy says why that copy could not be written (workingCopyWriteFailure); the context keeps
-    // its changes and the package is not touched.
-    Status save();
+    // its changes and the package is not touched. A package whose store another program replaced is not
+    // written either, unless `replacedStore` says to write over it: the changes stay in the working copy,
+    // and the error (packageStoreReplacedError) says so.
+    Status save(ReplacedStore replacedStore = ReplacedStore::Keep);
+    // True when another program put another store in the place of the package's store that this document
+    // wrote last, or found there when it opened (PackageStoreWriter::packageStoreReplaced).
+    bool packageStoreReplaced() const;
+
+    // Store metadata that is no edit of its own (where the package lies): it goes into the store with the
+    // next save of a change, so that opening and closing a document without editing it writes nothing.
+    void setMetadataWithNextChange(const QString &key, const QByteArray &value);
 
     // Closes the document: saves it (unless the package holds all changes already, so that a save just
     // before closing is not done twice); only when that succeeded, moves the resource files that no item
@@ -142,7 +156,10 @@ public:
     // everything the package's saved state may refer to); closes the store; writes the working copy back
     // into the package (its store only when the package does not hold it yet) and removes it. Returns the save's
     // error, else the write-back's; the document is closed either way. After a failed write-back the
-    // working copy stays, marked, and the next opening of the package takes it up.
+    // working copy stays, marked, and the next opening of the package takes it up. A package whose store
+    // another program replaced is left as it is, its folder included: the document closes keeping what it
+    // holds in its working copy (closeKeepingWorkingCopy), which the next opening of the package makes a
+    // document of its own, and the save's error is returned; when that cannot be kept, it stays open.
     Status close();
     // For a document whose package is gone (packageGoneError), without writing anything into the package:
     // saves the context into the working copy and marks the copy, which then holds all that is left of the
@@ -153,6 +170,12 @@ public:
     // store and gives up the locks, leaving the working copy where it is. When the changes could not be
     // kept, returns why and stays open.
     Status closeKeepingWorkingCopy();
+    // Closes the document without writing anything into its package, making what it holds a document of its
+    // own beside the package ("NAME (kept changes).qwr", see writeKeptWorkingCopyAsDocument), with the files
+    // its items name taken from where the package folder lies now. Gives the new document's path. When the
+    // changes cannot be kept in the working copy first, returns why and stays open; when the new document
+    // cannot be made, returns why, closed, and the changes stay in the marked working copy.
+    Result<QString> closeKeepingChangesAsOwnDocument();
 
 signals:
     // isDocumentEdited() may have changed without a change or save of the context: the package got what
@@ -176,6 +199,8 @@ private:
     // Records a failed write of the working copy's store and gives the error that names its cause.
     Error noteWorkingCopyWriteFailure(const Error &failure);
     void clearWorkingCopyWriteFailure();
+    // Hands the metadata held for the next change to the store, once the context holds a change.
+    void passMetadataWithChange();
     // Closes the store and lets the document's objects go, giving their memory back.
     void closeStore();
     // Puts the files that the items name back into "Resources" (keepNamedResourceFiles, given when the
@@ -201,6 +226,7 @@ private:
     bool readOnly_ = false;
     // The package's store is the working store as it was when the store's change recording started.
     bool packageMatchesRecording_ = false;
+    QHash<QString, QByteArray> metadataWithNextChange_;
 };
 
 // Saves `context` on the GUI thread once control is back in the event loop (callable from any thread)

@@ -259,6 +259,11 @@ bool QuirewrightDocument::isDocumentEdited() const
     return lastSaveFailed_ || (persistentDocument_ && persistentDocument_->isDocumentEdited());
 }
 
+bool QuirewrightDocument::packageStoreReplaced() const
+{
+    return persistentDocument_ && persistentDocument_->isOpen() && persistentDocument_->packageStoreReplaced();
+}
+
 bool QuirewrightDocument::isReadOnly() const
 {
     return persistentDocument_ && persistentDocument_->isReadOnly();
@@ -270,7 +275,7 @@ UndoManager *QuirewrightDocument::storeUndoManager() const
     return isReadOnly() ? nullptr : undoManager_.data();
 }
 
-Status QuirewrightDocument::save()
+Status QuirewrightDocument::save(PersistentDocument::ReplacedStore replacedStore)
 {
     if (isReadOnly())
         return {};
@@ -278,7 +283,7 @@ Status QuirewrightDocument::save()
     emit aboutToSave();
     if (!persistentDocument_ || !persistentDocument_->isOpen())
         return {};
-    const Status saved = persistentDocument_->save();
+    const Status saved = persistentDocument_->save(replacedStore);
     lastSaveFailed_ = !saved.ok();
     return saved;
 }
@@ -290,7 +295,7 @@ Status QuirewrightDocument::close()
     if (preferenceWindow_)
         preferenceWindow_->close();
     // The window's view state is no edit while the document is open; closing keeps it with the last save.
-    if (ObjectContext *context = objectContext(); context && !isReadOnly()) {
+    if (ObjectContext *context = objectContext(); context && !isReadOnly() && keepsViewStateOnClosing()) {
         emit aboutToSave();
         context->keepBaselineWritesWithNextSave();
     }
@@ -320,6 +325,33 @@ Status QuirewrightDocument::closeKeepingWorkingCopy()
     if (Status kept = keepInWorkingCopy(); !kept)
         return kept;
     return finishClosing([this] { return persistentDocument_ ? persistentDocument_->closeKeepingWorkingCopy() : Status(); });
+}
+
+Result<QString> QuirewrightDocument::closeKeepingChangesAsOwnDocument()
+{
+    if (closed_ || !persistentDocument_)
+        return Error{QString(), 0, QStringLiteral("The document is closed already, so it has no changes to keep."), {}};
+    if (preferenceWindow_)
+        preferenceWindow_->close();
+    // The new document keeps the window's view state as closing would.
+    if (ObjectContext *context = objectContext(); context && !isReadOnly()) {
+        emit aboutToSave();
+        context->keepBaselineWritesWithNextSave();
+    }
+    if (Status kept = keepInWorkingCopy(); !kept)
+        return kept.error();
+    Result<QString> ownDocument = Error{};
+    (void)finishClosing([this, &ownDocument] {
+        ownDocument = persistentDocument_->closeKeepingChangesAsOwnDocument();
+        return ownDocument ? Status() : Status(ownDocument.error());
+    });
+    return ownDocument;
+}
+
+bool QuirewrightDocument::keepsViewStateOnClosing() const
+{
+    const ResourceManager *manager = resourceManager();
+    return isDocumentEdited() || !manager || manager->workingCopiesOfFormerPlaces().isEmpty();
 }
 
 Status QuirewrightDocument::finishClosing(const std::function<Status()> &closeStore)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/PersistentDocument.h"
 #include "app/UndoObserver.h"
 #include "model/OwningDocument.h"
 #include "model/PageControllerDocument.h"
@@ -21,7 +22,6 @@ class ApplicationDefaults;
 class DocumentDefaults;
 class PageController;
 class Paragraph;
-class PersistentDocument;
 class ResourceManager;
 class Section;
 
@@ -111,6 +111,9 @@ public:
     // True while changes have not reached the package: the context has unsaved changes, or the last
     // save failed. Never for a read-only document.
     bool isDocumentEdited() const;
+    // True when another program put another store in the place of the one this document saved last
+    // (PersistentDocument::packageStoreReplaced): saving and closing ask before writing over it.
+    bool packageStoreReplaced() const;
     // True when the package cannot be written, so the document was opened read-only: it records no undo
     // steps, counts as never edited and is never saved (save() does nothing and reports no failure);
     // views and commands leave editing off. Closing it writes nothing.
@@ -118,8 +121,9 @@ public:
 
     // Has the editors commit their edits, writes the view state (aboutToSave), saves the context into the working copy and writes the store
     // into the package. Without an object store, or read-only, it does nothing else. On failure the
-    // document stays edited and the package keeps its last saved store.
-    Status save();
+    // document stays edited and the package keeps its last saved store. A store that another program put
+    // in the package's place is written over only when `replacedStore` says so (PersistentDocument::save).
+    Status save(PersistentDocument::ReplacedStore replacedStore = PersistentDocument::ReplacedStore::Keep);
     // Closes the document's preferences window, saves, and when the save worked, clears away unused and
     // deleted resource files, closes the store and writes the working copy back into the package. A
     // failed save is returned and the document stays open (nothing is cleared away, the working copy
@@ -134,6 +138,13 @@ public:
     // Closes such a document: keeps what it holds in its working copy, then closes it and emits closed().
     // When the changes could not be kept, returns why and stays open.
     Status closeKeepingWorkingCopy();
+    // For a document whose package's store another program replaced: closes it without writing anything
+    // into the package, its view state and the editors' edits kept with the rest, making what it holds a
+    // document of its own beside the package (PersistentDocument::closeKeepingChangesAsOwnDocument); emits
+    // closed(). Gives the new document's path. When the changes could not be kept, returns why and stays
+    // open; when the new document could not be made, returns why, closed, with the changes in its working
+    // copy for the next opening of the package.
+    Result<QString> closeKeepingChangesAsOwnDocument();
 
     // The document's sections, placed by their sort numbers; none of these saves or makes an undo step.
     // `index` is the position the section is to take; one beyond the last places it at the end.
@@ -179,6 +190,10 @@ private:
     Status finishClosing(const std::function<Status()> &closeStore);
     // The undo manager the object store records into: the window's, none for a read-only document.
     UndoManager *storeUndoManager() const;
+    // Closing keeps the window's view state with the last save, unless the document was opened while changes
+    // of it are kept for the place its folder had before and is not edited: the alert that tells of them
+    // advises closing it unchanged to take them up there, so closing then writes nothing into it.
+    bool keepsViewStateOnClosing() const;
 
     QString workingCopyBaseFolder_;
     ApplicationDefaults *applicationDefaults_;

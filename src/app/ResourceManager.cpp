@@ -128,6 +128,11 @@ ResourceManager::~ResourceManager()
     releaseFolderLockFile(packageFolderLock_, packageFolderDescriptor_);
 }
 
+QString ResourceManager::claimedPackagePlace() const
+{
+    return packageFolderDescriptor_ < 0 ? baseContainerURL_ : lockedFolderPlace(packageFolderDescriptor_);
+}
+
 QString ResourceManager::workingStoreURL() const
 {
     return activeBaseContainerURL_.isEmpty() ? QString() : childPath(activeBaseContainerURL_, kStoreFileName);

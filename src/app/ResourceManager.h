@@ -78,6 +78,10 @@ public:
 
     // The package folder.
     const QString &baseContainerURL() const { return baseContainerURL_; }
+    // Where the package folder that this object claimed lies now: another place when it was renamed or
+    // moved while the document was open (another folder may have taken its place), empty when it was
+    // deleted. The package folder itself for a package that is not claimed in its folder (read-only).
+    QString claimedPackagePlace() const;
     // The working copy folder; empty until openWorkingCopy or createWorkingCopy succeeds, and again once
     // closeWorkingCopy has written it back and removed it (it stays named after a failed write-back).
     const QString &activeBaseContainerURL() const { return activeBaseContainerURL_; }

@@ -63,6 +63,17 @@ bool refusedAsGone(const QString &packagePath, const QString &headline, ErrorPre
     return true;
 }
 
+// A document whose package's store another program replaced has no package of its own to copy or move until
+// the user says where its changes go (File > Save and Close ask): a copy would mix its store with the other
+// document's files, and a move would move the other document. True when refused.
+bool refusedAsReplaced(const QuirewrightDocument &document, const QString &headline, ErrorPresenter &alerts)
+{
+    if (!document.packageStoreReplaced())
+        return false;
+    alerts.presentError(packageStoreReplacedError(document.packagePath()), headline);
+    return true;
+}
+
 } // namespace
 
 SaveCommands::SaveCommands(CommandEnvironment environment, const CommandHandlers &handlers, QObject *parent)
@@ -125,6 +136,13 @@ void SaveCommands::saveDocument()
     if (!document)
         return;
     const Status saved = document->save();
+    if (!saved && isPackageStoreReplacedError(saved.error())) {
+        const QPointer<QuirewrightDocument> asked = document;
+        environment_.app.delegate().settleReplacedStore(document, AppDelegate::ReplacedStoreMoment::Saving);
+        if (DocumentWindow *window = asked ? environment_.app.windowForDocument(asked) : nullptr)
+            window->showEditedState();
+        return;
+    }
     // The window shows the document as edited for as long as the package lacks a change.
     if (DocumentWindow *window = environment_.app.windowForDocument(document))
         window->showEditedState();
@@ -143,7 +161,7 @@ void SaveCommands::duplicateDocument()
         return;
     const QString package = document->packagePath();
     const QString failureHeadline = QStringLiteral("Error in duplicating the document ") + baseName(package);
-    if (refusedAsGone(package, failureHeadline, environment_.alerts))
+    if (refusedAsGone(package, failureHeadline, environment_.alerts) || refusedAsReplaced(*document, failureHeadline, environment_.alerts))
         return;
     saveBeforeCopying(*document);
 
@@ -179,7 +197,7 @@ void SaveCommands::moveDocument()
         return;
     const QString package = document->packagePath();
     const QString failureHeadline = QStringLiteral("The document could not be moved.");
-    if (refusedAsGone(package, failureHeadline, environment_.alerts))
+    if (refusedAsGone(package, failureHeadline, environment_.alerts) || refusedAsReplaced(*document, failureHeadline, environment_.alerts))
         return;
     saveBeforeCopying(*document);
 

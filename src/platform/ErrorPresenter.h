@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -31,6 +32,16 @@ public:
         (void)goOnLabel;
         presentAlert(alert);
         return true;
+    }
+    // Asks at once, on the GUI thread, which of several ways to go on: the alert with a button for each of
+    // `choices` (the first is the default) and a Cancel button. The index of the choice taken; none for
+    // Cancel. A presenter that cannot ask shows the alert and takes the first choice, so the first is the
+    // one that loses nothing.
+    virtual std::optional<int> chooseInAlert(const Alert &alert, const QStringList &choices)
+    {
+        (void)choices;
+        presentAlert(alert);
+        return 0;
     }
 };
 

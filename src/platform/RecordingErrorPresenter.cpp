@@ -27,6 +27,26 @@ void RecordingErrorPresenter::setConfirmationAnswer(bool goOn)
     confirmationAnswer_ = goOn;
 }
 
+std::optional<int> RecordingErrorPresenter::chooseInAlert(const Alert &alert, const QStringList &choices)
+{
+    QMutexLocker lock(&mutex_);
+    alerts_.push_back(alert);
+    lastChoices_ = choices;
+    return choiceAnswer_;
+}
+
+void RecordingErrorPresenter::setChoiceAnswer(std::optional<int> choice)
+{
+    QMutexLocker lock(&mutex_);
+    choiceAnswer_ = choice;
+}
+
+QStringList RecordingErrorPresenter::lastChoices() const
+{
+    QMutexLocker lock(&mutex_);
+    return lastChoices_;
+}
+
 std::vector<Alert> RecordingErrorPresenter::alerts() const
 {
     QMutexLocker lock(&mutex_);

@@ -18,6 +18,11 @@ public:
     // Records the question's alert and answers as setConfirmationAnswer says (go on unless told otherwise).
     bool confirmAlert(const Alert &alert, const QString &goOnLabel) override;
     void setConfirmationAnswer(bool goOn);
+    // Records the question's alert and answers as setChoiceAnswer says (the first choice unless told otherwise).
+    std::optional<int> chooseInAlert(const Alert &alert, const QStringList &choices) override;
+    void setChoiceAnswer(std::optional<int> choice);
+    // The choices offered by the last question asked through chooseInAlert.
+    QStringList lastChoices() const;
 
     std::vector<Alert> alerts() const;
     void clear();
@@ -26,6 +31,8 @@ private:
     mutable QMutex mutex_;
     std::vector<Alert> alerts_;
     bool confirmationAnswer_ = true;
+    std::optional<int> choiceAnswer_ = 0;
+    QStringList lastChoices_;
 };
 
 } // namespace qw

@@ -2,6 +2,7 @@
 #include "PackageTestSupport.h"
 #include "PermissionTestSupport.h"
 
+#include "app/FirstSection.h"
 #include "app/PackageErrors.h"
 #include "app/ResourceManager.h"
 #include "app/WorkingCopyMarker.h"
@@ -11,6 +12,7 @@
 #include "support/PlainSqliteConnection.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -558,6 +560,56 @@ TEST_F(AppDelegateTest, APackageRenamedWhileOpenOpensAtItsNewPlaceOnceClosed)
     EXPECT_TRUE(alerts.alerts()[0].messageText.contains(QStringLiteral("Notes (kept changes).qwr")));
     EXPECT_TRUE(delegate.closeDocument(putBack));
     EXPECT_EQ(storedSectionTitles(package), QStringList{QStringLiteral("Saved at the new place")});
+}
+
+// The alert that tells of changes kept for the place a folder had before advises closing the document
+// unchanged, putting the folder back and opening it there. Opened (with where it was opened from) and closed
+// unedited, with a view state written at closing, the package stays byte for byte as it was, so the changes
+// are taken up at the former place instead of being set aside. An edited document keeps its view state.
+TEST_F(AppDelegateTest, ADocumentOpenedAndClosedUneditedAtANewPlaceLetsItsFormerPlaceTakeUpTheKeptChanges)
+{
+    const QString package = makeDocument(delegate, QStringLiteral("Notes"));
+    QuirewrightDocument *document = delegate.openDocument(package);
+    ASSERT_NE(document, nullptr);
+    const QString moved = QFileInfo(package).dir().filePath(QStringLiteral("Moved.qwr"));
+    ASSERT_TRUE(QDir().rename(package, moved));
+    firstSection(*document)->setTitle(QStringLiteral("Typed after the rename"));
+    alerts.setConfirmationAnswer(true);
+    ASSERT_TRUE(delegate.closeDocument(document));
+    const QString movedStore = moved + QStringLiteral("/contents.qwrsq");
+    const QByteArray saved = fileBytes(movedStore);
+    const QDateTime savedTime = QFileInfo(movedStore).lastModified();
+
+    alerts.clear();
+    QuirewrightDocument *reopened = delegate.openDocument(moved);
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_EQ(alerts.alerts().size(), 1u);
+    EXPECT_TRUE(alerts.alerts()[0].messageText.contains(QStringLiteral("kept for the place its folder had before")));
+    // As File > Open and a window's view state do.
+    writeContainerBookmark(*reopened->persistentDocument());
+    QObject::connect(reopened, &QuirewrightDocument::aboutToSave, reopened, [reopened] {
+        const ObjectContext::BaselineScope asViewState(reopened->objectContext());
+        firstSection(*reopened)->setTitle(QStringLiteral("Written as a view state"));
+    });
+    test::drainMainQueue();
+    EXPECT_TRUE(delegate.saveDocument(reopened));
+    EXPECT_TRUE(delegate.closeDocument(reopened));
+    EXPECT_EQ(fileBytes(movedStore), saved) << "Opening and closing unedited wrote into the package.";
+    EXPECT_EQ(QFileInfo(movedStore).lastModified(), savedTime);
+
+    ASSERT_TRUE(QDir().rename(moved, package));
+    alerts.clear();
+    QuirewrightDocument *putBack = delegate.openDocument(package);
+    ASSERT_NE(putBack, nullptr);
+    EXPECT_TRUE(putBack->hasRecoveredChanges());
+    EXPECT_EQ(firstSection(*putBack)->title(), QStringLiteral("Typed after the rename"));
+    EXPECT_FALSE(QFileInfo::exists(place(QStringLiteral("Notes (kept changes).qwr"))));
+    QObject::connect(putBack, &QuirewrightDocument::aboutToSave, putBack, [putBack] {
+        const ObjectContext::BaselineScope asViewState(putBack->objectContext());
+        firstSection(*putBack)->setTitle(QStringLiteral("Written as a view state"));
+    });
+    EXPECT_TRUE(delegate.closeDocument(putBack));
+    EXPECT_EQ(storedSectionTitles(package), QStringList{QStringLiteral("Written as a view state")});
 }
 
 TEST_F(AppDelegateTest, AutosaveIsCoalescedAndSavesOnlyEditedDocuments)

@@ -11,6 +11,9 @@
 
 #include "DocumentStoreTestSupport.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+
 using namespace packagetest;
 
 namespace {
@@ -52,7 +55,9 @@ TEST_F(FirstSectionTest, AnEmptyDocumentGetsOneSectionChapterAndPageAndIsSaved)
     ASSERT_TRUE(document->close().ok());
 }
 
-TEST_F(FirstSectionTest, TheBookmarkReplacesAnOlderOneAndKeepsOtherMetadata)
+// The place a package was opened from is no edit: it goes into the store with the first change saved, and
+// a document opened from another place and closed unedited keeps its store as it was, byte for byte.
+TEST_F(FirstSectionTest, TheBookmarkGoesWithTheNextChangeReplacingAnOlderOneAndKeepingOtherMetadata)
 {
     const QString store = inPackage(QStringLiteral("contents.qwrsq"));
     {
@@ -63,9 +68,23 @@ TEST_F(FirstSectionTest, TheBookmarkReplacesAnOlderOneAndKeepsOtherMetadata)
     ASSERT_TRUE(qw::PersistentStore::writeMetadata(store, qw::kContainerBookmarkKey, "/elsewhere/Old.qwr").ok());
     ASSERT_TRUE(qw::PersistentStore::writeMetadata(store, QStringLiteral("other"), "kept").ok());
 
+    const QByteArray unedited = readFile(store);
+    const QDateTime uneditedTime = QFileInfo(store).lastModified();
+    {
+        auto document = openDocument();
+        ASSERT_TRUE(document);
+        qw::writeContainerBookmark(*document);
+        ASSERT_TRUE(document->save().ok());
+        EXPECT_FALSE(document->isDocumentEdited());
+        ASSERT_TRUE(document->close().ok());
+    }
+    EXPECT_EQ(readFile(store), unedited) << "Opening and closing without an edit wrote into the store.";
+    EXPECT_EQ(QFileInfo(store).lastModified(), uneditedTime);
+
     auto document = openDocument();
     ASSERT_TRUE(document);
     qw::writeContainerBookmark(*document);
+    addSection(*document, QStringLiteral("Edited"));
     ASSERT_TRUE(document->save().ok());
     const auto metadata = qw::PersistentStore::readMetadata(store);
     ASSERT_TRUE(metadata.ok());

@@ -2,10 +2,13 @@
 
 #include "support/MainQueueDrain.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using qw::MessageBoxErrorPresenter;
 using qw::test::drainMainQueue;
@@ -74,3 +77,40 @@ TEST(MessageBoxErrorPresenter, BoxesShowTextsAsPlainTextWithTheStyleIcon)
 }
 
 } // namespace
+
+// A question with several ways on: a button for each, the first the default, and Cancel (also Escape);
+// the index of the button clicked, none for Cancel or a box closed without a click.
+TEST(MessageBoxErrorPresenter, AChoiceOffersEachWayOnWithTheFirstAsDefaultAndCancel)
+{
+    const QStringList choices{QStringLiteral("Keep as New Document"), QStringLiteral("Write Over")};
+    struct Click
+    {
+        const char *button;
+        std::optional<int> answer;
+    };
+    const Click clicks[] = {{"Keep as New Document", 0}, {"Write Over", 1}, {"Cancel", std::nullopt}, {"", std::nullopt}};
+    for (const Click &click : clicks) {
+        SCOPED_TRACE(click.button);
+        QStringList buttonTexts;
+        QString defaultText;
+        QString escapeText;
+        MessageBoxErrorPresenter presenter([&](QMessageBox &box) {
+            for (QAbstractButton *button : box.buttons())
+                buttonTexts.append(button->text());
+            defaultText = box.defaultButton() ? box.defaultButton()->text() : QString();
+            escapeText = box.escapeButton() ? box.escapeButton()->text() : QString();
+            for (QAbstractButton *button : box.buttons()) {
+                if (button->text() == QLatin1String(click.button))
+                    button->click();
+            }
+        });
+        const qw::Alert question{qw::Alert::Style::Critical, QStringLiteral("Replaced?"), {}};
+        const std::optional<int> chosen = presenter.chooseInAlert(question, choices);
+        EXPECT_EQ(chosen, click.answer);
+        buttonTexts.sort();
+        EXPECT_EQ(buttonTexts,
+                  (QStringList{QStringLiteral("Cancel"), QStringLiteral("Keep as New Document"), QStringLiteral("Write Over")}));
+        EXPECT_EQ(defaultText, choices[0]);
+        EXPECT_EQ(escapeText, QStringLiteral("Cancel"));
+    }
+}

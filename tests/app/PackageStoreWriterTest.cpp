@@ -1,3 +1,4 @@
+#include "app/PackageErrors.h"
 #include "app/PackageStoreWriter.h"
 #include "app/PersistentDocument.h"
 #include "platform/store/PersistentStore.h"
@@ -90,7 +91,10 @@ protected:
     }
 };
 
-TEST_F(PackageStoreWriterTest, AStoreReplacedWhileTheDocumentIsOpenGetsTheWindowsContentNothingMixed)
+// Another program's store in the package's place is never written over unasked: a save leaves it byte for
+// byte and keeps the changes in the working copy; written over when the user says so, the package holds the
+// window's content, nothing of the two mixed.
+TEST_F(PackageStoreWriterTest, AStoreReplacedWhileTheDocumentIsOpenIsWrittenOverOnlyWhenAskedAndThenNothingMixed)
 {
     const ReplacementCase cases[] = {
         {Replacement::Renamed, true},
@@ -114,12 +118,21 @@ TEST_F(PackageStoreWriterTest, AStoreReplacedWhileTheDocumentIsOpenGetsTheWindow
             ASSERT_TRUE(document->save().ok());
 
             replacePackageStore(foreign, replacementCase.replacement);
+            const QByteArray replacement = readFile(packageStore());
             if (replacementCase.editedAfterwards) {
                 addSection(*document, QStringLiteral("Third"));
                 expected.append(QStringLiteral("Third"));
-                ASSERT_TRUE(document->save().ok());
             }
-            EXPECT_FALSE(document->packageHoldsAllChanges() && !replacementCase.editedAfterwards);
+            EXPECT_TRUE(document->packageStoreReplaced());
+            EXPECT_FALSE(document->packageHoldsAllChanges());
+            const qw::Status refused = document->save();
+            ASSERT_FALSE(refused.ok());
+            EXPECT_TRUE(qw::isPackageStoreReplacedError(refused.error())) << refused.error().localizedDescription.toStdString();
+            EXPECT_EQ(readFile(packageStore()), replacement);
+            EXPECT_TRUE(document->isDocumentEdited() || !replacementCase.editedAfterwards);
+
+            ASSERT_TRUE(document->save(qw::PersistentDocument::ReplacedStore::WriteOver).ok());
+            EXPECT_FALSE(document->packageStoreReplaced());
             ASSERT_TRUE(document->close().ok());
         }
         auto reopened = openDocument();

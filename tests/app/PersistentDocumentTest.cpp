@@ -1,6 +1,8 @@
 #include "app/InterruptedStoreWrites.h"
+#include "app/PackageErrors.h"
 #include "app/PersistentDocument.h"
 #include "app/ResourceManager.h"
+#include "app/WorkingCopyMarker.h"
 #include "model/DocumentModel.h"
 #include "model/Section.h"
 #include "platform/UndoManager.h"
@@ -153,6 +155,45 @@ TEST_F(PersistentDocumentTest, AFailedPackageWriteKeepsTheSavedStateAndItsFiles)
     EXPECT_EQ(readFile(inPackage(QStringLiteral("Resources/unused.png"))), "png");
     EXPECT_EQ(readFile(inPackage(QStringLiteral("DeletedResources/deleted.png"))), "png");
     EXPECT_TRUE(QFileInfo::exists(workingCopy + QStringLiteral("/contents.qwrsq")));
+}
+
+// Another document's store and files in the package's place: closing writes nothing there and clears
+// nothing away (their files are no unused files of this document); the changes wait in the marked working
+// copy.
+TEST_F(PersistentDocumentTest, ClosingOverAStoreAnotherProgramPutInPlaceLeavesThePackageAndKeepsTheWorkingCopy)
+{
+    auto document = openDocument();
+    ASSERT_TRUE(document);
+    addSection(*document, QStringLiteral("Saved"));
+    ASSERT_TRUE(document->save().ok());
+    addSection(*document, QStringLiteral("Unsaved"));
+
+    const QString store = inPackage(QStringLiteral("contents.qwrsq"));
+    const QString other = root.filePath(QStringLiteral("other.qwrsq"));
+    {
+        auto stored = PersistentDocument::openStoreFile(other);
+        ASSERT_TRUE(stored.ok());
+        addSection(**stored, QStringLiteral("Other"));
+        ASSERT_TRUE((*stored)->save().ok());
+    }
+    ASSERT_TRUE(QFile::remove(store));
+    ASSERT_TRUE(QFile::rename(other, store));
+    writeFile(inPackage(QStringLiteral("Resources/others.png")), "png");
+    writeFile(inPackage(QStringLiteral("DeletedResources/others-deleted.png")), "png");
+    const QByteArray otherStore = readFile(store);
+
+    const QString workingCopy = document->resourceManager()->activeBaseContainerURL();
+    const qw::Status closed = document->close();
+    ASSERT_FALSE(closed.ok());
+    EXPECT_EQ(closed.error().code, qw::kPackageStoreReplacedCode);
+    EXPECT_FALSE(document->isOpen());
+    EXPECT_EQ(readFile(store), otherStore);
+    EXPECT_EQ(readFile(inPackage(QStringLiteral("Resources/others.png"))), "png");
+    EXPECT_EQ(readFile(inPackage(QStringLiteral("DeletedResources/others-deleted.png"))), "png");
+    EXPECT_TRUE(qw::hasWorkingCopyMarker(workingCopy));
+    auto kept = PersistentDocument::openStoreFile(workingCopy + QStringLiteral("/contents.qwrsq"), qw::PersistentStore::OpenMode::ReadOnly);
+    ASSERT_TRUE(kept.ok());
+    EXPECT_EQ(sectionTitles(**kept), (QStringList{QStringLiteral("Saved"), QStringLiteral("Unsaved")}));
 }
 
 // Inserting a movie or a PDF saves the context at once, into the working copy: the document shows as

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 using namespace qw;
 using commandtest::text;
 
@@ -340,6 +342,67 @@ TEST_F(FileCommandsTest, DuplicateAndMoveOfADocumentWhoseFolderIsGoneSayWhyAtOnc
     }
 }
 
+// Another document's folder moved to the open document's place: neither is copied or moved before the user
+// says where the open document's changes go, which File > Save asks; kept as a new document, they show in
+// the window's place.
+TEST_F(FileCommandsTest, ADocumentWhoseStoreAnotherProgramReplacedIsNotCopiedOrMovedAndSavingAsks)
+{
+    launch();
+    QuirewrightDocument *other = newDocumentAt(place(QStringLiteral("Other")));
+    ASSERT_NE(other, nullptr);
+    const QString otherPackage = other->packagePath();
+    EXPECT_TRUE(trigger(commandIds::closeDocument));
+    QuirewrightDocument *document = newDocumentAt(place(QStringLiteral("Nine")));
+    ASSERT_NE(document, nullptr);
+    const QString package = document->packagePath();
+    ASSERT_TRUE(QDir().rename(package, place(QStringLiteral("Nine-moved.qwr"))));
+    ASSERT_TRUE(QDir().rename(otherPackage, package));
+    const QStringList documentsBefore = entries(root.path());
+    user.panels.clear();
+
+    const struct
+    {
+        QString command;
+        QString headline;
+    } cases[] = {
+        {commandIds::duplicateDocument, QStringLiteral("Error in duplicating the document Nine")},
+        {commandIds::moveDocument, QStringLiteral("The document could not be moved.")},
+    };
+    for (const auto &[command, headline] : cases) {
+        SCOPED_TRACE(text(command));
+        alerts.clear();
+        EXPECT_TRUE(trigger(command));
+        EXPECT_TRUE(user.panels.empty()) << "A place was asked for.";
+        ASSERT_EQ(alerts.alerts().size(), 1u);
+        EXPECT_EQ(alerts.alerts()[0].messageText, headline);
+        EXPECT_TRUE(alerts.alerts()[0].informativeText.contains(QStringLiteral("is not the one this document saved last")))
+            << text(alerts.alerts()[0].informativeText);
+        EXPECT_EQ(app.delegate().documents(), QList<QuirewrightDocument *>{document});
+        EXPECT_EQ(entries(root.path()), documentsBefore);
+    }
+
+    const QByteArray otherStore = packagetest::readFile(package + QStringLiteral("/contents.qwrsq"));
+    firstSection(*document)->setTitle(QStringLiteral("Typed in Nine"));
+    alerts.clear();
+    alerts.setChoiceAnswer(std::nullopt);
+    EXPECT_TRUE(trigger(commandIds::saveDocument));
+    ASSERT_EQ(alerts.alerts().size(), 1u);
+    EXPECT_EQ(alerts.alerts()[0].messageText,
+              QStringLiteral("\"Nine.qwr\" was replaced by another program since this window last saved it."));
+    EXPECT_EQ(frontmost(), document);
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(packagetest::readFile(package + QStringLiteral("/contents.qwrsq")), otherStore);
+
+    alerts.setChoiceAnswer(0);
+    EXPECT_TRUE(trigger(commandIds::saveDocument));
+    const QString kept = place(QStringLiteral("Nine (kept changes).qwr"));
+    ASSERT_NE(frontmost(), nullptr);
+    EXPECT_EQ(frontmost()->packagePath(), kept);
+    EXPECT_EQ(firstSection(*frontmost())->title(), QStringLiteral("Typed in Nine"));
+    EXPECT_EQ(app.documentWindows().size(), 1);
+    EXPECT_EQ(packagetest::readFile(package + QStringLiteral("/contents.qwrsq")), otherStore);
+}
+
 TEST_F(FileCommandsTest, OpenFindsThePackageAndNeverOpensItTwice)
 {
     launch();
@@ -365,9 +428,18 @@ TEST_F(FileCommandsTest, OpenFindsThePackageAndNeverOpensItTwice)
         EXPECT_EQ(app.documentWindows().size(), 1) << text(again);
     }
 
-    // Opening writes where the package was opened from into its store, with the next save.
+    // Where the package was opened from goes into its store with the next change saved, not before: closed
+    // unedited, the store is as it was, byte for byte.
+    const QString store = package + QStringLiteral("/contents.qwrsq");
+    const QByteArray unedited = packagetest::readFile(store);
     EXPECT_TRUE(trigger(commandIds::closeDocument));
-    const auto metadata = PersistentStore::readMetadata(package + QStringLiteral("/contents.qwrsq"));
+    EXPECT_EQ(packagetest::readFile(store), unedited);
+    user.answerPanel(package);
+    EXPECT_TRUE(trigger(commandIds::openDocument));
+    ASSERT_NE(frontmost(), nullptr);
+    firstSection(*frontmost())->setTitle(QStringLiteral("Edited"));
+    EXPECT_TRUE(trigger(commandIds::closeDocument));
+    const auto metadata = PersistentStore::readMetadata(store);
     ASSERT_TRUE(metadata.ok());
     EXPECT_EQ(metadata->value(kContainerBookmarkKey), package.toUtf8());
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Drives the real Quirewright binary in Xvfb with xdotool through a kept working copy that is older than a
-# later save: a saved document gets more text that reaches only its working copy, its folder is renamed
-# while it is open, and it is closed after the one question, which keeps the working copy. Opened at its
-# new place it shows what was saved, and an alert tells of the copy kept for its former place; a word is
-# typed and saved there. Renamed back and opened, the document keeps the saved word, before the alert
-# that tells of the kept copy is answered and after quitting, and the kept changes are a document of
-# their own beside it.
+# Drives the real Quirewright binary in Xvfb with xdotool through kept working copies. A document renamed
+# while it holds unsaved text, opened at its new place and closed unchanged, is left as it was, and put back
+# and opened it takes that text up. Then a kept working copy that is older than a later save: a saved
+# document gets more text that reaches only its working copy, its folder is renamed while it is open, and
+# it is closed after the one question, which keeps the working copy. Opened at its new place it shows what
+# was saved, and an alert tells of the copy kept for its former place; a word is typed and saved there.
+# Renamed back and opened, the document keeps the saved word, before the alert that tells of the kept copy
+# is answered and after quitting, and the kept changes are a document of their own beside it.
 #   real_window_kept_copy_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
 
@@ -35,33 +36,62 @@ open_package() {
   window=$(wait_for_window "${2:-$(basename "$1" .qwr)}\\*?")
 }
 
+# Saves "first" in the new document NAME, types " unsaved" after it until the working copy holds it, renames
+# its folder to NAME-moved and closes it with the one question, which keeps the working copy.
+rename_while_holding_changes() {
+  document_window="^$1\\*?\$"
+  window=$(create_document "$1")
+  open_first_paragraph "$window"
+  click_at "${first_text_place[@]}"
+  xdotool key ctrl+a
+  xdotool type --delay 10 "first"
+  click_at "${page_title_place[@]}"
+  xdotool key ctrl+s
+  wait_until "the window's title still marks edits after saving" window_title_is "$window" "$1"
+  click_at "${first_text_place[@]}"
+  xdotool key ctrl+End
+  xdotool type --delay 10 " unsaved"
+  click_at "${page_title_place[@]}"
+  wait_until "the typed text never reached the working copy" working_copy_holds "first unsaved"
+  mv "$documents/$1.qwr" "$documents/$1-moved.qwr"
+  xdotool key ctrl+w
+  wait_until "closing asked nothing" alert_shown
+  xdotool windowfocus --sync "$(alert_window)" 2>/dev/null || true
+  # Cancel is the default button; Tab goes to the one that closes.
+  xdotool key Tab space
+  wait_until "the document window did not close" window_gone "$document_window"
+  working_copy_holds "first unsaved" || fail "the working copy was not kept"
+}
+
 launch_program
 
-echo "== A saved document gets text that reaches only its working copy"
-document_window="^Nine\\*?\$"
-window=$(create_document "Nine")
-open_first_paragraph "$window"
-click_at "${first_text_place[@]}"
-xdotool key ctrl+a
-xdotool type --delay 10 "first"
-click_at "${page_title_place[@]}"
-xdotool key ctrl+s
-wait_until "the window's title still marks edits after saving" window_title_is "$window" "Nine"
-click_at "${first_text_place[@]}"
-xdotool key ctrl+End
-xdotool type --delay 10 " unsaved"
-click_at "${page_title_place[@]}"
-wait_until "the typed text never reached the working copy" working_copy_holds "first unsaved"
-
-echo "== Its folder is renamed while it is open; it closes after one question and its working copy is kept"
-mv "$package" "$moved"
+echo "== Opened at its new place and closed unchanged, a renamed document is left as it was; put back, it takes its changes up"
+rename_while_holding_changes "Eight"
+eight_moved_store="$documents/Eight-moved.qwr/contents.qwrsq"
+eight_moved_before="$(md5sum <"$eight_moved_store") $(stat -c %Y "$eight_moved_store")"
+document_window="^Eight-moved\\*?\$"
+wait_for_window "Quirewright" >/dev/null
+open_package "$documents/Eight-moved.qwr"
+wait_until "no alert told of the changes kept for the former place" alert_shown
+close_alert
 xdotool key ctrl+w
-wait_until "closing asked nothing" alert_shown
-xdotool windowfocus --sync "$(alert_window)" 2>/dev/null || true
-# Cancel is the default button; Tab goes to the one that closes.
-xdotool key Tab space
 wait_until "the document window did not close" window_gone "$document_window"
-working_copy_holds "first unsaved" || fail "the working copy was not kept"
+[ "$(md5sum <"$eight_moved_store") $(stat -c %Y "$eight_moved_store")" = "$eight_moved_before" ] ||
+  fail "opening the document at its new place and closing it unchanged wrote into it"
+mv "$documents/Eight-moved.qwr" "$documents/Eight.qwr"
+document_window="^Eight\\*?\$"
+wait_for_window "Quirewright" >/dev/null
+open_package "$documents/Eight.qwr"
+wait_until "no alert told of the changes taken up" alert_shown
+[ -e "$documents/Eight (kept changes).qwr" ] && fail "the changes were set aside instead of taken up at the former place"
+close_alert
+xdotool key ctrl+w
+wait_until "the document window did not close" window_gone "$document_window"
+store_holds "first unsaved" "$documents/Eight.qwr/contents.qwrsq" || fail "the changes taken up did not reach the document"
+wait_for_window "Quirewright" >/dev/null
+
+echo "== A saved document's folder is renamed while it holds unsaved text; closed, its working copy is kept"
+rename_while_holding_changes "Nine"
 
 echo "== Opened at its new place, it shows what was saved and says that newer changes are kept"
 document_window="^Nine-moved\\*?\$"

@@ -1,0 +1,237 @@
+#include "LifecycleTestSupport.h"
+#include "PackageTestSupport.h"
+
+#include "app/FileOperations.h"
+#include "app/PackageErrors.h"
+#include "app/ResourceManager.h"
+#include "app/WorkingCopyMarker.h"
+
+#include <QFileInfo>
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+using namespace qw;
+using lifecycletest::text;
+
+
+namespace {
+
+const QString kPicture = QStringLiteral("Resources/picture.png");
+
+// Another document's folder moved to the place of an open document's folder, which was moved aside: the
+// open document's store is not the one in its package any more, and writing it there would lose the other
+// document. "Other" holds "Other text" and a picture of its own; "Nine" is open with "First" saved and
+// "First unsaved" in its working copy only, and a picture of the same name.
+class ReplacedPackageStoreTest : public lifecycletest::LifecycleTest
+{
+protected:
+    void SetUp() override
+    {
+        const QString madeOther = makeDocument(delegate, QStringLiteral("Other"));
+        retitle(madeOther, QStringLiteral("Other text"));
+        packagetest::writeFile(inside(madeOther, kPicture), "other's picture");
+        nine = makeDocument(delegate, QStringLiteral("Nine"));
+        packagetest::writeFile(inside(nine, kPicture), "nine's picture");
+
+        document = delegate.openDocument(nine);
+        ASSERT_NE(document, nullptr);
+        firstSection(*document)->setTitle(QStringLiteral("First"));
+        ASSERT_TRUE(delegate.saveDocument(document));
+        firstSection(*document)->setTitle(QStringLiteral("First unsaved"));
+        ASSERT_TRUE(document->persistentDocument()->flushToWorkingCopy().ok());
+        workingCopy = document->activeContainerURL();
+
+        moved = place(QStringLiteral("Nine-moved.qwr"));
+        ASSERT_TRUE(QDir().rename(nine, moved));
+        ASSERT_TRUE(QDir().rename(madeOther, nine));
+        otherStore = fileBytes(inside(nine, QStringLiteral("contents.qwrsq")));
+        alerts.clear();
+    }
+
+    void retitle(const QString &package, const QString &title)
+    {
+        QuirewrightDocument *opened = delegate.openDocument(package);
+        ASSERT_NE(opened, nullptr);
+        firstSection(*opened)->setTitle(title);
+        ASSERT_TRUE(delegate.closeDocument(opened));
+        test::drainMainQueue();
+    }
+
+    static QString inside(const QString &package, const QString &relative) { return package + QLatin1Char('/') + relative; }
+    QString keptChanges() const { return place(QStringLiteral("Nine (kept changes).qwr")); }
+
+    // "Nine.qwr" is still the other document, store and files.
+    void expectOtherDocumentUntouched() const
+    {
+        EXPECT_EQ(fileBytes(inside(nine, QStringLiteral("contents.qwrsq"))), otherStore);
+        EXPECT_EQ(storedSectionTitles(nine), QStringList{QStringLiteral("Other text")});
+        EXPECT_EQ(fileBytes(inside(nine, kPicture)), "other's picture");
+    }
+
+    // The open document's changes, with the files its package had, are a document of their own.
+    void expectChangesKeptAsOwnDocument() const
+    {
+        EXPECT_EQ(storedSectionTitles(keptChanges()), QStringList{QStringLiteral("First unsaved")});
+        EXPECT_EQ(fileBytes(inside(keptChanges(), kPicture)), "nine's picture");
+        EXPECT_FALSE(QFileInfo::exists(workingCopy)) << "The kept changes are a document now; their working copy is not needed.";
+    }
+
+    AppDelegate delegate{settings()};
+    QuirewrightDocument *document = nullptr;
+    QString nine;
+    QString moved;
+    QString workingCopy;
+    QByteArray otherStore;
+};
+
+// How the question about a replaced store is answered: "Keep as New Document", "Write Over" or Cancel.
+struct Answer
+{
+    const char *name;
+    std::optional<int> choice;
+};
+
+void PrintTo(const Answer &answer, std::ostream *out)
+{
+    *out << answer.name;
+}
+
+class ReplacedPackageStoreClosingTest : public ReplacedPackageStoreTest, public ::testing::WithParamInterface<Answer>
+{
+};
+
+TEST_P(ReplacedPackageStoreClosingTest, ClosingAsksAndDoesWhatTheUserChose)
+{
+    const std::optional<int> choice = GetParam().choice;
+    alerts.setChoiceAnswer(choice);
+    EXPECT_EQ(delegate.closeDocument(document), choice.has_value());
+
+    ASSERT_EQ(alerts.alerts().size(), 1u) << "Closing did not ask, or said more than the question.";
+    const Alert question = alerts.alerts()[0];
+    EXPECT_EQ(text(question.messageText),
+              text(QStringLiteral("\"Nine.qwr\" was replaced by another program since this window last saved it.")));
+    EXPECT_TRUE(question.informativeText.contains(QStringLiteral("\"Nine (kept changes).qwr\""))) << text(question.informativeText);
+    EXPECT_EQ(alerts.lastChoices(), (QStringList{QStringLiteral("Keep as New Document"), QStringLiteral("Write Over")}));
+    EXPECT_EQ(storedSectionTitles(moved), QStringList{QStringLiteral("First")});
+
+    if (!choice) {
+        EXPECT_FALSE(document->isClosed());
+        EXPECT_TRUE(document->isDocumentEdited());
+        EXPECT_EQ(delegate.documents(), QList<QuirewrightDocument *>{document});
+        expectOtherDocumentUntouched();
+        EXPECT_TRUE(hasWorkingCopyMarker(workingCopy));
+        EXPECT_FALSE(QFileInfo::exists(keptChanges()));
+    } else if (*choice == 0) {
+        EXPECT_TRUE(delegate.documents().isEmpty());
+        expectOtherDocumentUntouched();
+        expectChangesKeptAsOwnDocument();
+    } else {
+        EXPECT_TRUE(delegate.documents().isEmpty());
+        EXPECT_EQ(storedSectionTitles(nine), QStringList{QStringLiteral("First unsaved")});
+        EXPECT_FALSE(QFileInfo::exists(keptChanges()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ReplacedPackageStoreClosingTest,
+                         ::testing::Values(Answer{"KeepAsNewDocument", 0}, Answer{"WriteOver", 1}, Answer{"Cancel", std::nullopt}),
+                         [](const ::testing::TestParamInfo<Answer> &info) { return std::string(info.param.name); });
+
+// File > Save asks too; keeping the changes shows them at once, as the document they now are.
+TEST_F(ReplacedPackageStoreTest, SavingAsksAndKeptChangesOpenInThePlaceOfTheDocument)
+{
+    const Status saved = document->save();
+    ASSERT_FALSE(saved.ok());
+    EXPECT_TRUE(isPackageStoreReplacedError(saved.error())) << text(saved.error().localizedDescription);
+    expectOtherDocumentUntouched();
+
+    alerts.setChoiceAnswer(0);
+    EXPECT_TRUE(delegate.settleReplacedStore(document, AppDelegate::ReplacedStoreMoment::Saving));
+    expectOtherDocumentUntouched();
+    expectChangesKeptAsOwnDocument();
+    ASSERT_EQ(delegate.documents().size(), 1);
+    QuirewrightDocument *shown = delegate.documents().constFirst();
+    EXPECT_EQ(shown->packagePath(), keptChanges());
+    EXPECT_EQ(firstSection(*shown)->title(), QStringLiteral("First unsaved"));
+    EXPECT_FALSE(shown->isDocumentEdited());
+    EXPECT_TRUE(delegate.closeDocument(shown));
+    EXPECT_EQ(storedSectionTitles(keptChanges()), QStringList{QStringLiteral("First unsaved")});
+    expectOtherDocumentUntouched();
+}
+
+// With nobody to ask, the package stays as it is: the automatic save keeps the changes in the working
+// copy and says why, and the end of the program makes them a document of their own beside it.
+TEST_F(ReplacedPackageStoreTest, TheAutomaticSaveAndTheEndOfTheProgramLeaveThePackageAsItIs)
+{
+    for (int deactivation = 0; deactivation < 2; ++deactivation) {
+        delegate.applicationWillResignActive();
+        test::drainMainQueueIncludingDelayed();
+    }
+    expectOtherDocumentUntouched();
+    EXPECT_FALSE(document->isClosed());
+    EXPECT_TRUE(document->isDocumentEdited());
+    ASSERT_EQ(alerts.alerts().size(), 1u) << "Said at every automatic save, not once.";
+    EXPECT_TRUE(alerts.alerts()[0].informativeText.contains(QStringLiteral("Nothing was written into it")))
+        << text(alerts.alerts()[0].informativeText);
+
+    alerts.clear();
+    delegate.closeDocumentsWithoutAsking();
+    EXPECT_TRUE(document->isClosed());
+    EXPECT_TRUE(alerts.alerts().empty()) << "Asked with nobody there to answer.";
+    expectOtherDocumentUntouched();
+    expectChangesKeptAsOwnDocument();
+}
+
+// Where the changes cannot be made a document of their own at the end, they stay in the marked working
+// copy, and the next opening of the package makes them one, leaving the package as it is.
+TEST_F(ReplacedPackageStoreTest, ChangesThatCannotBeADocumentAtTheEndWaitInTheWorkingCopy)
+{
+    // A file where the new document's folder would go, and at every numbered name after it.
+    packagetest::writeFile(keptChanges(), "taken");
+    for (int number = 2; number <= 100; ++number)
+        packagetest::writeFile(place(QStringLiteral("Nine (kept changes %1).qwr").arg(number)), "taken");
+    delegate.closeDocumentsWithoutAsking();
+    EXPECT_TRUE(document->isClosed());
+    delegate.removeClosedDocument(document);
+    expectOtherDocumentUntouched();
+    EXPECT_TRUE(hasWorkingCopyMarker(workingCopy));
+    EXPECT_EQ(storedSectionTitles(workingCopy), QStringList{QStringLiteral("First unsaved")});
+
+    // The next start names the working copy, as "Nine.qwr" is now another document, not one to open to find them.
+    AppDelegate nextStart(settings());
+    alerts.clear();
+    nextStart.removeLeftoverWorkingCopies();
+    ASSERT_EQ(alerts.alerts().size(), 1u);
+    EXPECT_TRUE(alerts.alerts()[0].informativeText.contains(workingCopy)) << text(alerts.alerts()[0].informativeText);
+    EXPECT_TRUE(QFileInfo::exists(workingCopy));
+
+    QFile::remove(keptChanges());
+    QuirewrightDocument *reopened = delegate.openDocument(nine);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(firstSection(*reopened)->title(), QStringLiteral("Other text"));
+    EXPECT_EQ(storedSectionTitles(keptChanges()), QStringList{QStringLiteral("First unsaved")});
+    EXPECT_TRUE(delegate.closeDocument(reopened));
+    expectOtherDocumentUntouched();
+}
+
+// A copy of a document made while it is open (its store the same write) opens as a document of its own,
+// and each keeps its own saves.
+TEST_F(ReplacedPackageStoreTest, ACopyOfAnOpenDocumentOpensAsADocumentOfItsOwn)
+{
+    ASSERT_TRUE(QDir().rename(nine, place(QStringLiteral("Other.qwr"))));
+    ASSERT_TRUE(QDir().rename(moved, nine));
+    const QString copy = place(QStringLiteral("Nine copy.qwr"));
+    ASSERT_TRUE(files::copyEntry(nine, copy).ok());
+    QuirewrightDocument *copied = delegate.openDocument(copy);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, document);
+    firstSection(*copied)->setTitle(QStringLiteral("Copy saved"));
+    EXPECT_TRUE(delegate.closeDocument(copied));
+    EXPECT_TRUE(delegate.closeDocument(document));
+    EXPECT_TRUE(alerts.alerts().empty()) << text(alerts.alerts().empty() ? QString() : alerts.alerts()[0].messageText);
+    EXPECT_EQ(storedSectionTitles(copy), QStringList{QStringLiteral("Copy saved")});
+    EXPECT_EQ(storedSectionTitles(nine), QStringList{QStringLiteral("First unsaved")});
+}
+
+} // namespace
