@@ -246,3 +246,42 @@ TEST_F(NamedResourceFilesTest, ASaveLeavesTheFileOfAnUndoableDeletionAside)
     EXPECT_TRUE(missingFileAlerts().isEmpty());
     EXPECT_TRUE(delegate.closeDocument(document));
 }
+
+// Changes kept for the place the folder had before name a picture pasted there, which only the folder holds.
+// Opened at its new place and closed unchanged, as the alert advises, the document clears nothing of its
+// folder away, so that put back at the former place it takes the changes up with their picture.
+TEST_F(NamedResourceFilesTest, ClosingKeepsTheFilesOfChangesKeptForTheFormerPlace)
+{
+    const QStringList saved{QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png"), QStringLiteral("d.png")};
+    makeGallery(QStringLiteral("Kept"), saved);
+    for (const QString &name : saved)
+        putPicture(inPackage(QStringLiteral("Resources/") + name));
+    QuirewrightDocument *document = open();
+    ASSERT_NE(document, nullptr);
+    putPicture(inPackage(QStringLiteral("Resources/") + kPhoto));
+    const Result<QList<Figure *>> figures = document->objectContext()->fetch<Figure>(Figure::fetchRequest());
+    ASSERT_TRUE(figures && !figures->isEmpty());
+    auto *pasted = document->objectContext()->insert<Figure>(EntityName::figure);
+    pasted->setParagraph(figures->constFirst()->paragraph());
+    pasted->setValue(QStringLiteral("imageFileName"), kPhoto);
+    const QString moved = place(QStringLiteral("Moved.qwr"));
+    ASSERT_TRUE(QDir().rename(package, moved));
+    alerts.setConfirmationAnswer(true);
+    ASSERT_TRUE(delegate.closeDocument(document));
+    test::drainMainQueue();
+
+    QuirewrightDocument *atNewPlace = delegate.openDocument(moved);
+    ASSERT_NE(atNewPlace, nullptr);
+    test::drainMainQueue();
+    EXPECT_TRUE(delegate.closeDocument(atNewPlace));
+    test::drainMainQueue();
+    EXPECT_TRUE(trashed().isEmpty());
+
+    ASSERT_TRUE(QDir().rename(moved, package));
+    QuirewrightDocument *putBack = open();
+    ASSERT_NE(putBack, nullptr);
+    EXPECT_TRUE(putBack->hasRecoveredChanges());
+    EXPECT_EQ(fileBytes(inPackage(QStringLiteral("Resources/") + kPhoto)), picture);
+    EXPECT_TRUE(missingFileAlerts().isEmpty());
+    EXPECT_TRUE(delegate.closeDocument(putBack));
+}
