@@ -39,10 +39,7 @@ protected:
         package = makeDocument(delegate, name);
         std::unique_ptr<ObjectContext> context = test::openTestStore(package + QStringLiteral("/contents.qwrsq"));
         ASSERT_TRUE(context);
-        OwningDocument reader;
-        reader.setObjectContext(context.get());
-        Page *page = reader.sortedSections().constFirst()->firstChapter()->firstPage();
-        Paragraph *paragraph = test::insertParagraph(*context, page, 1.0);
+        Paragraph *paragraph = insertParagraphOnFirstPage(*context);
         for (const QString &fileName : fileNames) {
             auto *figure = context->insert<Figure>(EntityName::figure);
             figure->setParagraph(paragraph);
@@ -265,9 +262,7 @@ TEST_F(NamedResourceFilesTest, ClosingKeepsTheFilesOfChangesKeptForTheFormerPlac
     pasted->setParagraph(figures->constFirst()->paragraph());
     pasted->setValue(QStringLiteral("imageFileName"), kPhoto);
     const QString moved = place(QStringLiteral("Moved.qwr"));
-    ASSERT_TRUE(QDir().rename(package, moved));
-    alerts.setConfirmationAnswer(true);
-    ASSERT_TRUE(delegate.closeDocument(document));
+    ASSERT_NO_FATAL_FAILURE(closeRenamedHoldingAChange(delegate, document, moved));
     test::drainMainQueue();
 
     QuirewrightDocument *atNewPlace = delegate.openDocument(moved);
