@@ -452,7 +452,7 @@ Status PersistentDocument::close()
             return kept;
         return saved;
     }
-    if (saved && resourceManager_ && !isReadOnly()) {
+    if (saved && resourceManager_ && !isReadOnly() && !hasChangesKeptElsewhere()) {
         removeUnusedResources(*resourceManager_, *context_);
         // A file the items still name stays, should it have been moved aside without being moved back.
         resourceManager_->purgeDeletedResources(namedResourceFiles(*context_));
@@ -497,6 +497,13 @@ Status PersistentDocument::closeKeepingWorkingCopy()
     closeStore();
     resourceManager_.reset();
     return {};
+}
+
+bool PersistentDocument::hasChangesKeptElsewhere() const
+{
+    // Those changes may name files that only this folder holds: a pasted picture's, or one whose item
+    // they deleted. Nothing leaves the folder until they are taken up or become a document of their own.
+    return !resourceManager_->workingCopiesOfFormerPlaces().isEmpty() || !resourceManager_->workingCopiesSetAside().isEmpty();
 }
 
 QStringList PersistentDocument::keepNamedResourceFiles(const QDateTime &storeWritten)

@@ -203,6 +203,9 @@ private:
     void passMetadataWithChange();
     // Closes the store and lets the document's objects go, giving their memory back.
     void closeStore();
+    // Whether marked working copies of this package hold changes it has not taken up: made at the place its
+    // folder had before, or set aside because the package was saved after them.
+    bool hasChangesKeptElsewhere() const;
     // Puts the files that the items name back into "Resources" (keepNamedResourceFiles, given when the
     // opened store was last written); gives those newly found missing.
     QStringList keepNamedResourceFiles(const QDateTime &storeWritten = {});

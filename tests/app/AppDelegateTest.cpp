@@ -527,11 +527,7 @@ TEST_F(AppDelegateTest, APackageRenamedWhileOpenOpensAtItsNewPlaceOnceClosed)
     QuirewrightDocument *document = delegate.openDocument(package);
     ASSERT_NE(document, nullptr);
     const QString moved = QFileInfo(package).dir().filePath(QStringLiteral("Moved.qwr"));
-    ASSERT_TRUE(QDir().rename(package, moved));
-    firstSection(*document)->setTitle(QStringLiteral("Typed after the rename"));
-    alerts.clear();
-    alerts.setConfirmationAnswer(true);
-    ASSERT_TRUE(delegate.closeDocument(document));
+    ASSERT_NO_FATAL_FAILURE(closeRenamedHoldingAChange(delegate, document, moved));
     EXPECT_FALSE(QFileInfo::exists(moved + QLatin1Char('/') + kPackageInUseLockFileName));
 
     // It opens as saved, and the one alert says where the changes typed after the rename are kept.
@@ -572,10 +568,7 @@ TEST_F(AppDelegateTest, ADocumentOpenedAndClosedUneditedAtANewPlaceLetsItsFormer
     QuirewrightDocument *document = delegate.openDocument(package);
     ASSERT_NE(document, nullptr);
     const QString moved = QFileInfo(package).dir().filePath(QStringLiteral("Moved.qwr"));
-    ASSERT_TRUE(QDir().rename(package, moved));
-    firstSection(*document)->setTitle(QStringLiteral("Typed after the rename"));
-    alerts.setConfirmationAnswer(true);
-    ASSERT_TRUE(delegate.closeDocument(document));
+    ASSERT_NO_FATAL_FAILURE(closeRenamedHoldingAChange(delegate, document, moved));
     const QString movedStore = moved + QStringLiteral("/contents.qwrsq");
     const QByteArray saved = fileBytes(movedStore);
     const QDateTime savedTime = QFileInfo(movedStore).lastModified();

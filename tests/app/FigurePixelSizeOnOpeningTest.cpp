@@ -21,10 +21,7 @@ protected:
     {
         std::unique_ptr<ObjectContext> context = test::openTestStore(package + QStringLiteral("/contents.qwrsq"));
         ASSERT_TRUE(context);
-        OwningDocument reader;
-        reader.setObjectContext(context.get());
-        Page *page = reader.sortedSections().constFirst()->firstChapter()->firstPage();
-        Paragraph *paragraph = test::insertParagraph(*context, page, 1.0);
+        Paragraph *paragraph = insertParagraphOnFirstPage(*context);
         for (const QString &name : {imageName, QStringLiteral("missing.png"), QString()}) {
             auto *figure = context->insert<Figure>(EntityName::figure);
             figure->setParagraph(paragraph);

@@ -11,6 +11,7 @@
 #include "platform/UserDefaults.h"
 #include "PackageTestSupport.h"
 #include "support/MainQueueDrain.h"
+#include "support/OutlineBuilder.h"
 #include "support/TemporaryFolder.h"
 
 #include <QByteArray>
@@ -94,6 +95,27 @@ protected:
         EXPECT_TRUE(delegate.closeDocument(document));
         qw::test::drainMainQueue();
         return package;
+    }
+
+    // Renames the open document's package to `moved` while it holds a change, then closes it, confirming the
+    // close: the change stays in its working copy, kept for the place the folder had.
+    void closeRenamedHoldingAChange(qw::AppDelegate &delegate, qw::QuirewrightDocument *document, const QString &moved)
+    {
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(QDir().rename(document->packagePath(), moved));
+        firstSection(*document)->setTitle(QStringLiteral("Typed after the rename"));
+        alerts.clear();
+        alerts.setConfirmationAnswer(true);
+        ASSERT_TRUE(delegate.closeDocument(document));
+    }
+
+    // A new paragraph on the first page of a package's store opened in `context` (test::openTestStore).
+    static qw::Paragraph *insertParagraphOnFirstPage(qw::ObjectContext &context)
+    {
+        qw::OwningDocument reader;
+        reader.setObjectContext(&context);
+        qw::Page *page = reader.sortedSections().constFirst()->firstChapter()->firstPage();
+        return qw::test::insertParagraph(context, page, 1.0);
     }
 
     static qw::Section *firstSection(const qw::QuirewrightDocument &document)

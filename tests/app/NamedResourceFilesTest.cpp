@@ -39,10 +39,7 @@ protected:
         package = makeDocument(delegate, name);
         std::unique_ptr<ObjectContext> context = test::openTestStore(package + QStringLiteral("/contents.qwrsq"));
         ASSERT_TRUE(context);
-        OwningDocument reader;
-        reader.setObjectContext(context.get());
-        Page *page = reader.sortedSections().constFirst()->firstChapter()->firstPage();
-        Paragraph *paragraph = test::insertParagraph(*context, page, 1.0);
+        Paragraph *paragraph = insertParagraphOnFirstPage(*context);
         for (const QString &fileName : fileNames) {
             auto *figure = context->insert<Figure>(EntityName::figure);
             figure->setParagraph(paragraph);
@@ -245,4 +242,41 @@ TEST_F(NamedResourceFilesTest, ASaveLeavesTheFileOfAnUndoableDeletionAside)
     EXPECT_TRUE(showsPicture(*document));
     EXPECT_TRUE(missingFileAlerts().isEmpty());
     EXPECT_TRUE(delegate.closeDocument(document));
+}
+
+// Changes kept for the place the folder had before name a picture pasted there, which only the folder holds.
+// Opened at its new place and closed unchanged, as the alert advises, the document clears nothing of its
+// folder away, so that put back at the former place it takes the changes up with their picture.
+TEST_F(NamedResourceFilesTest, ClosingKeepsTheFilesOfChangesKeptForTheFormerPlace)
+{
+    const QStringList saved{QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png"), QStringLiteral("d.png")};
+    makeGallery(QStringLiteral("Kept"), saved);
+    for (const QString &name : saved)
+        putPicture(inPackage(QStringLiteral("Resources/") + name));
+    QuirewrightDocument *document = open();
+    ASSERT_NE(document, nullptr);
+    putPicture(inPackage(QStringLiteral("Resources/") + kPhoto));
+    const Result<QList<Figure *>> figures = document->objectContext()->fetch<Figure>(Figure::fetchRequest());
+    ASSERT_TRUE(figures && !figures->isEmpty());
+    auto *pasted = document->objectContext()->insert<Figure>(EntityName::figure);
+    pasted->setParagraph(figures->constFirst()->paragraph());
+    pasted->setValue(QStringLiteral("imageFileName"), kPhoto);
+    const QString moved = place(QStringLiteral("Moved.qwr"));
+    ASSERT_NO_FATAL_FAILURE(closeRenamedHoldingAChange(delegate, document, moved));
+    test::drainMainQueue();
+
+    QuirewrightDocument *atNewPlace = delegate.openDocument(moved);
+    ASSERT_NE(atNewPlace, nullptr);
+    test::drainMainQueue();
+    EXPECT_TRUE(delegate.closeDocument(atNewPlace));
+    test::drainMainQueue();
+    EXPECT_TRUE(trashed().isEmpty());
+
+    ASSERT_TRUE(QDir().rename(moved, package));
+    QuirewrightDocument *putBack = open();
+    ASSERT_NE(putBack, nullptr);
+    EXPECT_TRUE(putBack->hasRecoveredChanges());
+    EXPECT_EQ(fileBytes(inPackage(QStringLiteral("Resources/") + kPhoto)), picture);
+    EXPECT_TRUE(missingFileAlerts().isEmpty());
+    EXPECT_TRUE(delegate.closeDocument(putBack));
 }

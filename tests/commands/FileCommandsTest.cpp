@@ -43,6 +43,33 @@ protected:
     }
 
     QStringList trashed() const { return entries(root.filePath(QStringLiteral("data/Trash/files"))); }
+
+    // Duplicate and Move To of `document` (named `name`) are refused before a place is asked for, with an
+    // alert whose explanation begins with `reason`, and copy or move nothing.
+    void expectDuplicateAndMoveRefused(QuirewrightDocument *document, const QString &name, const QString &reason)
+    {
+        const QStringList documentsBefore = entries(root.path());
+        user.panels.clear();
+        const struct
+        {
+            QString command;
+            QString headline;
+        } cases[] = {
+            {commandIds::duplicateDocument, QStringLiteral("Error in duplicating the document %1").arg(name)},
+            {commandIds::moveDocument, QStringLiteral("The document could not be moved.")},
+        };
+        for (const auto &[command, headline] : cases) {
+            SCOPED_TRACE(text(command));
+            alerts.clear();
+            EXPECT_TRUE(trigger(command));
+            EXPECT_TRUE(user.panels.empty()) << "A place was asked for.";
+            ASSERT_EQ(alerts.alerts().size(), 1u);
+            EXPECT_EQ(alerts.alerts()[0].messageText, headline);
+            EXPECT_TRUE(alerts.alerts()[0].informativeText.startsWith(reason)) << text(alerts.alerts()[0].informativeText);
+            EXPECT_EQ(app.delegate().documents(), QList<QuirewrightDocument *>{document});
+            EXPECT_EQ(entries(root.path()), documentsBefore);
+        }
+    }
 };
 
 // The whole life of a document through the File menu, as a user goes through it.
@@ -318,28 +345,8 @@ TEST_F(FileCommandsTest, DuplicateAndMoveOfADocumentWhoseFolderIsGoneSayWhyAtOnc
     ASSERT_NE(document, nullptr);
     const QString package = document->packagePath();
     ASSERT_TRUE(QDir(package).removeRecursively());
-    user.panels.clear();
-
-    const struct
-    {
-        QString command;
-        QString headline;
-    } cases[] = {
-        {commandIds::duplicateDocument, QStringLiteral("Error in duplicating the document Vanished")},
-        {commandIds::moveDocument, QStringLiteral("The document could not be moved.")},
-    };
-    for (const auto &[command, headline] : cases) {
-        SCOPED_TRACE(text(command));
-        alerts.clear();
-        EXPECT_TRUE(trigger(command));
-        EXPECT_TRUE(user.panels.empty()) << "A place was asked for.";
-        ASSERT_EQ(alerts.alerts().size(), 1u);
-        EXPECT_EQ(alerts.alerts()[0].messageText, headline);
-        EXPECT_TRUE(alerts.alerts()[0].informativeText.startsWith(
-            QStringLiteral("The document's folder is no longer at \"%1\"").arg(package)))
-            << text(alerts.alerts()[0].informativeText);
-        EXPECT_EQ(app.delegate().documents(), QList<QuirewrightDocument *>{document});
-    }
+    expectDuplicateAndMoveRefused(document, QStringLiteral("Vanished"),
+                                  QStringLiteral("The document's folder is no longer at \"%1\"").arg(package));
 }
 
 // Another document's folder moved to the open document's place: neither is copied or moved before the user
@@ -357,29 +364,8 @@ TEST_F(FileCommandsTest, ADocumentWhoseStoreAnotherProgramReplacedIsNotCopiedOrM
     const QString package = document->packagePath();
     ASSERT_TRUE(QDir().rename(package, place(QStringLiteral("Nine-moved.qwr"))));
     ASSERT_TRUE(QDir().rename(otherPackage, package));
-    const QStringList documentsBefore = entries(root.path());
-    user.panels.clear();
-
-    const struct
-    {
-        QString command;
-        QString headline;
-    } cases[] = {
-        {commandIds::duplicateDocument, QStringLiteral("Error in duplicating the document Nine")},
-        {commandIds::moveDocument, QStringLiteral("The document could not be moved.")},
-    };
-    for (const auto &[command, headline] : cases) {
-        SCOPED_TRACE(text(command));
-        alerts.clear();
-        EXPECT_TRUE(trigger(command));
-        EXPECT_TRUE(user.panels.empty()) << "A place was asked for.";
-        ASSERT_EQ(alerts.alerts().size(), 1u);
-        EXPECT_EQ(alerts.alerts()[0].messageText, headline);
-        EXPECT_TRUE(alerts.alerts()[0].informativeText.contains(QStringLiteral("is not the one this document saved last")))
-            << text(alerts.alerts()[0].informativeText);
-        EXPECT_EQ(app.delegate().documents(), QList<QuirewrightDocument *>{document});
-        EXPECT_EQ(entries(root.path()), documentsBefore);
-    }
+    expectDuplicateAndMoveRefused(document, QStringLiteral("Nine"),
+                                  QStringLiteral("The store of \"%1\" is not the one this document saved last").arg(package));
 
     const QByteArray otherStore = packagetest::readFile(package + QStringLiteral("/contents.qwrsq"));
     firstSection(*document)->setTitle(QStringLiteral("Typed in Nine"));

@@ -44,33 +44,6 @@ shows_no_picture() {
   [ "$colour" != "$blue" ] && [ "$colour" != "$green" ]
 }
 
-# Opens a menu of the menu bar with the mouse, wherever the menu bar places it, from its key (alt+p for
-# the Paragraph menu) and name, and prints the popup's window and geometry as shell assignments (WINDOW,
-# X, Y, WIDTH, HEIGHT). A menu opened from the keyboard takes no clicks in Xvfb, so its mnemonic only finds
-# the menu's place; the menu is closed again and opened with the mouse.
-open_menu() {
-  local from_key popup
-  xdotool key "$1"
-  settle
-  from_key=$(open_menu_window)
-  [ -n "$from_key" ] || fail "the $2 menu did not open from its key"
-  eval "$(xdotool getwindowgeometry --shell "$from_key")"
-  xdotool key Escape Escape
-  settle
-  click_at $((X + 20)) 8
-  popup=$(open_menu_window)
-  [ -n "$popup" ] || fail "the $2 menu did not open from a click"
-  xdotool getwindowgeometry --shell "$popup"
-}
-
-# The middle of a menu's entry ENTRY (1 = the first) below SEPARATORS separators, in a menu opened by
-# open_menu of ENTRIES entries and SEPARATORS_IN_ALL separators: each entry is as high as the others and
-# each separator 2 pixels.
-menu_entry_y() {
-  local entry_height=$(((HEIGHT - 2 * $4) / $3))
-  echo $((Y + ($1 - 1) * entry_height + 2 * $2 + entry_height / 2))
-}
-
 # The MIME types the clipboard offers, without the X selection's own targets (TARGETS, TIMESTAMP...).
 clipboard_formats() {
   "$clipboard_helper" --formats | grep / || true
@@ -148,7 +121,7 @@ wait_until "the clipboard helper did not take the clipboard" grep -q ready "$out
 stop_helper
 wait_until "the clipboard still holds the image of the helper that left" clipboard_is_empty
 click_at "${picture_place[@]}"
-eval "$(open_menu alt+e Edit)"
+eval "$(open_menu_with_mouse alt+e Edit)"
 xwd -id "$WINDOW" -silent >"$output/03-edit-menu.xwd" 2>/dev/null || true
 # Copy is the Edit menu's fourth entry, below one separator; the menu is 10 entries and 3 separators.
 click_at $((X + 40)) "$(menu_entry_y 4 1 10 3)"
@@ -158,7 +131,7 @@ echo "== With the figure focused, letters it does not use go nowhere; its Delete
 click_at "${picture_place[@]}"
 xdotool type --delay 20 "zq"
 settle
-eval "$(open_menu alt+p Paragraph)"
+eval "$(open_menu_with_mouse alt+p Paragraph)"
 xwd -id "$WINDOW" -silent >"$output/03-paragraph-menu.xwd" 2>/dev/null || true
 # Delete Figure is the menu's eleventh entry, below three separators; the menu is 17 entries and 4 separators.
 click_at $((X + 40)) "$(menu_entry_y 11 3 17 4)"
@@ -181,7 +154,7 @@ xdotool key ctrl+c
 settle
 expect_figure_on_clipboard "Ctrl+C on the figure brought back"
 [ -n "$(kept_copied_files)" ] || fail "copying the figure kept no file of it for pasting"
-eval "$(open_menu alt+p Paragraph)"
+eval "$(open_menu_with_mouse alt+p Paragraph)"
 click_at $((X + 40)) "$(menu_entry_y 11 3 17 4)"
 wait_until "Paragraph > Delete Figure did not take the copied figure away" shows_no_picture
 paste_at_text_end "$window"

@@ -61,29 +61,10 @@ failure_details() {
   echo "DeletedResources: $(ls "$package/DeletedResources" 2>/dev/null | tr '\n' ' ')"
 }
 
-# Opens a menu of the menu bar with the mouse, as real_window_figure_test.sh does: its key (alt+p) finds
-# its place, a click opens it; prints the popup's geometry as shell assignments (X, Y, HEIGHT...).
-open_menu() {
-  local from_key popup
-  xdotool key "$1"
-  settle
-  from_key=$(open_menu_window)
-  [ -n "$from_key" ] || fail "the $2 menu did not open from its key"
-  eval "$(xdotool getwindowgeometry --shell "$from_key")"
-  xdotool key Escape Escape
-  settle
-  click_at $((X + 20)) 8
-  popup=$(open_menu_window)
-  [ -n "$popup" ] || fail "the $2 menu did not open from a click"
-  xdotool getwindowgeometry --shell "$popup"
-}
-
-# Clicks entry ENTRY (1 = the first) below SEPARATORS separators of a menu opened by open_menu, of ENTRIES
-# entries and SEPARATORS_IN_ALL separators, without waiting for the program to settle: the kill is to come
-# within a second.
+# Clicks entry ENTRY of a menu opened by open_menu_with_mouse (arguments as menu_entry_y's) without waiting
+# for the program to settle: the kill is to come within a second.
 click_menu_entry() {
-  local entry_height=$(((HEIGHT - 2 * $4) / $3))
-  xdotool mousemove $((X + 40)) $((Y + ($1 - 1) * entry_height + 2 * $2 + entry_height / 2)) click 1
+  xdotool mousemove $((X + 40)) "$(menu_entry_y "$@")" click 1
 }
 
 # Kills the program at once and starts it again on the document; checks that every picture the store
@@ -143,7 +124,7 @@ paste_and_save() {
 # is to come right after the Redo.
 redo_deletion_after_save() {
   click_at "$3" "$4"
-  eval "$(open_menu alt+d Document)"
+  eval "$(open_menu_with_mouse alt+d Document)"
   click_menu_entry "$1" 1 9 2
   wait_until "deleting the $2 did not move the pictures aside" package_holds DeletedResources "$green_file" "$orange_file"
   settle
@@ -167,7 +148,7 @@ blue_file=$(paste_and_save "$sandbox/blue.png" "$blue")
 
 echo "== Killed right after Paragraph > Delete Figure: reopened, the figure shows its picture"
 click_at "${picture_place[@]}"
-eval "$(open_menu alt+p Paragraph)"
+eval "$(open_menu_with_mouse alt+p Paragraph)"
 # Delete Figure is the menu's eleventh entry, below three separators; the menu is 17 entries and 4 separators.
 click_menu_entry 11 3 17 4
 wait_until "Delete Figure did not move the picture aside" package_holds DeletedResources "$blue_file"
@@ -187,7 +168,7 @@ kill_reopen_and_check "Ctrl+Z of a paste" "$green_file" "$green" "$orange_file" 
 
 echo "== Killed right after Document > Delete Paragraphs: reopened, the paragraph shows both pictures"
 click_at "${first_text_place[@]}"
-eval "$(open_menu alt+d Document)"
+eval "$(open_menu_with_mouse alt+d Document)"
 # Delete Paragraphs is the seventh entry, below one separator; the menu is 9 entries and 2 separators.
 click_menu_entry 7 1 9 2
 wait_until "Delete Paragraphs did not move the pictures aside" package_holds DeletedResources "$green_file" "$orange_file"

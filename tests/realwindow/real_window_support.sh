@@ -24,6 +24,8 @@
 #   alert_window, alert_shown        the id of the program's alert shown (a dialog window), or nothing;
 #                                    whether one is shown (needs xprop)
 #   open_menu_window                 the id of the program's open menu, or nothing
+#   open_menu_with_mouse KEY NAME    opens a menu of the menu bar with a click; prints its geometry
+#   menu_entry_y ENTRY SEPARATORS ENTRIES SEPARATORS_IN_ALL  the screen row of that menu's entry
 #   close_window WINDOW              asks the window to close as its title bar's close button does
 #                                    (WM_DELETE_WINDOW; Xvfb runs no window manager to send it)
 #   create_document NAME             File > New for $documents/NAME; prints the id of its window
@@ -786,4 +788,31 @@ open_menu_window() {
       return
     fi
   done
+}
+
+# Opens a menu of the menu bar with the mouse, wherever the menu bar places it, from its key (alt+p for
+# the Paragraph menu) and name, and prints the popup's window and geometry as shell assignments (WINDOW,
+# X, Y, WIDTH, HEIGHT). A menu opened from the keyboard takes no clicks in Xvfb, so its mnemonic only finds
+# the menu's place; the menu is closed again and opened with the mouse.
+open_menu_with_mouse() {
+  local from_key popup
+  xdotool key "$1"
+  settle
+  from_key=$(open_menu_window)
+  [ -n "$from_key" ] || fail "the $2 menu did not open from its key"
+  eval "$(xdotool getwindowgeometry --shell "$from_key")"
+  xdotool key Escape Escape
+  settle
+  click_at $((X + 20)) 8
+  popup=$(open_menu_window)
+  [ -n "$popup" ] || fail "the $2 menu did not open from a click"
+  xdotool getwindowgeometry --shell "$popup"
+}
+
+# The middle of a menu's entry ENTRY (1 = the first) below SEPARATORS separators, in a menu opened by
+# open_menu_with_mouse of ENTRIES entries and SEPARATORS_IN_ALL separators: each entry is as high as the
+# others and each separator 2 pixels.
+menu_entry_y() {
+  local entry_height=$(((HEIGHT - 2 * $4) / $3))
+  echo $((Y + ($1 - 1) * entry_height + 2 * $2 + entry_height / 2))
 }
