@@ -98,10 +98,13 @@ PackageStoreWriter::PackageStoreWriter(QString packageStorePath, Cloner cloner)
 {
 }
 
-Status PackageStoreWriter::recordPackageStore()
+Status PackageStoreWriter::recordPackageStore(std::optional<qint64> writeStamp)
 {
     recorded_.reset();
-    notePackageStoreStamp();
+    if (writeStamp)
+        knownStamp_ = writeStamp;
+    else
+        notePackageStoreStamp();
     Result<StoreFileIdentity> identity = statIdentity(packageStorePath_);
     if (!identity)
         return identity.error();
@@ -202,7 +205,8 @@ Status PackageStoreWriter::writeChanges(PersistentStore &workingStore)
                 return identity.error();
             identity->generation = next;
             written = *identity;
-            writtenStamp = storeFileWriteStamp(clonePath);
+            // The changes carry the working store's write stamp into the clone.
+            writtenStamp = workingStore.writeStamp();
             return {};
         },
         true);
@@ -227,10 +231,9 @@ Status PackageStoreWriter::writeChangesInPlace(PersistentStore &workingStore)
         !changed)
         return changed;
     generation_ = next;
-    // What is in the file now is this save; a failure to read it back only makes the next save a snapshot.
-    (void)recordPackageStore();
-    if (!recorded_)
-        notePackageStoreStamp();
+    // What is in the file now is this save, with the working store's write stamp that the changes carried;
+    // a failure to read it back only makes the next save a snapshot.
+    (void)recordPackageStore(workingStore.writeStamp());
     return {};
 }
 

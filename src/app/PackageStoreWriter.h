@@ -57,8 +57,9 @@ public:
     const QString &packageStorePath() const { return packageStorePath_; }
 
     // Takes the package's store as it is now as the one last written (the working copy has just been made
-    // from it). Without it, only snapshots are written.
-    Status recordPackageStore();
+    // from it). Without it, only snapshots are written. The store's write stamp is read from it unless
+    // given.
+    Status recordPackageStore(std::optional<qint64> writeStamp = std::nullopt);
     // True when the package's store is the one recorded at the last write.
     bool holdsRecordedStore() const;
     // Takes the write stamp of the package's store as it is now as the one the document started from, for
