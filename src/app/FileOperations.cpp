@@ -176,6 +176,11 @@ bool entryExists(const QString &path)
     return entryKind(path) != EntryKind::Missing;
 }
 
+bool isSymbolicLinkTo(const QString &link, const QString &target)
+{
+    return entryKind(link) == EntryKind::SymbolicLink && normalizedPath(QFileInfo(link).symLinkTarget()) == normalizedPath(target);
+}
+
 QString normalizedPath(const QString &path)
 {
     if (path.isEmpty())

@@ -19,6 +19,8 @@ enum class EntryKind { Missing, File, Folder, SymbolicLink, Other };
 EntryKind entryKind(const QString &path);
 // True when anything is at the path, a dangling symbolic link included.
 bool entryExists(const QString &path);
+// True when `link` is a symbolic link that leads to `target` (both as normalized paths).
+bool isSymbolicLinkTo(const QString &link, const QString &target);
 // The names of the regular files and folders in a folder, read from its listing alone, without asking for
 // each entry's status: what the listing does not tell as one of those (a link, an entry of a file system
 // that gives no kinds) is left out. Empty when the folder cannot be listed.

@@ -92,16 +92,24 @@ void nameLockedFolder(const QString &path, const QString &folder)
     ::close(descriptor);
 }
 
-// The file name of the program a process of this computer runs, as QLockFile writes it into its locks;
-// empty when it cannot be read (the process is gone, or belongs to another user).
-QString programNameOfProcess(qint64 processId)
+// What the link of the process file system at `link` leads to; empty when it cannot be read.
+QByteArray procLinkTarget(const QByteArray &link)
 {
-    const QByteArray link = "/proc/" + QByteArray::number(processId) + "/exe";
     QByteArray target(PATH_MAX, Qt::Uninitialized);
     const ssize_t length = ::readlink(link.constData(), target.data(), size_t(target.size()));
     if (length <= 0 || length >= target.size())
         return {};
     target.truncate(length);
+    return target;
+}
+
+// The file name of the program a process of this computer runs, as QLockFile writes it into its locks;
+// empty when it cannot be read (the process is gone, or belongs to another user).
+QString programNameOfProcess(qint64 processId)
+{
+    QByteArray target = procLinkTarget("/proc/" + QByteArray::number(processId) + "/exe");
+    if (target.isEmpty())
+        return {};
     // A program replaced on disk while it runs (an upgrade) is still that program.
     const QByteArray replaced = QByteArrayLiteral(" (deleted)");
     if (target.endsWith(replaced))
@@ -196,12 +204,9 @@ QString lockedFolderPlace(int folderDescriptor)
 {
     if (folderDescriptor < 0)
         return {};
-    const QByteArray link = "/proc/self/fd/" + QByteArray::number(folderDescriptor);
-    QByteArray target(PATH_MAX, Qt::Uninitialized);
-    const ssize_t length = ::readlink(link.constData(), target.data(), size_t(target.size()));
-    if (length <= 0 || length >= target.size())
+    const QByteArray target = procLinkTarget("/proc/self/fd/" + QByteArray::number(folderDescriptor));
+    if (target.isEmpty())
         return {};
-    target.truncate(length);
     const QString place = QFile::decodeName(target);
     // A deleted folder keeps its last path with this mark, and a new folder may have been made at that path.
     return place.endsWith(QStringLiteral(" (deleted)")) || !QFileInfo(place).isDir() ? QString() : place;

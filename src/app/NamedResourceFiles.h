@@ -15,8 +15,8 @@ class ResourceManager;
 // write of the working copy's store, so a process killed in between leaves a store that names a file that
 // was moved aside. Opening and every save therefore put each named file back where the items look for it.
 
-// The names of the files in "Resources" that the document's figures, movies and PDF objects name (usable
-// single names only).
+// The names of the files in "Resources" that the document's figures, movies and PDF objects name, as they
+// name them (keepNamedResource refuses a name that is not a single file name).
 QSet<QString> namedResourceFiles(const ObjectContext &context);
 
 // Makes sure that every file the document's items name is in the package's "Resources"

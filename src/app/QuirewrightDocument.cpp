@@ -294,11 +294,8 @@ Status QuirewrightDocument::close()
         return {};
     if (preferenceWindow_)
         preferenceWindow_->close();
-    // The window's view state is no edit while the document is open; closing keeps it with the last save.
-    if (ObjectContext *context = objectContext(); context && !isReadOnly() && keepsViewStateOnClosing()) {
-        emit aboutToSave();
-        context->keepBaselineWritesWithNextSave();
-    }
+    if (keepsViewStateOnClosing())
+        keepViewStateWithNextWrite();
     // Nothing is cleared away or written back unless the package holds every change first.
     if (Status saved = save(); !saved)
         return saved;
@@ -334,10 +331,7 @@ Result<QString> QuirewrightDocument::closeKeepingChangesAsOwnDocument()
     if (preferenceWindow_)
         preferenceWindow_->close();
     // The new document keeps the window's view state as closing would.
-    if (ObjectContext *context = objectContext(); context && !isReadOnly()) {
-        emit aboutToSave();
-        context->keepBaselineWritesWithNextSave();
-    }
+    keepViewStateWithNextWrite();
     if (Status kept = keepInWorkingCopy(); !kept)
         return kept.error();
     Result<QString> ownDocument = Error{};
@@ -346,6 +340,15 @@ Result<QString> QuirewrightDocument::closeKeepingChangesAsOwnDocument()
         return ownDocument ? Status() : Status(ownDocument.error());
     });
     return ownDocument;
+}
+
+void QuirewrightDocument::keepViewStateWithNextWrite()
+{
+    // The window's view state is no edit while the document is open; closing keeps it with what it writes.
+    if (ObjectContext *context = objectContext(); context && !isReadOnly()) {
+        emit aboutToSave();
+        context->keepBaselineWritesWithNextSave();
+    }
 }
 
 bool QuirewrightDocument::keepsViewStateOnClosing() const

@@ -190,6 +190,8 @@ private:
     Status finishClosing(const std::function<Status()> &closeStore);
     // The undo manager the object store records into: the window's, none for a read-only document.
     UndoManager *storeUndoManager() const;
+    // Has the window write its view state (aboutToSave) into the store with the next write of the store.
+    void keepViewStateWithNextWrite();
     // Closing keeps the window's view state with the last save, unless the document was opened while changes
     // of it are kept for the place its folder had before and is not edited: the alert that tells of them
     // advises closing it unchanged to take them up there, so closing then writes nothing into it.

@@ -441,7 +441,7 @@ bool ResourceManager::isFreeRestoreTarget(const QString &name) const
     case files::EntryKind::Missing:
         return true;
     case files::EntryKind::SymbolicLink:
-        return files::normalizedPath(QFileInfo(workingPath).symLinkTarget()) == packagePath;
+        return files::isSymbolicLinkTo(workingPath, packagePath);
     default:
         return false;
     }
@@ -495,7 +495,7 @@ Status ResourceManager::linkResourceIntoWorkingCopy(const QString &name) const
     case files::EntryKind::Missing:
         break;
     case files::EntryKind::SymbolicLink:
-        if (files::normalizedPath(QFileInfo(link).symLinkTarget()) == packageEntry)
+        if (files::isSymbolicLinkTo(link, packageEntry))
             return {};
         if (Status removed = files::removeEntry(link); !removed)
             return removed;
@@ -568,8 +568,7 @@ Result<ResourceManager::NamedResourcePlace> ResourceManager::keepNamedResource(c
             return loggedFailure(line, linked.error());
         // The working copy's link to the file's place among the deleted ones leads nowhere now.
         const QString deletedLink = childPath(workingCopyFolder(kDeletedResourcesFolderName), files::fileName(candidate.path));
-        if (files::entryKind(deletedLink) == files::EntryKind::SymbolicLink
-            && files::normalizedPath(QFileInfo(deletedLink).symLinkTarget()) == candidate.path)
+        if (files::isSymbolicLinkTo(deletedLink, candidate.path))
             (void)files::removeEntry(deletedLink);
         qInfo().noquote() << QStringLiteral("The file %1 that the document names was brought back into its resources from %2.")
                                  .arg(inQuotes(name), inQuotes(candidate.path));

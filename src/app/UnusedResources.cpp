@@ -136,9 +136,7 @@ std::optional<QStringList> candidateNames(const QString &packageResources)
 void removeWorkingCopyLink(const QString &workingResources, const QString &packageEntry)
 {
     const QString link = workingResources + QLatin1Char('/') + files::fileName(packageEntry);
-    if (files::entryKind(link) != files::EntryKind::SymbolicLink)
-        return;
-    if (files::normalizedPath(QFileInfo(link).symLinkTarget()) == packageEntry)
+    if (files::isSymbolicLinkTo(link, packageEntry))
         (void)files::removeEntry(link);
 }
 

@@ -11,7 +11,6 @@
 #include "text/ExclusionTextLayout.h"
 #include "text/ItemPasteAndDrop.h"
 #include "text/ParagraphItemUpdatePass.h"
-#include "platform/text/FontDialogChange.h"
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextMetrics.h"
 #include "text/ParagraphTextSync.h"

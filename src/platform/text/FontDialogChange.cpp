@@ -13,6 +13,12 @@ namespace qw {
 
 namespace {
 
+// Whether `style` of `family` slants; fonts that name their slant "Oblique" do not always say so.
+bool isSlantedStyle(const QString &family, const QString &style)
+{
+    return QFontDatabase::italic(family, style) || style.contains(QStringLiteral("Oblique"), Qt::CaseInsensitive);
+}
+
 // The style of `family` that comes nearest to the weight and slant asked for; the dialog otherwise falls
 // back on the family's first style when no style has exactly that weight (semibold, say). Of styles
 // equally near, the one with the shortest name is the plainest ("Bold" before "Condensed Bold").
@@ -21,9 +27,8 @@ QString nearestStyle(const QString &family, int weight, bool italic)
     QString nearest;
     qsizetype nearestDistance = std::numeric_limits<qsizetype>::max();
     for (const QString &style : QFontDatabase::styles(family)) {
-        const bool slanted = QFontDatabase::italic(family, style) || style.contains(QStringLiteral("Oblique"), Qt::CaseInsensitive);
         const qsizetype distance = std::abs(QFontDatabase::weight(family, style) - weight) * 100
-                                   + (slanted == italic ? 0 : 1000000) + style.size();
+                                   + (isSlantedStyle(family, style) == italic ? 0 : 1000000) + style.size();
         if (distance < nearestDistance) {
             nearest = style;
             nearestDistance = distance;
@@ -38,9 +43,7 @@ std::pair<int, bool> shownStyle(const QFont &shown)
 {
     if (shown.styleName().isEmpty() || !QFontDatabase::styles(shown.family()).contains(shown.styleName()))
         return {shown.weight(), shown.italic()};
-    const bool slanted = QFontDatabase::italic(shown.family(), shown.styleName())
-                         || shown.styleName().contains(QStringLiteral("Oblique"), Qt::CaseInsensitive);
-    return {QFontDatabase::weight(shown.family(), shown.styleName()), slanted};
+    return {QFontDatabase::weight(shown.family(), shown.styleName()), isSlantedStyle(shown.family(), shown.styleName())};
 }
 
 } // namespace
@@ -59,7 +62,8 @@ QFont fontDialogFontFor(const Font &font)
 
 Font fontFromFontDialog(const QFont &chosen)
 {
-    return Font::fromQFont(chosen).withSize(chosen.pointSizeF() > 0 ? chosen.pointSizeF() : Font::fromQFont(chosen).pointSize());
+    const Font font = Font::fromQFont(chosen);
+    return chosen.pointSizeF() > 0 ? font.withSize(chosen.pointSizeF()) : font;
 }
 
 FontDialogChange::FontDialogChange(const Font &shown, const QFont &chosen)
