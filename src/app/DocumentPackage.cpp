@@ -298,29 +298,60 @@ Result<QString> claimKeptChangesPlace(const QString &packagePath)
                  QStringLiteral("The folder %1 holds documents of kept changes under every name tried.").arg(quoted(folder)), {}};
 }
 
-// Fills the new document's folder: the copy's store, and in each resource folder the files the copy links
-// (as the package folder at `filesFrom` has them now: the copy's links may lead to the place the package
-// had when they were made) and the files that only the copy holds. A link whose file the package no
-// longer has, or every link when `filesFrom` is empty, is passed over.
-Status fillKeptChangesDocument(const QString &workingCopyPath, const QString &filesFrom, const QString &target)
+// One entry of a working copy's resource folder and the document's file for it.
+struct DocumentFile
+{
+    // The entry's place relative to the working copy (and to a package): "/Resources/NAME".
+    QString place;
+    // The document's file: the entry itself when it is a file or folder of the copy's own, else the package's
+    // file that its link leads to.
+    QString file;
+    bool ownedByWorkingCopy = false;
+};
+
+// The document's files for the entries of a working copy's resource folders. The files that the copy links
+// are taken as the package folder at `filesFrom` has them now (the links lead to `packagePath`, the place
+// the package had when they were made); a link that leads elsewhere is taken by its own place. A link whose
+// file the package no longer has, or every link when `filesFrom` is empty, is passed over.
+QList<DocumentFile> documentFiles(const QString &workingCopyPath, const QString &packagePath, const QString &filesFrom)
+{
+    QList<DocumentFile> found;
+    for (const QString &folderName : {kResourcesFolderName, kDeletedResourcesFolderName}) {
+        const QString folder = joined(workingCopyPath, folderName);
+        for (const QString &name : visibleEntries(folder)) {
+            const QString entry = joined(folder, name);
+            const QString place = entry.mid(workingCopyPath.size());
+            if (isEntryOfTheWorkingCopysOwn(entry)) {
+                found.append({place, entry, true});
+                continue;
+            }
+            if (filesFrom.isEmpty())
+                continue;
+            // A deletion or an undo while another store stood at the package's place moved the link itself.
+            const QString target = files::normalizedPath(QFileInfo(entry).symLinkTarget());
+            const QString file = filesFrom + (files::isInside(target, packagePath) ? target.mid(packagePath.size()) : place);
+            if (isEntryOfTheWorkingCopysOwn(file))
+                found.append({place, file, false});
+        }
+    }
+    return found;
+}
+
+// Fills the new document's folder: the copy's store, and in each resource folder the document's file for
+// each entry of the copy's (documentFiles).
+Status fillKeptChangesDocument(const QString &workingCopyPath, const QString &packagePath, const QString &filesFrom,
+                               const QString &target)
 {
     if (Status store = writeStoreSnapshot(joined(workingCopyPath, kStoreFileName), joined(target, kStoreFileName), copyStoreFile, false);
         !store)
         return store;
     for (const QString &folderName : {kResourcesFolderName, kDeletedResourcesFolderName}) {
-        const QString targetFolder = joined(target, folderName);
-        if (Status made = files::makeFolder(targetFolder); !made)
+        if (Status made = files::makeFolder(joined(target, folderName)); !made)
             return made;
-        const QString source = joined(workingCopyPath, folderName);
-        for (const QString &name : visibleEntries(source)) {
-            const QString entry = joined(source, name);
-            const QString from = isEntryOfTheWorkingCopysOwn(entry) || filesFrom.isEmpty() ? entry
-                                                                                           : joined(joined(filesFrom, folderName), name);
-            if (!isEntryOfTheWorkingCopysOwn(from))
-                continue;
-            if (Status copied = files::copyEntry(from, joined(targetFolder, name)); !copied)
-                return copied;
-        }
+    }
+    for (const DocumentFile &file : documentFiles(workingCopyPath, packagePath, filesFrom)) {
+        if (Status copied = files::copyEntry(file.file, target + file.place); !copied)
+            return copied;
     }
     return {};
 }
@@ -340,7 +371,8 @@ Result<QString> writeKeptWorkingCopyAsDocument(const QString &workingCopyPathGiv
     const Result<QString> target = claimKeptChangesPlace(packagePath);
     if (!target)
         return target.error();
-    if (Status filled = fillKeptChangesDocument(workingCopyPath, filesFrom ? files::normalizedPath(*filesFrom) : packagePath, *target);
+    if (Status filled = fillKeptChangesDocument(workingCopyPath, packagePath, filesFrom ? files::normalizedPath(*filesFrom) : packagePath,
+                                                *target);
         !filled) {
         if (Status removed = files::removeEntry(*target); !removed)
             qInfo().noquote() << QStringLiteral("The unfinished document %1 could not be removed. Reason: ").arg(quoted(*target))
@@ -502,6 +534,25 @@ Status writeBackWorkingCopy(const QString &workingCopyPathGiven, const QString &
             QStringLiteral("Error in trying to close the document. The document deleted resources folder could not be properly saved."),
             deleted.error());
     return {};
+}
+
+Status writeWorkingCopyFilesOverPackage(const QString &workingCopyPathGiven, const QString &packagePathGiven, const QString &filesFrom)
+{
+    const QString workingCopyPath = files::normalizedPath(workingCopyPathGiven);
+    const QString packagePath = files::normalizedPath(packagePathGiven);
+    for (const DocumentFile &file : documentFiles(workingCopyPath, packagePath, files::normalizedPath(filesFrom))) {
+        const QString destination = packagePath + file.place;
+        if (file.file == destination)
+            continue;
+        if (files::entryExists(destination)) {
+            if (Status removed = files::removeEntry(destination); !removed)
+                return removed;
+        }
+        if (Status placed = file.ownedByWorkingCopy ? files::moveEntry(file.file, destination) : files::copyEntry(file.file, destination);
+            !placed)
+            return placed;
+    }
+    return relinkWorkingCopy(packagePath, workingCopyPath);
 }
 
 bool workingCopyHoldsEntriesOfItsOwn(const QString &workingCopyPath)

@@ -89,6 +89,14 @@ Status writeBackWorkingCopy(const QString &workingCopyPath, const QString &packa
                             const StoreSnapshotWriter &writer = copyStoreFile,
                             StoreWriteBack storeWriteBack = StoreWriteBack::Write);
 
+// "Write Over" of a package whose store another program replaced, before the working copy's store goes over
+// it: each entry of the working copy's resource folders gets the document's file in the package, in the
+// place of whatever stands there under its name (the other document's file of that name). The files only the
+// copy holds are moved, the others copied from `filesFrom`, where the package folder lies now, as
+// writeKeptWorkingCopyAsDocument takes them; then the working copy's links are made anew to the package.
+// The package's entries of other names stay.
+Status writeWorkingCopyFilesOverPackage(const QString &workingCopyPath, const QString &packagePath, const QString &filesFrom);
+
 // True when a resource folder of the working copy holds a file or folder of its own, not a link into the
 // package: something the write-back has still to move into the package.
 bool workingCopyHoldsEntriesOfItsOwn(const QString &workingCopyPath);

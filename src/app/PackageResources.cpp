@@ -1,7 +1,7 @@
 #include "app/PackageResources.h"
 
 #include "app/FileOperations.h"
-#include "app/ResourceManager.h"
+#include "app/HeldResourceFiles.h"
 
 #include <cerrno>
 
@@ -50,27 +50,38 @@ Result<DocumentResources::FilePair> PackageResources::newResourceURLs(const QStr
     return FilePair{paths->packagePath, paths->workingCopyPath};
 }
 
+NewResourcePlace PackageResources::placeForNewFiles() const
+{
+    return packageStoreReplaced() ? NewResourcePlace::workingCopy : NewResourcePlace::package;
+}
+
 Status PackageResources::copyFileIntoResources(const QString &sourcePath, const FilePair &pair)
 {
     if (Status checked = checkPair(pair); !checked)
         return checked;
-    return qw::copyFileIntoResources(sourcePath, toResourcePaths(pair));
+    return qw::copyFileIntoResources(sourcePath, toResourcePaths(pair), placeForNewFiles());
 }
 
 Status PackageResources::writeDataIntoResources(const QByteArray &data, const FilePair &pair)
 {
     if (Status checked = checkPair(pair); !checked)
         return checked;
-    return qw::writeDataIntoResources(data, toResourcePaths(pair));
+    return qw::writeDataIntoResources(data, toResourcePaths(pair), placeForNewFiles());
 }
 
 Result<QString> PackageResources::deleteResource(const QString &resourcePath)
 {
+    if (packageStoreReplaced())
+        return holdDeletedResource(manager_, resourcePath);
     return manager_.deleteResource(resourcePath);
 }
 
 Result<QString> PackageResources::restoreResource(const QString &deletedName, const std::optional<QString> &preferredName)
 {
+    // A file put aside while another store stood at the package's place comes back from where it waits, also
+    // once the package's own store is back.
+    if (isHeldDeletedResource(manager_, deletedName) || packageStoreReplaced())
+        return restoreHeldResource(manager_, deletedName, preferredName);
     return manager_.restoreResource(deletedName, preferredName);
 }
 

@@ -1,18 +1,24 @@
 #pragma once
 
+#include "app/ResourceManager.h"
 #include "model/DocumentResources.h"
+
+#include <functional>
 
 namespace qw {
 
-class ResourceManager;
-
 // The resource files of an open document for the model and the paragraph items, done by the document's
 // ResourceManager (which must outlive it). Files are only ever written to places in this document's own
-// resource folders.
+// resource folders. While `packageStoreReplaced` says that the package's place holds a store the document
+// did not write, they stay in the working copy (HeldResourceFiles.h).
 class PackageResources : public DocumentResources
 {
 public:
-    explicit PackageResources(ResourceManager &manager) : manager_(manager) {}
+    explicit PackageResources(ResourceManager &manager, std::function<bool()> packageStoreReplaced = {})
+        : manager_(manager)
+        , packageStoreReplaced_(std::move(packageStoreReplaced))
+    {
+    }
 
     QString packageFolderPath() const override;
     QString resourcesFolderPath() const override;
@@ -24,8 +30,11 @@ public:
 
 private:
     Status checkPair(const FilePair &pair) const;
+    bool packageStoreReplaced() const { return packageStoreReplaced_ && packageStoreReplaced_(); }
+    NewResourcePlace placeForNewFiles() const;
 
     ResourceManager &manager_;
+    std::function<bool()> packageStoreReplaced_;
 };
 
 } // namespace qw

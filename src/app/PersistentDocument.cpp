@@ -151,7 +151,7 @@ PersistentDocument::PersistentDocument(std::unique_ptr<ObjectContext> context, s
     if (resourceManager_) {
         packageStoreWriter_ = std::make_unique<PackageStoreWriter>(packagePath_ + QLatin1Char('/') + kStoreFileName);
         resourceManager_->setStoreSnapshotWriter(packageStoreWriter_->stampingSnapshots(storeBackupWriter(context_.get())));
-        resources_ = std::make_unique<PackageResources>(*resourceManager_);
+        resources_ = std::make_unique<PackageResources>(*resourceManager_, [this] { return packageStoreReplaced(); });
         recoveredChanges_ = resourceManager_->isRecoveredWorkingCopy()
             && leftBehindCopyIsAhead(resourceManager_->activeBaseContainerURL(), *context_->store(),
                                      packageStoreWriter_->packageStorePath());
@@ -378,9 +378,12 @@ Status PersistentDocument::save(ReplacedStore replacedStore)
         packageStoreCurrent_ = false;
         return packageStoreReplacedError(packagePath_);
     }
-    // Nothing of the store in place is what the recorded changes were made to: the whole store goes over it.
-    if (replacedStore == ReplacedStore::WriteOver)
+    if (replacedStore == ReplacedStore::WriteOver) {
+        // Nothing of the store in place is what the recorded changes were made to: the whole store goes over it.
         packageMatchesRecording_ = false;
+        if (Status filesWritten = writeOwnFilesOverReplacedPackage(); !filesWritten)
+            return filesWritten;
+    }
     // The files go first: a package store never names a file that is not in the package.
     if (const QStringList newlyMissing = keepNamedResourceFiles(); !newlyMissing.isEmpty())
         emit resourceFilesFoundMissing(newlyMissing);
@@ -401,6 +404,21 @@ Status PersistentDocument::save(ReplacedStore replacedStore)
         qInfo().noquote() << QStringLiteral("The working copy stays marked after the save. Reason: ")
                                  + unmarked.error().localizedDescription;
     return written;
+}
+
+Status PersistentDocument::writeOwnFilesOverReplacedPackage()
+{
+    if (!packageStoreReplaced())
+        return {};
+    // Asked while the folder is still claimed: the claim follows it wherever it was moved.
+    const Status written = writeWorkingCopyFilesOverPackage(resourceManager_->activeBaseContainerURL(), packagePath_,
+                                                            resourceManager_->claimedPackagePlace());
+    if (written)
+        return {};
+    return packageErrorWrapping(59, QStringLiteral("Error in trying to save the document. Its files could not be written over the "
+                                                   "ones in the folder \"%1\".")
+                                        .arg(packagePath_),
+                                written.error());
 }
 
 Status PersistentDocument::writeStoreToPackage()

@@ -140,7 +140,10 @@ public:
     // working copy says why that copy could not be written (workingCopyWriteFailure); the context keeps
     // its changes and the package is not touched. A package whose store another program replaced is not
     // written either, unless `replacedStore` says to write over it: the changes stay in the working copy,
-    // and the error (packageStoreReplacedError) says so.
+    // and the error (packageStoreReplacedError) says so. Writing over it puts this document's own files in
+    // the place of the other store's files of the same names first, so the package then holds the window's
+    // document whole. While the store there is not this document's, the document's new files and the ones
+    // its deletions and undos move wait in the working copy (PackageResources).
     Status save(ReplacedStore replacedStore = ReplacedStore::Keep);
     // True when another program put another store in the place of the package's store that this document
     // wrote last, or found there when it opened (PackageStoreWriter::packageStoreReplaced).
@@ -191,6 +194,9 @@ private:
     PersistentDocument(std::unique_ptr<ObjectContext> context, std::unique_ptr<ResourceManager> resourceManager,
                        QString packagePath);
     Status writeStoreToPackage();
+    // "Write Over" of a package whose store another program replaced: its resource folders get this
+    // document's own file for each entry of the working copy's (writeWorkingCopyFilesOverPackage).
+    Status writeOwnFilesOverReplacedPackage();
     void setWorkingCopyAheadOfPackage(bool ahead);
     // Marks the working copy before the store's next write (ResourceManager::markWorkingCopy).
     void markWorkingCopyBeforeNextWrite();

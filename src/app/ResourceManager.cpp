@@ -88,27 +88,31 @@ QString resourceNameCandidate(const QString &name, int number)
     return base + QLatin1Char('_') + QString::number(number) + QLatin1Char('.') + extension;
 }
 
-Status copyFileIntoResources(const QString &sourcePath, const ResourcePaths &paths)
+Status copyFileIntoResources(const QString &sourcePath, const ResourcePaths &paths, NewResourcePlace place)
 {
     const QString name = files::fileName(paths.packagePath);
     if (!isSingleComponentName(name) || files::fileName(paths.workingCopyPath) != name)
         return files::fileSystemError(EINVAL, QStringLiteral("The resource %1 has no valid name").arg(inQuotes(name)));
     const QString resolved = QFileInfo(sourcePath).canonicalFilePath();
-    if (Status copied = files::copyEntry(resolved.isEmpty() ? sourcePath : resolved, paths.packagePath); !copied)
+    const QString file = place == NewResourcePlace::package ? paths.packagePath : paths.workingCopyPath;
+    if (Status copied = files::copyEntry(resolved.isEmpty() ? sourcePath : resolved, file); !copied)
         return copied;
-    return files::makeSymbolicLink(paths.packagePath, paths.workingCopyPath);
+    return place == NewResourcePlace::package ? files::makeSymbolicLink(paths.packagePath, paths.workingCopyPath) : Status();
 }
 
-Status writeDataIntoResources(const QByteArray &data, const ResourcePaths &paths)
+Status writeDataIntoResources(const QByteArray &data, const ResourcePaths &paths, NewResourcePlace place)
 {
     const QString message = QStringLiteral("Error in writing data to a resource file. Reason: ");
     const QString name = files::fileName(paths.packagePath);
     if (!isSingleComponentName(name) || files::fileName(paths.workingCopyPath) != name)
         return packageErrorWithReason(64, message, plainReason(QStringLiteral("The resource name %1 is not valid.").arg(inQuotes(name))));
-    const Status written = files::writeFileAtomically(
-        paths.packagePath, [&](const QString &temporary) { return files::writeBytes(temporary, data); }, false);
+    const QString file = place == NewResourcePlace::package ? paths.packagePath : paths.workingCopyPath;
+    const Status written =
+        files::writeFileAtomically(file, [&](const QString &temporary) { return files::writeBytes(temporary, data); }, false);
     if (!written)
         return packageErrorWithReason(64, message, written.error());
+    if (place == NewResourcePlace::workingCopy)
+        return {};
     if (Status linked = files::makeSymbolicLink(paths.packagePath, paths.workingCopyPath); !linked)
         return packageErrorWithReason(64, message, linked.error());
     return {};

@@ -33,11 +33,17 @@ struct ResourcePaths
 // "notes" gives "notes_1.").
 QString resourceNameCandidate(const QString &name, int number);
 
+// Where a new resource file goes: into the package, linked from the working copy, or into the working copy
+// alone, a file of its own there that waits for the package (HeldResourceFiles.h).
+enum class NewResourcePlace { package, workingCopy };
+
 // Copies a file from outside (a symbolic link resolved first) into the package, then links it into the
 // working copy. A copy that was made stays when the link fails.
-Status copyFileIntoResources(const QString &sourcePath, const ResourcePaths &paths);
+Status copyFileIntoResources(const QString &sourcePath, const ResourcePaths &paths,
+                             NewResourcePlace place = NewResourcePlace::package);
 // Writes bytes as a new file of the package, then links it into the working copy (code 64).
-Status writeDataIntoResources(const QByteArray &data, const ResourcePaths &paths);
+Status writeDataIntoResources(const QByteArray &data, const ResourcePaths &paths,
+                              NewResourcePlace place = NewResourcePlace::package);
 
 // The lock file that claims a package for the one running instance that edits it: in the folder "locks"
 // of the working-copy base folder, named by a hash of the package's canonical path, so that every path

@@ -74,6 +74,13 @@ bool refusedAsReplaced(const QuirewrightDocument &document, const QString &headl
     return true;
 }
 
+// Asked before the panel for a place opens and again once it closed: the folder may have been moved, or
+// another store put in its place, while the panel was up. True when refused.
+bool refusedAsGoneOrReplaced(const QuirewrightDocument &document, const QString &headline, ErrorPresenter &alerts)
+{
+    return refusedAsGone(document.packagePath(), headline, alerts) || refusedAsReplaced(document, headline, alerts);
+}
+
 } // namespace
 
 SaveCommands::SaveCommands(CommandEnvironment environment, const CommandHandlers &handlers, QObject *parent)
@@ -161,7 +168,7 @@ void SaveCommands::duplicateDocument()
         return;
     const QString package = document->packagePath();
     const QString failureHeadline = QStringLiteral("Error in duplicating the document ") + baseName(package);
-    if (refusedAsGone(package, failureHeadline, environment_.alerts) || refusedAsReplaced(*document, failureHeadline, environment_.alerts))
+    if (refusedAsGoneOrReplaced(*document, failureHeadline, environment_.alerts))
         return;
     saveBeforeCopying(*document);
 
@@ -169,7 +176,7 @@ void SaveCommands::duplicateDocument()
         {PackagePanelRequest::Mode::Save, QStringLiteral("Save duplicated document"), QStringLiteral("Duplicate Document"),
          QStringLiteral("File Name:"), baseName(package) + QStringLiteral(" copy"), panelDirectory(document)});
     // The document may have been closed while the panel was up.
-    if (!chosen || !document || !document->resourceManager())
+    if (!chosen || !document || !document->resourceManager() || refusedAsGoneOrReplaced(*document, failureHeadline, environment_.alerts))
         return;
 
     const PackagePlacement placement(environment_, {kDuplicateErrorCode, QStringLiteral("The document could not be duplicated. Reason: "),
@@ -197,14 +204,14 @@ void SaveCommands::moveDocument()
         return;
     const QString package = document->packagePath();
     const QString failureHeadline = QStringLiteral("The document could not be moved.");
-    if (refusedAsGone(package, failureHeadline, environment_.alerts) || refusedAsReplaced(*document, failureHeadline, environment_.alerts))
+    if (refusedAsGoneOrReplaced(*document, failureHeadline, environment_.alerts))
         return;
     saveBeforeCopying(*document);
 
     const std::optional<QString> chosen = environment_.interaction.choosePackagePath(
         {PackagePanelRequest::Mode::Save, QStringLiteral("Move document to..."), QStringLiteral("New location"),
          QStringLiteral("File Name:"), QString(), panelDirectory(document)});
-    if (!chosen || !document)
+    if (!chosen || !document || refusedAsGoneOrReplaced(*document, failureHeadline, environment_.alerts))
         return;
 
     const PackagePlacement placement(environment_, {kMoveErrorCode, QStringLiteral("Error in renaming a document. Reason: "),

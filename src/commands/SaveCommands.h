@@ -22,6 +22,8 @@ class QuirewrightDocument;
 //   when the move fails the document opens again from where it was (code 70). A document that cannot
 //   be closed (its save failed) is not moved.
 // The places they write are checked as PackageDestination says, before anything is closed or copied.
+// Duplicate and Move To refuse, saying why, a document whose folder is gone or whose package's store
+// another program replaced, before the panel opens and again once it closed.
 class SaveCommands : public QObject
 {
     Q_OBJECT

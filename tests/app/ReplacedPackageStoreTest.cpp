@@ -2,11 +2,24 @@
 #include "PackageTestSupport.h"
 
 #include "app/FileOperations.h"
+#include "app/NamedResourceFiles.h"
 #include "app/PackageErrors.h"
 #include "app/ResourceManager.h"
 #include "app/WorkingCopyMarker.h"
+#include "items/FigureImage.h"
+#include "items/ItemInsertion.h"
+#include "items/TextHolder.h"
+#include "model/Figure.h"
+#include "model/ItemResourceFile.h"
+#include "model/PDFObject.h"
+#include "model/Paragraph.h"
+#include "platform/UndoManager.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 
 #include <optional>
 #include <ostream>
@@ -19,11 +32,13 @@ using lifecycletest::text;
 namespace {
 
 const QString kPicture = QStringLiteral("Resources/picture.png");
+const QString kHandout = QStringLiteral("handout.pdf");
 
 // Another document's folder moved to the place of an open document's folder, which was moved aside: the
 // open document's store is not the one in its package any more, and writing it there would lose the other
-// document. "Other" holds "Other text" and a picture of its own; "Nine" is open with "First" saved and
-// "First unsaved" in its working copy only, and a picture of the same name.
+// document. "Other" holds "Other text", a picture of its own and a PDF item whose file is "handout.pdf";
+// "Nine" is open with "First" saved and "First unsaved" in its working copy only, a picture of the same
+// name and a PDF item naming a "handout.pdf" of its own.
 class ReplacedPackageStoreTest : public lifecycletest::LifecycleTest
 {
 protected:
@@ -31,8 +46,10 @@ protected:
     {
         const QString madeOther = makeDocument(delegate, QStringLiteral("Other"));
         retitle(madeOther, QStringLiteral("Other text"));
+        addHandoutItem(madeOther, "other's handout");
         packagetest::writeFile(inside(madeOther, kPicture), "other's picture");
         nine = makeDocument(delegate, QStringLiteral("Nine"));
+        addHandoutItem(nine, "nine's handout");
         packagetest::writeFile(inside(nine, kPicture), "nine's picture");
 
         document = delegate.openDocument(nine);
@@ -59,6 +76,31 @@ protected:
         test::drainMainQueue();
     }
 
+    // A PDF item in a new paragraph of the closed package's first page, naming "handout.pdf", and its file.
+    void addHandoutItem(const QString &package, const QByteArray &bytes)
+    {
+        packagetest::writeFile(inside(package, QStringLiteral("Resources/") + kHandout), bytes);
+        QuirewrightDocument *opened = delegate.openDocument(package);
+        ASSERT_NE(opened, nullptr);
+        auto *pdf = opened->objectContext()->insert<PDFObject>(EntityName::pdfObject);
+        pdf->setParagraph(test::insertParagraph(*opened->objectContext(), firstSection(*opened)->firstChapter()->firstPage(), 2.0));
+        pdf->setValue(pdf->resourceFileKey(), kHandout);
+        ASSERT_TRUE(delegate.closeDocument(opened));
+        test::drainMainQueue();
+    }
+
+    // Each file that the items of the package's store name, with its bytes in the package's "Resources".
+    static QMap<QString, QByteArray> namedFilesIn(const QString &package)
+    {
+        auto opened = PersistentDocument::openStoreFile(inside(package, kStoreFileName), PersistentStore::OpenMode::ReadOnly);
+        if (!opened)
+            return {{QStringLiteral("<unreadable store>"), opened.error().localizedDescription.toUtf8()}};
+        QMap<QString, QByteArray> files;
+        for (const QString &name : namedResourceFiles(*(*opened)->objectContext()))
+            files.insert(name, fileBytes(inside(package, QStringLiteral("Resources/") + name)));
+        return files;
+    }
+
     static QString inside(const QString &package, const QString &relative) { return package + QLatin1Char('/') + relative; }
     QString keptChanges() const { return place(QStringLiteral("Nine (kept changes).qwr")); }
 
@@ -68,6 +110,7 @@ protected:
         EXPECT_EQ(fileBytes(inside(nine, QStringLiteral("contents.qwrsq"))), otherStore);
         EXPECT_EQ(storedSectionTitles(nine), QStringList{QStringLiteral("Other text")});
         EXPECT_EQ(fileBytes(inside(nine, kPicture)), "other's picture");
+        EXPECT_EQ(fileBytes(inside(nine, QStringLiteral("Resources/") + kHandout)), "other's handout");
     }
 
     // The open document's changes, with the files its package had, are a document of their own.
@@ -75,9 +118,12 @@ protected:
     {
         EXPECT_EQ(storedSectionTitles(keptChanges()), QStringList{QStringLiteral("First unsaved")});
         EXPECT_EQ(fileBytes(inside(keptChanges(), kPicture)), "nine's picture");
+        EXPECT_EQ(fileBytes(inside(keptChanges(), QStringLiteral("Resources/") + kHandout)), "nine's handout");
         EXPECT_FALSE(QFileInfo::exists(workingCopy)) << "The kept changes are a document now; their working copy is not needed.";
     }
 
+    // The window's undo manager for the cases that undo; it outlives the documents.
+    UndoManager undoManager;
     AppDelegate delegate{settings()};
     QuirewrightDocument *document = nullptr;
     QString nine;
@@ -137,6 +183,107 @@ TEST_P(ReplacedPackageStoreClosingTest, ClosingAsksAndDoesWhatTheUserChose)
 INSTANTIATE_TEST_SUITE_P(Answers, ReplacedPackageStoreClosingTest,
                          ::testing::Values(Answer{"KeepAsNewDocument", 0}, Answer{"WriteOver", 1}, Answer{"Cancel", std::nullopt}),
                          [](const ::testing::TestParamInfo<Answer> &info) { return std::string(info.param.name); });
+
+// What the window's document gets after the swap: a PDF copied from a file (Paragraph > New PDF..., a
+// dropped PDF) or a picture written from data (a paste); and how the question at closing is answered.
+enum class NewItem { pdfFromFile, pictureFromData };
+
+struct NewFileCase
+{
+    const char *name;
+    NewItem item;
+    int choice;
+};
+
+void PrintTo(const NewFileCase &newFile, std::ostream *out)
+{
+    *out << newFile.name;
+}
+
+class ReplacedPackageStoreNewFileTest : public ReplacedPackageStoreTest, public ::testing::WithParamInterface<NewFileCase>
+{
+protected:
+    // Adds the item to a new paragraph of the window's document as one undo step; gives the file it names.
+    QString addNewItem(NewItem kind)
+    {
+        Page *page = firstSection(*document)->firstChapter()->firstPage();
+        const TextHolder holder(test::insertParagraph(*document->objectContext(), page, 3.0));
+        ItemInsertion step(document->objectContext());
+        ParagraphItem *item = nullptr;
+        if (kind == NewItem::pdfFromFile) {
+            const Result<PDFObject *> pdf = holder.addPDFFromFile(writePdf(place(QStringLiteral("extra.pdf"))), 0);
+            EXPECT_TRUE(pdf.ok()) << text(pdf ? QString() : pdf.error().localizedDescription);
+            item = pdf ? *pdf : nullptr;
+        } else {
+            Figure *figure = holder.attachFigure(nullptr, 0);
+            const Status stored = FigureImage::storeImageData(figure, pngBytes());
+            EXPECT_TRUE(stored.ok()) << text(stored ? QString() : stored.error().localizedDescription);
+            item = figure;
+        }
+        step.inserted(item);
+        return item ? ItemResourceFile::fileName(item) : QString();
+    }
+
+    static QString writePdf(const QString &path)
+    {
+        QPdfWriter writer(path);
+        QPainter painter(&writer);
+        painter.drawText(QPointF(100, 100), QStringLiteral("Extra"));
+        painter.end();
+        return path;
+    }
+
+    static QByteArray pngBytes()
+    {
+        QImage image(24, 16, QImage::Format_RGB32);
+        image.fill(Qt::darkMagenta);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return png;
+    }
+};
+
+// A file the window's document gets while another document's store stands at its package's place waits
+// with the changes, and so do the moves of its undo and redo: nothing goes into the other document's folder.
+// Kept as a new document, the changes take it along with every other file their items name; written over the
+// package, they leave it holding the window's document whole, the other document's file of the same name
+// replaced by the window document's own.
+TEST_P(ReplacedPackageStoreNewFileTest, NewFilesWaitWithTheChangesAndGoWhereTheUserSays)
+{
+    document->setUndoManager(&undoManager);
+    document->attachUndoManager();
+    const QMap<QString, QByteArray> otherBefore = packagetest::treeState(nine);
+
+    const QString added = addNewItem(GetParam().item);
+    ASSERT_FALSE(added.isEmpty());
+    const QByteArray addedBytes = fileBytes(inside(workingCopy, QStringLiteral("Resources/") + added));
+    test::drainMainQueue();
+    EXPECT_EQ(packagetest::treeState(nine), otherBefore) << "The new file went into the other document's folder.";
+    ASSERT_TRUE(undoManager.undo());
+    test::drainMainQueue();
+    EXPECT_EQ(packagetest::treeState(nine), otherBefore) << "The undo moved a file in the other document's folder.";
+    ASSERT_TRUE(undoManager.redo());
+    test::drainMainQueue();
+    EXPECT_EQ(packagetest::treeState(nine), otherBefore) << "The redo moved a file in the other document's folder.";
+
+    alerts.setChoiceAnswer(GetParam().choice);
+    ASSERT_TRUE(delegate.closeDocument(document));
+    const bool keptAsNewDocument = GetParam().choice == 0;
+    if (keptAsNewDocument) {
+        EXPECT_EQ(packagetest::treeState(nine), otherBefore);
+    }
+    const QMap<QString, QByteArray> windowDocumentFiles{{kHandout, "nine's handout"}, {added, addedBytes}};
+    EXPECT_EQ(namedFilesIn(keptAsNewDocument ? keptChanges() : nine), windowDocumentFiles);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ReplacedPackageStoreNewFileTest,
+                         ::testing::Values(NewFileCase{"NewPdfKeptAsNewDocument", NewItem::pdfFromFile, 0},
+                                           NewFileCase{"PastedPictureKeptAsNewDocument", NewItem::pictureFromData, 0},
+                                           NewFileCase{"NewPdfWrittenOver", NewItem::pdfFromFile, 1},
+                                           NewFileCase{"PastedPictureWrittenOver", NewItem::pictureFromData, 1}),
+                         [](const ::testing::TestParamInfo<NewFileCase> &info) { return std::string(info.param.name); });
 
 // File > Save asks too; keeping the changes shows them at once, as the document they now are.
 TEST_F(ReplacedPackageStoreTest, SavingAsksAndKeptChangesOpenInThePlaceOfTheDocument)

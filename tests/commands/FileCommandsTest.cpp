@@ -389,6 +389,59 @@ TEST_F(FileCommandsTest, ADocumentWhoseStoreAnotherProgramReplacedIsNotCopiedOrM
     EXPECT_EQ(packagetest::readFile(package + QStringLiteral("/contents.qwrsq")), otherStore);
 }
 
+// Another document's folder put in the open document's place while the panel of Duplicate or Move To is up:
+// once the panel closes, neither copies nor moves anything, and each says why; the other document stays
+// where it is, as it was.
+TEST_F(FileCommandsTest, DuplicateAndMoveLookAgainOnceTheirPanelCloses)
+{
+    launch();
+    QuirewrightDocument *other = newDocumentAt(place(QStringLiteral("Other")));
+    ASSERT_NE(other, nullptr);
+    const QString otherPackage = other->packagePath();
+    EXPECT_TRUE(trigger(commandIds::closeDocument));
+    const QMap<QString, QByteArray> otherBefore = packagetest::treeState(otherPackage);
+    QuirewrightDocument *document = newDocumentAt(place(QStringLiteral("Nine")));
+    ASSERT_NE(document, nullptr);
+    const QString package = document->packagePath();
+    const QString moved = place(QStringLiteral("Nine-moved.qwr"));
+
+    const struct
+    {
+        QString command;
+        QString headline;
+        QString chosen;
+    } cases[] = {
+        {commandIds::duplicateDocument, QStringLiteral("Error in duplicating the document Nine"), place(QStringLiteral("Nine copy"))},
+        {commandIds::moveDocument, QStringLiteral("The document could not be moved."), place(QStringLiteral("Nine elsewhere"))},
+    };
+    for (const auto &[command, headline, chosen] : cases) {
+        SCOPED_TRACE(text(command));
+        firstSection(*document)->setTitle(QStringLiteral("Typed in Nine"));
+        user.whilePanelIsOpen = [&] {
+            ASSERT_TRUE(QDir().rename(package, moved));
+            ASSERT_TRUE(QDir().rename(otherPackage, package));
+        };
+        user.answerPanel(chosen);
+        alerts.clear();
+        // Asked what becomes of the changes, keeping them as a new document would close the window.
+        alerts.setChoiceAnswer(0);
+        EXPECT_TRUE(trigger(command));
+        user.whilePanelIsOpen = nullptr;
+
+        ASSERT_EQ(alerts.alerts().size(), 1u) << text(alertTexts().join(u'\n'));
+        EXPECT_EQ(alerts.alerts()[0].messageText, headline);
+        EXPECT_TRUE(alerts.alerts()[0].informativeText.startsWith(
+            QStringLiteral("The store of \"%1\" is not the one this document saved last").arg(package)))
+            << text(alerts.alerts()[0].informativeText);
+        ASSERT_EQ(app.delegate().documents(), QList<QuirewrightDocument *>{document});
+        EXPECT_FALSE(files::entryExists(chosen + QStringLiteral(".qwr")));
+        EXPECT_EQ(packagetest::treeState(package), otherBefore) << "The other document's folder was changed or moved.";
+
+        ASSERT_TRUE(QDir().rename(package, otherPackage));
+        ASSERT_TRUE(QDir().rename(moved, package));
+    }
+}
+
 TEST_F(FileCommandsTest, OpenFindsThePackageAndNeverOpensItTwice)
 {
     launch();

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,8 @@ public:
     std::optional<QString> choosePackagePath(const qw::PackagePanelRequest &request) override
     {
         panels.push_back(request);
+        if (whilePanelIsOpen)
+            whilePanelIsOpen();
         const QString answer = panelAnswers_.empty() ? QString() : panelAnswers_.front();
         if (!panelAnswers_.empty())
             panelAnswers_.pop_front();
@@ -47,6 +50,8 @@ public:
 
     bool scriptUsedUp() const { return panelAnswers_.empty() && confirmationAnswers_.empty(); }
 
+    // What another program does while a panel is up, before the user answers it.
+    std::function<void()> whilePanelIsOpen;
     std::vector<qw::PackagePanelRequest> panels;
     std::vector<qw::ConfirmationRequest> confirmations;
     std::vector<QUrl> openedUrls;
