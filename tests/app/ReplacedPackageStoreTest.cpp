@@ -16,6 +16,7 @@
 #include "platform/UndoManager.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -101,6 +102,15 @@ protected:
         return files;
     }
 
+    // Entries and their contents (a digest of them) one a line, for messages a reader can compare.
+    static std::string described(const QMap<QString, QByteArray> &entries)
+    {
+        std::string lines;
+        for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry)
+            lines += text(entry.key()) + ": " + QCryptographicHash::hash(entry.value(), QCryptographicHash::Sha1).toHex().left(12).toStdString() + "\n";
+        return lines;
+    }
+
     static QString inside(const QString &package, const QString &relative) { return package + QLatin1Char('/') + relative; }
     QString keptChanges() const { return place(QStringLiteral("Nine (kept changes).qwr")); }
 
@@ -176,6 +186,8 @@ TEST_P(ReplacedPackageStoreClosingTest, ClosingAsksAndDoesWhatTheUserChose)
     } else {
         EXPECT_TRUE(delegate.documents().isEmpty());
         EXPECT_EQ(storedSectionTitles(nine), QStringList{QStringLiteral("First unsaved")});
+        EXPECT_EQ(fileBytes(inside(nine, QStringLiteral("Resources/") + kHandout)), "nine's handout")
+            << "The window's PDF item names the other document's file.";
         EXPECT_FALSE(QFileInfo::exists(keptChanges()));
     }
 }
@@ -254,28 +266,28 @@ TEST_P(ReplacedPackageStoreNewFileTest, NewFilesWaitWithTheChangesAndGoWhereTheU
 {
     document->setUndoManager(&undoManager);
     document->attachUndoManager();
-    const QMap<QString, QByteArray> otherBefore = packagetest::treeState(nine);
+    const std::string otherBefore = described(packagetest::treeState(nine));
 
     const QString added = addNewItem(GetParam().item);
     ASSERT_FALSE(added.isEmpty());
     const QByteArray addedBytes = fileBytes(inside(workingCopy, QStringLiteral("Resources/") + added));
     test::drainMainQueue();
-    EXPECT_EQ(packagetest::treeState(nine), otherBefore) << "The new file went into the other document's folder.";
+    EXPECT_EQ(described(packagetest::treeState(nine)), otherBefore) << "The new file went into the other document's folder.";
     ASSERT_TRUE(undoManager.undo());
     test::drainMainQueue();
-    EXPECT_EQ(packagetest::treeState(nine), otherBefore) << "The undo moved a file in the other document's folder.";
+    EXPECT_EQ(described(packagetest::treeState(nine)), otherBefore) << "The undo moved a file in the other document's folder.";
     ASSERT_TRUE(undoManager.redo());
     test::drainMainQueue();
-    EXPECT_EQ(packagetest::treeState(nine), otherBefore) << "The redo moved a file in the other document's folder.";
+    EXPECT_EQ(described(packagetest::treeState(nine)), otherBefore) << "The redo moved a file in the other document's folder.";
 
     alerts.setChoiceAnswer(GetParam().choice);
     ASSERT_TRUE(delegate.closeDocument(document));
     const bool keptAsNewDocument = GetParam().choice == 0;
     if (keptAsNewDocument) {
-        EXPECT_EQ(packagetest::treeState(nine), otherBefore);
+        EXPECT_EQ(described(packagetest::treeState(nine)), otherBefore);
     }
     const QMap<QString, QByteArray> windowDocumentFiles{{kHandout, "nine's handout"}, {added, addedBytes}};
-    EXPECT_EQ(namedFilesIn(keptAsNewDocument ? keptChanges() : nine), windowDocumentFiles);
+    EXPECT_EQ(described(namedFilesIn(keptAsNewDocument ? keptChanges() : nine)), described(windowDocumentFiles));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ReplacedPackageStoreNewFileTest,

@@ -429,7 +429,7 @@ TEST_F(FileCommandsTest, DuplicateAndMoveLookAgainOnceTheirPanelCloses)
         user.whilePanelIsOpen = nullptr;
 
         ASSERT_EQ(alerts.alerts().size(), 1u) << text(alertTexts().join(u'\n'));
-        EXPECT_EQ(alerts.alerts()[0].messageText, headline);
+        EXPECT_EQ(text(alerts.alerts()[0].messageText), text(headline));
         EXPECT_TRUE(alerts.alerts()[0].informativeText.startsWith(
             QStringLiteral("The store of \"%1\" is not the one this document saved last").arg(package)))
             << text(alerts.alerts()[0].informativeText);
