@@ -6,6 +6,7 @@
 #include "app/ResourceManager.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 namespace qw {
 
@@ -45,9 +46,7 @@ Result<QString> holdDeletedResource(const ResourceManager &manager, const QStrin
     const QString entry = childPath(childPath(workingCopy, kResourcesFolderName), name);
     // An item reads its file through the working copy's entry of its name, with a link resolved.
     const bool ofTheDocument = !workingCopy.isEmpty() && isSingleComponentName(name)
-        && (path == entry
-            || (files::parentFolder(path) == childPath(manager.baseContainerURL(), kResourcesFolderName)
-                && files::isSymbolicLinkTo(entry, path)));
+        && (path == entry || QFileInfo(entry).canonicalFilePath() == path);
     if (!ofTheDocument)
         return loggedFailure(line, plainReason(QStringLiteral("The file %1 is not a resource of this document.").arg(inQuotes(path))));
     if (!files::entryExists(entry))

@@ -7,6 +7,7 @@
 #include "app/ResourceManager.h"
 #include "app/WorkingCopyMarker.h"
 #include "items/FigureImage.h"
+#include "items/ItemDeletion.h"
 #include "items/ItemInsertion.h"
 #include "items/TextHolder.h"
 #include "model/Figure.h"
@@ -296,6 +297,31 @@ INSTANTIATE_TEST_SUITE_P(Answers, ReplacedPackageStoreNewFileTest,
                                            NewFileCase{"NewPdfWrittenOver", NewItem::pdfFromFile, 1},
                                            NewFileCase{"PastedPictureWrittenOver", NewItem::pictureFromData, 1}),
                          [](const ::testing::TestParamInfo<NewFileCase> &info) { return std::string(info.param.name); });
+
+// Deleting an item whose file is the window document's own moves nothing in the other document's folder, and
+// nor do its undo and redo: the file put aside goes with the changes kept as a new document, Nine's own.
+TEST_F(ReplacedPackageStoreTest, ADeletionAfterTheSwapPutsTheDocumentsOwnFileAsideWithTheChanges)
+{
+    document->setUndoManager(&undoManager);
+    document->attachUndoManager();
+    const std::string otherBefore = described(packagetest::treeState(nine));
+    const Result<QList<PDFObject *>> handouts = document->objectContext()->fetch<PDFObject>(PDFObject::fetchRequest());
+    ASSERT_TRUE(handouts && handouts->size() == 1);
+
+    ASSERT_TRUE(ItemDeletion::deleteItem(handouts->constFirst()).ok());
+    EXPECT_EQ(described(packagetest::treeState(nine)), otherBefore) << "The deletion moved a file in the other document's folder.";
+    ASSERT_TRUE(undoManager.undo());
+    EXPECT_EQ(ItemResourceFile::fileName(handouts->constFirst()), kHandout);
+    EXPECT_EQ(described(packagetest::treeState(nine)), otherBefore) << "The undo moved a file in the other document's folder.";
+    ASSERT_TRUE(undoManager.redo());
+    EXPECT_EQ(described(packagetest::treeState(nine)), otherBefore) << "The redo moved a file in the other document's folder.";
+
+    alerts.setChoiceAnswer(0);
+    ASSERT_TRUE(delegate.closeDocument(document));
+    EXPECT_EQ(described(packagetest::treeState(nine)), otherBefore);
+    EXPECT_TRUE(namedFilesIn(keptChanges()).isEmpty());
+    EXPECT_EQ(fileBytes(inside(keptChanges(), QStringLiteral("DeletedResources/") + kHandout)), "nine's handout");
+}
 
 // File > Save asks too; keeping the changes shows them at once, as the document they now are.
 TEST_F(ReplacedPackageStoreTest, SavingAsksAndKeptChangesOpenInThePlaceOfTheDocument)

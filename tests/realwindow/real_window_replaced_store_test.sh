@@ -90,8 +90,9 @@ put_other_document_in_nines_place() {
   xdotool key ctrl+End
   xdotool type --delay 10 " unsaved"
   click_at "${page_title_place[@]}"
-  wait_until "the typed text never reached the working copy" working_copy_holds "first unsaved"
-  store_holds "first unsaved" && fail "the typed text reached the package before it was saved"
+  # A PDF item's place in the text stands between "first" and what is typed after it.
+  wait_until "the typed text never reached the working copy" working_copy_holds "unsaved"
+  store_holds "unsaved" && fail "the typed text reached the package before it was saved"
   mv "$package" "$moved"
   mv "$other" "$package"
 }
@@ -201,6 +202,7 @@ wait_until "the question did not close" eval "! alert_shown"
 wait_until "the document window did not close" window_gone "$document_window"
 [ "$(folder_state "$package")" = "$other_state" ] || fail "keeping the changes as a new document changed the other document's folder"
 expect_nines_files_in "$kept_document"
+wait_for_window "Quirewright" >/dev/null
 quit_program
 [ "$(folder_state "$package")" = "$other_state" ] || fail "quitting changed the other document's folder"
 
@@ -212,9 +214,10 @@ xdotool windowfocus --sync "$(alert_window)" 2>/dev/null || true
 # The default button keeps the changes as a document of their own; Tab goes to the one that writes over.
 xdotool key Tab space
 wait_until "the question did not close" eval "! alert_shown"
-wait_until "the changes were not written over the package" store_holds "first unsaved"
+wait_until "the changes were not written over the package" store_holds "unsaved"
 [ ! -e "$kept_document" ] || fail "writing over the package made a document of the kept changes as well"
 expect_nines_files_in "$package"
+focus_document
 quit_program
 expect_nines_files_in "$package"
 echo "The real-window replaced store test passed."
