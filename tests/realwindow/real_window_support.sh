@@ -16,6 +16,8 @@
 #                                    from an xwd screenshot; the screen is $screen_width x $screen_height
 #   leader_rows LEFT RIGHT MIN MAX   the screen rows of dotted leaders, from a screenshot
 #   drag_on_screen X0 Y0 X1 Y1       a mouse drag in ten steps, as a hand makes it, then settle
+#   drag_file_to X Y                 a drag from the drag helper's window (drag_helper_place) to X Y, resting
+#                                    there until the program has answered it
 #   cell_place R C                   where row R (1 = first data row), column C (1 = first data column) of a
 #                                    new table in a new document's first paragraph stands on the screen
 #   cells_holding TEXT               how many table cells of $store hold exactly TEXT
@@ -170,14 +172,8 @@ drag_helper_grip=(100 700)
 # A drag from the helper's window to X Y that rests over the target until the program has answered the
 # drag's position (a slow build answers late, and a drop before the answer is refused).
 drag_file_to() {
-  local x=$1 y=$2 step grip_x=${drag_helper_grip[0]} grip_y=${drag_helper_grip[1]}
-  xdotool mousemove "$grip_x" "$grip_y"
-  sleep 0.2
-  xdotool mousedown 1
-  for step in 1 2 3 4 5 6 7 8 9 10; do
-    xdotool mousemove $((grip_x + (x - grip_x) * step / 10)) $((grip_y + (y - grip_y) * step / 10))
-    sleep 0.1
-  done
+  local x=$1 y=$2 step
+  press_and_move "${drag_helper_grip[@]}" "$x" "$y"
   for step in 1 2 3 4 5; do
     xdotool mousemove $((x + step)) "$y"
     settle
@@ -760,7 +756,8 @@ x11.XCloseDisplay(display)
 PYTHON
 }
 
-drag_on_screen() {
+# Presses the left button at X0 Y0 and moves the pointer to X1 Y1 in ten steps, holding it.
+press_and_move() {
   local x0=$1 y0=$2 x1=$3 y1=$4 step
   xdotool mousemove "$x0" "$y0"
   sleep 0.2
@@ -769,6 +766,10 @@ drag_on_screen() {
     xdotool mousemove $((x0 + (x1 - x0) * step / 10)) $((y0 + (y1 - y0) * step / 10))
     sleep 0.1
   done
+}
+
+drag_on_screen() {
+  press_and_move "$@"
   # The drop lands where the program last saw the pointer.
   settle
   xdotool mouseup 1
