@@ -9,7 +9,7 @@ QW_PACKAGES=(
   libsqlite3-dev libicu-dev libavformat-dev libavcodec-dev libswscale-dev  # movie sizes and posters
   libhunspell-dev hunspell-en-us  # spell checking and its fallback dictionary
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-dejavu-extra  # the font dialog's tests pick a family without a bold style
   xvfb xdotool x11-apps x11-utils sqlite3  # the real-window tests run the program in an X server and read its store
   libx11-dev python3  # and read its screen (tests/realwindow/screen_pixels.cpp) and check what they read
   poppler-utils  # the real-window print test reads the PDFs back

@@ -1,5 +1,6 @@
 #include "app/LockFiles.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -9,6 +10,7 @@
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,10 +26,10 @@ struct FolderIdentity
     quint64 inode = 0;
 };
 
-bool folderIdentity(const QString &folder, FolderIdentity &identity)
+bool folderIdentity(int folderDescriptor, FolderIdentity &identity)
 {
     struct stat status {};
-    if (::stat(QFile::encodeName(folder).constData(), &status) != 0)
+    if (::fstat(folderDescriptor, &status) != 0)
         return false;
     identity = {quint64(status.st_dev), quint64(status.st_ino)};
     return true;
@@ -52,12 +54,13 @@ QByteArray lockedFolderLine(const QString &folder, const FolderIdentity &identit
         + QUrl::toPercentEncoding(folder, "/") + '\n';
 }
 
-// True when the lock at `path` names a folder other than `folder`. Device numbers are this computer's
-// own, so a lock written on another computer (a shared volume) is compared by the inode alone.
-bool namesAnotherFolder(const QString &path, const QString &folder)
+// True when the lock at `path` names a folder other than the one open as `folderDescriptor`. Device
+// numbers are this computer's own, so a lock written on another computer (a shared volume) is compared by
+// the inode alone.
+bool namesAnotherFolder(const QString &path, int folderDescriptor)
 {
     FolderIdentity here;
-    if (!folderIdentity(folder, here))
+    if (!folderIdentity(folderDescriptor, here))
         return false;
     const QList<QByteArray> lines = lockFileLines(path);
     const QByteArray host = lines.value(kLockHostLine);
@@ -75,21 +78,6 @@ bool namesAnotherFolder(const QString &path, const QString &folder)
         return inode != here.inode || (thisComputer && device != here.device);
     }
     return false;
-}
-
-// Adds the folder's line to the lock that QLockFile has just written; without it the lock still holds,
-// only its copies are not told apart.
-void nameLockedFolder(const QString &path, const QString &folder)
-{
-    FolderIdentity identity;
-    if (!folderIdentity(folder, identity))
-        return;
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
-    if (descriptor < 0)
-        return;
-    const QByteArray line = lockedFolderLine(folder, identity);
-    (void)!::write(descriptor, line.constData(), size_t(line.size()));
-    ::close(descriptor);
 }
 
 // What the link of the process file system at `link` leads to; empty when it cannot be read.
@@ -117,6 +105,41 @@ QString programNameOfProcess(qint64 processId)
     return QFileInfo(QFile::decodeName(target)).fileName();
 }
 
+// The lines QLockFile writes into a lock that this process takes.
+QByteArray lockLinesOfThisProcess()
+{
+    const qint64 processId = QCoreApplication::applicationPid();
+    return QByteArray::number(processId) + '\n' + programNameOfProcess(processId).toUtf8() + '\n'
+        + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
+}
+
+bool writeAll(int descriptor, const QByteArray &bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t step = ::write(descriptor, bytes.constData() + written, size_t(bytes.size() - written));
+        if (step < 0 && errno == EINTR)
+            continue;
+        if (step <= 0)
+            return false;
+        written += step;
+    }
+    return true;
+}
+
+QLockFile::LockError lockErrorOfCreation(int errorNumber)
+{
+    switch (errorNumber) {
+    case EEXIST:
+        return QLockFile::LockFailedError;
+    case EACCES:
+    case EROFS:
+        return QLockFile::PermissionError;
+    default:
+        return QLockFile::UnknownError;
+    }
+}
+
 // Whether the lock's owner is gone: it names a process of this computer that no longer runs, one that
 // ran before the computer last started, or a process number that another program has taken over since
 // (after a restart, say). These are the checks QLockFile makes to find a lock stale, but Qt only removes
@@ -142,21 +165,6 @@ bool lockOwnerIsGone(const QLockFile &lock)
     return !runningProgram.isEmpty() && !ownerProgram.isEmpty() && runningProgram != ownerProgram;
 }
 
-// Whether the lock file lies in the folder open as `folderDescriptor` but no longer at the path it was
-// taken at: the folder was renamed or moved. A lock file still at its path is removed by QLockFile alone;
-// removing it here first would let QLockFile remove, by that path, the lock another process takes meanwhile.
-bool lockFileLeftItsPath(const QLockFile &lock, int folderDescriptor)
-{
-    const QByteArray name = QFile::encodeName(QFileInfo(lock.fileName()).fileName());
-    struct stat inFolder {};
-    if (::fstatat(folderDescriptor, name.constData(), &inFolder, AT_SYMLINK_NOFOLLOW) != 0)
-        return false;
-    struct stat atPath {};
-    if (::stat(QFile::encodeName(lock.fileName()).constData(), &atPath) != 0)
-        return true;
-    return atPath.st_dev != inFolder.st_dev || atPath.st_ino != inFolder.st_ino;
-}
-
 } // namespace
 
 std::unique_ptr<QLockFile> takeLockFile(const QString &path, QLockFile::LockError *error)
@@ -177,49 +185,91 @@ std::unique_ptr<QLockFile> takeLockFile(const QString &path, QLockFile::LockErro
     return nullptr;
 }
 
-std::unique_ptr<QLockFile> takeFolderLockFile(const QString &path, const QString &lockedFolder, QLockFile::LockError *error)
+FolderLockFile::FolderLockFile(int folderDescriptor, const QString &name)
+    : folderDescriptor_(folderDescriptor)
+    , name_(QFile::encodeName(name))
 {
-    QLockFile::LockError lockError = QLockFile::NoError;
-    std::unique_ptr<QLockFile> lock = takeLockFile(path, &lockError);
-    if (!lock && lockError == QLockFile::LockFailedError && namesAnotherFolder(path, lockedFolder)) {
-        // A copy of the folder brought the lock of the folder it was made from along.
-        QFile::remove(path);
-        lock = takeLockFile(path, &lockError);
+}
+
+FolderLockFile::~FolderLockFile()
+{
+    if (lockDescriptor_ >= 0) {
+        // Removed while its native lock is still held: no other process takes the file away as stale in
+        // between and puts its own in its place.
+        struct stat held {};
+        struct stat entry {};
+        if (::fstat(lockDescriptor_, &held) == 0
+            && ::fstatat(folderDescriptor_, name_.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0
+            && held.st_dev == entry.st_dev && held.st_ino == entry.st_ino)
+            ::unlinkat(folderDescriptor_, name_.constData(), 0);
+        ::close(lockDescriptor_);
     }
-    if (!lock) {
+    ::close(folderDescriptor_);
+}
+
+std::unique_ptr<FolderLockFile> FolderLockFile::take(const QString &folder, const QString &name, QLockFile::LockError *error)
+{
+    const int folderDescriptor = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folderDescriptor < 0) {
         if (error)
-            *error = lockError;
+            *error = errno == EACCES ? QLockFile::PermissionError : QLockFile::UnknownError;
         return nullptr;
     }
-    nameLockedFolder(path, lockedFolder);
-    return lock;
+    std::unique_ptr<FolderLockFile> lock(new FolderLockFile(folderDescriptor, name));
+    QLockFile::LockError lockError = lock->createReplacingAGoneOwnersLock(folder);
+    if (lockError == QLockFile::LockFailedError && namesAnotherFolder(folder + QLatin1Char('/') + name, folderDescriptor)) {
+        // A copy of the folder brought the lock of the folder it was made from along.
+        ::unlinkat(folderDescriptor, lock->name_.constData(), 0);
+        lockError = lock->createReplacingAGoneOwnersLock(folder);
+    }
+    if (lockError == QLockFile::NoError)
+        return lock;
+    if (error)
+        *error = lockError;
+    return nullptr;
 }
 
-int openLockedFolder(const QString &lockedFolder)
+QLockFile::LockError FolderLockFile::createReplacingAGoneOwnersLock(const QString &folder)
 {
-    return ::open(QFile::encodeName(lockedFolder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const QLockFile::LockError lockError = create(folder);
+    if (lockError != QLockFile::LockFailedError)
+        return lockError;
+    // As in takeLockFile: the file goes only when no living process holds its native lock.
+    QLockFile existing(folder + QLatin1Char('/') + QFile::decodeName(name_));
+    if (lockOwnerIsGone(existing) && existing.removeStaleLockFile())
+        return create(folder);
+    return lockError;
 }
 
-QString lockedFolderPlace(int folderDescriptor)
+QLockFile::LockError FolderLockFile::create(const QString &folder)
 {
-    if (folderDescriptor < 0)
-        return {};
-    const QByteArray target = procLinkTarget("/proc/self/fd/" + QByteArray::number(folderDescriptor));
+    const int descriptor = ::openat(folderDescriptor_, name_.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (descriptor < 0)
+        return lockErrorOfCreation(errno);
+    // The native lock comes first, as QLockFile takes it: a lock being written is never taken for stale.
+    (void)::flock(descriptor, LOCK_EX | LOCK_NB);
+    QByteArray lines = lockLinesOfThisProcess();
+    // Without its folder's line the lock still holds; only its copies are not told apart.
+    if (FolderIdentity identity; folderIdentity(folderDescriptor_, identity))
+        lines += lockedFolderLine(folder, identity);
+    if (!writeAll(descriptor, lines)) {
+        ::unlinkat(folderDescriptor_, name_.constData(), 0);
+        ::close(descriptor);
+        return QLockFile::UnknownError;
+    }
+    (void)::fdatasync(descriptor);
+    lockDescriptor_ = descriptor;
+    return QLockFile::NoError;
+}
+
+QString FolderLockFile::folderPlace() const
+{
+    const QByteArray target = procLinkTarget("/proc/self/fd/" + QByteArray::number(folderDescriptor_));
     if (target.isEmpty())
         return {};
     const QString place = QFile::decodeName(target);
     // A deleted folder keeps its last path with this mark, and a new folder may have been made at that path.
     return place.endsWith(QStringLiteral(" (deleted)")) || !QFileInfo(place).isDir() ? QString() : place;
-}
-
-void releaseFolderLockFile(std::unique_ptr<QLockFile> &lock, int &folderDescriptor)
-{
-    if (lock && folderDescriptor >= 0 && lockFileLeftItsPath(*lock, folderDescriptor))
-        ::unlinkat(folderDescriptor, QFile::encodeName(QFileInfo(lock->fileName()).fileName()).constData(), 0);
-    lock.reset();
-    if (folderDescriptor >= 0)
-        ::close(folderDescriptor);
-    folderDescriptor = -1;
 }
 
 } // namespace qw

@@ -14,26 +14,40 @@ namespace qw {
 // stale, so the document could not be opened again.
 std::unique_ptr<QLockFile> takeLockFile(const QString &path, QLockFile::LockError *error = nullptr);
 
-// The same for a lock file that lies in the folder it locks and so travels with every copy of that folder
-// ("cp -a", a file manager's copy). The lock names its folder on a line of its own after the lines of the
-// lock file (device and inode of the folder, and its path); a lock that names another folder is the lock
-// of the folder it was copied from, not of this one, and is replaced. A lock that names no folder (one
-// being written right now) counts as this folder's.
-std::unique_ptr<QLockFile> takeFolderLockFile(const QString &path, const QString &lockedFolder,
-                                              QLockFile::LockError *error = nullptr);
+// A lock file that lies in the folder it locks (kPackageInUseLockFileName) and so travels with it and with
+// every copy of it ("cp -a", a file manager's copy). It is written as QLockFile writes its locks, with
+// their lines and their native lock, so that QLockFile and takeLockFile read and respect it, and names its
+// folder on a line of its own after those (device and inode of the folder, and its path): a lock that names
+// another folder is the lock of the folder it was copied from, not of this one, and is replaced. A lock that
+// names no folder (one being written right now) counts as this folder's.
+//
+// The lock is held through the folder, not its path: given up, it removes its file from wherever the folder
+// was renamed or moved to, and only while the entry of its name there is the file it wrote. QLockFile
+// removes whatever file stands at the path it took, which may be the lock of another running instance:
+// that of a folder put at the former place, or one that took this folder after the file was removed.
+class FolderLockFile
+{
+public:
+    // Takes the lock file `name` in `folder`, or gives null when it is held, with the reason in `error`
+    // when one is given. A lock whose owner is gone counts as stale as for takeLockFile.
+    static std::unique_ptr<FolderLockFile> take(const QString &folder, const QString &name,
+                                                QLockFile::LockError *error = nullptr);
+    ~FolderLockFile();
+    FolderLockFile(const FolderLockFile &) = delete;
+    FolderLockFile &operator=(const FolderLockFile &) = delete;
 
-// Opens the folder a lock taken by takeFolderLockFile lies in, to give the lock up later wherever the
-// folder then lies (releaseFolderLockFile). -1 when it cannot be opened: the lock is then given up by its path.
-int openLockedFolder(const QString &lockedFolder);
+    // Where the locked folder lies now, wherever it was renamed or moved to; empty when it was deleted or
+    // cannot be told.
+    QString folderPlace() const;
 
-// Where the folder open as `folderDescriptor` (openLockedFolder) lies now, wherever it was renamed or moved
-// to; empty when it was deleted or cannot be told.
-QString lockedFolderPlace(int folderDescriptor);
+private:
+    FolderLockFile(int folderDescriptor, const QString &name);
+    QLockFile::LockError create(const QString &folder);
+    QLockFile::LockError createReplacingAGoneOwnersLock(const QString &folder);
 
-// Gives up such a lock and closes `folderDescriptor`. QLockFile removes its file by the path it was taken
-// at, so the lock of a folder renamed while it was held would stay in the folder's new place and keep the
-// folder from being opened again by this process. The file is removed there instead, while the lock is
-// still held and so still ours; a lock file that is still at its path is left to QLockFile.
-void releaseFolderLockFile(std::unique_ptr<QLockFile> &lock, int &folderDescriptor);
+    int folderDescriptor_;
+    QByteArray name_;
+    int lockDescriptor_ = -1;
+};
 
 } // namespace qw

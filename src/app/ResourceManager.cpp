@@ -127,14 +127,11 @@ ResourceManager::ResourceManager(const QString &packagePath, const QString &work
         qFatal("A ResourceManager needs the path of its document package.");
 }
 
-ResourceManager::~ResourceManager()
-{
-    releaseFolderLockFile(packageFolderLock_, packageFolderDescriptor_);
-}
+ResourceManager::~ResourceManager() = default;
 
 QString ResourceManager::claimedPackagePlace() const
 {
-    return packageFolderDescriptor_ < 0 ? baseContainerURL_ : lockedFolderPlace(packageFolderDescriptor_);
+    return packageFolderLock_ ? packageFolderLock_->folderPlace() : baseContainerURL_;
 }
 
 QString ResourceManager::workingStoreURL() const
@@ -184,30 +181,25 @@ Status ResourceManager::lockPackage()
     const QString path = packageLockPath(workingCopyBaseFolder_, baseContainerURL_);
     if (Status folder = files::makeFolderPath(files::parentFolder(path)); !folder)
         return packageErrorWithReason(65, kWorkingCopyMessage, folder.error());
-    // `lockedFolder` is the folder that a lock lying in it names; empty for the lock in the base folder.
-    const auto take = [this](const QString &lockPath, const QString &lockedFolder, std::unique_ptr<QLockFile> &lock) -> Status {
-        QLockFile::LockError lockError = QLockFile::NoError;
-        lock = lockedFolder.isEmpty() ? takeLockFile(lockPath, &lockError) : takeFolderLockFile(lockPath, lockedFolder, &lockError);
-        if (lock)
-            return {};
+    QLockFile::LockError lockError = QLockFile::NoError;
+    const auto refusal = [this, &lockError](const QString &lockPath) -> Error {
         if (lockError == QLockFile::LockFailedError)
             return packageInUseError(lockPath);
         return packageErrorWithReason(65, kWorkingCopyMessage,
                                       plainReason(QStringLiteral("The lock file %1 could not be created.").arg(inQuotes(lockPath))));
     };
-    std::unique_ptr<QLockFile> lock;
-    if (Status taken = take(path, QString(), lock); !taken)
-        return taken;
+    std::unique_ptr<QLockFile> lock = takeLockFile(path, &lockError);
+    if (!lock)
+        return refusal(path);
     // An instance with another base folder (another user's, another computer's) sees only the lock in the
     // package. A package that cannot be written is only read, so it needs none.
-    std::unique_ptr<QLockFile> folderLock;
+    std::unique_ptr<FolderLockFile> folderLock;
     if (access_ == PackageAccess::ReadWrite) {
-        if (Status taken = take(childPath(baseContainerURL_, kPackageInUseLockFileName), baseContainerURL_, folderLock); !taken)
-            return taken;
+        folderLock = FolderLockFile::take(baseContainerURL_, kPackageInUseLockFileName, &lockError);
+        if (!folderLock)
+            return refusal(childPath(baseContainerURL_, kPackageInUseLockFileName));
     }
     packageLock_ = std::move(lock);
-    if (folderLock)
-        packageFolderDescriptor_ = openLockedFolder(baseContainerURL_);
     packageFolderLock_ = std::move(folderLock);
     return {};
 }
@@ -653,7 +645,7 @@ Status ResourceManager::closeWorkingCopy(StoreWriteBack storeWriteBack)
     // this process or another, may take it up.
     const auto releaseLocks = [this] {
         workingCopyLock_.reset();
-        releaseFolderLockFile(packageFolderLock_, packageFolderDescriptor_);
+        packageFolderLock_.reset();
         packageLock_.reset();
     };
     // The copy of a read-only package holds nothing to write back.

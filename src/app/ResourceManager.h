@@ -18,6 +18,8 @@ class QLockFile;
 
 namespace qw {
 
+class FolderLockFile;
+
 // The two places of one new resource entry: the regular file in the package's folder and the symbolic
 // link of the same name in the working copy's folder of the same name, which points at that file.
 struct ResourcePaths
@@ -54,7 +56,7 @@ QString packageLockPath(const QString &workingCopyBaseFolder, const QString &pac
 // working-copy base folder as well: another user's, or one on another computer that shares the volume.
 // Hidden and outside the resource folders, so it is never mirrored, written back, taken for a resource
 // or copied by duplicatePackage. A copy made by other means ("cp -a", a file manager) carries it along;
-// as the lock names the folder it locks (takeFolderLockFile), such a copy opens as a document of its own.
+// as the lock names the folder it locks (FolderLockFile), such a copy opens as a document of its own.
 inline const QString kPackageInUseLockFileName = QStringLiteral(".quirewright-in-use.lock");
 
 // Owns one document's package and the working copy that the document edits while it is open.
@@ -210,8 +212,7 @@ private:
     StoreSnapshotWriter storeSnapshotWriter_ = copyStoreFile;
     std::unique_ptr<QLockFile> workingCopyLock_;
     std::unique_ptr<QLockFile> packageLock_;
-    std::unique_ptr<QLockFile> packageFolderLock_;
-    int packageFolderDescriptor_ = -1;
+    std::unique_ptr<FolderLockFile> packageFolderLock_;
     PackageAccess access_;
     // The write stamp of the package's store that the working copy's changes are made to (see
     // WorkingCopyOrigin); none when it could not be read.

@@ -78,8 +78,12 @@ void ApplicationCommands::registerIn(CommandRegistry &registry)
                  });
     registry.add(commandIds::introduction, QStringLiteral("Quirewright - Introduction"), {}, CommandRegistry::alwaysEnabled(),
                  [this] { openHelp(); });
-    registry.add(commandIds::quit, QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), CommandRegistry::alwaysEnabled(),
-                 [this] { environment_.app.quit(); });
+    QAction *quit = registry.add(commandIds::quit, QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+                                 CommandRegistry::alwaysEnabled(), [this] { environment_.app.quit(); });
+    // Ctrl+Q quits from every window of the program, the preference windows and the font panel too, which
+    // have no menu bar; a question or panel on screen still blocks it, as it blocks the windows' menus.
+    if (quit)
+        quit->setShortcutContext(Qt::ApplicationShortcut);
 }
 
 UndoManager *ApplicationCommands::undoManager() const

@@ -20,6 +20,7 @@
 #include "commands/ParagraphNavigation.h"
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextEdit.h"
+#include "text/SideColumn.h"
 #include "text/TextAnchorsAndLinks.h"
 #include "window/ParagraphItemViewState.h"
 #include "window/ContentViewState.h"
@@ -182,8 +183,8 @@ void ParagraphCommands::registerSideColumnCommands(CommandRegistry &registry)
                  });
     registry.add(commandIds::deleteSideColumn, QStringLiteral("Delete Side Column"), {},
                  CommandRegistry::enabledWhen([this] {
-                     const ParagraphTextController *controller = firstResponderController();
-                     return controller && controller->canDeleteNote();
+                     ParagraphTextController *controller = firstResponderController();
+                     return controller && SideColumn(*controller).canDelete();
                  }),
                  [this] { deleteSideColumn(); });
     registry.add(commandIds::focusParagraph, QStringLiteral("Focus"), {},
@@ -278,9 +279,9 @@ void ParagraphCommands::showSideColumn()
     ParagraphViewState *state = targets_.firstResponderState();
     if (target->note()) {
         if (ParagraphTextViewState *noteState = state ? state->noteViewState() : nullptr)
-            noteState->setRelativeNoteWidth(ParagraphTextController::defaultNoteShare);
+            noteState->setRelativeNoteWidth(SideColumn::defaultShare);
     } else if (ParagraphTextController *controller = firstResponderController()) {
-        controller->createNote();
+        SideColumn(*controller).add();
     }
     environment_.app.state().notifyChanged();
 }
@@ -288,7 +289,7 @@ void ParagraphCommands::showSideColumn()
 void ParagraphCommands::deleteSideColumn()
 {
     if (ParagraphTextController *controller = firstResponderController())
-        controller->deleteNote();
+        SideColumn(*controller).deleteLater();
     environment_.app.state().notifyChanged();
 }
 

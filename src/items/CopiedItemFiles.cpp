@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeData>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <system_error>
@@ -102,56 +105,89 @@ void CopiedItemFiles::removeFoldersOfEndedRuns(const QString &parentFolder) cons
     }
 }
 
-bool CopiedItemFiles::isKeptFrom(const KeptFile &kept, const QString &sourcePath)
+std::optional<CopiedItemFiles::FileIdentity> CopiedItemFiles::identityOf(const QString &path)
 {
-    const QFileInfo keptFile(kept.path);
-    if (!keptFile.isFile())
-        return false;
-    if (kept.linked) {
-        std::error_code failure;
-        return std::filesystem::equivalent(fileSystemPath(kept.path), fileSystemPath(sourcePath), failure);
-    }
-    const QFileInfo source(sourcePath);
-    return source.size() == kept.sourceSize && source.lastModified() == kept.sourceModified;
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return FileIdentity{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
+                        qint64(status.st_mtim.tv_sec), qint64(status.st_mtim.tv_nsec)};
 }
 
-Status CopiedItemFiles::keep(const QString &resourcePath)
+Result<qint64> CopiedItemFiles::keptFileFor(const QString &resourcePath)
+{
+    const std::optional<FileIdentity> source = identityOf(resourcePath);
+    if (!source)
+        return notKeptError(resourcePath, QStringLiteral("It is not a regular file."));
+    for (const auto &[number, kept] : kept_) {
+        if (kept.source == *source && identityOf(kept.path))
+            return number;
+    }
+    const qint64 number = ++keptCount_;
+    const QString path = folder_.filePath(QString::number(number));
+    std::error_code linkFailure;
+    std::filesystem::create_hard_link(fileSystemPath(resourcePath), fileSystemPath(path), linkFailure);
+    if (linkFailure) {
+        // Another disk, or a file system without hard links: a copy of its own.
+        QFile file(resourcePath);
+        if (!file.copy(path))
+            return notKeptError(resourcePath, file.errorString());
+    }
+    kept_.emplace(number, KeptFile{path, *source, 0});
+    return number;
+}
+
+Status CopiedItemFiles::keep(const QMimeData &copy, const QString &archivedPath, const QString &resourcePath)
 {
     if (!folder_.isValid())
         return notKeptError(resourcePath, QStringLiteral("The folder for the files of copied items could not be made (%1).")
                                               .arg(folder_.errorString()));
-    const QFileInfo source(resourcePath);
-    if (source.isSymLink() || !source.isFile())
-        return notKeptError(resourcePath, QStringLiteral("It is not a regular file."));
-    const auto former = kept_.constFind(resourcePath);
-    if (former != kept_.constEnd() && isKeptFrom(*former, resourcePath))
-        return {};
-
-    KeptFile kept{folder_.filePath(QString::number(++keptCount_)), false, source.size(), source.lastModified()};
-    std::error_code linkFailure;
-    std::filesystem::create_hard_link(fileSystemPath(resourcePath), fileSystemPath(kept.path), linkFailure);
-    kept.linked = !linkFailure;
-    if (!kept.linked) {
-        // Another disk, or a file system without hard links: a copy of its own.
-        QFile file(resourcePath);
-        if (!file.copy(kept.path))
-            return notKeptError(resourcePath, file.errorString());
-    }
-    if (former != kept_.constEnd())
-        (void)QFile::remove(former->path);
-    kept_.insert(resourcePath, kept);
+    const Result<qint64> number = keptFileFor(resourcePath);
+    if (!number)
+        return number.error();
+    ++kept_.at(*number).copies;
+    watch(copy);
+    QHash<QString, qint64> &files = copies_[&copy];
+    if (const auto former = files.constFind(archivedPath); former != files.constEnd())
+        release(*former);
+    files.insert(archivedPath, *number);
     return {};
 }
 
-std::optional<QString> CopiedItemFiles::keptFile(const QString &archivedPath) const
+void CopiedItemFiles::watch(const QMimeData &copy)
 {
-    const auto found = kept_.constFind(archivedPath);
-    if (found == kept_.constEnd())
+    if (copies_.contains(&copy))
+        return;
+    QObject::connect(&copy, &QObject::destroyed, &copyWatcher_, [this, gone = &copy] { releaseFilesOf(gone); });
+}
+
+void CopiedItemFiles::release(qint64 number)
+{
+    const auto found = kept_.find(number);
+    if (found == kept_.end() || --found->second.copies > 0)
+        return;
+    (void)QFile::remove(found->second.path);
+    kept_.erase(found);
+}
+
+void CopiedItemFiles::releaseFilesOf(const QMimeData *copy)
+{
+    for (const qint64 number : copies_.take(copy))
+        release(number);
+}
+
+std::optional<QString> CopiedItemFiles::keptFile(const QMimeData &copy, const QString &archivedPath) const
+{
+    const auto files = copies_.constFind(&copy);
+    if (files == copies_.constEnd())
         return std::nullopt;
-    const QFileInfo file(found->path);
-    if (file.isSymLink() || !file.isFile())
+    const auto number = files->constFind(archivedPath);
+    if (number == files->constEnd())
         return std::nullopt;
-    return found->path;
+    const QString &path = kept_.at(*number).path;
+    if (!identityOf(path))
+        return std::nullopt;
+    return path;
 }
 
 } // namespace qw

@@ -1,6 +1,5 @@
 #include "items/ItemArchive.h"
 
-#include "items/CopiedItemFiles.h"
 #include "items/FigureImage.h"
 #include "items/ItemArchiveFormat.h"
 #include "items/MovieFile.h"
@@ -16,8 +15,6 @@
 #include "model/PDFObject.h"
 #include "platform/MainQueue.h"
 #include "platform/store/ObjectModel.h"
-
-#include <QDebug>
 
 namespace qw {
 
@@ -87,20 +84,6 @@ void storeFileName(ParagraphItem *item, const QString &name)
         MovieFile::storeMovieFileName(movie, name);
 }
 
-// The copy keeps the item's file, so the item can still be pasted once the file has left the document.
-// Only a file the document really holds is kept: a hostile package's link out of its resources is never
-// followed.
-void keepCopiedFile(const QString &path)
-{
-    CopiedItemFiles *copiedFiles = CopiedItemFiles::current();
-    const std::optional<QString> resource = copiedFiles ? PastedResourceFile::openDocumentResource(path) : std::nullopt;
-    if (!resource)
-        return;
-    // The copy itself goes ahead: the paste then finds the file while its document still holds it.
-    if (Status kept = copiedFiles->keep(*resource); !kept)
-        qWarning().noquote() << kept.error().localizedDescription;
-}
-
 } // namespace
 
 QString ItemArchive::typeIdentifier(ParagraphItemKind kind)
@@ -128,16 +111,13 @@ ArchiveWriting ItemArchive::archive(const ParagraphItem &item)
         return {KeyedArchive().encoded(), itemError(kindTraits.notEncodable, message)};
     }
     ItemArchiveFormat::IdentityValues identity{{ItemArchiveFormat::entityNameKey, item.ManagedObject::entityName()}};
-    if (!kindTraits.pathKey.isEmpty()) {
-        const QString path = ItemResourceFile::filePath(&item);
-        identity.insert(kindTraits.pathKey, path);
-        keepCopiedFile(path);
-    }
+    if (!kindTraits.pathKey.isEmpty())
+        identity.insert(kindTraits.pathKey, ItemResourceFile::filePath(&item));
     return {ItemArchiveFormat::root(*values, identity).encoded(), std::nullopt};
 }
 
 Result<ParagraphItem *> ItemArchive::objectWithItemProviderData(ParagraphItemKind kind, const QByteArray &data,
-                                                                const QString &typeIdentifier)
+                                                                const QString &typeIdentifier, const QMimeData *offeredIn)
 {
     if (kind == ParagraphItemKind::table) {
         Result<DataTable *> table = TableArchive::objectWithItemProviderData(data, typeIdentifier);
@@ -189,7 +169,7 @@ Result<ParagraphItem *> ItemArchive::objectWithItemProviderData(ParagraphItemKin
     const QString path = kindTraits.pathKey.isEmpty() ? QString() : root.identityValues.value(kindTraits.pathKey);
     std::optional<QString> copiedName;
     if (!path.isEmpty()) {
-        Result<QString> copied = PastedResourceFile::copyIntoDocument(path, *document, kindTraits.fileNotCopied, kindTraits.fileNoun);
+        Result<QString> copied = PastedResourceFile::copyIntoDocument(path, offeredIn, *document, kindTraits.fileNotCopied, kindTraits.fileNoun);
         if (!copied)
             return copied.error();
         copiedName = *copied;

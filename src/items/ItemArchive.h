@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QMimeData;
+
 namespace qw {
 
 // What an archive writer hands its consumer, as the platform's completion handlers take it: the data
@@ -25,9 +27,10 @@ struct ArchiveWriting
 // owner yet (the paste or drop handler attaches it to a paragraph or note at a character index).
 //
 // Figures, movies and PDF objects name their file by path in "identityValues" ("imageFilePath",
-// "movieFilePath", "pdfFilePath"); writing the archive keeps that file for the rest of the run
-// (CopiedItemFiles), and the reader copies the kept file, else the file itself when it is a resource of a
-// document open in this process (PastedResourceFile), then saves the receiving context on the main queue. File references travel
+// "movieFilePath", "pdfFilePath"); the clipboard data that this run writes an archive into keeps that file
+// while it lives (ItemPasteboard, CopiedItemFiles), and the reader copies the file that the data it was
+// offered in kept, else the file itself when it is a resource of a document open in this process
+// (PastedResourceFile), then saves the receiving context on the main queue. File references travel
 // with their recorded locations and icon and leave the referenced file where it is. Data tables are
 // TableArchive's.
 //
@@ -49,9 +52,11 @@ public:
     static ArchiveWriting archive(const ParagraphItem &item);
 
     // A new item of the kind from archive data read under `typeIdentifier`, in the document of the current
-    // ItemProviderContext.
+    // ItemProviderContext. `offeredIn` is the clipboard or drag data the archive came in: a copy this run
+    // made brings the file it kept; archive data alone brings none.
     static Result<ParagraphItem *> objectWithItemProviderData(ParagraphItemKind kind, const QByteArray &data,
-                                                              const QString &typeIdentifier);
+                                                              const QString &typeIdentifier,
+                                                              const QMimeData *offeredIn = nullptr);
 };
 
 } // namespace qw

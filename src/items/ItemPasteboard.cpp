@@ -1,6 +1,31 @@
 #include "items/ItemPasteboard.h"
 
+#include "items/CopiedItemFiles.h"
+#include "items/PastedResourceFile.h"
+#include "model/ItemResourceFile.h"
+
+#include <QDebug>
+
 namespace qw {
+
+namespace {
+
+// The copy keeps the item's file, so that pasting it gives the item as it was copied once the file has left
+// the document or another file has taken its name. Only a file the document really holds is kept: a hostile
+// package's link out of its resources is never followed.
+void keepCopiedFile(const ParagraphItem &item, const QMimeData &copy)
+{
+    CopiedItemFiles *copiedFiles = CopiedItemFiles::current();
+    const QString archivedPath = copiedFiles ? ItemResourceFile::filePath(&item) : QString();
+    const std::optional<QString> resource = PastedResourceFile::openDocumentResource(archivedPath);
+    if (!resource)
+        return;
+    // The copy itself goes ahead: the paste then finds the file while its document still holds it.
+    if (Status kept = copiedFiles->keep(copy, archivedPath, *resource); !kept)
+        qWarning().noquote() << kept.error().localizedDescription;
+}
+
+} // namespace
 
 QStringList ItemPasteboard::typeIdentifiers()
 {
@@ -13,8 +38,10 @@ QStringList ItemPasteboard::typeIdentifiers()
 std::optional<Error> ItemPasteboard::write(const ParagraphItem &item, QMimeData &mimeData)
 {
     ArchiveWriting written = ItemArchive::archive(item);
-    if (written.data)
+    if (written.data) {
         mimeData.setData(ItemArchive::typeIdentifier(item.kind()), *written.data);
+        keepCopiedFile(item, mimeData);
+    }
     return written.error;
 }
 
@@ -43,7 +70,7 @@ Result<ParagraphItem *> ItemPasteboard::read(const QMimeData &mimeData)
                                                        formats.isEmpty() ? QString() : formats.constFirst());
     }
     const QString type = ItemArchive::typeIdentifier(*kind);
-    return ItemArchive::objectWithItemProviderData(*kind, mimeData.data(type), type);
+    return ItemArchive::objectWithItemProviderData(*kind, mimeData.data(type), type, &mimeData);
 }
 
 } // namespace qw

@@ -25,7 +25,8 @@ public:
     // The MIME types of the five kinds, in the order of ParagraphItem::allKinds().
     static QStringList typeIdentifiers();
 
-    // Puts the item's archive under its type; gives the writer's error (the data may be there as well).
+    // Puts the item's archive under its type; gives the writer's error (the data may be there as well). The
+    // data keeps the item's file for as long as it lives (CopiedItemFiles), for its pastes.
     static std::optional<Error> write(const ParagraphItem &item, QMimeData &mimeData);
     static std::unique_ptr<QMimeData> mimeData(const ParagraphItem &item);
 
@@ -33,8 +34,9 @@ public:
     static std::optional<ParagraphItemKind> itemKind(const QMimeData &mimeData);
     static bool canRead(const QMimeData &mimeData) { return itemKind(mimeData).has_value(); }
 
-    // A new item from the data of the first item type the data holds; fails as the kind's reader does, and
-    // with the wrong-type error of the figure reader when the data holds no item type at all.
+    // A new item from the data of the first item type the data holds, with the file the data kept when this
+    // run wrote it; fails as the kind's reader does, and with the wrong-type error of the figure reader when
+    // the data holds no item type at all.
     static Result<ParagraphItem *> read(const QMimeData &mimeData);
 };
 

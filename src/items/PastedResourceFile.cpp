@@ -38,10 +38,10 @@ bool isResourcesFolderOfOpenDocument(const QString &canonicalFolder)
 
 // The file this run kept when it copied the item comes first: it is the file that was copied, wherever the
 // original has gone since, and even where another file has taken the original's name.
-std::optional<QString> sourceFile(const QString &archivedPath)
+std::optional<QString> sourceFile(const QString &archivedPath, const QMimeData *offeredIn)
 {
-    if (const CopiedItemFiles *copiedFiles = CopiedItemFiles::current())
-        if (std::optional<QString> kept = copiedFiles->keptFile(archivedPath))
+    if (const CopiedItemFiles *copiedFiles = CopiedItemFiles::current(); copiedFiles && offeredIn)
+        if (std::optional<QString> kept = copiedFiles->keptFile(*offeredIn, archivedPath))
             return kept;
     return PastedResourceFile::openDocumentResource(archivedPath);
 }
@@ -64,11 +64,11 @@ std::optional<QString> PastedResourceFile::openDocumentResource(const QString &a
     return canonical;
 }
 
-Result<QString> PastedResourceFile::copyIntoDocument(const QString &archivedPath, OwningDocument &document, int code,
-                                                     const QString &fileNoun)
+Result<QString> PastedResourceFile::copyIntoDocument(const QString &archivedPath, const QMimeData *offeredIn,
+                                                     OwningDocument &document, int code, const QString &fileNoun)
 {
     const QString refused = QStringLiteral("The %1 could not be copied.").arg(fileNoun);
-    const std::optional<QString> source = sourceFile(archivedPath);
+    const std::optional<QString> source = sourceFile(archivedPath, offeredIn);
     DocumentResources *resources = document.resources();
     const QString name = QFileInfo(archivedPath).fileName();
     if (!source || !resources || !ItemResourceFile::isUsableFileName(name))

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class QMimeData;
+
 namespace qw {
 
 class OwningDocument;
@@ -15,20 +17,22 @@ class OwningDocument;
 // file is copied only when it really is a resource of a document open in this process: a regular file
 // directly inside the "Resources" folder of such a document's package or working copy, judged by its
 // canonical path (links resolved) and with neither "Resources" folder being a link itself, or when this run
-// kept it as the file of an item it copied (CopiedItemFiles), found by the archived path as it was written.
-// A crafted archive cannot pull any other file into a document.
+// kept it for the very data the archive came in, a copy this run made and still owns (CopiedItemFiles),
+// found by the archived path as it was written. A crafted archive cannot pull any other file into a
+// document.
 class PastedResourceFile
 {
 public:
     // The canonical path of the file when it is such a resource; nothing otherwise.
     static std::optional<QString> openDocumentResource(const QString &archivedPath);
 
-    // Copies the kept file, else the resource, into `document`'s resources under a fresh free name (from the
-    // archived name) and gives that name. Fails with `code` and "The <fileNoun> could not be copied." when
-    // nothing was kept for the path and it is not a resource of an open document, or the document has no
-    // place for the file, and with "... Reason: <description>" when the copy itself fails.
-    static Result<QString> copyIntoDocument(const QString &archivedPath, OwningDocument &document, int code,
-                                            const QString &fileNoun);
+    // Copies the file `offeredIn` kept for the path, else the resource, into `document`'s resources under a
+    // fresh free name (from the archived name) and gives that name. Fails with `code` and "The <fileNoun>
+    // could not be copied." when nothing was kept for the path and it is not a resource of an open document,
+    // or the document has no place for the file, and with "... Reason: <description>" when the copy itself
+    // fails.
+    static Result<QString> copyIntoDocument(const QString &archivedPath, const QMimeData *offeredIn,
+                                            OwningDocument &document, int code, const QString &fileNoun);
 };
 
 } // namespace qw

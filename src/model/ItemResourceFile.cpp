@@ -63,6 +63,28 @@ void ItemResourceFile::writeName(ParagraphItem *item, const std::optional<QStrin
     item->resourceFileDidChange();
 }
 
+std::optional<ItemResourceFile::AsideFile> ItemResourceFile::letGo(ParagraphItem *item, DocumentResources *documentResources)
+{
+    const QString current = fileName(item);
+    if (current.isEmpty())
+        return std::nullopt;
+    AsideFile outgoing{std::nullopt, current};
+    if (documentResources) {
+        if (Result<QString> moved = documentResources->deleteResource(filePath(item, current)); moved)
+            outgoing.deletedName = QFileInfo(*moved).fileName();
+    }
+    return outgoing;
+}
+
+QString ItemResourceFile::bringBack(DocumentResources *documentResources, const AsideFile &incoming)
+{
+    if (documentResources && incoming.deletedName) {
+        if (Result<QString> restored = documentResources->restoreResource(*incoming.deletedName, incoming.name); restored)
+            return QFileInfo(*restored).fileName();
+    }
+    return incoming.name;
+}
+
 std::optional<ItemResourceFile::AsideFile> ItemResourceFile::exchange(ParagraphItem *item,
                                                                       const std::optional<AsideFile> &incoming)
 {
@@ -70,22 +92,8 @@ std::optional<ItemResourceFile::AsideFile> ItemResourceFile::exchange(ParagraphI
     if (!context)
         return std::nullopt;
     DocumentResources *documentResources = resources(item);
-
-    std::optional<AsideFile> outgoing;
-    const QString current = fileName(item);
-    if (documentResources && !current.isEmpty()) {
-        if (Result<QString> moved = documentResources->deleteResource(filePath(item, current)); moved)
-            outgoing = AsideFile{QFileInfo(*moved).fileName(), current};
-    }
-    std::optional<QString> restoredName;
-    if (documentResources && incoming) {
-        if (Result<QString> restored = documentResources->restoreResource(incoming->deletedName, incoming->preferredName);
-            restored)
-            restoredName = QFileInfo(*restored).fileName();
-    }
-    // The name changes only with the files: an item whose file could not be moved keeps naming it.
-    if (outgoing || restoredName || !incoming)
-        writeName(item, restoredName);
+    const std::optional<AsideFile> outgoing = letGo(item, documentResources);
+    writeName(item, incoming ? std::optional<QString>(bringBack(documentResources, *incoming)) : std::nullopt);
     registerExchange(context, item, outgoing);
     return outgoing;
 }
@@ -95,13 +103,7 @@ void ItemResourceFile::replace(ParagraphItem *item, const std::optional<QString>
     QPointer<ObjectContext> context = item->context();
     if (!context)
         return;
-    std::optional<AsideFile> outgoing;
-    const QString current = fileName(item);
-    DocumentResources *documentResources = resources(item);
-    if (documentResources && !current.isEmpty()) {
-        if (Result<QString> moved = documentResources->deleteResource(filePath(item, current)); moved)
-            outgoing = AsideFile{QFileInfo(*moved).fileName(), current};
-    }
+    const std::optional<AsideFile> outgoing = letGo(item, resources(item));
     writeName(item, newName);
     registerExchange(context, item, outgoing);
 }

@@ -2,6 +2,7 @@
 
 #include "model/Note.h"
 #include "model/Paragraph.h"
+#include "text/SideColumn.h"
 #include "window/ParagraphTextViewState.h"
 
 namespace qw {
@@ -22,14 +23,8 @@ std::optional<double> NoteTextController::textColumnWidth() const
     const Paragraph *owner = shown ? shown->paragraph() : nullptr;
     if (!owner)
         return std::nullopt;
-    const double share = viewState() ? viewState()->relativeNoteWidth() : defaultNoteShare;
+    const double share = viewState() ? viewState()->relativeNoteWidth() : SideColumn::defaultShare;
     return availableWidth(owner) * share;
-}
-
-Paragraph *NoteTextController::sideColumnParagraph() const
-{
-    const Note *shown = note();
-    return shown ? shown->paragraph() : nullptr;
 }
 
 } // namespace qw

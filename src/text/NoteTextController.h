@@ -8,7 +8,7 @@ class Note;
 
 // The text controller of a paragraph's side note: the paragraph controller's behaviour with the note as
 // holder. Edits are written back at most once every 3 seconds; the text is measured for the note column's
-// share of the paragraph's width; deleting the side column deletes this note.
+// share of the paragraph's width.
 class NoteTextController : public ParagraphTextController
 {
     Q_OBJECT
@@ -18,7 +18,6 @@ public:
 
     Note *note() const;
     bool isNote() const override { return true; }
-    Paragraph *sideColumnParagraph() const override;
 
 protected:
     std::optional<double> textColumnWidth() const override;

@@ -2,12 +2,10 @@
 
 #include "app/QuirewrightDocument.h"
 #include "model/NewTextDefaults.h"
-#include "model/Note.h"
 #include "model/OwningDocument.h"
 #include "model/ParagraphItem.h"
 #include "model/Paragraph.h"
 #include "model/settings/DocumentDefaults.h"
-#include "platform/MainQueue.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ObjectChangeNotifier.h"
 #include "text/ParagraphItemHosting.h"
@@ -17,6 +15,7 @@
 #include "text/ParagraphTextMetrics.h"
 #include "text/ParagraphTextSync.h"
 #include "text/PlaceholderMarks.h"
+#include "text/SideColumn.h"
 #include "text/TextAnchorsAndLinks.h"
 #include "text/TypingUndo.h"
 #include "window/ContentViewState.h"
@@ -28,9 +27,6 @@
 namespace qw {
 
 namespace {
-
-const QString deleteSideColumnActionName = QStringLiteral("Delete Side Column");
-const QString sideColumnActionName = QStringLiteral("Side Column");
 
 bool isItemSetName(const QString &key)
 {
@@ -259,7 +255,7 @@ std::optional<double> ParagraphTextController::textColumnWidth() const
     if (!shown)
         return std::nullopt;
     const double width = availableWidth(shown);
-    return shown->note() ? width * (1.0 - (viewState_ ? viewState_->relativeNoteWidth() : defaultNoteShare)) : width;
+    return shown->note() ? width * (1.0 - (viewState_ ? viewState_->relativeNoteWidth() : SideColumn::defaultShare)) : width;
 }
 
 std::optional<TextRange> ParagraphTextController::foundRange() const
@@ -276,54 +272,6 @@ std::optional<TextRange> ParagraphTextController::takeNewFoundRange()
     if (found && view_ && isNote())
         view_->showFindIndicator(*found);
     return found;
-}
-
-void ParagraphTextController::createNote()
-{
-    Paragraph *shown = paragraph();
-    if (!shown || shown->note() || !isEditable())
-        return;
-    if (!createNoteForParagraph(shown))
-        return;
-    if (UndoManager *manager = undoManager())
-        manager->setActionName(sideColumnActionName);
-}
-
-bool ParagraphTextController::canDeleteNote() const
-{
-    const Paragraph *owner = sideColumnParagraph();
-    return isEditable() && owner && owner->note();
-}
-
-void ParagraphTextController::deleteNote()
-{
-    if (canDeleteNote())
-        scheduleSideColumnDeletion(sideColumnParagraph(), this);
-}
-
-void ParagraphTextController::scheduleSideColumnDeletion(Paragraph *paragraph, QObject *requester)
-{
-    Note *note = paragraph ? paragraph->note() : nullptr;
-    if (!note || !note->context())
-        return;
-    QPointer<ObjectContext> context = note->context();
-    postToMain(requester, [context, note] {
-        if (!context || note->isDeleted())
-            return;
-        UndoManager *manager = context->undoManager();
-        // One step: the items' files are put aside (and brought back by undo) inside the same group.
-        if (manager)
-            manager->beginUndoGrouping();
-        note->setParagraph(nullptr);
-        if (Status deleted = context->deleteObject(note); !deleted)
-            qInfo().noquote() << QStringLiteral("Error when deleting a side column. Reason: ")
-                                     + deleted.error().localizedDescription;
-        context->processPendingChanges();
-        if (manager) {
-            manager->setActionName(deleteSideColumnActionName);
-            manager->endUndoGrouping();
-        }
-    });
 }
 
 } // namespace qw

@@ -17,7 +17,6 @@ namespace qw {
 class ContentViewState;
 class ModelObject;
 class Note;
-class ObjectContext;
 class OwningDocument;
 class Paragraph;
 class ParagraphProtocol;
@@ -61,14 +60,12 @@ struct TextControllerOptions
 //   to the view state.
 // - ParagraphItemHosting, ParagraphItemUpdatePass and TextAnchorsAndLinks keep the items, anchors and links
 //   of the text in step with their placeholders.
-// It also adds and deletes the paragraph's side note.
+// The side column beside the text is added and deleted through SideColumn.
 class ParagraphTextController : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr double defaultNoteShare = 0.33;
-
     using Options = TextControllerOptions;
 
     // `holder` is a Paragraph or (for the subclass) a Note; anything else gives an empty text.
@@ -81,7 +78,7 @@ public:
     virtual bool isNote() const { return false; }
     bool isPrinting() const { return options_.printing; }
     // False while printing and for a read-only document: the editor then only shows the text, and the
-    // side-column commands do nothing.
+    // side column is neither added nor deleted.
     bool isEditable() const;
     OwningDocument *owningDocument() const;
     UndoManager *undoManager() const;
@@ -120,15 +117,6 @@ public:
     // shows its find indicator then. None when nothing new is highlighted.
     std::optional<TextRange> takeNewFoundRange();
 
-    // Side column.
-    void createNote();
-    // The paragraph whose side note this text shows or stands beside: its own paragraph, or the note's.
-    virtual Paragraph *sideColumnParagraph() const { return paragraph(); }
-    // True when "Delete Side Column" has a side note to delete: the text is editable and its paragraph
-    // has one.
-    bool canDeleteNote() const;
-    void deleteNote();
-
 protected:
     static constexpr int paragraphWriteBackInterval = kParagraphWriteBackInterval;
     static constexpr int noteWriteBackInterval = 3000;
@@ -140,9 +128,6 @@ protected:
     // The width the text is laid out at: the holder's share of the paragraph's width; none without a
     // paragraph to measure for.
     virtual std::optional<double> textColumnWidth() const;
-    // "Delete Side Column": later on the main queue (dropped when the requester is gone), the paragraph's
-    // note is deleted as one undo step of that name.
-    static void scheduleSideColumnDeletion(Paragraph *paragraph, QObject *requester);
 
 private:
     void observeModel();

@@ -14,6 +14,7 @@
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextMetrics.h"
 #include "text/ParagraphTextSync.h"
+#include "text/SideColumn.h"
 #include "text/TypingUndo.h"
 #include "text/ParagraphTextDocument.h"
 #include "window/ContentViewState.h"
@@ -636,9 +637,9 @@ QMenu *ParagraphTextEdit::makeContextMenu(const QPoint &at)
     ParagraphTextViewState *state = controller_->viewState();
     // Showing and hiding are view state; adding and deleting the side column change the document.
     const bool editable = controller_->isEditable();
-    const auto deleteNote = [controller] {
+    const auto deleteSideColumn = [controller] {
         if (controller)
-            controller->deleteNote();
+            SideColumn(*controller).deleteLater();
     };
     int position = 0;
     if (controller_->isNote()) {
@@ -646,24 +647,24 @@ QMenu *ParagraphTextEdit::makeContextMenu(const QPoint &at)
             if (state)
                 state->setRelativeNoteWidth(0.0);
         });
-        insertCommand(menu, position++, QStringLiteral("Delete Side Column"), deleteNote, editable);
+        insertCommand(menu, position++, QStringLiteral("Delete Side Column"), deleteSideColumn, editable);
     } else if (const Paragraph *paragraph = controller_->paragraph()) {
         ParagraphTextViewState *noteState = state ? state->noteViewState() : nullptr;
         if (paragraph->note() && noteState) {
             const bool shown = noteState->relativeNoteWidth() != 0.0;
             insertCommand(menu, position++, shown ? QStringLiteral("Hide Side Column") : QStringLiteral("Show Side Column"),
                           [noteState, shown] {
-                              noteState->setRelativeNoteWidth(shown ? 0.0 : ParagraphTextController::defaultNoteShare);
+                              noteState->setRelativeNoteWidth(shown ? 0.0 : SideColumn::defaultShare);
                           });
         }
         if (paragraph->note()) {
-            insertCommand(menu, position++, QStringLiteral("Delete Side Column"), deleteNote, editable);
+            insertCommand(menu, position++, QStringLiteral("Delete Side Column"), deleteSideColumn, editable);
         } else {
             insertCommand(
                 menu, position++, QStringLiteral("Side Column"),
                 [controller] {
                     if (controller)
-                        controller->createNote();
+                        SideColumn(*controller).add();
                 },
                 editable);
         }

@@ -156,7 +156,7 @@ std::optional<Result<ParagraphItem *>> PastedItem::paste(const QMimeData &data, 
                                                : std::optional(Result<ParagraphItem *>(ClipboardFormats::unreadableError()));
         Result<ParagraphItem *> read = [&] {
             const ItemProviderContext receiving(document);
-            return ItemArchive::objectWithItemProviderData(*kind, archive, type);
+            return ItemArchive::objectWithItemProviderData(*kind, archive, type, &data);
         }();
         if (!read)
             return Result<ParagraphItem *>(readingError(*kind));

@@ -5,6 +5,8 @@
 #include "items/ItemDeletion.h"
 #include "model/Figure.h"
 #include "model/ItemResourceFile.h"
+#include "model/Movie.h"
+#include "model/PDFObject.h"
 #include "model/Paragraph.h"
 #include "platform/UndoManager.h"
 #include "support/OutlineBuilder.h"
@@ -36,14 +38,21 @@ protected:
 
     void makeGallery(const QString &name, const QStringList &fileNames = {kPhoto})
     {
+        makeDocumentWith<Figure>(name, fileNames);
+    }
+
+    // A closed document whose first page holds a paragraph with one item of the kind for each file name.
+    template<typename Item>
+    void makeDocumentWith(const QString &name, const QStringList &fileNames)
+    {
         package = makeDocument(delegate, name);
         std::unique_ptr<ObjectContext> context = test::openTestStore(package + QStringLiteral("/contents.qwrsq"));
         ASSERT_TRUE(context);
         Paragraph *paragraph = insertParagraphOnFirstPage(*context);
         for (const QString &fileName : fileNames) {
-            auto *figure = context->insert<Figure>(EntityName::figure);
-            figure->setParagraph(paragraph);
-            figure->setValue(QStringLiteral("imageFileName"), fileName);
+            auto *item = context->insert<Item>(Item::entityName());
+            item->setParagraph(paragraph);
+            item->setValue(item->resourceFileKey(), fileName);
         }
         ASSERT_TRUE(context->save().ok());
     }
@@ -66,6 +75,56 @@ protected:
         sections->constFirst()->setTitle(QStringLiteral("Kept"));
         ASSERT_TRUE(left.flushToWorkingCopy().ok());
         // Destroyed without closing, as a killed process leaves it.
+    }
+
+    template<typename Item>
+    static QString onlyItemsName(const QuirewrightDocument &document)
+    {
+        const Result<QList<Item *>> items = document.objectContext()->fetch<Item>(Item::fetchRequest());
+        return items && items->size() == 1 ? ItemResourceFile::fileName(items->constFirst()) : QStringLiteral("(not one item)");
+    }
+
+    // Saves, deletes the document's one item, removes its file from "DeletedResources" and undoes the
+    // deletion; then saves, redoes and undoes again, closes and opens the document once more.
+    template<typename Item>
+    void checkUndoneDeletionOfARemovedFile(const char *what, const QString &name, const QString &file)
+    {
+        SCOPED_TRACE(what);
+        makeDocumentWith<Item>(name, {file});
+        putPicture(inPackage(QStringLiteral("Resources/") + file));
+        alerts.clear();
+        const QString missing = QStringLiteral("A file of \"%1.qwr\" is missing: \"%2\".").arg(name, file);
+
+        UndoManager undoManager;
+        QuirewrightDocument *document = open();
+        ASSERT_NE(document, nullptr);
+        document->setUndoManager(&undoManager);
+        document->attachUndoManager();
+        const Result<QList<Item *>> items = document->objectContext()->fetch<Item>(Item::fetchRequest());
+        ASSERT_TRUE(items && items->size() == 1);
+        ASSERT_TRUE(ItemDeletion::deleteItem(items->constFirst()).ok());
+        ASSERT_TRUE(QFile::remove(inPackage(QStringLiteral("DeletedResources/") + file)));
+        undoManager.undo();
+        test::drainMainQueue();
+        EXPECT_EQ(onlyItemsName<Item>(*document), file);
+        EXPECT_TRUE(delegate.saveDocument(document));
+        test::drainMainQueue();
+        EXPECT_EQ(missingFileAlerts(), QStringList{missing});
+
+        undoManager.redo();
+        undoManager.undo();
+        test::drainMainQueue();
+        EXPECT_EQ(onlyItemsName<Item>(*document), file);
+        EXPECT_TRUE(delegate.closeDocument(document));
+        test::drainMainQueue();
+
+        alerts.clear();
+        QuirewrightDocument *reopened = open();
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_EQ(onlyItemsName<Item>(*reopened), file);
+        EXPECT_EQ(missingFileAlerts(), QStringList{missing});
+        EXPECT_TRUE(delegate.closeDocument(reopened));
+        test::drainMainQueue();
     }
 
     QString inPackage(const QString &relative) const { return package + QLatin1Char('/') + relative; }
@@ -279,4 +338,15 @@ TEST_F(NamedResourceFilesTest, ClosingKeepsTheFilesOfChangesKeptForTheFormerPlac
     EXPECT_EQ(fileBytes(inPackage(QStringLiteral("Resources/") + kPhoto)), picture);
     EXPECT_TRUE(missingFileAlerts().isEmpty());
     EXPECT_TRUE(delegate.closeDocument(putBack));
+}
+
+// A clean-up tool removed the file of a deleted item from "DeletedResources" before the deletion was undone.
+// The item comes back naming its file, as the store did before, and the file is told of as missing at the
+// next save and at the next opening, so that it shows again once it is put back; a redo and another undo
+// keep the name too.
+TEST_F(NamedResourceFilesTest, UndoOfADeletionWhoseFileWasRemovedKeepsTheItemsName)
+{
+    checkUndoneDeletionOfARemovedFile<Figure>("a figure", QStringLiteral("Undone figure"), kPhoto);
+    checkUndoneDeletionOfARemovedFile<Movie>("a movie", QStringLiteral("Undone movie"), QStringLiteral("clip.mp4"));
+    checkUndoneDeletionOfARemovedFile<PDFObject>("a PDF", QStringLiteral("Undone PDF"), QStringLiteral("handout.pdf"));
 }

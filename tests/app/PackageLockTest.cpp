@@ -163,6 +163,49 @@ TEST_F(PackageLockTest, AGoneOwnersLockNeverHidesWhyANewLockCannotBeWritten)
     otherProgram.waitForFinished();
 }
 
+// A lock file is removed only by the one who took it. The package folder was moved away while it was
+// claimed and another document's folder, claimed by another running instance, put at its place; or its
+// lock file was removed and another instance took the folder. Giving up the claim leaves the other
+// instance's lock where it is, so a third opening of that folder is still refused.
+TEST_F(PackageLockTest, GivingUpAClaimLeavesTheLockFileOfAnotherInstance)
+{
+    struct Case
+    {
+        const char *what;
+        bool folderMovedAway;
+    };
+    const Case cases[] = {{"another document's folder put at the package's place", true},
+                          {"the package's lock file removed and taken by another instance", false}};
+    int round = 0;
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        const QString claimed = root.filePath(QStringLiteral("Claimed%1.qwr").arg(++round));
+        const QString movedAway = root.filePath(QStringLiteral("MovedAway%1.qwr").arg(round));
+        const QString other = testCase.folderMovedAway ? root.filePath(QStringLiteral("Other%1.qwr").arg(round)) : claimed;
+        const QString lockInClaimed = claimed + QLatin1Char('/') + qw::kPackageInUseLockFileName;
+        ASSERT_TRUE(QDir().mkpath(claimed));
+        ASSERT_TRUE(QDir().mkpath(other));
+
+        auto mine = std::make_unique<qw::ResourceManager>(claimed, base);
+        ASSERT_TRUE(mine->lockPackage().ok());
+        const bool replaced = testCase.folderMovedAway ? QDir().rename(claimed, movedAway) : QFile::remove(lockInClaimed);
+        ASSERT_TRUE(replaced);
+        qw::ResourceManager otherInstance(other, otherBase);
+        ASSERT_TRUE(otherInstance.lockPackage().ok());
+        if (testCase.folderMovedAway) {
+            ASSERT_TRUE(QDir().rename(other, claimed));
+        }
+        const QByteArray othersLock = readFile(lockInClaimed);
+
+        mine.reset();
+        EXPECT_EQ(readFile(lockInClaimed), othersLock);
+        EXPECT_FALSE(qw::files::entryExists(movedAway + QLatin1Char('/') + qw::kPackageInUseLockFileName));
+        qw::ResourceManager third(claimed, root.filePath(QStringLiteral("Third/WorkingCopies")));
+        const qw::Status refused = third.lockPackage();
+        EXPECT_EQ(refused.ok() ? 0 : refused.error().code, qw::kPackageInUseCode);
+    }
+}
+
 // A copy of an open package (made with "cp -a" or a file manager) carries the lock along: it names the
 // folder it was copied from, so the copy opens as a document of its own, and its lock then names the copy.
 TEST_F(PackageLockTest, ACopyOfAnOpenPackageOpensAsASecondDocument)

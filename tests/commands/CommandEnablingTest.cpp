@@ -5,6 +5,7 @@
 #include "commands/FocusTracker.h"
 #include "model/Section.h"
 #include "platform/UndoManager.h"
+#include "preferences/PreferenceView.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -222,6 +223,42 @@ TEST_F(CommandEnablingTest, ShortcutsSeeTheCurrentState)
     settle();
     EXPECT_TRUE(app.delegate().documents().isEmpty());
     EXPECT_NE(app.startWindow(), nullptr);
+}
+
+// The preferences window has no menu bar of its own: Ctrl+W there closes that window alone, and Ctrl+Q
+// quits the program as from a document window, writing its documents as it closes them.
+TEST_F(CommandEnablingTest, CtrlQQuitsFromThePreferencesWindowWhereCtrlWClosesOnlyThatWindow)
+{
+    launch();
+    app.state().setPreferenceViewFactory([] { return new PreferenceView(); });
+    commands.setApplicationPreferencesOpener([this] { app.state().openApplicationPreferences(); });
+    user.answerPanel(place(QStringLiteral("Quitting")));
+    ASSERT_TRUE(trigger(commandIds::newDocument));
+    QuirewrightDocument *document = frontmost();
+    ASSERT_NE(document, nullptr);
+    const QString package = document->packagePath();
+    firstSection(*document)->setTitle(QStringLiteral("Unsaved"));
+    settle();
+
+    const auto pressInPreferences = [this](Qt::Key key) {
+        ASSERT_TRUE(trigger(commandIds::applicationPreferences));
+        QWidget *window = app.state().preferenceWindow();
+        ASSERT_NE(window, nullptr);
+        QApplication::setActiveWindow(window);
+        settle();
+        ASSERT_TRUE(window->isVisible());
+        QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, key, Qt::ControlModifier);
+        settle();
+    };
+    pressInPreferences(Qt::Key_W);
+    EXPECT_FALSE(app.state().preferenceWindow()->isVisible());
+    EXPECT_EQ(app.delegate().documents().size(), 1) << "Ctrl+W in the preferences closed the document.";
+    EXPECT_FALSE(app.isQuitting());
+
+    pressInPreferences(Qt::Key_Q);
+    EXPECT_TRUE(app.isQuitting()) << "Ctrl+Q in the preferences did not quit.";
+    EXPECT_TRUE(app.delegate().documents().isEmpty());
+    EXPECT_EQ(storedSectionTitles(package), QStringList{QStringLiteral("Unsaved")});
 }
 
 // Typed text can trigger no shortcut, so it asks no rule: a key costs only its edit. A key that may be a

@@ -9,7 +9,9 @@
 
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QFontDialog>
 #include <QGuiApplication>
+#include <QListView>
 #include <QTest>
 #include <QTextBlock>
 
@@ -19,6 +21,21 @@ using namespace qw;
 using commandtest::text;
 
 namespace {
+
+// What the font dialog, opened on `shown`, gives back when the user picks `family` in its list of families
+// and touches nothing else.
+QFont familyPickedInFontDialog(const Font &shown, const QString &family)
+{
+    QFontDialog dialog;
+    dialog.setCurrentFont(fontDialogFontFor(shown));
+    for (QListView *list : dialog.findChildren<QListView *>()) {
+        const QModelIndexList rows =
+            list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, family, 1, Qt::MatchExactly);
+        if (!rows.isEmpty())
+            list->setCurrentIndex(rows.first());
+    }
+    return dialog.currentFont();
+}
 
 class FormatMenuTest : public commandtest::OutlineCommandTest
 {
@@ -194,6 +211,52 @@ TEST_F(FormatMenuTest, TheFontDialogShowsTheSelectionsFontAndChangesOnlyWhatTheU
     EXPECT_DOUBLE_EQ(plain->pointSize(), 20) << "The dialog's size is not the stored size.";
     EXPECT_DOUBLE_EQ(bold->pointSize(), 20);
     EXPECT_EQ(document->undoManager()->undoActionName(), QStringLiteral("Font"));
+}
+
+// A family without a bold style, picked alone in the dialog, leaves each run its weight, whether the
+// selection starts on a bold word or on a plain character.
+TEST_F(FormatMenuTest, TheFontDialogsFamilyAloneKeepsEachRunsWeight)
+{
+    const QString regularOnly = QStringLiteral("DejaVu Math TeX Gyre");
+    ASSERT_EQ(QFontDatabase::styles(regularOnly), QStringList{QStringLiteral("Regular")});
+    focusParagraphText();
+    textView->selectAll();
+    QTest::keyClicks(textView, QStringLiteral("plain "));
+    ASSERT_TRUE(trigger(commandIds::bold));
+    QTest::keyClicks(textView, QStringLiteral("bold"));
+    ASSERT_TRUE(trigger(commandIds::bold));
+    QTest::keyClicks(textView, QStringLiteral(" plain"));
+    controller->commitEditing();
+    settle();
+    const std::optional<AttributedString> typed = paragraph->text();
+    ASSERT_TRUE(typed);
+    ASSERT_EQ(typed->string(), QStringLiteral("plain bold plain"));
+
+    for (const auto &[start, name] : {std::pair{6, "from the bold word"}, {0, "from a plain character"}}) {
+        SCOPED_TRACE(name);
+        QTextCursor selection = textView->textCursor();
+        selection.setPosition(start);
+        selection.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        textView->setTextCursor(selection);
+        const Font shown = textView->fontAtSelection();
+        textView->applyFontChange(FontDialogChange(shown, familyPickedInFontDialog(shown, regularOnly)));
+        controller->commitEditing();
+
+        const std::optional<AttributedString> stored = paragraph->text();
+        ASSERT_TRUE(stored);
+        for (const auto &[at, weight] : {std::pair{0, FontWeight::regular}, {7, FontWeight::bold}, {12, FontWeight::regular}}) {
+            const std::optional<Font> font = stored->attributesAt(at).font();
+            ASSERT_TRUE(font) << "character " << at;
+            EXPECT_EQ(font->weight(), weight) << "character " << at;
+            if (at >= start) {
+                EXPECT_EQ(font->family(), regularOnly) << "character " << at;
+            }
+        }
+        ASSERT_EQ(document->undoManager()->undoActionName(), QStringLiteral("Font"));
+        document->undoManager()->undo();
+        settle();
+        ASSERT_EQ(paragraph->text(), typed);
+    }
 }
 
 TEST_F(FormatMenuTest, TextItemsNeedATextInFocus)

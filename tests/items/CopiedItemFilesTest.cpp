@@ -16,6 +16,9 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
+#include <utility>
+#include <vector>
+
 namespace qw::test {
 namespace {
 
@@ -163,12 +166,65 @@ TEST_F(CopiedItemFilesTest, thePasteTakesTheCopiedPictureEvenWhereAnotherHasTake
     EXPECT_EQ(FigureImage::image(static_cast<Figure *>(*pasted)).size(), QSize(4, 3));
 }
 
+// The first copy of a figure stays on the clipboard while another picture takes the figure's path and a
+// copy of that one goes into the selection: each copy pastes its own picture.
+TEST_F(CopiedItemFilesTest, eachCopyPastesItsOwnFileWhateverHasTakenItsPathSince)
+{
+    auto *first = static_cast<Figure *>(makeItem(ParagraphItemKind::figure));
+    const QString path = ItemResourceFile::filePath(first);
+    const QByteArray firstBytes = contents(path);
+    const std::unique_ptr<QMimeData> firstCopy = ItemPasteboard::mimeData(*first);
+    // Deleted, and its document closed: the put-aside file is gone, and the name is free again.
+    ASSERT_TRUE(ItemDeletion::deleteItem(first).ok());
+    ASSERT_TRUE(QDir(resources->deletedResources()).removeRecursively());
+    Figure *second = TextHolder(makePlacedParagraph()).attachFigure(nullptr, 0);
+    FigureImage::storeImageFileName(second, addResource(writeImage(QStringLiteral("other.png"), 8, 6), QStringLiteral("image.png")));
+    ASSERT_EQ(ItemResourceFile::filePath(second), path) << "the second picture has taken the first one's path";
+    const QByteArray secondBytes = contents(path);
+    ASSERT_NE(secondBytes, firstBytes);
+    const std::unique_ptr<QMimeData> secondCopy = ItemPasteboard::mimeData(*second);
+
+    const std::pair<const QMimeData *, QByteArray> copies[] = {{firstCopy.get(), firstBytes}, {secondCopy.get(), secondBytes}};
+    for (const auto &[copy, bytes] : copies) {
+        const Result<ParagraphItem *> pasted = paste(document.get(), *copy);
+        ASSERT_TRUE(pasted.ok()) << pasted.error().localizedDescription.toStdString();
+        EXPECT_EQ(contents(ItemResourceFile::filePath(*pasted)), bytes) << "the paste gives the item as it was copied";
+    }
+    EXPECT_EQ(keptNames().size(), 2);
+}
+
 TEST_F(CopiedItemFilesTest, copyingAnItemAgainKeepsNoSecondFile)
 {
     ParagraphItem *pdf = makeItem(ParagraphItemKind::pdfObject);
+    std::vector<std::unique_ptr<QMimeData>> copies;
     for (int copy = 0; copy < 3; ++copy)
-        (void)ItemPasteboard::mimeData(*pdf);
+        copies.push_back(ItemPasteboard::mimeData(*pdf));
     EXPECT_EQ(keptNames().size(), 1);
+}
+
+// A file is kept while a copy that names it lives (on the clipboard, in the selection or in a drag), and no
+// longer: what is kept over a long session is bounded by what those hold.
+TEST_F(CopiedItemFilesTest, aKeptFileGoesWithTheLastCopyThatNamesIt)
+{
+    ParagraphItem *figure = makeItem(ParagraphItemKind::figure);
+    ParagraphItem *pdf = makeItem(ParagraphItemKind::pdfObject);
+    const QByteArray pdfBytes = contents(ItemResourceFile::filePath(pdf));
+    std::unique_ptr<QMimeData> clipboard = ItemPasteboard::mimeData(*figure);
+    std::unique_ptr<QMimeData> selection = ItemPasteboard::mimeData(*figure);
+    EXPECT_EQ(keptNames().size(), 1) << "two copies of one file share the kept file";
+
+    selection = ItemPasteboard::mimeData(*pdf);
+    EXPECT_EQ(keptNames().size(), 2) << "the figure's file stays while the clipboard names it";
+    clipboard.reset();
+    EXPECT_EQ(keptNames().size(), 1) << "the figure's file goes with the last copy naming it";
+
+    ASSERT_TRUE(ItemDeletion::deleteItem(pdf).ok());
+    ASSERT_TRUE(QDir(resources->deletedResources()).removeRecursively());
+    const Result<ParagraphItem *> pasted = paste(document.get(), *selection);
+    ASSERT_TRUE(pasted.ok()) << pasted.error().localizedDescription.toStdString();
+    EXPECT_EQ(contents(ItemResourceFile::filePath(*pasted)), pdfBytes) << "the copy still living keeps its file";
+    selection.reset();
+    EXPECT_TRUE(keptNames().isEmpty());
 }
 
 TEST_F(CopiedItemFilesTest, onAnotherDiskTheKeptFileIsACopyOfItsOwn)
@@ -182,7 +238,7 @@ TEST_F(CopiedItemFilesTest, onAnotherDiskTheKeptFileIsACopyOfItsOwn)
     ParagraphItem *pdf = makeItem(ParagraphItemKind::pdfObject);
     const QByteArray originalBytes = contents(ItemResourceFile::filePath(pdf));
     const std::unique_ptr<QMimeData> copied = ItemPasteboard::mimeData(*pdf);
-    (void)ItemPasteboard::mimeData(*pdf);
+    const std::unique_ptr<QMimeData> copiedAgain = ItemPasteboard::mimeData(*pdf);
     ASSERT_EQ(keptNames().size(), 1) << "copying again keeps no second copy";
 
     ASSERT_TRUE(ItemDeletion::deleteItem(pdf).ok());
@@ -262,7 +318,7 @@ void writeLockOfEndedRun(const QString &lockPath)
 
 TEST_F(CopiedItemFilesTest, theKeptFilesGoWithTheRunAndWhatAnEndedRunLeftGoesWithTheNext)
 {
-    (void)ItemPasteboard::mimeData(*makeItem(ParagraphItemKind::figure));
+    const std::unique_ptr<QMimeData> copied = ItemPasteboard::mimeData(*makeItem(ParagraphItemKind::figure));
     const QString ownFolder = copiedFiles->folderPath();
     ASSERT_EQ(keptNames().size(), 1);
     copiedFiles.reset();

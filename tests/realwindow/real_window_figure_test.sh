@@ -5,15 +5,22 @@
 # back the first), Delete shows the placeholder at once (Undo the picture), Ctrl+C and Edit > Copy put the
 # figure on the clipboard as another program sees it, letters typed on it go nowhere, and the Paragraph menu's Delete
 # Figure is enabled and deletes the figure, leaving the keys in the text (Undo brings it back); the figure
-# copied, deleted and pasted into the text again shows its picture (the program keeps the copied file until
-# it ends, and no longer); the figure enlarged with Ctrl+wheel over it, the document saved and quit, then
-# reopened: the figure keeps its new size, and opening alone does not mark the document edited.
+# copied, deleted and pasted into the text again shows its picture (the program keeps the copied file while
+# its copy is on the clipboard, and no longer); the figure enlarged with Ctrl+wheel over it, the document
+# saved and quit, then reopened: the figure keeps its new size, and opening alone does not mark the document
+# edited. Then a figure copied and deleted, its document saved, closed and opened again; a picture file
+# dropped on the text takes the deleted figure's file name and is selected (the selection holds a copy of
+# it): Ctrl+V pastes the copied picture, with its bytes, and the kept files go with the clipboard and the
+# selection that named them.
 #   real_window_figure_test.sh <quirewright binary> <folder for screenshots and logs> <clipboard helper>
+#                              <drag helper>
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/real_window_support.sh"
 require_tools sqlite3 python3
-clipboard_helper=${3:?Usage: ${0##*/} <quirewright binary> <output folder> <clipboard helper>}
+usage="Usage: ${0##*/} <quirewright binary> <output folder> <clipboard helper> <drag helper>"
+clipboard_helper=${3:?$usage}
+drag_helper=${4:?$usage}
 begin_real_window_test "$@"
 
 package="$documents/Gallery.qwr"
@@ -56,6 +63,16 @@ clipboard_is_empty() {
 # The files the program keeps of the items it has copied, while it runs; its folders of them.
 kept_copied_files() {
   find "$working_copies/temporary" -path '*/copied-items-*' -type f ! -name run.lock 2>/dev/null || true
+}
+kept_copied_file_count_is() {
+  [ "$(kept_copied_files | wc -l)" = "$1" ]
+}
+# Whether the store holds one figure, naming the file NAME; whether it holds COUNT figures.
+stored_figure_is() {
+  [ "$(store_query "select imageFileName from Figure")" = "$1" ]
+}
+stored_figure_count_is() {
+  [ "$(store_query "select count(*) from Figure")" = "$1" ]
 }
 kept_copied_folders() {
   find "$working_copies/temporary" -maxdepth 1 -name 'copied-items-*' 2>/dev/null || true
@@ -187,4 +204,81 @@ screenshot 06-reopened
 wait_for_window "Gallery" >/dev/null
 quit_program
 [ "$(figure_frame)" = "$enlarged_frame" ] || fail "reopening changed the figure's stored frame"
+
+echo "== A figure copied, deleted, saved and its document closed: its file is kept for the copy alone"
+package="$documents/Swap.qwr"
+store="$package/contents.qwrsq"
+launch_program
+window=$(create_document "Swap")
+open_first_paragraph "$window"
+offer_picture_on_clipboard "$sandbox/blue.png" 150 100 40 120 200
+paste_at_text_end "$window"
+stop_helper
+wait_until "the pasted picture does not show" shows_blue
+xdotool key ctrl+s
+settle
+[ "$(store_query "select imageFileName from Figure")" = image.png ] || fail "the pasted picture is not stored as image.png"
+cp "$package/Resources/image.png" "$sandbox/copied-figure.png"
+click_at "${picture_place[@]}"
+xdotool key ctrl+c
+settle
+expect_figure_on_clipboard "Ctrl+C on the figure of Swap"
+eval "$(open_menu_with_mouse alt+p Paragraph)"
+click_at $((X + 40)) "$(menu_entry_y 11 3 17 4)"
+wait_until "Paragraph > Delete Figure did not take the copied figure away" shows_no_picture
+xdotool key ctrl+s
+settle
+xdotool key ctrl+w
+wait_for_window "Quirewright" >/dev/null
+[ ! -e "$package/Resources/image.png" ] && [ -z "$(ls -A "$package/DeletedResources")" ] \
+  || fail "the deleted figure's file is still in the closed package"
+
+echo "== Opened again, a dropped picture file takes the name image.png and is selected; Ctrl+V pastes the copied picture"
+xdotool key ctrl+o
+choose_in_panel "Open a document" "$package"
+window=$(wait_for_window "Swap")
+# A picture file of another program's, named as the deleted figure's file.
+mkdir -p "$sandbox/elsewhere"
+cp "$sandbox/green.png" "$sandbox/elsewhere/image.png"
+start_helper "$output/drag.log" "$drag_helper" "$sandbox/elsewhere/image.png" "${drag_helper_place[@]}"
+wait_until "the drag helper did not show its window" grep -q ready "$output/drag.log"
+drag_file_to 325 147
+wait_for_window "Data Request" >/dev/null
+xdotool key Return
+wait_until "the drag did not end as a drop" grep -q dropped "$output/drag.log"
+stop_helper
+wait_until "the dropped picture does not show" shows_green
+# The drag helper that had the keyboard has gone.
+document_window="^Swap\\*?\$"
+focus_document
+xdotool key ctrl+s
+wait_until "the dropped picture is not stored as image.png" stored_figure_is image.png
+! cmp -s "$package/Resources/image.png" "$sandbox/copied-figure.png" || fail "the dropped picture's file is the copied one's"
+# Shift+Left after the figure's place selects it: the selection holds a copy of the dropped figure.
+xdotool mousemove --window "$window" 320 147 click 1
+settle
+xdotool key End shift+Left
+settle
+xdotool key ctrl+End ctrl+v
+settle
+screenshot 07-copied-figure-pasted-beside-the-dropped-one
+xdotool key ctrl+s
+wait_until "Ctrl+V did not paste a second figure" stored_figure_count_is 2
+pasted_name=$(store_query "select imageFileName from Figure where imageFileName <> 'image.png'")
+[ -n "$pasted_name" ] || fail "the pasted figure names no file of its own"
+cmp -s "$package/Resources/$pasted_name" "$sandbox/copied-figure.png" \
+  || fail "Ctrl+V pasted another picture than the copied one (Resources/$pasted_name)"
+
+echo "== The kept files go with the clipboard and the selection that named them"
+kept_copied_file_count_is 2 || fail "not one kept file each for the clipboard and the selection: $(kept_copied_files)"
+# Another program takes the clipboard, then a selection of text replaces the figure's.
+offer_picture_on_clipboard "$sandbox/blue.png" 150 100 40 120 200
+wait_until "the copied figure's file outlived its copy on the clipboard" kept_copied_file_count_is 1
+stop_helper
+xdotool type --delay 20 "ab"
+xdotool key shift+Left
+wait_until "the dropped figure's file outlived its copy in the selection" kept_copied_file_count_is 0
+xdotool key ctrl+s
+settle
+quit_program
 echo "PASSED"

@@ -20,24 +20,6 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0"
 package="$documents/Cinema.qwr"
 store="$package/contents.qwrsq"
 
-# A drag from the helper's window to X Y that rests over the target until the program has answered the
-# drag's position (a slow build answers late, and a drop before the answer is refused).
-drag_file_to() {
-  local x=$1 y=$2 step grip_x=${drag_helper_grip[0]} grip_y=${drag_helper_grip[1]}
-  xdotool mousemove "$grip_x" "$grip_y"
-  sleep 0.2
-  xdotool mousedown 1
-  for step in 1 2 3 4 5 6 7 8 9 10; do
-    xdotool mousemove $((grip_x + (x - grip_x) * step / 10)) $((grip_y + (y - grip_y) * step / 10))
-    sleep 0.1
-  done
-  for step in 1 2 3 4 5; do
-    xdotool mousemove $((x + step)) "$y"
-    settle
-  done
-  xdotool mouseup 1
-}
-
 # A fingerprint of the screen's pixels in the rectangle WIDTHxHEIGHT+X+Y.
 screen_area() {
   screen_pixels rgb "$1" | md5sum

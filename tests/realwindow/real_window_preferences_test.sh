@@ -9,7 +9,9 @@
 # a new document whose paragraph has a side note, the document preferences' Text Line Color is set to
 # blue, and the wheel turned over the Paragraph tab's style sample leaves it as it was: once that window
 # closes, the ruled lines of the paragraph and of its note show blue on the page that stayed open, without
-# it being shown again.
+# it being shown again. Then, over a document with an unsaved title: Ctrl+W in the application preferences
+# closes them alone, and Ctrl+Q there quits the program, which writes the title as a quit from the document
+# window does, and the process ends.
 #   real_window_preferences_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
 
@@ -214,5 +216,31 @@ wait_until "the note's ruled line did not turn blue on the open page (red and bl
 screenshot 09-lines-blue
 focus_document
 quit_program
+
+echo "== Ctrl+, then Ctrl+W closes the application preferences alone; Ctrl+, then Ctrl+Q quits the program"
+start_program
+create_document "Quitting" >/dev/null
+document_window="^Quitting\\*?\$"
+turn_to_first_page
+click_at "${page_title_place[@]}"
+xdotool key ctrl+a
+xdotool type --delay 10 "Written at the quit"
+xdotool key Return
+wait_until "the typed title did not mark the document edited" window_shown "^Quitting\\*\$"
+xdotool key ctrl+comma
+wait_for_window "Application Preferences" >/dev/null
+settle
+xdotool key ctrl+w
+wait_until "Ctrl+W did not close the application preferences" window_gone "^Application Preferences\$"
+program_runs
+window_shown "$document_window" || fail "Ctrl+W in the application preferences closed the document"
+focus_document
+xdotool key ctrl+comma
+wait_for_window "Application Preferences" >/dev/null
+settle
+screenshot 10-preferences-before-quit
+quit_program
+[ "$(sqlite3 "$documents/Quitting.qwr/contents.qwrsq" "select count(*) from Page where title = 'Written at the quit'")" = 1 ] ||
+  fail "Ctrl+Q from the application preferences did not write the document's unsaved page title"
 
 echo "The preferences real-window test passed."

@@ -3,11 +3,13 @@
 # document's place: "Other" holds "other text" and is closed; "Nine" is open with "first" saved and
 # " unsaved" typed after it, which reaches only its working copy; then Nine's folder is moved aside and
 # Other's moved to its place. Closing Nine asks, and keeping the changes leaves "Nine.qwr" the other
-# document and makes them the document "Nine (kept changes).qwr". The same steps ended by SIGTERM, with
-# nobody to ask, leave "Nine.qwr" as it is and make the changes such a document too. Then, with a PDF item
-# "handout.pdf" in each document (their files differ), a new PDF added to Nine after the swap, undone and
-# redone, touches nothing in the other document's folder: kept as a new document, the changes hold every file
-# their items name, Nine's own; written over the package, they leave it holding Nine's files.
+# document and makes them the document "Nine (kept changes).qwr". Another running instance holds the other
+# document, so its lock lies in the folder now at Nine's place: closing Nine leaves that lock where it is,
+# and the other document does not open a second time. The same steps ended by SIGTERM, with nobody to ask,
+# leave "Nine.qwr" as it is and make the changes such a document too. Then, with a PDF item "handout.pdf" in
+# each document (their files differ), a new PDF added to Nine after the swap, undone and redone, touches
+# nothing in the other document's folder: kept as a new document, the changes hold every file their items
+# name, Nine's own; written over the package, they leave it holding Nine's files.
 #   real_window_replaced_store_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
 
@@ -20,6 +22,9 @@ other="$documents/Other.qwr"
 moved="$documents/Nine-moved.qwr"
 kept_document="$documents/Nine (kept changes).qwr"
 store="$package/contents.qwrsq"
+
+other_instance=""
+trap 'end_process "$other_instance"; end_real_window_test' EXIT
 
 # The PDF files the two documents' items name, both "handout.pdf", and the one added after the swap.
 mkdir -p "$sandbox/other" "$sandbox/nine"
@@ -97,6 +102,15 @@ put_other_document_in_nines_place() {
   mv "$other" "$package"
 }
 
+# Writes into the document folder FOLDER the lock that another running instance with that document open
+# holds: it names a live process of this computer, a sleep standing in for that instance ($other_instance).
+hold_in_another_instance() {
+  sleep 600 &
+  other_instance=$!
+  printf '%s\n%s\n%s\n' "$other_instance" "$(basename "$(readlink "/proc/$other_instance/exe")")" "$(uname -n)" \
+    >"$1/.quirewright-in-use.lock"
+}
+
 # Nine's place holds the other document as it was, and what Nine held is nowhere lost.
 expect_other_document_kept_and_changes_a_document_of_their_own() {
   store_holds "other text" || fail "the other document's text is gone from $package"
@@ -113,6 +127,10 @@ launch_program
 echo "== Another program puts Other's folder in the place of open Nine's"
 put_other_document_in_nines_place
 
+echo "== Another running instance holds the other document: its lock lies in the folder now at Nine's place"
+hold_in_another_instance "$package"
+others_lock=$(cat "$package/.quirewright-in-use.lock")
+
 echo "== Closing Nine asks, and keeping its changes leaves the other document as it is"
 xdotool key ctrl+w
 wait_until "closing asked nothing" alert_shown
@@ -126,6 +144,24 @@ wait_until "the question did not close" eval "! alert_shown"
 wait_until "the document window did not close" window_gone "$document_window"
 expect_other_document_kept_and_changes_a_document_of_their_own
 no_working_copies_left || fail "a working copy was left behind although the changes are a document now"
+[ "$(cat "$package/.quirewright-in-use.lock" 2>/dev/null)" = "$others_lock" ] ||
+  fail "closing Nine removed the lock that the other instance holds in the folder at Nine's place"
+[ -e "$moved/.quirewright-in-use.lock" ] && fail "closing Nine left its own lock in its folder moved aside"
+
+echo "== The document the other instance holds does not open a second time"
+wait_for_window "Quirewright" >/dev/null
+xdotool key ctrl+o
+choose_in_panel "Open a document" "$package"
+wait_until "opening the document that the other instance holds showed no alert" alert_shown
+screenshot 02-open-in-another-instance
+grep -q "is open in another Quirewright window" "$output/quirewright.log" ||
+  fail "the opening was not refused as one of a document open in another window"
+window_shown "^Nine\\*?\$" && fail "the document that the other instance holds opened a second time"
+xdotool windowfocus --sync "$(alert_window)" 2>/dev/null || true
+xdotool key Return
+wait_until "the alert did not close" eval "! alert_shown"
+end_process "$other_instance"
+other_instance=""
 
 echo "== The kept changes open as a document of their own"
 wait_for_window "Quirewright" >/dev/null
@@ -134,7 +170,7 @@ choose_in_panel "Open a document" "$kept_document"
 document_window="^Nine \\(kept changes\\)\\*?\$"
 wait_for_window "Nine \\(kept changes\\)" >/dev/null
 settle
-screenshot 02-kept-changes-document
+screenshot 03-kept-changes-document
 alert_shown && fail "the document of the kept changes opened with an alert"
 quit_program
 expect_other_document_kept_and_changes_a_document_of_their_own
@@ -189,7 +225,7 @@ add_undo_and_redo_a_pdf_after_the_swap() {
   xdotool key ctrl+shift+z
   wait_until "the redone PDF never came back to the working copy" working_copy_names_pdf extra.pdf
   [ "$(folder_state "$package")" = "$other_state" ] || fail "redoing the new PDF moved a file in the other document's folder"
-  screenshot 03-new-pdf-after-the-swap
+  screenshot 04-new-pdf-after-the-swap
 }
 
 echo "== A PDF added after the swap waits with the changes, and kept as a new document they hold Nine's files"

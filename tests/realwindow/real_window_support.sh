@@ -16,6 +16,8 @@
 #                                    from an xwd screenshot; the screen is $screen_width x $screen_height
 #   leader_rows LEFT RIGHT MIN MAX   the screen rows of dotted leaders, from a screenshot
 #   drag_on_screen X0 Y0 X1 Y1       a mouse drag in ten steps, as a hand makes it, then settle
+#   drag_file_to X Y                 a drag from the drag helper's window (drag_helper_place) to X Y, resting
+#                                    there until the program has answered it
 #   cell_place R C                   where row R (1 = first data row), column C (1 = first data column) of a
 #                                    new table in a new document's first paragraph stands on the screen
 #   cells_holding TEXT               how many table cells of $store hold exactly TEXT
@@ -166,6 +168,18 @@ page_title_place=(300 84)
 # side pane, the screen holding nothing beside the document window; a drag starts at its grip.
 drag_helper_place=(0 650)
 drag_helper_grip=(100 700)
+
+# A drag from the helper's window to X Y that rests over the target until the program has answered the
+# drag's position (a slow build answers late, and a drop before the answer is refused).
+drag_file_to() {
+  local x=$1 y=$2 step
+  press_and_move "${drag_helper_grip[@]}" "$x" "$y"
+  for step in 1 2 3 4 5; do
+    xdotool mousemove $((x + step)) "$y"
+    settle
+  done
+  xdotool mouseup 1
+}
 
 click_at() {
   xdotool mousemove "$1" "$2" click "${3:-1}"
@@ -742,7 +756,8 @@ x11.XCloseDisplay(display)
 PYTHON
 }
 
-drag_on_screen() {
+# Presses the left button at X0 Y0 and moves the pointer to X1 Y1 in ten steps, holding it.
+press_and_move() {
   local x0=$1 y0=$2 x1=$3 y1=$4 step
   xdotool mousemove "$x0" "$y0"
   sleep 0.2
@@ -751,6 +766,10 @@ drag_on_screen() {
     xdotool mousemove $((x0 + (x1 - x0) * step / 10)) $((y0 + (y1 - y0) * step / 10))
     sleep 0.1
   done
+}
+
+drag_on_screen() {
+  press_and_move "$@"
   # The drop lands where the program last saw the pointer.
   settle
   xdotool mouseup 1

@@ -2,12 +2,15 @@
 #include "app/DataContainer.h"
 #include "app/DataView.h"
 #include "commands/InsertionAtSelection.h"
+#include "items/CopiedItemFiles.h"
 #include "items/FigureImage.h"
 #include "items/ItemArchive.h"
+#include "items/ItemDeletion.h"
 #include "items/ItemPasteboard.h"
 #include "items/TextHolder.h"
 #include "model/DataTable.h"
 #include "model/Figure.h"
+#include "model/ItemResourceFile.h"
 #include "model/FileReference.h"
 #include "model/Movie.h"
 #include "model/PDFObject.h"
@@ -28,6 +31,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPushButton>
@@ -212,6 +217,60 @@ TEST_F(ItemPasteAndDropTest, CopyingAnItemsPlaceholderCopiesTheItem)
     EXPECT_EQ(shownText().count(QChar(QChar::ObjectReplacementCharacter)), 2);
     for (ParagraphItem *item : items())
         EXPECT_EQ(item->legend(), QStringLiteral("Copied"));
+}
+
+// A figure copied with Ctrl+C and deleted, its put-aside file gone with its document's closing; another
+// picture takes its file's name and is selected (the selection holds a copy of it); Ctrl+V pastes the
+// copied picture. Copying the other picture to the clipboard then lets go of the first copy's file.
+TEST_F(ItemPasteAndDropTest, APasteGivesTheCopiedPictureWhateverHasTakenItsNameAndAReplacedCopyKeepsNoFile)
+{
+    CopiedItemFiles copiedFiles(folder.filePath(QStringLiteral("runs")));
+    const auto keptFiles = [&copiedFiles] {
+        QStringList names = TestResources::entries(copiedFiles.folderPath());
+        names.removeAll(QStringLiteral("run.lock"));
+        return names.size();
+    };
+    const auto copyPlaceholderAt = [this](int position) {
+        state.requests().setRequiresSubviewsUpdate(true);
+        drainMainQueue();
+        QTextCursor cursor = view->textCursor();
+        cursor.setPosition(position);
+        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+        view->setTextCursor(cursor);
+        view->copy();
+    };
+    const auto storedPicture = [this](int at, const QString &source) {
+        Figure *figure = TextHolder(paragraph).attachFigure(nullptr, at);
+        FigureImage::storeImageFileName(figure, addResource(source, QStringLiteral("image.png")));
+        return figure;
+    };
+    const QString copiedSource = writeImage(QStringLiteral("copied.png"), 4, 3);
+    Figure *copied = storedPicture(5, copiedSource);
+    copyPlaceholderAt(5);
+    ASSERT_TRUE(ItemDeletion::deleteItem(copied).ok());
+    drainMainQueue();
+    ASSERT_TRUE(QDir(resources->deletedResources()).removeRecursively());
+    Figure *other = storedPicture(0, writeImage(QStringLiteral("other.png"), 8, 6));
+    ASSERT_EQ(other->imageFileName(), QStringLiteral("image.png"));
+    const std::unique_ptr<QMimeData> selection = ItemPasteboard::mimeData(*other);
+
+    placeCaret(int(shownText().size()));
+    view->paste();
+    drainMainQueue();
+    ASSERT_EQ(items().size(), 2);
+    auto *pasted = static_cast<Figure *>(items().back());
+    ASSERT_NE(pasted, other);
+    QFile pastedFile(ItemResourceFile::filePath(pasted));
+    QFile copiedFile(copiedSource);
+    ASSERT_TRUE(pastedFile.open(QIODevice::ReadOnly) && copiedFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pastedFile.readAll(), copiedFile.readAll()) << "the copied picture, not the one that took its name";
+    EXPECT_TRUE(presenter.errors.empty());
+    EXPECT_EQ(keptFiles(), 2);
+
+    copyPlaceholderAt(0);
+    EXPECT_EQ(keptFiles(), 1) << "the copy the clipboard let go keeps its file no longer";
+    QGuiApplication::clipboard()->clear();
+    EXPECT_EQ(keptFiles(), 1) << "the selection's copy keeps its file";
 }
 
 TEST_F(ItemPasteAndDropTest, HostileArchivesAreRefusedWithTheKindsMessageAndLeaveNothingBehind)

@@ -20,6 +20,7 @@
 #include "text/ParagraphTextSync.h"
 #include "text/PastedHtml.h"
 #include "text/PastedText.h"
+#include "text/SideColumn.h"
 #include "window/ContentViewState.h"
 #include "window/ParagraphTextViewState.h"
 
@@ -330,7 +331,10 @@ TEST_F(ParagraphTextControllerTest, DeleteSideColumnIsOneNamedStepWithRedo)
     undoManager.removeAllActions();
     TextControllerOptions options;
     NoteTextController controller(note, options);
-    controller.deleteNote();
+    const SideColumn fromTheNote(controller);
+    EXPECT_EQ(fromTheNote.paragraph(), paragraph) << "A side note's text stands beside its paragraph.";
+    EXPECT_TRUE(fromTheNote.canDelete());
+    fromTheNote.deleteLater();
     drainMainQueue();
     EXPECT_EQ(paragraph->note(), nullptr);
     EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("Delete Side Column"));
@@ -341,9 +345,21 @@ TEST_F(ParagraphTextControllerTest, DeleteSideColumnIsOneNamedStepWithRedo)
     EXPECT_EQ(paragraph->note(), nullptr);
 
     auto paragraphController = makeController();
-    paragraphController->deleteNote();
+    const SideColumn fromTheParagraph(*paragraphController);
+    EXPECT_EQ(fromTheParagraph.paragraph(), paragraph);
+    EXPECT_FALSE(fromTheParagraph.canDelete()) << "Nothing to delete in a paragraph without a side column.";
+    fromTheParagraph.deleteLater();
     drainMainQueue();
     EXPECT_FALSE(undoManager.canRedo());
+    EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("Delete Side Column"));
+
+    fromTheParagraph.add();
+    ASSERT_NE(paragraph->note(), nullptr);
+    EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("Side Column"));
+    EXPECT_TRUE(fromTheParagraph.canDelete());
+    fromTheParagraph.deleteLater();
+    drainMainQueue();
+    EXPECT_EQ(paragraph->note(), nullptr);
     EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("Delete Side Column"));
 }
 
@@ -470,8 +486,10 @@ TEST_F(ParagraphTextControllerTest, AReadOnlyDocumentsTextIsShownButNeverChanged
     std::unique_ptr<QMenu> menu(view.makeContextMenu({}));
     ASSERT_EQ(menu->actions().front()->text(), QStringLiteral("Side Column"));
     EXPECT_FALSE(menu->actions().front()->isEnabled());
-    controller->createNote();
+    SideColumn(*controller).add();
     EXPECT_EQ(paragraph->note(), nullptr);
+    ASSERT_NE(createNoteForParagraph(paragraph), nullptr);
+    EXPECT_FALSE(SideColumn(*controller).canDelete()) << "A read-only document's side column offered for deletion.";
     DocumentRegistry::unregisterDocument(&readOnly);
 }
 

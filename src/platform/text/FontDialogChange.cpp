@@ -37,13 +37,16 @@ QString nearestStyle(const QString &family, int weight, bool italic)
     return nearest;
 }
 
-// The weight and slant the dialog gives back for `shown` when the user leaves its style as it is: those
-// of the style it shows, which may lie a step away from the stored weight.
-std::pair<int, bool> shownStyle(const QFont &shown)
+// The weight and slant the dialog gives back on `chosenFamily` when the user leaves the style of `shown`
+// as it is. The dialog goes on asking for the style it was opened on, whatever family is picked: a family
+// without that style gives its nearest one, which may lie a step away from the stored weight, or a whole
+// weight away (the regular style of a family without a bold one).
+std::pair<int, bool> styleLeftAsShown(const QFont &shown, const QString &chosenFamily)
 {
-    if (shown.styleName().isEmpty() || !QFontDatabase::styles(shown.family()).contains(shown.styleName()))
+    if (QFontDatabase::styles(chosenFamily).isEmpty())
         return {shown.weight(), shown.italic()};
-    return {QFontDatabase::weight(shown.family(), shown.styleName()), isSlantedStyle(shown.family(), shown.styleName())};
+    const QFont untouched = QFontDatabase::font(chosenFamily, QFontDatabase::styleString(shown), shown.pointSize());
+    return {untouched.weight(), untouched.italic()};
 }
 
 } // namespace
@@ -75,10 +78,12 @@ FontDialogChange::FontDialogChange(const Font &shown, const QFont &chosen)
     // The dialog lists whole and half sizes; a stored size in between reads as its nearest.
     if (std::abs(picked.pointSize() - shown.pointSize()) >= 0.05)
         pointSize_ = picked.pointSize();
-    const auto [shownWeight, shownItalic] = shownStyle(shownInDialog);
-    if (chosen.weight() != shownWeight)
+    // A style is changed by the user only where it differs from what the dialog gives without a touch of
+    // its style: a family alone leaves every run its own weight and slant, whatever the first run is.
+    const auto [untouchedWeight, untouchedItalic] = styleLeftAsShown(shownInDialog, chosen.family());
+    if (chosen.weight() != untouchedWeight)
         weight_ = picked.weight();
-    if (chosen.italic() != shownItalic)
+    if (chosen.italic() != untouchedItalic)
         italic_ = chosen.italic();
 }
 

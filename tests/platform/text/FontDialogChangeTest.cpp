@@ -17,6 +17,8 @@ QFont dialogChoice(const QString &family, const QString &style, double size)
 
 const QString sans = QStringLiteral("DejaVu Sans");
 const QString serif = QStringLiteral("DejaVu Serif");
+// A family with a regular style alone.
+const QString regularOnly = QStringLiteral("DejaVu Math TeX Gyre");
 
 } // namespace
 
@@ -44,6 +46,16 @@ TEST(FontDialogChange, OnlyWhatTheUserChangedInTheDialogIsSet)
         // Shown as the family's nearest style (Bold): left as it is, the stored semibold stays.
         {"a weight between the family's styles", Font(sans, 12, FontWeight::semibold),
          dialogChoice(sans, QStringLiteral("Bold"), 14), {}, 14.0, {}, {}},
+        // The dialog goes on asking for the shown style, and a family without it gives its nearest: each
+        // run keeps its own weight and slant, whether the first run is bold or plain.
+        {"the family alone, without a bold style", boldSans, dialogChoice(regularOnly, QStringLiteral("Bold"), 12),
+         regularOnly, {}, {}, {}},
+        {"the family alone, without a bold or slanted style", Font(sans, 12, FontWeight::bold, true),
+         dialogChoice(regularOnly, QStringLiteral("Bold Oblique"), 12), regularOnly, {}, {}, {}},
+        {"the family alone from a plain run", Font(sans, 12), dialogChoice(regularOnly, QStringLiteral("Book"), 12),
+         regularOnly, {}, {}, {}},
+        {"the family and bold taken off", boldSans, dialogChoice(serif, QStringLiteral("Book"), 12), serif, {},
+         FontWeight::regular, {}},
     };
     for (const auto &each : cases) {
         SCOPED_TRACE(each.name);
