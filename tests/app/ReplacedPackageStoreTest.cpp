@@ -15,11 +15,10 @@
 #include "model/PDFObject.h"
 #include "model/Paragraph.h"
 #include "platform/UndoManager.h"
+#include "support/PictureBytes.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QFileInfo>
-#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -229,7 +228,7 @@ protected:
             item = pdf ? *pdf : nullptr;
         } else {
             Figure *figure = holder.attachFigure(nullptr, 0);
-            const Status stored = FigureImage::storeImageData(figure, pngBytes());
+            const Status stored = FigureImage::storeImageData(figure, test::pictureBytes(24, 16, Qt::darkMagenta));
             EXPECT_TRUE(stored.ok()) << text(stored ? QString() : stored.error().localizedDescription);
             item = figure;
         }
@@ -244,17 +243,6 @@ protected:
         painter.drawText(QPointF(100, 100), QStringLiteral("Extra"));
         painter.end();
         return path;
-    }
-
-    static QByteArray pngBytes()
-    {
-        QImage image(24, 16, QImage::Format_RGB32);
-        image.fill(Qt::darkMagenta);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return png;
     }
 };
 

@@ -29,6 +29,15 @@ protected:
         return frontmost();
     }
 
+    // "New..." and "Close" through the registry: gives the package of the document made, empty when none was.
+    QString newClosedDocument(const QString &name)
+    {
+        QuirewrightDocument *made = newDocumentAt(place(name));
+        const QString package = made ? made->packagePath() : QString();
+        EXPECT_TRUE(trigger(commandIds::closeDocument));
+        return package;
+    }
+
     RecentDocumentsMenu *recentMenuOf(QWidget *window)
     {
         auto *menu = window ? window->findChild<RecentDocumentsMenu *>() : nullptr;
@@ -355,10 +364,8 @@ TEST_F(FileCommandsTest, DuplicateAndMoveOfADocumentWhoseFolderIsGoneSayWhyAtOnc
 TEST_F(FileCommandsTest, ADocumentWhoseStoreAnotherProgramReplacedIsNotCopiedOrMovedAndSavingAsks)
 {
     launch();
-    QuirewrightDocument *other = newDocumentAt(place(QStringLiteral("Other")));
-    ASSERT_NE(other, nullptr);
-    const QString otherPackage = other->packagePath();
-    EXPECT_TRUE(trigger(commandIds::closeDocument));
+    const QString otherPackage = newClosedDocument(QStringLiteral("Other"));
+    ASSERT_FALSE(otherPackage.isEmpty());
     QuirewrightDocument *document = newDocumentAt(place(QStringLiteral("Nine")));
     ASSERT_NE(document, nullptr);
     const QString package = document->packagePath();
@@ -395,10 +402,8 @@ TEST_F(FileCommandsTest, ADocumentWhoseStoreAnotherProgramReplacedIsNotCopiedOrM
 TEST_F(FileCommandsTest, DuplicateAndMoveLookAgainOnceTheirPanelCloses)
 {
     launch();
-    QuirewrightDocument *other = newDocumentAt(place(QStringLiteral("Other")));
-    ASSERT_NE(other, nullptr);
-    const QString otherPackage = other->packagePath();
-    EXPECT_TRUE(trigger(commandIds::closeDocument));
+    const QString otherPackage = newClosedDocument(QStringLiteral("Other"));
+    ASSERT_FALSE(otherPackage.isEmpty());
     const QMap<QString, QByteArray> otherBefore = packagetest::treeState(otherPackage);
     QuirewrightDocument *document = newDocumentAt(place(QStringLiteral("Nine")));
     ASSERT_NE(document, nullptr);

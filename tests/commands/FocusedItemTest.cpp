@@ -8,6 +8,7 @@
 #include "model/Figure.h"
 #include "model/ItemResourceFile.h"
 #include "model/PDFObject.h"
+#include "support/PictureBytes.h"
 #include "tables/TableGridView.h"
 #include "tables/TableItemView.h"
 
@@ -57,22 +58,11 @@ protected:
     Figure *figureShowing(int width, int height, Qt::GlobalColor colour)
     {
         auto *figure = static_cast<Figure *>(attach(ParagraphItemKind::figure));
-        if (!figure || !FigureImage::storeImageData(figure, png(width, height, colour), QStringLiteral("shown")).ok())
+        if (!figure || !FigureImage::storeImageData(figure, test::pictureBytes(width, height, colour), QStringLiteral("shown")).ok())
             return nullptr;
         settleViews();
         undoManager().removeAllActions();
         return figure;
-    }
-
-    static QByteArray png(int width, int height, Qt::GlobalColor colour)
-    {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(colour);
-        QByteArray data;
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return data;
     }
 
     // What a click on the item gives the keyboard focus: a media item's content, a table's grid.
@@ -285,7 +275,7 @@ TEST_F(FocusedItemTest, CopyPutsTheClickedItemOnTheClipboardFromItsKeyAndTheEdit
         EXPECT_EQ(isEnabled(commandIds::paste), kind != ParagraphItemKind::pdfObject);
         if (kind == ParagraphItemKind::figure) {
             auto *image = new QMimeData;
-            image->setData(QStringLiteral("image/png"), png(60, 120, Qt::darkMagenta));
+            image->setData(QStringLiteral("image/png"), test::pictureBytes(60, 120, Qt::darkMagenta));
             QGuiApplication::clipboard()->setMimeData(image);
             EXPECT_TRUE(trigger(commandIds::paste));
             settleViews();
@@ -340,7 +330,7 @@ TEST_F(FocusedItemTest, ReplacingTheImageIsOneNamedStepWithItsFrame)
     const QSizeF landscapeShown = view->viewState()->objectSize();
 
     auto *portrait = new QMimeData;
-    portrait->setData(QStringLiteral("image/png"), png(60, 120, Qt::darkMagenta));
+    portrait->setData(QStringLiteral("image/png"), test::pictureBytes(60, 120, Qt::darkMagenta));
     QGuiApplication::clipboard()->setMimeData(portrait);
     QTest::keyClick(content, Qt::Key_V, Qt::ControlModifier);
     settleViews();

@@ -19,12 +19,11 @@
 #include "text/ParagraphTextEdit.h"
 #include "text/TextScaling.h"
 #include "window/ContentViewState.h"
+#include "support/PictureBytes.h"
 #include "window/WindowContentViewState.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QImage>
 #include <QMimeData>
 #include <QThreadPool>
 
@@ -105,16 +104,7 @@ protected:
     }
 
     // A 90 x 60 picture: its proportions differ from a new figure's frame, so its view settles the frame.
-    static QByteArray landscapePng()
-    {
-        QImage image(90, 60, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return png;
-    }
+    static QByteArray landscapePng() { return qw::test::pictureBytes(90, 60, Qt::darkCyan); }
 
     static void pasteInto(qw::ParagraphTextEdit *edit, QMimeData *data)
     {

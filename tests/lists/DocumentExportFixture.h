@@ -12,11 +12,10 @@
 #include "model/FileReference.h"
 #include "model/TableCell.h"
 #include "model/TableHeaderCell.h"
+#include "support/PictureBytes.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 
 namespace qw::test {
 
@@ -82,7 +81,7 @@ protected:
         sources = makeParagraph(membranes, 3.0, QStringLiteral("See "), QStringLiteral("Sources"));
 
         figure = TextHolder(overview).attachFigure(nullptr, overview->text()->length());
-        ASSERT_TRUE(FigureImage::storeImageData(figure, pngBytes(8, 6), QStringLiteral("cell")).ok());
+        ASSERT_TRUE(FigureImage::storeImageData(figure, pictureBytes(8, 6, Qt::red), QStringLiteral("cell")).ok());
         figure->setSize(QSizeF(80, 60));
         figure->setLegend(QStringLiteral("A cell"));
         makeAnchor(overview, 0)->setName(QStringLiteral("Start"));
@@ -111,17 +110,6 @@ protected:
     {
         document->setResources(nullptr);
         ExportFixture::TearDown();
-    }
-
-    static QByteArray pngBytes(int width, int height)
-    {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
     }
 
     template<typename Cell>

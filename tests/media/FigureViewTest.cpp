@@ -10,9 +10,9 @@
 #include "model/DocumentResources.h"
 #include "model/ItemResourceFile.h"
 #include "support/MainQueueDrain.h"
+#include "support/PictureBytes.h"
 #include "support/ReadOnlyDocumentStandIn.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QMimeData>
 #include <QPainter>
@@ -29,13 +29,7 @@ namespace {
 
 QByteArray encoded(QSize size, const char *format)
 {
-    QImage picture(size, QImage::Format_RGB32);
-    picture.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, format);
-    return bytes;
+    return test::pictureBytes(size.width(), size.height(), Qt::darkCyan, format);
 }
 
 class FigureViewTest : public MediaDocumentTest

@@ -18,6 +18,7 @@
 #include "platform/ClipboardFormats.h"
 #include "platform/UndoManager.h"
 #include "platform/ErrorPresenter.h"
+#include "support/PictureBytes.h"
 #include "text/DroppedFile.h"
 #include "text/FileDropQuestion.h"
 #include "text/ItemPasteAndDrop.h"
@@ -117,16 +118,7 @@ protected:
     }
 
     // A 40 x 30 image of one colour as PNG bytes, as an image program puts it on the clipboard.
-    static QByteArray pngBytes(Qt::GlobalColor colour)
-    {
-        QImage image(40, 30, QImage::Format_RGB32);
-        image.fill(colour);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        EXPECT_TRUE(image.save(&buffer, "PNG"));
-        return png;
-    }
+    static QByteArray pngBytes(Qt::GlobalColor colour) { return pictureBytes(40, 30, colour); }
 
     QList<ParagraphItem *> items() const { return TextHolder(paragraph).paragraphItems(); }
     QString shownText() const { return controller->document()->toPlainText(); }

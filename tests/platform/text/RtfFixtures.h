@@ -4,9 +4,8 @@
 
 #include "platform/text/AttributedString.h"
 #include "platform/text/RtfWriter.h"
+#include "support/PictureBytes.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QUuid>
 
 #include <vector>
@@ -35,13 +34,7 @@ inline QByteArray bodyOf(const QByteArray &rtf)
 
 inline QByteArray pngBytes(int width, int height, QColor color = Qt::red)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return test::pictureBytes(width, height, color);
 }
 
 inline TextAttributes attributesWith(const char *key, const TextAttributeValue &value, TextAttributes attributes = {})
