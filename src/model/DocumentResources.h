@@ -12,7 +12,9 @@ namespace qw {
 // The resource files of an open document, as the model and the paragraph items use them. The
 // application's ResourceManager does the real work: files live in the package's "Resources" folder, the
 // working copy links them, and files of deleted items wait in "DeletedResources" until the document
-// closes. Every name is a single path component; paths are absolute.
+// closes. While the package's place holds a store the document did not write, the files these calls add
+// and move stay in the working copy instead, under the same names. Every name is a single path component;
+// paths are absolute.
 class DocumentResources
 {
 public:
