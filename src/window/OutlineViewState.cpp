@@ -60,8 +60,12 @@ void OutlineViewState::storeViewState()
     ContentViewState *contentViewState = contentViewStateOf(document_);
     if (!object || !contentViewState)
         return;
-    contentViewState->windowViewsStates().insert(
-        object->identifier(), viewstatejson::encodeTwoFlagMaps(firstKey_, secondKey_, {firstMap_, secondMap_}));
+    QHash<QUuid, QByteArray> &records = contentViewState->windowViewsStates();
+    // Every level closed is what a view without a record shows: no record is made for it.
+    const auto holdsOpenFlag = [](const QHash<QUuid, bool> &flags) { return flags.values().contains(true); };
+    if (!records.contains(object->identifier()) && !holdsOpenFlag(firstMap_) && !holdsOpenFlag(secondMap_))
+        return;
+    records.insert(object->identifier(), viewstatejson::encodeTwoFlagMaps(firstKey_, secondKey_, {firstMap_, secondMap_}));
 }
 
 } // namespace qw

@@ -38,7 +38,8 @@ public:
     // Replaces both maps from the window's record; a record that is not the exact form leaves both as
     // they are. Announces nothing.
     virtual void loadViewState();
-    // Writes the window's record of both maps, replacing the one before.
+    // Writes the window's record of both maps, replacing the one before; with every level closed and no
+    // record before, it makes none.
     virtual void storeViewState();
 
     // Adds `object` to `selection` (one of the state's selections) or takes it out; then announces it.

@@ -961,6 +961,8 @@ void ObjectContext::keepBaselineWritesWithNextSave()
         if (!object->deleted_ && object->stored_)
             object->changedMask_ |= object->writeMask_;
     }
+    if (store_)
+        store_->keepBaselineMetadataWithNextWrite();
 }
 
 bool ObjectContext::isRegisteringUndo() const

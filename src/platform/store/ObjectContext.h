@@ -94,9 +94,9 @@ public:
         QPointer<ObjectContext> context_;
     };
 
-    // Makes the baseline writes made so far (of live, stored objects) count as changes, so that the next
-    // save writes them: for state kept as no edit while a document is open that must still reach the file
-    // when it closes. Registers no undo.
+    // Makes the baseline writes made so far (of live, stored objects, and the store's baseline metadata)
+    // count as changes, so that the next save writes them: for state kept as no edit while a document is
+    // open that must still reach the file when it closes. Registers no undo.
     void keepBaselineWritesWithNextSave();
 
     // A new object of the entity's registered class, with its row key and default values; null for
