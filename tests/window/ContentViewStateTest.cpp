@@ -37,6 +37,16 @@ protected:
 
     DocumentProperties *properties() const { return document->documentDefaults()->documentProperties(); }
 
+    // The state of the view of the document's section, read from the window's records.
+    std::unique_ptr<SectionViewState> loadedSectionState() const
+    {
+        auto state = std::make_unique<SectionViewState>();
+        state->setDocument(document);
+        state->setSection(section());
+        state->loadViewState();
+        return state;
+    }
+
     // Closes the document with its window's state, which takes what opening shows (the page, say) as the
     // state to keep.
     void closeWithViewState()
@@ -118,11 +128,7 @@ TEST_F(ContentViewStateTest, OpenLevelsComeBackAfterReopeningExceptTheTableOfCon
     closeDocument();
     reopen();
     state = connectState();
-    SectionViewState later;
-    later.setDocument(document);
-    later.setSection(section());
-    later.loadViewState();
-    EXPECT_TRUE(later.chapterDisplayStatus(chapter()));
+    EXPECT_TRUE(loadedSectionState()->chapterDisplayStatus(chapter()));
     EXPECT_EQ(state->windowViewsStates().keys(), QList<QUuid>{section()->uuid()});
 }
 
@@ -157,11 +163,8 @@ TEST_F(ContentViewStateTest, TheSameRecordsInAnotherOrderWriteNothing)
         const QByteArray saved = fileBytes(store);
 
         std::unique_ptr<ContentViewState> state = connectState();
-        SectionViewState shown;
-        shown.setDocument(document);
-        shown.setSection(section());
-        shown.loadViewState();
-        EXPECT_TRUE(shown.chapterDisplayStatus(chapter()));
+        std::unique_ptr<SectionViewState> shown = loadedSectionState();
+        EXPECT_TRUE(shown->chapterDisplayStatus(chapter()));
         ASSERT_TRUE(delegate.saveDocument(document));
         closeDocument();
         EXPECT_EQ(fileBytes(store), saved) << "The same records were written again.";
@@ -178,16 +181,13 @@ TEST_F(ContentViewStateTest, AViewStateChangedAndChangedBackWritesNothing)
     const QByteArray saved = fileBytes(store);
 
     std::unique_ptr<ContentViewState> state = connectState();
-    SectionViewState shown;
-    shown.setDocument(document);
-    shown.setSection(section());
-    shown.loadViewState();
+    std::unique_ptr<SectionViewState> shown = loadedSectionState();
     const DisplayableID shownAtOpening = document->pageController()->displayedObjectID();
     document->pageController()->navigate(chapter()->id());
-    shown.setChapterDisplayStatus(true, chapter());
+    shown->setChapterDisplayStatus(true, chapter());
     test::drainMainQueue(); // the save that follows a page turn
     document->pageController()->navigate(shownAtOpening);
-    shown.setChapterDisplayStatus(false, chapter());
+    shown->setChapterDisplayStatus(false, chapter());
     test::drainMainQueue();
     closeDocument();
     EXPECT_EQ(fileBytes(store), saved);
@@ -208,9 +208,6 @@ TEST_F(ContentViewStateTest, ADocumentWhoseChangesWaitForItsFormerPlaceTakesNoVi
 
     // Turning pages, levels opened, a search page shown, another program in front, File > Save.
     const auto viewAround = [this](ContentViewState &state, SectionViewState &shown) {
-        shown.setDocument(document);
-        shown.setSection(section());
-        shown.loadViewState();
         for (const DisplayableID &turnedTo : {chapter()->id(), page()->id(), dynamicPageID(DynamicPageType::listOfSearchResults)}) {
             document->pageController()->navigate(turnedTo);
             shown.setChapterDisplayStatus(true, chapter());
@@ -230,8 +227,8 @@ TEST_F(ContentViewStateTest, ADocumentWhoseChangesWaitForItsFormerPlaceTakesNoVi
     EXPECT_EQ(alerts.alerts().size(), 1u);
     {
         std::unique_ptr<ContentViewState> state = connectState();
-        SectionViewState shown;
-        viewAround(*state, shown);
+        std::unique_ptr<SectionViewState> shown = loadedSectionState();
+        viewAround(*state, *shown);
         closeDocument();
     }
     EXPECT_EQ(fileBytes(movedStore), saved) << "Opening and closing unedited wrote into the package.";
@@ -242,8 +239,8 @@ TEST_F(ContentViewStateTest, ADocumentWhoseChangesWaitForItsFormerPlaceTakesNoVi
     ASSERT_NE(document, nullptr);
     {
         std::unique_ptr<ContentViewState> state = connectState();
-        SectionViewState shown;
-        viewAround(*state, shown);
+        std::unique_ptr<SectionViewState> shown = loadedSectionState();
+        viewAround(*state, *shown);
         document->pageController()->navigate(chapter()->id());
         test::drainMainQueue();
         section()->setTitle(QStringLiteral("Edited at the new place"));
