@@ -196,7 +196,8 @@ TEST_F(ContentViewStateTest, AViewStateChangedAndChangedBackWritesNothing)
 // The alert that tells of changes kept for the place a document's folder had before advises closing it
 // unchanged there and putting it back: turning pages, opening levels, searching, the automatic save when
 // another program comes to the front and File > Save write nothing into it then, so the changes are taken
-// up at the former place. The view state goes with the first real change.
+// up at the former place. The view state goes with the first real change, and once the document is saved
+// there, closing keeps it.
 TEST_F(ContentViewStateTest, ADocumentWhoseChangesWaitForItsFormerPlaceTakesNoViewStateUntilEdited)
 {
     const QUuid sectionID = section()->uuid();
@@ -245,6 +246,8 @@ TEST_F(ContentViewStateTest, ADocumentWhoseChangesWaitForItsFormerPlaceTakesNoVi
         test::drainMainQueue();
         section()->setTitle(QStringLiteral("Edited at the new place"));
         EXPECT_TRUE(delegate.saveDocument(document));
+        // Saved here, it keeps its view state on closing as any other document.
+        shown->setPageDisplayStatus(true, page());
         closeDocument();
     }
     auto opened = PersistentDocument::openStoreFile(movedStore, PersistentStore::OpenMode::ReadOnly);
@@ -252,7 +255,11 @@ TEST_F(ContentViewStateTest, ADocumentWhoseChangesWaitForItsFormerPlaceTakesNoVi
     const std::optional<QHash<QUuid, QByteArray>> records =
         viewstatejson::decodeRecordMapDocument((*opened)->objectContext()->store()->metadataValue(QStringLiteral("windowViewsStates")));
     ASSERT_TRUE(records);
-    EXPECT_TRUE(records->contains(sectionID));
+    const std::optional<viewstatejson::TwoFlagMaps> sectionLevels = viewstatejson::decodeTwoFlagMaps(
+        QStringLiteral("chapterDisplayStatus"), QStringLiteral("pagesDisplayStatus"), records->value(sectionID));
+    ASSERT_TRUE(sectionLevels);
+    EXPECT_EQ(sectionLevels->first.values(), QList<bool>{true});
+    EXPECT_EQ(sectionLevels->second.values(), QList<bool>{true});
 }
 
 TEST_F(ContentViewStateTest, ValuesReadFromTheDocumentAreValidated)
