@@ -131,6 +131,14 @@ bool PackageStoreWriter::holdsRecordedStore() const
     return *identity == *recorded_;
 }
 
+bool PackageStoreWriter::holdsWrite(qint64 writeStamp) const
+{
+    if (holdsRecordedStore())
+        return true;
+    return writeStamp != 0 && files::entryKind(packageStorePath_) == files::EntryKind::File
+        && storeFileWriteStamp(packageStorePath_) == writeStamp;
+}
+
 void PackageStoreWriter::notePackageStoreStamp()
 {
     knownStamp_ = storeFileWriteStamp(packageStorePath_);

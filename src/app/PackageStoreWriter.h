@@ -62,6 +62,10 @@ public:
     Status recordPackageStore(std::optional<qint64> writeStamp = std::nullopt);
     // True when the package's store is the one recorded at the last write.
     bool holdsRecordedStore() const;
+    // True when the package's store holds the write of a store stamped `writeStamp`: it is the one recorded,
+    // or carries that stamp (another program copied the file back or touched it, which changes its identity
+    // but not what it holds).
+    bool holdsWrite(qint64 writeStamp) const;
     // Takes the write stamp of the package's store as it is now as the one the document started from, for
     // a store that is not recorded whole (the working copy was left behind by a former run, or opening
     // upgraded the working store). recordPackageStore and every write here note the stamp too.

@@ -425,12 +425,15 @@ Status PersistentDocument::writeStoreToPackage()
 {
     PersistentStore &store = *context_->store();
     if (packageMatchesRecording_) {
-        // The package holds this store already: the file is left as it is.
-        if (!store.hasRecordedChanges() && packageStoreWriter_->holdsRecordedStore())
+        // The package holds this store already: the file is left as it is, also when another program touched
+        // it. A later change then goes into it as a whole snapshot.
+        if (!store.hasRecordedChanges() && packageStoreWriter_->holdsWrite(store.writeStamp()))
             return {};
         const Status updated = packageStoreWriter_->writeChanges(store);
-        if (updated)
+        if (updated) {
+            packageWritten_ = true;
             return {};
+        }
         qInfo().noquote() << QStringLiteral("The changes alone could not be written to the document's package, so the whole "
                                             "store is. Reason: ")
                                  + updated.error().localizedDescription;
@@ -439,6 +442,7 @@ Status PersistentDocument::writeStoreToPackage()
     if (Status written = resourceManager_->writeDatabaseToPackage(); !written)
         return written;
     packageStoreWriter_->snapshotWritten();
+    packageWritten_ = true;
     packageMatchesRecording_ = store.restartChangeRecording().ok();
     return {};
 }
@@ -453,7 +457,7 @@ bool PersistentDocument::packageHoldsAllChanges() const
     const PersistentStore *store = context_ ? context_->store() : nullptr;
     // A store that another program put into the package meanwhile is not this document's.
     return packageStoreCurrent_ && store && !context_->hasChanges() && !store->hasPendingMetadata() && packageStoreWriter_
-        && packageStoreWriter_->holdsRecordedStore();
+        && packageStoreWriter_->holdsWrite(store->writeStamp());
 }
 
 Status PersistentDocument::close()

@@ -127,6 +127,8 @@ public:
     // True when the package's store holds everything: the last save wrote it (or the working copy was
     // just copied from it), and nothing was changed or saved into the working copy since.
     bool packageHoldsAllChanges() const;
+    // True once a save of this opening wrote the package's store.
+    bool packageWritten() const { return packageWritten_; }
 
     // The files that the document's items name but that were found neither in its "Resources" nor where
     // a file moved aside waits (see NamedResourceFiles.h), as found when it was opened or last saved; sorted.
@@ -235,6 +237,7 @@ private:
     bool readOnly_ = false;
     // The package's store is the working store as it was when the store's change recording started.
     bool packageMatchesRecording_ = false;
+    bool packageWritten_ = false;
     QHash<QString, QByteArray> metadataWithNextChange_;
 };
 

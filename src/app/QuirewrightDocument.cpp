@@ -354,7 +354,8 @@ void QuirewrightDocument::keepViewStateWithNextWrite()
 bool QuirewrightDocument::keepsViewStateOnClosing() const
 {
     const ResourceManager *manager = resourceManager();
-    return isDocumentEdited() || !manager || manager->workingCopiesOfFormerPlaces().isEmpty();
+    return isDocumentEdited() || !manager || manager->workingCopiesOfFormerPlaces().isEmpty()
+        || persistentDocument_->packageWritten();
 }
 
 Status QuirewrightDocument::finishClosing(const std::function<Status()> &closeStore)

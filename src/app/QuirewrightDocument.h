@@ -193,8 +193,8 @@ private:
     // Has the window write its view state (aboutToSave) into the store with the next write of the store.
     void keepViewStateWithNextWrite();
     // Closing keeps the window's view state with the last save, unless the document was opened while changes
-    // of it are kept for the place its folder had before and is not edited: the alert that tells of them
-    // advises closing it unchanged to take them up there, so closing then writes nothing into it.
+    // of it are kept for the place its folder had before and has not been edited since: the alert that tells
+    // of them advises closing it unchanged to take them up there, so closing then writes nothing into it.
     bool keepsViewStateOnClosing() const;
 
     QString workingCopyBaseFolder_;

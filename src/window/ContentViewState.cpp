@@ -231,6 +231,16 @@ void ContentViewState::storeViewState()
     storeWindowViewsStates(*context);
 }
 
+// The records the document keeps: those whose key names an object a view can show, except the table of
+// contents, whose open levels last only as long as the window.
+void ContentViewState::keepDocumentRecords(const ObjectContext &context, QHash<QUuid, QByteArray> &records) const
+{
+    const QUuid contentsKey = dynamicPageID(DynamicPageType::tableOfContent).id();
+    records.removeIf([this, &context, contentsKey](const auto &record) {
+        return record.key() == contentsKey || !namesShownObject(context, record.key());
+    });
+}
+
 // Whether a record's key names an object a view can show: a section, chapter or paragraph of the
 // document, or one of its generated pages.
 bool ContentViewState::namesShownObject(const ObjectContext &context, const QUuid &uuid) const
@@ -259,32 +269,34 @@ void ContentViewState::loadWindowViewsStates()
     std::optional<QHash<QUuid, QByteArray>> records = viewstatejson::decodeRecordMapDocument(stored);
     if (!records)
         return;
-    // Records of objects deleted since are dropped once per opening, so they do not pile up; a table of
-    // contents' record written by an earlier version is dropped too.
-    const QUuid contentsKey = dynamicPageID(DynamicPageType::tableOfContent).id();
-    records->removeIf([this, context, contentsKey](const auto &record) {
-        return record.key() == contentsKey || !namesShownObject(*context, record.key());
-    });
+    // Records of objects deleted since do not pile up; a table of contents' record written by an earlier
+    // version is dropped too.
+    keepDocumentRecords(*context, *records);
     windowViewsStates_ = std::move(*records);
 }
 
-// The records go with the document (the views' open levels come back on the next opening), written only
-// when they changed, and never beyond the size a reader accepts. The table of contents' open levels are
-// the exception: they last as long as the window, and a reopened document shows its contents closed.
+// The records go with the document (the views' open levels come back on the next opening), as view state
+// that goes into the store with its next write, only when they hold something else than the store does
+// (the same records in another order are the same), and never beyond the size a reader accepts.
 void ContentViewState::storeWindowViewsStates(ObjectContext &context)
 {
     PersistentStore *store = context.store();
     if (!store)
         return;
     QHash<QUuid, QByteArray> kept = windowViewsStates_;
-    kept.remove(dynamicPageID(DynamicPageType::tableOfContent).id());
-    const QByteArray encoded = viewstatejson::encodeRecordMapDocument(kept);
-    if (encoded.size() > viewstatejson::maximumRecordBytes)
-        return;
+    keepDocumentRecords(context, kept);
+    // A record the store still holds of an object deleted since is no reason to write on its own.
     const QByteArray stored = store->metadataValue(windowViewsStatesKey);
-    if (stored == encoded || (stored.isEmpty() && kept.isEmpty()))
+    std::optional<QHash<QUuid, QByteArray>> storedRecords = viewstatejson::decodeRecordMapDocument(stored);
+    if (storedRecords)
+        keepDocumentRecords(context, *storedRecords);
+    if (storedRecords ? viewstatejson::sameRecords(*storedRecords, kept) : stored.isEmpty() && kept.isEmpty()) {
+        store->holdBaselineMetadata(windowViewsStatesKey, stored);
         return;
-    store->setMetadata(windowViewsStatesKey, encoded);
+    }
+    const QByteArray encoded = viewstatejson::encodeRecordMapDocument(kept);
+    if (encoded.size() <= viewstatejson::maximumRecordBytes)
+        store->holdBaselineMetadata(windowViewsStatesKey, encoded);
 }
 
 // Only flags that differ from what the document holds are written, and only notes whose paragraph has a

@@ -130,6 +130,7 @@ private:
     void storeSidePaneState();
     void loadWindowViewsStates();
     void storeWindowViewsStates(ObjectContext &context);
+    void keepDocumentRecords(const ObjectContext &context, QHash<QUuid, QByteArray> &records) const;
     bool namesShownObject(const ObjectContext &context, const QUuid &uuid) const;
 
     QPointer<QuirewrightDocument> document_;

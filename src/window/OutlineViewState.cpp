@@ -45,7 +45,8 @@ void OutlineViewState::loadViewState()
     if (!object || !contentViewState)
         return;
     const auto record = contentViewState->windowViewsStates().constFind(object->identifier());
-    if (record == contentViewState->windowViewsStates().cend())
+    foundRecord_ = record != contentViewState->windowViewsStates().cend();
+    if (!foundRecord_)
         return;
     std::optional<viewstatejson::TwoFlagMaps> maps = viewstatejson::decodeTwoFlagMaps(firstKey_, secondKey_, record.value());
     if (!maps)
@@ -60,8 +61,14 @@ void OutlineViewState::storeViewState()
     ContentViewState *contentViewState = contentViewStateOf(document_);
     if (!object || !contentViewState)
         return;
-    contentViewState->windowViewsStates().insert(
-        object->identifier(), viewstatejson::encodeTwoFlagMaps(firstKey_, secondKey_, {firstMap_, secondMap_}));
+    QHash<QUuid, QByteArray> &records = contentViewState->windowViewsStates();
+    // Every level closed is what a view without a record shows: a view that found none leaves none.
+    const auto holdsOpenFlag = [](const QHash<QUuid, bool> &flags) { return flags.values().contains(true); };
+    if (!foundRecord_ && !holdsOpenFlag(firstMap_) && !holdsOpenFlag(secondMap_)) {
+        records.remove(object->identifier());
+        return;
+    }
+    records.insert(object->identifier(), viewstatejson::encodeTwoFlagMaps(firstKey_, secondKey_, {firstMap_, secondMap_}));
 }
 
 } // namespace qw

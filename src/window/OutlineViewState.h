@@ -38,7 +38,8 @@ public:
     // Replaces both maps from the window's record; a record that is not the exact form leaves both as
     // they are. Announces nothing.
     virtual void loadViewState();
-    // Writes the window's record of both maps, replacing the one before.
+    // Writes the window's record of both maps, replacing the one before; with every level closed, a state
+    // that found no record when it was loaded leaves none.
     virtual void storeViewState();
 
     // Adds `object` to `selection` (one of the state's selections) or takes it out; then announces it.
@@ -87,6 +88,8 @@ private:
     const QString firstKey_;
     const QString secondKey_;
     bool initialized_ = false;
+    // The window held a record of the state when it was loaded.
+    bool foundRecord_ = false;
     QPointer<QuirewrightDocument> document_;
     QMetaObject::Connection storeHandler_;
 };

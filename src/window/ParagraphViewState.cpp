@@ -139,8 +139,11 @@ void ParagraphViewState::storeParagraphViewState()
 {
     ContentViewState *window = contentViewStateOf(document_);
     if (const Note *shownNote = note(); shownNote && window) {
-        if (const Paragraph *owner = shownNote->paragraph(); owner && !owner->isDeleted())
-            window->windowViewsStates().insert(owner->uuid(), ParagraphViewStateStore{relativeNoteWidth_}.encode());
+        QHash<QUuid, QByteArray> &records = window->windowViewsStates();
+        const Paragraph *owner = shownNote->paragraph();
+        // A width the note keeps itself, as it is read without a record, needs no record.
+        if (owner && !owner->isDeleted() && (records.contains(owner->uuid()) || shownNote->relativeWidth() != relativeNoteWidth_))
+            records.insert(owner->uuid(), ParagraphViewStateStore{relativeNoteWidth_}.encode());
     }
     // The switch is view state: it reaches the file with the next save, without an undo step.
     if (Paragraph *shown = paragraph(); shown && shown->textLines() != textLines_ && document_ && !document_->isReadOnly()) {

@@ -6,18 +6,26 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <algorithm>
+
 namespace qw::viewstatejson {
 
 namespace {
 
-// A UUID-keyed map as one array alternating the UUID string and the value `toJson` makes of it.
+// A UUID-keyed map as one array alternating the UUID string and the value `toJson` makes of it, in the
+// order of the UUID strings: equal maps give equal bytes, whatever order their hash holds them in.
 template<typename Value, typename ToJson>
 QJsonArray encodeUuidPairs(const QHash<QUuid, Value> &map, ToJson toJson)
 {
+    QList<std::pair<QString, const Value *>> pairs;
+    pairs.reserve(map.size());
+    for (auto entry = map.cbegin(); entry != map.cend(); ++entry)
+        pairs.append({DisplayableID::uuidString(entry.key()), &entry.value()});
+    std::sort(pairs.begin(), pairs.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QJsonArray array;
-    for (auto entry = map.cbegin(); entry != map.cend(); ++entry) {
-        array.append(DisplayableID::uuidString(entry.key()));
-        array.append(toJson(entry.value()));
+    for (const auto &[uuid, value] : pairs) {
+        array.append(uuid);
+        array.append(toJson(*value));
     }
     return array;
 }
@@ -62,6 +70,45 @@ std::optional<QJsonDocument> parseBoundedJson(const QByteArray &bytes)
 QByteArray compactJson(const QJsonArray &array)
 {
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+// The value with each map's pairs in the order encodeUuidPairs gives them, so that two values that hold the
+// same compare equal. An array that alternates UUID strings and values is such a map: nothing else in a
+// record has that form.
+QJsonValue canonicalJson(const QJsonValue &value)
+{
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        for (auto entry = object.begin(); entry != object.end(); ++entry)
+            *entry = canonicalJson(*entry);
+        return object;
+    }
+    if (!value.isArray())
+        return value;
+    const auto canonicalEntry = [](const QJsonValue &entry) -> std::optional<QJsonValue> { return canonicalJson(entry); };
+    if (const std::optional<QHash<QUuid, QJsonValue>> map = decodeUuidPairs<QJsonValue>(value, canonicalEntry))
+        return encodeUuidPairs(*map, [](const QJsonValue &entry) { return entry; });
+    QJsonArray array = value.toArray();
+    for (auto entry = array.begin(); entry != array.end(); ++entry)
+        *entry = canonicalJson(*entry);
+    return array;
+}
+
+std::optional<QJsonValue> parsedRecord(const QByteArray &bytes)
+{
+    const std::optional<QJsonDocument> document = parseBoundedJson(bytes);
+    if (!document)
+        return std::nullopt;
+    return document->isArray() ? QJsonValue(document->array()) : QJsonValue(document->object());
+}
+
+bool sameRecord(const QByteArray &first, const QByteArray &second)
+{
+    if (first == second)
+        return true;
+    const std::optional<QJsonValue> firstValue = parsedRecord(first);
+    const std::optional<QJsonValue> secondValue = parsedRecord(second);
+    return firstValue && secondValue && canonicalJson(*firstValue) == canonicalJson(*secondValue);
 }
 
 } // namespace
@@ -121,6 +168,18 @@ std::optional<QHash<QUuid, QByteArray>> decodeRecordMapDocument(const QByteArray
             return std::nullopt;
         return record.toString().toUtf8();
     });
+}
+
+bool sameRecords(const QHash<QUuid, QByteArray> &first, const QHash<QUuid, QByteArray> &second)
+{
+    if (first.size() != second.size())
+        return false;
+    for (auto record = first.cbegin(); record != first.cend(); ++record) {
+        const auto other = second.constFind(record.key());
+        if (other == second.cend() || !sameRecord(record.value(), other.value()))
+            return false;
+    }
+    return true;
 }
 
 QByteArray encodeTwoFlagMaps(const QString &firstKey, const QString &secondKey, const TwoFlagMaps &maps)

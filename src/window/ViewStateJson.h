@@ -11,8 +11,8 @@
 namespace qw {
 
 // The JSON form of the view-state records a window keeps. A map from UUID to Bool is one array that
-// alternates the UUID (36 characters, upper case) and the flag, pairs in no particular order:
-// ["0F1E…", true, "9A2B…", false]. A record is the UTF-8 bytes of a compact JSON object.
+// alternates the UUID (36 characters, upper case) and the flag, pairs in no particular order (written in
+// the order of the UUIDs): ["0F1E…", true, "9A2B…", false]. A record is the UTF-8 bytes of a compact JSON object.
 //
 // Records come from documents, which are untrusted: the readers are strict and reject the whole
 // value (nothing instead of a partial map) for anything but the exact form.
@@ -39,6 +39,10 @@ std::optional<QHash<QUuid, bool>> decodeFlagMapDocument(const QByteArray &bytes)
 // value is at most maximumRecordBytes long; each record is checked by its own reader when it is used.
 QByteArray encodeRecordMapDocument(const QHash<QUuid, QByteArray> &records);
 std::optional<QHash<QUuid, QByteArray>> decodeRecordMapDocument(const QByteArray &bytes);
+// Whether two sets of records hold the same: the same keys, each with the same record, its maps' pairs in
+// whatever order (the encoders above write them in the order of their UUIDs; a record of an earlier
+// version holds them in the order of a hash, which changes from run to run).
+bool sameRecords(const QHash<QUuid, QByteArray> &first, const QHash<QUuid, QByteArray> &second);
 
 // A record of two flag maps under two required keys, as the section and chapter views keep them.
 struct TwoFlagMaps

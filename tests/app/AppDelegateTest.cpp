@@ -6,6 +6,7 @@
 #include "app/PackageErrors.h"
 #include "app/ResourceManager.h"
 #include "app/WorkingCopyMarker.h"
+#include "model/PageController.h"
 #include "platform/MainQueue.h"
 #include "platform/UndoManager.h"
 #include "support/FileSizeLimit.h"
@@ -29,6 +30,15 @@ namespace {
 class AppDelegateTest : public lifecycletest::LifecycleTest
 {
 protected:
+    // What a window writes into a document as its view state: a value of an object, and records that the
+    // store's metadata keeps.
+    static void writeAsViewState(QuirewrightDocument &document)
+    {
+        const ObjectContext::BaselineScope asViewState(document.objectContext());
+        firstSection(document)->setTitle(QStringLiteral("Written as a view state"));
+        document.objectContext()->store()->holdBaselineMetadata(QStringLiteral("windowViewsStates"), "[]");
+    }
+
     // Opens the package outside the delegate, saves an edit into the working copy only and goes away
     // without closing, as a process that is killed would. Gives the working copy left behind.
     QString editAndDieWithoutClosing(const QString &package, const QString &title)
@@ -578,13 +588,17 @@ TEST_F(AppDelegateTest, ADocumentOpenedAndClosedUneditedAtANewPlaceLetsItsFormer
     ASSERT_NE(reopened, nullptr);
     ASSERT_EQ(alerts.alerts().size(), 1u);
     EXPECT_TRUE(alerts.alerts()[0].messageText.contains(QStringLiteral("kept for the place its folder had before")));
-    // As File > Open and a window's view state do.
+    // As File > Open and a window's view state do, its records kept in the store's metadata.
     writeContainerBookmark(*reopened->persistentDocument());
     QObject::connect(reopened, &QuirewrightDocument::aboutToSave, reopened, [reopened] {
-        const ObjectContext::BaselineScope asViewState(reopened->objectContext());
-        firstSection(*reopened)->setTitle(QStringLiteral("Written as a view state"));
+        writeAsViewState(*reopened);
     });
     test::drainMainQueue();
+    // A page turned (and the save that follows it), another program in front, File > Save.
+    reopened->pageController()->navigate(firstSection(*reopened)->firstChapter()->id());
+    test::drainMainQueue();
+    delegate.applicationWillResignActive();
+    test::drainMainQueueIncludingDelayed();
     EXPECT_TRUE(delegate.saveDocument(reopened));
     EXPECT_TRUE(delegate.closeDocument(reopened));
     EXPECT_EQ(fileBytes(movedStore), saved) << "Opening and closing unedited wrote into the package.";
@@ -597,12 +611,11 @@ TEST_F(AppDelegateTest, ADocumentOpenedAndClosedUneditedAtANewPlaceLetsItsFormer
     EXPECT_TRUE(putBack->hasRecoveredChanges());
     EXPECT_EQ(firstSection(*putBack)->title(), QStringLiteral("Typed after the rename"));
     EXPECT_FALSE(QFileInfo::exists(place(QStringLiteral("Notes (kept changes).qwr"))));
-    QObject::connect(putBack, &QuirewrightDocument::aboutToSave, putBack, [putBack] {
-        const ObjectContext::BaselineScope asViewState(putBack->objectContext());
-        firstSection(*putBack)->setTitle(QStringLiteral("Written as a view state"));
-    });
+    QObject::connect(putBack, &QuirewrightDocument::aboutToSave, putBack, [putBack] { writeAsViewState(*putBack); });
     EXPECT_TRUE(delegate.closeDocument(putBack));
     EXPECT_EQ(storedSectionTitles(package), QStringList{QStringLiteral("Written as a view state")});
+    EXPECT_EQ(PersistentStore::readMetadata(package + QStringLiteral("/contents.qwrsq"))->value(QStringLiteral("windowViewsStates")),
+              QByteArray("[]"));
 }
 
 TEST_F(AppDelegateTest, AutosaveIsCoalescedAndSavesOnlyEditedDocuments)

@@ -6,7 +6,10 @@
 #include "model/Paragraph.h"
 #include "model/settings/DocumentDefaults.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+
+#include <cstdio>
 
 #include <sys/stat.h>
 
@@ -227,6 +230,46 @@ TEST_F(QuirewrightDocumentTest, ClosingWritesOnlyTheChangesAndAnUnchangedDocumen
         EXPECT_EQ(workingCopies(), QStringList());
         test::drainMainQueue();
     }
+}
+
+// Another program may copy the store back or touch it (a sync client, a backup) without changing what it
+// holds: File > Save and closing with no change leave it as it is; the next change is written whole.
+TEST_F(QuirewrightDocumentTest, NoChangeWritesNothingIntoAStoreAnotherProgramCopiedBackOrTouched)
+{
+    const QString package = makeDocument(delegate, QStringLiteral("Synced"));
+    const QString store = package + QStringLiteral("/contents.qwrsq");
+    const QString copy = store + QStringLiteral(".copy");
+    for (const bool copiedBack : {false, true}) {
+        SCOPED_TRACE(copiedBack ? "copied back" : "touched");
+        QuirewrightDocument *document = delegate.openDocument(package);
+        ASSERT_NE(document, nullptr);
+        if (copiedBack) {
+            ASSERT_TRUE(QFile::copy(store, copy));
+            ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(store).constData()), 0);
+        } else {
+            QFile file(store);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        const QByteArray bytes = fileBytes(store);
+        const QDateTime time = QFileInfo(store).lastModified();
+
+        EXPECT_TRUE(delegate.saveDocument(document));
+        EXPECT_FALSE(document->isDocumentEdited());
+        EXPECT_TRUE(delegate.closeDocument(document));
+        EXPECT_EQ(fileBytes(store), bytes);
+        EXPECT_EQ(QFileInfo(store).lastModified(), time);
+    }
+
+    QuirewrightDocument *document = delegate.openDocument(package);
+    ASSERT_NE(document, nullptr);
+    QFile file(store);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
+    firstSection(*document)->setTitle(QStringLiteral("Changed after a touch"));
+    EXPECT_TRUE(delegate.saveDocument(document));
+    EXPECT_EQ(storedSectionTitles(package), QStringList{QStringLiteral("Changed after a touch")});
+    EXPECT_TRUE(delegate.closeDocument(document));
 }
 
 class SectionOrderTest : public QuirewrightDocumentTest

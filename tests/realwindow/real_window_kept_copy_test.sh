@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Drives the real Quirewright binary in Xvfb with xdotool through kept working copies. A document renamed
-# while it holds unsaved text, opened at its new place and closed unchanged, is left as it was, and put back
-# and opened it takes that text up. Then a kept working copy that is older than a later save: a saved
-# document gets more text that reaches only its working copy, its folder is renamed while it is open, and
-# it is closed after the one question, which keeps the working copy. Opened at its new place it shows what
-# was saved, and an alert tells of the copy kept for its former place; a word is typed and saved there.
-# Renamed back and opened, the document keeps the saved word, before the alert that tells of the kept copy
-# is answered and after quitting, and the kept changes are a document of their own beside it.
+# Drives the real Quirewright binary in Xvfb with xdotool through kept working copies. First a saved document
+# with levels open in its section and chapter views is opened and quit untouched, round after round: its
+# store stays byte for byte as it was. A document renamed while it holds unsaved text, opened at its new
+# place, looked through (pages turned, a level opened, a search, another program in front and back) and
+# closed unchanged, with Ctrl+W and with Ctrl+Q, is left as it was, and put back and opened it takes that
+# text up. Then a kept working copy that is older than a later save: a saved document gets more text that
+# reaches only its working copy, its folder is renamed while it is open, and it is closed after the one
+# question, which keeps the working copy. Opened at its new place it shows what was saved, and an alert
+# tells of the copy kept for its former place; a word is typed and saved there. Renamed back and opened,
+# the document keeps the saved word, before the alert that tells of the kept copy is answered and after
+# quitting, and the kept changes are a document of their own beside it.
 #   real_window_kept_copy_test.sh <quirewright binary> <folder for screenshots and logs>
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/real_window_support.sh"
-require_tools sqlite3
+require_tools sqlite3 xlogo
 begin_real_window_test "$@"
 
 package="$documents/Nine.qwr"
@@ -63,21 +66,96 @@ rename_while_holding_changes() {
   working_copy_holds "first unsaved" || fail "the working copy was not kept"
 }
 
+# The store's bytes and the time it was last written.
+store_state() {
+  echo "$(md5sum <"$1") $(stat -c %.9Y "$1")"
+}
+
+# Looks through a document shown at its page without changing it: turns to its chapter's page, opens the
+# page's level there, turns back, searches it, and brings another program to the front and then the
+# document again.
+look_through_unchanged() {
+  xdotool key ctrl+Prior
+  expect_shown "Chapter 1 - Title"
+  click_at "${first_paragraph_arrow_place[@]}"
+  xdotool key ctrl+Next
+  expect_shown "Page 1 - Title"
+  settle
+  xdotool key ctrl+f
+  expect_shown "Search Results"
+  xdotool type --delay 20 "first"
+  xdotool key Return
+  settle
+  start_helper "$output/xlogo.log" xlogo
+  wait_until "the other program's window did not appear" window_shown "^xlogo\$"
+  xdotool windowfocus --sync "$(visible_window "^xlogo\$")" 2>/dev/null || true
+  settle
+  stop_helper
+  wait_until "the other program's window did not go" window_gone "^xlogo\$"
+  focus_document
+  settle
+}
+
+# A start tells of the working copy kept for a folder that is no longer at its place.
+close_start_alert() {
+  wait_until "the start told nothing of the working copy kept for the folder's former place" alert_shown
+  xdotool windowfocus --sync "$(alert_window)" 2>/dev/null || true
+  xdotool key Return
+  wait_until "the alert did not close" eval "! alert_shown"
+  wait_for_window "Quirewright" >/dev/null
+}
+
 launch_program
 
-echo "== Opened at its new place and closed unchanged, a renamed document is left as it was; put back, it takes its changes up"
+echo "== A saved document with open levels, opened and quit untouched round after round, keeps its store as it was"
+document_window="^Rounds\\*?\$"
+store="$documents/Rounds.qwr/contents.qwrsq"
+window=$(create_document "Rounds")
+# The section's chapter and the chapter's page, opened in their views: the store keeps two records of
+# open levels, which a run reads back into a hash of its own order.
+xdotool key ctrl+Next
+expect_shown "Section 1 - Title"
+click_at "${first_paragraph_arrow_place[@]}"
+xdotool key ctrl+Next
+expect_shown "Chapter 1 - Title"
+click_at "${first_paragraph_arrow_place[@]}"
+quit_program
+[ "$(store_query "select length(value) - length(replace(value, 'true', '')) from qw_metadata where key = 'windowViewsStates'")" = 8 ] ||
+  fail "the store does not keep the two open levels"
+rounds_before=$(store_state "$store")
+for round in 1 2 3 4; do
+  launch_program "$documents/Rounds.qwr"
+  wait_for_window "Rounds" >/dev/null
+  expect_shown "Chapter 1 - Title"
+  settle
+  quit_program
+  [ "$(store_state "$store")" = "$rounds_before" ] || fail "opening and quitting untouched wrote into the store in round $round"
+done
+store="$package/contents.qwrsq"
+launch_program
+
+echo "== Opened at its new place, looked through and closed unchanged, a renamed document is left as it was; put back, it takes its changes up"
 rename_while_holding_changes "Eight"
 eight_moved_store="$documents/Eight-moved.qwr/contents.qwrsq"
-eight_moved_before="$(md5sum <"$eight_moved_store") $(stat -c %Y "$eight_moved_store")"
+eight_moved_before=$(store_state "$eight_moved_store")
 document_window="^Eight-moved\\*?\$"
-wait_for_window "Quirewright" >/dev/null
-open_package "$documents/Eight-moved.qwr"
-wait_until "no alert told of the changes kept for the former place" alert_shown
-close_alert
-xdotool key ctrl+w
-wait_until "the document window did not close" window_gone "$document_window"
-[ "$(md5sum <"$eight_moved_store") $(stat -c %Y "$eight_moved_store")" = "$eight_moved_before" ] ||
-  fail "opening the document at its new place and closing it unchanged wrote into it"
+for closing in ctrl+w ctrl+q; do
+  wait_for_window "Quirewright" >/dev/null
+  open_package "$documents/Eight-moved.qwr"
+  wait_until "no alert told of the changes kept for the former place" alert_shown
+  close_alert
+  look_through_unchanged
+  if [ "$closing" = ctrl+w ]; then
+    xdotool key ctrl+w
+    wait_until "the document window did not close" window_gone "$document_window"
+  else
+    quit_program
+    launch_program
+    close_start_alert
+  fi
+  [ "$(store_state "$eight_moved_store")" = "$eight_moved_before" ] ||
+    fail "opening the document at its new place, looking through it and closing it unchanged ($closing) wrote into it"
+done
 mv "$documents/Eight-moved.qwr" "$documents/Eight.qwr"
 document_window="^Eight\\*?\$"
 wait_for_window "Quirewright" >/dev/null

@@ -9,6 +9,11 @@
 #include "window/ViewStateJson.h"
 #include "window/WindowContentViewState.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <limits>
@@ -31,6 +36,24 @@ protected:
     }
 
     DocumentProperties *properties() const { return document->documentDefaults()->documentProperties(); }
+
+    // The state of the view of the document's section, read from the window's records.
+    std::unique_ptr<SectionViewState> loadedSectionState() const
+    {
+        auto state = std::make_unique<SectionViewState>();
+        state->setDocument(document);
+        state->setSection(section());
+        state->loadViewState();
+        return state;
+    }
+
+    // Closes the document with its window's state, which takes what opening shows (the page, say) as the
+    // state to keep.
+    void closeWithViewState()
+    {
+        std::unique_ptr<ContentViewState> state = connectState();
+        closeDocument();
+    }
 
     // A side note given to `paragraph` and saved with the document; nothing when there is no paragraph or
     // the save fails.
@@ -105,12 +128,138 @@ TEST_F(ContentViewStateTest, OpenLevelsComeBackAfterReopeningExceptTheTableOfCon
     closeDocument();
     reopen();
     state = connectState();
-    SectionViewState later;
-    later.setDocument(document);
-    later.setSection(section());
-    later.loadViewState();
-    EXPECT_TRUE(later.chapterDisplayStatus(chapter()));
+    EXPECT_TRUE(loadedSectionState()->chapterDisplayStatus(chapter()));
     EXPECT_EQ(state->windowViewsStates().keys(), QList<QUuid>{section()->uuid()});
+}
+
+// Read back into a hash, whose order changes from run to run, and written again by the views, the records
+// the store holds write nothing at closing, whatever order the store holds them and their maps' pairs in.
+TEST_F(ContentViewStateTest, TheSameRecordsInAnotherOrderWriteNothing)
+{
+    const QString store = package + QStringLiteral("/contents.qwrsq");
+    const QString sectionKey = DisplayableID::uuidString(section()->uuid());
+    const QString chapterKey = DisplayableID::uuidString(chapter()->uuid());
+    const QString closedChapter = DisplayableID::uuidString(QUuid::createUuid());
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "reversed" : "in order");
+        // Two pairs of an array, the first given first unless reversed.
+        const auto pairs = [reversed](const QJsonArray &first, const QJsonArray &second) {
+            QJsonArray joined = reversed ? second : first;
+            for (const QJsonValue &entry : reversed ? first : second)
+                joined.append(entry);
+            return joined;
+        };
+        const QJsonObject sectionRecord{
+            {QStringLiteral("chapterDisplayStatus"), pairs({chapterKey, true}, {closedChapter, false})},
+            {QStringLiteral("pagesDisplayStatus"), QJsonArray()}};
+        const QJsonObject chapterRecord{{QStringLiteral("pagesDisplayStatus"), QJsonArray()},
+                                        {QStringLiteral("paragraphsDisplayStatus"), QJsonArray()}};
+        const QJsonArray records = pairs({sectionKey, QString::fromUtf8(viewstatejson::encodeRecord(sectionRecord))},
+                                         {chapterKey, QString::fromUtf8(viewstatejson::encodeRecord(chapterRecord))});
+        document->objectContext()->store()->setMetadata(QStringLiteral("windowViewsStates"),
+                                                        QJsonDocument(records).toJson(QJsonDocument::Compact));
+        ASSERT_NO_FATAL_FAILURE(closeWithViewState());
+        ASSERT_NO_FATAL_FAILURE(reopen());
+        const QByteArray saved = fileBytes(store);
+
+        std::unique_ptr<ContentViewState> state = connectState();
+        std::unique_ptr<SectionViewState> shown = loadedSectionState();
+        EXPECT_TRUE(shown->chapterDisplayStatus(chapter()));
+        ASSERT_TRUE(delegate.saveDocument(document));
+        closeDocument();
+        EXPECT_EQ(fileBytes(store), saved) << "The same records were written again.";
+        ASSERT_NO_FATAL_FAILURE(reopen());
+    }
+}
+
+// A page turned and turned back, a level opened and closed again: closing writes nothing.
+TEST_F(ContentViewStateTest, AViewStateChangedAndChangedBackWritesNothing)
+{
+    const QString store = package + QStringLiteral("/contents.qwrsq");
+    ASSERT_NO_FATAL_FAILURE(closeWithViewState());
+    ASSERT_NO_FATAL_FAILURE(reopen());
+    const QByteArray saved = fileBytes(store);
+
+    std::unique_ptr<ContentViewState> state = connectState();
+    std::unique_ptr<SectionViewState> shown = loadedSectionState();
+    const DisplayableID shownAtOpening = document->pageController()->displayedObjectID();
+    document->pageController()->navigate(chapter()->id());
+    shown->setChapterDisplayStatus(true, chapter());
+    test::drainMainQueue(); // the save that follows a page turn
+    document->pageController()->navigate(shownAtOpening);
+    shown->setChapterDisplayStatus(false, chapter());
+    test::drainMainQueue();
+    closeDocument();
+    EXPECT_EQ(fileBytes(store), saved);
+}
+
+// The alert that tells of changes kept for the place a document's folder had before advises closing it
+// unchanged there and putting it back: turning pages, opening levels, searching, the automatic save when
+// another program comes to the front and File > Save write nothing into it then, so the changes are taken
+// up at the former place. The view state goes with the first real change, and once the document is saved
+// there, closing keeps it.
+TEST_F(ContentViewStateTest, ADocumentWhoseChangesWaitForItsFormerPlaceTakesNoViewStateUntilEdited)
+{
+    const QUuid sectionID = section()->uuid();
+    const QString moved = place(QStringLiteral("Moved.qwr"));
+    ASSERT_NO_FATAL_FAILURE(closeRenamedHoldingAChange(delegate, document, moved));
+    const QString movedStore = moved + QStringLiteral("/contents.qwrsq");
+    const QByteArray saved = fileBytes(movedStore);
+    const QDateTime savedTime = QFileInfo(movedStore).lastModified();
+
+    // Turning pages, levels opened, a search page shown, another program in front, File > Save.
+    const auto viewAround = [this](ContentViewState &state, SectionViewState &shown) {
+        for (const DisplayableID &turnedTo : {chapter()->id(), page()->id(), dynamicPageID(DynamicPageType::listOfSearchResults)}) {
+            document->pageController()->navigate(turnedTo);
+            shown.setChapterDisplayStatus(true, chapter());
+            state.paragraphDisplayStates().insert(page()->sortedParagraphs().value(0)->uuid(), true);
+            state.sitePaneViewsState().insert(section()->uuid(), true);
+            state.zoomIn();
+            test::drainMainQueue();
+        }
+        delegate.applicationWillResignActive();
+        test::drainMainQueueIncludingDelayed();
+        EXPECT_TRUE(delegate.saveDocument(document));
+    };
+
+    alerts.clear();
+    document = delegate.openDocument(moved);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(alerts.alerts().size(), 1u);
+    {
+        std::unique_ptr<ContentViewState> state = connectState();
+        std::unique_ptr<SectionViewState> shown = loadedSectionState();
+        viewAround(*state, *shown);
+        closeDocument();
+    }
+    EXPECT_EQ(fileBytes(movedStore), saved) << "Opening and closing unedited wrote into the package.";
+    EXPECT_EQ(QFileInfo(movedStore).lastModified(), savedTime);
+
+    // Edited, the document takes its view state with the change.
+    document = delegate.openDocument(moved);
+    ASSERT_NE(document, nullptr);
+    {
+        std::unique_ptr<ContentViewState> state = connectState();
+        std::unique_ptr<SectionViewState> shown = loadedSectionState();
+        viewAround(*state, *shown);
+        document->pageController()->navigate(chapter()->id());
+        test::drainMainQueue();
+        section()->setTitle(QStringLiteral("Edited at the new place"));
+        EXPECT_TRUE(delegate.saveDocument(document));
+        // Saved here, it keeps its view state on closing as any other document.
+        shown->setPageDisplayStatus(true, page());
+        closeDocument();
+    }
+    auto opened = PersistentDocument::openStoreFile(movedStore, PersistentStore::OpenMode::ReadOnly);
+    ASSERT_TRUE(opened);
+    const std::optional<QHash<QUuid, QByteArray>> records =
+        viewstatejson::decodeRecordMapDocument((*opened)->objectContext()->store()->metadataValue(QStringLiteral("windowViewsStates")));
+    ASSERT_TRUE(records);
+    const std::optional<viewstatejson::TwoFlagMaps> sectionLevels = viewstatejson::decodeTwoFlagMaps(
+        QStringLiteral("chapterDisplayStatus"), QStringLiteral("pagesDisplayStatus"), records->value(sectionID));
+    ASSERT_TRUE(sectionLevels);
+    EXPECT_EQ(sectionLevels->first.values(), QList<bool>{true});
+    EXPECT_EQ(sectionLevels->second.values(), QList<bool>{true});
 }
 
 TEST_F(ContentViewStateTest, ValuesReadFromTheDocumentAreValidated)

@@ -63,7 +63,7 @@ TEST_F(ParagraphViewStateTest, RequestsAnnounceAtOnceAndOnlyWhenRaised)
 
 // Opening records the flag in the window (closing a paragraph without an entry records nothing); a new
 // state of the same paragraph reads it back, and the note's width comes from the window's record, else
-// from the note.
+// from the note, which then needs no record.
 TEST_F(ParagraphViewStateTest, OpenFlagsAndNoteWidthsComeBack)
 {
     std::unique_ptr<ParagraphViewState> state = stateOf(middle);
@@ -83,6 +83,9 @@ TEST_F(ParagraphViewStateTest, OpenFlagsAndNoteWidthsComeBack)
     noteState.setDocument(document);
     noteState.setNote(note);
     topState->setNoteViewState(&noteState);
+    // The width the note holds itself needs no record.
+    window.storeViewState();
+    EXPECT_FALSE(window.windowViewsStates().contains(top->uuid()));
     topState->setRelativeNoteWidth(0.4);
     EXPECT_DOUBLE_EQ(noteState.relativeNoteWidth(), 0.4);
 

@@ -506,6 +506,8 @@ void ObjectContext::writeAttribute(ManagedObject *object, int attribute, const Q
     QVariant oldValue = (object->faultMask_ & bit(attribute)) ? QVariant() : object->values()[attribute];
     if (!(object->faultMask_ & bit(attribute)) && sameAttributeValue(oldValue, converted))
         return;
+    // Before its first write since the last save, a stored object's value read from the file is the file's.
+    const bool oldValueIsFiles = object->stored_ && !(object->faultMask_ & bit(attribute)) && !(object->writeMask_ & bit(attribute));
 
     object->values()[attribute] = converted;
     object->faultMask_ &= ~bit(attribute);
@@ -515,6 +517,8 @@ void ObjectContext::writeAttribute(ManagedObject *object, int attribute, const Q
         object->writeMask_ |= bit(attribute);
         if (kind != WriteKind::Baseline)
             object->changedMask_ |= bit(attribute);
+        else
+            followBaselineWrite(object, attribute, oldValueIsFiles ? std::optional<QVariant>(oldValue) : std::nullopt);
         noteChanged(object, kind);
     }
     if (registers) {
@@ -524,6 +528,25 @@ void ObjectContext::writeAttribute(ManagedObject *object, int attribute, const Q
     }
     if (kind == WriteKind::Ordinary)
         object->announceChange(description.name);
+}
+
+// A baseline write that puts back the value the file holds leaves the attribute as unwritten, so that a view
+// state changed and changed back writes nothing, also once the baseline writes are kept with the next save.
+// `fileValue` is given at the attribute's first write since the last save.
+void ObjectContext::followBaselineWrite(ManagedObject *object, int attribute, const std::optional<QVariant> &fileValue)
+{
+    if (object->changedMask_ & bit(attribute))
+        return;
+    const QPair<ManagedObject *, int> key{object, attribute};
+    if (fileValue) {
+        baselineFileValues_.insert(key, *fileValue);
+        return;
+    }
+    const auto found = baselineFileValues_.constFind(key);
+    if (found != baselineFileValues_.cend() && sameAttributeValue(*found, object->values()[attribute])) {
+        object->writeMask_ &= ~bit(attribute);
+        baselineFileValues_.erase(found);
+    }
 }
 
 void ObjectContext::updateIndex(ManagedObject *object, int attribute, const QVariant &oldValue,
@@ -961,6 +984,8 @@ void ObjectContext::keepBaselineWritesWithNextSave()
         if (!object->deleted_ && object->stored_)
             object->changedMask_ |= object->writeMask_;
     }
+    if (store_)
+        store_->keepBaselineMetadataWithNextWrite();
 }
 
 bool ObjectContext::isRegisteringUndo() const
@@ -1054,6 +1079,7 @@ Status ObjectContext::save()
         object->changedMask_ = 0;
     }
     touched_.clear();
+    baselineFileValues_.clear();
     emit didSave();
     return {};
 }

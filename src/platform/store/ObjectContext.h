@@ -81,7 +81,8 @@ public:
     // Writes made while a scope exists complete the state as loaded, like those of awakeFromFetch: they
     // are no changes (hasChanges stays as it was), register no undo, send no notices, and reach the file
     // with the next save of a real change. For values derived from what was loaded, which an older file
-    // may lack and which need more than the objects themselves (files beside the store, say).
+    // may lack and which need more than the objects themselves (files beside the store, say). A baseline
+    // write that puts back the value the file holds leaves the value as unwritten.
     class BaselineScope
     {
     public:
@@ -94,9 +95,9 @@ public:
         QPointer<ObjectContext> context_;
     };
 
-    // Makes the baseline writes made so far (of live, stored objects) count as changes, so that the next
-    // save writes them: for state kept as no edit while a document is open that must still reach the file
-    // when it closes. Registers no undo.
+    // Makes the baseline writes made so far (of live, stored objects, and the store's baseline metadata)
+    // count as changes, so that the next save writes them: for state kept as no edit while a document is
+    // open that must still reach the file when it closes. Registers no undo.
     void keepBaselineWritesWithNextSave();
 
     // A new object of the entity's registered class, with its row key and default values; null for
@@ -228,6 +229,7 @@ private:
     void beginExplicitChange(ManagedObject *object, const QString &key);
     void endExplicitChange(ManagedObject *object, const QString &key);
     bool loadFault(const ManagedObject *object, int attribute) const;
+    void followBaselineWrite(ManagedObject *object, int attribute, const std::optional<QVariant> &fileValue);
     void updateIndex(ManagedObject *object, int attribute, const QVariant &oldValue, const QVariant &newValue);
     const QMultiHash<QUuid, ManagedObject *> &uuidIndex(const EntityDescription &entity, int attribute) const;
 
@@ -276,6 +278,8 @@ private:
     std::vector<bool> keepsLazyValues_;
     mutable std::vector<ManagedObject *> lazyValuesRead_;
     QHash<QPair<ManagedObject *, int>, ExplicitChange> explicitChanges_;
+    // The file's values of the attributes that baseline writes changed since the last save.
+    QHash<QPair<ManagedObject *, int>, QVariant> baselineFileValues_;
     // Only while loading: the ordered lists read without any stored position (loadedWithoutStoredOrder).
     QSet<QPair<ManagedObject *, int>> listsLoadedWithoutOrder_;
 };

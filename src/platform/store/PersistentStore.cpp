@@ -692,6 +692,22 @@ void PersistentStore::setMetadata(const QString &key, const QByteArray &value)
     pendingMetadata_.insert(key, value);
 }
 
+void PersistentStore::holdBaselineMetadata(const QString &key, const QByteArray &value)
+{
+    if (pendingMetadata_.contains(key))
+        pendingMetadata_.insert(key, value);
+    else if (metadata_.value(key) == value)
+        baselineMetadata_.remove(key);
+    else
+        baselineMetadata_.insert(key, value);
+}
+
+void PersistentStore::keepBaselineMetadataWithNextWrite()
+{
+    pendingMetadata_.insert(baselineMetadata_);
+    baselineMetadata_.clear();
+}
+
 Result<QHash<QString, QByteArray>> PersistentStore::readMetadata(const QString &path)
 {
     Result<SqliteDatabase> db = openForMetadata(path, false);
@@ -1160,7 +1176,9 @@ Status PersistentStore::write(const std::vector<RowChange> &changes, qint64 next
         if (Status written = writeRow(change); !written)
             return fail(written.error());
     }
-    for (auto it = pendingMetadata_.cbegin(); it != pendingMetadata_.cend(); ++it) {
+    QHash<QString, QByteArray> metadataWritten = baselineMetadata_;
+    metadataWritten.insert(pendingMetadata_);
+    for (auto it = metadataWritten.cbegin(); it != metadataWritten.cend(); ++it) {
         const QByteArray value = it.value();
         const QString sql = value.isNull() ? QStringLiteral("DELETE FROM qw_metadata WHERE key = ?")
                                            : QStringLiteral("INSERT INTO qw_metadata (key, value) VALUES (?, ?) "
@@ -1188,8 +1206,14 @@ Status PersistentStore::write(const std::vector<RowChange> &changes, qint64 next
     if (!db_.exec(QStringLiteral("COMMIT")))
         return fail(storeError(StoreErrorCode::SaveFailed,
                                QStringLiteral("The store could not be saved: %1.").arg(db_.errorMessage())));
-    metadata_ = metadata();
+    for (auto it = metadataWritten.cbegin(); it != metadataWritten.cend(); ++it) {
+        if (it.value().isNull())
+            metadata_.remove(it.key());
+        else
+            metadata_.insert(it.key(), it.value());
+    }
     pendingMetadata_.clear();
+    baselineMetadata_.clear();
     nextKey_ = nextKey;
     writeStamp_ = stamp;
     return {};

@@ -114,6 +114,14 @@ public:
     QByteArray metadataValue(const QString &key) const;
     void setMetadata(const QString &key, const QByteArray &value);
     bool hasPendingMetadata() const { return !pendingMetadata_.isEmpty(); }
+    // Metadata that completes the state as opened rather than changing it (a window's view state), as an
+    // object's baseline write does (ObjectContext::BaselineScope): it is no pending metadata and makes no
+    // write of its own, but goes into the file with the next write. metadata() and metadataValue() give what
+    // the file holds, with the pending entries, until then. Holding the value the file holds drops what was
+    // held; a key with a pending entry takes the value as that entry.
+    void holdBaselineMetadata(const QString &key, const QByteArray &value);
+    // Makes the metadata held as baseline pending, so that it alone makes the next write.
+    void keepBaselineMetadataWithNextWrite();
 
     // Metadata of a closed store file, for callers that must not open the whole store.
     static Result<QHash<QString, QByteArray>> readMetadata(const QString &path);
@@ -190,8 +198,8 @@ public:
     Status loadLazyBytes(const EntityDescription &entity, int attribute, const std::vector<qint64> &keys,
                          const std::function<void(qint64 key, QByteArrayView bytes)> &visit) const;
 
-    // Writes the changes, the pending metadata and the next row key in one transaction. On failure
-    // nothing is written and the pending metadata is kept.
+    // Writes the changes, the pending and the baseline metadata and the next row key in one transaction. On
+    // failure nothing is written and the metadata is kept as it was.
     Status write(const std::vector<RowChange> &changes, qint64 nextKey);
     // A step that runs before the first transaction of write(), for what must happen before the file
     // first differs from what was opened. When it fails, that write fails without writing anything,
@@ -218,6 +226,7 @@ private:
     std::vector<EntityColumns> columns_;
     QHash<QString, QByteArray> metadata_;
     QHash<QString, QByteArray> pendingMetadata_;
+    QHash<QString, QByteArray> baselineMetadata_;
     qint64 nextKey_ = 1;
     qint64 writeStamp_ = 0;
     mutable std::unordered_map<QString, SqliteStatement> statements_;

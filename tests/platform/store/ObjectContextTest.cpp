@@ -389,6 +389,49 @@ TEST_F(ObjectContextTest, BaselineScopeWritesAreNoChangesAndReachTheFileWithTheN
     EXPECT_EQ(find("Chapter", "Measured later")->value("sortNumber").toDouble(), 7.0);
 }
 
+// A baseline write that puts the file's value back leaves nothing to write, also once the baseline writes
+// are kept with the next save (a view state changed and changed back); a value that stays changed is kept,
+// and so is an ordinary change made on top of a baseline write.
+TEST_F(ObjectContextTest, ABaselineWriteChangedBackLeavesNothingToWrite)
+{
+    chapter("Shown");
+    chapter("Edited");
+    ASSERT_TRUE(context->save().ok());
+    reopen();
+    ManagedObject *shown = find("Chapter", "Shown");
+    ManagedObject *edited = find("Chapter", "Edited");
+    {
+        ObjectContext::BaselineScope baseline(context.get());
+        for (double number : {3.0, 4.0, 0.0})
+            shown->setValue("sortNumber", number);
+        edited->setValue("sortNumber", 5.0);
+    }
+    edited->setValue("sortNumber", 0.0);
+    context->keepBaselineWritesWithNextSave();
+    EXPECT_FALSE(shown->hasChanges());
+    EXPECT_TRUE(edited->hasChanges());
+    {
+        ObjectContext::BaselineScope baseline(context.get());
+        shown->setValue("sortNumber", 6.0);
+    }
+    context->keepBaselineWritesWithNextSave();
+    ASSERT_TRUE(context->save().ok());
+    reopen();
+    EXPECT_EQ(find("Chapter", "Shown")->value("sortNumber").toDouble(), 6.0);
+    EXPECT_EQ(find("Chapter", "Edited")->value("sortNumber").toDouble(), 0.0);
+
+    {
+        ObjectContext::BaselineScope baseline(context.get());
+        find("Chapter", "Shown")->setValue("sortNumber", 1.0);
+        find("Chapter", "Shown")->setValue("sortNumber", 6.0);
+    }
+    const qint64 written = context->store()->writeStamp();
+    context->keepBaselineWritesWithNextSave();
+    EXPECT_FALSE(context->hasChanges());
+    ASSERT_TRUE(context->save().ok());
+    EXPECT_EQ(context->store()->writeStamp(), written);
+}
+
 // Each announcement comes once the change is stored, also from undo and redo: a receiver reads the new
 // value right there, on both ends of a relationship and on a deleted object.
 TEST_F(ObjectContextTest, AnnouncementsComeAfterTheWrite)

@@ -191,6 +191,38 @@ TEST_F(PersistentStoreTest, MetadataOnAnOpenStoreAndOnAClosedFile)
     EXPECT_FALSE(PersistentStore::readMetadata(folder.filePath("missing.qwrsq")).ok());
 }
 
+// Metadata held as baseline (a window's view state) makes no save of its own: it goes with the next write,
+// or alone once kept with it; holding the file's value again drops it.
+TEST_F(PersistentStoreTest, BaselineMetadataGoesWithTheNextWrite)
+{
+    makeStore();
+    const QByteArray saved = fileBytes(path());
+    {
+        std::unique_ptr<ObjectContext> context = openContext(path());
+        PersistentStore &store = *context->store();
+        store.holdBaselineMetadata("view", "first");
+        EXPECT_FALSE(store.hasPendingMetadata());
+        EXPECT_TRUE(store.metadataValue("view").isNull());
+        ASSERT_TRUE(context->save().ok());
+        EXPECT_EQ(fileBytes(path()), saved);
+
+        context->insert("Book");
+        ASSERT_TRUE(context->save().ok());
+        EXPECT_EQ(PersistentStore::readMetadata(path())->value("view"), "first");
+
+        store.holdBaselineMetadata("view", "second");
+        store.holdBaselineMetadata("view", "first");
+        context->keepBaselineWritesWithNextSave();
+        EXPECT_FALSE(store.hasPendingMetadata());
+        store.holdBaselineMetadata("view", "third");
+        context->keepBaselineWritesWithNextSave();
+        EXPECT_TRUE(store.hasPendingMetadata());
+        ASSERT_TRUE(context->save().ok());
+        EXPECT_EQ(store.metadataValue("view"), "third");
+    }
+    EXPECT_EQ(PersistentStore::readMetadata(path())->value("view"), "third");
+}
+
 TEST_F(PersistentStoreTest, MigrationAddsAColumnWithItsDefault)
 {
     makeStore();
