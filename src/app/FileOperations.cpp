@@ -40,11 +40,6 @@ QByteArray encoded(const QString &path)
     return QFile::encodeName(path);
 }
 
-QString quotedPath(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
 // Retries a system call that was interrupted by a signal.
 template<typename Call>
 auto retryOnInterrupt(Call call)
@@ -61,12 +56,12 @@ Status flush(const QString &path, bool isFolder)
     const int descriptor = retryOnInterrupt(
         [&] { return ::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC | (isFolder ? O_DIRECTORY : 0)); });
     if (descriptor < 0)
-        return fileSystemError(errno, QStringLiteral("The entry %1 could not be opened to flush it").arg(quotedPath(path)));
+        return fileSystemError(errno, QStringLiteral("The entry %1 could not be opened to flush it").arg(inQuotes(path)));
     const int result = ::fsync(descriptor);
     const int savedErrno = errno;
     ::close(descriptor);
     if (result != 0)
-        return fileSystemError(savedErrno, QStringLiteral("The entry %1 could not be flushed to the disk").arg(quotedPath(path)));
+        return fileSystemError(savedErrno, QStringLiteral("The entry %1 could not be flushed to the disk").arg(inQuotes(path)));
     return {};
 }
 
@@ -97,7 +92,7 @@ Status createEmptyFile(const QString &path, mode_t mode)
         return ::open(encoded(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     });
     if (descriptor < 0)
-        return fileSystemError(errno, QStringLiteral("The file %1 could not be created").arg(quotedPath(path)));
+        return fileSystemError(errno, QStringLiteral("The file %1 could not be created").arg(inQuotes(path)));
     ::close(descriptor);
     return {};
 }
@@ -108,16 +103,16 @@ Status copyTree(const QString &from, const QString &to)
 {
     struct stat status {};
     if (::lstat(encoded(from).constData(), &status) != 0)
-        return fileSystemError(errno, QStringLiteral("The entry %1 could not be read").arg(quotedPath(from)));
+        return fileSystemError(errno, QStringLiteral("The entry %1 could not be read").arg(inQuotes(from)));
 
     if (S_ISLNK(status.st_mode)) {
         QByteArray target(status.st_size + 1, '\0');
         const ssize_t length = ::readlink(encoded(from).constData(), target.data(), target.size());
         if (length < 0)
-            return fileSystemError(errno, QStringLiteral("The symbolic link %1 could not be read").arg(quotedPath(from)));
+            return fileSystemError(errno, QStringLiteral("The symbolic link %1 could not be read").arg(inQuotes(from)));
         target.truncate(length);
         if (::symlink(target.constData(), encoded(to).constData()) != 0)
-            return fileSystemError(errno, QStringLiteral("The symbolic link %1 could not be created").arg(quotedPath(to)));
+            return fileSystemError(errno, QStringLiteral("The symbolic link %1 could not be created").arg(inQuotes(to)));
         return {};
     }
     if (S_ISREG(status.st_mode)) {
@@ -138,7 +133,7 @@ Status copyTree(const QString &from, const QString &to)
         }
         return flush(to, true);
     }
-    return fileSystemError(EINVAL, QStringLiteral("The entry %1 is neither a file nor a folder and cannot be copied").arg(quotedPath(from)));
+    return fileSystemError(EINVAL, QStringLiteral("The entry %1 is neither a file nor a folder and cannot be copied").arg(inQuotes(from)));
 }
 
 } // namespace
@@ -210,6 +205,16 @@ QString parentFolder(const QString &path)
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
+QString childPath(const QString &folder, const QString &name)
+{
+    return folder + QLatin1Char('/') + name;
+}
+
+QString inQuotes(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
 Error fileSystemError(int errorNumber, const QString &sentenceStart)
 {
     const QString reason = QString::fromLocal8Bit(std::strerror(errorNumber));
@@ -219,7 +224,7 @@ Error fileSystemError(int errorNumber, const QString &sentenceStart)
 Status makeFolder(const QString &path)
 {
     if (::mkdir(encoded(path).constData(), 0755) != 0)
-        return fileSystemError(errno, QStringLiteral("The folder %1 could not be created").arg(quotedPath(path)));
+        return fileSystemError(errno, QStringLiteral("The folder %1 could not be created").arg(inQuotes(path)));
     return {};
 }
 
@@ -233,14 +238,14 @@ Status makeFolderPath(const QString &path)
             return made;
     }
     if (::mkdir(encoded(path).constData(), 0755) != 0 && !(errno == EEXIST && QFileInfo(path).isDir()))
-        return fileSystemError(errno, QStringLiteral("The folder %1 could not be created").arg(quotedPath(path)));
+        return fileSystemError(errno, QStringLiteral("The folder %1 could not be created").arg(inQuotes(path)));
     return {};
 }
 
 Status makeSymbolicLink(const QString &destination, const QString &linkPath)
 {
     if (::symlink(encoded(destination).constData(), encoded(linkPath).constData()) != 0)
-        return fileSystemError(errno, QStringLiteral("The symbolic link %1 could not be created").arg(quotedPath(linkPath)));
+        return fileSystemError(errno, QStringLiteral("The symbolic link %1 could not be created").arg(inQuotes(linkPath)));
     return {};
 }
 
@@ -249,7 +254,7 @@ Status moveEntry(const QString &from, const QString &to)
     if (renameWithoutReplacing(from, to) == 0)
         return flush(parentFolder(to), true);
     if (errno != EXDEV)
-        return fileSystemError(errno, QStringLiteral("The entry %1 could not be moved to %2").arg(quotedPath(from), quotedPath(to)));
+        return fileSystemError(errno, QStringLiteral("The entry %1 could not be moved to %2").arg(inQuotes(from), inQuotes(to)));
     if (Status copied = copyEntry(from, to); !copied)
         return copied;
     return removeEntry(from);
@@ -258,7 +263,7 @@ Status moveEntry(const QString &from, const QString &to)
 Status copyEntry(const QString &from, const QString &to)
 {
     if (entryExists(to))
-        return fileSystemError(EEXIST, QStringLiteral("The entry %1 could not be copied to %2").arg(quotedPath(from), quotedPath(to)));
+        return fileSystemError(EEXIST, QStringLiteral("The entry %1 could not be copied to %2").arg(inQuotes(from), inQuotes(to)));
     const QString temporary = temporarySibling(to);
     if (Status copied = copyTree(from, temporary); !copied) {
         if (entryExists(temporary))
@@ -266,7 +271,7 @@ Status copyEntry(const QString &from, const QString &to)
         return copied;
     }
     if (renameWithoutReplacing(temporary, to) != 0) {
-        const Error error = fileSystemError(errno, QStringLiteral("The entry %1 could not be copied to %2").arg(quotedPath(from), quotedPath(to)));
+        const Error error = fileSystemError(errno, QStringLiteral("The entry %1 could not be copied to %2").arg(inQuotes(from), inQuotes(to)));
         (void)removeEntry(temporary);
         return error;
     }
@@ -284,11 +289,11 @@ Status removeEntry(const QString &path)
                 return removed;
         }
         if (::rmdir(encoded(path).constData()) != 0)
-            return fileSystemError(errno, QStringLiteral("The folder %1 could not be removed").arg(quotedPath(path)));
+            return fileSystemError(errno, QStringLiteral("The folder %1 could not be removed").arg(inQuotes(path)));
         return {};
     }
     if (::unlink(encoded(path).constData()) != 0)
-        return fileSystemError(errno, QStringLiteral("The entry %1 could not be removed").arg(quotedPath(path)));
+        return fileSystemError(errno, QStringLiteral("The entry %1 could not be removed").arg(inQuotes(path)));
     return {};
 }
 
@@ -306,7 +311,7 @@ Status writeFileAtomically(const QString &destination, const FileProducer &produ
             ? ::rename(encoded(temporary).constData(), encoded(destination).constData())
             : renameWithoutReplacing(temporary, destination);
         if (renamed != 0)
-            outcome = fileSystemError(errno, QStringLiteral("The file %1 could not be put in place").arg(quotedPath(destination)));
+            outcome = fileSystemError(errno, QStringLiteral("The file %1 could not be put in place").arg(inQuotes(destination)));
     }
     if (!outcome) {
         ::unlink(encoded(temporary).constData());
@@ -325,14 +330,14 @@ Status writeBytes(const QString &path, const QByteArray &bytes)
     const int descriptor = retryOnInterrupt(
         [&] { return ::open(encoded(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW); });
     if (descriptor < 0)
-        return fileSystemError(errno, QStringLiteral("The file %1 could not be opened for writing").arg(quotedPath(path)));
+        return fileSystemError(errno, QStringLiteral("The file %1 could not be opened for writing").arg(inQuotes(path)));
     qsizetype written = 0;
     while (written < bytes.size()) {
         const ssize_t chunk = retryOnInterrupt([&] { return ::write(descriptor, bytes.constData() + written, bytes.size() - written); });
         if (chunk < 0) {
             const int savedErrno = errno;
             ::close(descriptor);
-            return fileSystemError(savedErrno, QStringLiteral("The file %1 could not be written").arg(quotedPath(path)));
+            return fileSystemError(savedErrno, QStringLiteral("The file %1 could not be written").arg(inQuotes(path)));
         }
         written += chunk;
     }
@@ -344,13 +349,13 @@ Status copyFileContents(const QString &from, const QString &to)
 {
     const int source = retryOnInterrupt([&] { return ::open(encoded(from).constData(), O_RDONLY | O_CLOEXEC); });
     if (source < 0)
-        return fileSystemError(errno, QStringLiteral("The file %1 could not be opened for reading").arg(quotedPath(from)));
+        return fileSystemError(errno, QStringLiteral("The file %1 could not be opened for reading").arg(inQuotes(from)));
     const int target = retryOnInterrupt(
         [&] { return ::open(encoded(to).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW); });
     if (target < 0) {
         const int savedErrno = errno;
         ::close(source);
-        return fileSystemError(savedErrno, QStringLiteral("The file %1 could not be opened for writing").arg(quotedPath(to)));
+        return fileSystemError(savedErrno, QStringLiteral("The file %1 could not be opened for writing").arg(inQuotes(to)));
     }
 
     Status outcome;
@@ -358,7 +363,7 @@ Status copyFileContents(const QString &from, const QString &to)
     for (;;) {
         const ssize_t got = retryOnInterrupt([&] { return ::read(source, buffer.data(), buffer.size()); });
         if (got < 0) {
-            outcome = fileSystemError(errno, QStringLiteral("The file %1 could not be read").arg(quotedPath(from)));
+            outcome = fileSystemError(errno, QStringLiteral("The file %1 could not be read").arg(inQuotes(from)));
             break;
         }
         if (got == 0)
@@ -374,7 +379,7 @@ Status copyFileContents(const QString &from, const QString &to)
             written += chunk;
         }
         if (written < got) {
-            outcome = fileSystemError(writeErrno, QStringLiteral("The file %1 could not be written").arg(quotedPath(to)));
+            outcome = fileSystemError(writeErrno, QStringLiteral("The file %1 could not be written").arg(inQuotes(to)));
             break;
         }
     }
@@ -387,9 +392,9 @@ Result<qint64> fileSize(const QString &path)
 {
     struct stat status {};
     if (::lstat(encoded(path).constData(), &status) != 0)
-        return fileSystemError(errno, QStringLiteral("The file %1 could not be read").arg(quotedPath(path)));
+        return fileSystemError(errno, QStringLiteral("The file %1 could not be read").arg(inQuotes(path)));
     if (!S_ISREG(status.st_mode))
-        return fileSystemError(EINVAL, QStringLiteral("The entry %1 is not a regular file").arg(quotedPath(path)));
+        return fileSystemError(EINVAL, QStringLiteral("The entry %1 is not a regular file").arg(inQuotes(path)));
     return static_cast<qint64>(status.st_size);
 }
 

@@ -33,6 +33,10 @@ bool isInside(const QString &path, const QString &folder);
 // The last component and the folder of a normalised path.
 QString fileName(const QString &path);
 QString parentFolder(const QString &path);
+// The entry `name` of `folder`, joined as they are.
+QString childPath(const QString &folder, const QString &name);
+// The text between double quotes, as messages name a path.
+QString inQuotes(const QString &text);
 
 Error fileSystemError(int errorNumber, const QString &sentenceStart);
 

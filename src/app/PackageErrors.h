@@ -3,6 +3,7 @@
 #include "app/FileOperations.h"
 #include "platform/Error.h"
 
+#include <QDebug>
 #include <QFileInfo>
 #include <QString>
 
@@ -43,6 +44,20 @@ inline Error packageErrorWithReason(int code, const QString &messageEndingInReas
 inline Error packageErrorWrapping(int code, const QString &message, const Error &cause)
 {
     return customErrorWithDomain(cause, quirewrightErrorDomain, code, message);
+}
+
+// A reason that is a sentence of its own, without domain or code.
+inline Error plainReason(const QString &sentence)
+{
+    return Error{QString(), 0, sentence, {}};
+}
+
+// The line that a failed step on a resource file writes to the log, returned as the error as well.
+inline Error loggedResourceFailure(const QString &line, const Error &reason)
+{
+    const Error error = packageErrorWrapping(7, line, reason);
+    qInfo().noquote() << error.localizedDescription;
+    return error;
 }
 
 // Why an open document's package cannot be written: its folder is no longer at its path. None while a folder

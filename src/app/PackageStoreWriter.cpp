@@ -6,11 +6,7 @@
 #include "platform/store/StoreError.h"
 #include "platform/store/StoreFileLock.h"
 
-#include <QFile>
-
 #include <sqlite3.h>
-
-#include <sys/stat.h>
 
 namespace qw {
 
@@ -18,15 +14,11 @@ namespace {
 
 Result<StoreFileIdentity> statIdentity(const QString &path)
 {
-    struct stat status {};
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
-        return files::fileSystemError(errno, QStringLiteral("The store file \"%1\" could not be examined").arg(path));
-    StoreFileIdentity identity;
-    identity.device = quint64(status.st_dev);
-    identity.inode = quint64(status.st_ino);
-    identity.size = qint64(status.st_size);
-    identity.modifiedNanoseconds = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-    return identity;
+    int errorNumber = 0;
+    const std::optional<FileIdentity> file = fileIdentity(path, &errorNumber);
+    if (!file)
+        return files::fileSystemError(errorNumber, QStringLiteral("The store file \"%1\" could not be examined").arg(path));
+    return StoreFileIdentity{*file};
 }
 
 // A generation that is not a number cannot be one this program wrote.

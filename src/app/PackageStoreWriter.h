@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DocumentPackage.h"
+#include "platform/FileIdentity.h"
 #include "platform/Result.h"
 
 #include <QString>
@@ -19,14 +20,11 @@ class StoreFileLock;
 // time.
 inline const QString kSaveGenerationKey = QStringLiteral("saveGeneration");
 
-// What tells one state of a store file from another: where it lives on the disk, its size and time, and
-// the save generation stored in it.
+// What tells one state of a store file from another: the file (FileIdentity) and the save generation
+// stored in it.
 struct StoreFileIdentity
 {
-    quint64 device = 0;
-    quint64 inode = 0;
-    qint64 size = 0;
-    qint64 modifiedNanoseconds = 0;
+    FileIdentity file;
     qint64 generation = 0;
 
     friend bool operator==(const StoreFileIdentity &, const StoreFileIdentity &) = default;

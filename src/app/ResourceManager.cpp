@@ -23,21 +23,6 @@ namespace {
 constexpr int kNameDraws = 101;
 constexpr int kRandomNameLength = 12;
 
-QString childPath(const QString &folder, const QString &name)
-{
-    return folder + QLatin1Char('/') + name;
-}
-
-QString inQuotes(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-Error plainReason(const QString &sentence)
-{
-    return Error{QString(), 0, sentence, {}};
-}
-
 Error noFreeNameError(const QString &folder)
 {
     return packageError(kNoFreeNameCode,
@@ -49,19 +34,11 @@ Error noFreeNameError(const QString &folder)
 Result<QString> drawFreeName(const QString &folder, const QString &suffix)
 {
     for (int draw = 0; draw < kNameDraws; ++draw) {
-        const QString candidate = childPath(folder, randomAlphanumericString(kRandomNameLength) + suffix);
+        const QString candidate = files::childPath(folder, randomAlphanumericString(kRandomNameLength) + suffix);
         if (!files::entryExists(candidate))
             return candidate;
     }
     return noFreeNameError(folder);
-}
-
-// The line that a failed step writes to the log, returned as the error as well.
-Error loggedFailure(const QString &line, const Error &reason)
-{
-    const Error error = packageErrorWrapping(7, line, reason);
-    qInfo().noquote() << error.localizedDescription;
-    return error;
 }
 
 const QString kPackageLocksFolderName = QStringLiteral("locks");
@@ -75,7 +52,7 @@ QString packageLockPath(const QString &workingCopyBaseFolder, const QString &pac
     const QString canonical = QFileInfo(packagePath).canonicalFilePath();
     const QByteArray key = (canonical.isEmpty() ? files::normalizedPath(packagePath) : canonical).toUtf8();
     const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex();
-    return childPath(childPath(files::normalizedPath(workingCopyBaseFolder), kPackageLocksFolderName), QString::fromLatin1(hash) + QStringLiteral(".lock"));
+    return files::childPath(files::childPath(files::normalizedPath(workingCopyBaseFolder), kPackageLocksFolderName), QString::fromLatin1(hash) + QStringLiteral(".lock"));
 }
 
 QString resourceNameCandidate(const QString &name, int number)
@@ -92,7 +69,7 @@ Status copyFileIntoResources(const QString &sourcePath, const ResourcePaths &pat
 {
     const QString name = files::fileName(paths.packagePath);
     if (!isSingleComponentName(name) || files::fileName(paths.workingCopyPath) != name)
-        return files::fileSystemError(EINVAL, QStringLiteral("The resource %1 has no valid name").arg(inQuotes(name)));
+        return files::fileSystemError(EINVAL, QStringLiteral("The resource %1 has no valid name").arg(files::inQuotes(name)));
     const QString resolved = QFileInfo(sourcePath).canonicalFilePath();
     const QString file = place == NewResourcePlace::package ? paths.packagePath : paths.workingCopyPath;
     if (Status copied = files::copyEntry(resolved.isEmpty() ? sourcePath : resolved, file); !copied)
@@ -105,7 +82,7 @@ Status writeDataIntoResources(const QByteArray &data, const ResourcePaths &paths
     const QString message = QStringLiteral("Error in writing data to a resource file. Reason: ");
     const QString name = files::fileName(paths.packagePath);
     if (!isSingleComponentName(name) || files::fileName(paths.workingCopyPath) != name)
-        return packageErrorWithReason(64, message, plainReason(QStringLiteral("The resource name %1 is not valid.").arg(inQuotes(name))));
+        return packageErrorWithReason(64, message, plainReason(QStringLiteral("The resource name %1 is not valid.").arg(files::inQuotes(name))));
     const QString file = place == NewResourcePlace::package ? paths.packagePath : paths.workingCopyPath;
     const Status written =
         files::writeFileAtomically(file, [&](const QString &temporary) { return files::writeBytes(temporary, data); }, false);
@@ -136,7 +113,7 @@ QString ResourceManager::claimedPackagePlace() const
 
 QString ResourceManager::workingStoreURL() const
 {
-    return activeBaseContainerURL_.isEmpty() ? QString() : childPath(activeBaseContainerURL_, kStoreFileName);
+    return activeBaseContainerURL_.isEmpty() ? QString() : files::childPath(activeBaseContainerURL_, kStoreFileName);
 }
 
 void ResourceManager::setStoreSnapshotWriter(StoreSnapshotWriter writer)
@@ -146,17 +123,17 @@ void ResourceManager::setStoreSnapshotWriter(StoreSnapshotWriter writer)
 
 QString ResourceManager::packageFolder(const QString &name) const
 {
-    return childPath(baseContainerURL_, name);
+    return files::childPath(baseContainerURL_, name);
 }
 
 QString ResourceManager::workingCopyFolder(const QString &name) const
 {
-    return childPath(activeBaseContainerURL_, name);
+    return files::childPath(activeBaseContainerURL_, name);
 }
 
 QString ResourceManager::temporaryFolderURL() const
 {
-    const QString folder = childPath(workingCopyBaseFolder_, kTemporaryFolderName);
+    const QString folder = files::childPath(workingCopyBaseFolder_, kTemporaryFolderName);
     (void)files::makeFolderPath(folder);
     return folder;
 }
@@ -170,7 +147,7 @@ Result<QString> ResourceManager::newTemporaryFileURL(const std::optional<QString
 {
     const QString suffix = extension ? QLatin1Char('.') + *extension : QString();
     if (suffix.contains(QLatin1Char('/')) || suffix.contains(QChar(u'\0')))
-        return files::fileSystemError(EINVAL, QStringLiteral("The extension %1 is not valid").arg(inQuotes(*extension)));
+        return files::fileSystemError(EINVAL, QStringLiteral("The extension %1 is not valid").arg(files::inQuotes(*extension)));
     return drawFreeName(temporaryFolderURL(), suffix);
 }
 
@@ -186,7 +163,7 @@ Status ResourceManager::lockPackage()
         if (lockError == QLockFile::LockFailedError)
             return packageInUseError(lockPath);
         return packageErrorWithReason(65, kWorkingCopyMessage,
-                                      plainReason(QStringLiteral("The lock file %1 could not be created.").arg(inQuotes(lockPath))));
+                                      plainReason(QStringLiteral("The lock file %1 could not be created.").arg(files::inQuotes(lockPath))));
     };
     std::unique_ptr<QLockFile> lock = takeLockFile(path, &lockError);
     if (!lock)
@@ -197,7 +174,7 @@ Status ResourceManager::lockPackage()
     if (access_ == PackageAccess::ReadWrite) {
         folderLock = FolderLockFile::take(baseContainerURL_, kPackageInUseLockFileName, &lockError);
         if (!folderLock)
-            return refusal(childPath(baseContainerURL_, kPackageInUseLockFileName));
+            return refusal(files::childPath(baseContainerURL_, kPackageInUseLockFileName));
     }
     packageLock_ = std::move(lock);
     packageFolderLock_ = std::move(folderLock);
@@ -218,19 +195,19 @@ Error ResourceManager::packageInUseError(const QString &lockPath) const
                             QStringLiteral("The document %1 is open in another Quirewright window on the computer %2. %3 "
                                            "If Quirewright no longer runs there, open the document on that computer once, "
                                            "or remove the file %4.")
-                                .arg(inQuotes(baseContainerURL_), inQuotes(ownerHost), inOneWindow, inQuotes(lockPath)));
+                                .arg(files::inQuotes(baseContainerURL_), files::inQuotes(ownerHost), inOneWindow, files::inQuotes(lockPath)));
     return packageError(kPackageInUseCode, QStringLiteral("The document %1 is open in another Quirewright window. %2")
-                                               .arg(inQuotes(baseContainerURL_), inOneWindow));
+                                               .arg(files::inQuotes(baseContainerURL_), inOneWindow));
 }
 
 Status ResourceManager::buildWorkingCopy(const QString &workingCopyPath, std::unique_ptr<QLockFile> &lock) const
 {
-    lock = takeLockFile(childPath(workingCopyPath, kWorkingCopyLockFileName));
+    lock = takeLockFile(files::childPath(workingCopyPath, kWorkingCopyLockFileName));
     if (!lock)
-        return plainReason(QStringLiteral("The working copy %1 could not be locked.").arg(inQuotes(workingCopyPath)));
-    if (Status made = files::makeFolder(childPath(workingCopyPath, kResourcesFolderName)); !made)
+        return plainReason(QStringLiteral("The working copy %1 could not be locked.").arg(files::inQuotes(workingCopyPath)));
+    if (Status made = files::makeFolder(files::childPath(workingCopyPath, kResourcesFolderName)); !made)
         return made;
-    if (Status made = files::makeFolder(childPath(workingCopyPath, kDeletedResourcesFolderName)); !made)
+    if (Status made = files::makeFolder(files::childPath(workingCopyPath, kDeletedResourcesFolderName)); !made)
         return made;
     // The copy is marked before its store is first written (markWorkingCopy): until then it holds nothing
     // the package lacks.
@@ -264,15 +241,15 @@ Status ResourceManager::unmarkWorkingCopy()
 // Takes up a marked copy that a former run left behind; false when it is in use or not a complete copy.
 Result<bool> ResourceManager::adoptWorkingCopy(const QString &workingCopyPath)
 {
-    std::unique_ptr<QLockFile> lock = takeLockFile(childPath(workingCopyPath, kWorkingCopyLockFileName));
+    std::unique_ptr<QLockFile> lock = takeLockFile(files::childPath(workingCopyPath, kWorkingCopyLockFileName));
     if (!lock)
         return false;
-    const bool complete = files::entryKind(childPath(workingCopyPath, kStoreFileName)) == files::EntryKind::File
-        && files::entryKind(childPath(workingCopyPath, kResourcesFolderName)) == files::EntryKind::Folder
-        && files::entryKind(childPath(workingCopyPath, kDeletedResourcesFolderName)) == files::EntryKind::Folder;
+    const bool complete = files::entryKind(files::childPath(workingCopyPath, kStoreFileName)) == files::EntryKind::File
+        && files::entryKind(files::childPath(workingCopyPath, kResourcesFolderName)) == files::EntryKind::Folder
+        && files::entryKind(files::childPath(workingCopyPath, kDeletedResourcesFolderName)) == files::EntryKind::Folder;
     if (!complete) {
         qInfo().noquote() << QStringLiteral("The working copy %1 left behind for %2 is not complete and stays where it is.")
-                                 .arg(inQuotes(workingCopyPath), inQuotes(baseContainerURL_));
+                                 .arg(files::inQuotes(workingCopyPath), files::inQuotes(baseContainerURL_));
         return false;
     }
     // The package's resource folders may have changed since the copy was made.
@@ -285,7 +262,7 @@ Result<bool> ResourceManager::adoptWorkingCopy(const QString &workingCopyPath)
     recovered_ = true;
     marked_ = true;
     qInfo().noquote() << QStringLiteral("The working copy %1 that a former run left behind is used for %2.")
-                             .arg(inQuotes(workingCopyPath), inQuotes(baseContainerURL_));
+                             .arg(files::inQuotes(workingCopyPath), files::inQuotes(baseContainerURL_));
     return true;
 }
 
@@ -301,7 +278,7 @@ Result<QString> ResourceManager::openWorkingCopy()
     for (const QString &leftover : markedWorkingCopiesOf(workingCopyBaseFolder_, baseContainerURL_)) {
         if (!keptChangesApplyToPackage(leftover, packageFolder(kStoreFileName))) {
             qInfo().noquote() << QStringLiteral("The working copy %1 holds changes made before %2 was last saved; it is set aside.")
-                                     .arg(inQuotes(leftover), inQuotes(baseContainerURL_));
+                                     .arg(files::inQuotes(leftover), files::inQuotes(baseContainerURL_));
             setAside_.append(leftover);
             continue;
         }
@@ -359,7 +336,7 @@ Status ResourceManager::writeDatabaseToPackage() const
 Result<ResourcePaths> ResourceManager::newResourcePairIn(const QString &folderName, const QString &fileName) const
 {
     if (!isSingleComponentName(fileName))
-        return files::fileSystemError(EINVAL, QStringLiteral("The resource name %1 is not a single file name").arg(inQuotes(fileName)));
+        return files::fileSystemError(EINVAL, QStringLiteral("The resource name %1 is not a single file name").arg(files::inQuotes(fileName)));
     if (activeBaseContainerURL_.isEmpty())
         return plainReason(QStringLiteral("The document has no working copy, so no resource can be added."));
     const QString packageFolderPath = packageFolder(folderName);
@@ -367,7 +344,7 @@ Result<ResourcePaths> ResourceManager::newResourcePairIn(const QString &folderNa
     // A name counts as taken by anything at its path, a dangling link included.
     for (int number = 0;; ++number) {
         const QString candidate = resourceNameCandidate(fileName, number);
-        const ResourcePaths paths{childPath(packageFolderPath, candidate), childPath(workingFolderPath, candidate)};
+        const ResourcePaths paths{files::childPath(packageFolderPath, candidate), files::childPath(workingFolderPath, candidate)};
         if (!files::entryExists(paths.packagePath) && !files::entryExists(paths.workingCopyPath))
             return paths;
     }
@@ -400,39 +377,39 @@ Result<QString> ResourceManager::deleteResource(const QString &resourcePath)
             source = files::normalizedPath(QFileInfo(path).symLinkTarget());
             workingCopyLink = path;
             if (files::parentFolder(source) != packageResources)
-                return loggedFailure(line, plainReason(QStringLiteral("The link %1 does not lead into the document's resources.").arg(inQuotes(path))));
+                return loggedResourceFailure(line, plainReason(QStringLiteral("The link %1 does not lead into the document's resources.").arg(files::inQuotes(path))));
         } else {
             source = path;
         }
     } else {
-        return loggedFailure(line, plainReason(QStringLiteral("The file %1 is not a resource of this document.").arg(inQuotes(path))));
+        return loggedResourceFailure(line, plainReason(QStringLiteral("The file %1 is not a resource of this document.").arg(files::inQuotes(path))));
     }
     if (!isSingleComponentName(files::fileName(source)) || !files::entryExists(source))
-        return loggedFailure(line, plainReason(QStringLiteral("The file %1 does not exist.").arg(inQuotes(source))));
+        return loggedResourceFailure(line, plainReason(QStringLiteral("The file %1 does not exist.").arg(files::inQuotes(source))));
 
     const Result<ResourcePaths> target = newDeletedResourceURLs(files::fileName(source));
     if (!target)
-        return loggedFailure(line, target.error());
+        return loggedResourceFailure(line, target.error());
     if (Status moved = files::moveEntry(source, target->packagePath); !moved)
-        return loggedFailure(line, moved.error());
+        return loggedResourceFailure(line, moved.error());
     if (!workingCopyLink.isEmpty()) {
         if (Status removed = files::removeEntry(workingCopyLink); !removed)
-            return loggedFailure(line, removed.error());
+            return loggedResourceFailure(line, removed.error());
         if (Status linked = files::makeSymbolicLink(target->packagePath, target->workingCopyPath); !linked)
-            return loggedFailure(line, linked.error());
+            return loggedResourceFailure(line, linked.error());
     }
     return target->packagePath;
 }
 
 bool ResourceManager::isFreeRestoreTarget(const QString &name) const
 {
-    const QString packagePath = childPath(packageFolder(kResourcesFolderName), name);
+    const QString packagePath = files::childPath(packageFolder(kResourcesFolderName), name);
     if (files::entryExists(packagePath))
         return false;
     if (activeBaseContainerURL_.isEmpty())
         return true;
     // The working copy may still hold the link that the file had before it was deleted.
-    const QString workingPath = childPath(workingCopyFolder(kResourcesFolderName), name);
+    const QString workingPath = files::childPath(workingCopyFolder(kResourcesFolderName), name);
     switch (files::entryKind(workingPath)) {
     case files::EntryKind::Missing:
         return true;
@@ -445,38 +422,38 @@ bool ResourceManager::isFreeRestoreTarget(const QString &name) const
 
 Result<QString> ResourceManager::restoreResource(const QString &deletedName, const std::optional<QString> &preferredName)
 {
-    const QString line = QStringLiteral("Error when trying to restore the file ") + inQuotes(deletedName);
+    const QString line = QStringLiteral("Error when trying to restore the file ") + files::inQuotes(deletedName);
     const QString targetName = preferredName.value_or(deletedName);
     if (!isSingleComponentName(deletedName) || !isSingleComponentName(targetName))
-        return loggedFailure(line, plainReason(QStringLiteral("The name %1 is not a single file name.")
-                                                   .arg(inQuotes(isSingleComponentName(deletedName) ? targetName : deletedName))));
-    const QString source = childPath(packageFolder(kDeletedResourcesFolderName), deletedName);
+        return loggedResourceFailure(line, plainReason(QStringLiteral("The name %1 is not a single file name.")
+                                                   .arg(files::inQuotes(isSingleComponentName(deletedName) ? targetName : deletedName))));
+    const QString source = files::childPath(packageFolder(kDeletedResourcesFolderName), deletedName);
     const files::EntryKind kind = files::entryKind(source);
     if (kind == files::EntryKind::Missing)
-        return loggedFailure(line, plainReason(QStringLiteral("The file %1 is not among the deleted files.").arg(inQuotes(deletedName))));
+        return loggedResourceFailure(line, plainReason(QStringLiteral("The file %1 is not among the deleted files.").arg(files::inQuotes(deletedName))));
     if (kind != files::EntryKind::File && kind != files::EntryKind::Folder)
-        return loggedFailure(line, plainReason(QStringLiteral("The entry %1 is not a file or folder.").arg(inQuotes(deletedName))));
+        return loggedResourceFailure(line, plainReason(QStringLiteral("The entry %1 is not a file or folder.").arg(files::inQuotes(deletedName))));
 
     int number = 0;
     while (!isFreeRestoreTarget(resourceNameCandidate(targetName, number)))
         ++number;
     const QString name = resourceNameCandidate(targetName, number);
-    const QString destination = childPath(packageFolder(kResourcesFolderName), name);
+    const QString destination = files::childPath(packageFolder(kResourcesFolderName), name);
 
     // The link goes in first, so the file never sits in the package unreachable from the working copy.
     QString createdLink;
     if (!activeBaseContainerURL_.isEmpty()) {
-        const QString link = childPath(workingCopyFolder(kResourcesFolderName), name);
+        const QString link = files::childPath(workingCopyFolder(kResourcesFolderName), name);
         if (!files::entryExists(link)) {
             if (Status linked = files::makeSymbolicLink(destination, link); !linked)
-                return loggedFailure(line, linked.error());
+                return loggedResourceFailure(line, linked.error());
             createdLink = link;
         }
     }
     if (Status moved = files::moveEntry(source, destination); !moved) {
         if (!createdLink.isEmpty())
             (void)files::removeEntry(createdLink);
-        return loggedFailure(line, moved.error());
+        return loggedResourceFailure(line, moved.error());
     }
     return destination;
 }
@@ -485,8 +462,8 @@ Result<QString> ResourceManager::restoreResource(const QString &deletedName, con
 // elsewhere (or nowhere) is replaced, a file of the working copy's own stays.
 Status ResourceManager::linkResourceIntoWorkingCopy(const QString &name) const
 {
-    const QString packageEntry = childPath(packageFolder(kResourcesFolderName), name);
-    const QString link = childPath(workingCopyFolder(kResourcesFolderName), name);
+    const QString packageEntry = files::childPath(packageFolder(kResourcesFolderName), name);
+    const QString link = files::childPath(workingCopyFolder(kResourcesFolderName), name);
     switch (files::entryKind(link)) {
     case files::EntryKind::Missing:
         break;
@@ -505,7 +482,7 @@ Status ResourceManager::linkResourceIntoWorkingCopy(const QString &name) const
 QString ResourceManager::deletedEntryHolding(const QString &name, const NamingStore &store) const
 {
     const QString folder = packageFolder(kDeletedResourcesFolderName);
-    const QString ofTheName = childPath(folder, name);
+    const QString ofTheName = files::childPath(folder, name);
     if (!store.written.isValid())
         return ofTheName;
     // A rename sets an entry's status-change time: when it was put aside.
@@ -522,10 +499,10 @@ QString ResourceManager::deletedEntryHolding(const QString &name, const NamingSt
     for (const QString &entry : QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         if (!numbered.match(entry).hasMatch() || store.names.contains(entry))
             continue;
-        const QDateTime time = putAside(childPath(folder, entry));
+        const QDateTime time = putAside(files::childPath(folder, entry));
         if (time < store.written || (!first.isEmpty() && time >= firstPutAside))
             continue;
-        first = childPath(folder, entry);
+        first = files::childPath(folder, entry);
         firstPutAside = time;
     }
     return first.isEmpty() ? ofTheName : first;
@@ -533,12 +510,12 @@ QString ResourceManager::deletedEntryHolding(const QString &name, const NamingSt
 
 Result<ResourceManager::NamedResourcePlace> ResourceManager::keepNamedResource(const QString &name, const NamingStore &store)
 {
-    const QString line = QStringLiteral("Error when trying to bring back the file ") + inQuotes(name);
+    const QString line = QStringLiteral("Error when trying to bring back the file ") + files::inQuotes(name);
     if (!isSingleComponentName(name))
-        return loggedFailure(line, plainReason(QStringLiteral("The name %1 is not a single file name.").arg(inQuotes(name))));
+        return loggedResourceFailure(line, plainReason(QStringLiteral("The name %1 is not a single file name.").arg(files::inQuotes(name))));
     if (activeBaseContainerURL_.isEmpty() || access_ == PackageAccess::ReadOnly)
-        return loggedFailure(line, plainReason(QStringLiteral("The document has no working copy it may change.")));
-    const QString destination = childPath(packageFolder(kResourcesFolderName), name);
+        return loggedResourceFailure(line, plainReason(QStringLiteral("The document has no working copy it may change.")));
+    const QString destination = files::childPath(packageFolder(kResourcesFolderName), name);
     // A link of the package's own counts when it leads to a file.
     const files::EntryKind inPlace = files::entryKind(destination);
     if (inPlace == files::EntryKind::File || inPlace == files::EntryKind::Folder
@@ -550,24 +527,24 @@ Result<ResourceManager::NamedResourcePlace> ResourceManager::keepNamedResource(c
         QString path;
         NamedResourcePlace place;
     } candidates[] = {
-        {childPath(workingCopyFolder(kResourcesFolderName), name), NamedResourcePlace::workingCopy},
+        {files::childPath(workingCopyFolder(kResourcesFolderName), name), NamedResourcePlace::workingCopy},
         {deletedEntryHolding(name, store), NamedResourcePlace::deletedResources},
-        {childPath(workingCopyFolder(kDeletedResourcesFolderName), name), NamedResourcePlace::workingCopy},
+        {files::childPath(workingCopyFolder(kDeletedResourcesFolderName), name), NamedResourcePlace::workingCopy},
     };
     for (const auto &candidate : candidates) {
         const files::EntryKind kind = files::entryKind(candidate.path);
         if (kind != files::EntryKind::File && kind != files::EntryKind::Folder)
             continue;
         if (Status moved = files::moveEntry(candidate.path, destination); !moved)
-            return loggedFailure(line, moved.error());
+            return loggedResourceFailure(line, moved.error());
         if (Status linked = linkResourceIntoWorkingCopy(name); !linked)
-            return loggedFailure(line, linked.error());
+            return loggedResourceFailure(line, linked.error());
         // The working copy's link to the file's place among the deleted ones leads nowhere now.
-        const QString deletedLink = childPath(workingCopyFolder(kDeletedResourcesFolderName), files::fileName(candidate.path));
+        const QString deletedLink = files::childPath(workingCopyFolder(kDeletedResourcesFolderName), files::fileName(candidate.path));
         if (files::isSymbolicLinkTo(deletedLink, candidate.path))
             (void)files::removeEntry(deletedLink);
         qInfo().noquote() << QStringLiteral("The file %1 that the document names was brought back into its resources from %2.")
-                                 .arg(inQuotes(name), inQuotes(candidate.path));
+                                 .arg(files::inQuotes(name), files::inQuotes(candidate.path));
         return candidate.place;
     }
     return NamedResourcePlace::nowhere;
@@ -578,8 +555,8 @@ std::vector<Error> ResourceManager::purgeDeletedResources(const QSet<QString> &n
     std::vector<Error> failures;
     const auto removalFailed = [&](const QString &path, const Error &reason) {
         const QString line = QStringLiteral("Error when trying to remove the file ")
-            + inQuotes(QUrl::fromLocalFile(path).toString()) + QLatin1Char('.');
-        failures.push_back(loggedFailure(line, reason));
+            + files::inQuotes(QUrl::fromLocalFile(path).toString()) + QLatin1Char('.');
+        failures.push_back(loggedResourceFailure(line, reason));
     };
     const auto allEntries = [](const QString &folder) {
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -590,8 +567,8 @@ std::vector<Error> ResourceManager::purgeDeletedResources(const QSet<QString> &n
         for (const QString &name : allEntries(folder)) {
             if (namedByItems.contains(name))
                 continue;
-            if (Status removed = files::removeEntry(childPath(folder, name)); !removed)
-                removalFailed(childPath(folder, name), removed.error());
+            if (Status removed = files::removeEntry(files::childPath(folder, name)); !removed)
+                removalFailed(files::childPath(folder, name), removed.error());
         }
     }
 
@@ -601,7 +578,7 @@ std::vector<Error> ResourceManager::purgeDeletedResources(const QSet<QString> &n
     for (const QString &name : allEntries(folder)) {
         if (namedByItems.contains(name))
             continue;
-        const QString path = childPath(folder, name);
+        const QString path = files::childPath(folder, name);
         // A link goes without its destination: the Trash never receives anything from outside the package.
         if (files::entryKind(path) == files::EntryKind::SymbolicLink) {
             if (Status removed = files::removeEntry(path); !removed)
@@ -627,10 +604,10 @@ Status ResourceManager::duplicatePackage(const QString &newPackagePath) const
 
     if (Status made = files::makeFolderPath(target); !made)
         return packageErrorWithReason(69, message, made.error());
-    if (Status store = writeStoreSnapshot(workingStoreURL(), childPath(target, kStoreFileName), storeSnapshotWriter_, false); !store)
+    if (Status store = writeStoreSnapshot(workingStoreURL(), files::childPath(target, kStoreFileName), storeSnapshotWriter_, false); !store)
         return packageErrorWithReason(69, message, store.error());
     for (const QString &folderName : {kResourcesFolderName, kDeletedResourcesFolderName}) {
-        if (Status copied = files::copyEntry(packageFolder(folderName), childPath(target, folderName)); !copied)
+        if (Status copied = files::copyEntry(packageFolder(folderName), files::childPath(target, folderName)); !copied)
             return packageErrorWithReason(69, message, copied.error());
     }
     return {};
@@ -655,7 +632,7 @@ Status ResourceManager::closeWorkingCopy(StoreWriteBack storeWriteBack)
         !written) {
         Error kept = written.error();
         kept.localizedDescription += QStringLiteral(" The working copy %1 is kept and taken up when the document is opened again.")
-                                         .arg(inQuotes(activeBaseContainerURL_));
+                                         .arg(files::inQuotes(activeBaseContainerURL_));
         if (Status marked = markWorkingCopy(); !marked)
             qInfo().noquote() << line + marked.error().localizedDescription;
         qInfo().noquote() << line + kept.localizedDescription;

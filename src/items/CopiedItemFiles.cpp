@@ -5,14 +5,21 @@
 #include <QFileInfo>
 #include <QMimeData>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <system_error>
 
 namespace qw {
 
 namespace {
+
+// The identity of the regular file at `path`; none for anything else, or nothing there.
+std::optional<FileIdentity> regularFileIdentity(const QString &path)
+{
+    std::optional<FileIdentity> identity = fileIdentity(path);
+    if (!identity || !identity->regularFile)
+        return std::nullopt;
+    return identity;
+}
 
 CopiedItemFiles *currentInstance = nullptr;
 
@@ -105,22 +112,13 @@ void CopiedItemFiles::removeFoldersOfEndedRuns(const QString &parentFolder) cons
     }
 }
 
-std::optional<CopiedItemFiles::FileIdentity> CopiedItemFiles::identityOf(const QString &path)
-{
-    struct stat status {};
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
-    return FileIdentity{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
-                        qint64(status.st_mtim.tv_sec), qint64(status.st_mtim.tv_nsec)};
-}
-
 Result<qint64> CopiedItemFiles::keptFileFor(const QString &resourcePath)
 {
-    const std::optional<FileIdentity> source = identityOf(resourcePath);
+    const std::optional<FileIdentity> source = regularFileIdentity(resourcePath);
     if (!source)
         return notKeptError(resourcePath, QStringLiteral("It is not a regular file."));
     for (const auto &[number, kept] : kept_) {
-        if (kept.source == *source && identityOf(kept.path))
+        if (kept.source == *source && regularFileIdentity(kept.path))
             return number;
     }
     const qint64 number = ++keptCount_;
@@ -185,7 +183,7 @@ std::optional<QString> CopiedItemFiles::keptFile(const QMimeData &copy, const QS
     if (number == files->constEnd())
         return std::nullopt;
     const QString &path = kept_.at(*number).path;
-    if (!identityOf(path))
+    if (!regularFileIdentity(path))
         return std::nullopt;
     return path;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
 #include "platform/Result.h"
 
 #include <QHash>
@@ -61,18 +62,6 @@ public:
     std::optional<QString> keptFile(const QMimeData &copy, const QString &archivedPath) const;
 
 private:
-    // What tells one state of a file from another: the file itself (device and inode), its size and the
-    // moment of its last change.
-    struct FileIdentity
-    {
-        quint64 device = 0;
-        quint64 inode = 0;
-        qint64 size = 0;
-        qint64 modifiedSeconds = 0;
-        qint64 modifiedNanoseconds = 0;
-        friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
-    };
-
     // A kept file, what it was kept from, and how many living copies name it.
     struct KeptFile
     {
@@ -81,7 +70,6 @@ private:
         int copies = 0;
     };
 
-    static std::optional<FileIdentity> identityOf(const QString &path);
     void removeFoldersOfEndedRuns(const QString &parentFolder) const;
     // The number of the living kept file that holds the file at `resourcePath` as it is now, else of a new one.
     Result<qint64> keptFileFor(const QString &resourcePath);
