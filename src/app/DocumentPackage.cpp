@@ -24,16 +24,6 @@ const QString kNotADocumentMessage =
     QStringLiteral("The file could not be opened because it seems not to be a Quirewright document");
 const QString kUnreadableMessage = QStringLiteral("The document could not be opened because it cannot be read.");
 
-QString quoted(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-QString joined(const QString &folder, const QString &name)
-{
-    return folder + QLatin1Char('/') + name;
-}
-
 QString kindDescription(files::EntryKind kind)
 {
     switch (kind) {
@@ -56,7 +46,7 @@ Error wrongKindReason(const QString &entryName, files::EntryKind found, const QS
 {
     return Error{QString(), 0,
                  QStringLiteral("The entry %1 of the document is %2 where %3 belongs.")
-                     .arg(quoted(entryName), kindDescription(found), expected),
+                     .arg(files::inQuotes(entryName), kindDescription(found), expected),
                  {}};
 }
 
@@ -69,7 +59,7 @@ Error wrongKindError(const QString &entryName, files::EntryKind found, const QSt
 // its name is an error.
 Status checkResourceFolder(const QString &packagePath, const QString &name)
 {
-    const files::EntryKind kind = files::entryKind(joined(packagePath, name));
+    const files::EntryKind kind = files::entryKind(files::childPath(packagePath, name));
     if (kind != files::EntryKind::Folder && kind != files::EntryKind::Missing)
         return wrongKindError(name, kind, QStringLiteral("a folder"));
     return {};
@@ -77,7 +67,7 @@ Status checkResourceFolder(const QString &packagePath, const QString &name)
 
 Status makeMissingResourceFolder(const QString &packagePath, const QString &name)
 {
-    const QString path = joined(packagePath, name);
+    const QString path = files::childPath(packagePath, name);
     if (files::entryKind(path) != files::EntryKind::Missing)
         return {};
     if (Status made = files::makeFolder(path); !made) {
@@ -91,7 +81,7 @@ Status makeMissingResourceFolder(const QString &packagePath, const QString &name
 // The store file must be a file; for "New..." it may be missing as well, and is made then.
 Status checkStoreFile(const QString &packagePath, bool createWhenMissing)
 {
-    const files::EntryKind kind = files::entryKind(joined(packagePath, kStoreFileName));
+    const files::EntryKind kind = files::entryKind(files::childPath(packagePath, kStoreFileName));
     if (kind == files::EntryKind::File || (kind == files::EntryKind::Missing && createWhenMissing))
         return {};
     return wrongKindError(kStoreFileName, kind, QStringLiteral("a file"));
@@ -99,7 +89,7 @@ Status checkStoreFile(const QString &packagePath, bool createWhenMissing)
 
 Status makeMissingStoreFile(const QString &packagePath)
 {
-    const QString path = joined(packagePath, kStoreFileName);
+    const QString path = files::childPath(packagePath, kStoreFileName);
     if (files::entryKind(path) != files::EntryKind::Missing)
         return {};
     if (Status written = files::writeFileAtomically(path, [](const QString &) { return Status(); }, false); !written)
@@ -117,8 +107,8 @@ Status checkPackageFolder(const QString &packagePath, bool createWhenMissing)
         return {};
     if (info.exists() || !createWhenMissing) {
         const Error reason{QString(), 0,
-                           info.exists() ? QStringLiteral("The entry %1 is not a folder.").arg(quoted(packagePath))
-                                         : QStringLiteral("There is no document at %1.").arg(quoted(packagePath)),
+                           info.exists() ? QStringLiteral("The entry %1 is not a folder.").arg(files::inQuotes(packagePath))
+                                         : QStringLiteral("There is no document at %1.").arg(files::inQuotes(packagePath)),
                            {}};
         return packageErrorWrapping(1, kNotADocumentMessage, reason);
     }
@@ -135,7 +125,7 @@ Status checkPackageFolder(const QString &packagePath, bool createWhenMissing)
 Status checkEntriesReadable(const QString &packagePath)
 {
     for (const QString &name : {kStoreFileName, kResourcesFolderName, kDeletedResourcesFolderName}) {
-        const QString path = joined(packagePath, name);
+        const QString path = files::childPath(packagePath, name);
         if (files::entryKind(path) == files::EntryKind::SymbolicLink)
             continue;
         if (Status readable = checkReadable(path); !readable)
@@ -184,7 +174,7 @@ Status checkLinkStaysInside(const QString &linkPath, const QString &folderName, 
         return {};
     return Error{QString(), 0,
                  QStringLiteral("The entry %1 in %2 is a symbolic link that leads outside the document.")
-                     .arg(quoted(files::fileName(linkPath)), quoted(folderName)),
+                     .arg(files::inQuotes(files::fileName(linkPath)), files::inQuotes(folderName)),
                  {}};
 }
 
@@ -194,18 +184,18 @@ enum class ExistingNames { Refuse, Keep };
 Status mirrorFolder(const QString &packagePath, const QString &workingCopyPath, const QString &folderName,
                     ExistingNames existing = ExistingNames::Refuse)
 {
-    const QString source = joined(packagePath, folderName);
-    const QString target = joined(workingCopyPath, folderName);
+    const QString source = files::childPath(packagePath, folderName);
+    const QString target = files::childPath(workingCopyPath, folderName);
     if (const files::EntryKind kind = files::entryKind(source); kind != files::EntryKind::Folder)
         return wrongKindReason(folderName, kind, QStringLiteral("a folder"));
     const QString canonicalPackage = QFileInfo(packagePath).canonicalFilePath();
     for (const QString &name : visibleEntries(source)) {
-        const QString entry = joined(source, name);
+        const QString entry = files::childPath(source, name);
         if (files::entryKind(entry) == files::EntryKind::SymbolicLink) {
             if (Status inside = checkLinkStaysInside(entry, folderName, canonicalPackage); !inside)
                 return inside;
         }
-        const QString link = joined(target, name);
+        const QString link = files::childPath(target, name);
         if (existing == ExistingNames::Keep && files::entryExists(link))
             continue;
         if (Status linked = files::makeSymbolicLink(entry, link); !linked)
@@ -217,12 +207,12 @@ Status mirrorFolder(const QString &packagePath, const QString &workingCopyPath, 
 // Removes the symbolic links of a working copy's resource folder; its files and folders stay.
 Status removeLinks(const QString &workingCopyPath, const QString &folderName)
 {
-    const QString folder = joined(workingCopyPath, folderName);
+    const QString folder = files::childPath(workingCopyPath, folderName);
     if (const files::EntryKind kind = files::entryKind(folder); kind != files::EntryKind::Folder)
         return wrongKindReason(folderName, kind, QStringLiteral("a folder"));
     const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
-        const QString entry = joined(folder, name);
+        const QString entry = files::childPath(folder, name);
         if (files::entryKind(entry) != files::EntryKind::SymbolicLink)
             continue;
         if (Status removed = files::removeEntry(entry); !removed)
@@ -241,15 +231,15 @@ bool isEntryOfTheWorkingCopysOwn(const QString &entry)
 
 Status moveRegularEntriesBack(const QString &workingCopyPath, const QString &packagePath, const QString &folderName)
 {
-    const QString source = joined(workingCopyPath, folderName);
-    const QString target = joined(packagePath, folderName);
+    const QString source = files::childPath(workingCopyPath, folderName);
+    const QString target = files::childPath(packagePath, folderName);
     if (const files::EntryKind kind = files::entryKind(target); kind != files::EntryKind::Folder)
         return wrongKindReason(folderName, kind, QStringLiteral("a folder"));
     for (const QString &name : visibleEntries(source)) {
-        const QString entry = joined(source, name);
+        const QString entry = files::childPath(source, name);
         if (!isEntryOfTheWorkingCopysOwn(entry))
             continue;
-        if (Status moved = files::moveEntry(entry, joined(target, name)); !moved)
+        if (Status moved = files::moveEntry(entry, files::childPath(target, name)); !moved)
             return moved;
     }
     return {};
@@ -286,8 +276,9 @@ Result<QString> claimKeptChangesPlace(const QString &packagePath)
     const QString name = QFileInfo(packagePath).completeBaseName();
     constexpr int kNumbersTried = 100;
     for (int number = 1; number <= kNumbersTried; ++number) {
-        const QString candidate = joined(folder, number == 1 ? QStringLiteral("%1 (kept changes).%2").arg(name, kPackageExtension)
-                                                             : QStringLiteral("%1 (kept changes %3).%2").arg(name, kPackageExtension).arg(number));
+        const QString candidate =
+            files::childPath(folder, number == 1 ? QStringLiteral("%1 (kept changes).%2").arg(name, kPackageExtension)
+                                                 : QStringLiteral("%1 (kept changes %3).%2").arg(name, kPackageExtension).arg(number));
         if (files::entryExists(candidate))
             continue;
         if (Status made = files::makeFolder(candidate); !made)
@@ -295,7 +286,7 @@ Result<QString> claimKeptChangesPlace(const QString &packagePath)
         return candidate;
     }
     return Error{QStringLiteral("FileSystem"), EEXIST,
-                 QStringLiteral("The folder %1 holds documents of kept changes under every name tried.").arg(quoted(folder)), {}};
+                 QStringLiteral("The folder %1 holds documents of kept changes under every name tried.").arg(files::inQuotes(folder)), {}};
 }
 
 // One entry of a working copy's resource folder and the document's file for it.
@@ -317,9 +308,9 @@ QList<DocumentFile> documentFiles(const QString &workingCopyPath, const QString 
 {
     QList<DocumentFile> found;
     for (const QString &folderName : {kResourcesFolderName, kDeletedResourcesFolderName}) {
-        const QString folder = joined(workingCopyPath, folderName);
+        const QString folder = files::childPath(workingCopyPath, folderName);
         for (const QString &name : visibleEntries(folder)) {
-            const QString entry = joined(folder, name);
+            const QString entry = files::childPath(folder, name);
             const QString place = entry.mid(workingCopyPath.size());
             if (isEntryOfTheWorkingCopysOwn(entry)) {
                 found.append({place, entry, true});
@@ -342,11 +333,12 @@ QList<DocumentFile> documentFiles(const QString &workingCopyPath, const QString 
 Status fillKeptChangesDocument(const QString &workingCopyPath, const QString &packagePath, const QString &filesFrom,
                                const QString &target)
 {
-    if (Status store = writeStoreSnapshot(joined(workingCopyPath, kStoreFileName), joined(target, kStoreFileName), copyStoreFile, false);
+    if (Status store = writeStoreSnapshot(files::childPath(workingCopyPath, kStoreFileName), files::childPath(target, kStoreFileName),
+                                          copyStoreFile, false);
         !store)
         return store;
     for (const QString &folderName : {kResourcesFolderName, kDeletedResourcesFolderName}) {
-        if (Status made = files::makeFolder(joined(target, folderName)); !made)
+        if (Status made = files::makeFolder(files::childPath(target, folderName)); !made)
             return made;
     }
     for (const DocumentFile &file : documentFiles(workingCopyPath, packagePath, filesFrom)) {
@@ -364,10 +356,12 @@ Result<QString> writeKeptWorkingCopyAsDocument(const QString &workingCopyPathGiv
     const QString workingCopyPath = files::normalizedPath(workingCopyPathGiven);
     const QString packagePath = files::normalizedPath(packagePathGiven);
     // Held until the copy is removed, so that no other opening takes it up meanwhile.
-    std::unique_ptr<QLockFile> lock = takeLockFile(joined(workingCopyPath, kWorkingCopyLockFileName));
+    std::unique_ptr<QLockFile> lock = takeLockFile(files::childPath(workingCopyPath, kWorkingCopyLockFileName));
     if (!lock)
         return Error{QString(), 0,
-                     QStringLiteral("The working copy %1 is in use by another running Quirewright.").arg(quoted(workingCopyPath)), {}};
+                     QStringLiteral("The working copy %1 is in use by another running Quirewright.")
+                         .arg(files::inQuotes(workingCopyPath)),
+                     {}};
     const Result<QString> target = claimKeptChangesPlace(packagePath);
     if (!target)
         return target.error();
@@ -375,13 +369,13 @@ Result<QString> writeKeptWorkingCopyAsDocument(const QString &workingCopyPathGiv
                                                 *target);
         !filled) {
         if (Status removed = files::removeEntry(*target); !removed)
-            qInfo().noquote() << QStringLiteral("The unfinished document %1 could not be removed. Reason: ").arg(quoted(*target))
+            qInfo().noquote() << QStringLiteral("The unfinished document %1 could not be removed. Reason: ").arg(files::inQuotes(*target))
                                      + removed.error().localizedDescription;
         return filled.error();
     }
     if (Status removed = removeWorkingCopy(workingCopyPath, lock); !removed)
         qInfo().noquote() << QStringLiteral("The working copy %1 is a document of its own now but could not be removed. Reason: ")
-                                     .arg(quoted(workingCopyPath))
+                                     .arg(files::inQuotes(workingCopyPath))
                                  + removed.error().localizedDescription;
     return *target;
 }
@@ -390,7 +384,7 @@ Status copyStoreFile(const QString &storePath, const QString &snapshotPath)
 {
     if (files::entryKind(storePath) != files::EntryKind::File)
         return Error{QStringLiteral("FileSystem"), 0,
-                     QStringLiteral("The store file %1 is missing or is not a regular file.").arg(quoted(storePath)), {}};
+                     QStringLiteral("The store file %1 is missing or is not a regular file.").arg(files::inQuotes(storePath)), {}};
     Result<std::unique_ptr<StoreFileLock>> lock = StoreFileLock::take(storePath, StoreFileLock::Purpose::Copying);
     if (!lock)
         return lock.error();
@@ -426,8 +420,8 @@ Status mirrorDocumentPackage(const QString &packagePathGiven, const QString &wor
     if (!hasPackageExtension(packagePath))
         return packageError(54, QStringLiteral("Error in trying to open the document. The document has not the correct extension."));
 
-    const QString packageStore = joined(packagePath, kStoreFileName);
-    const QString workingStore = joined(workingCopyPath, kStoreFileName);
+    const QString packageStore = files::childPath(packagePath, kStoreFileName);
+    const QString workingStore = files::childPath(workingCopyPath, kStoreFileName);
     const QString copyFailed = QStringLiteral("Error when trying to copy the database to the mirrored document. Reason: ");
     if (const files::EntryKind kind = files::entryKind(packageStore); kind != files::EntryKind::File)
         return packageErrorWithReason(67, copyFailed, wrongKindReason(kStoreFileName, kind, QStringLiteral("a file")));
@@ -465,7 +459,8 @@ Status writeStoreSnapshot(const QString &storePath, const QString &destination, 
     const files::EntryKind existing = files::entryKind(destination);
     if (existing != files::EntryKind::File && existing != files::EntryKind::Missing)
         return Error{QStringLiteral("FileSystem"), 0,
-                     QStringLiteral("The entry %1 is %2 and cannot receive the store.").arg(quoted(destination), kindDescription(existing)),
+                     QStringLiteral("The entry %1 is %2 and cannot receive the store.")
+                         .arg(files::inQuotes(destination), kindDescription(existing)),
                      {}};
     // A store whose size cannot be read counts as holding data.
     qint64 existingSize = 0;
@@ -518,7 +513,8 @@ Status writeBackWorkingCopy(const QString &workingCopyPathGiven, const QString &
         return packageError(58, QStringLiteral("Error in trying to close the document. The document has not the correct extension."));
 
     if (storeWriteBack == StoreWriteBack::Write) {
-        const Status store = writeStoreSnapshot(joined(workingCopyPath, kStoreFileName), joined(packagePath, kStoreFileName), writer);
+        const Status store =
+            writeStoreSnapshot(files::childPath(workingCopyPath, kStoreFileName), files::childPath(packagePath, kStoreFileName), writer);
         if (!store)
             return packageErrorWrapping(
                 59, QStringLiteral("Error in trying to close the document. The document contents file could not be properly saved."),
@@ -558,9 +554,9 @@ Status writeWorkingCopyFilesOverPackage(const QString &workingCopyPathGiven, con
 bool workingCopyHoldsEntriesOfItsOwn(const QString &workingCopyPath)
 {
     for (const QString &folderName : {kResourcesFolderName, kDeletedResourcesFolderName}) {
-        const QString folder = joined(workingCopyPath, folderName);
+        const QString folder = files::childPath(workingCopyPath, folderName);
         for (const QString &name : visibleEntries(folder)) {
-            if (isEntryOfTheWorkingCopysOwn(joined(folder, name)))
+            if (isEntryOfTheWorkingCopysOwn(files::childPath(folder, name)))
                 return true;
         }
     }
@@ -576,7 +572,7 @@ Status removeWorkingCopy(const QString &workingCopyPath, std::unique_ptr<QLockFi
     for (const QString &name : names) {
         if (name == kWorkingCopyLockFileName && lock && lock->isLocked())
             continue;
-        if (Status removed = files::removeEntry(joined(workingCopyPath, name)); !removed)
+        if (Status removed = files::removeEntry(files::childPath(workingCopyPath, name)); !removed)
             return removed;
     }
     lock.reset();
@@ -592,11 +588,11 @@ LeftoverWorkingCopies removeLeftoverWorkingCopies(const QString &baseFolderGiven
 
     LeftoverWorkingCopies leftovers;
     for (const QString &name : visibleEntries(baseFolder)) {
-        const QString path = joined(baseFolder, name);
+        const QString path = files::childPath(baseFolder, name);
         if (!hasPackageExtension(path) || inUse.contains(path) || files::entryKind(path) != files::EntryKind::Folder)
             continue;
         // A copy whose lock is held belongs to a document open in another running instance.
-        std::unique_ptr<QLockFile> lock = takeLockFile(joined(path, kWorkingCopyLockFileName));
+        std::unique_ptr<QLockFile> lock = takeLockFile(files::childPath(path, kWorkingCopyLockFileName));
         if (!lock)
             continue;
         // A marked copy may hold the only record of changes: it waits for its document to be opened.
@@ -637,9 +633,9 @@ Result<QString> resolveContainerBookmark(const QByteArray &bookmark)
     if (bookmark.isEmpty() || bookmark.contains('\0') || path.toUtf8() != bookmark)
         return failure(QStringLiteral("The stored location of the document is not a valid path."));
     if (!QDir::isAbsolutePath(path) || files::normalizedPath(path) != path)
-        return failure(QStringLiteral("The stored location %1 is not an absolute, clean path.").arg(quoted(path)));
+        return failure(QStringLiteral("The stored location %1 is not an absolute, clean path.").arg(files::inQuotes(path)));
     if (!hasPackageExtension(path) || !QFileInfo(path).isDir())
-        return failure(QStringLiteral("The stored location %1 is not a document folder.").arg(quoted(path)));
+        return failure(QStringLiteral("The stored location %1 is not a document folder.").arg(files::inQuotes(path)));
     return path;
 }
 
