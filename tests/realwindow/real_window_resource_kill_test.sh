@@ -189,6 +189,9 @@ kill_reopen_and_check "Redo of Delete Section" "$green_file" "$green" "$orange_f
 
 echo "== A picture deleted by another program while the document is open: Ctrl+S names it in an alert"
 rm "$package/Resources/$orange_file"
+# A copy an earlier kill left waiting in DeletedResources would rightly be brought back by the save: the
+# clean-up removes that too, so the picture is gone everywhere.
+rm -f "$package/DeletedResources/$orange_file"
 xdotool key ctrl+s
 wait_until "Ctrl+S said nothing of the picture deleted by another program" alert_shown
 grep -q "neither in its resources nor among its deleted files: $orange_file" "$output/quirewright.log" ||
