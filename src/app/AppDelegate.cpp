@@ -63,6 +63,20 @@ Alert recoveredWorkingCopyAlert(const QString &packagePath, const QString &worki
                      .arg(workingCopy)};
 }
 
+// Changes kept in the working copy when the document was closed while its folder was gone, taken up now
+// that the folder is back.
+Alert changesKeptOnClosingAlert(const QString &packagePath, const QString &workingCopy)
+{
+    return Alert{Alert::Style::Informational,
+                 QStringLiteral("The changes kept when \"%1\" was closed are back.").arg(files::fileName(packagePath)),
+                 QStringLiteral("The document's folder was gone when it was last closed, so the changes since its last save "
+                                "were kept in its working copy \"%1\". The folder is back: the document shows them now as "
+                                "unsaved changes, and they are saved into it like any other change: by File > Save, on "
+                                "closing, and by the automatic save when Quirewright stops being the active program, which "
+                                "may come before this alert is answered.")
+                     .arg(workingCopy)};
+}
+
 QString lastWrittenTime(const QString &folder)
 {
     const QDateTime time = QFileInfo(storePathOf(folder)).lastModified();
@@ -304,7 +318,9 @@ QuirewrightDocument *AppDelegate::openDocument(const QString &path)
         return nullptr;
     }
     if (document->hasRecoveredChanges())
-        errorPresenter_->presentAlert(recoveredWorkingCopyAlert(*packagePath, document->activeContainerURL()));
+        errorPresenter_->presentAlert(document->recoveredChangesWereKeptOnClosing()
+                                          ? changesKeptOnClosingAlert(*packagePath, document->activeContainerURL())
+                                          : recoveredWorkingCopyAlert(*packagePath, document->activeContainerURL()));
     presentKeptWorkingCopiesNotTakenUp(*document);
     presentMissingResourceFiles(*document);
     if (document->isReadOnly())
@@ -485,7 +501,7 @@ void AppDelegate::runAutosave()
             toldOfReplacedStore_.removeAll(document);
             continue;
         }
-        qInfo().noquote() << QStringLiteral("Error when trying to autosave document changes");
+        qInfo().noquote() << QStringLiteral("Error when trying to autosave document changes. Reason: ") + saved.error().localizedDescription;
         // Said once: the automatic save comes at every switch to another program, and what becomes of the
         // changes waits for File > Save or closing, which ask.
         if (isPackageStoreReplacedError(saved.error())) {

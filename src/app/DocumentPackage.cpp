@@ -1,5 +1,6 @@
 #include "app/DocumentPackage.h"
 
+#include "app/DocumentFileFinder.h"
 #include "app/FileOperations.h"
 #include "app/LockFiles.h"
 #include "app/PackageAccess.h"
@@ -294,38 +295,43 @@ struct DocumentFile
 {
     // The entry's place relative to the working copy (and to a package): "/Resources/NAME".
     QString place;
-    // The document's file: the entry itself when it is a file or folder of the copy's own, else the package's
-    // file that its link leads to.
+    // The document's file (DocumentFileFinder): the entry itself when it is a file or folder of the copy's
+    // own, else the package's file for its link.
     QString file;
     bool ownedByWorkingCopy = false;
 };
 
 // The document's files for the entries of a working copy's resource folders. The files that the copy links
 // are taken as the package folder at `filesFrom` has them now (the links lead to `packagePath`, the place
-// the package had when they were made); a link that leads elsewhere is taken by its own place. A link whose
-// file the package no longer has, or every link when `filesFrom` is empty, is passed over.
+// the package had when they were made). A link whose file the package no longer has, or every link when
+// `filesFrom` is empty, is passed over.
 QList<DocumentFile> documentFiles(const QString &workingCopyPath, const QString &packagePath, const QString &filesFrom)
 {
+    const DocumentFileFinder finder(workingCopyPath, packagePath, filesFrom);
     QList<DocumentFile> found;
     for (const QString &folderName : {kResourcesFolderName, kDeletedResourcesFolderName}) {
         const QString folder = files::childPath(workingCopyPath, folderName);
         for (const QString &name : visibleEntries(folder)) {
             const QString entry = files::childPath(folder, name);
-            const QString place = entry.mid(workingCopyPath.size());
-            if (isEntryOfTheWorkingCopysOwn(entry)) {
-                found.append({place, entry, true});
-                continue;
-            }
-            if (filesFrom.isEmpty())
-                continue;
-            // A deletion or an undo while another store stood at the package's place moved the link itself.
-            const QString target = files::normalizedPath(QFileInfo(entry).symLinkTarget());
-            const QString file = filesFrom + (files::isInside(target, packagePath) ? target.mid(packagePath.size()) : place);
-            if (isEntryOfTheWorkingCopysOwn(file))
-                found.append({place, file, false});
+            if (const QString file = finder.fileFor(entry); !file.isEmpty())
+                found.append({entry.mid(workingCopyPath.size()), file, file == entry});
         }
     }
     return found;
+}
+
+// Where a kept working copy finds its package's files: `filesFrom` when that is the folder its links were
+// made into, as its marker records it. A folder that another put at the package's path since holds another
+// document's files under the same names; none of those is taken, and the new document names them missing.
+QString packageFilesOfKeptCopy(const QString &workingCopyPath, const QString &filesFrom)
+{
+    const Result<WorkingCopyOrigin> origin = readWorkingCopyOrigin(workingCopyPath);
+    if (filesFrom.isEmpty() || !origin || !origin->packageFolder || folderIdentity(filesFrom) == origin->packageFolder)
+        return filesFrom;
+    qInfo().noquote() << QStringLiteral("The folder %1 is not the one the working copy %2 was made from; none of its files is "
+                                        "taken for the kept changes.")
+                             .arg(files::inQuotes(filesFrom), files::inQuotes(workingCopyPath));
+    return {};
 }
 
 // Fills the new document's folder: the copy's store, and in each resource folder the document's file for
@@ -365,8 +371,8 @@ Result<QString> writeKeptWorkingCopyAsDocument(const QString &workingCopyPathGiv
     const Result<QString> target = claimKeptChangesPlace(packagePath);
     if (!target)
         return target.error();
-    if (Status filled = fillKeptChangesDocument(workingCopyPath, packagePath, filesFrom ? files::normalizedPath(*filesFrom) : packagePath,
-                                                *target);
+    const QString packageFiles = packageFilesOfKeptCopy(workingCopyPath, filesFrom ? files::normalizedPath(*filesFrom) : packagePath);
+    if (Status filled = fillKeptChangesDocument(workingCopyPath, packagePath, packageFiles, *target);
         !filled) {
         if (Status removed = files::removeEntry(*target); !removed)
             qInfo().noquote() << QStringLiteral("The unfinished document %1 could not be removed. Reason: ").arg(files::inQuotes(*target))

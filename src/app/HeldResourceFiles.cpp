@@ -16,9 +16,10 @@ Result<QString> holdDeletedResource(const ResourceManager &manager, const QStrin
     const QString line = QStringLiteral("Error when trying to delete the file: ") + name;
     const QString workingCopy = manager.activeBaseContainerURL();
     const QString entry = files::childPath(files::childPath(workingCopy, kResourcesFolderName), name);
-    // An item reads its file through the working copy's entry of its name, with a link resolved.
+    // An item reads the document's own file for the working copy's entry of its name, with links resolved.
+    const QString documentFile = manager.documentFileFinder().resourceFile(name);
     const bool ofTheDocument = !workingCopy.isEmpty() && isSingleComponentName(name)
-        && (path == entry || QFileInfo(entry).canonicalFilePath() == path);
+        && (path == entry || (!documentFile.isEmpty() && QFileInfo(documentFile).canonicalFilePath() == path));
     if (!ofTheDocument)
         return loggedResourceFailure(line, plainReason(QStringLiteral("The file %1 is not a resource of this document.").arg(files::inQuotes(path))));
     if (!files::entryExists(entry))

@@ -1,5 +1,7 @@
 #include "app/LockFiles.h"
 
+#include "platform/FileIdentity.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -19,21 +21,6 @@ namespace qw {
 namespace {
 
 const QByteArray kLockedFolderTag = QByteArrayLiteral("locked-folder ");
-
-struct FolderIdentity
-{
-    quint64 device = 0;
-    quint64 inode = 0;
-};
-
-bool folderIdentity(int folderDescriptor, FolderIdentity &identity)
-{
-    struct stat status {};
-    if (::fstat(folderDescriptor, &status) != 0)
-        return false;
-    identity = {quint64(status.st_dev), quint64(status.st_ino)};
-    return true;
-}
 
 // The lines QLockFile writes: the owner's process number, its program, its computer's name, that
 // computer's id and the id of the computer's start it ran in.
@@ -59,8 +46,8 @@ QByteArray lockedFolderLine(const QString &folder, const FolderIdentity &identit
 // the inode alone.
 bool namesAnotherFolder(const QString &path, int folderDescriptor)
 {
-    FolderIdentity here;
-    if (!folderIdentity(folderDescriptor, here))
+    const std::optional<FolderIdentity> here = folderIdentity(folderDescriptor);
+    if (!here)
         return false;
     const QList<QByteArray> lines = lockFileLines(path);
     const QByteArray host = lines.value(kLockHostLine);
@@ -75,7 +62,7 @@ bool namesAnotherFolder(const QString &path, int folderDescriptor)
         const quint64 inode = fields.value(1).toULongLong(&inodeRead);
         if (!deviceRead || !inodeRead)
             return false;
-        return inode != here.inode || (thisComputer && device != here.device);
+        return inode != here->inode || (thisComputer && device != here->device);
     }
     return false;
 }
@@ -250,8 +237,8 @@ QLockFile::LockError FolderLockFile::create(const QString &folder)
     (void)::flock(descriptor, LOCK_EX | LOCK_NB);
     QByteArray lines = lockLinesOfThisProcess();
     // Without its folder's line the lock still holds; only its copies are not told apart.
-    if (FolderIdentity identity; folderIdentity(folderDescriptor_, identity))
-        lines += lockedFolderLine(folder, identity);
+    if (const std::optional<FolderIdentity> identity = folderIdentity(folderDescriptor_))
+        lines += lockedFolderLine(folder, *identity);
     if (!writeAll(descriptor, lines)) {
         ::unlinkat(folderDescriptor_, name_.constData(), 0);
         ::close(descriptor);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
+
 #include <QLockFile>
 #include <QString>
 
@@ -39,6 +41,8 @@ public:
     // Where the locked folder lies now, wherever it was renamed or moved to; empty when it was deleted or
     // cannot be told.
     QString folderPlace() const;
+    // The locked folder's identity, which no other folder put at its former place shares.
+    std::optional<FolderIdentity> lockedFolder() const { return folderIdentity(folderDescriptor_); }
 
 private:
     FolderLockFile(int folderDescriptor, const QString &name);

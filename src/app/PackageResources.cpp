@@ -2,6 +2,9 @@
 
 #include "app/FileOperations.h"
 #include "app/HeldResourceFiles.h"
+#include "platform/MainQueue.h"
+
+#include <QFileInfo>
 
 #include <cerrno>
 
@@ -42,6 +45,18 @@ QString PackageResources::resourcesFolderPath() const
     return workingCopy.isEmpty() ? QString() : workingCopy + QLatin1Char('/') + kResourcesFolderName;
 }
 
+QString PackageResources::resourceFilePath(const QString &name) const
+{
+    const QString folder = resourcesFolderPath();
+    if (folder.isEmpty())
+        return {};
+    const QString file = manager_.documentFileFinder().resourceFile(name);
+    if (file.isEmpty())
+        return files::childPath(folder, name);
+    const QString resolved = QFileInfo(file).canonicalFilePath();
+    return resolved.isEmpty() ? file : resolved;
+}
+
 Result<DocumentResources::FilePair> PackageResources::newResourceURLs(const QString &fileName) const
 {
     Result<ResourcePaths> paths = manager_.newResourceURLs(fileName);
@@ -50,9 +65,27 @@ Result<DocumentResources::FilePair> PackageResources::newResourceURLs(const QStr
     return FilePair{paths->packagePath, paths->workingCopyPath};
 }
 
+bool PackageResources::packageStoreReplaced() const
+{
+    if (!packageStoreReplaced_)
+        return false;
+    const std::optional<FileIdentity> storeFile = fileIdentity(files::childPath(manager_.baseContainerURL(), kStoreFileName));
+    if (answerThisStep_ && answerThisStep_->storeFile == storeFile)
+        return answerThisStep_->replaced;
+    if (!answerThisStep_)
+        postToMain(&stepEnd_, [this] { answerThisStep_.reset(); });
+    answerThisStep_ = StoreAnswer{storeFile, packageStoreReplaced_()};
+    return answerThisStep_->replaced;
+}
+
+bool PackageResources::filesStayInWorkingCopy() const
+{
+    return !manager_.claimedFolderAtPackagePath() || packageStoreReplaced();
+}
+
 NewResourcePlace PackageResources::placeForNewFiles() const
 {
-    return packageStoreReplaced() ? NewResourcePlace::workingCopy : NewResourcePlace::package;
+    return filesStayInWorkingCopy() ? NewResourcePlace::workingCopy : NewResourcePlace::package;
 }
 
 Status PackageResources::copyFileIntoResources(const QString &sourcePath, const FilePair &pair)
@@ -71,16 +104,16 @@ Status PackageResources::writeDataIntoResources(const QByteArray &data, const Fi
 
 Result<QString> PackageResources::deleteResource(const QString &resourcePath)
 {
-    if (packageStoreReplaced())
+    if (filesStayInWorkingCopy())
         return holdDeletedResource(manager_, resourcePath);
     return manager_.deleteResource(resourcePath);
 }
 
 Result<QString> PackageResources::restoreResource(const QString &deletedName, const std::optional<QString> &preferredName)
 {
-    // A file put aside while another store stood at the package's place comes back from where it waits, also
-    // once the package's own store is back.
-    if (isHeldDeletedResource(manager_, deletedName) || packageStoreReplaced())
+    // A file put aside while the package was away or another store stood at its place comes back from where
+    // it waits, also once the package is back.
+    if (isHeldDeletedResource(manager_, deletedName) || filesStayInWorkingCopy())
         return restoreHeldResource(manager_, deletedName, preferredName);
     return manager_.restoreResource(deletedName, preferredName);
 }

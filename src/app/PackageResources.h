@@ -2,15 +2,19 @@
 
 #include "app/ResourceManager.h"
 #include "model/DocumentResources.h"
+#include "platform/FileIdentity.h"
+
+#include <QObject>
 
 #include <functional>
+#include <optional>
 
 namespace qw {
 
 // The resource files of an open document for the model and the paragraph items, done by the document's
 // ResourceManager (which must outlive it). Files are only ever written to places in this document's own
-// resource folders. While `packageStoreReplaced` says that the package's place holds a store the document
-// did not write, they stay in the working copy (HeldResourceFiles.h).
+// resource folders. While the package folder is away from its place, or `packageStoreReplaced` says that the
+// package's place holds a store the document did not write, they stay in the working copy (HeldResourceFiles.h).
 class PackageResources : public DocumentResources
 {
 public:
@@ -22,6 +26,9 @@ public:
 
     QString packageFolderPath() const override;
     QString resourcesFolderPath() const override;
+    // The document's own file (DocumentFileFinder), followed to the package folder wherever it lies now;
+    // the working copy's entry when the document has no file of that name.
+    QString resourceFilePath(const QString &name) const override;
     Result<FilePair> newResourceURLs(const QString &fileName) const override;
     Status copyFileIntoResources(const QString &sourcePath, const FilePair &pair) override;
     Status writeDataIntoResources(const QByteArray &data, const FilePair &pair) override;
@@ -30,11 +37,27 @@ public:
 
 private:
     Status checkPair(const FilePair &pair) const;
-    bool packageStoreReplaced() const { return packageStoreReplaced_ && packageStoreReplaced_(); }
+    // Asked once a step: a deletion of many items or its undo moves a file for each, and the answer reads the
+    // package's store. It holds until the program's next event, and only while the store file stays the same
+    // entry.
+    bool packageStoreReplaced() const;
+    // Whether the document's files change places within its working copy alone (HeldResourceFiles.h): while
+    // its package folder is not at its place (moved away, with or without another folder put there), or a
+    // store the document did not write stands in it.
+    bool filesStayInWorkingCopy() const;
     NewResourcePlace placeForNewFiles() const;
+
+    struct StoreAnswer
+    {
+        std::optional<FileIdentity> storeFile;
+        bool replaced = false;
+    };
 
     ResourceManager &manager_;
     std::function<bool()> packageStoreReplaced_;
+    mutable std::optional<StoreAnswer> answerThisStep_;
+    // The context of the posted call that forgets the answer once the step is over.
+    mutable QObject stepEnd_;
 };
 
 } // namespace qw

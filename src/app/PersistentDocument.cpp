@@ -2,6 +2,7 @@
 
 #include "app/FileOperations.h"
 #include "app/InterruptedStoreWrites.h"
+#include "app/LockFiles.h"
 #include "app/NamedResourceFiles.h"
 #include "app/PackageAccess.h"
 #include "app/PackageErrors.h"
@@ -378,6 +379,15 @@ Status PersistentDocument::save(ReplacedStore replacedStore)
         packageStoreCurrent_ = false;
         return packageStoreReplacedError(packagePath_);
     }
+    // Held until the store is written: the folder at the package's place may be another document that
+    // another running instance has open.
+    std::unique_ptr<FolderLockFile> claimedForWriteOver;
+    if (replacedStore == ReplacedStore::WriteOver && packageStoreReplaced()) {
+        Result<std::unique_ptr<FolderLockFile>> claimed = resourceManager_->claimFolderAtPackagePath();
+        if (!claimed)
+            return claimed.error();
+        claimedForWriteOver = std::move(*claimed);
+    }
     if (replacedStore == ReplacedStore::WriteOver) {
         // Nothing of the store in place is what the recorded changes were made to: the whole store goes over it.
         packageMatchesRecording_ = false;
@@ -452,6 +462,18 @@ bool PersistentDocument::packageStoreReplaced() const
     return packageStoreWriter_ && !isReadOnly() && packageStoreWriter_->packageStoreReplaced();
 }
 
+bool PersistentDocument::hasNothingNewForPackage() const
+{
+    const PersistentStore *store = context_ ? context_->store() : nullptr;
+    return store && !isDocumentEdited() && !store->hasPendingMetadata() && resourceManager_
+        && !workingCopyHoldsEntriesOfItsOwn(resourceManager_->activeBaseContainerURL());
+}
+
+bool PersistentDocument::hasNothingForReplacedStore() const
+{
+    return resourceManager_ && !isReadOnly() && hasNothingNewForPackage() && packageStoreReplaced();
+}
+
 bool PersistentDocument::packageHoldsAllChanges() const
 {
     const PersistentStore *store = context_ ? context_->store() : nullptr;
@@ -464,8 +486,11 @@ Status PersistentDocument::close()
 {
     if (!context_)
         return {};
+    // A document with nothing new leaves a store that another program put in its package's place as it is,
+    // and everything in that folder: it is not this document's.
+    const bool nothingForAnotherStore = hasNothingForReplacedStore();
     // The document's own close has just saved: the package's store is written once per close.
-    const Status saved = packageHoldsAllChanges() ? Status() : save();
+    const Status saved = packageHoldsAllChanges() || nothingForAnotherStore ? Status() : save();
     if (!saved)
         qInfo().noquote() << QStringLiteral("Error when trying to save the document before closing. Reason: ")
                                  + saved.error().localizedDescription;
@@ -474,7 +499,7 @@ Status PersistentDocument::close()
             return kept;
         return saved;
     }
-    if (saved && resourceManager_ && !isReadOnly() && !hasChangesKeptElsewhere()) {
+    if (saved && resourceManager_ && !isReadOnly() && !nothingForAnotherStore && !hasChangesKeptElsewhere()) {
         removeUnusedResources(*resourceManager_, *context_);
         // A file the items still name stays, should it have been moved aside without being moved back.
         resourceManager_->purgeDeletedResources(namedResourceFiles(*context_));
@@ -482,7 +507,8 @@ Status PersistentDocument::close()
 
     // The store closes before the write-back, which then copies the closed, self-contained file unless
     // the package holds it already.
-    const StoreWriteBack storeWriteBack = packageHoldsAllChanges() ? StoreWriteBack::AlreadyInPackage : StoreWriteBack::Write;
+    const StoreWriteBack storeWriteBack =
+        packageHoldsAllChanges() || nothingForAnotherStore ? StoreWriteBack::AlreadyInPackage : StoreWriteBack::Write;
     cancelWorkingCopyFlush();
     closeStore();
     Status writtenBack;
@@ -516,9 +542,17 @@ Status PersistentDocument::closeKeepingWorkingCopy()
         return {};
     if (Status kept = keepInWorkingCopy(); !kept)
         return kept;
+    if (Status noted = noteKeptOnClosing(resourceManager_->activeBaseContainerURL()); !noted)
+        qInfo().noquote() << QStringLiteral("The working copy carries no note that it was kept on closing. Reason: ")
+                                 + noted.error().localizedDescription;
     closeStore();
     resourceManager_.reset();
     return {};
+}
+
+bool PersistentDocument::recoveredChangesWereKeptOnClosing() const
+{
+    return recoveredChanges_ && resourceManager_ && resourceManager_->isWorkingCopyKeptOnClosing();
 }
 
 bool PersistentDocument::hasChangesKeptElsewhere() const

@@ -107,6 +107,9 @@ public:
     // A copy left behind by a run killed in a save, before its working store was written or after the
     // package had been, holds none.
     bool holdsRecoveredChanges() const { return recoveredChanges_; }
+    // True when those changes were kept in the copy on purpose, by a closing while the package's folder was
+    // gone (closeKeepingWorkingCopy).
+    bool recoveredChangesWereKeptOnClosing() const;
 
     // True while the document has changes that are not in its package: in the context, or in the working
     // copy only (flushed into it, or left in it by a run that ended without saving).
@@ -127,6 +130,13 @@ public:
     // True when the package's store holds everything: the last save wrote it (or the working copy was
     // just copied from it), and nothing was changed or saved into the working copy since.
     bool packageHoldsAllChanges() const;
+    // True when nothing has come since the last save (or the opening) that the package lacks: no change, no
+    // state waiting to be written with one, no file that only the working copy holds. Closing such a document
+    // has nothing to write over a store another program put in its package's place, and nothing to keep.
+    bool hasNothingNewForPackage() const;
+    // True when the package's place holds a store the document did not write (packageStoreReplaced) and the
+    // document has nothing new for it: closing then writes nothing anywhere and asks nothing.
+    bool hasNothingForReplacedStore() const;
     // True once a save of this opening wrote the package's store.
     bool packageWritten() const { return packageWritten_; }
 

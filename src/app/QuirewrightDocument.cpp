@@ -134,6 +134,11 @@ bool QuirewrightDocument::hasRecoveredChanges() const
     return persistentDocument_ && persistentDocument_->holdsRecoveredChanges();
 }
 
+bool QuirewrightDocument::recoveredChangesWereKeptOnClosing() const
+{
+    return persistentDocument_ && persistentDocument_->recoveredChangesWereKeptOnClosing();
+}
+
 ResourceManager *QuirewrightDocument::resourceManager() const
 {
     return persistentDocument_ ? persistentDocument_->resourceManager() : nullptr;
@@ -294,6 +299,10 @@ Status QuirewrightDocument::close()
         return {};
     if (preferenceWindow_)
         preferenceWindow_->close();
+    // A store that another program put in the package's place gets nothing of a document with nothing new to
+    // write, not even its view state, and nobody is asked where to write it.
+    if (persistentDocument_ && persistentDocument_->hasNothingForReplacedStore())
+        return finishClosing([this] { return persistentDocument_->close(); });
     if (keepsViewStateOnClosing())
         keepViewStateWithNextWrite();
     // Nothing is cleared away or written back unless the package holds every change first.

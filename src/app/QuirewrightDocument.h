@@ -88,6 +88,8 @@ public:
     // failed write-back or a crash) holding changes the package does not have yet, which the next save or
     // close writes into the package.
     bool hasRecoveredChanges() const;
+    // True when those changes were kept on purpose by closing the document while its folder was gone.
+    bool recoveredChangesWereKeptOnClosing() const;
     // The package's store file; empty until connected.
     const QString &databaseURL() const { return databaseURL_; }
     // The package folder; empty until connected.

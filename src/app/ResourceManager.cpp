@@ -111,6 +111,25 @@ QString ResourceManager::claimedPackagePlace() const
     return packageFolderLock_ ? packageFolderLock_->folderPlace() : baseContainerURL_;
 }
 
+bool ResourceManager::claimedFolderAtPackagePath() const
+{
+    if (!packageFolderLock_)
+        return true;
+    // The place the claim gives is the folder's canonical path.
+    const QString place = packageFolderLock_->folderPlace();
+    return !place.isEmpty() && (place == baseContainerURL_ || place == QFileInfo(baseContainerURL_).canonicalFilePath());
+}
+
+std::optional<FolderIdentity> ResourceManager::linkedPackageFolder() const
+{
+    return packageFolderLock_ ? packageFolderLock_->lockedFolder() : std::nullopt;
+}
+
+DocumentFileFinder ResourceManager::documentFileFinder() const
+{
+    return DocumentFileFinder(activeBaseContainerURL_, baseContainerURL_, claimedPackagePlace());
+}
+
 QString ResourceManager::workingStoreURL() const
 {
     return activeBaseContainerURL_.isEmpty() ? QString() : files::childPath(activeBaseContainerURL_, kStoreFileName);
@@ -181,6 +200,21 @@ Status ResourceManager::lockPackage()
     return {};
 }
 
+Result<std::unique_ptr<FolderLockFile>> ResourceManager::claimFolderAtPackagePath() const
+{
+    if (claimedFolderAtPackagePath())
+        return std::unique_ptr<FolderLockFile>();
+    const QString lockPath = files::childPath(baseContainerURL_, kPackageInUseLockFileName);
+    QLockFile::LockError lockError = QLockFile::NoError;
+    std::unique_ptr<FolderLockFile> lock = FolderLockFile::take(baseContainerURL_, kPackageInUseLockFileName, &lockError);
+    if (lock)
+        return lock;
+    if (lockError == QLockFile::LockFailedError)
+        return packageInUseError(lockPath);
+    return packageErrorWithReason(65, kWorkingCopyMessage,
+                                  plainReason(QStringLiteral("The lock file %1 could not be created.").arg(files::inQuotes(lockPath))));
+}
+
 Error ResourceManager::packageInUseError(const QString &lockPath) const
 {
     const QString inOneWindow = QStringLiteral("A document can be edited in one window at a time.");
@@ -222,7 +256,7 @@ Status ResourceManager::markWorkingCopy()
     // never names a copy whose store is incomplete.
     if (Status flushed = files::flushFile(workingStoreURL()); !flushed)
         return flushed;
-    if (Status written = writeWorkingCopyMarker(activeBaseContainerURL_, baseContainerURL_, packageStoreStamp_); !written)
+    if (Status written = writeWorkingCopyMarker(activeBaseContainerURL_, baseContainerURL_, packageStoreStamp_, linkedPackageFolder()); !written)
         return written;
     marked_ = true;
     return {};
@@ -256,6 +290,14 @@ Result<bool> ResourceManager::adoptWorkingCopy(const QString &workingCopyPath)
     if (Status relinked = relinkWorkingCopy(baseContainerURL_, workingCopyPath); !relinked)
         return packageErrorWithReason(65, kWorkingCopyMessage, relinked.error());
     const Result<WorkingCopyOrigin> origin = readWorkingCopyOrigin(workingCopyPath);
+    // The links lead into this folder now, whichever folder the marker found them leading into before.
+    if (origin && origin->packageFolder != linkedPackageFolder()) {
+        if (Status marked = writeWorkingCopyMarker(workingCopyPath, baseContainerURL_, origin->packageStoreStamp, linkedPackageFolder()); !marked)
+            qInfo().noquote() << QStringLiteral("The working copy %1 keeps the note of the folder its links led into before. Reason: ")
+                                         .arg(files::inQuotes(workingCopyPath))
+                                     + marked.error().localizedDescription;
+    }
+    keptOnClosing_ = takeKeptOnClosingNote(workingCopyPath);
     activeBaseContainerURL_ = workingCopyPath;
     workingCopyLock_ = std::move(lock);
     packageStoreStamp_ = origin ? origin->packageStoreStamp : std::nullopt;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/DocumentFileFinder.h"
 #include "app/DocumentPackage.h"
 #include "app/PackageAccess.h"
+#include "platform/FileIdentity.h"
 #include "platform/Result.h"
 
 #include <QByteArray>
@@ -90,6 +92,15 @@ public:
     // moved while the document was open (another folder may have taken its place), empty when it was
     // deleted. The package folder itself for a package that is not claimed in its folder (read-only).
     QString claimedPackagePlace() const;
+    // True while the folder this object claimed is at the package's path (always for one not claimed in its
+    // folder): false once it was moved away or deleted, whatever stands at the path since.
+    bool claimedFolderAtPackagePath() const;
+    // The package folder this object claimed, into which the working copy's links lead, wherever it lies now;
+    // none for a package not claimed in its folder (read-only).
+    std::optional<FolderIdentity> linkedPackageFolder() const;
+    // Where the document's own files for the working copy's entries are (the working copy's own, or the
+    // claimed package folder's wherever it lies now).
+    DocumentFileFinder documentFileFinder() const;
     // The working copy folder; empty until openWorkingCopy or createWorkingCopy succeeds, and again once
     // closeWorkingCopy has written it back and removed it (it stays named after a failed write-back).
     const QString &activeBaseContainerURL() const { return activeBaseContainerURL_; }
@@ -115,6 +126,10 @@ public:
     // program's) is taken over. Claiming it again does nothing.
     Status lockPackage();
     bool holdsPackageLock() const { return packageLock_ != nullptr; }
+    // Claims, for a write over it, the folder that stands at the package's path now when it is not the one this
+    // object claimed (another folder put there while the document was open): refused as lockPackage refuses
+    // (code 72) while another running instance holds it. Null when the claimed folder is there itself.
+    Result<std::unique_ptr<FolderLockFile>> claimFolderAtPackagePath() const;
 
     // Opening a document: claims the package, then takes up the newest marked working copy that a
     // former run left for this package and no running process holds (its links made anew from the
@@ -125,6 +140,9 @@ public:
     // True when the working copy was left behind by a former run and may hold changes that the package
     // does not have.
     bool isRecoveredWorkingCopy() const { return recovered_; }
+    // True when that copy was kept on purpose by a closing (noteKeptOnClosing), not left by a run that ended
+    // without closing.
+    bool isWorkingCopyKeptOnClosing() const { return keptOnClosing_; }
     // The marked copies of this package that openWorkingCopy passed over because the package was saved
     // after their changes were made (keptChangesApplyToPackage): taking them up would undo that save. They
     // stay where they are, marked, untouched.
@@ -220,6 +238,7 @@ private:
     QStringList setAside_;
     QStringList formerPlaces_;
     bool recovered_ = false;
+    bool keptOnClosing_ = false;
     bool marked_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/store/PersistentStore.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,6 +69,25 @@ std::optional<qint64> parsedStamp(const QByteArray &line)
     return stamp;
 }
 
+const QByteArray kFolderLineTag = QByteArrayLiteral("folder ");
+
+// The last line of a marker when it is a folder line "folder DEVICE INODE", each number written as
+// QByteArray::number writes it.
+std::optional<FolderIdentity> parsedFolderLine(const QByteArray &line)
+{
+    if (!line.startsWith(kFolderLineTag))
+        return std::nullopt;
+    const QList<QByteArray> fields = line.mid(kFolderLineTag.size()).split(' ');
+    if (fields.size() != 2)
+        return std::nullopt;
+    bool deviceRead = false;
+    bool inodeRead = false;
+    const FolderIdentity folder{fields[0].toULongLong(&deviceRead), fields[1].toULongLong(&inodeRead)};
+    if (!deviceRead || !inodeRead || QByteArray::number(folder.device) != fields[0] || QByteArray::number(folder.inode) != fields[1])
+        return std::nullopt;
+    return folder;
+}
+
 // The package path a marker's bytes name: an absolute, clean path of a "*.qwr" folder in UTF-8.
 std::optional<QString> wellFormedPackagePath(const QByteArray &bytes)
 {
@@ -103,13 +123,34 @@ QStringList markedWorkingCopies(const QString &baseFolderGiven, const std::funct
 
 } // namespace
 
-Status writeWorkingCopyMarker(const QString &workingCopyPath, const QString &packagePath, std::optional<qint64> packageStoreStamp)
+Status writeWorkingCopyMarker(const QString &workingCopyPath, const QString &packagePath, std::optional<qint64> packageStoreStamp,
+                              std::optional<FolderIdentity> packageFolder)
 {
     QByteArray contents = files::normalizedPath(packagePath).toUtf8();
     if (packageStoreStamp)
         contents += '\n' + QByteArray::number(*packageStoreStamp);
+    if (packageFolder)
+        contents += '\n' + kFolderLineTag + QByteArray::number(packageFolder->device) + ' ' + QByteArray::number(packageFolder->inode);
     return files::writeFileAtomically(
         markerPath(workingCopyPath), [&](const QString &temporary) { return files::writeBytes(temporary, contents); }, true);
+}
+
+Status noteKeptOnClosing(const QString &workingCopyPath)
+{
+    return files::writeFileAtomically(
+        files::childPath(workingCopyPath, kKeptOnClosingFileName), [](const QString &temporary) { return files::writeBytes(temporary, {}); },
+        true);
+}
+
+bool takeKeptOnClosingNote(const QString &workingCopyPath)
+{
+    const QString note = files::childPath(workingCopyPath, kKeptOnClosingFileName);
+    if (files::entryKind(note) != files::EntryKind::File)
+        return false;
+    if (Status removed = files::removeEntry(note); !removed)
+        qInfo().noquote() << QStringLiteral("The note that the working copy %1 was kept on closing stays. Reason: ").arg(files::inQuotes(workingCopyPath))
+                                 + removed.error().localizedDescription;
+    return true;
 }
 
 Status removeWorkingCopyMarker(const QString &workingCopyPath)
@@ -143,16 +184,24 @@ Result<WorkingCopyOrigin> readWorkingCopyOrigin(const QString &workingCopyPath)
     if (contents.size() > kMaximumMarkerSize)
         return markerError(workingCopyPath, QStringLiteral("the note is too long."));
 
-    // The path alone, or the path and then the stamp on a line of its own. A package's path ends in ".qwr",
-    // never in a stamp line, so a path that holds a line break of its own is read right either way.
-    if (const std::optional<QString> packagePath = wellFormedPackagePath(contents))
-        return WorkingCopyOrigin{*packagePath, std::nullopt};
-    const qsizetype lineEnd = contents.lastIndexOf('\n');
+    // The path alone, or the path and then the stamp on a line of its own, each optionally followed by the
+    // folder line. A package's path ends in ".qwr", never in a stamp or folder line, so a path that holds a
+    // line break of its own is read right either way.
+    QByteArray pathAndStamp = contents;
+    std::optional<FolderIdentity> packageFolder;
+    if (const qsizetype folderLine = contents.lastIndexOf('\n'); folderLine >= 0) {
+        packageFolder = parsedFolderLine(contents.mid(folderLine + 1));
+        if (packageFolder)
+            pathAndStamp = contents.left(folderLine);
+    }
+    if (const std::optional<QString> packagePath = wellFormedPackagePath(pathAndStamp))
+        return WorkingCopyOrigin{*packagePath, std::nullopt, packageFolder};
+    const qsizetype lineEnd = pathAndStamp.lastIndexOf('\n');
     if (lineEnd >= 0) {
-        const std::optional<QString> packagePath = wellFormedPackagePath(contents.left(lineEnd));
-        const std::optional<qint64> stamp = parsedStamp(contents.mid(lineEnd + 1));
+        const std::optional<QString> packagePath = wellFormedPackagePath(pathAndStamp.left(lineEnd));
+        const std::optional<qint64> stamp = parsedStamp(pathAndStamp.mid(lineEnd + 1));
         if (packagePath && stamp)
-            return WorkingCopyOrigin{*packagePath, stamp};
+            return WorkingCopyOrigin{*packagePath, stamp, packageFolder};
     }
     return markerError(workingCopyPath, QStringLiteral("the note does not name a document."));
 }

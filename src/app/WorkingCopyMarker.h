@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
 #include "platform/Result.h"
 
 #include <QString>
@@ -18,8 +19,12 @@
 // were made to. Those changes are taken up only by a package still in that state; a package saved since
 // (under this name or another) keeps what was saved, and the copy is set aside.
 //
+// It records as well which folder the copy's links were made into (device and inode): a folder put at the
+// package's path later is another document's, and the links that lead there now are not the copy's files.
+//
 // The marker is read from disk and so is untrusted: only a small regular file holding an absolute, clean
-// path of a "*.qwr" folder, optionally followed by a line with the stamp in decimal, counts. That path is
+// path of a "*.qwr" folder, optionally followed by a line with the stamp in decimal and then by a line
+// "folder DEVICE INODE", counts. That path is
 // only ever compared with the package being opened and asked whether a folder is there; nothing is read,
 // written or removed at the place it names.
 namespace qw {
@@ -33,14 +38,26 @@ struct WorkingCopyOrigin
     // The stamp of the package's store the copy's changes were made to; none in a marker written before
     // stamps were recorded, or when the package's store had no readable stamp.
     std::optional<qint64> packageStoreStamp;
+    // The package folder the copy's links were made into; none in a marker written before it was recorded.
+    std::optional<FolderIdentity> packageFolder = std::nullopt;
 
     friend bool operator==(const WorkingCopyOrigin &, const WorkingCopyOrigin &) = default;
 };
 
-// Writes the marker of a complete working copy, naming `packagePath` and the stamp of the package's store
-// its changes were made to.
+// Writes the marker of a complete working copy, naming `packagePath`, the stamp of the package's store its
+// changes were made to and the package folder its links lead into.
 Status writeWorkingCopyMarker(const QString &workingCopyPath, const QString &packagePath,
-                              std::optional<qint64> packageStoreStamp = std::nullopt);
+                              std::optional<qint64> packageStoreStamp = std::nullopt,
+                              std::optional<FolderIdentity> packageFolder = std::nullopt);
+// A working copy kept on purpose: its document was closed while its changes could not reach the package
+// (its folder gone), so they wait in the copy for the folder to come back. A marked copy without this note
+// was left by a run that ended without closing the document.
+inline const QString kKeptOnClosingFileName = QStringLiteral(".quirewright-kept-on-closing");
+Status noteKeptOnClosing(const QString &workingCopyPath);
+// Whether the copy carries that note, which the call removes: the copy is in use again, and another run
+// that ends without closing it leaves it as any other.
+bool takeKeptOnClosingNote(const QString &workingCopyPath);
+
 // Removes the marker (a missing one is fine); the copy may be removed by the clean-up from then on.
 Status removeWorkingCopyMarker(const QString &workingCopyPath);
 // True when anything has the marker's name in the working copy: a copy whose marker cannot be read is

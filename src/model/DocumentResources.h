@@ -31,6 +31,9 @@ public:
     virtual QString packageFolderPath() const = 0;
     // The working copy's "Resources" folder, where items find their files; empty without a working copy.
     virtual QString resourcesFolderPath() const = 0;
+    // Where the document's own file of that name is, a link resolved: by default its entry in
+    // resourcesFolderPath(). Empty without a working copy.
+    virtual QString resourceFilePath(const QString &name) const;
 
     // A pair of free places for a new file of that name (the name itself, else base_1.ext, base_2.ext, ...).
     virtual Result<FilePair> newResourceURLs(const QString &fileName) const = 0;

@@ -41,13 +41,7 @@ QString ItemResourceFile::filePath(const ParagraphItem *item, const QString &nam
     DocumentResources *documentResources = resources(item);
     if (!isUsableFileName(name) || !documentResources)
         return {};
-    const QString folder = documentResources->resourcesFolderPath();
-    if (folder.isEmpty())
-        return {};
-    const QString path = folder + QLatin1Char('/') + name;
-    // The working copy links the package's files; a dangling link stays unresolved.
-    const QString resolved = QFileInfo(path).canonicalFilePath();
-    return resolved.isEmpty() ? path : resolved;
+    return documentResources->resourceFilePath(name);
 }
 
 void ItemResourceFile::writeName(ParagraphItem *item, const std::optional<QString> &name)

@@ -43,8 +43,8 @@ public:
 
     // The stored name when usable, else empty.
     static QString fileName(const ParagraphItem *item);
-    // Where the named file is: the working copy's "Resources" folder and the name, with links resolved
-    // (unresolved when that fails). Empty without a usable name or an open document.
+    // Where the named file is (DocumentResources::resourceFilePath): the document's own file of that name,
+    // with links resolved. Empty without a usable name or an open document.
     static QString filePath(const ParagraphItem *item);
     static QString filePath(const ParagraphItem *item, const QString &name);
 

@@ -24,4 +24,19 @@ struct FileIdentity
 // with the reason's errno value in `errorNumber` when one is given.
 std::optional<FileIdentity> fileIdentity(const QString &path, int *errorNumber = nullptr);
 
+// What a folder keeps while it is renamed or moved within its volume, and another folder put at its path
+// does not share: its device and inode.
+struct FolderIdentity
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+
+    friend bool operator==(const FolderIdentity &, const FolderIdentity &) = default;
+};
+
+// The identity of the folder at `path` (a symbolic link followed); none when there is no folder there.
+std::optional<FolderIdentity> folderIdentity(const QString &path);
+// The identity of the folder open as `descriptor`, wherever it lies now.
+std::optional<FolderIdentity> folderIdentity(int descriptor);
+
 } // namespace qw

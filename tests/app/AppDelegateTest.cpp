@@ -492,6 +492,30 @@ TEST_F(AppDelegateTest, ADocumentWhoseFolderIsGoneClosesAfterOneQuestionAndKeeps
     }
 }
 
+// Changes kept on purpose by closing a document whose folder was gone are taken up once it is back, and the
+// opening says so, not that the document was not closed properly.
+TEST_F(AppDelegateTest, ChangesKeptOnClosingAreTakenUpAsKeptNotAsACrashsLeftovers)
+{
+    const QString package = makeDocument(delegate, QStringLiteral("Away"));
+    QuirewrightDocument *document = delegate.openDocument(package);
+    ASSERT_NE(document, nullptr);
+    const QString away = package + QStringLiteral(" moved.qwr");
+    ASSERT_TRUE(QDir().rename(package, away));
+    firstSection(*document)->setTitle(QStringLiteral("Typed while away"));
+    alerts.setConfirmationAnswer(true);
+    ASSERT_TRUE(delegate.closeDocument(document));
+
+    ASSERT_TRUE(QDir().rename(away, package));
+    alerts.clear();
+    QuirewrightDocument *reopened = delegate.openDocument(package);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(firstSection(*reopened)->title(), QStringLiteral("Typed while away"));
+    ASSERT_EQ(alerts.alerts().size(), 1u);
+    EXPECT_EQ(text(alerts.alerts()[0].messageText), text(QStringLiteral("The changes kept when \"Away.qwr\" was closed are back.")));
+    EXPECT_TRUE(delegate.closeDocument(reopened));
+    EXPECT_EQ(storedSectionTitles(package), QStringList{QStringLiteral("Typed while away")});
+}
+
 // Closing a document whose folder is gone promises to keep its changes in the working copy: while they
 // cannot be written there (the disk is full), it is not asked, and the document stays open with them.
 TEST_F(AppDelegateTest, ADocumentWhoseFolderIsGoneStaysOpenWhileItsChangesCannotBeKept)

@@ -60,7 +60,17 @@ TEST_F(KeptWorkingCopyMarkerTest, TheMarkerRecordsThePackageStateAndRefusesAMalf
         EXPECT_EQ(*qw::readWorkingCopyOrigin(copy), (qw::WorkingCopyOrigin{twoLines, stamp}));
     }
 
+    // The folder the links lead into follows on a line of its own, with or without a stamp.
+    for (const std::optional<qint64> stamp : {std::optional<qint64>(12), std::optional<qint64>()}) {
+        ASSERT_TRUE(qw::writeWorkingCopyMarker(copy, twoLines, stamp, qw::FolderIdentity{2049, 77}).ok());
+        EXPECT_EQ(*qw::readWorkingCopyOrigin(copy), (qw::WorkingCopyOrigin{twoLines, stamp, qw::FolderIdentity{2049, 77}}));
+    }
+
     const QString markerPath = copy + QLatin1Char('/') + qw::kWorkingCopyMarkerFileName;
+    for (const QByteArray &folderLine : {QByteArray("folder 1"), QByteArray("folder 1 2 3"), QByteArray("folder 01 2"), QByteArray("folder -1 2")}) {
+        writeFile(markerPath, package.toUtf8() + "\n12\n" + folderLine);
+        EXPECT_FALSE(qw::readWorkingCopyOrigin(copy).ok()) << text(QString::fromUtf8(folderLine));
+    }
     for (const QByteArray &stampLine : {QByteArray(), QByteArray("12a"), QByteArray("+12"), QByteArray("012"), QByteArray("12\n"),
                                         QByteArray(" 12"), QByteArray("99999999999999999999")}) {
         writeFile(markerPath, package.toUtf8() + '\n' + stampLine);
@@ -104,6 +114,37 @@ TEST_F(KeptWorkingCopyMarkerTest, AKeptCopyBecomesADocumentOfItsOwnBesideThePack
     // The package itself is as it was.
     EXPECT_EQ(storeLabel(inPackage(QStringLiteral("contents.qwrsq"))), QByteArray("STORE-1"));
     EXPECT_FALSE(QFileInfo::exists(inPackage(QStringLiteral("Resources/note.txt"))));
+}
+
+// After a crash, the folder at the package's path may be another document's, put there while this one was
+// open: its files of the same names are not the kept copy's, and the kept document takes none of them. The
+// folder the links were made into, as the marker records it, still gives its files wherever it lies.
+TEST_F(KeptWorkingCopyMarkerTest, AKeptCopyTakesFilesOnlyFromTheFolderItsLinksWereMadeInto)
+{
+    writeFile(inPackage(QStringLiteral("Resources/photo.jpg")), "own jpeg");
+    const QString copy = base + QStringLiteral("/kept00000000.qwr");
+    for (const QString &folder : {QStringLiteral("/Resources"), QStringLiteral("/DeletedResources")})
+        ASSERT_TRUE(QDir().mkpath(copy + folder));
+    writeStore(copy + QStringLiteral("/contents.qwrsq"), "KEPT");
+    makeLink(inPackage(QStringLiteral("Resources/photo.jpg")), copy + QStringLiteral("/Resources/photo.jpg"));
+    writeFile(copy + QStringLiteral("/Resources/pasted.png"), "pasted");
+    const std::optional<qw::FolderIdentity> linkedFolder = qw::folderIdentity(package);
+    ASSERT_TRUE(linkedFolder);
+    ASSERT_TRUE(qw::writeWorkingCopyMarker(copy, package, 7, linkedFolder).ok());
+    EXPECT_EQ(*qw::readWorkingCopyOrigin(copy), (qw::WorkingCopyOrigin{package, 7, linkedFolder}));
+
+    const QString moved = root.filePath(QStringLiteral("Doc-moved.qwr"));
+    ASSERT_TRUE(QDir().rename(package, moved));
+    ASSERT_TRUE(QDir().mkpath(package + QStringLiteral("/Resources")));
+    writeFile(inPackage(QStringLiteral("Resources/photo.jpg")), "another document's jpeg");
+
+    const qw::Result<QString> written = qw::writeKeptWorkingCopyAsDocument(copy, package);
+    ASSERT_TRUE(written.ok()) << text(written.error().localizedDescription);
+    EXPECT_FALSE(QFileInfo::exists(*written + QStringLiteral("/Resources/photo.jpg")))
+        << "The kept changes took another document's file as their own: " << readFile(*written + QStringLiteral("/Resources/photo.jpg")).toStdString();
+    EXPECT_EQ(readFile(*written + QStringLiteral("/Resources/pasted.png")), QByteArray("pasted"));
+    EXPECT_EQ(readFile(inPackage(QStringLiteral("Resources/photo.jpg"))), QByteArray("another document's jpeg"));
+    EXPECT_EQ(readFile(moved + QStringLiteral("/Resources/photo.jpg")), QByteArray("own jpeg"));
 }
 
 using KeptWorkingCopyTest = DocumentStoreTest;

@@ -2,6 +2,7 @@
 #include "PackageTestSupport.h"
 
 #include "app/FileOperations.h"
+#include "app/LockFiles.h"
 #include "app/NamedResourceFiles.h"
 #include "app/PackageErrors.h"
 #include "app/ResourceManager.h"
@@ -309,6 +310,96 @@ TEST_F(ReplacedPackageStoreTest, ADeletionAfterTheSwapPutsTheDocumentsOwnFileAsi
     EXPECT_EQ(described(packagetest::treeState(nine)), otherBefore);
     EXPECT_TRUE(namedFilesIn(keptChanges()).isEmpty());
     EXPECT_EQ(fileBytes(inside(keptChanges(), QStringLiteral("DeletedResources/") + kHandout)), "nine's handout");
+}
+
+// The window's items read the document's own files, in its folder wherever that lies now, never the other
+// document's files of the same names at its former place: as shown, after a deletion and its undo (which move
+// the working copy's entry), and as kept or written over.
+TEST_F(ReplacedPackageStoreTest, ItemsReadTheDocumentsOwnFilesWhereItsFolderNowLies)
+{
+    document->setUndoManager(&undoManager);
+    document->attachUndoManager();
+    const Result<QList<PDFObject *>> handouts = document->objectContext()->fetch<PDFObject>(PDFObject::fetchRequest());
+    ASSERT_TRUE(handouts && handouts->size() == 1);
+    PDFObject *handout = handouts->constFirst();
+    EXPECT_EQ(fileBytes(ItemResourceFile::filePath(handout)), "nine's handout");
+
+    ASSERT_TRUE(ItemDeletion::deleteItem(handout).ok());
+    ASSERT_TRUE(undoManager.undo());
+    EXPECT_EQ(ItemResourceFile::fileName(handout), kHandout);
+    EXPECT_EQ(fileBytes(ItemResourceFile::filePath(handout)), "nine's handout") << "The undo brought back the other document's file.";
+
+    alerts.setChoiceAnswer(0);
+    ASSERT_TRUE(delegate.closeDocument(document));
+    expectOtherDocumentUntouched();
+    EXPECT_EQ(described(namedFilesIn(keptChanges())), described({{kHandout, "nine's handout"}}));
+}
+
+// While another running instance has the document at the package's place open, "Write Over" is refused as
+// opening it would be, with that reason; the window stays open with its changes, and "Keep as New Document"
+// still works, as it writes nothing there.
+TEST_F(ReplacedPackageStoreTest, WriteOverIsRefusedWhileAnotherInstanceHoldsTheFolderAtThePackagesPlace)
+{
+    {
+        const std::unique_ptr<FolderLockFile> otherInstance = FolderLockFile::take(nine, kPackageInUseLockFileName);
+        ASSERT_NE(otherInstance, nullptr);
+        const QMap<QString, QByteArray> held = packagetest::treeState(nine);
+        alerts.setChoiceAnswer(1);
+        EXPECT_FALSE(delegate.closeDocument(document));
+        EXPECT_FALSE(document->isClosed());
+        EXPECT_TRUE(document->isDocumentEdited());
+        EXPECT_EQ(described(packagetest::treeState(nine)), described(held));
+        ASSERT_EQ(alerts.alerts().size(), 2u) << "The question, then the refusal.";
+        EXPECT_TRUE(alerts.alerts()[1].informativeText.contains(QStringLiteral("is open in another Quirewright window")))
+            << text(alerts.alerts()[1].informativeText);
+        EXPECT_TRUE(hasWorkingCopyMarker(workingCopy));
+    }
+    alerts.setChoiceAnswer(0);
+    ASSERT_TRUE(delegate.closeDocument(document));
+    expectOtherDocumentUntouched();
+    expectChangesKeptAsOwnDocument();
+}
+
+// A window with nothing new since it last saved has nothing to write over another document's store, nor to
+// keep: it closes without a question and writes nothing, neither at the package's place nor beside it.
+TEST_F(ReplacedPackageStoreTest, AWindowWithNothingNewClosesWithoutAQuestionAndWritesNothing)
+{
+    alerts.setChoiceAnswer(1);
+    ASSERT_TRUE(document->save(PersistentDocument::ReplacedStore::WriteOver).ok());
+    // The folder that was written over is now the window's document; a third takes its place in turn.
+    const QString written = place(QStringLiteral("Nine-written.qwr"));
+    ASSERT_TRUE(QDir().rename(nine, written));
+    ASSERT_TRUE(QDir().rename(makeDocument(delegate, QStringLiteral("Third")), nine));
+    const QMap<QString, QByteArray> atThePlace = packagetest::treeState(nine);
+    ASSERT_FALSE(document->isDocumentEdited());
+    ASSERT_TRUE(document->packageStoreReplaced());
+    alerts.clear();
+
+    EXPECT_TRUE(delegate.closeDocument(document));
+    EXPECT_TRUE(alerts.alerts().empty()) << text(alerts.alerts().empty() ? QString() : alerts.alerts()[0].messageText);
+    EXPECT_EQ(described(packagetest::treeState(nine)), described(atThePlace));
+    EXPECT_FALSE(QFileInfo::exists(keptChanges()));
+    EXPECT_EQ(storedSectionTitles(written), QStringList{QStringLiteral("First unsaved")});
+}
+
+// A picture pasted while the document's folder is away from its place (moved, nothing put there) waits in
+// the working copy with the changes, and reaches the folder once it is back.
+TEST_F(ReplacedPackageStoreTest, APictureAddedWhileTheFolderIsAwayWaitsForIt)
+{
+    ASSERT_TRUE(QDir().rename(nine, place(QStringLiteral("Other.qwr"))));
+    const Status stored = [&] {
+        const TextHolder holder(test::insertParagraph(*document->objectContext(), firstSection(*document)->firstChapter()->firstPage(), 3.0));
+        Figure *figure = holder.attachFigure(nullptr, 0);
+        return FigureImage::storeImageData(figure, test::pictureBytes(24, 16, Qt::darkMagenta));
+    }();
+    ASSERT_TRUE(stored.ok()) << text(stored ? QString() : stored.error().localizedDescription);
+
+    ASSERT_TRUE(QDir().rename(moved, nine));
+    ASSERT_TRUE(delegate.closeDocument(document));
+    const QMap<QString, QByteArray> named = namedFilesIn(nine);
+    EXPECT_EQ(named.size(), 2);
+    for (auto file = named.cbegin(); file != named.cend(); ++file)
+        EXPECT_FALSE(file.value().isEmpty()) << text(file.key());
 }
 
 // File > Save asks too; keeping the changes shows them at once, as the document they now are.
