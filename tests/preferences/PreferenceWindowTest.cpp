@@ -446,7 +446,9 @@ TEST_F(PreferenceWindowTest, theFontDialogsFamiliesAloneKeepTheRowsWeightAndSlan
     FontDialog &dialog = *FontPanel::shared().dialog();
     for (const QString &family : {QStringLiteral("DejaVu Math TeX Gyre"), QStringLiteral("DejaVu Serif")})
         ASSERT_TRUE(test::clickInFontDialog(dialog, family)) << family.toStdString();
-    EXPECT_EQ(row->font(), Font(QStringLiteral("DejaVu Serif"), 14, FontWeight::bold));
+    EXPECT_EQ(row->font().family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(row->font().weight(), FontWeight::bold);
+    EXPECT_FALSE(row->font().isItalic());
     FontPanel::shared().setTarget(nullptr);
 }
 

@@ -42,7 +42,8 @@ TEST(FontDialogTest, FamiliesAloneKeepTheShownWeightAndSlant)
 {
     const QStringList families = QFontDatabase::families();
     for (const QString &installed : {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif"), regularOnly})
-        ASSERT_TRUE(families.contains(installed)) << installed.toStdString() << " is not installed (scripts/install-deps.sh)";
+        ASSERT_TRUE(families.contains(installed))
+            << installed.toStdString() << " is not installed (scripts/install-deps.sh)";
     for (const auto &style : shownStyles) {
         SCOPED_TRACE(style.name);
         const Font shown(QString(), 12, style.weight, style.italic);
@@ -85,8 +86,10 @@ TEST(FontDialogTest, AStylePickedByTheUserIsKeptThroughTheFamilies)
         {"bold put on", Font(sans, 12), {QStringLiteral("Bold"), regularOnly, serif}, FontWeight::bold, {}},
         {"bold taken off", Font(sans, 12, FontWeight::bold), {QStringLiteral("Book"), regularOnly, serif},
          FontWeight::regular, {}},
-        {"italic as the next family's oblique", Font(serif, 12), {QStringLiteral("Italic"), regularOnly, sans}, {}, true},
-        {"a style picked last", Font(sans, 12), {regularOnly, serif, QStringLiteral("Bold Italic")}, FontWeight::bold, true},
+        {"italic as the next family's oblique", Font(serif, 12), {QStringLiteral("Italic"), regularOnly, sans}, {},
+         true},
+        {"a style picked last", Font(sans, 12), {regularOnly, serif, QStringLiteral("Bold Italic")}, FontWeight::bold,
+         true},
     };
     for (const auto &each : cases) {
         SCOPED_TRACE(each.name);

@@ -22,9 +22,9 @@ QString nearestFontStyle(const QString &family, int weight, bool italic);
 // What the user changed in the font dialog, opened on `shown`: only those parts of a font are set in the
 // text, so every run of a selection keeps the rest of its own font (a bold word stays bold when only the
 // size is chosen; a selection of several families keeps them all). A style counts as chosen where it
-// differs from the one the dialog (FontDialog) gives for the chosen family without a touch of its style
-// list, the chosen family's style nearest to the shown weight and slant: so a family alone leaves each run
-// its weight and slant, also a family that lacks the first run's style, and after it any other family.
+// differs from the one the dialog gives for the chosen family without a touch of its style list: that
+// family's style nearest to the shown weight and slant, whichever families were picked before it. So a
+// family alone leaves each run its weight and slant, also one that lacks the first run's style.
 class FontDialogChange
 {
 public:
