@@ -3,8 +3,6 @@
 #include "platform/text/FontDialogChange.h"
 #include "preferences/FontSelectorElement.h"
 
-#include <QFontDialog>
-
 namespace qw {
 
 FontPanel &FontPanel::shared()
@@ -13,10 +11,10 @@ FontPanel &FontPanel::shared()
     return *panel;
 }
 
-QFontDialog *FontPanel::dialog()
+FontDialog *FontPanel::dialog()
 {
     if (!dialog_) {
-        dialog_ = new QFontDialog();
+        dialog_ = new FontDialog();
         dialog_->setWindowTitle(QStringLiteral("Fonts"));
         dialog_->setOption(QFontDialog::NoButtons);
         dialog_->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -31,7 +29,7 @@ void FontPanel::setTarget(FontSelectorElement *row)
     if (!row)
         return;
     showingTarget_ = true;
-    dialog()->setCurrentFont(fontDialogFontFor(row->font()));
+    dialog()->showFont(fontDialogFontFor(row->font()));
     showingTarget_ = false;
 }
 

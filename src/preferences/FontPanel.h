@@ -1,11 +1,10 @@
 #pragma once
 
 #include "platform/text/Font.h"
+#include "window/FontDialog.h"
 
 #include <QObject>
 #include <QPointer>
-
-class QFontDialog;
 
 namespace qw {
 
@@ -26,14 +25,14 @@ public:
     void setTarget(FontSelectorElement *row);
     // Shows the dialog and brings it to the front.
     void orderFrontFontPanel();
-    QFontDialog *dialog();
+    FontDialog *dialog();
 
 private:
     FontPanel() = default;
     void fontChosen(const QFont &font);
 
     QPointer<FontSelectorElement> target_;
-    QPointer<QFontDialog> dialog_;
+    QPointer<FontDialog> dialog_;
     bool showingTarget_ = false;
 };
 

@@ -19,6 +19,7 @@
 #include "text/ParagraphTextDocument.h"
 #include "window/ContentViewState.h"
 #include "window/DocumentBackground.h"
+#include "window/FontDialog.h"
 #include "window/LazyLineStackFocus.h"
 #include "window/ParagraphTextViewState.h"
 #include "items/ItemPasteboard.h"
@@ -44,7 +45,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QContextMenuEvent>
-#include <QFontDialog>
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
@@ -309,10 +309,10 @@ void ParagraphTextEdit::repaintText(int from, int to)
 void ParagraphTextEdit::orderFrontFontPanel()
 {
     const Font shown = fontAtSelection();
-    bool chosen = false;
-    const QFont font = QFontDialog::getFont(&chosen, fontDialogFontFor(shown), this);
-    if (chosen)
-        applyFontChange(FontDialogChange(shown, font));
+    FontDialog dialog(this);
+    dialog.showFont(fontDialogFontFor(shown));
+    if (dialog.exec() == QDialog::Accepted)
+        applyFontChange(FontDialogChange(shown, dialog.selectedFont()));
 }
 
 double ParagraphTextEdit::shownScaleFactor() const

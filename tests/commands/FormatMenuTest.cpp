@@ -5,15 +5,19 @@
 #include "platform/UndoManager.h"
 #include "platform/text/FontDialogChange.h"
 #include "text/ParagraphTextEdit.h"
+#include "window/FontDialogTestSupport.h"
 #include "window/ParagraphViewState.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QListView>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <memory>
 
@@ -69,6 +73,24 @@ protected:
         holder->show();
         textView->setFocus();
         settle();
+    }
+
+    // Format > Font on the text, `entries` clicked in the dialog as the user would, then OK.
+    void chooseInFontDialog(const QStringList &entries)
+    {
+        QStringList missed = entries;
+        QTimer::singleShot(0, [&entries, &missed] {
+            auto *dialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            for (const QString &entry : entries) {
+                if (test::clickInFontDialog(*dialog, entry))
+                    missed.removeOne(entry);
+            }
+            dialog->accept();
+        });
+        ASSERT_TRUE(trigger(commandIds::showFonts));
+        EXPECT_TRUE(missed.isEmpty()) << "The font dialog had no " << missed.join(", ").toStdString();
     }
 
     Section *section = nullptr;
@@ -256,6 +278,90 @@ TEST_F(FormatMenuTest, TheFontDialogsFamilyAloneKeepsEachRunsWeight)
         document->undoManager()->undo();
         settle();
         ASSERT_EQ(paragraph->text(), typed);
+    }
+}
+
+// Families alone, chosen one after another in Format > Font, leave each run its weight and slant, whatever
+// the style of the run the selection starts with: to each installed family and back, and from a family with a
+// regular style only to another, where the dialog left to itself took the next family's first listed style
+// (an italic or oblique one). Without a selection the same holds for what is typed next.
+TEST_F(FormatMenuTest, FamiliesChosenInTurnKeepEachRunsWeightAndSlant)
+{
+    const QString regularOnly = QStringLiteral("DejaVu Math TeX Gyre");
+    const QString serif = QStringLiteral("DejaVu Serif");
+    struct Run
+    {
+        QString text;
+        FontWeight weight;
+        bool italic;
+    };
+    const std::vector<Run> runs = {{QStringLiteral("plain "), FontWeight::regular, false},
+                                   {QStringLiteral("bold "), FontWeight::bold, false},
+                                   {QStringLiteral("italic "), FontWeight::regular, true},
+                                   {QStringLiteral("both"), FontWeight::bold, true}};
+    // The dialog shows the text's system font as the family it stands for.
+    const QString opening = QFontInfo(Font::systemFont(12).toQFont()).family();
+    std::vector<QStringList> chains = {{regularOnly, serif}, {regularOnly, QStringLiteral("DejaVu Sans")}};
+    for (const QString &family : QFontDatabase::families()) {
+        if (family != opening)
+            chains.push_back({family, opening});
+    }
+    focusParagraphText();
+
+    for (std::size_t first = 0; first < runs.size(); ++first) {
+        std::vector<Run> rotated(runs.begin() + std::ptrdiff_t(first), runs.end());
+        rotated.insert(rotated.end(), runs.begin(), runs.begin() + std::ptrdiff_t(first));
+        SCOPED_TRACE("starting with \"" + rotated.front().text.toStdString() + "\"");
+        const auto typeRuns = [&] {
+            textView->selectAll();
+            QTest::keyClick(textView, Qt::Key_Delete);
+            for (const Run &run : rotated) {
+                textView->setFontWeight(int(run.weight));
+                textView->setFontItalic(run.italic);
+                QTest::keyClicks(textView, run.text);
+            }
+            controller->commitEditing();
+        };
+        const auto expectEachRunKept = [&](const QString &family, const std::string &step) {
+            const std::optional<AttributedString> stored = paragraph->text();
+            ASSERT_TRUE(stored);
+            int at = 0;
+            for (const Run &run : rotated) {
+                for (int end = at + int(run.text.size()); at < end; ++at) {
+                    const std::optional<Font> font = stored->attributesAt(at).font();
+                    ASSERT_TRUE(font) << step << ", character " << at;
+                    EXPECT_EQ(font->family(), family) << step << ", character " << at;
+                    EXPECT_EQ(font->weight(), run.weight) << step << ", character " << at;
+                    EXPECT_EQ(font->isItalic(), run.italic) << step << ", character " << at;
+                }
+            }
+        };
+
+        for (const QStringList &chain : chains) {
+            typeRuns();
+            for (const QString &family : chain) {
+                textView->selectAll();
+                chooseInFontDialog({family});
+                controller->commitEditing();
+                expectEachRunKept(family, (chain.join(" then ") + ", at " + family).toStdString());
+            }
+        }
+
+        typeRuns();
+        textView->selectAll();
+        chooseInFontDialog({regularOnly});
+        textView->moveCursor(QTextCursor::End);
+        chooseInFontDialog({serif});
+        QTest::keyClicks(textView, QStringLiteral("x"));
+        controller->commitEditing();
+        expectEachRunKept(regularOnly, "the text before the typed one");
+        const std::optional<AttributedString> stored = paragraph->text();
+        ASSERT_TRUE(stored);
+        const std::optional<Font> typed = stored->attributesAt(int(stored->string().size()) - 1).font();
+        ASSERT_TRUE(typed);
+        EXPECT_EQ(typed->family(), serif) << "typed without a selection";
+        EXPECT_EQ(typed->weight(), rotated.back().weight) << "typed without a selection";
+        EXPECT_EQ(typed->isItalic(), rotated.back().italic) << "typed without a selection";
     }
 }
 

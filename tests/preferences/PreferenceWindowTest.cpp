@@ -13,6 +13,7 @@
 #include "preferences/PreferenceView.h"
 #include "preferences/PreferenceViewState.h"
 #include "window/DocumentBackground.h"
+#include "window/FontDialogTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -430,6 +431,24 @@ TEST_F(PreferenceWindowTest, eachFontRowIsDrawnInItsFontAndNamesItsSize)
     EXPECT_FALSE(shown.italic());
     EXPECT_EQ(FontPanel::shared().dialog()->currentFont().stretch(), shown.stretch());
     EXPECT_FALSE(shown.styleName().contains(QStringLiteral("Oblique"))) << shown.styleName().toStdString();
+    FontPanel::shared().setTarget(nullptr);
+}
+
+// Families alone, picked one after another in the font dialog, leave the row its weight and slant: also
+// from a family with a regular style only, after which the dialog left to itself took the next family's
+// first listed style, an italic one.
+TEST_F(PreferenceWindowTest, theFontDialogsFamiliesAloneKeepTheRowsWeightAndSlant)
+{
+    PreferenceView view;
+    FontSelectorElement *row = view.preferenceViewState().fontSelectorState()->fontSelectors()[int(FontRow::tocTitle)];
+    row->changeFont(Font(QStringLiteral("DejaVu Sans"), 14, FontWeight::bold));
+    FontPanel::shared().setTarget(row);
+    FontDialog &dialog = *FontPanel::shared().dialog();
+    for (const QString &family : {QStringLiteral("DejaVu Math TeX Gyre"), QStringLiteral("DejaVu Serif")})
+        ASSERT_TRUE(test::clickInFontDialog(dialog, family)) << family.toStdString();
+    EXPECT_EQ(row->font().family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(row->font().weight(), FontWeight::bold);
+    EXPECT_FALSE(row->font().isItalic());
     FontPanel::shared().setTarget(nullptr);
 }
 

@@ -19,10 +19,42 @@ bool isSlantedStyle(const QString &family, const QString &style)
     return QFontDatabase::italic(family, style) || style.contains(QStringLiteral("Oblique"), Qt::CaseInsensitive);
 }
 
-// The style of `family` that comes nearest to the weight and slant asked for; the dialog otherwise falls
-// back on the family's first style when no style has exactly that weight (semibold, say). Of styles
-// equally near, the one with the shortest name is the plainest ("Bold" before "Condensed Bold").
-QString nearestStyle(const QString &family, int weight, bool italic)
+// The weight and slant the dialog gives back on `chosenFamily` when the user leaves the style of `shown`
+// as it is: the family's style nearest to them, which may lie a step away from the stored weight, or a
+// whole weight away (the regular style of a family without a bold one).
+std::pair<int, bool> styleLeftAsShown(const QFont &shown, const QString &chosenFamily)
+{
+    const QString style = nearestFontStyle(chosenFamily, shown.weight(), shown.italic());
+    if (style.isEmpty())
+        return {shown.weight(), shown.italic()};
+    const QFont untouched = QFontDatabase::font(chosenFamily, style, shown.pointSize());
+    return {untouched.weight(), untouched.italic()};
+}
+
+} // namespace
+
+QFont fontDialogFontFor(const Font &font)
+{
+    QFont shown = font.toQFont();
+    shown.setPointSizeF(font.pointSize());
+    // The dialog lists real families: the system font is shown as the family it stands for, so that
+    // its weight appears among that family's styles instead of a generic name's "Normal".
+    if (font.isSystemFont())
+        shown.setFamily(QFontInfo(shown).family());
+    shown.setStyleName(nearestFontStyle(shown.family(), shown.weight(), shown.italic()));
+    return shown;
+}
+
+Font fontFromFontDialog(const QFont &chosen)
+{
+    const Font font = Font::fromQFont(chosen);
+    return chosen.pointSizeF() > 0 ? font.withSize(chosen.pointSizeF()) : font;
+}
+
+// The slant first, then the nearest weight; a family without a style of exactly the weight asked for (semibold,
+// say) gives its closest one, never just its first. Of styles equally near, the one with the shortest name
+// is the plainest ("Bold" before "Condensed Bold").
+QString nearestFontStyle(const QString &family, int weight, bool italic)
 {
     QString nearest;
     qsizetype nearestDistance = std::numeric_limits<qsizetype>::max();
@@ -37,38 +69,6 @@ QString nearestStyle(const QString &family, int weight, bool italic)
     return nearest;
 }
 
-// The weight and slant the dialog gives back on `chosenFamily` when the user leaves the style of `shown`
-// as it is. The dialog goes on asking for the style it was opened on, whatever family is picked: a family
-// without that style gives its nearest one, which may lie a step away from the stored weight, or a whole
-// weight away (the regular style of a family without a bold one).
-std::pair<int, bool> styleLeftAsShown(const QFont &shown, const QString &chosenFamily)
-{
-    if (QFontDatabase::styles(chosenFamily).isEmpty())
-        return {shown.weight(), shown.italic()};
-    const QFont untouched = QFontDatabase::font(chosenFamily, QFontDatabase::styleString(shown), shown.pointSize());
-    return {untouched.weight(), untouched.italic()};
-}
-
-} // namespace
-
-QFont fontDialogFontFor(const Font &font)
-{
-    QFont shown = font.toQFont();
-    shown.setPointSizeF(font.pointSize());
-    // The dialog lists real families: the system font is shown as the family it stands for, so that
-    // its weight appears among that family's styles instead of a generic name's "Normal".
-    if (font.isSystemFont())
-        shown.setFamily(QFontInfo(shown).family());
-    shown.setStyleName(nearestStyle(shown.family(), shown.weight(), shown.italic()));
-    return shown;
-}
-
-Font fontFromFontDialog(const QFont &chosen)
-{
-    const Font font = Font::fromQFont(chosen);
-    return chosen.pointSizeF() > 0 ? font.withSize(chosen.pointSizeF()) : font;
-}
-
 FontDialogChange::FontDialogChange(const Font &shown, const QFont &chosen)
 {
     const QFont shownInDialog = fontDialogFontFor(shown);
@@ -79,7 +79,7 @@ FontDialogChange::FontDialogChange(const Font &shown, const QFont &chosen)
     if (std::abs(picked.pointSize() - shown.pointSize()) >= 0.05)
         pointSize_ = picked.pointSize();
     // A style is changed by the user only where it differs from what the dialog gives without a touch of
-    // its style: a family alone leaves every run its own weight and slant, whatever the first run is.
+    // its style list: a family alone leaves every run its own weight and slant, whatever the first run is.
     const auto [untouchedWeight, untouchedItalic] = styleLeftAsShown(shownInDialog, chosen.family());
     if (chosen.weight() != untouchedWeight)
         weight_ = picked.weight();

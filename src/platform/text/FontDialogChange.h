@@ -15,12 +15,16 @@ namespace qw {
 QFont fontDialogFontFor(const Font &font);
 // The stored font for what the dialog gives back.
 Font fontFromFontDialog(const QFont &chosen);
+// The style of `family` that comes nearest to `weight` and `italic` (oblique counts as italic): the one the
+// dialog shows for a font, and keeps through the families while the user leaves its style list alone.
+QString nearestFontStyle(const QString &family, int weight, bool italic);
 
 // What the user changed in the font dialog, opened on `shown`: only those parts of a font are set in the
 // text, so every run of a selection keeps the rest of its own font (a bold word stays bold when only the
 // size is chosen; a selection of several families keeps them all). A style counts as chosen where it
-// differs from the one the dialog gives for the chosen family without a touch of its style list, so a
-// family alone leaves each run its weight and slant, also a family that lacks the first run's style.
+// differs from the one the dialog gives for the chosen family without a touch of its style list: that
+// family's style nearest to the shown weight and slant, whichever families were picked before it. So a
+// family alone leaves each run its weight and slant, also one that lacks the first run's style.
 class FontDialogChange
 {
 public:
