@@ -739,10 +739,13 @@ TEST_F(ItemPasteAndDropTest, PicturesAreStoredAsTheyAreMeantToBeSeenByEveryWayIn
             const Taken taken = take(picture);
             if (!picture.storedSize.isValid()) {
                 EXPECT_FALSE(taken.figure) << name;
-                EXPECT_EQ(taken.refusal, tooLarge) << name;
+                EXPECT_EQ(taken.refusal.toStdString(), tooLarge.toStdString()) << name;
                 continue;
             }
-            ASSERT_TRUE(taken.figure) << name << ": " << taken.refusal.toStdString();
+            if (!taken.figure) {
+                ADD_FAILURE() << name << " was not taken: " << taken.refusal.toStdString();
+                continue;
+            }
             EXPECT_EQ(QSize(taken.figure->pixelWidth(), taken.figure->pixelHeight()), picture.storedSize) << name;
             const QString stored = FigureImage::imageFilePath(taken.figure);
             if (picture.type == QLatin1String("application/pdf")) {
