@@ -12,6 +12,14 @@ void readAsShown(QImageReader &reader)
     reader.setAutoTransform(true);
 }
 
+QString tooLargeReason(QSize shownSize)
+{
+    return QStringLiteral("The image is %1 × %2 pixels, more than the %3 × %3 pixels that can be shown.")
+        .arg(shownSize.width())
+        .arg(shownSize.height())
+        .arg(PictureReader::maximumSide);
+}
+
 } // namespace
 
 PictureReader::PictureReader(const QString &path) : reader_(path)
@@ -51,14 +59,6 @@ std::optional<QString> PictureReader::refusal() const
     if (qint64(size.width()) * size.height() > maximumPixels)
         return tooLargeReason(size);
     return std::nullopt;
-}
-
-QString PictureReader::tooLargeReason(QSize shownSize)
-{
-    return QStringLiteral("The image is %1 × %2 pixels, more than the %3 × %3 pixels that can be shown.")
-        .arg(shownSize.width())
-        .arg(shownSize.height())
-        .arg(maximumSide);
 }
 
 void PictureReader::fitWithin(QSize shownPixels)

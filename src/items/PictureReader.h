@@ -39,7 +39,6 @@ public:
     // Why the picture is not taken, as a full sentence: it is no picture this reads, or it has more pixels
     // than maximumPixels. Nothing when it is taken. Reads the header alone.
     std::optional<QString> refusal() const;
-    static QString tooLargeReason(QSize shownSize);
 
     // Decodes at the largest size that fits `shownPixels` (never larger than the picture), not whole.
     void fitWithin(QSize shownPixels);
