@@ -103,16 +103,11 @@ Error FigureImage::imageNotAddedError(const QString &reason)
     return customErrorWithDomain(quirewrightErrorDomain, 0, QStringLiteral("The image could not be added. ") + reason);
 }
 
-QString FigureImage::unreadableImageReason()
-{
-    return QStringLiteral("The data is neither a one-page PDF document nor a readable image.");
-}
-
 Status FigureImage::storeImageData(Figure *figure, const QByteArray &data, const QString &baseName)
 {
     const auto normalized = ImageFile::normalizedImageData(data);
     if (!normalized)
-        return imageNotAddedError(unreadableImageReason());
+        return imageNotAddedError(normalized.error().localizedDescription);
     DocumentResources *resources = ItemResourceFile::resources(figure);
     if (!resources)
         return imageNotAddedError(QStringLiteral("The figure belongs to no open document."));

@@ -44,12 +44,11 @@ public:
 
     // For pasted or dropped image data: keeps a one-page PDF, turns other images into PNG, writes the result
     // into the document's resources under a free name made from `baseName` and stores it in the figure.
+    // Refused data fails with the reason ImageFile::normalizedImageData gives.
     static Status storeImageData(Figure *figure, const QByteArray &data, const QString &baseName = QStringLiteral("image"));
 
     // The error of image data that does not become a figure's image, for the given reason (a full sentence).
     static Error imageNotAddedError(const QString &reason);
-    // The reason given for data that is neither a one-page PDF document nor an image that can be read.
-    static QString unreadableImageReason();
 };
 
 } // namespace qw

@@ -1,8 +1,9 @@
 #include "items/ImageFile.h"
 
+#include "items/PictureReader.h"
+
 #include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPdfDocument>
@@ -29,15 +30,16 @@ QSize pdfPageSize(QPdfDocument &document)
     return QSize(int(std::lround(points.width())), int(std::lround(points.height())));
 }
 
-// The index of the widest image a reader holds, with its size.
-std::optional<std::pair<int, QSize>> widestImage(QImageReader &reader)
+// The index of the widest image a reader holds, with its shown size.
+std::optional<std::pair<int, QSize>> widestImage(PictureReader &picture)
 {
     std::optional<std::pair<int, QSize>> widest;
+    QImageReader &reader = picture.reader();
     const int count = std::max(reader.imageCount(), 1);
     for (int index = 0; index < count; ++index) {
         if (index > 0 && !reader.jumpToImage(index))
             break;
-        const QSize size = reader.size();
+        const QSize size = picture.shownSize();
         if (!size.isValid())
             continue;
         if (!widest || size.width() > widest->second.width())
@@ -63,8 +65,8 @@ std::optional<QSize> ImageFile::pixelSize(const QString &path)
             return std::nullopt;
         return pdfPageSize(document);
     }
-    QImageReader reader(path);
-    const auto widest = widestImage(reader);
+    PictureReader picture(path);
+    const auto widest = widestImage(picture);
     if (!widest)
         return std::nullopt;
     return widest->second;
@@ -80,34 +82,54 @@ QImage ImageFile::read(const QString &path)
             return {};
         return document.render(0, pdfPageSize(document));
     }
-    QImageReader reader(path);
-    const auto widest = widestImage(reader);
+    PictureReader picture(path);
+    const auto widest = widestImage(picture);
     if (!widest)
         return {};
-    QImageReader chosen(path);
+    PictureReader chosen(path);
     if (widest->first > 0)
-        chosen.jumpToImage(widest->first);
+        chosen.reader().jumpToImage(widest->first);
     return chosen.read();
 }
 
-std::optional<std::pair<QByteArray, QString>> ImageFile::normalizedImageData(const QByteArray &data)
+bool ImageFile::isOnePagePdf(const QString &path)
 {
+    QPdfDocument document;
+    return document.load(path) == QPdfDocument::Error::None && document.pageCount() == 1;
+}
+
+std::optional<QString> ImageFile::refusal(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return QStringLiteral("The data is empty.");
+    if (data.size() > maximumDataBytes)
+        return QStringLiteral("The data is larger than %1 MB.").arg(maximumDataBytes / (1024 * 1024));
+    if (isPdfData(data))
+        return std::nullopt;
+    return PictureReader(data).refusal();
+}
+
+QString ImageFile::unreadableReason()
+{
+    return QStringLiteral("The data is neither a one-page PDF document nor a readable image.");
+}
+
+Result<std::pair<QByteArray, QString>> ImageFile::normalizedImageData(const QByteArray &data)
+{
+    const auto refused = [](const QString &reason) { return customErrorWithDomain(quirewrightErrorDomain, 0, reason); };
+    if (const std::optional<QString> reason = refusal(data))
+        return refused(*reason);
     if (isPdfData(data)) {
         // Loading from a file is synchronous; loading from a device may not be.
         QTemporaryFile file;
-        if (!file.open() || file.write(data) != data.size() || !file.flush())
-            return std::nullopt;
-        QPdfDocument document;
-        if (document.load(file.fileName()) != QPdfDocument::Error::None || document.pageCount() != 1)
-            return std::nullopt;
+        if (!file.open() || file.write(data) != data.size() || !file.flush() || !isOnePagePdf(file.fileName()))
+            return refused(unreadableReason());
         return std::pair(data, QStringLiteral("pdf"));
     }
-    QImage image = QImage::fromData(data);
-    if (image.isNull())
-        return std::nullopt;
-    const QByteArray png = pngData(image);
+    const QImage image = PictureReader(data).read();
+    const QByteArray png = image.isNull() ? QByteArray() : pngData(image);
     if (png.isEmpty())
-        return std::nullopt;
+        return refused(unreadableReason());
     return std::pair(png, QStringLiteral("png"));
 }
 

@@ -1,11 +1,11 @@
 #include "media/FigureImageLoader.h"
 
 #include "items/ImageFile.h"
+#include "items/PictureReader.h"
 #include "platform/MainQueue.h"
 #include "text/PdfPageImage.h"
 
 #include <QFile>
-#include <QImageReader>
 #include <QPdfDocument>
 #include <QPointer>
 #include <QThreadPool>
@@ -24,16 +24,9 @@ bool looksLikePdf(const QString &path)
 
 QImage FigureImageLoader::decodeBitmap(const QString &path, QSize shownPixels)
 {
-    QImageReader reader(path);
-    reader.setAllocationLimit(allocationLimitMegabytes);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    if (full.isValid() && shownPixels.isValid()) {
-        const QSize fitted = full.scaled(shownPixels, Qt::KeepAspectRatio);
-        if (fitted.width() < full.width() && !fitted.isEmpty())
-            reader.setScaledSize(fitted);
-    }
-    return reader.read();
+    PictureReader picture(path);
+    picture.fitWithin(shownPixels);
+    return picture.read();
 }
 
 QImage FigureImageLoader::renderPdf(const QString &path, QSize shownPixels)

@@ -7,9 +7,10 @@
 
 namespace qw {
 
-// Reads a figure's image file for its view: bitmap files are decoded on the thread pool, scaled while
-// decoding to the size they are shown at (never larger than the file) and refused when the file claims
-// more memory than allocationLimitMegabytes; a one-page PDF is rendered on the GUI thread, as QtPdf needs.
+// Reads a figure's image file for its view: bitmap files are decoded on the thread pool by PictureReader,
+// turned as they are meant to be seen, scaled while decoding to the size they are shown at (never larger
+// than the file) and refused when the file claims more memory than the reader's allocation limit; a
+// one-page PDF is rendered on the GUI thread, as QtPdf needs.
 // The result arrives through loaded() on the GUI thread, only for the latest request and only while the
 // loader still exists, so a view that went away or asked again never receives a stale picture.
 class FigureImageLoader : public QObject
@@ -17,8 +18,6 @@ class FigureImageLoader : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int allocationLimitMegabytes = 256;
-
     using QObject::QObject;
 
     // Starts reading `path` for a picture of at most `shownPixels`. An empty path or invalid size loads

@@ -2,6 +2,8 @@
 
 #include "items/FigureImage.h"
 #include "items/ImageFile.h"
+#include "items/PastedPicture.h"
+#include "items/PictureReader.h"
 #include "media/ItemDrag.h"
 #include "model/DocumentResources.h"
 #include "model/Figure.h"
@@ -11,32 +13,12 @@
 #include "platform/store/ObjectContext.h"
 #include "window/ParagraphItemViewState.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QImageReader>
 #include <QMimeData>
 #include <QUrl>
 
 namespace qw {
-
-std::optional<QByteArray> FigureImagePaste::pastedImageData(const QMimeData &data)
-{
-    if (data.hasFormat(QStringLiteral("application/pdf")))
-        return data.data(QStringLiteral("application/pdf"));
-    const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
-    for (const QString &format : data.formats()) {
-        if (format.startsWith(QLatin1String("image/")) && readable.contains(format.toLatin1()))
-            return data.data(format);
-    }
-    if (data.hasImage()) {
-        const QImage picture = qvariant_cast<QImage>(data.imageData());
-        if (!picture.isNull())
-            return ImageFile::pngData(picture);
-    }
-    return std::nullopt;
-}
 
 std::optional<QString> FigureImagePaste::droppedFile(const QMimeData &data)
 {
@@ -49,7 +31,7 @@ std::optional<QString> FigureImagePaste::droppedFile(const QMimeData &data)
 
 FigureImagePaste::Outcome FigureImagePaste::paste(Figure *figure, ParagraphItemViewState *state, const QMimeData &data)
 {
-    const std::optional<QByteArray> bytes = pastedImageData(data);
+    const std::optional<QByteArray> bytes = PastedPicture::bytes(data);
     if (!bytes)
         return {};
     return store(figure, state, *bytes, QString(), true);
@@ -62,12 +44,14 @@ FigureImagePaste::Outcome FigureImagePaste::drop(Figure *figure, ParagraphItemVi
         return {};
     const QFileInfo info(*path);
     // Regular files only: a device or pipe would block the program.
-    if (!info.isFile() || info.size() > maximumFileBytes)
+    if (!info.isFile() || info.size() > ImageFile::maximumDataBytes)
         return {};
     QFile file(*path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return store(figure, state, file.readAll(), info.completeBaseName(), false);
+    const QByteArray bytes = file.readAll();
+    const bool picture = ImageFile::isPdfData(bytes) || PictureReader(bytes).isPicture();
+    return store(figure, state, bytes, info.completeBaseName(), picture);
 }
 
 FigureImagePaste::Outcome FigureImagePaste::store(Figure *figure, ParagraphItemViewState *state, const QByteArray &data,
@@ -82,7 +66,8 @@ FigureImagePaste::Outcome FigureImagePaste::store(Figure *figure, ParagraphItemV
     const auto normalized = ImageFile::normalizedImageData(data);
     if (!normalized) {
         if (alertWhenRefused)
-            outcome.alert = Alert{Alert::Style::Critical, QStringLiteral("The image could not be pasted."), QString()};
+            outcome.alert = Alert{Alert::Style::Critical, QStringLiteral("The image could not be pasted."),
+                                  normalized.error().localizedDescription};
         return outcome;
     }
     const QString before = ItemResourceFile::fileName(figure);

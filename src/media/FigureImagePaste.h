@@ -16,19 +16,19 @@ class Figure;
 class ParagraphItemViewState;
 
 // A new image for a figure from the clipboard or from a dropped file. The data is normalised first (a
-// one-page PDF kept as it is, any other readable image turned into PNG, anything else refused), then
-// written into the document's resources under a free name ("pastedImage.png", "pastedImage_1.png", ...,
-// or the dropped file's name) and given to the figure. The figure keeps its shown width and takes the new
-// image's proportions; the new file and the fitted frame are one undo step "New Figure Image", whose undo
-// and redo show the picture and the frame together.
+// one-page PDF kept as it is, any other readable image turned as it is meant to be seen and into PNG,
+// anything else refused), then written into the document's resources under a free name ("pastedImage.png",
+// "pastedImage_1.png", ..., or the dropped file's name) and given to the figure. The figure keeps its shown
+// width and takes the new image's proportions; the new file and the fitted frame are one undo step "New
+// Figure Image", whose undo and redo show the picture and the frame together.
 //
-// Only local files are taken from a drop, and only regular files no larger than maximumFileBytes; image
-// data is decoded with the image reader's allocation limit, so a hostile file is refused, never trusted.
+// Only local files are taken from a drop, and only regular files no larger than ImageFile::maximumDataBytes;
+// image data is judged by ImageFile's limits before it is decoded, so a hostile file is refused, never
+// trusted.
 class FigureImagePaste
 {
 public:
     static constexpr int storeErrorCode = 11;
-    static constexpr qint64 maximumFileBytes = 256LL * 1024 * 1024;
 
     // What a paste or drop came to: the alert to show, if any; `stored` when the figure has a new image.
     struct Outcome
@@ -37,17 +37,14 @@ public:
         std::optional<Alert> alert;
     };
 
-    // PDF data first, else the first image format the data holds, else a pasted picture as PNG; none when
-    // the data holds no image.
-    static std::optional<QByteArray> pastedImageData(const QMimeData &data);
-    static bool canPaste(const QMimeData &data) { return pastedImageData(data).has_value(); }
     // The first local file of a drop.
     static std::optional<QString> droppedFile(const QMimeData &data);
 
-    // Refused data, or a figure of a read-only document: the alert "The image could not be pasted.", with the
-    // reason for the read-only document (also for a drop).
+    // The picture PastedPicture finds in the data. Refused data, or a figure of a read-only document: the
+    // alert "The image could not be pasted.", with the reason (also for a drop).
     static Outcome paste(Figure *figure, ParagraphItemViewState *state, const QMimeData &data);
-    // A refused or unreadable file changes nothing and shows nothing.
+    // A file that is no picture or PDF by its header, or that cannot be read, changes nothing and shows
+    // nothing; a picture or PDF refused (too large, say) shows the alert with the reason.
     static Outcome drop(Figure *figure, ParagraphItemViewState *state, const QMimeData &data);
 
     // Writes normalised data under "<baseName>.<extension>" (baseName "pastedImage" when it is no plain

@@ -3,6 +3,7 @@
 #include "items/FigureImage.h"
 #include "items/FileReferenceFile.h"
 #include "items/ImageFile.h"
+#include "items/PictureReader.h"
 #include "items/TextHolder.h"
 #include "model/DocumentResources.h"
 #include "model/FileReference.h"
@@ -16,22 +17,14 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMimeData>
 #include <QMimeDatabase>
-#include <QPdfDocument>
 #include <QPointer>
 #include <QUrl>
 
 namespace qw {
 
 namespace {
-
-bool isOnePagePdf(const QString &path)
-{
-    QPdfDocument document;
-    return document.load(path) == QPdfDocument::Error::None && document.pageCount() == 1;
-}
 
 // The first URL of the data's "text/uri-list", whose lines CR LF ends (RFC 2483); a line feed on its own
 // belongs to the URL, as a file name may hold one.
@@ -85,16 +78,11 @@ DroppedFile::Kind DroppedFile::classify(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Kind::other;
-    const QByteArray header = file.peek(1024);
-    if (ImageFile::isPdfData(header))
-        return isOnePagePdf(path) ? Kind::image : Kind::pdf;
-    QImageReader reader(&file);
-    if (reader.canRead()) {
-        const QSize size = reader.size();
-        if (info.size() <= PastedItem::maximumImageBytes && size.isValid()
-            && qint64(size.width()) * size.height() <= PastedItem::maximumImagePixels)
-            return Kind::image;
-    }
+    if (ImageFile::isPdfData(file.peek(1024)))
+        return ImageFile::isOnePagePdf(path) ? Kind::image : Kind::pdf;
+    // A picture too large to take is an image all the same: inserting it says why it is refused.
+    if (PictureReader(path).isPicture())
+        return Kind::image;
     const QMimeType type = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchContent);
     const QString name = type.name();
     if (name.startsWith(QLatin1String("video/")) || name.startsWith(QLatin1String("audio/")))
@@ -154,7 +142,7 @@ Result<ParagraphItem *> DroppedFile::insertImage(const TextHolder &holder, const
         return FigureImage::imageNotAddedError(
             QStringLiteral("The file \"%1\" could not be read: %2.").arg(QFileInfo(path).fileName(), file.errorString()));
     // One byte past the limit is enough to refuse a file that grew since it was dropped.
-    const QByteArray bytes = file.read(PastedItem::maximumImageBytes + 1);
+    const QByteArray bytes = file.read(ImageFile::maximumDataBytes + 1);
     return PastedItem::pasteImage(bytes, holder, index, QFileInfo(resourceName(path)).completeBaseName());
 }
 

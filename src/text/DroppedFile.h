@@ -17,7 +17,8 @@ class TextHolder;
 // A file dropped on paragraph text, and what can become of it: a figure (an image, or a PDF of one page),
 // a PDF object, a movie, or a file reference linking to the file where it lies or to a copy inside the
 // document. Only local regular files are taken. The kind is judged from the file's header (never by
-// reading the whole file); an image is read whole only when it is put in, within the pasted-image limits.
+// reading the whole file); an image is read whole only when it is put in, within ImageFile's limits (a
+// picture too large to take is still an image, and inserting it is refused with that reason).
 class DroppedFile
 {
 public:

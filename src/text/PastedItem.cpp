@@ -3,6 +3,7 @@
 #include "items/FigureImage.h"
 #include "items/ImageFile.h"
 #include "items/ItemArchive.h"
+#include "items/PastedPicture.h"
 #include "items/TextHolder.h"
 #include "model/DataTable.h"
 #include "model/Figure.h"
@@ -14,11 +15,12 @@
 #include "platform/ClipboardFormats.h"
 #include "platform/Error.h"
 #include "platform/store/ObjectContext.h"
+#include "text/DroppedFile.h"
 #include "text/PastedText.h"
 
-#include <QBuffer>
-#include <QImageReader>
+#include <QFile>
 #include <QMimeData>
+#include <QTemporaryDir>
 
 #include <array>
 
@@ -29,9 +31,6 @@ namespace {
 const std::array<ParagraphItemKind, 5> pasteKindOrder{ParagraphItemKind::figure, ParagraphItemKind::movie,
                                                       ParagraphItemKind::pdfObject, ParagraphItemKind::table,
                                                       ParagraphItemKind::fileReference};
-
-// The image formats read from the clipboard, most faithful first.
-const std::array<const char *, 4> pastedImageTypes{"image/png", "image/jpeg", "image/tiff", "image/bmp"};
 
 QString pastedItemNoun(ParagraphItemKind kind)
 {
@@ -58,20 +57,11 @@ void attachToHolder(const TextHolder &holder, ParagraphItem *item, qint64 index)
     }
 }
 
-// The image type of data that offers an image and no text besides it: a spreadsheet offers a picture of
-// its cells beside their text, which is what the user pastes into text.
-std::optional<QString> pastedImageType(const QMimeData &data)
+// Whether the data offers a picture and no text besides it: a spreadsheet offers a picture of its cells
+// beside their text, which is what the user pastes into text.
+bool offersPictureAlone(const QMimeData &data)
 {
-    for (const char *type : pastedImageTypes)
-        if (data.hasFormat(QLatin1String(type)))
-            return PastedText::holdsText(data) ? std::nullopt : std::optional<QString>(QLatin1String(type));
-    return std::nullopt;
-}
-
-QByteArray pastedImageBytes(const QMimeData &data)
-{
-    const std::optional<QString> type = pastedImageType(data);
-    return type ? data.data(*type) : QByteArray();
+    return PastedPicture::format(data) && !PastedText::holdsText(data);
 }
 
 } // namespace
@@ -100,28 +90,13 @@ std::optional<ParagraphItemKind> PastedItem::archivedKind(const QMimeData &data)
 
 bool PastedItem::canPaste(const QMimeData &data)
 {
-    return archivedKind(data) || pastedImageType(data);
+    return archivedKind(data) || offersPictureAlone(data);
 }
 
 Status PastedItem::checkImageData(const QByteArray &bytes)
 {
-    if (bytes.isEmpty())
-        return FigureImage::imageNotAddedError(QStringLiteral("The data is empty."));
-    if (bytes.size() > maximumImageBytes)
-        return FigureImage::imageNotAddedError(
-            QStringLiteral("The data is larger than %1 MB.").arg(maximumImageBytes / (1024 * 1024)));
-    if (ImageFile::isPdfData(bytes))
-        return {};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!reader.canRead() || !size.isValid())
-        return FigureImage::imageNotAddedError(FigureImage::unreadableImageReason());
-    if (qint64(size.width()) * size.height() > maximumImagePixels)
-        return FigureImage::imageNotAddedError(
-            QStringLiteral("The image has more than %1 million pixels.").arg(maximumImagePixels / 1'000'000));
+    if (const std::optional<QString> reason = ImageFile::refusal(bytes))
+        return FigureImage::imageNotAddedError(*reason);
     return {};
 }
 
@@ -169,12 +144,29 @@ std::optional<Result<ParagraphItem *>> PastedItem::paste(const QMimeData &data, 
         attachToHolder(*holder, item, index);
         return Result<ParagraphItem *>(item);
     }
-    const QByteArray image = pastedImageBytes(data);
-    if (image.isEmpty())
+    if (!offersPictureAlone(data))
         return std::nullopt;
+    const QByteArray picture = PastedPicture::bytes(data).value_or(QByteArray());
     if (!holder)
         return Result<ParagraphItem *>(holderError(ParagraphItemKind::figure));
-    return pasteImage(image, *holder, index, QStringLiteral("image"));
+    if (ImageFile::isPdfData(picture))
+        return pastePdf(picture, *holder, index);
+    return pasteImage(picture, *holder, index, QStringLiteral("image"));
+}
+
+Result<ParagraphItem *> PastedItem::pastePdf(const QByteArray &bytes, const TextHolder &holder, qint64 index)
+{
+    if (Status acceptable = checkImageData(bytes); !acceptable)
+        return acceptable.error();
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("pasted.pdf"));
+    QFile file(path);
+    if (!folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        return readingError(ParagraphItemKind::pdfObject);
+    file.close();
+    if (DroppedFile::classify(path) == DroppedFile::Kind::image)
+        return pasteImage(bytes, holder, index, QStringLiteral("image"));
+    return DroppedFile::insertPDF(holder, path, index);
 }
 
 } // namespace qw

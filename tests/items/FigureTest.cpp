@@ -5,6 +5,7 @@
 #include "items/ImageFile.h"
 #include "items/TextHolder.h"
 #include "model/Figure.h"
+#include "support/PictureBytes.h"
 
 namespace qw::test {
 namespace {
@@ -46,6 +47,20 @@ TEST_F(FigureTest, PixelSizeOfBitmapPdfAndMissingFiles)
     QFile::remove(resources->packageResources() + QStringLiteral("/b.pdf"));
     FigureImage::storePixelSize(figure);
     EXPECT_EQ(QSize(figure->pixelWidth(), figure->pixelHeight()), ImageFile::placeholder().size());
+}
+
+// A photo already stored with its orientation tag (in a document from elsewhere) stays as it is, and is
+// measured and read as it is shown: turned.
+TEST_F(FigureTest, AStoredPhotoIsMeasuredAndReadAsItsOrientationTurnsIt)
+{
+    const QByteArray upright = orientedJpegBytes(60, 40, 6);
+    Figure *figure = makeFigure();
+    FigureImage::storeImageFileName(figure, addResource(writeText(QStringLiteral("upright.jpg"), upright), QStringLiteral("upright.jpg")));
+    EXPECT_EQ(QSize(figure->pixelWidth(), figure->pixelHeight()), QSize(40, 60));
+    EXPECT_EQ(FigureImage::image(figure).size(), QSize(40, 60));
+    QFile stored(FigureImage::imageFilePath(figure));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), upright);
 }
 
 // Documents from before pixel sizes were kept: their figures are measured once they are open.

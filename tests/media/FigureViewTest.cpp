@@ -192,6 +192,19 @@ TEST_F(FigureViewTest, PicturesArriveDecodedAtTheShownSize)
     EXPECT_FALSE(figure->imageFileName().isEmpty());
 }
 
+// A photo stored with its orientation tag is decoded turned, at the size it is shown at: fitted as shown,
+// not as stored.
+TEST_F(FigureViewTest, ATurnedPhotoIsDecodedAtTheShownSize)
+{
+    QTemporaryDir folder;
+    QFile photo(folder.filePath(QStringLiteral("upright.jpg")));
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    photo.write(test::orientedJpegBytes(600, 400, 6));
+    photo.close();
+    EXPECT_EQ(FigureImageLoader::decodeBitmap(photo.fileName(), QSize(200, 300)).size(), QSize(200, 300));
+    EXPECT_EQ(FigureImageLoader::decodeBitmap(photo.fileName(), QSize(2000, 3000)).size(), QSize(400, 600));
+}
+
 // A printed page is drawn right after it is built: a printed figure has its picture at once, read finer
 // than the screen shows it.
 TEST_F(FigureViewTest, APrintedFigureHasItsPictureAtOnce)

@@ -2,8 +2,10 @@
 #include "app/DataContainer.h"
 #include "app/DataView.h"
 #include "commands/InsertionAtSelection.h"
+#include "media/FigureImagePaste.h"
 #include "items/CopiedItemFiles.h"
 #include "items/FigureImage.h"
+#include "items/ImageFile.h"
 #include "items/ItemArchive.h"
 #include "items/ItemDeletion.h"
 #include "items/ItemPasteboard.h"
@@ -35,6 +37,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
@@ -121,6 +124,12 @@ protected:
     static QByteArray pngBytes(Qt::GlobalColor colour) { return pictureBytes(40, 30, colour); }
 
     QList<ParagraphItem *> items() const { return TextHolder(paragraph).paragraphItems(); }
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        return file.readAll();
+    }
     QString shownText() const { return controller->document()->toPlainText(); }
 
     // Where the placeholders stand in the shown text, and the items' own indices, by kind in text order.
@@ -635,6 +644,139 @@ TEST_F(ItemPasteAndDropTest, MenuInsertionsGoToTheCaretInTheirOrderAsOneUndoStep
     EXPECT_EQ(placedItems(), expected);
     EXPECT_EQ(resourceNames(), (QStringList{QStringLiteral("landscape.mp4"), QStringLiteral("two.pdf")}));
     EXPECT_TRUE(deletedNames().isEmpty());
+}
+
+// Pictures as phones, cameras and other programs make them, by every way a new picture comes in: each is
+// stored as it is meant to be seen (a photo's orientation applied to the stored pixels), from any type the
+// image reader reads, up to the size the figure views show; a larger one is refused with its size.
+TEST_F(ItemPasteAndDropTest, PicturesAreStoredAsTheyAreMeantToBeSeenByEveryWayIn)
+{
+    struct Picture
+    {
+        const char *name;
+        QByteArray bytes;
+        QString type;
+        QString fileName;
+        QSize storedSize; // invalid when the picture is refused
+    };
+    const QString onePage = writePdf(QStringLiteral("page.pdf"), 1);
+    const std::vector<Picture> pictures{
+        {"photo of a phone held upright", orientedJpegBytes(60, 40, 6), QStringLiteral("image/jpeg"),
+         QStringLiteral("upright.jpg"), QSize(40, 60)},
+        {"gif", gifBytes(41, 30, Qt::darkGreen), QStringLiteral("image/gif"), QStringLiteral("moving.gif"), QSize(41, 30)},
+        {"64-megapixel photo", pictureBytes(8000, 8000, Qt::darkCyan, "JPG"), QStringLiteral("image/jpeg"),
+         QStringLiteral("large.jpg"), QSize(8000, 8000)},
+        {"one-page pdf", readFile(onePage), QStringLiteral("application/pdf"), QStringLiteral("page.pdf"),
+         *ImageFile::pixelSize(onePage)},
+        {"more pixels than can be shown", pngHeaderBytes(20000, 20000), QStringLiteral("image/png"),
+         QStringLiteral("huge.png"), QSize()},
+    };
+    const QString tooLarge = QStringLiteral("The image is 20000 × 20000 pixels, more than the 8192 × 8192 pixels that can be shown.");
+
+    // Each way in gives the figure that took the picture, or the reason it was refused.
+    struct Taken
+    {
+        Figure *figure = nullptr;
+        QString refusal;
+    };
+    const auto newFigure = [this](const QList<ParagraphItem *> &before) -> Figure * {
+        for (ParagraphItem *item : items())
+            if (!before.contains(item))
+                return dynamic_cast<Figure *>(item);
+        return nullptr;
+    };
+    const auto refusalShown = [this]() {
+        return presenter.errors.empty() ? QString() : presenter.errors.front().localizedDescription;
+    };
+    const auto insertFigure = [&] {
+        const QList<ParagraphItem *> before = items();
+        InsertionAtSelection(state).insertFigure();
+        drainMainQueue();
+        return newFigure(before);
+    };
+    const auto asAlerted = [](const FigureImagePaste::Outcome &outcome, Figure *figure) {
+        return outcome.alert ? Taken{nullptr, outcome.alert->informativeText} : Taken{outcome.stored ? figure : nullptr, {}};
+    };
+    const QString notAdded = FigureImage::imageNotAddedError({}).localizedDescription;
+    const std::vector<std::pair<const char *, std::function<Taken(const Picture &)>>> waysIn{
+        {"pasted into text", [&](const Picture &picture) {
+             const QList<ParagraphItem *> before = items();
+             auto *data = new QMimeData;
+             data->setData(picture.type, picture.bytes);
+             paste(data);
+             return Taken{newFigure(before), refusalShown().remove(notAdded)};
+         }},
+        {"dropped on text", [&](const Picture &picture) {
+             const QList<ParagraphItem *> before = items();
+             ItemPasteAndDrop::takeDroppedFile(*controller, writeText(picture.fileName, picture.bytes), 0);
+             DataView *question = openQuestion();
+             if (!question || question->container()->stringValue1Label != QStringLiteral("Insert New Image or Link to File ?")) {
+                 if (question)
+                     question->close();
+                 return Taken{nullptr, QStringLiteral("not asked about as an image")};
+             }
+             answer(question, true);
+             return Taken{newFigure(before), refusalShown().remove(notAdded)};
+         }},
+        {"New Figure, then pasted on it", [&](const Picture &picture) {
+             Figure *figure = insertFigure();
+             QMimeData data;
+             data.setData(picture.type, picture.bytes);
+             return asAlerted(FigureImagePaste::paste(figure, nullptr, data), figure);
+         }},
+        {"dropped on a figure", [&](const Picture &picture) {
+             Figure *figure = insertFigure();
+             QMimeData data;
+             data.setUrls({QUrl::fromLocalFile(writeText(picture.fileName, picture.bytes))});
+             return asAlerted(FigureImagePaste::drop(figure, nullptr, data), figure);
+         }},
+    };
+
+    for (const auto &[way, take] : waysIn) {
+        for (const Picture &picture : pictures) {
+            const std::string name = std::string(way) + ", " + picture.name;
+            presenter.errors.clear();
+            const Taken taken = take(picture);
+            if (!picture.storedSize.isValid()) {
+                EXPECT_FALSE(taken.figure) << name;
+                EXPECT_EQ(taken.refusal.toStdString(), tooLarge.toStdString()) << name;
+                continue;
+            }
+            if (!taken.figure) {
+                ADD_FAILURE() << name << " was not taken: " << taken.refusal.toStdString();
+                continue;
+            }
+            EXPECT_EQ(QSize(taken.figure->pixelWidth(), taken.figure->pixelHeight()), picture.storedSize) << name;
+            const QString stored = FigureImage::imageFilePath(taken.figure);
+            if (picture.type == QLatin1String("application/pdf")) {
+                EXPECT_EQ(readFile(stored), picture.bytes) << name;
+                continue;
+            }
+            // The stored pixels themselves are turned: the file needs no tag to be shown upright.
+            QImageReader storedPicture(stored);
+            EXPECT_EQ(storedPicture.format(), "png") << name;
+            EXPECT_EQ(storedPicture.size(), picture.storedSize) << name;
+            if (picture.storedSize == QSize(40, 60)) {
+                const QImage turned = storedPicture.read();
+                EXPECT_GT(qBlue(turned.pixel(39, 30)), qRed(turned.pixel(39, 30))) << name << ": the top turned to the right";
+                EXPECT_GT(qRed(turned.pixel(0, 30)), qBlue(turned.pixel(0, 30))) << name;
+            }
+        }
+    }
+
+    // A PDF of several pages pasted into text becomes a PDF object, as the same file dropped does.
+    presenter.errors.clear();
+    const QList<ParagraphItem *> before = items();
+    auto *pages = new QMimeData;
+    pages->setData(QStringLiteral("application/pdf"), readFile(writePdf(QStringLiteral("pages.pdf"), 3)));
+    paste(pages);
+    EXPECT_TRUE(presenter.errors.empty()) << refusalShown().toStdString();
+    const QList<ParagraphItem *> after = items();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    const auto added = std::find_if(after.begin(), after.end(), [&](ParagraphItem *item) { return !before.contains(item); });
+    EXPECT_EQ((*added)->kind(), ParagraphItemKind::pdfObject);
+    EXPECT_TRUE(resourceNames().contains(QStringLiteral("pasted.pdf")));
+    EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("Paste"));
 }
 
 TEST_F(ItemPasteAndDropTest, AnUndonePasteOrDropTakesTheFigureItsPlaceholderAndItsFile)
