@@ -49,32 +49,27 @@ Error openElsewhereError()
                                                 "shows it, or close it there and open it here again."));
 }
 
-// A recovery that worked: the working copy a former run left behind held changes its package lacks, made
-// to the package as it still is.
-Alert recoveredWorkingCopyAlert(const QString &packagePath, const QString &workingCopy)
+// A recovery that worked: the working copy held changes its package lacks, made to the package as it still
+// is. It was left behind by a run that ended without closing the document, or kept on purpose by a closing
+// while the document's folder was gone.
+Alert recoveredWorkingCopyAlert(const QString &packagePath, const QString &workingCopy, bool keptOnClosing)
 {
+    const QString name = files::fileName(packagePath);
+    const QString howTakenUp = QStringLiteral("they are saved into it like any other change: by File > Save, on closing, and by "
+                                              "the automatic save when Quirewright stops being the active program, which may "
+                                              "come before this alert is answered.");
+    if (keptOnClosing)
+        return Alert{Alert::Style::Informational, QStringLiteral("The changes kept when \"%1\" was closed are back.").arg(name),
+                     QStringLiteral("The document's folder was gone when it was last closed, so the changes since its last "
+                                    "save were kept in its working copy \"%1\". The folder is back: the document shows them "
+                                    "now as unsaved changes, and %2")
+                         .arg(workingCopy, howTakenUp)};
     return Alert{Alert::Style::Informational,
-                 QStringLiteral("\"%1\" was not closed properly, and its last changes were recovered.").arg(files::fileName(packagePath)),
+                 QStringLiteral("\"%1\" was not closed properly, and its last changes were recovered.").arg(name),
                  QStringLiteral("Its working copy \"%1\" was left behind when the document was last open, holding changes "
                                 "that never reached the document, which has not been saved since. The document shows them "
-                                "now as unsaved changes, and they are saved into it like any other change: by File > Save, "
-                                "on closing, and by the automatic save when Quirewright stops being the active program, "
-                                "which may come before this alert is answered.")
-                     .arg(workingCopy)};
-}
-
-// Changes kept in the working copy when the document was closed while its folder was gone, taken up now
-// that the folder is back.
-Alert changesKeptOnClosingAlert(const QString &packagePath, const QString &workingCopy)
-{
-    return Alert{Alert::Style::Informational,
-                 QStringLiteral("The changes kept when \"%1\" was closed are back.").arg(files::fileName(packagePath)),
-                 QStringLiteral("The document's folder was gone when it was last closed, so the changes since its last save "
-                                "were kept in its working copy \"%1\". The folder is back: the document shows them now as "
-                                "unsaved changes, and they are saved into it like any other change: by File > Save, on "
-                                "closing, and by the automatic save when Quirewright stops being the active program, which "
-                                "may come before this alert is answered.")
-                     .arg(workingCopy)};
+                                "now as unsaved changes, and %2")
+                     .arg(workingCopy, howTakenUp)};
 }
 
 QString lastWrittenTime(const QString &folder)
@@ -318,9 +313,8 @@ QuirewrightDocument *AppDelegate::openDocument(const QString &path)
         return nullptr;
     }
     if (document->hasRecoveredChanges())
-        errorPresenter_->presentAlert(document->recoveredChangesWereKeptOnClosing()
-                                          ? changesKeptOnClosingAlert(*packagePath, document->activeContainerURL())
-                                          : recoveredWorkingCopyAlert(*packagePath, document->activeContainerURL()));
+        errorPresenter_->presentAlert(recoveredWorkingCopyAlert(*packagePath, document->activeContainerURL(),
+                                                                document->recoveredChangesWereKeptOnClosing()));
     presentKeptWorkingCopiesNotTakenUp(*document);
     presentMissingResourceFiles(*document);
     if (document->isReadOnly())
