@@ -1,6 +1,7 @@
 #include "items/MoviePoster.h"
 
 #include "items/MovieFile.h"
+#include "items/VideoFrameConverter.h"
 
 #include <QFile>
 #include <QTransform>
@@ -10,7 +11,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
 }
 
 namespace qw {
@@ -33,29 +33,6 @@ struct PosterFrameFreer
 {
     void operator()(AVFrame *frame) const { av_frame_free(&frame); }
 };
-struct PosterScalerFreer
-{
-    void operator()(SwsContext *scaler) const { sws_freeContext(scaler); }
-};
-
-// The decoded frame as an RGB picture of `size`; null when the scaler refuses its pixel format.
-QImage convertedPosterFrame(const AVFrame &frame, QSize size)
-{
-    std::unique_ptr<SwsContext, PosterScalerFreer> scaler(
-        sws_getContext(frame.width, frame.height, AVPixelFormat(frame.format), size.width(), size.height(),
-                       AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr));
-    if (!scaler)
-        return {};
-    QImage image(size, QImage::Format_RGB32);
-    if (image.isNull())
-        return {};
-    uint8_t *target[4] = {image.bits(), nullptr, nullptr, nullptr};
-    const int targetStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    if (sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, target, targetStride) != size.height())
-        return {};
-    return image;
-}
-
 // The first frame the stream's decoder gives, within the packet bound; null when none.
 std::unique_ptr<AVFrame, PosterFrameFreer> firstDecodedFrame(AVFormatContext &format, int streamIndex)
 {
@@ -126,7 +103,7 @@ MoviePoster MoviePoster::read(const QString &path, QSize boundingPixels)
         if (fitted.width() < upright.width() && !fitted.isEmpty())
             shown = fitted;
     }
-    const QImage converted = convertedPosterFrame(*frame, quarterTurned ? shown.transposed() : shown);
+    const QImage converted = VideoFrameConverter::converted(*frame, quarterTurned ? shown.transposed() : shown);
     poster.frame = rotation == 0 || converted.isNull() ? converted : converted.transformed(QTransform().rotate(rotation));
     return poster;
 }

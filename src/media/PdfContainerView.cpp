@@ -2,6 +2,7 @@
 
 #include "items/PdfFile.h"
 #include "media/PdfViewMemory.h"
+#include "model/DocumentChanges.h"
 #include "model/PDFObject.h"
 #include "platform/store/ObjectContext.h"
 #include "text/PdfPageImage.h"
@@ -22,7 +23,8 @@
 namespace qw {
 
 PdfContainerView::PdfContainerView(PDFObject *pdfObject, QWidget *parent)
-    : QWidget(parent), pdfObject_(pdfObject), splitter_(new QSplitter(Qt::Horizontal, this)),
+    : QWidget(parent), pdfObject_(pdfObject), objectContext_(pdfObject ? pdfObject->context() : nullptr),
+      splitter_(new QSplitter(Qt::Horizontal, this)),
       thumbnails_(new QListWidget(splitter_)), pageView_(new QPdfView(splitter_))
 {
     auto *layout = new QHBoxLayout(this);
@@ -40,6 +42,9 @@ PdfContainerView::PdfContainerView(PDFObject *pdfObject, QWidget *parent)
     thumbnails_->setResizeMode(QListView::Adjust);
     thumbnails_->setIconSize(QSize(PdfViewMemory::smallestThumbnail, PdfViewMemory::smallestThumbnail));
     pageView_->setPageMode(QPdfView::PageMode::MultiPage);
+    // What the view remembers reaches the store with the document's saves, the one at closing too.
+    if (DocumentChanges *changes = DocumentChanges::of(objectContext_))
+        connect(changes, &DocumentChanges::storeViewState, this, &PdfContainerView::flushWriteBacks);
     restore();
 }
 
@@ -50,7 +55,7 @@ PdfContainerView::~PdfContainerView()
 
 PDFObject *PdfContainerView::liveObject() const
 {
-    return pdfObject_ && !pdfObject_->isDeleted() && pdfObject_->context() ? pdfObject_ : nullptr;
+    return objectContext_ && pdfObject_ && !pdfObject_->isDeleted() ? pdfObject_ : nullptr;
 }
 
 double PdfContainerView::fittingZoom(QSizeF pagePoints, QSize viewport, double dotsPerInch)

@@ -10,6 +10,7 @@ class QSplitter;
 
 namespace qw {
 
+class ObjectContext;
 class PDFObject;
 class WriteBackThrottle;
 
@@ -17,8 +18,9 @@ class WriteBackThrottle;
 // its making it restores what the item remembers (PdfViewMemory): the page (the view starts at the top
 // of it), the zoom or automatic fitting, and the pane's width. While shown it writes the user's page,
 // zoom and pane changes back into the item, at most once a second for page and zoom and four times a
-// second for the pane; what is pending when the view goes is written then. Resizing the item gives the
-// whole change to the page view; the pane keeps its width.
+// second for the pane; what is pending is written before each save of the document (closing included)
+// and when the view goes, unless the document's store has closed meanwhile: its objects went with it.
+// Resizing the item gives the whole change to the page view; the pane keeps its width.
 class PdfContainerView : public QWidget
 {
     Q_OBJECT
@@ -62,7 +64,9 @@ private:
     static QImage blankPage(QSize pixels);
     static QPixmap framedThumbnail(QImage page);
 
+    // The item lives as long as its context: once the document's store has closed, it must not be read.
     PDFObject *pdfObject_;
+    QPointer<ObjectContext> objectContext_;
     QPointer<QPdfDocument> document_;
     QSplitter *splitter_;
     QListWidget *thumbnails_;

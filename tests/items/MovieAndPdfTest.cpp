@@ -8,6 +8,7 @@
 #include "model/PDFObject.h"
 
 #include <QPdfDocument>
+#include <QSet>
 #include <QTransform>
 
 namespace qw::test {
@@ -52,6 +53,19 @@ TEST_F(MovieTest, PosterIsTheFirstFrameUprightAndFitted)
     EXPECT_TRUE(fake.frame.isNull());
     EXPECT_EQ(fake.durationMilliseconds, 0);
     EXPECT_TRUE(MoviePoster::read(outsideFile(QStringLiteral("missing.mp4")), QSize()).frame.isNull());
+}
+
+// A movie whose frames are 200 pixels wide (no multiple of 16; FFmpeg's test picture, H.264 in yuv420p, two
+// seconds), whose first frame is converted at its own size: its poster is the whole colourful picture.
+TEST_F(MovieTest, PosterOfAFrameWhoseWidthIsNoMultipleOf16)
+{
+    const MoviePoster poster = MoviePoster::read(itemsTestData(QStringLiteral("testsrc-200x100.mp4")), QSize(400, 400));
+    ASSERT_EQ(poster.frame.size(), QSize(200, 100));
+    EXPECT_EQ(poster.durationMilliseconds, 2000);
+    QSet<QRgb> colours;
+    for (int x = 0; x < poster.frame.width(); x += 5)
+        colours.insert(poster.frame.pixel(x, poster.frame.height() / 2));
+    EXPECT_GT(colours.size(), 8) << "the test picture's colour bars";
 }
 
 TEST_F(MovieTest, StoringAFileNameSetsRatioAndFrame)

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <memory>
+
 using namespace qw;
 using namespace mediatest;
 
@@ -131,6 +133,28 @@ TEST_F(PdfItemViewTest, RememberingIsNoEdit)
     EXPECT_EQ(pdf->pdfPageIndex(), 2);
     EXPECT_FALSE(document->isDocumentEdited());
     EXPECT_FALSE(undoManager.canUndo());
+}
+
+// A page turned just before the document closes, its write still pending, is kept by the closing save; the
+// view, which goes after the store it showed, writes nothing into the objects that went with the store (the
+// page view goes back to its first page as the PDF closes, which asks for another write). The window has
+// its view states write their records before each save, as the program's does.
+TEST_F(PdfItemViewTest, APageTurnedJustBeforeClosingIsKept)
+{
+    window.loadViewState();
+    auto view = std::make_unique<PdfContainerView>(pdf);
+    view->resize(500, 400);
+    view->show();
+    ASSERT_TRUE(eventually([&] { return pdf->pdfScaleFactor() != 1.0; }));
+    view->pageView()->pageNavigator()->jump(2, QPointF(0, 0));
+    closeDocument();
+    view.reset();
+
+    reopen();
+    const Result<QList<PDFObject *>> reopened = document->objectContext()->fetch<PDFObject>(PDFObject::fetchRequest());
+    ASSERT_TRUE(reopened.ok());
+    ASSERT_EQ(reopened->size(), 1);
+    EXPECT_EQ(reopened->constFirst()->pdfPageIndex(), 2);
 }
 
 // The thumbnail rules: square and as wide as a pane above 64 points, back to 64 below; stored widths are
