@@ -22,8 +22,12 @@ QString canonicalResourcesFolder(const QString &path)
     return folder.canonicalFilePath();
 }
 
-bool isResourcesFolderOfOpenDocument(const QString &canonicalFolder)
+// Whether the file at its canonical path lies in the "Resources" folder of an open document's package or
+// working copy, or is the document's own file of its name wherever the document's folder lies now (moved
+// while open, another folder perhaps put at its former place).
+bool isResourceOfOpenDocument(const QFileInfo &canonicalFile)
 {
+    const QString canonicalFolder = canonicalFile.absolutePath();
     for (const OwningDocument *document : DocumentRegistry::documents()) {
         const DocumentResources *resources = document->resources();
         if (!resources)
@@ -31,6 +35,8 @@ bool isResourcesFolderOfOpenDocument(const QString &canonicalFolder)
         const QString package = canonicalResourcesFolder(QDir(resources->packageFolderPath()).filePath(QStringLiteral("Resources")));
         const QString workingCopy = canonicalResourcesFolder(resources->resourcesFolderPath());
         if ((!package.isEmpty() && package == canonicalFolder) || (!workingCopy.isEmpty() && workingCopy == canonicalFolder))
+            return true;
+        if (resources->resourceFilePath(canonicalFile.fileName()) == canonicalFile.filePath())
             return true;
     }
     return false;
@@ -59,7 +65,7 @@ std::optional<QString> PastedResourceFile::openDocumentResource(const QString &a
     const QFileInfo file(canonical);
     if (!file.isFile() || !ItemResourceFile::isUsableFileName(file.fileName()))
         return std::nullopt;
-    if (!isResourcesFolderOfOpenDocument(file.absolutePath()))
+    if (!isResourceOfOpenDocument(file))
         return std::nullopt;
     return canonical;
 }

@@ -16,10 +16,11 @@ class OwningDocument;
 // "movieFilePath"). The path comes from outside (any program can fill the clipboard or start a drag), so the
 // file is copied only when it really is a resource of a document open in this process: a regular file
 // directly inside the "Resources" folder of such a document's package or working copy, judged by its
-// canonical path (links resolved) and with neither "Resources" folder being a link itself, or when this run
-// kept it for the very data the archive came in, a copy this run made and still owns (CopiedItemFiles),
-// found by the archived path as it was written. A crafted archive cannot pull any other file into a
-// document.
+// canonical path (links resolved) and with neither "Resources" folder being a link itself; or the document's
+// own file of its name, in the document's folder wherever that lies now (DocumentResources::resourceFilePath);
+// or when this run kept it for the very data the archive came in, a copy this run made and still owns
+// (CopiedItemFiles), found by the archived path as it was written. A crafted archive cannot pull any other
+// file into a document.
 class PastedResourceFile
 {
 public:

@@ -10,8 +10,10 @@
 #include "items/FigureImage.h"
 #include "items/ItemDeletion.h"
 #include "items/ItemInsertion.h"
+#include "items/ItemPasteboard.h"
 #include "items/TextHolder.h"
 #include "model/Figure.h"
+#include "model/ItemProviderContext.h"
 #include "model/ItemResourceFile.h"
 #include "model/PDFObject.h"
 #include "model/Paragraph.h"
@@ -20,6 +22,7 @@
 
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -333,6 +336,22 @@ TEST_F(ReplacedPackageStoreTest, ItemsReadTheDocumentsOwnFilesWhereItsFolderNowL
     ASSERT_TRUE(delegate.closeDocument(document));
     expectOtherDocumentUntouched();
     EXPECT_EQ(described(namedFilesIn(keptChanges())), described({{kHandout, "nine's handout"}}));
+}
+
+// An item of the window's document copied and pasted after the swap takes the document's own file, from its
+// folder where that lies now, never the other document's file of the same name at its former place.
+TEST_F(ReplacedPackageStoreTest, ACopiedItemPastesWithTheDocumentsOwnFile)
+{
+    const Result<QList<PDFObject *>> handouts = document->objectContext()->fetch<PDFObject>(PDFObject::fetchRequest());
+    ASSERT_TRUE(handouts && handouts->size() == 1);
+    const std::unique_ptr<QMimeData> copied = ItemPasteboard::mimeData(*handouts->constFirst());
+    const Result<ParagraphItem *> pasted = [&] {
+        const ItemProviderContext receiving(document);
+        return ItemPasteboard::read(*copied);
+    }();
+    ASSERT_TRUE(pasted.ok()) << text(pasted ? QString() : pasted.error().localizedDescription);
+    EXPECT_EQ(fileBytes(ItemResourceFile::filePath(*pasted)), "nine's handout");
+    expectOtherDocumentUntouched();
 }
 
 // While another running instance has the document at the package's place open, "Write Over" is refused as

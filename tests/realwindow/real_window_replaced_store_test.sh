@@ -37,12 +37,7 @@ write_pdf "$extra_pdf" 3
 
 failure_details() {
   echo "Windows shown: $(xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null | tr '\n' '|')"
-  echo "Documents: $(ls "$documents" | tr '\n' '|')"
-  local folder
-  for folder in "$documents"/*.qwr "$working_copies"/*.qwr; do
-    [ -d "$folder" ] && echo "$folder: $(cd "$folder" && find Resources DeletedResources -mindepth 1 -printf '%p%y ' 2>/dev/null)"
-  done
-  return 0
+  document_folders_details
 }
 
 # Whether the store STORE (the one at Nine's place unless given) holds a paragraph whose text contains TEXT.
@@ -185,11 +180,6 @@ wait "$app_pid" || fail "the program told to end exited with status $?"
 app_pid=""
 expect_other_document_kept_and_changes_a_document_of_their_own
 no_working_copies_left || fail "a working copy was left behind although the changes are a document now"
-
-# Every file in the folder with its bytes' digest, and its folders: what "untouched" compares.
-folder_state() {
-  (cd "$1" && find . -type d | sort && find . \( -type f -o -type l \) -print0 | sort -z | xargs -0r sha256sum)
-}
 
 # Whether the first working copy's store names NAME for a PDF item, its changes flushed there.
 working_copy_names_pdf() {

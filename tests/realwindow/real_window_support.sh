@@ -10,6 +10,11 @@
 #                                    the input sent to it and gone idle: its main thread waits for events
 #                                    and hardly any processor time was used for a while
 #   store_query SQL                  reads the store $store (the script sets it) as it lies on disk
+#   folder_state FOLDER              each folder and file in FOLDER, a file with its bytes' digest: what
+#                                    "untouched" compares
+#   document_folders_details         the documents and working copies with the entries of their resource
+#                                    folders, each followed by its kind (f a file, l a link, d a folder), for a
+#                                    script's failure_details
 #   rows_holding TABLE TEXT [STORE]  how many rows of TABLE hold TEXT in their stored rich text ($store unless given)
 #   click_at X Y [BUTTON]            a click at a place of the screen (button 1 unless given), then settle
 #   screen_pixels FORMAT REGION [FILE] a region's raw pixels ("gray" or "rgb", 8 bits), from the screen or
@@ -657,6 +662,19 @@ sqlite3() {
   command sqlite3 -cmd '.timeout 20000' "$@"
 }
 export -f sqlite3
+
+folder_state() {
+  (cd "$1" && find . -type d | sort && find . \( -type f -o -type l \) -print0 | sort -z | xargs -0r sha256sum)
+}
+
+document_folders_details() {
+  echo "Documents: $(ls "$documents" | tr '\n' '|')"
+  local folder
+  for folder in "$documents"/*.qwr "$working_copies"/*.qwr; do
+    [ -d "$folder" ] && echo "$folder: $(cd "$folder" && find Resources DeletedResources -mindepth 1 -printf '%p%y ' 2>/dev/null)"
+  done
+  return 0
+}
 
 store_query() {
   sqlite3 -readonly -batch -noheader "$store" "$1"
