@@ -50,7 +50,9 @@ QString PackageResources::resourceFilePath(const QString &name) const
     const QString folder = resourcesFolderPath();
     if (folder.isEmpty())
         return {};
-    const QString file = manager_.documentFileFinder().resourceFile(name);
+    // As ResourceManager::documentFileFinder, with the folder's place of this step.
+    const DocumentFileFinder finder(manager_.activeBaseContainerURL(), manager_.baseContainerURL(), stepAnswers().packageFolderNow);
+    const QString file = finder.resourceFile(name);
     if (file.isEmpty())
         return files::childPath(folder, name);
     const QString resolved = QFileInfo(file).canonicalFilePath();
@@ -65,22 +67,23 @@ Result<DocumentResources::FilePair> PackageResources::newResourceURLs(const QStr
     return FilePair{paths->packagePath, paths->workingCopyPath};
 }
 
-bool PackageResources::packageStoreReplaced() const
+const PackageResources::StepAnswers &PackageResources::stepAnswers() const
 {
-    if (!packageStoreReplaced_)
-        return false;
     const std::optional<FileIdentity> storeFile = fileIdentity(files::childPath(manager_.baseContainerURL(), kStoreFileName));
-    if (answerThisStep_ && answerThisStep_->storeFile == storeFile)
-        return answerThisStep_->replaced;
-    if (!answerThisStep_)
-        postToMain(&stepEnd_, [this] { answerThisStep_.reset(); });
-    answerThisStep_ = StoreAnswer{storeFile, packageStoreReplaced_()};
-    return answerThisStep_->replaced;
+    if (answersThisStep_ && answersThisStep_->storeFile == storeFile)
+        return *answersThisStep_;
+    if (!answersThisStep_)
+        postToMain(&stepEnd_, [this] { answersThisStep_.reset(); });
+    // Only the folder this document claimed can hold a store another program put in the place of its own.
+    const bool claimedFolderThere = manager_.claimedFolderAtPackagePath();
+    const bool storeReplaced = claimedFolderThere && packageStoreReplaced_ && packageStoreReplaced_();
+    answersThisStep_ = StepAnswers{storeFile, manager_.claimedPackagePlace(), !claimedFolderThere || storeReplaced};
+    return *answersThisStep_;
 }
 
 bool PackageResources::filesStayInWorkingCopy() const
 {
-    return !manager_.claimedFolderAtPackagePath() || packageStoreReplaced();
+    return stepAnswers().filesStayInWorkingCopy;
 }
 
 NewResourcePlace PackageResources::placeForNewFiles() const

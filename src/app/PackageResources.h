@@ -37,26 +37,27 @@ public:
 
 private:
     Status checkPair(const FilePair &pair) const;
-    // Asked once a step: a deletion of many items or its undo moves a file for each, and the answer reads the
-    // package's store. It holds until the program's next event, and only while the store file stays the same
-    // entry.
-    bool packageStoreReplaced() const;
-    // Whether the document's files change places within its working copy alone (HeldResourceFiles.h): while
-    // its package folder is not at its place (moved away, with or without another folder put there), or a
-    // store the document did not write stands in it.
+    // Where the package folder lies and whether the document's files change places within its working copy
+    // alone (HeldResourceFiles.h): while its package folder is not at its place (moved away, with or without
+    // another folder put there), or a store the document did not write stands in it. Asked once a step: a
+    // deletion of many items or its undo moves a file for each, and the answers read the package's store and
+    // the folder's place. They hold until the program's next event, and only while the store file at the
+    // package's path stays the same entry (a folder moved away or put in its place changes it).
+    struct StepAnswers
+    {
+        std::optional<FileIdentity> storeFile;
+        // ResourceManager::claimedPackagePlace.
+        QString packageFolderNow;
+        bool filesStayInWorkingCopy = false;
+    };
+    const StepAnswers &stepAnswers() const;
     bool filesStayInWorkingCopy() const;
     NewResourcePlace placeForNewFiles() const;
 
-    struct StoreAnswer
-    {
-        std::optional<FileIdentity> storeFile;
-        bool replaced = false;
-    };
-
     ResourceManager &manager_;
     std::function<bool()> packageStoreReplaced_;
-    mutable std::optional<StoreAnswer> answerThisStep_;
-    // The context of the posted call that forgets the answer once the step is over.
+    mutable std::optional<StepAnswers> answersThisStep_;
+    // The context of the posted call that forgets the answers once the step is over.
     mutable QObject stepEnd_;
 };
 

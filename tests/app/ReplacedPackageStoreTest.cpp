@@ -354,6 +354,26 @@ TEST_F(ReplacedPackageStoreTest, ACopiedItemPastesWithTheDocumentsOwnFile)
     expectOtherDocumentUntouched();
 }
 
+// Where the document's folder lies is asked once a step, but a folder put in its place within the step (no
+// event between) is still seen: a deletion then moves nothing in the other document's folder, though the step
+// read the document's own file at that place a moment before.
+TEST_F(ReplacedPackageStoreTest, AFolderPutInThePlaceWithinAStepHasNoFileMoved)
+{
+    const QString otherAside = place(QStringLiteral("Other-aside.qwr"));
+    ASSERT_TRUE(QDir().rename(nine, otherAside));
+    ASSERT_TRUE(QDir().rename(moved, nine));
+    test::drainMainQueue();
+    const Result<QList<PDFObject *>> handouts = document->objectContext()->fetch<PDFObject>(PDFObject::fetchRequest());
+    ASSERT_TRUE(handouts && handouts->size() == 1);
+    ASSERT_EQ(fileBytes(ItemResourceFile::filePath(handouts->constFirst())), "nine's handout");
+
+    ASSERT_TRUE(QDir().rename(nine, moved));
+    ASSERT_TRUE(QDir().rename(otherAside, nine));
+    ASSERT_TRUE(ItemDeletion::deleteItem(handouts->constFirst()).ok());
+    expectOtherDocumentUntouched();
+    EXPECT_EQ(fileBytes(inside(moved, QStringLiteral("Resources/") + kHandout)), "nine's handout");
+}
+
 // While another running instance has the document at the package's place open, "Write Over" is refused as
 // opening it would be, with that reason; the window stays open with its changes, and "Keep as New Document"
 // still works, as it writes nothing there.
