@@ -12,7 +12,9 @@
 //
 // The step the round does not time (the undo that restores the paragraph, the deletion to undo), the focus
 // on the title and a write of the working copy's store run outside the timing, so the working copy's own
-// timed write never falls into a timed step. Watched for change, and compared across builds (README.md).
+// timed write never falls into a timed step. Each move flushes its folder to the disk, so the real time
+// follows the disk and the machine's load; the CPU time, the main thread's, is the program's own work.
+// Watched for change, and compared across builds by the CPU time (README.md).
 // QW_PROFILER_CONTROL (README.md) has a profiler record the timed steps alone.
 
 #include "BenchSupport.h"
