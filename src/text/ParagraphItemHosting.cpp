@@ -25,6 +25,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <set>
 
 namespace qw {
 
@@ -80,6 +81,14 @@ std::vector<ParagraphItemHostingController *> ParagraphItemHosting::hosts() cons
 
 ParagraphItemHostingController *ParagraphItemHosting::hostFor(const QUuid &itemId) const
 {
+    if (hostsByItemId_.count(itemId) > 1)
+        return firstHostWithItem(itemId);
+    ParagraphItemHostingController *host = hostsByItemId_.value(itemId);
+    return host && host->item() ? host : nullptr;
+}
+
+ParagraphItemHostingController *ParagraphItemHosting::firstHostWithItem(const QUuid &itemId) const
+{
     for (ParagraphItemHostingController *host : hosts())
         if (const ParagraphItem *item = host->item(); item && item->id() == itemId)
             return host;
@@ -102,6 +111,7 @@ bool ParagraphItemHosting::removeGoneItemViews(ParagraphItemKind kind, std::vect
         }
         if ((*host)->itemId()) {
             goneItems.push_back(*(*host)->itemId());
+            hostsByItemId_.remove(*(*host)->itemId(), host->get());
             if (holdsKeyboardFocus((*host)->view())) {
                 // The keys go back to the text before the view goes, which would leave them on nothing:
                 // what is typed next lands where the item stood.
@@ -165,8 +175,11 @@ bool ParagraphItemHosting::addNewItemViews(std::vector<ParagraphItem *> newItems
     std::stable_sort(newItems.begin(), newItems.end(), [this](const ParagraphItem *a, const ParagraphItem *b) {
         return placeholderTarget(*a) < placeholderTarget(*b);
     });
+    // The text is walked once for the placeholders it holds: the views built here only add placeholders, so
+    // an item found there holds one still, and only the others are looked for again.
+    const std::set<QUuid> placed = placeholderItemIds();
     for (ParagraphItem *item : newItems)
-        addHost(*item);
+        addHost(*item, placed.contains(item->id()) || containsItemPlaceholder(item->id()));
     return !newItems.empty();
 }
 
@@ -193,7 +206,7 @@ bool ParagraphItemHosting::updateAllItemViews()
     return changed;
 }
 
-ParagraphItemHostingController *ParagraphItemHosting::addHost(ParagraphItem &item)
+ParagraphItemHostingController *ParagraphItemHosting::addHost(ParagraphItem &item, bool textHoldsPlaceholder)
 {
     ParagraphTextEdit *view = text_.view();
     std::unique_ptr<ParagraphItemHostingController> host =
@@ -206,25 +219,29 @@ ParagraphItemHostingController *ParagraphItemHosting::addHost(ParagraphItem &ite
     host->setView(itemView);
     if (itemView)
         hostingFollowTextInTabOrder(*view, *itemView);
-    const QRectF frame = initialItemFrame(*host);
+    const QRectF frame = initialItemFrame(*host, textHoldsPlaceholder);
     host->setMinExclusionPathRect(frame);
     if (itemView)
         itemView->show();
     ParagraphItemHostingController *added = host.get();
     hosts_[item.kind()].push_back(std::move(host));
+    hostsByItemId_.insert(item.id(), added);
     return added;
 }
 
-QRectF ParagraphItemHosting::initialItemFrame(ParagraphItemHostingController &host) const
+QRectF ParagraphItemHosting::initialItemFrame(ParagraphItemHostingController &host, bool textHoldsPlaceholder) const
 {
     ParagraphItem *item = host.item();
+    textHoldsPlaceholder = item && textHoldsPlaceholder;
+    // The other frames only matter to an item placed below a new placeholder.
     std::vector<QRectF> frames;
-    for (const ParagraphItemHostingController *other : hosts())
-        if (other != &host)
-            frames.push_back(other->frame());
+    if (!textHoldsPlaceholder)
+        for (const ParagraphItemHostingController *other : hosts())
+            if (other != &host)
+                frames.push_back(other->frame());
     auto *self = const_cast<ParagraphItemHosting *>(this);
     return ParagraphItemPlacement::initialFrame(
-        host.viewState(), item, item && containsItemPlaceholder(item->id()),
+        host.viewState(), item, textHoldsPlaceholder,
         [&] { return self->insertItemPlaceholder(*item, placeholderTarget(*item)).value_or(QRectF()); },
         std::move(frames), ParagraphItemPlacement::frameWidthBelowLine(text_.owningDocument()));
 }
@@ -287,6 +304,14 @@ void ParagraphItemHosting::removeItemPlaceholder(const QUuid &itemId)
         });
         return;
     }
+}
+
+std::set<QUuid> ParagraphItemHosting::placeholderItemIds() const
+{
+    std::set<QUuid> ids;
+    for (const PlaceholderRun &run : placeholderRuns(*text_.document(), PlaceholderKey::paragraphItem))
+        ids.insert(QUuid(run.value));
+    return ids;
 }
 
 bool ParagraphItemHosting::containsItemPlaceholder(const QUuid &itemId) const
@@ -404,9 +429,14 @@ void ParagraphItemHosting::scheduleAlignment()
 
 std::pair<QRectF, QRectF> ParagraphItemHosting::placeholderRects(int position) const
 {
+    return placeholderRects(position, hostFor(placeholderIdAt(position)));
+}
+
+std::pair<QRectF, QRectF> ParagraphItemHosting::placeholderRects(int position,
+                                                                 const ParagraphItemHostingController *host) const
+{
     std::optional<double> inlineHeight;
-    if (ParagraphItemHostingController *host = hostFor(placeholderIdAt(position)); host && host->item()
-        && host->item()->kind() == ParagraphItemKind::fileReference)
+    if (host && host->item() && host->item()->kind() == ParagraphItemKind::fileReference)
         inlineHeight = host->exclusionRect().height();
     return ParagraphItemPlacement::placeholderRects(*text_.document(), position, inlineHeight);
 }
@@ -428,14 +458,17 @@ void ParagraphItemHosting::alignHostsToAnchorLines()
         ParagraphItemHostingController *host = hostFor(anchor.id);
         if (!host)
             continue;
-        const auto [glyph, line] = placeholderRects(anchor.location);
-        if (line.isNull())
-            continue;
-        const ParagraphItem *item = host->item();
-        if (item && item->kind() == ParagraphItemKind::fileReference) {
-            host->alignToAnchorLine(glyph, line);
+        // Only a file reference, standing inside the line, needs its placeholder's x: the line is shaped
+        // for it alone.
+        if (host->item()->kind() == ParagraphItemKind::fileReference) {
+            const auto [glyph, line] = placeholderRects(anchor.location, host);
+            if (!line.isNull())
+                host->alignToAnchorLine(glyph, line);
             continue;
         }
+        const auto [glyph, line] = ParagraphItemPlacement::placeholderRectsBelowLine(*text_.document(), anchor.location);
+        if (line.isNull())
+            continue;
         host->alignExclusionTop(stack.exclusionTop(line, ParagraphItemPlacement::anchorTop(glyph, line)));
         stack.placed(line, host->exclusionRect().bottom());
     }
