@@ -150,6 +150,19 @@ private:
         document_->setContentWidth(pageArea.width());
         setContentViewStateOf(document_.get(), &window_);
         drainEvents();
+        placeFiguresOnce();
+    }
+
+    // The first opening of the paragraph gives each figure its frame below its line, which later openings
+    // find stored: every measured opening does the same work.
+    void placeFiguresOnce()
+    {
+        setParagraphOpen(true);
+        PageView view(page_, env());
+        view.resize(pageArea);
+        view.show();
+        runUntilIdle();
+        view.willDisappear();
     }
 
     void fillWithFigures(int figures)

@@ -6,6 +6,7 @@
 #include "platform/UndoManager.h"
 #include "text/ExclusionTextLayout.h"
 #include "text/FileReferenceHostingController.h"
+#include "text/ItemViewTabOrder.h"
 #include "text/ParagraphItemHostingController.h"
 #include "text/ParagraphItemPlacement.h"
 #include "text/ParagraphItemViewFactory.h"
@@ -19,6 +20,7 @@
 #include "window/ParagraphItemViewState.h"
 #include "window/ParagraphViewState.h"
 
+#include <QEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -34,21 +36,6 @@ namespace {
 ParagraphViewState *paragraphViewStateOf(const ParagraphTextController &text)
 {
     return dynamic_cast<ParagraphViewState *>(text.viewState());
-}
-
-// Tab reaches an item view right after the text it is placed in and the items placed in it before, not
-// where the window's focus chain put a widget made later: at its end, after the paragraphs below.
-void hostingFollowTextInTabOrder(QWidget &text, QWidget &itemView)
-{
-    if (text.window() != itemView.window())
-        return;
-    QWidget *last = &text;
-    for (QWidget *next = text.nextInFocusChain(); next != &text && text.isAncestorOf(next) && !itemView.isAncestorOf(next);
-         next = next->nextInFocusChain()) {
-        if (next->focusPolicy() != Qt::NoFocus)
-            last = next;
-    }
-    QWidget::setTabOrder(last, &itemView);
 }
 
 } // namespace
@@ -99,13 +86,18 @@ bool ParagraphItemHosting::removeGoneItemViews(ParagraphItemKind kind, std::vect
                                                std::vector<QUuid> &goneItems, std::optional<QUuid> &focusedGoneItem)
 {
     const std::optional<TextHolder> holder = TextHolder::of(text_.holderObject());
-    QList<ParagraphItem *> held = holder ? holder->items(kind) : QList<ParagraphItem *>();
+    const QList<ParagraphItem *> held = holder ? holder->items(kind) : QList<ParagraphItem *>();
+    // How many times each held item still waits for a host.
+    QHash<ParagraphItem *, qsizetype> unhosted;
+    for (ParagraphItem *item : held)
+        ++unhosted[item];
     auto &kindHosts = hosts_[kind];
     bool changed = false;
     // Identity, not counts: an item cut and another pasted between two passes is a change.
     for (auto host = kindHosts.begin(); host != kindHosts.end();) {
         ParagraphItem *item = (*host)->item();
-        if (item && held.removeOne(item)) {
+        if (const auto waiting = unhosted.find(item); item && waiting != unhosted.end() && *waiting > 0) {
+            --*waiting;
             ++host;
             continue;
         }
@@ -122,9 +114,14 @@ bool ParagraphItemHosting::removeGoneItemViews(ParagraphItemKind kind, std::vect
         host = kindHosts.erase(host);
         changed = true;
     }
-    for (ParagraphItem *item : std::as_const(held))
+    for (ParagraphItem *item : held) {
+        qsizetype &waiting = unhosted[item];
+        if (waiting == 0)
+            continue;
+        --waiting;
         if (!item->isDeleted())
             newItems.push_back(item);
+    }
     return changed;
 }
 
@@ -178,8 +175,9 @@ bool ParagraphItemHosting::addNewItemViews(std::vector<ParagraphItem *> newItems
     // The text is walked once for the placeholders it holds: the views built here only add placeholders, so
     // an item found there holds one still, and only the others are looked for again.
     const std::set<QUuid> placed = placeholderItemIds();
+    ItemViewTabOrder tabOrder(*text_.view());
     for (ParagraphItem *item : newItems)
-        addHost(*item, placed.contains(item->id()) || containsItemPlaceholder(item->id()));
+        addHost(*item, placed.contains(item->id()) || containsItemPlaceholder(item->id()), tabOrder);
     return !newItems.empty();
 }
 
@@ -206,7 +204,8 @@ bool ParagraphItemHosting::updateAllItemViews()
     return changed;
 }
 
-ParagraphItemHostingController *ParagraphItemHosting::addHost(ParagraphItem &item, bool textHoldsPlaceholder)
+ParagraphItemHostingController *ParagraphItemHosting::addHost(ParagraphItem &item, bool textHoldsPlaceholder,
+                                                             ItemViewTabOrder &tabOrder)
 {
     ParagraphTextEdit *view = text_.view();
     std::unique_ptr<ParagraphItemHostingController> host =
@@ -217,8 +216,10 @@ ParagraphItemHostingController *ParagraphItemHosting::addHost(ParagraphItem &ite
     host->setIdentifier(context.viewControllerIdentifier);
     QWidget *itemView = ParagraphItemViewFactory::makeView(context, view->viewport());
     host->setView(itemView);
-    if (itemView)
-        hostingFollowTextInTabOrder(*view, *itemView);
+    if (itemView) {
+        tabOrder.placeAfterText(*itemView);
+        itemView->parentWidget()->installEventFilter(this);
+    }
     const QRectF frame = initialItemFrame(*host, textHoldsPlaceholder);
     host->setMinExclusionPathRect(frame);
     if (itemView)
@@ -227,6 +228,15 @@ ParagraphItemHostingController *ParagraphItemHosting::addHost(ParagraphItem &ite
     hosts_[item.kind()].push_back(std::move(host));
     hostsByItemId_.insert(item.id(), added);
     return added;
+}
+
+bool ParagraphItemHosting::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize)
+        for (ParagraphItemHostingController *host : hosts())
+            if (host->view() && watched == host->view()->parentWidget())
+                host->columnResized();
+    return QObject::eventFilter(watched, event);
 }
 
 QRectF ParagraphItemHosting::initialItemFrame(ParagraphItemHostingController &host, bool textHoldsPlaceholder) const
@@ -408,11 +418,15 @@ void ParagraphItemHosting::restoreMissingPlaceholders()
 {
     // In reaction to the undo or redo that took the placeholder: never a step, and the redo stack stays.
     const UndoFollowUpScope bookkeeping(text_.undoManager());
+    // The text is walked once (deleting a character brings this pass): the placeholders put back here are
+    // all it changes meanwhile.
+    std::set<QUuid> placed = placeholderItemIds();
     for (ParagraphItemHostingController *host : hosts()) {
         ParagraphItem *item = host->item();
-        if (!item || containsItemPlaceholder(item->id()))
+        if (!item || placed.contains(item->id()))
             continue;
         insertItemPlaceholder(*item, std::min<qint64>(item->characterIndex(), text_.document()->textLength()));
+        placed.insert(item->id());
     }
 }
 

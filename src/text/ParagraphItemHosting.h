@@ -19,6 +19,7 @@ class QWidget;
 
 namespace qw {
 
+class ItemViewTabOrder;
 class ParagraphItemHostingController;
 class ParagraphTextController;
 
@@ -105,6 +106,12 @@ public:
     // rectangle; both null when the position is not laid out.
     std::pair<QRectF, QRectF> placeholderRects(int position) const;
 
+protected:
+    // The text's column (the parent of the item views) changed its width: every view is shown inside it
+    // again. One filter for all views: a filter each would see every event of the column, which each new
+    // view brings several of.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QUuid placeholderIdAt(int position) const;
     // The first of hosts() whose item lives and has the id, found by looking at every host: for ids more than
@@ -124,7 +131,7 @@ private:
     bool addNewItemViews(std::vector<ParagraphItem *> newItems);
     // Where an item's placeholder goes: where it last stood when it was taken out, else its characterIndex.
     qint64 placeholderTarget(const ParagraphItem &item) const;
-    ParagraphItemHostingController *addHost(ParagraphItem &item, bool textHoldsPlaceholder);
+    ParagraphItemHostingController *addHost(ParagraphItem &item, bool textHoldsPlaceholder, ItemViewTabOrder &tabOrder);
     void requestExclusionPathsLater();
     void scheduleAlignment();
 
