@@ -135,13 +135,13 @@ QList<ParagraphItem *> ItemLists::chapterItems(const Chapter *chapter, Paragraph
 
 qint64 ItemLists::placeIn(const QList<ObjectID> &ids, Places &places, const ParagraphItem *item) const
 {
-    if (places.of.isEmpty() || places.changeCount != context_->changeCount()) {
+    if (places.of.isEmpty() || places.lifeChangeCount != context_->lifeChangeCount()) {
         const QList<ParagraphItem *> items = objects(ids);
         places.of.clear();
         places.of.reserve(items.size());
         for (qsizetype index = 0; index < items.size(); ++index)
             places.of.insert(items[index], index + 1);
-        places.changeCount = context_->changeCount();
+        places.lifeChangeCount = context_->lifeChangeCount();
     }
     return places.of.value(item, 0);
 }

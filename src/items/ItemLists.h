@@ -41,8 +41,8 @@ public:
     // Empty for a chapter of another context.
     QList<ParagraphItem *> chapterItems(const Chapter *chapter, ParagraphItemKind kind);
     // The 1-based place of `item` in documentItems() of its kind, or in chapterItems() of `chapter`; 0
-    // when it is not there. The places are kept until the context's next change, so a long list page
-    // numbers its lines without reading the whole list for each.
+    // when it is not there. The places are kept until an object of the context is next inserted, deleted
+    // or restored, so a long list page numbers its lines without reading the whole list for each.
     qint64 placeInDocument(const ParagraphItem *item);
     // How many items documentItems() gives, from the same kept places.
     qint64 documentItemCount(ParagraphItemKind kind);
@@ -52,10 +52,12 @@ public:
     bool holdsLists(ParagraphItemKind kind) const;
 
 private:
-    // The places of the items of one list that exist, as they were at `changeCount`.
+    // The places of the items of one list that exist, as they were at `lifeChangeCount`: writes leave
+    // them as they are (the list itself goes with any change that can reorder it), and the objects the
+    // figures of a page write while it opens would otherwise have each number read the whole list again.
     struct Places
     {
-        quint64 changeCount = 0;
+        quint64 lifeChangeCount = 0;
         QHash<const ParagraphItem *, qint64> of;
     };
     struct KindLists

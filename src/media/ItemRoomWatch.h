@@ -17,6 +17,7 @@ class ItemRoomWatch : public QObject
 {
 public:
     ItemRoomWatch(QWidget *view, std::function<void()> changed);
+    ~ItemRoomWatch() override;
 
     // Records the place and text width the view has just been fitted to. A view fitted while its room was
     // not known (its host had no view to measure yet) is fitted again at its next move or resize.
@@ -26,10 +27,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The watches of the views of one text, told of its resizes through one event filter.
+    class TextWatches;
+
     int textWidth() const;
+    void textResized();
 
     QWidget *view_;
     QPointer<QWidget> text_;
+    QPointer<TextWatches> textWatches_;
+    quint64 textWatchKey_ = 0;
     std::function<void()> changed_;
     int fittedLeft_ = -1;
     int fittedTextWidth_ = -1;

@@ -36,21 +36,15 @@ struct FreeInterval
     qreal width() const { return right - left; }
 };
 
-bool meetsSpan(const QRectF &rect, qreal top, qreal bottom)
-{
-    return rect.top() < bottom && rect.bottom() > top && rect.width() > 0.0;
-}
-
 // A row has few free intervals: they stay on the stack, as the row's lines are placed one by one.
 using FreeIntervals = QVarLengthArray<FreeInterval, 4>;
 
-// [left, right] less the horizontal extents of the rectangles that meet the span top..bottom, left to right.
-FreeIntervals freeIntervals(qreal left, qreal right, qreal top, qreal bottom, const QList<QRectF> &exclusions)
+// [left, right] less the horizontal extents of the rectangles that meet the span top..bottom, left to right
+// (whatever order they are taken out in).
+FreeIntervals freeIntervals(qreal left, qreal right, qreal top, qreal bottom, const ExclusionIndex &exclusions)
 {
     FreeIntervals intervals{{left, right}};
-    for (const QRectF &rect : exclusions) {
-        if (!meetsSpan(rect, top, bottom))
-            continue;
+    exclusions.forEachMeeting(top, bottom, [&intervals](const QRectF &rect) {
         FreeIntervals remaining;
         for (const FreeInterval &interval : intervals) {
             if (rect.right() <= interval.left || rect.left() >= interval.right) {
@@ -63,18 +57,17 @@ FreeIntervals freeIntervals(qreal left, qreal right, qreal top, qreal bottom, co
                 remaining.push_back({rect.right(), interval.right});
         }
         intervals = std::move(remaining);
-    }
+    });
     return intervals;
 }
 
 // The lowest top edge below which a rectangle meeting the span stops blocking; none when none meets it.
-std::optional<qreal> nextFreeTop(qreal top, qreal bottom, const QList<QRectF> &exclusions)
+std::optional<qreal> nextFreeTop(qreal top, qreal bottom, const ExclusionIndex &exclusions)
 {
     std::optional<qreal> next;
-    for (const QRectF &rect : exclusions) {
-        if (meetsSpan(rect, top, bottom) && rect.bottom() > top)
-            next = next ? std::min(*next, rect.bottom()) : rect.bottom();
-    }
+    exclusions.forEachMeeting(top, bottom, [&next](const QRectF &rect) {
+        next = next ? std::min(*next, rect.bottom()) : rect.bottom();
+    });
     return next;
 }
 
@@ -200,7 +193,7 @@ qreal baselineOf(const QTextLine &line)
 struct ExclusionTextLayout::Row
 {
     ParagraphStyle style;
-    const QList<QRectF> *exclusions = nullptr;
+    const ExclusionIndex *exclusions = nullptr;
     qreal width = 0.0;
     bool rightToLeft = false;
     bool firstLine = true;
@@ -226,6 +219,7 @@ void ExclusionTextLayout::setExclusionRects(const QList<QRectF> &rects)
     if (rects == exclusionRects_)
         return;
     exclusionRects_ = rects;
+    exclusionIndex_ = ExclusionIndex(rects);
     if (suspended_) {
         stale_ = true;
         return;
@@ -634,7 +628,7 @@ qreal ExclusionTextLayout::layOutBlock(const QTextBlock &block, qreal top, bool 
     }
     Row row;
     row.style = *box.style;
-    row.exclusions = &exclusionRects_;
+    row.exclusions = &exclusionIndex_;
     row.width = width;
     row.rightToLeft = block.textDirection() == Qt::RightToLeft;
     row.top = top + row.style.paragraphSpacingBefore;

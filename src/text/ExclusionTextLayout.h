@@ -2,6 +2,7 @@
 
 #include "platform/text/ParagraphStyle.h"
 #include "platform/text/TextRange.h"
+#include "text/ExclusionIndex.h"
 #include "window/CoalescedCall.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -250,6 +251,7 @@ private:
     void drawWavyUnderlines(QPainter &painter, const QTextBlock &block, const QRectF &clip) const;
 
     QList<QRectF> exclusionRects_;
+    ExclusionIndex exclusionIndex_;
     WavyUnderlines wavyUnderlines_;
     std::vector<BlockBox> blocks_;
     qreal height_ = 0.0;

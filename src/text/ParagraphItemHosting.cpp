@@ -6,6 +6,7 @@
 #include "platform/UndoManager.h"
 #include "text/ExclusionTextLayout.h"
 #include "text/FileReferenceHostingController.h"
+#include "text/ItemViewTabOrder.h"
 #include "text/ParagraphItemHostingController.h"
 #include "text/ParagraphItemPlacement.h"
 #include "text/ParagraphItemViewFactory.h"
@@ -19,12 +20,14 @@
 #include "window/ParagraphItemViewState.h"
 #include "window/ParagraphViewState.h"
 
+#include <QEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QWidget>
 
 #include <algorithm>
+#include <set>
 
 namespace qw {
 
@@ -33,21 +36,6 @@ namespace {
 ParagraphViewState *paragraphViewStateOf(const ParagraphTextController &text)
 {
     return dynamic_cast<ParagraphViewState *>(text.viewState());
-}
-
-// Tab reaches an item view right after the text it is placed in and the items placed in it before, not
-// where the window's focus chain put a widget made later: at its end, after the paragraphs below.
-void hostingFollowTextInTabOrder(QWidget &text, QWidget &itemView)
-{
-    if (text.window() != itemView.window())
-        return;
-    QWidget *last = &text;
-    for (QWidget *next = text.nextInFocusChain(); next != &text && text.isAncestorOf(next) && !itemView.isAncestorOf(next);
-         next = next->nextInFocusChain()) {
-        if (next->focusPolicy() != Qt::NoFocus)
-            last = next;
-    }
-    QWidget::setTabOrder(last, &itemView);
 }
 
 } // namespace
@@ -80,6 +68,14 @@ std::vector<ParagraphItemHostingController *> ParagraphItemHosting::hosts() cons
 
 ParagraphItemHostingController *ParagraphItemHosting::hostFor(const QUuid &itemId) const
 {
+    if (hostsByItemId_.count(itemId) > 1)
+        return firstHostWithItem(itemId);
+    ParagraphItemHostingController *host = hostsByItemId_.value(itemId);
+    return host && host->item() ? host : nullptr;
+}
+
+ParagraphItemHostingController *ParagraphItemHosting::firstHostWithItem(const QUuid &itemId) const
+{
     for (ParagraphItemHostingController *host : hosts())
         if (const ParagraphItem *item = host->item(); item && item->id() == itemId)
             return host;
@@ -90,18 +86,24 @@ bool ParagraphItemHosting::removeGoneItemViews(ParagraphItemKind kind, std::vect
                                                std::vector<QUuid> &goneItems, std::optional<QUuid> &focusedGoneItem)
 {
     const std::optional<TextHolder> holder = TextHolder::of(text_.holderObject());
-    QList<ParagraphItem *> held = holder ? holder->items(kind) : QList<ParagraphItem *>();
+    const QList<ParagraphItem *> held = holder ? holder->items(kind) : QList<ParagraphItem *>();
+    // How many times each held item still waits for a host.
+    QHash<ParagraphItem *, qsizetype> unhosted;
+    for (ParagraphItem *item : held)
+        ++unhosted[item];
     auto &kindHosts = hosts_[kind];
     bool changed = false;
     // Identity, not counts: an item cut and another pasted between two passes is a change.
     for (auto host = kindHosts.begin(); host != kindHosts.end();) {
         ParagraphItem *item = (*host)->item();
-        if (item && held.removeOne(item)) {
+        if (const auto waiting = unhosted.find(item); item && waiting != unhosted.end() && *waiting > 0) {
+            --*waiting;
             ++host;
             continue;
         }
         if ((*host)->itemId()) {
             goneItems.push_back(*(*host)->itemId());
+            hostsByItemId_.remove(*(*host)->itemId(), host->get());
             if (holdsKeyboardFocus((*host)->view())) {
                 // The keys go back to the text before the view goes, which would leave them on nothing:
                 // what is typed next lands where the item stood.
@@ -112,9 +114,14 @@ bool ParagraphItemHosting::removeGoneItemViews(ParagraphItemKind kind, std::vect
         host = kindHosts.erase(host);
         changed = true;
     }
-    for (ParagraphItem *item : std::as_const(held))
+    for (ParagraphItem *item : held) {
+        qsizetype &waiting = unhosted[item];
+        if (waiting == 0)
+            continue;
+        --waiting;
         if (!item->isDeleted())
             newItems.push_back(item);
+    }
     return changed;
 }
 
@@ -165,8 +172,12 @@ bool ParagraphItemHosting::addNewItemViews(std::vector<ParagraphItem *> newItems
     std::stable_sort(newItems.begin(), newItems.end(), [this](const ParagraphItem *a, const ParagraphItem *b) {
         return placeholderTarget(*a) < placeholderTarget(*b);
     });
+    // The text is walked once for the placeholders it holds: the views built here only add placeholders, so
+    // an item found there holds one still, and only the others are looked for again.
+    const std::set<QUuid> placed = placeholderItemIds();
+    ItemViewTabOrder tabOrder(*text_.view());
     for (ParagraphItem *item : newItems)
-        addHost(*item);
+        addHost(*item, placed.contains(item->id()) || containsItemPlaceholder(item->id()), tabOrder);
     return !newItems.empty();
 }
 
@@ -193,7 +204,8 @@ bool ParagraphItemHosting::updateAllItemViews()
     return changed;
 }
 
-ParagraphItemHostingController *ParagraphItemHosting::addHost(ParagraphItem &item)
+ParagraphItemHostingController *ParagraphItemHosting::addHost(ParagraphItem &item, bool textHoldsPlaceholder,
+                                                             ItemViewTabOrder &tabOrder)
 {
     ParagraphTextEdit *view = text_.view();
     std::unique_ptr<ParagraphItemHostingController> host =
@@ -204,27 +216,42 @@ ParagraphItemHostingController *ParagraphItemHosting::addHost(ParagraphItem &ite
     host->setIdentifier(context.viewControllerIdentifier);
     QWidget *itemView = ParagraphItemViewFactory::makeView(context, view->viewport());
     host->setView(itemView);
-    if (itemView)
-        hostingFollowTextInTabOrder(*view, *itemView);
-    const QRectF frame = initialItemFrame(*host);
+    if (itemView) {
+        tabOrder.placeAfterText(*itemView);
+        itemView->parentWidget()->installEventFilter(this);
+    }
+    const QRectF frame = initialItemFrame(*host, textHoldsPlaceholder);
     host->setMinExclusionPathRect(frame);
     if (itemView)
         itemView->show();
     ParagraphItemHostingController *added = host.get();
     hosts_[item.kind()].push_back(std::move(host));
+    hostsByItemId_.insert(item.id(), added);
     return added;
 }
 
-QRectF ParagraphItemHosting::initialItemFrame(ParagraphItemHostingController &host) const
+bool ParagraphItemHosting::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize)
+        for (ParagraphItemHostingController *host : hosts())
+            if (host->view() && watched == host->view()->parentWidget())
+                host->columnResized();
+    return QObject::eventFilter(watched, event);
+}
+
+QRectF ParagraphItemHosting::initialItemFrame(ParagraphItemHostingController &host, bool textHoldsPlaceholder) const
 {
     ParagraphItem *item = host.item();
+    textHoldsPlaceholder = item && textHoldsPlaceholder;
+    // The other frames only matter to an item placed below a new placeholder.
     std::vector<QRectF> frames;
-    for (const ParagraphItemHostingController *other : hosts())
-        if (other != &host)
-            frames.push_back(other->frame());
+    if (!textHoldsPlaceholder)
+        for (const ParagraphItemHostingController *other : hosts())
+            if (other != &host)
+                frames.push_back(other->frame());
     auto *self = const_cast<ParagraphItemHosting *>(this);
     return ParagraphItemPlacement::initialFrame(
-        host.viewState(), item, item && containsItemPlaceholder(item->id()),
+        host.viewState(), item, textHoldsPlaceholder,
         [&] { return self->insertItemPlaceholder(*item, placeholderTarget(*item)).value_or(QRectF()); },
         std::move(frames), ParagraphItemPlacement::frameWidthBelowLine(text_.owningDocument()));
 }
@@ -287,6 +314,14 @@ void ParagraphItemHosting::removeItemPlaceholder(const QUuid &itemId)
         });
         return;
     }
+}
+
+std::set<QUuid> ParagraphItemHosting::placeholderItemIds() const
+{
+    std::set<QUuid> ids;
+    for (const PlaceholderRun &run : placeholderRuns(*text_.document(), PlaceholderKey::paragraphItem))
+        ids.insert(QUuid(run.value));
+    return ids;
 }
 
 bool ParagraphItemHosting::containsItemPlaceholder(const QUuid &itemId) const
@@ -383,11 +418,15 @@ void ParagraphItemHosting::restoreMissingPlaceholders()
 {
     // In reaction to the undo or redo that took the placeholder: never a step, and the redo stack stays.
     const UndoFollowUpScope bookkeeping(text_.undoManager());
+    // The text is walked once (deleting a character brings this pass): the placeholders put back here are
+    // all it changes meanwhile.
+    std::set<QUuid> placed = placeholderItemIds();
     for (ParagraphItemHostingController *host : hosts()) {
         ParagraphItem *item = host->item();
-        if (!item || containsItemPlaceholder(item->id()))
+        if (!item || placed.contains(item->id()))
             continue;
         insertItemPlaceholder(*item, std::min<qint64>(item->characterIndex(), text_.document()->textLength()));
+        placed.insert(item->id());
     }
 }
 
@@ -404,9 +443,14 @@ void ParagraphItemHosting::scheduleAlignment()
 
 std::pair<QRectF, QRectF> ParagraphItemHosting::placeholderRects(int position) const
 {
+    return placeholderRects(position, hostFor(placeholderIdAt(position)));
+}
+
+std::pair<QRectF, QRectF> ParagraphItemHosting::placeholderRects(int position,
+                                                                 const ParagraphItemHostingController *host) const
+{
     std::optional<double> inlineHeight;
-    if (ParagraphItemHostingController *host = hostFor(placeholderIdAt(position)); host && host->item()
-        && host->item()->kind() == ParagraphItemKind::fileReference)
+    if (host && host->item() && host->item()->kind() == ParagraphItemKind::fileReference)
         inlineHeight = host->exclusionRect().height();
     return ParagraphItemPlacement::placeholderRects(*text_.document(), position, inlineHeight);
 }
@@ -428,14 +472,17 @@ void ParagraphItemHosting::alignHostsToAnchorLines()
         ParagraphItemHostingController *host = hostFor(anchor.id);
         if (!host)
             continue;
-        const auto [glyph, line] = placeholderRects(anchor.location);
-        if (line.isNull())
-            continue;
-        const ParagraphItem *item = host->item();
-        if (item && item->kind() == ParagraphItemKind::fileReference) {
-            host->alignToAnchorLine(glyph, line);
+        // Only a file reference, standing inside the line, needs its placeholder's x: the line is shaped
+        // for it alone.
+        if (host->item()->kind() == ParagraphItemKind::fileReference) {
+            const auto [glyph, line] = placeholderRects(anchor.location, host);
+            if (!line.isNull())
+                host->alignToAnchorLine(glyph, line);
             continue;
         }
+        const auto [glyph, line] = ParagraphItemPlacement::placeholderRectsBelowLine(*text_.document(), anchor.location);
+        if (line.isNull())
+            continue;
         host->alignExclusionTop(stack.exclusionTop(line, ParagraphItemPlacement::anchorTop(glyph, line)));
         stack.placed(line, host->exclusionRect().bottom());
     }

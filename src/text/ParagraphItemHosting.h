@@ -3,6 +3,7 @@
 #include "model/ParagraphItem.h"
 #include "platform/text/TextRange.h"
 
+#include <QMultiHash>
 #include <QObject>
 #include <QRectF>
 #include <QUuid>
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,7 @@ class QWidget;
 
 namespace qw {
 
+class ItemViewTabOrder;
 class ParagraphItemHostingController;
 class ParagraphTextController;
 
@@ -70,6 +73,8 @@ public:
     std::optional<QRectF> insertItemPlaceholder(ParagraphItem &item, qint64 index);
     void removeItemPlaceholder(const QUuid &itemId);
     bool containsItemPlaceholder(const QUuid &itemId) const;
+    // The ids of every item placeholder in the text (a value that is no UUID as the null one).
+    std::set<QUuid> placeholderItemIds() const;
     // The runs of "ParagraphItem" within the range (the whole text without one) whose value is a UUID, in
     // text order.
     std::vector<PlaceholderPosition> paragraphItemAnchors(std::optional<TextRange> range = std::nullopt) const;
@@ -81,8 +86,9 @@ public:
     // Moves the item's placeholder to the character under its exclusion rectangle's top-left corner (one
     // before it). Nothing happens when the item has no host or the text no view.
     void repositionItemAnchor(ParagraphItem &item);
-    // The first frame of a new host's view.
-    QRectF initialItemFrame(ParagraphItemHostingController &host) const;
+    // The first frame of a new host's view; `textHoldsPlaceholder` tells whether the text holds its item's
+    // placeholder already (one is inserted otherwise).
+    QRectF initialItemFrame(ParagraphItemHostingController &host, bool textHoldsPlaceholder) const;
 
     // Moves the views of right-aligned items that the text flows beside to the right edge of the text
     // (after the text view was resized); true when one moved (new exclusion rectangles are then requested).
@@ -100,8 +106,18 @@ public:
     // rectangle; both null when the position is not laid out.
     std::pair<QRectF, QRectF> placeholderRects(int position) const;
 
+protected:
+    // The text's column (the parent of the item views) changed its width: every view is shown inside it
+    // again. One filter for all views: a filter each would see every event of the column, which each new
+    // view brings several of.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QUuid placeholderIdAt(int position) const;
+    // The first of hosts() whose item lives and has the id, found by looking at every host: for ids more than
+    // one host holds, which only a damaged store gives.
+    ParagraphItemHostingController *firstHostWithItem(const QUuid &itemId) const;
+    std::pair<QRectF, QRectF> placeholderRects(int position, const ParagraphItemHostingController *host) const;
     // Drops the views of the kind's items that left the text, collecting their ids, and collects the kind's
     // items that have no view yet; true when a view went. A view that goes with the keyboard focus hands it
     // to the text first, and names its item in `focusedGoneItem`.
@@ -115,12 +131,15 @@ private:
     bool addNewItemViews(std::vector<ParagraphItem *> newItems);
     // Where an item's placeholder goes: where it last stood when it was taken out, else its characterIndex.
     qint64 placeholderTarget(const ParagraphItem &item) const;
-    ParagraphItemHostingController *addHost(ParagraphItem &item);
+    ParagraphItemHostingController *addHost(ParagraphItem &item, bool textHoldsPlaceholder, ItemViewTabOrder &tabOrder);
     void requestExclusionPathsLater();
     void scheduleAlignment();
 
     ParagraphTextController &text_;
     std::map<ParagraphItemKind, std::vector<std::unique_ptr<ParagraphItemHostingController>>> hosts_;
+    // The hosts by their items' ids, kept with hosts_: the text's layout asks for the host of each
+    // placeholder it measures.
+    QMultiHash<QUuid, ParagraphItemHostingController *> hostsByItemId_;
     bool alignmentScheduled_ = false;
     // Where the placeholders of items that left the text stood, by item.
     std::map<QUuid, int> removedPlaceholders_;

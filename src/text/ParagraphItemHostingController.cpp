@@ -11,7 +11,6 @@
 #include "window/ParagraphViewState.h"
 #include "window/WindowContentViewState.h"
 
-#include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -44,16 +43,7 @@ void ParagraphItemHostingController::setView(QWidget *view)
         return;
     delete view_.data();
     view_ = view;
-    if (QWidget *text = view ? view->parentWidget() : nullptr)
-        text->installEventFilter(this);
     applyFrame();
-}
-
-bool ParagraphItemHostingController::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Resize && view_ && watched == view_->parentWidget())
-        applyFrame();
-    return QObject::eventFilter(watched, event);
 }
 
 double ParagraphItemHostingController::columnWidth() const

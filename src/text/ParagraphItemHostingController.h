@@ -49,6 +49,9 @@ public:
     // The hosted view (owned: deleted with the host).
     QWidget *view() const { return view_; }
     void setView(QWidget *view);
+    // The text's column (the view's parent) changed its width: the view is shown inside it again. The
+    // hosting of the text tells every host, through one event filter of its own.
+    void columnResized() { applyFrame(); }
 
     // Where the view is shown: minExclusionPathRect kept inside the text's column.
     QRectF frame() const;
@@ -89,8 +92,6 @@ protected:
     double screenRight() const;
     // The width of the text's column: its editor's viewport's; 0 without a view.
     double columnWidth() const;
-    // The column's width changed: the view is shown inside it again.
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The item's objects live as long as their context: once the context is gone (the document closed

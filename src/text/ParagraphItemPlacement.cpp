@@ -30,6 +30,37 @@ QRectF startFrame(const ParagraphItemViewState *state, const ParagraphItem &item
     return {item.origin(), item.size()};
 }
 
+// The laid-out line of the character at the position, with its block's layout origin and the position in
+// the block; an invalid line when the position is not laid out.
+struct PlaceholderLine
+{
+    QTextLine line;
+    QPointF origin;
+    int inBlock = 0;
+};
+
+PlaceholderLine placeholderLine(const ParagraphTextDocument &document, int position)
+{
+    document.exclusionLayout()->ensureLaidOutAt(position);
+    const QTextBlock block = document.findBlock(position);
+    const QTextLayout *layout = block.isValid() ? block.layout() : nullptr;
+    const int inBlock = position - block.position();
+    if (!layout)
+        return {};
+    return {layout->lineForTextPosition(inBlock), layout->position(), inBlock};
+}
+
+// The room of a placeholder `width` wide from `left` (in the text's coordinates) in its line, standing on
+// the baseline and rising by `inlineHeight` (the line's ascent when none), and the line's rectangle.
+std::pair<QRectF, QRectF> roomAndLine(const PlaceholderLine &found, double left, double width,
+                                      std::optional<double> inlineHeight)
+{
+    const QTextLine &line = found.line;
+    QRectF glyph(left, found.origin.y() + line.y() + line.ascent(), width, 0.0);
+    glyph.setTop(glyph.bottom() - inlineHeight.value_or(std::min(line.ascent(), line.height())));
+    return {glyph, QRectF(found.origin.x() + line.x(), found.origin.y() + line.y(), line.width(), line.height())};
+}
+
 } // namespace
 
 double ParagraphItemPlacement::frameWidthBelowLine(const OwningDocument *document)
@@ -158,20 +189,21 @@ QTextCharFormat ParagraphItemPlacement::placeholderFormat(const QTextDocument &d
 std::pair<QRectF, QRectF> ParagraphItemPlacement::placeholderRects(const ParagraphTextDocument &document, int position,
                                                                    std::optional<double> inlineHeight)
 {
-    document.exclusionLayout()->ensureLaidOutAt(position);
-    const QTextBlock block = document.findBlock(position);
-    const QTextLayout *layout = block.isValid() ? block.layout() : nullptr;
-    const int inBlock = position - block.position();
-    const QTextLine line = layout ? layout->lineForTextPosition(inBlock) : QTextLine();
-    if (!line.isValid())
+    const PlaceholderLine found = placeholderLine(document, position);
+    if (!found.line.isValid())
         return {};
-    const QPointF origin = layout->position();
-    const double left = line.cursorToX(inBlock);
-    const double right = line.cursorToX(inBlock + 1);
-    // A mark stands on the baseline and rises by its height.
-    QRectF glyph(origin.x() + std::min(left, right), origin.y() + line.y() + line.ascent(), std::abs(right - left), 0.0);
-    glyph.setTop(glyph.bottom() - inlineHeight.value_or(std::min(line.ascent(), line.height())));
-    return {glyph, QRectF(origin.x() + line.x(), origin.y() + line.y(), line.width(), line.height())};
+    const double left = found.line.cursorToX(found.inBlock);
+    const double right = found.line.cursorToX(found.inBlock + 1);
+    return roomAndLine(found, found.origin.x() + std::min(left, right), std::abs(right - left), inlineHeight);
+}
+
+std::pair<QRectF, QRectF> ParagraphItemPlacement::placeholderRectsBelowLine(const ParagraphTextDocument &document,
+                                                                            int position)
+{
+    const PlaceholderLine found = placeholderLine(document, position);
+    if (!found.line.isValid())
+        return {};
+    return roomAndLine(found, 0.0, 0.0, std::nullopt);
 }
 
 double ParagraphItemPlacement::LineStack::exclusionTop(const QRectF &line, double anchorTop) const

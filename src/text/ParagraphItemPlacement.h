@@ -114,6 +114,10 @@ public:
     // rectangle; both null when the position is not laid out.
     static std::pair<QRectF, QRectF> placeholderRects(const ParagraphTextDocument &document, int position,
                                                       std::optional<double> inlineHeight);
+    // The same rectangles for an item that stands below its placeholder's line, whose placement reads no x:
+    // the room at x 0 and no wider, as high as the line's ascent. The line is not shaped for them, which
+    // takes a look at every placeholder in it.
+    static std::pair<QRectF, QRectF> placeholderRectsBelowLine(const ParagraphTextDocument &document, int position);
 
     // Items anchored in one line, one below the other: walk the anchors in text order, asking for each
     // item's exclusion top and reporting where its exclusion rectangle ends.

@@ -137,6 +137,25 @@ TEST_F(ItemNumbersTest, KeptPlacesFollowItemsDeletedAndAdded)
     EXPECT_EQ(ItemNumbers::number(onPage3), 1);
 }
 
+// The places are kept through writes that reorder nothing (the frames the figures of an opening page
+// record), and follow an item whose deletion is undone.
+TEST_F(ItemNumbersTest, KeptPlacesLastThroughWritesAndFollowARestoredItem)
+{
+    EXPECT_EQ(ItemNumbers::number(onPage3), 7);
+    inP2->setOrigin(QPointF(40, 60));
+    inP1Early->setLegend(QStringLiteral("A cell"));
+    EXPECT_EQ(ItemNumbers::number(onPage3), 7);
+    EXPECT_EQ(ItemNumbers::number(inP2), 5);
+
+    undoManager.beginUndoGrouping();
+    ASSERT_TRUE(context->deleteObject(inP1Early).ok());
+    undoManager.endUndoGrouping();
+    EXPECT_EQ(ItemNumbers::number(onPage3), 6);
+    ASSERT_TRUE(undoManager.undo());
+    EXPECT_EQ(ItemNumbers::number(inP1Early), 1);
+    EXPECT_EQ(ItemNumbers::number(onPage3), 7);
+}
+
 TEST_F(ItemNumbersTest, ItemChangesDropOnlyTheirKindAndContext)
 {
     ItemLists *lists = ItemLists::of(context.get());

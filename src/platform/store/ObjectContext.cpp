@@ -793,6 +793,7 @@ ManagedObject *ObjectContext::insert(const QString &entityName)
     }
     touched_.insert(object);
     ++changeCount_;
+    ++lifeChangeCount_;
     pendingInserted_.add(object);
     scheduleProcessPendingChanges();
     registerUndo([this, object] { markDeleted(object, true, true); });
@@ -891,6 +892,7 @@ void ObjectContext::markDeleted(ManagedObject *object, bool runHook, bool unlink
     object->announceLifeChange();
     touched_.insert(object);
     ++changeCount_;
+    ++lifeChangeCount_;
     pendingDeleted_.add(object);
     scheduleProcessPendingChanges();
     registerUndo([this, object] { markInserted(object); });
@@ -905,6 +907,7 @@ void ObjectContext::markInserted(ManagedObject *object)
     object->deleted_ = false;
     touched_.insert(object);
     ++changeCount_;
+    ++lifeChangeCount_;
     pendingInserted_.add(object);
     scheduleProcessPendingChanges();
     registerUndo([this, object] { markDeleted(object, true, true); });

@@ -121,6 +121,10 @@ public:
     // at once, not when the changes are processed: what is derived from the objects and kept with this
     // count (an order, a numbering) is current while the count is unchanged.
     quint64 changeCount() const { return changeCount_; }
+    // Counts every insertion, deletion and restoration of an object alone: what depends only on which
+    // objects exist (the places of known objects in a list) is current while this count is unchanged,
+    // through any number of writes.
+    quint64 lifeChangeCount() const { return lifeChangeCount_; }
 
     // Writes the inserted, updated and deleted objects in one transaction. On failure nothing is
     // written, the context keeps its changes and the error says why.
@@ -266,6 +270,7 @@ private:
     mutable std::vector<EntityObjects> entities_;
     std::unordered_set<ManagedObject *> touched_;
     quint64 changeCount_ = 0;
+    quint64 lifeChangeCount_ = 0;
     PendingSet pendingInserted_, pendingUpdated_, pendingDeleted_;
     bool processScheduled_ = false;
     QPointer<UndoManager> undoManager_;

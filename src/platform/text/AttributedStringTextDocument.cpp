@@ -25,6 +25,11 @@ constexpr int runAttributesProperty = QTextFormat::UserProperty + 0x5157;
 constexpr int paragraphStyleProperty = runAttributesProperty + 1;
 constexpr int separatorProperty = runAttributesProperty + 2;
 constexpr int separatorAttributesProperty = runAttributesProperty + 3;
+// Qt's format collection hashes a property of a type it does not know by the type's name alone: the formats
+// of runs that differ only in their kept attributes (every item placeholder carries its own item's id)
+// would share one bucket, and each format looked up, for each run loaded or marked, be compared with all of
+// them. The attributes' hash, an int, which Qt hashes by its value, keeps them apart.
+constexpr int runAttributesHashProperty = runAttributesProperty + 4;
 
 constexpr double pointsPerPixel = 72.0 / 96.0;
 
@@ -38,7 +43,8 @@ bool isBlockSeparator(QChar character)
     return character == u'\n' || character == u'\r' || character == QChar(0x2029) || character == QChar(0x0085);
 }
 
-QTextCharFormat charFormat(const TextAttributes &attributes)
+// The format's properties that Qt itself reads: what the attributes show.
+QTextCharFormat qtHeldFormat(const TextAttributes &attributes)
 {
     QTextCharFormat format;
     if (const std::optional<Font> font = attributes.font()) {
@@ -61,8 +67,15 @@ QTextCharFormat charFormat(const TextAttributes &attributes)
         format.setFontUnderline(true);
     if (attributes.integerValue(TextAttributeKey::strikethrough).value_or(0) != 0)
         format.setFontStrikeOut(true);
+    return format;
+}
+
+QTextCharFormat charFormat(const TextAttributes &attributes)
+{
+    QTextCharFormat format = qtHeldFormat(attributes);
     TextAttributes kept = attributes;
     kept.remove(TextAttributeKey::paragraphStyle);
+    format.setProperty(runAttributesHashProperty, int(qHash(kept)));
     format.setProperty(runAttributesProperty, QVariant::fromValue(kept));
     return format;
 }
@@ -97,7 +110,7 @@ TextAttributes keptAttributesOf(const QTextCharFormat &format, int keptProperty)
 {
     const TextAttributes kept = format.property(keptProperty).value<TextAttributes>();
     const TextAttributes shown = qtHeldAttributes(format);
-    const TextAttributes expected = qtHeldAttributes(charFormat(kept));
+    const TextAttributes expected = qtHeldAttributes(qtHeldFormat(kept));
     TextAttributes result = kept;
     for (const char *key : qtHeldKeys) {
         const TextAttributeValue *now = shown.value(key);
