@@ -532,6 +532,46 @@ TEST_F(ParagraphItemHostingTest, TabMovesOnFromAPartPlacedInTheText)
     EXPECT_TRUE(shownText().contains(QLatin1Char('\t'))) << "Tab in the text typed no tab";
 }
 
+// Views built in one pass follow the text in the focus chain one after the other, in the order they were
+// built (their items' order in the text), before the widget that follows the text, and so do views of a
+// later pass after them.
+TEST_F(ParagraphItemHostingTest, ItemViewsFollowTheirTextInTheTabOrderInTheirOrder)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    view->setParent(&window);
+    const auto giveBack = qScopeGuard([this] { view->setParent(nullptr); });
+    auto *after = new QLineEdit(&window);
+    layout->addWidget(view.get());
+    layout->addWidget(after);
+    window.show();
+    // Views that take the focus, as the program's do.
+    ParagraphItemViewFactory::registerMaker(ParagraphItemKind::figure, [](const ParagraphItemViewContext &, QWidget *parent) {
+        return new QLineEdit(parent);
+    });
+    const auto unregister = qScopeGuard([] { ParagraphItemViewFactory::registerMaker(ParagraphItemKind::figure, {}); });
+    TextHolder holder(paragraph);
+    for (const qint64 index : {7, 1, 4})
+        holder.attachFigure(nullptr, index);
+    state.requests().setRequiresSubviewsUpdate(true);
+    drainMainQueue();
+    holder.attachFigure(nullptr, 9);
+    state.requests().setRequiresSubviewsUpdate(true);
+    drainMainQueue();
+
+    std::vector<QWidget *> built;
+    for (const ParagraphItemHostingController *host : hosting().hosts())
+        built.push_back(host->view());
+    ASSERT_EQ(built.size(), 4u);
+    std::vector<QWidget *> chained;
+    QWidget *next = view.get();
+    for (; next != after && next != &window; next = next->nextInFocusChain())
+        if (std::find(built.begin(), built.end(), next) != built.end())
+            chained.push_back(next);
+    EXPECT_EQ(next, after);
+    EXPECT_EQ(chained, built);
+}
+
 // Select All, Delete and a paste of a long text: the editor, still its former height, scrolls to the caret
 // at the text's end until it has grown to the text. The item placed meanwhile stays on its text, shown
 // where it stands once the editor is tall enough and scrolled back, not the scrolled distance below it.
