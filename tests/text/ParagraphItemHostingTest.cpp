@@ -15,6 +15,7 @@
 #include "text/ParagraphTextController.h"
 #include "text/ParagraphTextDocument.h"
 #include "text/ParagraphTextEdit.h"
+#include "text/PlaceholderMarks.h"
 #include "text/PlainItemView.h"
 #include "text/TextScaling.h"
 #include "window/ParagraphItemViewState.h"
@@ -211,6 +212,82 @@ TEST_F(ParagraphItemHostingTest, OneItemCutAndAnotherAddedIsSeenByIdentity)
     EXPECT_EQ(shownText().count(placeholderCharacter), 1);
     EXPECT_EQ(hosting().paragraphItemAnchors(),
               (std::vector<PlaceholderPosition>{{second->id(), 0}}));
+}
+
+// The hosts are found by their items' ids through an index kept as views come and go: deleted (before and
+// after the pass that drops the view), brought back by an undo (a new view), and two items a damaged store
+// gave the same id (the first host listed whose item lives answers, as a look at every host did).
+TEST_F(ParagraphItemHostingTest, HostsAreFoundByTheirItemsIdsAsViewsComeAndGo)
+{
+    TextHolder holder(paragraph);
+    Figure *first = holder.attachFigure(nullptr, 1);
+    Figure *second = holder.attachFigure(nullptr, 3);
+    Figure *third = holder.attachFigure(nullptr, 5);
+    state.requests().setRequiresSubviewsUpdate(true);
+    drainMainQueue();
+    const auto hostedItemOf = [this](const ParagraphItem *item) {
+        const ParagraphItemHostingController *host = hosting().hostFor(item->id());
+        return host ? host->item() : nullptr;
+    };
+    for (Figure *figure : {first, second, third})
+        EXPECT_EQ(hostedItemOf(figure), figure);
+
+    undoManager.beginUndoGrouping();
+    ASSERT_TRUE(context->deleteObject(second).ok());
+    undoManager.endUndoGrouping();
+    EXPECT_EQ(hosting().hostFor(second->id()), nullptr) << "deleted, its view not dropped yet";
+    state.requests().setRequiresSubviewsUpdate(true);
+    drainMainQueue();
+    EXPECT_EQ(hosting().hosts().size(), 2u);
+    EXPECT_EQ(hosting().hostFor(second->id()), nullptr);
+    EXPECT_EQ(hostedItemOf(first), first);
+    EXPECT_EQ(hostedItemOf(third), third);
+
+    ASSERT_TRUE(undoManager.undo());
+    state.requests().setRequiresSubviewsUpdate(true);
+    drainMainQueue();
+    EXPECT_EQ(hosting().hosts().size(), 3u);
+    EXPECT_EQ(hostedItemOf(second), second) << "the view built again is found";
+
+    const QUuid sharedId = first->id();
+    FileReference *sameId = holder.attachFileReference(nullptr, 7);
+    sameId->setPrimitiveValue(QStringLiteral("id"), sharedId);
+    state.requests().setRequiresSubviewsUpdate(true);
+    drainMainQueue();
+    ASSERT_EQ(hosting().hosts().size(), 4u);
+    EXPECT_EQ(hostedItemOf(first), first) << "figures are listed before file references";
+    ASSERT_TRUE(context->deleteObject(first).ok());
+    const ParagraphItemHostingController *host = hosting().hostFor(sharedId);
+    EXPECT_EQ(host ? host->item() : nullptr, sameId);
+}
+
+// Realigning the items under their lines shapes no line for an item placed below it: shaping a line
+// measures every placeholder in it, and a line of many items was shaped again for each of them.
+TEST_F(ParagraphItemHostingTest, AligningItemsBelowTheirLinesMeasuresNoPlaceholder)
+{
+    class CountingMarks : public PlaceholderMarks
+    {
+    public:
+        using PlaceholderMarks::PlaceholderMarks;
+        QSizeF intrinsicSize(QTextDocument *document, int position, const QTextFormat &format) override
+        {
+            ++measured;
+            return PlaceholderMarks::intrinsicSize(document, position, format);
+        }
+        int measured = 0;
+    };
+    CountingMarks *marks = new CountingMarks(*controller);
+    TextHolder holder(paragraph);
+    for (int index = 0; index < 12; ++index)
+        holder.attachFigure(nullptr, 5);
+    state.requests().setRequiresSubviewsUpdate(true);
+    drainMainQueue();
+    ASSERT_EQ(hosting().hosts().size(), 12u);
+    ASSERT_GT(marks->measured, 0) << "the layout measures the placeholders through the counting marks";
+    controller->document()->exclusionLayout()->documentSize();
+    marks->measured = 0;
+    hosting().alignHostsToAnchorLines();
+    EXPECT_EQ(marks->measured, 0);
 }
 
 TEST_F(ParagraphItemHostingTest, AFileReferenceStandsInlineInTheRoomOfItsPlaceholder)
@@ -453,6 +530,46 @@ TEST_F(ParagraphItemHostingTest, TabMovesOnFromAPartPlacedInTheText)
     QTest::keyClick(view.get(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), view.get());
     EXPECT_TRUE(shownText().contains(QLatin1Char('\t'))) << "Tab in the text typed no tab";
+}
+
+// Views built in one pass follow the text in the focus chain one after the other, in the order they were
+// built (their items' order in the text), before the widget that follows the text, and so do views of a
+// later pass after them.
+TEST_F(ParagraphItemHostingTest, ItemViewsFollowTheirTextInTheTabOrderInTheirOrder)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    view->setParent(&window);
+    const auto giveBack = qScopeGuard([this] { view->setParent(nullptr); });
+    auto *after = new QLineEdit(&window);
+    layout->addWidget(view.get());
+    layout->addWidget(after);
+    window.show();
+    // Views that take the focus, as the program's do.
+    ParagraphItemViewFactory::registerMaker(ParagraphItemKind::figure, [](const ParagraphItemViewContext &, QWidget *parent) {
+        return new QLineEdit(parent);
+    });
+    const auto unregister = qScopeGuard([] { ParagraphItemViewFactory::registerMaker(ParagraphItemKind::figure, {}); });
+    TextHolder holder(paragraph);
+    for (const qint64 index : {7, 1, 4})
+        holder.attachFigure(nullptr, index);
+    state.requests().setRequiresSubviewsUpdate(true);
+    drainMainQueue();
+    holder.attachFigure(nullptr, 9);
+    state.requests().setRequiresSubviewsUpdate(true);
+    drainMainQueue();
+
+    std::vector<QWidget *> built;
+    for (const ParagraphItemHostingController *host : hosting().hosts())
+        built.push_back(host->view());
+    ASSERT_EQ(built.size(), 4u);
+    std::vector<QWidget *> chained;
+    QWidget *next = view.get();
+    for (; next != after && next != &window; next = next->nextInFocusChain())
+        if (std::find(built.begin(), built.end(), next) != built.end())
+            chained.push_back(next);
+    EXPECT_EQ(next, after);
+    EXPECT_EQ(chained, built);
 }
 
 // Select All, Delete and a paste of a long text: the editor, still its former height, scrolls to the caret
