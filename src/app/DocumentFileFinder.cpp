@@ -7,16 +7,6 @@
 
 namespace qw {
 
-namespace {
-
-bool isFileOrFolder(const QString &path)
-{
-    const files::EntryKind kind = files::entryKind(path);
-    return kind == files::EntryKind::File || kind == files::EntryKind::Folder;
-}
-
-} // namespace
-
 DocumentFileFinder::DocumentFileFinder(const QString &workingCopyPath, const QString &linkedPackagePath, const QString &packageFolderNow)
     : workingCopyPath_(files::normalizedPath(workingCopyPath))
     , linkedPackagePath_(files::normalizedPath(linkedPackagePath))
@@ -29,9 +19,10 @@ QString DocumentFileFinder::fileFor(const QString &entryGiven) const
     const QString entry = files::normalizedPath(entryGiven);
     if (workingCopyPath_.isEmpty() || !files::isInside(entry, workingCopyPath_))
         return {};
-    if (isFileOrFolder(entry))
+    const files::EntryKind kind = files::entryKind(entry);
+    if (files::isFileOrFolder(kind))
         return entry;
-    if (packageFolderNow_.isEmpty() || files::entryKind(entry) != files::EntryKind::SymbolicLink)
+    if (packageFolderNow_.isEmpty() || kind != files::EntryKind::SymbolicLink)
         return {};
     // A deletion or an undo while another store stood at the package's place moved the link itself, so the
     // place its target names counts, not the place of the link. A link that leads elsewhere (made to a place
@@ -40,7 +31,7 @@ QString DocumentFileFinder::fileFor(const QString &entryGiven) const
     const QString place = files::isInside(target, linkedPackagePath_) ? target.mid(linkedPackagePath_.size())
                                                                       : entry.mid(workingCopyPath_.size());
     const QString file = packageFolderNow_ + place;
-    return isFileOrFolder(file) ? file : QString();
+    return files::isFileOrFolder(files::entryKind(file)) ? file : QString();
 }
 
 QString DocumentFileFinder::resourceFile(const QString &name) const

@@ -226,8 +226,7 @@ Status removeLinks(const QString &workingCopyPath, const QString &folderName)
 // is not the document's.
 bool isEntryOfTheWorkingCopysOwn(const QString &entry)
 {
-    const files::EntryKind kind = files::entryKind(entry);
-    return kind == files::EntryKind::File || kind == files::EntryKind::Folder;
+    return files::isFileOrFolder(files::entryKind(entry));
 }
 
 Status moveRegularEntriesBack(const QString &workingCopyPath, const QString &packagePath, const QString &folderName)

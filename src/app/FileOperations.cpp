@@ -152,6 +152,11 @@ EntryKind entryKind(const QString &path)
     return EntryKind::Other;
 }
 
+bool isFileOrFolder(EntryKind kind)
+{
+    return kind == EntryKind::File || kind == EntryKind::Folder;
+}
+
 QSet<QString> filesAndFoldersIn(const QString &folder)
 {
     QSet<QString> names;

@@ -17,6 +17,8 @@ namespace qw::files {
 enum class EntryKind { Missing, File, Folder, SymbolicLink, Other };
 
 EntryKind entryKind(const QString &path);
+// True for a regular file or a folder (a symbolic link is not followed).
+bool isFileOrFolder(EntryKind kind);
 // True when anything is at the path, a dangling symbolic link included.
 bool entryExists(const QString &path);
 // True when `link` is a symbolic link that leads to `target` (both as normalized paths).
